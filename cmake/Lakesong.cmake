@@ -1,0 +1,26 @@
+# lakesong_library(NAME [SUBDIRS...]): a static library of every .cpp below
+# the current folder, includable as "folder/File.h" from the repository root.
+function(lakesong_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC lakesong_settings)
+endfunction()
+
+# lakesong_test(NAME LIBS...): one GoogleTest program of every .cpp in the
+# current test folder. Tests run headless (offscreen video, dummy audio) with
+# the test folder's fixtures reachable through LAKESONG_FIXTURES.
+function(lakesong_test name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE
+    LAKESONG_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    LAKESONG_SHARED_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    LAKESONG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software"
+               LABELS unit)
+endfunction()

@@ -1,0 +1,1 @@
+# One line per build setting: lakesong_setting(NAME TYPE DEFAULT "what it is").

@@ -1,0 +1,97 @@
+#include "platform/AssetFile.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+class PlainFileStream : public AssetStream {
+ public:
+  PlainFileStream(std::FILE* f, std::int64_t size) : f_(f), size_(size) {}
+  ~PlainFileStream() override { std::fclose(f_); }
+
+  std::size_t read(void* buf, std::size_t n) override {
+    if (pos_ >= size_) return 0;
+    std::size_t got = std::fread(buf, 1, n, f_);
+    pos_ += static_cast<std::int64_t>(got);
+    return got;
+  }
+  std::int64_t seek(std::int64_t offset, int whence) override {
+    std::int64_t base = whence == SEEK_CUR ? pos_ : (whence == SEEK_END ? size_ : 0);
+    std::int64_t p = base + offset;
+    if (p < 0) p = 0;
+    if (p > size_) p = size_;
+    if (std::fseek(f_, static_cast<long>(p), SEEK_SET) == 0) pos_ = p;
+    return pos_;
+  }
+  std::int64_t tell() const override { return pos_; }
+  std::int64_t size() const override { return size_; }
+
+ private:
+  std::FILE* f_;
+  std::int64_t size_;
+  std::int64_t pos_ = 0;
+};
+
+std::mutex& openerLock() {
+  static std::mutex m;
+  return m;
+}
+AssetOpener& openerSlot() {
+  static AssetOpener o;
+  return o;
+}
+
+}  // namespace
+
+void setAssetOpener(AssetOpener opener) {
+  std::lock_guard<std::mutex> g(openerLock());
+  openerSlot() = std::move(opener);
+}
+
+std::unique_ptr<AssetStream> openPlainFile(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (!f) return nullptr;
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (size < 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return std::make_unique<PlainFileStream>(f, size);
+}
+
+std::unique_ptr<AssetStream> openAsset(const std::string& path) {
+  AssetOpener opener;
+  {
+    std::lock_guard<std::mutex> g(openerLock());
+    opener = openerSlot();
+  }
+  if (opener) {
+    if (auto s = opener(path)) return s;
+  }
+  return openPlainFile(path);
+}
+
+bool readAsset(const std::string& path, std::vector<std::uint8_t>& out) {
+  auto s = openAsset(path);
+  if (!s) return false;
+  out.resize(static_cast<std::size_t>(s->size()));
+  std::size_t got = out.empty() ? 0 : s->read(out.data(), out.size());
+  if (got != out.size()) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The one diagnostic-line function: a CP932 line goes out as UTF-8 on
+// standard output, flushed at once. Tests can capture the lines.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Writes one line (no newline in `cp932Line` needed).
+void logLine(const std::string& cp932Line);
+
+namespace platform {
+
+// Captures every logged line (as CP932) while alive; lines still go to
+// standard output unless `quiet`.
+class LogCapture {
+ public:
+  explicit LogCapture(bool quiet = true);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool contains(const std::string& cp932Fragment) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  friend void ::logLine(const std::string&);
+  std::vector<std::string> lines_;
+  bool quiet_;
+  LogCapture* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "platform/Encoding.h"
+#include "platform/Log.h"
+
+using platform::cp932ToUtf32;
+using platform::cp932ToUtf8;
+using platform::utf8ToCp932;
+
+TEST(Encoding, Cp932ToUnicode) {
+  // Literals are compiled to CP932: "みずうみ" is 4 two-byte characters.
+  std::string s = "みずうみ";
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_EQ(cp932ToUtf32(s), U"みずうみ");
+  EXPECT_EQ(cp932ToUtf8("A" + s), "A\xE3\x81\xBF\xE3\x81\x9A\xE3\x81\x86\xE3\x81\xBF");
+}
+
+TEST(Encoding, InvalidBytesBecomeReplacementCharacter) {
+  // 0x81 0x20 is a lead byte followed by a byte that cannot trail it; a lone
+  // lead byte at the end is cut off.
+  std::string bad = "a\x81 b\x82";
+  std::u32string got = cp932ToUtf32(bad);
+  EXPECT_EQ(got.front(), U'a');
+  EXPECT_NE(got.find(U'\uFFFD'), std::u32string::npos);
+  EXPECT_EQ(got.back(), U'\uFFFD');
+  EXPECT_NE(got.find(U'b'), std::u32string::npos);
+}
+
+TEST(Encoding, Utf8RoundTrip) {
+  std::string utf8 = "\xE3\x81\xBF\xE3\x81\x9A abc \xEF\xBC\x81";  // みず abc ！
+  EXPECT_EQ(cp932ToUtf8(utf8ToCp932(utf8)), utf8);
+  // A character CP932 cannot hold becomes '?'.
+  EXPECT_EQ(utf8ToCp932("x\xF0\x9F\x98\x80y"), "x?y");
+}
+
+TEST(Log, CaptureKeepsCp932Lines) {
+  platform::LogCapture cap;
+  logLine("フォントの読み込みに失敗しました。");
+  ASSERT_EQ(cap.lines().size(), 1u);
+  EXPECT_TRUE(cap.contains("読み込み"));
+}
