@@ -1,0 +1,1 @@
+// Until the first real file of this folder lands.
