@@ -72,7 +72,7 @@ struct SwordData : ItemData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int version) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
     LAKESONG_ITEM_BONUSES(ar);
     ar& make_nvp("WATER_RUN", WATER_RUN);
     ar& make_nvp("LEN", LEN);
@@ -96,7 +96,7 @@ struct StarData : ItemData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
     LAKESONG_ITEM_BONUSES(ar);
     ar& make_nvp("SPD", SPD);
     ar& make_nvp("xSize", xSize);
@@ -111,7 +111,7 @@ struct AcceData : ItemData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
     LAKESONG_ITEM_BONUSES(ar);
     ar& make_nvp("WATER_RUN", WATER_RUN);
   }
@@ -124,7 +124,7 @@ struct EtcData : ItemData {
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
     ar& boost::serialization::make_nvp("recoverValue", recoverValue);
   }
 };
@@ -132,7 +132,7 @@ struct EtcData : ItemData {
 struct ImportantData : ItemData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
   }
 };
 
@@ -141,7 +141,7 @@ struct ConsumeData : ItemData {
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(ItemData);
+    serializeBase<ItemData>(ar, *this, "ItemData");
     ar& boost::serialization::make_nvp("luaFileName", luaFileName);
   }
 };

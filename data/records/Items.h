@@ -89,7 +89,7 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& make_nvp("Item", boost::serialization::base_object<Item>(*this));
+    serializeBase<Item>(ar, *this, "Item");
     ar& make_nvp("PLS", PLS);
     ar& make_nvp("composedEquipName", composedEquipName);
     loadStats();
@@ -106,7 +106,7 @@ class EtcItem : public Item {
  public:
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("Item", boost::serialization::base_object<Item>(*this));
+    serializeBase<Item>(ar, *this, "Item");
     buildInfoWindow();
   }
 };
@@ -115,7 +115,7 @@ class ImportantItem : public Item {
  public:
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("Item", boost::serialization::base_object<Item>(*this));
+    serializeBase<Item>(ar, *this, "Item");
     buildInfoWindow();
   }
 };
@@ -129,7 +129,7 @@ class ConsumeItem : public Item {
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("Item", boost::serialization::base_object<Item>(*this));
+    serializeBase<Item>(ar, *this, "Item");
     ar& boost::serialization::make_nvp("luaFileName", luaFileName);
     buildInfoWindow();
     prepareUseEvent();

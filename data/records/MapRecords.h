@@ -142,7 +142,7 @@ class PortalData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int version) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(MapObjectData);
+    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
     ar& make_nvp("index", index);
     ar& make_nvp("nextMapName", nextMapName);
     ar& make_nvp("nextPortalIndex", nextPortalIndex);
@@ -170,7 +170,7 @@ class TreasureBoxData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(MapObjectData);
+    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
     ar& make_nvp("label", label);
     ar& make_nvp("boxName", boxName);
     ar& make_nvp("imageName", imageName);
@@ -196,7 +196,7 @@ class WaterData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(MapObjectData);
+    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
     ar& make_nvp("width", width);
     ar& make_nvp("height", height);
     ar& make_nvp("waterType", waterType);
@@ -217,7 +217,7 @@ class EnemyPointData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(MapObjectData);
+    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
     ar& make_nvp("enemies", enemies);
     ar& make_nvp("maxCount", maxCount);
     ar& make_nvp("appearFrameMax", appearFrameMax);
@@ -233,7 +233,7 @@ class CharaObjectData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;
-    ar& BOOST_SERIALIZATION_BASE_OBJECT_NVP(MapObjectData);
+    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
     ar& make_nvp("charaName", charaName);
     ar& make_nvp("isLeft", isLeft);
   }

@@ -6,10 +6,37 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
+
+namespace boost::archive {
+class xml_oarchive;
+class xml_iarchive;
+class xml_woarchive;
+class xml_wiarchive;
+}  // namespace boost::archive
+
+// Boost's xml archives want a name on every value, bases included; the
+// binary archives store a base the same way with or without one, and the
+// text forms of the tools (JSON, Lua) keep a base's fields in the derived
+// record's own table.
+template <class Ar>
+inline constexpr bool kArchiveNamesBases =
+    std::is_same_v<Ar, boost::archive::xml_oarchive> || std::is_same_v<Ar, boost::archive::xml_iarchive> ||
+    std::is_same_v<Ar, boost::archive::xml_woarchive> || std::is_same_v<Ar, boost::archive::xml_wiarchive>;
+
+template <class Base, class Ar, class Derived>
+void serializeBase(Ar& ar, Derived& derived, const char* name) {
+  if constexpr (kArchiveNamesBases<Ar>) {
+    ar& boost::serialization::make_nvp(name, boost::serialization::base_object<Base>(derived));
+  } else {
+    ar& boost::serialization::base_object<Base>(derived);
+  }
+}
 
 // Two-dimensional values stored in maps and saves. These stand in until the
 // shared geometry helpers land; only the stored members matter here.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordSamples.h"
+#include "data/records/GameDataFiles.h"
 #include "RecordXml.h"
 #include "platform/Platform.h"
 
@@ -204,6 +205,23 @@ TEST_F(RecordLayout, SaveDefaultsAndFlags) {
   EXPECT_EQ(s.getChapter(), 2);
   s.setFlag("chap5_end", 3);
   EXPECT_EQ(s.getChapter(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A map file for the tools is a MapData in its full layout, with no framing
+// of its own.
+TEST_F(RecordLayout, MapFileDataIsAFullMapData) {
+  MapFileData file;
+  static_cast<MapData&>(file) = sampleMap();
+  std::string xml = toXml(file);
+  EXPECT_NE(xml.find("<l_outTriangle"), std::string::npos);
+  EXPECT_FALSE(mapDataFullLayout());
+  MapFileData back = fromXml<MapFileData>(xml);
+  EXPECT_EQ(back.m_EnemyName.at("ふな"), "ふな");
+  EXPECT_EQ(back.l_CharaObjectData.front().charaName, "村長");
 }
 
 }  // namespace
