@@ -79,7 +79,7 @@ bool looksLikeSound(const std::string& path) {
 class SdlAudio final : public SdlAudioBase {
  public:
   explicit SdlAudio(bool headless) {
-    if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
     Mix_Init(MIX_INIT_OGG);
     if (ownsSubsystem_ && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
