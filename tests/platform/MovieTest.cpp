@@ -76,7 +76,12 @@ bool writeTheora(const std::string& path, int w, int h, int frames, int fps, int
 
 class MovieTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0); }
+  static void SetUpTestSuite() {
+    // The window surface of the software renderer stays in software; an
+    // accelerated one would load GL drivers the test does not need.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+  }
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("lakesong_movie_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
