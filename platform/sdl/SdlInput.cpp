@@ -177,7 +177,16 @@ class SdlInput final : public SdlInputBase {
     // the subsystem starts.
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
       ownsControllerSubsystem_ = true;
-    if (realWindow()) inside_ = SDL_GetMouseFocus() == ctx_.window;
+    // A controller announced before we existed is taken up here.
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+      if (SDL_IsGameController(i)) openPad(i);
+    if (realWindow() && SDL_GetMouseFocus() == ctx_.window) {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      observePixel(mx, my);
+    } else if (realWindow()) {
+      inside_ = false;
+    }
   }
   ~SdlInput() override {
     if (pad_) SDL_GameControllerClose(pad_);
