@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 
@@ -100,8 +99,8 @@ class MovieTest : public ::testing::Test {
     ASSERT_NE(ctx_.window, nullptr) << SDL_GetError();
     ctx_.renderer = SDL_CreateRenderer(ctx_.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     ASSERT_NE(ctx_.renderer, nullptr) << SDL_GetError();
-    ctx_.frame = SDL_CreateTexture(ctx_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth,
-                                   kScreenHeight);
+    ctx_.frame = SDL_CreateTexture(ctx_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kScreenWidth, kScreenHeight);
     ASSERT_NE(ctx_.frame, nullptr) << SDL_GetError();
     ctx_.headless = false;
   }
@@ -113,7 +112,9 @@ class MovieTest : public ::testing::Test {
     SDL_RenderReadPixels(ctx_.renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
     return p & 0xFFFFFF;
   }
-  static bool reddish(Uint32 p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80; }
+  static bool reddish(Uint32 p) {
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+  }
 
   std::filesystem::path dir_;
   std::string moviePath_;
