@@ -240,6 +240,14 @@ TEST_F(SdlAudioTest, MusicStreamsAndOnlyOnePlays) {
   EXPECT_TRUE(audio_->isPlaying(m2));
   audio_->stop(m2);
   EXPECT_FALSE(audio_->isPlaying(m2));
+  // After a stop another piece starts normally, and the stopped one cannot
+  // be resumed once it has been replaced.
+  ASSERT_TRUE(audio_->play(m1, PlayType::Loop));
+  EXPECT_TRUE(audio_->isPlaying(m1));
+  EXPECT_FALSE(Mix_PausedMusic());
+  ASSERT_TRUE(audio_->play(m2, PlayType::Loop, false));
+  EXPECT_TRUE(audio_->isPlaying(m2));
+  EXPECT_FALSE(audio_->isPlaying(m1));
   audio_->deleteSound(m1);
   audio_->deleteSound(m2);
   EXPECT_TRUE(audio_->isPlaying(fx));
