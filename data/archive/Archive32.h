@@ -212,8 +212,9 @@ std::string readWholeFile(const std::string& path);
 void replaceFile(const std::string& path, const std::string& bytes);
 }  // namespace archive32_detail
 
-// Reads one top-level object. On any fault `out` is left untouched and
-// ArchiveError is thrown; a partly read value is never handed out.
+// Reads the one top-level object a file holds. On any fault `out` is left
+// untouched and ArchiveError is thrown; a partly read value is never handed
+// out.
 template <class T>
 void readArchive(std::string_view bytes, T& out) {
   T value{};
@@ -225,6 +226,12 @@ void readArchive(std::string_view bytes, T& out) {
     } catch (...) {
       position = ar.position();
       throw;
+    }
+    // A file holds exactly one object: bytes after it mean the file was read
+    // as the wrong kind (or is damaged).
+    if (ar.remaining() != 0) {
+      throw ArchiveError(std::to_string(ar.remaining()) + " bytes are left over after the stored object (at byte " +
+                         std::to_string(ar.position()) + ")");
     }
   } catch (...) {
     archive32_detail::rethrowAsArchiveError(position);

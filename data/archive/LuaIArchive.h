@@ -5,7 +5,8 @@
 // ArchiveError naming the field. Lua strings are UTF-8 and become CP932.
 // Maps are tables keyed by the map's keys, sequences are arrays, pairs are
 // {first, second} (or {first = , second = }), a shared pointer is its
-// pointee's table.
+// pointee's table. Only raw table access is used, so a metatable in the
+// source can never raise a Lua error inside the walk.
 #pragma once
 
 #include <boost/core/demangle.hpp>
@@ -180,7 +181,8 @@ class LuaIArchive {
     lua_rawgeti(L_, index, position);
     if (lua_isnil(L_, -1)) {
       lua_pop(L_, 1);
-      lua_getfield(L_, index, name);
+      lua_pushstring(L_, name);
+      lua_rawget(L_, index);
     }
     if (!lua_isnil(L_, -1)) read(part, lua_gettop(L_), path + "." + name);
     lua_pop(L_, 1);

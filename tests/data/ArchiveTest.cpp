@@ -156,6 +156,7 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
       {"huge map count", patched(41, "\xFF\xFF\xFF\xFF"), "collection count 4294967295"},
       {"huge string length", patched(54, "\xFF\xFF\xFF\x7F"), "string length"},
       {"newer class version", futureBytes, "class version"},
+      {"bytes after the object", good + "x", "left over"},
   };
   for (const Case& c : cases) {
     std::map<std::string, double> out = {{"kept", 1.0}};
