@@ -170,7 +170,10 @@ void Canvas::polygon(const std::vector<std::pair<float, float>>& pts, Color c) {
     for (size_t i = 0; i < n; ++i) {
       auto [ax, ay] = pts[i];
       auto [bx, by] = pts[(i + 1) % n];
-      dist = std::min(dist, segmentDistance(fx, fy, ax, ay, bx, by));
+      // Only edges within a pixel can soften this one; the rest just count.
+      if (fy >= std::min(ay, by) - 1 && fy <= std::max(ay, by) + 1 && fx >= std::min(ax, bx) - 1 &&
+          fx <= std::max(ax, bx) + 1)
+        dist = std::min(dist, segmentDistance(fx, fy, ax, ay, bx, by));
       float side = (bx - ax) * (fy - ay) - (fx - ax) * (by - ay);
       if (ay <= fy && by > fy && side > 0) ++winding;
       if (ay > fy && by <= fy && side < 0) --winding;
