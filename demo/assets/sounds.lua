@@ -90,7 +90,7 @@ sound {
   path = "sound/se/jump.ogg",
   duration = 0.2,
   voices = {
-    {wave = "square", freq = 280, to = 720, length = 0.18, volume = 0.16, attack = 0.005, release = 0.08,
+    {wave = "square", freq = 280, to = 720, length = 0.18, volume = 0.3, attack = 0.005, release = 0.08,
      lowpass = 2600},
   },
 }

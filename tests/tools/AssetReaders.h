@@ -1,11 +1,15 @@
 // Small readers for the files assetgen writes, independent of its writers.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
 #include <vorbis/vorbisfile.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

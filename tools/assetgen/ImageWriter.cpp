@@ -1,10 +1,12 @@
 #include "tools/assetgen/ImageWriter.h"
 
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
