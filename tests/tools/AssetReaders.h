@@ -99,7 +99,8 @@ inline bool readOgg(const std::string& path, Audio& out) {
 // Peak of |sample| over [from, to) seconds.
 inline float peak(const Audio& a, double from, double to) {
   float p = 0;
-  size_t b = static_cast<size_t>(from * a.rate), e = std::min(a.samples.size(), static_cast<size_t>(to * a.rate));
+  size_t b = static_cast<size_t>(from * a.rate),
+         e = std::min(a.samples.size(), static_cast<size_t>(to * a.rate));
   for (size_t i = b; i < e; ++i) p = std::max(p, std::abs(a.samples[i]));
   return p;
 }

@@ -31,8 +31,8 @@ class FontTest : public RecipeFixture {
  protected:
   void SetUp() override {
     RecipeFixture::SetUp();
-    recipe("font.lua", std::string("font{path = \"font/uzura.ttf\", source = \"") + kSource + "\", family = \"" +
-                           kFamily + "\"}");
+    recipe("font.lua", std::string("font{path = \"font/uzura.ttf\", source = \"") + kSource +
+                           "\", family = \"" + kFamily + "\"}");
     ASSERT_EQ(run(), "");
   }
 };
@@ -46,7 +46,8 @@ TEST_F(FontTest, FamilyNameRecordsCarryTheNewName) {
   FT_Face face;
   ASSERT_EQ(FT_New_Face(lib, out("font/uzura.ttf").c_str(), 0, &face), 0);
   std::string expected;  // UTF-16BE of the family
-  for (char16_t ch : std::u16string(u"うずらフォント")) expected += char(ch >> 8), expected += char(ch & 0xFF);
+  for (char16_t ch : std::u16string(u"うずらフォント"))
+    expected += char(ch >> 8), expected += char(ch & 0xFF);
   std::set<int> windowsIds;
   for (FT_UInt i = 0; i < FT_Get_Sfnt_Name_Count(face); ++i) {
     FT_SfntName n;
@@ -83,7 +84,8 @@ TEST_F(FontTest, RenamedFontStillDraws) {
 
 TEST_F(FontTest, FontconfigFindsTheFileByTheNewName) {
   FcConfig* config = FcConfigCreate();
-  ASSERT_TRUE(FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(out("font/uzura.ttf").c_str())));
+  ASSERT_TRUE(
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(out("font/uzura.ttf").c_str())));
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -128,7 +130,8 @@ TEST(FontRename, RejectsWhatIsNotASingleFont) {
       {0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0},  // nine tables, no directory
   };
   // A directory entry that points past the end of the file.
-  std::vector<uint8_t> past = {0, 1, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 'n', 'a', 'm', 'e', 0, 0, 0, 0, 0, 0, 0, 28, 0, 0, 1, 0};
+  std::vector<uint8_t> past = {0,   1,   0, 0, 0, 1, 0, 16, 0, 0,  0, 0, 'n', 'a',
+                               'm', 'e', 0, 0, 0, 0, 0, 0,  0, 28, 0, 0, 1,   0};
   bad.push_back(past);
   for (const auto& b : bad) EXPECT_THROW(assetgen::renameFontFamily(b, "X"), std::runtime_error);
 }

@@ -113,7 +113,8 @@ TEST_F(PictureTest, TiledNoiseWrapsAcrossTheEdges) {
   EXPECT_LT(edge, inside * 2 + 96);
   int lo = 255, hi = 0;
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) lo = std::min<int>(lo, img.at(x, y)[0]), hi = std::max<int>(hi, img.at(x, y)[0]);
+    for (int x = 0; x < 64; ++x)
+      lo = std::min<int>(lo, img.at(x, y)[0]), hi = std::max<int>(hi, img.at(x, y)[0]);
   EXPECT_GT(hi - lo, 80);  // it is noise, not a flat colour
 }
 

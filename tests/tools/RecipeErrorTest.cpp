@@ -27,7 +27,8 @@ TEST_F(RecipeErrorTest, BadRecipesNameTheProblemAndWriteNothing) {
       {R"(picture{path = "a//x.png", size = {1, 1}, draw = function() end})", "inside the game root"},
       {R"(picture{path = "x.bmp", size = {1, 1}, draw = function() end})", "wrong extension"},
       {R"(picture{path = "x.png", size = {1, 1}, draw = function() end}
-          picture{path = "x.png", size = {1, 1}, draw = function() end})", "already made by bad.lua"},
+          picture{path = "x.png", size = {1, 1}, draw = function() end})",
+       "already made by bad.lua"},
       {R"(picture{path = "x.png", size = {0, 5}, draw = function() end})", "1..8192"},
       {R"(picture{path = "x.png", size = {2, 2}})", "'draw' must be a function"},
       {R"(picture{path = "x.png", size = {2, 2}, draw = function(c) error("boom") end})", "boom"},
@@ -37,8 +38,10 @@ TEST_F(RecipeErrorTest, BadRecipesNameTheProblemAndWriteNothing) {
       {R"(picture{path = "x.png", size = {2, 2}, draw = function(c) c:polygon{points = {1, 2, 3}, color = "#ffffff"} end})",
        "three or more"},
       {R"(sound{path = "x.ogg", duration = 1, voices = {{wave = "buzz"}}})", "unknown wave \"buzz\""},
-      {R"(sound{path = "x.ogg", duration = 1, melodies = {{tempo = 100, notes = "C4:1 H4:1"}}})", "bad note \"H4\""},
-      {R"(sound{path = "x.ogg", duration = 1, melodies = {{tempo = 100, notes = "C4:x"}}})", "bad note length"},
+      {R"(sound{path = "x.ogg", duration = 1, melodies = {{tempo = 100, notes = "C4:1 H4:1"}}})",
+       "bad note \"H4\""},
+      {R"(sound{path = "x.ogg", duration = 1, melodies = {{tempo = 100, notes = "C4:x"}}})",
+       "bad note length"},
       {R"(sound{path = "x.ogg"})", "'duration' is missing"},
       {R"(font{path = "f.ttf", source = "missing.ttf", family = "X"})", "cannot read the font"},
       {R"(this is not lua)", "bad.lua"},
@@ -48,8 +51,7 @@ TEST_F(RecipeErrorTest, BadRecipesNameTheProblemAndWriteNothing) {
     recipe("bad.lua", c.recipe);
     std::string error = run();
     EXPECT_NE(error.find(c.message), std::string::npos) << c.recipe << "\n  gave: " << error;
-    EXPECT_EQ(filesUnder(root()), 0)
-        << c.recipe << " left a file behind";
+    EXPECT_EQ(filesUnder(root()), 0) << c.recipe << " left a file behind";
     TearDown();
   }
 }

@@ -72,9 +72,9 @@ TEST(Synth, NoteNames) {
   struct Case {
     const char* name;
     float hz;  // 0 = not a note
-  } cases[] = {{"A4", 440.0f}, {"a4", 440.0f}, {"C4", 261.63f}, {"C#4", 277.18f}, {"Db4", 277.18f},
-               {"A0", 27.5f},  {"B3", 246.94f}, {"H4", 0},       {"A", 0},          {"C#", 0},
-               {"A4x", 0},     {"r", 0}};
+  } cases[] = {{"A4", 440.0f},   {"a4", 440.0f}, {"C4", 261.63f}, {"C#4", 277.18f},
+               {"Db4", 277.18f}, {"A0", 27.5f},  {"B3", 246.94f}, {"H4", 0},
+               {"A", 0},         {"C#", 0},      {"A4x", 0},      {"r", 0}};
   for (const Case& c : cases) {
     float hz = 0;
     bool ok = assetgen::noteFrequency(c.name, hz);

@@ -10,7 +10,8 @@ namespace {
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = seed * 0x9E3779B9u ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<uint32_t>(y) * 0xC2B2AE35u;
+  uint32_t h =
+      seed * 0x9E3779B9u ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<uint32_t>(y) * 0xC2B2AE35u;
   h ^= h >> 16;
   h *= 0x7FEB352Du;
   h ^= h >> 15;
@@ -19,7 +20,9 @@ uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
   return h;
 }
 
-float lattice(int32_t x, int32_t y, uint32_t seed) { return (hash3(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF); }
+float lattice(int32_t x, int32_t y, uint32_t seed) {
+  return (hash3(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF);
+}
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
@@ -87,8 +90,7 @@ bool parseHexColor(const std::string& s, Color& out) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), cw_(width), ch_(height),
-      pixels_(static_cast<size_t>(width) * height) {}
+    : width_(width), height_(height), cw_(width), ch_(height), pixels_(static_cast<size_t>(width) * height) {}
 
 void Canvas::setCell(int x, int y, int w, int h) {
   cx_ = std::clamp(x, 0, width_);
@@ -141,17 +143,18 @@ void Canvas::ellipse(float cx, float cy, float rx, float ry, Color c, float soft
   if (rx <= 0 || ry <= 0) return;
   float edge = std::max(1.0f, soft);
   float m = std::min(rx, ry);
-  forBox(cx - rx - edge, cy - ry - edge, cx + rx + edge, cy + ry + edge, [&](int px, int py, float fx, float fy) {
-    float nx = (fx - cx) / rx, ny = (fy - cy) / ry;
-    float d = (std::sqrt(nx * nx + ny * ny) - 1) * m;  // approximate distance outside the rim
-    blend(px, py, c, clamp01(0.5f - d / edge));
-  });
+  forBox(cx - rx - edge, cy - ry - edge, cx + rx + edge, cy + ry + edge,
+         [&](int px, int py, float fx, float fy) {
+           float nx = (fx - cx) / rx, ny = (fy - cy) / ry;
+           float d = (std::sqrt(nx * nx + ny * ny) - 1) * m;  // approximate distance outside the rim
+           blend(px, py, c, clamp01(0.5f - d / edge));
+         });
 }
 
 void Canvas::line(float x0, float y0, float x1, float y1, float width, Color c) {
   float r = std::max(0.5f, width / 2);
-  forBox(std::min(x0, x1) - r - 1, std::min(y0, y1) - r - 1, std::max(x0, x1) + r + 1, std::max(y0, y1) + r + 1,
-         [&](int px, int py, float fx, float fy) {
+  forBox(std::min(x0, x1) - r - 1, std::min(y0, y1) - r - 1, std::max(x0, x1) + r + 1,
+         std::max(y0, y1) + r + 1, [&](int px, int py, float fx, float fy) {
            blend(px, py, c, clamp01(r + 0.5f - segmentDistance(fx, fy, x0, y0, x1, y1)));
          });
 }

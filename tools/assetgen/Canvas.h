@@ -20,11 +20,11 @@ using Ramp = std::vector<std::pair<float, Color>>;
 Color sampleRamp(const Ramp& ramp, float t);
 
 struct NoiseParams {
-  float scale = 16;     // size of one noise cell in pixels
+  float scale = 16;  // size of one noise cell in pixels
   int octaves = 4;
   float persistence = 0.5f;
   uint32_t seed = 1;
-  bool tile = false;    // wrap seamlessly across the drawn area
+  bool tile = false;  // wrap seamlessly across the drawn area
 };
 
 class Canvas {

@@ -11,7 +11,9 @@ namespace assetgen {
 namespace {
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t get32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 void put16(std::vector<uint8_t>& v, uint16_t x) {
   v.push_back(static_cast<uint8_t>(x >> 8));
   v.push_back(static_cast<uint8_t>(x));
@@ -73,7 +75,8 @@ std::vector<uint8_t> rewriteNames(const uint8_t* p, size_t size, const std::vect
   }
   // Records must stay sorted by platform, encoding, language and name id.
   std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-    return std::tie(a.platform, a.encoding, a.language, a.id) < std::tie(b.platform, b.encoding, b.language, b.id);
+    return std::tie(a.platform, a.encoding, a.language, a.id) <
+           std::tie(b.platform, b.encoding, b.language, b.id);
   });
   std::vector<uint8_t> out;
   put16(out, 0);

@@ -1,7 +1,5 @@
 #include "tools/assetgen/Recipes.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <lua.hpp>
 #include <set>
 #include <stdexcept>
 
@@ -135,7 +134,8 @@ std::pair<double, double> pair(lua_State* L, int t, const char* name) {
   }
   std::vector<double> v = numberList(L, lua_gettop(L), name);
   lua_pop(L, 1);
-  if (v.size() != 2) throw std::runtime_error(std::string("field '") + name + "' must be a table of two numbers");
+  if (v.size() != 2)
+    throw std::runtime_error(std::string("field '") + name + "' must be a table of two numbers");
   return {v[0], v[1]};
 }
 
@@ -223,9 +223,7 @@ Ramp ramp(lua_State* L, int t) {
 // math.random is replaced so that a recipe draws the same picture on every
 // machine; each output starts from a seed made of its path.
 
-uint64_t& rngState(lua_State* L) {
-  return *static_cast<uint64_t*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+uint64_t& rngState(lua_State* L) { return *static_cast<uint64_t*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
 uint32_t nextRandom(uint64_t& s) {
   s ^= s << 13;
@@ -261,7 +259,8 @@ int luaRandomSeed(lua_State* L) {
 
 void seedRandom(lua_State* L, uint32_t seed) {
   lua_getfield(L, LUA_REGISTRYINDEX, "assetgen.rng");
-  *static_cast<uint64_t*>(lua_touserdata(L, -1)) = (uint64_t(seed) << 32 | 0x2545F491u) * 0x9E3779B97F4A7C15ull | 1;
+  *static_cast<uint64_t*>(lua_touserdata(L, -1)) =
+      (uint64_t(seed) << 32 | 0x2545F491u) * 0x9E3779B97F4A7C15ull | 1;
   lua_pop(L, 1);
 }
 
@@ -294,7 +293,9 @@ int canvasOp(lua_State* L, F&& op) {
   return 0;
 }
 
-float num(lua_State* L, const char* name, double fallback = 0) { return static_cast<float>(number(L, 2, name, fallback)); }
+float num(lua_State* L, const char* name, double fallback = 0) {
+  return static_cast<float>(number(L, 2, name, fallback));
+}
 float req(lua_State* L, const char* name) { return static_cast<float>(requiredNumber(L, 2, name)); }
 
 int cClear(lua_State* L) {
@@ -351,9 +352,11 @@ int cPolygon(lua_State* L) {
       throw;
     }
     lua_pop(L, 1);
-    if (v.size() % 2 != 0 || v.size() < 6) throw std::runtime_error("a polygon needs three or more x, y pairs");
+    if (v.size() % 2 != 0 || v.size() < 6)
+      throw std::runtime_error("a polygon needs three or more x, y pairs");
     std::vector<std::pair<float, float>> pts;
-    for (size_t i = 0; i < v.size(); i += 2) pts.emplace_back(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
+    for (size_t i = 0; i < v.size(); i += 2)
+      pts.emplace_back(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
     c.polygon(pts, color(L, 2));
   });
 }
@@ -397,10 +400,10 @@ int cSize(lua_State* L) {
   return 2;
 }
 
-const luaL_Reg kCanvasMethods[] = {
-    {"clear", cClear},   {"rect", cRect},         {"ellipse", cEllipse}, {"circle", cCircle},
-    {"line", cLine},     {"polygon", cPolygon},   {"gradient", cGradient}, {"radial", cRadial},
-    {"noise", cNoise},   {"wash", cWash},         {"size", cSize},       {nullptr, nullptr}};
+const luaL_Reg kCanvasMethods[] = {{"clear", cClear},       {"rect", cRect},     {"ellipse", cEllipse},
+                                   {"circle", cCircle},     {"line", cLine},     {"polygon", cPolygon},
+                                   {"gradient", cGradient}, {"radial", cRadial}, {"noise", cNoise},
+                                   {"wash", cWash},         {"size", cSize},     {nullptr, nullptr}};
 
 // ---- declarations: picture{}, sound{}, font{} ----
 
@@ -436,7 +439,8 @@ int declare(lua_State* L, Kind kind) {
     std::string path = string(L, 1, "path", "");
     std::string bad = checkPath(path);
     if (!bad.empty()) throw std::runtime_error(bad);
-    bool ok = kind == Kind::Picture ? endsWith(path, ".png") || endsWith(path, ".jpg") || endsWith(path, ".jpeg")
+    bool ok = kind == Kind::Picture
+                  ? endsWith(path, ".png") || endsWith(path, ".jpg") || endsWith(path, ".jpeg")
               : kind == Kind::Sound ? endsWith(path, ".ogg")
                                     : endsWith(path, ".ttf");
     if (!ok) throw std::runtime_error("\"" + path + "\" has the wrong extension for this kind of file");
@@ -444,7 +448,8 @@ int declare(lua_State* L, Kind kind) {
       if (e->path == path) throw std::runtime_error("\"" + path + "\" is already made by " + e->recipe);
     lua_pushvalue(L, 1);
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    state->entries->push_back(std::make_unique<RecipeBook::Entry>(RecipeBook::Entry{kind, path, state->currentFile, ref}));
+    state->entries->push_back(
+        std::make_unique<RecipeBook::Entry>(RecipeBook::Entry{kind, path, state->currentFile, ref}));
   } catch (const std::exception& e) {
     err.set(e.what());
   }
@@ -519,8 +524,8 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
       lua_getfield(L, t, "draw");
       lua_pushvalue(L, ud);
       lua_createtable(L, 0, 8);
-      const std::pair<const char*, int> info[] = {{"index", r * cols + c}, {"col", c},       {"row", r},
-                                                  {"cols", cols},          {"rows", rows},   {"width", fw},
+      const std::pair<const char*, int> info[] = {{"index", r * cols + c}, {"col", c},     {"row", r},
+                                                  {"cols", cols},          {"rows", rows}, {"width", fw},
                                                   {"height", fh}};
       for (auto& [k, v] : info) {
         lua_pushinteger(L, v);
@@ -557,12 +562,14 @@ Voice readVoice(lua_State* L, int t, const Voice& base) {
     if (wave.empty()) v.wave = Wave::Harmonics;
   }
   lua_pop(L, 1);
-  if (v.wave == Wave::Harmonics && v.harmonics.empty()) throw std::runtime_error("wave \"harmonics\" needs 'harmonics'");
+  if (v.wave == Wave::Harmonics && v.harmonics.empty())
+    throw std::runtime_error("wave \"harmonics\" needs 'harmonics'");
   std::string note = string(L, t, "note", "");
   if (!note.empty() && !noteFrequency(note, v.freq)) throw std::runtime_error("bad note \"" + note + "\"");
   v.freq = static_cast<float>(number(L, t, "freq", v.freq));
   std::string toNote = string(L, t, "to_note", "");
-  if (!toNote.empty() && !noteFrequency(toNote, v.to)) throw std::runtime_error("bad note \"" + toNote + "\"");
+  if (!toNote.empty() && !noteFrequency(toNote, v.to))
+    throw std::runtime_error("bad note \"" + toNote + "\"");
   v.to = static_cast<float>(number(L, t, "to", v.to));
   v.start = static_cast<float>(number(L, t, "start", v.start));
   v.length = static_cast<float>(number(L, t, "length", v.length));
@@ -594,11 +601,13 @@ void forEachTable(lua_State* L, int t, const char* name, F&& each) {
   }
   int list = lua_gettop(L);
   try {
-    if (!lua_istable(L, list)) throw std::runtime_error(std::string("field '") + name + "' must be a list of tables");
+    if (!lua_istable(L, list))
+      throw std::runtime_error(std::string("field '") + name + "' must be a list of tables");
     int n = static_cast<int>(lua_objlen(L, list));
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, list, i);
-      if (!lua_istable(L, -1)) throw std::runtime_error(std::string("field '") + name + "' must be a list of tables");
+      if (!lua_istable(L, -1))
+        throw std::runtime_error(std::string("field '") + name + "' must be a list of tables");
       each(lua_gettop(L));
       lua_pop(L, 1);
     }
@@ -613,7 +622,8 @@ std::string makeSound(lua_State* L, const std::string& out, uint32_t seed) {
   int t = lua_gettop(L);
   SoundSpec spec;
   spec.duration = static_cast<float>(requiredNumber(L, t, "duration"));
-  if (!(spec.duration > 0) || spec.duration > 120) throw std::runtime_error("'duration' must be 0..120 seconds");
+  if (!(spec.duration > 0) || spec.duration > 120)
+    throw std::runtime_error("'duration' must be 0..120 seconds");
   spec.rate = static_cast<int>(number(L, t, "rate", 44100));
   if (spec.rate < 8000 || spec.rate > 96000) throw std::runtime_error("'rate' must be 8000..96000");
   spec.loop = flag(L, t, "loop");
@@ -692,7 +702,8 @@ bool RecipeBook::load(const std::string& dir, std::string& error) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() == ".lua" && p.filename().string()[0] != '_' && it->is_regular_file()) files.push_back(p);
+    if (p.extension() == ".lua" && p.filename().string()[0] != '_' && it->is_regular_file())
+      files.push_back(p);
   }
   if (ec) {
     error = "cannot read the recipe folder " + dir + ": " + ec.message();
@@ -758,9 +769,15 @@ bool RecipeBook::generate(const std::string& root, std::string& error) {
       seedRandom(L_, seed);
       lua_rawgeti(L_, LUA_REGISTRYINDEX, e->ref);
       switch (e->kind) {
-        case Kind::Picture: failure = makePicture(L_, part.string(), endsWith(e->path, ".png")); break;
-        case Kind::Sound: failure = makeSound(L_, part.string(), seed); break;
-        case Kind::Font: failure = makeFont(L_, part.string(), dir_); break;
+        case Kind::Picture:
+          failure = makePicture(L_, part.string(), endsWith(e->path, ".png"));
+          break;
+        case Kind::Sound:
+          failure = makeSound(L_, part.string(), seed);
+          break;
+        case Kind::Font:
+          failure = makeFont(L_, part.string(), dir_);
+          break;
       }
       if (failure.empty()) fs::rename(part, target);
     } catch (const std::exception& ex) {

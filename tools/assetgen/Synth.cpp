@@ -30,9 +30,8 @@ double frac(double v) { return v - std::floor(v); }
 
 bool parseWave(const std::string& name, Wave& out) {
   static const std::pair<const char*, Wave> names[] = {
-      {"sine", Wave::Sine},   {"square", Wave::Square}, {"triangle", Wave::Triangle},
-      {"saw", Wave::Saw},     {"pulse", Wave::Pulse},   {"noise", Wave::Noise},
-      {"harmonics", Wave::Harmonics}};
+      {"sine", Wave::Sine},   {"square", Wave::Square}, {"triangle", Wave::Triangle},  {"saw", Wave::Saw},
+      {"pulse", Wave::Pulse}, {"noise", Wave::Noise},   {"harmonics", Wave::Harmonics}};
   for (auto& [n, w] : names)
     if (name == n) {
       out = w;
@@ -67,9 +66,15 @@ std::vector<float> render(const SoundSpec& spec) {
 
       double s = 0;
       switch (v.wave) {
-        case Wave::Sine: s = std::sin(kTau * phase); break;
-        case Wave::Triangle: s = 1 - 4 * std::fabs(phase - 0.5); break;
-        case Wave::Saw: s = 2 * phase - 1 - polyBlep(phase, dt); break;
+        case Wave::Sine:
+          s = std::sin(kTau * phase);
+          break;
+        case Wave::Triangle:
+          s = 1 - 4 * std::fabs(phase - 0.5);
+          break;
+        case Wave::Saw:
+          s = 2 * phase - 1 - polyBlep(phase, dt);
+          break;
         case Wave::Square:
         case Wave::Pulse: {
           double duty = v.wave == Wave::Square ? 0.5 : std::clamp<double>(v.duty, 0.05, 0.95);
@@ -148,8 +153,8 @@ bool noteFrequency(const std::string& name, float& hz) {
   return true;
 }
 
-float addMelody(const std::string& notes, float tempo, float legato, const Voice& base, std::vector<Voice>& out,
-                std::string& error) {
+float addMelody(const std::string& notes, float tempo, float legato, const Voice& base,
+                std::vector<Voice>& out, std::string& error) {
   if (tempo <= 0) {
     error = "tempo must be positive";
     return -1;

@@ -45,7 +45,7 @@ bool noteFrequency(const std::string& name, float& hz);
 // beats) into copies of `base` placed from base.start on. `legato` is the part
 // of each beat the note sounds. Returns the end time in seconds, or a negative
 // value with `error` set.
-float addMelody(const std::string& notes, float tempo, float legato, const Voice& base, std::vector<Voice>& out,
-                std::string& error);
+float addMelody(const std::string& notes, float tempo, float legato, const Voice& base,
+                std::vector<Voice>& out, std::string& error);
 
 }  // namespace assetgen
