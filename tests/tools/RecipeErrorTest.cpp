@@ -43,6 +43,10 @@ TEST_F(RecipeErrorTest, BadRecipesNameTheProblemAndWriteNothing) {
       {R"(sound{path = "x.ogg", duration = 1, melodies = {{tempo = 100, notes = "C4:x"}}})",
        "bad note length"},
       {R"(sound{path = "x.ogg"})", "'duration' is missing"},
+      {R"(sound{path = "x.ogg", duration = 1, voices = {{start = -1}}})", "before 0 s"},
+      {R"(picture{path = "x.png", size = {1e11, 1}, draw = function() end})", "out of range"},
+      {R"(picture{path = "x.png", size = {1, 1}, draw = function(c) c:rect{x = 1/0, color = "#ffffff"} end})",
+       "out of range"},
       {R"(font{path = "f.ttf", source = "missing.ttf", family = "X"})", "cannot read the font"},
       {R"(this is not lua)", "bad.lua"},
   };
@@ -75,4 +79,21 @@ TEST_F(RecipeErrorTest, LibrariesAreRequiredNotRun) {
   )");
   EXPECT_EQ(run(), "");
   EXPECT_TRUE(std::filesystem::exists(out("used.png")));
+}
+
+TEST_F(RecipeErrorTest, FarOffShapesAndOverlongNotesAreHarmless) {
+  // Shapes far outside the frame and notes far longer than the file draw and
+  // play nothing there, quickly.
+  recipe("far.lua", R"(
+    picture{path = "far.png", size = {4, 4}, draw = function(c)
+      c:circle{x = 1e9, y = -1e9, r = 5, color = "#ffffff"}
+      c:line{x0 = -1e9, y0 = 2, x1 = 1e9, y1 = 2, width = 1, color = "#ff0000"}
+      c:noise{scale = 1e9, octaves = 99, seed = -5, colors = {"#000000"}}
+    end}
+    sound{path = "far.ogg", duration = 0.1, loop = true, voices = {{length = 1e9, start = 1e5}},
+          melodies = {{tempo = 1e-6, notes = "A4:1e9 B4:1"}}}
+  )");
+  ASSERT_EQ(run(), "");
+  EXPECT_TRUE(std::filesystem::exists(out("far.png")));
+  EXPECT_TRUE(std::filesystem::exists(out("far.ogg")));
 }

@@ -117,10 +117,12 @@ void Canvas::blend(int x, int y, Color c, float coverage) {
 
 template <class F>
 void Canvas::forBox(float x0, float y0, float x1, float y1, F&& f) {
-  int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
-  int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-  int ix1 = std::min(cw_, static_cast<int>(std::ceil(x1)) + 1);
-  int iy1 = std::min(ch_, static_cast<int>(std::ceil(y1)) + 1);
+  // Clamped as floats first: a shape far off the cell must not overflow an int.
+  auto edge = [](float v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+  };
+  int ix0 = edge(std::floor(x0), cw_), iy0 = edge(std::floor(y0), ch_);
+  int ix1 = edge(std::ceil(x1) + 1, cw_), iy1 = edge(std::ceil(y1) + 1, ch_);
   for (int y = iy0; y < iy1; ++y)
     for (int x = ix0; x < ix1; ++x) f(x, y, x + 0.5f, y + 0.5f);
 }

@@ -76,9 +76,15 @@ double number(lua_State* L, int t, const char* name, double fallback) {
   }
   double v = lua_tonumber(L, -1);
   lua_pop(L, 1);
-  if (!std::isfinite(v)) throw std::runtime_error(std::string("field '") + name + "' must be finite");
+  // Bounded so that every later conversion to float or int is well defined.
+  if (!(std::fabs(v) <= 1e10)) throw std::runtime_error(std::string("field '") + name + "' is out of range");
   return v;
 }
+
+int toInt(double v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
+
+// Any number makes a seed; only its low 32 bits of the integer part count.
+uint32_t toSeed(double v) { return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))); }
 
 double requiredNumber(lua_State* L, int t, const char* name) {
   if (!hasField(L, t, name)) throw std::runtime_error(std::string("field '") + name + "' is missing");
@@ -119,8 +125,10 @@ std::vector<double> numberList(lua_State* L, int idx, const char* what) {
       lua_pop(L, 1);
       throw std::runtime_error(std::string(what) + " must hold numbers");
     }
-    out.push_back(lua_tonumber(L, -1));
+    double v = lua_tonumber(L, -1);
     lua_pop(L, 1);
+    if (!(std::fabs(v) <= 1e10)) throw std::runtime_error(std::string(what) + " holds a number out of range");
+    out.push_back(v);
   }
   return out;
 }
@@ -191,7 +199,8 @@ Ramp ramp(lua_State* L, int t) {
         if (!lua_istable(L, -1)) throw std::runtime_error("each stop is {position, colour}");
         lua_rawgeti(L, -1, 1);
         lua_rawgeti(L, -2, 2);
-        if (lua_type(L, -2) != LUA_TNUMBER) throw std::runtime_error("each stop is {position, colour}");
+        if (lua_type(L, -2) != LUA_TNUMBER || !(std::fabs(lua_tonumber(L, -2)) <= 1e10))
+          throw std::runtime_error("each stop is {position, colour}");
         out.emplace_back(static_cast<float>(lua_tonumber(L, -2)), colorAt(L, lua_gettop(L)));
         lua_pop(L, 3);
       }
@@ -252,7 +261,8 @@ int luaRandom(lua_State* L) {
 }
 
 int luaRandomSeed(lua_State* L) {
-  uint64_t seed = static_cast<uint64_t>(static_cast<int64_t>(luaL_checknumber(L, 1)));
+  double v = luaL_checknumber(L, 1);
+  uint64_t seed = std::fabs(v) < 9e18 ? static_cast<uint64_t>(static_cast<int64_t>(v)) : 0;
   rngState(L) = seed * 0x9E3779B97F4A7C15ull | 1;
   return 0;
 }
@@ -375,10 +385,10 @@ int cNoise(lua_State* L) {
   return canvasOp(L, [&](Canvas& c) {
     NoiseParams p;
     p.scale = num(L, "scale", 16);
-    p.octaves = static_cast<int>(num(L, "octaves", 4));
+    p.octaves = toInt(num(L, "octaves", 4), 1, 8);
     p.persistence = num(L, "persistence", 0.5);
     p.tile = flag(L, 2, "tile");
-    p.seed = hasField(L, 2, "seed") ? static_cast<uint32_t>(num(L, "seed")) : randomSeed(L);
+    p.seed = hasField(L, 2, "seed") ? toSeed(number(L, 2, "seed", 0)) : randomSeed(L);
     c.noise(p, ramp(L, 2));
   });
 }
@@ -387,7 +397,7 @@ int cWash(lua_State* L) {
   return canvasOp(L, [&](Canvas& c) {
     float rx = req(L, "rx");
     float ry = hasField(L, 2, "ry") ? req(L, "ry") : rx;
-    uint32_t seed = hasField(L, 2, "seed") ? static_cast<uint32_t>(num(L, "seed")) : randomSeed(L);
+    uint32_t seed = hasField(L, 2, "seed") ? toSeed(number(L, 2, "seed", 0)) : randomSeed(L);
     c.wash(req(L, "x"), req(L, "y"), rx, ry, color(L, 2), num(L, "rough", 0.08), seed);
   });
 }
@@ -495,14 +505,14 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
   int fw, fh, cols = 1, rows = 1;
   if (hasField(L, t, "frame")) {
     auto [w, h] = pair(L, t, "frame");
-    fw = static_cast<int>(w), fh = static_cast<int>(h);
+    fw = toInt(w, 0, 1 << 20), fh = toInt(h, 0, 1 << 20);
     if (hasField(L, t, "grid")) {
       auto [c, r] = pair(L, t, "grid");
-      cols = static_cast<int>(c), rows = static_cast<int>(r);
+      cols = toInt(c, 0, 1 << 20), rows = toInt(r, 0, 1 << 20);
     }
   } else {
     auto [w, h] = pair(L, t, "size");
-    fw = static_cast<int>(w), fh = static_cast<int>(h);
+    fw = toInt(w, 0, 1 << 20), fh = toInt(h, 0, 1 << 20);
   }
   if (fw < 1 || fh < 1 || cols < 1 || rows < 1 || int64_t(fw) * cols > 8192 || int64_t(fh) * rows > 8192)
     throw std::runtime_error("the picture size must be 1..8192 pixels each way");
@@ -541,8 +551,7 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
   if (!failure.empty()) throw std::runtime_error(failure);
 
   if (png) return writePng(out, canvas);
-  int quality = static_cast<int>(number(L, t, "quality", 88));
-  return writeJpeg(out, canvas, std::clamp(quality, 1, 100));
+  return writeJpeg(out, canvas, toInt(number(L, t, "quality", 88), 1, 100));
 }
 
 Voice readVoice(lua_State* L, int t, const Voice& base) {
@@ -586,8 +595,9 @@ Voice readVoice(lua_State* L, int t, const Voice& base) {
     v.vibratoRate = static_cast<float>(rate);
     v.vibratoDepth = static_cast<float>(depth);
   }
-  if (hasField(L, t, "seed")) v.seed = static_cast<uint32_t>(number(L, t, "seed", 1));
+  if (hasField(L, t, "seed")) v.seed = toSeed(number(L, t, "seed", 1));
   if (v.freq <= 0) throw std::runtime_error("a voice's pitch must be above 0 Hz");
+  if (v.start < 0) throw std::runtime_error("a voice cannot start before 0 s");
   return v;
 }
 
@@ -624,7 +634,7 @@ std::string makeSound(lua_State* L, const std::string& out, uint32_t seed) {
   spec.duration = static_cast<float>(requiredNumber(L, t, "duration"));
   if (!(spec.duration > 0) || spec.duration > 120)
     throw std::runtime_error("'duration' must be 0..120 seconds");
-  spec.rate = static_cast<int>(number(L, t, "rate", 44100));
+  spec.rate = toInt(number(L, t, "rate", 44100), 0, 1 << 20);
   if (spec.rate < 8000 || spec.rate > 96000) throw std::runtime_error("'rate' must be 8000..96000");
   spec.loop = flag(L, t, "loop");
   spec.volume = static_cast<float>(number(L, t, "volume", 1));

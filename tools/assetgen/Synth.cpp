@@ -47,9 +47,12 @@ std::vector<float> render(const SoundSpec& spec) {
   if (total == 0) return mix;
 
   for (const Voice& v : spec.voices) {
+    if (!(v.start >= 0) || !(v.start <= 1e6) || !(v.length > 0) || !(v.freq > 0)) continue;
     const long first = std::lround(v.start * rate);
-    const long count = std::lround(v.length * rate);
-    if (count <= 0 || v.freq <= 0) continue;
+    if (!spec.loop && first >= static_cast<long>(total)) continue;
+    // A voice never sounds longer than the file; in a loop more would only overlap itself.
+    const long count = std::lround(std::min<double>(v.length, spec.duration) * rate);
+    if (count <= 0) continue;
     double harmSum = 0;
     for (float h : v.harmonics) harmSum += std::fabs(h);
     double phase = 0, low = 0, lowForHigh = 0;
