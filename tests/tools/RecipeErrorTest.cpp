@@ -30,6 +30,7 @@ TEST_F(RecipeErrorTest, BadRecipesNameTheProblemAndWriteNothing) {
           picture{path = "x.png", size = {1, 1}, draw = function() end})",
        "already made by bad.lua"},
       {R"(picture{path = "x.png", size = {0, 5}, draw = function() end})", "1..8192"},
+      {R"(picture{path = "x.png", frame = {8192, 1}, grid = {1, 8192}, draw = function() end})", "in all"},
       {R"(picture{path = "x.png", size = {2, 2}})", "'draw' must be a function"},
       {R"(picture{path = "x.png", size = {2, 2}, draw = function(c) error("boom") end})", "boom"},
       {R"(picture{path = "x.png", size = {2, 2}, draw = function(c) c:clear("#12") end})", "bad colour"},

@@ -516,6 +516,8 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
   }
   if (fw < 1 || fh < 1 || cols < 1 || rows < 1 || int64_t(fw) * cols > 8192 || int64_t(fh) * rows > 8192)
     throw std::runtime_error("the picture size must be 1..8192 pixels each way");
+  if (int64_t(fw) * cols * fh * rows > 4096 * 4096)
+    throw std::runtime_error("the picture is larger than 4096 x 4096 pixels in all");
   lua_getfield(L, t, "draw");
   bool hasDraw = lua_isfunction(L, -1);
   lua_pop(L, 1);
