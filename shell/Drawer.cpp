@@ -18,7 +18,7 @@ struct PassScope {
 
 void Drawer::add(const std::shared_ptr<DrawInterface>& drawable) {
   if (!drawable || drawable->registered) return;
-  Change c{Change::kAdd};
+  Change c(Change::kAdd);
   c.screenSpace = drawable->isScreenSpace();
   c.depth = c.screenSpace ? 0.0 : drawable->getDepth();
   c.layer = drawable->getLayer();
@@ -38,7 +38,7 @@ void Drawer::add(const std::shared_ptr<DrawInterface>& drawable) {
 void Drawer::remove(const std::shared_ptr<DrawInterface>& drawable) {
   if (!drawable || !drawable->registered) return;
   drawable->registered = false;
-  Change c{Change::kRemove};
+  Change c(Change::kRemove);
   c.screenSpace = drawable->filedScreenSpace;
   c.depth = drawable->filedDepth;
   c.layer = drawable->filedLayer;
@@ -64,7 +64,7 @@ void Drawer::clear() {
     for (const Change& c : pending)
       if (c.kind == Change::kAdd) unregister(c.drawable);
     pending.clear();
-    pending.push_back(Change{Change::kClear});
+    pending.emplace_back(Change::kClear);
   } else {
     clearMaps();
   }

@@ -63,7 +63,9 @@ class Drawer : public Singleton<Drawer> {
   // Registrations changed while a pass runs take effect when it ends, so that
   // a drawable may hide itself or others from its own update.
   struct Change {
-    enum Kind { kAdd, kRemove, kClear } kind;
+    enum Kind { kAdd, kRemove, kClear };
+    explicit Change(Kind k) : kind(k) {}
+    Kind kind;
     bool screenSpace = false;
     double depth = 0.0;
     int layer = 0;

@@ -42,7 +42,7 @@ TEST_F(CameraTest, FollowTargetIsHeldAwayFromTheMapEdges) {
       {1000, 3000, 100, 1500, 512, 1500},    // narrow map: left of 512 gives 512
       {1000, 3000, 600, 1500, 488, 1500},    // ... anything else gives W - 512
       {1000, 300, 600, 200, 488, 240},       // low map: below 240 gives 240
-      {1000, 300, 500, 250, 488, 156},       // ... anything else gives H - 144
+      {1000, 300, 600, 250, 488, 156},       // ... anything else gives H - 144
   };
   for (const Case& c : cases) {
     map(c.w, c.h, c.px, c.py);
