@@ -1,9 +1,8 @@
 #include "shell/Random.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <cstdint>
+#include <lua.hpp>
 
 #include "shell/Numbers.h"
 
@@ -73,7 +72,9 @@ void resetRandomSource() { injected() = nullptr; }
 
 bool randomChance(double p) { return p >= static_cast<double>(gameRand()) / kGameRandMax; }
 
-double randomRange(double a, double b) { return static_cast<double>(gameRand()) / kGameRandMax * (b - a) + a; }
+double randomRange(double a, double b) {
+  return static_cast<double>(gameRand()) / kGameRandMax * (b - a) + a;
+}
 
 void installLuaRandom(lua_State* L) {
   lua_getglobal(L, "math");

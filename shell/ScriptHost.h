@@ -13,7 +13,6 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <span>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 #include "platform/Encoding.h"
 
@@ -43,20 +44,15 @@ std::string toNarrowString(const std::wstring& wide) {
 }
 
 std::wstring toFullWidth(const std::wstring& s) {
+  // The ASCII characters that have a full-width form on screen; each sits
+  // 0xFEE0 above its ASCII code.
+  constexpr std::wstring_view kWidened = L"!%()*+,-./0123456789<=>?_~";
   std::wstring out = s;
   for (wchar_t& c : out) {
-    switch (c) {
-      case L' ':
-        c = L'\u3000';
-        break;
-      case L'!': case L'%': case L'(': case L')': case L'*': case L'+': case L',': case L'-':
-      case L'.': case L'/': case L'<': case L'=': case L'>': case L'?': case L'_': case L'~':
-        c = static_cast<wchar_t>(c + 0xFEE0);
-        break;
-      default:
-        if (c >= L'0' && c <= L'9') c = static_cast<wchar_t>(c + 0xFEE0);
-        break;
-    }
+    if (c == L' ')
+      c = L'\u3000';
+    else if (kWidened.find(c) != std::wstring_view::npos)
+      c = static_cast<wchar_t>(c + 0xFEE0);
   }
   return out;
 }

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "shell/Coordinates.h"
 
@@ -11,9 +13,9 @@ TEST(Coordinates, AngleOnAxesAndInQuadrants) {
     double x, y, angle;
     int quadrant;
   } cases[] = {
-      {0, 0, 0, 0},      {1, 0, 0, 0},       {-1, 0, -180, 0},   {0, 5, 90, 0},      {0, -5, -90, 0},
-      {1, 1, 45, 1},     {-1, 1, 135, 2},    {-1, -1, -135, 3},  {1, -1, -45, 4},    {-3, 1e-9, 180, 2},
-      {-3, -1e-9, -180, 3},
+      {0, 0, 0, 0},    {1, 0, 0, 0},       {-1, 0, -180, 0},     {0, 5, 90, 0},
+      {0, -5, -90, 0}, {1, 1, 45, 1},      {-1, 1, 135, 2},      {-1, -1, -135, 3},
+      {1, -1, -45, 4}, {-3, 1e-9, 180, 2}, {-3, -1e-9, -180, 3},
   };
   for (const Case& c : cases) {
     Coordinates v(c.x, c.y);
@@ -67,6 +69,28 @@ TEST(Coordinates, PointConversions) {
   EXPECT_EQ(Point<int>(Coordinates(std::nan(""), 0)), Point<int>(0, 0));
 }
 
+// Records the names and values the stored form hands to an archive.
+struct NameRecorder {
+  std::vector<std::string> names;
+  std::vector<double> values;
+  template <class T>
+  NameRecorder& operator&(const boost::serialization::nvp<T>& field) {
+    names.push_back(field.name());
+    values.push_back(static_cast<double>(field.const_value()));
+    return *this;
+  }
+};
+
+TEST(Coordinates, StoredFormIsXThenY) {
+  NameRecorder ar;
+  Coordinates c(1.5, -2);
+  c.serialize(ar, 0);
+  Point<int> p(3, 4);
+  p.serialize(ar, 0);
+  EXPECT_EQ(ar.names, (std::vector<std::string>{"x", "y", "x", "y"}));
+  EXPECT_EQ(ar.values, (std::vector<double>{1.5, -2, 3, 4}));
+}
+
 TEST(Lines, SideOfLine) {
   // The line from (0, 0) to (10, 0); a point's signed area is 10 * its height.
   Coordinates a(0, 0), b(10, 0);
@@ -74,9 +98,9 @@ TEST(Lines, SideOfLine) {
     double x, y;
     const char* side;
   } cases[] = {
-      {5, 0.09, "on"},  // area 0.9
+      {5, 0.09, "on"},     // area 0.9
       {5, -0.1, "right"},  // area -1.0
-      {5, 1, "left"},  {5, -1, "right"}, {0, 0, "on"}, {10, 0, "on"}, {20, 0, "on"},
+      {5, 1, "left"},     {5, -1, "right"}, {0, 0, "on"}, {10, 0, "on"}, {20, 0, "on"},
   };
   for (const Case& c : cases) EXPECT_EQ(sideOfLine(Coordinates(c.x, c.y), a, b), c.side) << c.x << "," << c.y;
 }

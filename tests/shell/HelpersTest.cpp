@@ -72,9 +72,10 @@ TEST(Strings, IntToText) {
 
 TEST(Strings, FullWidth) {
   EXPECT_EQ(toFullWidth(L"ab 100%"), L"ab\u3000\uFF11\uFF10\uFF10\uFF05");
-  EXPECT_EQ(toFullWidth(L"!%()*+,-./09<=>?_~"),
-            L"\uFF01\uFF05\uFF08\uFF09\uFF0A\uFF0B\uFF0C\uFF0D\uFF0E\uFF0F\uFF10\uFF19\uFF1C\uFF1D\uFF1E\uFF1F"
-            L"\uFF3F\uFF5E");
+  EXPECT_EQ(
+      toFullWidth(L"!%()*+,-./09<=>?_~"),
+      L"\uFF01\uFF05\uFF08\uFF09\uFF0A\uFF0B\uFF0C\uFF0D\uFF0E\uFF0F\uFF10\uFF19\uFF1C\uFF1D\uFF1E\uFF1F"
+      L"\uFF3F\uFF5E");
   // Letters and the remaining printable characters stay as they are.
   std::wstring kept = L"AZaz\"#$&':;@[\\]^`{|}\u3042";
   EXPECT_EQ(toFullWidth(kept), kept);

@@ -77,7 +77,8 @@ TEST_F(Random, LuaRandomFormsOverAnInjectedSource) {
     EXPECT_DOUBLE_EQ(luaNumber(lua, c.expr), c.value) << c.expr << " drawing " << c.drawn;
   }
   // Bad intervals are script errors, not crashes.
-  for (const char* bad : {"return math.random(0)", "return math.random(3, 2)", "return math.random(1, 2, 3)"}) {
+  for (const char* bad :
+       {"return math.random(0)", "return math.random(3, 2)", "return math.random(1, 2, 3)"}) {
     EXPECT_NE(luaL_dostring(lua, bad), 0) << bad;
     lua_settop(lua, 0);
   }

@@ -82,7 +82,8 @@ TEST_F(ScriptHost, ThrowingHostFunctionBecomesAReportedScriptError) {
 }
 
 TEST_F(ScriptHost, FailureLayouts) {
-  EXPECT_FALSE(call("error('boom', 0)", 0, {"event/a.luaの中身が間違っています", ScriptErrorLayout::LineThenCause}));
+  EXPECT_FALSE(
+      call("error('boom', 0)", 0, {"event/a.luaの中身が間違っています", ScriptErrorLayout::LineThenCause}));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"event/a.luaの中身が間違っています", " 原因: boom"}));
   log.clear();
   // A non-string error value still gives a line.
@@ -131,9 +132,9 @@ TEST_F(ScriptHost, ArgumentReaders) {
   EXPECT_FALSE(argFlag(lua, 3));
   EXPECT_TRUE(argFlag(lua, 1));
   EXPECT_EQ(argInt(lua, 4), 12);
-  EXPECT_EQ(argNumber(lua, 5), 0);    // nil
-  EXPECT_EQ(argNumber(lua, 6), 0);    // table
-  EXPECT_EQ(argNumber(lua, 20), 0);   // missing
+  EXPECT_EQ(argNumber(lua, 5), 0);        // nil
+  EXPECT_EQ(argNumber(lua, 6), 0);        // table
+  EXPECT_EQ(argNumber(lua, 20), 0);       // missing
   EXPECT_EQ(argInt(lua, 8), 2147483647);  // saturates
   EXPECT_EQ(argString(lua, 7), std::string("x\0y", 3));
   EXPECT_EQ(argString(lua, 2), "-2.7");
@@ -154,7 +155,7 @@ TEST_F(ScriptHost, TableReaders) {
   EXPECT_EQ(tableInt(lua, -1, 2), 30);
   EXPECT_EQ(tableNumber(lua, -1, 2), 30.9);
   EXPECT_EQ(tableInt(lua, -1, 5), -111);
-  EXPECT_EQ(tableNumber(lua, -1, 7), 0);   // past the end
+  EXPECT_EQ(tableNumber(lua, -1, 7), 0);  // past the end
   EXPECT_EQ(tableString(lua, -1, 7), "");
   EXPECT_EQ(tableString(lua, -1, "name"), "shop");
   EXPECT_EQ(tableNumber(lua, -1, "none"), 0);
