@@ -246,6 +246,28 @@ TEST_F(DrawerTest, ScreenshotDrawsTheWorldHeldStillThenCaptures) {
   platform::uninstall();
 }
 
+TEST_F(DrawerTest, ScreenshotTakenFromInsideAPassIsSafe) {
+  auto rec = platform::recording::installRecording();
+  auto dead = make("dead", 1.0, 1);
+  auto taker = make("taker", 1.0, 0);
+  auto after = make("after", 1.0, 2);
+  dead.reset();
+  bool taken = false;
+  taker->onUpdate = [&] {
+    if (taken) return;
+    taken = true;
+    after->hide();
+    drawer().takeScreenshot(true, true);
+  };
+  drawer().draw(false);
+  // The inner pass dropped the dead entry; the hidden one waits for the outer
+  // pass to end and is then gone.
+  EXPECT_EQ(draws(), (std::vector<std::string>{"taker", "taker"}));
+  EXPECT_EQ(drawer().entryCount(), 1u);
+  EXPECT_EQ(rec->count("captureScreen"), 1);
+  platform::uninstall();
+}
+
 TEST_F(DrawerTest, KeepsTheFiveNewestScreenshots) {
   auto rec = platform::recording::installRecording();
   std::vector<int> handles;
