@@ -78,7 +78,17 @@ const boost::archive::detail::basic_pointer_iserializer* iarchive32::load_pointe
   // derived class whose version we cannot tell here.
   const auto& bis = bpis->get_basic_serializer();
   versionOwner_ = bis.is_polymorphic() ? nullptr : &bis;
-  return boost::archive::detail::basic_iarchive::load_pointer(t, bpis, finder);
+  t = nullptr;
+  try {
+    return boost::archive::detail::basic_iarchive::load_pointer(t, bpis, finder);
+  } catch (...) {
+    // When the pointee's fields fail to load, Boost leaves the object it
+    // allocated for this pointer owned by nobody. Free it (for a derived
+    // class behind a polymorphic pointer we cannot tell its type).
+    if (t && !bis.is_polymorphic()) bis.destroy(t);
+    t = nullptr;
+    throw;
+  }
 }
 
 void iarchive32::load_override(boost::archive::version_type& t) {
