@@ -5,6 +5,7 @@
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 #include <boost/archive/impl/basic_binary_oarchive.ipp>
 #include <boost/archive/impl/basic_binary_oprimitive.ipp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -65,8 +66,26 @@ std::size_t iarchive32::loadCount(std::size_t unitSize, const char* what) {
   return n;
 }
 
+void iarchive32::noteClass(const Serializer* bis) {
+  if (std::find(classes_.begin(), classes_.end(), bis) != classes_.end()) return;
+  if (unnamedClass_ >= 0) {
+    classes_[static_cast<std::size_t>(unnamedClass_)] = bis;
+    unnamedClass_ = -1;
+  } else {
+    classes_.push_back(bis);
+  }
+}
+
+void iarchive32::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis) {
+  noteClass(&bis);
+  boost::archive::detail::basic_iarchive::register_basic_serializer(bis);
+}
+
 void iarchive32::load_object(void* t, const boost::archive::detail::basic_iserializer& bis) {
   versionOwner_ = &bis;
+  readingClass_ = &bis;
+  readingPointer_ = false;
+  noteClass(&bis);
   boost::archive::detail::basic_iarchive::load_object(t, bis);
 }
 
@@ -78,6 +97,9 @@ const boost::archive::detail::basic_pointer_iserializer* iarchive32::load_pointe
   // derived class whose version we cannot tell here.
   const auto& bis = bpis->get_basic_serializer();
   versionOwner_ = bis.is_polymorphic() ? nullptr : &bis;
+  readingClass_ = &bis;
+  readingPointer_ = true;
+  readingPolymorphic_ = bis.is_polymorphic();
   t = nullptr;
   try {
     return boost::archive::detail::basic_iarchive::load_pointer(t, bpis, finder);
@@ -100,6 +122,42 @@ void iarchive32::load_override(boost::archive::version_type& t) {
                        " is newer than version " + std::to_string(static_cast<unsigned>(owner->version())) +
                        " that this program reads (" + owner->get_debug_info() + ")");
   }
+}
+
+void iarchive32::load_override(boost::archive::class_id_type& t) {
+  const std::size_t start = position();
+  Archive::load_override(t);
+  const int id = t;
+  if (id == -1 || !readingPointer_) return;  // -1: a null pointer
+  const auto known = static_cast<int>(classes_.size());
+  bool ok;
+  if (readingPolymorphic_) {
+    // A class first met here is named in the file and gets the next id.
+    ok = id >= 0 && id <= known && unnamedClass_ < 0;
+    if (ok && id == known) {
+      classes_.push_back(nullptr);
+      unnamedClass_ = id;
+    }
+  } else {
+    ok = id >= 0 && id < known && classes_[static_cast<std::size_t>(id)] == readingClass_;
+  }
+  if (!ok) throw ArchiveError("damaged pointer: class id " + std::to_string(id) + at(start));
+}
+
+void iarchive32::load_override(boost::archive::object_id_type& t) {
+  const std::size_t start = position();
+  Archive::load_override(t);
+  const auto id = static_cast<std::uint32_t>(t);
+  if (id < objects_.size()) {
+    // A pointer to an object read before must be to one read through a
+    // pointer of the same class: anything else would be owned twice.
+    const Object& o = objects_[id];
+    if (readingPointer_ && (!o.asPointer || (!readingPolymorphic_ && o.cls != readingClass_))) {
+      throw ArchiveError("damaged pointer: object id " + std::to_string(id) + at(start));
+    }
+    return;
+  }
+  objects_.push_back({readingPointer_ && readingPolymorphic_ ? nullptr : readingClass_, readingPointer_});
 }
 
 void iarchive32::load(bool& t) {
