@@ -1,17 +1,19 @@
 #include "data/archive/Archive32.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 #include <boost/archive/impl/basic_binary_oarchive.ipp>
 #include <boost/archive/impl/basic_binary_oprimitive.ipp>
-#include <algorithm>
+#include <boost/core/demangle.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <new>
-#include <unistd.h>
 
 namespace boost::archive {
 template class basic_binary_iprimitive<iarchive32, char, std::char_traits<char>>;
@@ -35,9 +37,7 @@ std::string at(std::size_t position) { return " at byte " + std::to_string(posit
 // ---------------------------------------------------------------- reading
 
 iarchive32::iarchive32(std::string_view bytes)
-    : InputBufferHolder(bytes),
-      Primitive(buffer, true),
-      Archive(boost::archive::no_header) {
+    : InputBufferHolder(bytes), Primitive(buffer, true), Archive(boost::archive::no_header) {
   init();
 }
 
@@ -52,7 +52,8 @@ void iarchive32::load_binary(void* address, std::size_t count) {
 std::uint32_t iarchive32::loadU32() {
   unsigned char b[4];
   load_binary(b, 4);
-  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+         std::uint32_t(b[3]) << 24;
 }
 
 // A count is checked against the bytes left before anything is allocated.
@@ -120,7 +121,7 @@ void iarchive32::load_override(boost::archive::version_type& t) {
   if (owner && static_cast<unsigned>(t) > static_cast<unsigned>(owner->version())) {
     throw ArchiveError("stored class version " + std::to_string(static_cast<unsigned>(t)) + at(start) +
                        " is newer than version " + std::to_string(static_cast<unsigned>(owner->version())) +
-                       " that this program reads (" + owner->get_debug_info() + ")");
+                       " that this program reads (" + boost::core::demangle(owner->get_debug_info()) + ")");
   }
 }
 
@@ -237,15 +238,17 @@ void iarchive32::init() {
   load_binary(sizes, 4);
   const std::uint32_t endian = loadU32();
   if (sizes[0] != 4 || sizes[1] != 4 || sizes[2] != 4 || sizes[3] != 8 || endian != 1) {
-    throw ArchiveError("not written by a 32-bit little-endian program (sizes " + std::to_string(sizes[0]) + "/" +
-                       std::to_string(sizes[1]) + "/" + std::to_string(sizes[2]) + "/" +
+    throw ArchiveError("not written by a 32-bit little-endian program (sizes " + std::to_string(sizes[0]) +
+                       "/" + std::to_string(sizes[1]) + "/" + std::to_string(sizes[2]) + "/" +
                        std::to_string(sizes[3]) + ")");
   }
 }
 
 // ---------------------------------------------------------------- writing
 
-oarchive32::oarchive32(std::streambuf& sb) : Primitive(sb, true), Archive(boost::archive::no_header) { init(); }
+oarchive32::oarchive32(std::streambuf& sb) : Primitive(sb, true), Archive(boost::archive::no_header) {
+  init();
+}
 
 void oarchive32::save_binary(const void* address, std::size_t count) {
   if (count == 0) return;
@@ -282,7 +285,8 @@ void oarchive32::save(const unsigned long t) { saveCount(t, "value"); }
 
 void oarchive32::save(const wchar_t t) {
   const auto u = static_cast<std::uint32_t>(t);
-  if (u > 0xFFFF) throw ArchiveError("wide character " + std::to_string(u) + " does not fit in one UTF-16 unit");
+  if (u > 0xFFFF)
+    throw ArchiveError("wide character " + std::to_string(u) + " does not fit in one UTF-16 unit");
   const unsigned char b[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
   save_binary(b, 2);
 }

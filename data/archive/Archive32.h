@@ -71,8 +71,8 @@ struct InputBufferHolder {
 
 // Types whose size in the 32-bit layout differs from ours.
 template <class T>
-inline constexpr bool isResized = std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
-                                  std::is_same_v<T, wchar_t>;
+inline constexpr bool isResized =
+    std::is_same_v<T, long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, wchar_t>;
 
 inline constexpr unsigned kLibraryVersion = 10;
 
@@ -252,7 +252,8 @@ void readArchive(std::string_view bytes, T& out) {
     // A file holds exactly one object: bytes after it mean the file was read
     // as the wrong kind (or is damaged).
     if (ar.remaining() != 0) {
-      throw ArchiveError(std::to_string(ar.remaining()) + " bytes are left over after the stored object (at byte " +
+      throw ArchiveError(std::to_string(ar.remaining()) +
+                         " bytes are left over after the stored object (at byte " +
                          std::to_string(ar.position()) + ")");
     }
   } catch (...) {

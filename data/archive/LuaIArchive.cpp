@@ -5,7 +5,8 @@
 #include "platform/Encoding.h"
 
 LuaIArchive::LuaIArchive(lua_State* L, int index, std::string what)
-    : L_(L), index_(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
+    : L_(L),
+      index_(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
       what_(std::move(what)) {}
 
 void LuaIArchive::room() {
@@ -24,8 +25,8 @@ long long LuaIArchive::integer(int index, const std::string& path, long long lo,
   need(index, path, LUA_TNUMBER, "an integer");
   const double d = lua_tonumber(L_, index);
   if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
-    throw ArchiveError(path + ": " + keyText(index) + " is not an integer from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
+    throw ArchiveError(path + ": " + keyText(index) + " is not an integer from " + std::to_string(lo) +
+                       " to " + std::to_string(hi));
   }
   return static_cast<long long>(d);
 }

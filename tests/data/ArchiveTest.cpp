@@ -62,12 +62,18 @@ TEST(Archive32, ReadsAndRewritesTheFixturesByteForByte) {
 TEST(Archive32, CountsLengthsAndWideStringsAreThirtyTwoBit) {
   // A vector of a primitive has no class information: 4-byte count, then the
   // ints as one block with no item version.
-  EXPECT_EQ(body(writeArchive(std::vector<int>{1, 2})), std::string("\2\0\0\0" "\1\0\0\0" "\2\0\0\0", 12));
+  EXPECT_EQ(body(writeArchive(std::vector<int>{1, 2})), std::string("\2\0\0\0"
+                                                                    "\1\0\0\0"
+                                                                    "\2\0\0\0",
+                                                                    12));
   // A string is primitive: 4-byte length and the bytes.
   EXPECT_EQ(body(writeArchive(std::string("ab"))), std::string("\2\0\0\0ab", 6));
   // A wide string counts UTF-16 units: U+1F30A is a surrogate pair.
-  EXPECT_EQ(body(writeArchive(std::wstring(L"A\U0001F30A"))),
-            std::string("\3\0\0\0" "A\0" "\x3C\xD8" "\x0A\xDF", 10));
+  EXPECT_EQ(body(writeArchive(std::wstring(L"A\U0001F30A"))), std::string("\3\0\0\0"
+                                                                          "A\0"
+                                                                          "\x3C\xD8"
+                                                                          "\x0A\xDF",
+                                                                          10));
 }
 
 TEST(Archive32, RecordRoundTripKeepsEveryFieldAndSharedPointers) {
@@ -163,7 +169,7 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;  // a fragment of the error
+    const char* message;     // a fragment of the error
     bool asRecord = false;   // read as TestRecord
     bool asPointer = false;  // read as PointerHolder<TestPart>
   };
@@ -178,7 +184,8 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
       {"huge string length", patched(54, "\xFF\xFF\xFF\x7F"), "string length"},
       {"bytes after the object", good + "x", "left over"},
       {"newer class version", writeArchive(TestRecordFuture{}), "stored class version 2", true},
-      {"newer class version behind a pointer", writeArchive(futurePart), "stored class version 1", false, true},
+      {"newer class version behind a pointer", writeArchive(futurePart), "stored class version 1", false,
+       true},
   };
   for (const Case& c : cases) {
     std::map<std::string, double> out = {{"kept", 1.0}};

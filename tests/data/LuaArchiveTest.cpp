@@ -33,7 +33,8 @@ class LuaChunk {
 TEST(LuaArchive, FillsEveryKindOfField) {
   LuaChunk lua;
   TestRecord r;
-  lua.read(u8R"(return {
+  lua.read(
+      u8R"(return {
     baseValue = 42, name = "みず", caption = "lake 湖 🌊", flag = true, level = -12,
     rate = 2.5, scale = 0.25, part = { name = "inner", count = 3 },
     numbers = { 1, -2, 300000 },
@@ -45,7 +46,7 @@ TEST(LuaArchive, FillsEveryKindOfField) {
     sameShared = { name = "shared", count = 9 },
     added = 77,
   })",
-           r);
+      r);
   EXPECT_EQ(JsonOArchive::toJson(r), JsonOArchive::toJson(makeTestRecord()));
   EXPECT_EQ(r.name, "\x82\xDD\x82\xB8");  // CP932
 }
