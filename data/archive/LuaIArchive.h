@@ -37,12 +37,12 @@ class LuaIArchive {
       readTop(field.value());
       return *this;
     }
-    const Table& table = tables_.back();
+    // Copies: reading the field may grow tables_.
+    const int table = tables_.back().index;
+    const std::string path = tables_.back().path + "." + field.name();
     lua_pushstring(L_, field.name());
-    lua_rawget(L_, table.index);
-    if (!lua_isnil(L_, -1)) {
-      read(field.value(), lua_gettop(L_), table.path + "." + field.name());
-    }
+    lua_rawget(L_, table);
+    if (!lua_isnil(L_, -1)) read(field.value(), lua_gettop(L_), path);
     lua_pop(L_, 1);
     return *this;
   }

@@ -28,6 +28,7 @@ void expectSameRecord(const TestRecord& a, const TestRecord& b) {
   EXPECT_EQ(a.words, b.words);
   EXPECT_EQ(a.byName, b.byName);
   EXPECT_EQ(a.byId, b.byId);
+  EXPECT_EQ(a.named, b.named);
   ASSERT_EQ(bool(a.shared), bool(b.shared));
   if (a.shared) {
     EXPECT_EQ(*a.shared, *b.shared);

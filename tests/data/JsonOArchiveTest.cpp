@@ -27,6 +27,7 @@ TEST(JsonOArchive, RecordBecomesAnObjectWithEveryNamedField) {
     "words": ["x", "", "yz"],
     "byName": {"one": 1, "two": 2},
     "byId": [{"key": -1, "value": "minus"}, {"key": 5, "value": "five"}],
+    "named": {"first": "n", "second": 4},
     "shared": {"name": "shared", "count": 9},
     "sameShared": {"name": "shared", "count": 9},
     "none": null,

@@ -42,6 +42,7 @@ TEST(LuaArchive, FillsEveryKindOfField) {
     words = { "x", "", "yz" },
     byName = { one = 1, two = 2 },
     byId = { [5] = "five", [-1] = "minus" },
+    named = { "n", 4 },
     shared = { name = "shared", count = 9 },
     sameShared = { name = "shared", count = 9 },
     added = 77,
@@ -76,7 +77,7 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return 3", "record: expected a table, got number"},
       {u8"return { level = 'x' }", "record.level: expected an integer, got string"},
       {u8"return { level = 1.5 }", "record.level"},
-      {u8"return { level = 2^40 }", "record.level"},
+      {u8"return { level = 2^31 }", "record.level"},
       {u8"return { flag = 1 }", "record.flag: expected true or false"},
       {u8"return { name = 3 }", "record.name: expected a string"},
       {u8"return { parts = { { name = 'a' }, { count = 'x' } } }", "record.parts[2].count"},
@@ -85,6 +86,7 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return { byName = { [1] = 1 } }", "record.byName key: expected a string"},
       {u8"return { byName = { one = true } }", "record.byName[\"one\"]"},
       {u8"return { shared = 4 }", "record.shared"},
+      {u8"return { named = { first = 3 } }", "record.named.first: expected a string"},
   };
   for (const Case& c : cases) {
     LuaChunk lua;
