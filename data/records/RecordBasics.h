@@ -93,7 +93,8 @@ class ConsumeItem;
 // The links from records to the parts of the game that sit above the data
 // layer (the facade's tables, the map factory, images, item presentation).
 // Each is installed by its owner; an empty hook does nothing, and a lookup
-// that is not installed finds nothing.
+// that is not installed finds nothing. The tools empty them all, so that
+// files are read and written exactly as stored.
 struct RecordHooks {
   // Tables.
   std::function<double(const std::string&)> getConstant;
@@ -123,4 +124,7 @@ struct RecordHooks {
   std::function<void(ConsumeItem&)> prepareUseEvent;
 };
 
+// Starts as defaultRecordHooks().
 RecordHooks& recordHooks();
+// The hooks whose owners exist: the facade's constants.
+RecordHooks defaultRecordHooks();

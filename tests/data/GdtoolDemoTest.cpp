@@ -43,7 +43,7 @@ class GdtoolDemo : public ::testing::Test {
     WaterData::resetConstants();
   }
   void TearDown() override {
-    recordHooks() = RecordHooks{};
+    recordHooks() = defaultRecordHooks();
     WaterData::resetConstants();
   }
   static bool built_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordSamples.h"
+#include "data/SolidDataFacade.h"
 #include "data/records/GameDataFiles.h"
 #include "RecordXml.h"
 #include "platform/Platform.h"
@@ -21,7 +22,7 @@ class RecordLayout : public ::testing::Test {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
   void TearDown() override {
-    recordHooks() = RecordHooks{};
+    recordHooks() = defaultRecordHooks();
     WaterData::resetConstants();
   }
 };
@@ -222,6 +223,26 @@ TEST_F(RecordLayout, MapFileDataIsAFullMapData) {
   MapFileData back = fromXml<MapFileData>(xml);
   EXPECT_EQ(back.m_EnemyName.at("ふな"), "ふな");
   EXPECT_EQ(back.l_CharaObjectData.front().charaName, "村長");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a test's own hooks, records read the facade's constants.
+TEST_F(RecordLayout, DefaultHooksReadTheFacadeConstants) {
+  SolidDataFacade::resetInstance();
+  auto facade = SolidDataFacade::getInstance();
+  facade->setConstant("WATER_COF", 0.42);
+  facade->setConstant("AIR_COF", 0.9);
+  facade->setConstant("HAIEKI_COF", 0.1);
+  facade->setConstant("HP_FIRST", 130.0);
+  recordHooks() = defaultRecordHooks();
+  WaterData w;
+  w.viscosity = -111.111;
+  EXPECT_DOUBLE_EQ(fromXml<WaterData>(toXml(w)).viscosity, 0.42);
+  EXPECT_EQ(SaveData{}.getHP(), 130);
+  SolidDataFacade::resetInstance();
 }
 
 }  // namespace
