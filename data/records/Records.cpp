@@ -38,7 +38,8 @@ bool BGMData::load() {
   handle = platform::audio().loadSound(getPath(), 3, true);
   if (handle == platform::kNone) logLine(getPath() + "が読み込めませんでした");
   const RecordHooks& h = recordHooks();
-  if (h.isAsyncLoading && h.isAsyncLoading() && h.registerPendingLoad) h.registerPendingLoad(handle, getPath());
+  if (h.isAsyncLoading && h.isAsyncLoading() && h.registerPendingLoad)
+    h.registerPendingLoad(handle, getPath());
   return true;
 }
 

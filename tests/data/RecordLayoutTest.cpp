@@ -1,13 +1,13 @@
 // Stored orders, the two map layouts, older class versions and the steps
 // that follow reading.
-#include <clocale>
-
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "RecordSamples.h"
+#include "RecordXml.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/GameDataFiles.h"
-#include "RecordXml.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -28,14 +28,14 @@ class RecordLayout : public ::testing::Test {
 };
 
 TEST_F(RecordLayout, VersionedRecordsStoreTheirLateFieldsInPlace) {
-  EXPECT_EQ(topLevelFields(toXml(SwordData{})),
-            (Names{"ItemData", "ATK", "DEF", "RUN", "JMP", "CRI", "HP", "TEN", "STR", "EXP_PERCENT",
-                   "DROP_PERCENT", "WATER_RUN", "LEN", "SPD", "MAX", "xSize", "ySize", "composePrefix",
-                   "scriptName"}));
+  EXPECT_EQ(
+      topLevelFields(toXml(SwordData{})),
+      (Names{"ItemData", "ATK", "DEF", "RUN", "JMP", "CRI", "HP", "TEN", "STR", "EXP_PERCENT", "DROP_PERCENT",
+             "WATER_RUN", "LEN", "SPD", "MAX", "xSize", "ySize", "composePrefix", "scriptName"}));
   EXPECT_EQ(topLevelFields(toXml(SkillData{})),
-            (Names{"secondName", "name", "scriptDir", "scriptName", "text2", "iconName", "text3", "masterLevel",
-                   "maxLevel", "usageCountMax", "startTension", "kindName", "canStartWhenKB", "canStartWhenStun",
-                   "number"}));
+            (Names{"secondName", "name", "scriptDir", "scriptName", "text2", "iconName", "text3",
+                   "masterLevel", "maxLevel", "usageCountMax", "startTension", "kindName", "canStartWhenKB",
+                   "canStartWhenStun", "number"}));
   EXPECT_EQ(topLevelFields(toXml(BgImageData{})),
             (Names{"directory", "distance", "fileName", "layer", "position", "rot", "isTurn", "isMixedImage",
                    "scriptName", "xExtendRate", "yExtendRate"}));
@@ -43,16 +43,35 @@ TEST_F(RecordLayout, VersionedRecordsStoreTheirLateFieldsInPlace) {
 
 TEST_F(RecordLayout, MapIndexHoldsTheSummaryAndDropsTheEnemies) {
   const MapData full = sampleMap();
-  EXPECT_EQ(topLevelFields(toXml(full)),
-            (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "bgmName", "comment",
-                   "m_PortalData", "m_EnemyName", "isShownInMenu", "ssFileName", "substituteMapName", "mapType"}));
+  EXPECT_EQ(
+      topLevelFields(toXml(full)),
+      (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "bgmName", "comment",
+             "m_PortalData", "m_EnemyName", "isShownInMenu", "ssFileName", "substituteMapName", "mapType"}));
   {
     FullMapLayout layout;
-    EXPECT_EQ(topLevelFields(toXml(full)),
-              (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "l_GroundData",
-                     "m_PortalData", "l_TreasureBoxData", "m_l_BgImageData", "bgmName", "comment", "l_WaterData",
-                     "l_EnemyPointData", "m_EnemyName", "l_CharaObjectData", "l_savePointData", "outsideImageName",
-                     "isShownInMenu", "ssFileName", "substituteMapName", "mapType", "l_outTriangle"}));
+    EXPECT_EQ(topLevelFields(toXml(full)), (Names{"name",
+                                                  "displayName",
+                                                  "mapExplanation",
+                                                  "editPosition",
+                                                  "xdist",
+                                                  "ydist",
+                                                  "l_GroundData",
+                                                  "m_PortalData",
+                                                  "l_TreasureBoxData",
+                                                  "m_l_BgImageData",
+                                                  "bgmName",
+                                                  "comment",
+                                                  "l_WaterData",
+                                                  "l_EnemyPointData",
+                                                  "m_EnemyName",
+                                                  "l_CharaObjectData",
+                                                  "l_savePointData",
+                                                  "outsideImageName",
+                                                  "isShownInMenu",
+                                                  "ssFileName",
+                                                  "substituteMapName",
+                                                  "mapType",
+                                                  "l_outTriangle"}));
   }
   EXPECT_FALSE(mapDataFullLayout());  // the scope restored the flag
 
@@ -132,13 +151,15 @@ TEST_F(RecordLayout, OlderSkills) {
 }
 
 TEST_F(RecordLayout, OlderPortalAndBackgrounds) {
-  const PortalData p = fromXml<PortalData>(asOlderVersion(toXml(samplePortal()), "record", 1, {"isOnThisSide"}));
+  const PortalData p =
+      fromXml<PortalData>(asOlderVersion(toXml(samplePortal()), "record", 1, {"isOnThisSide"}));
   EXPECT_FALSE(p.isOnThisSide);
   EXPECT_EQ(p.seName, "creak");
   EXPECT_EQ(p.position, Point<int>(10, 20));
 
   const std::string v4 = toXml(sampleBg());
-  const BgImageData v3 = fromXml<BgImageData>(asOlderVersion(v4, "record", 3, {"xExtendRate", "yExtendRate"}));
+  const BgImageData v3 =
+      fromXml<BgImageData>(asOlderVersion(v4, "record", 3, {"xExtendRate", "yExtendRate"}));
   EXPECT_EQ(v3.scriptName, "ripple");
   EXPECT_EQ(v3.xExtendRate, 1.0);
   EXPECT_EQ(v3.yExtendRate, 1.0);

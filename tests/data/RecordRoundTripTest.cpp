@@ -1,6 +1,6 @@
-#include <clocale>
-
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 #include "RecordSamples.h"
 #include "RecordXml.h"
