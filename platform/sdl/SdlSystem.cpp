@@ -194,13 +194,13 @@ Answer SdlSystem::askYesNo(const std::string& textCp932, const std::string& capt
 }
 
 std::int64_t SdlSystem::millis() {
-  if (headless_) return static_cast<std::int64_t>(fakeMillis_);
+  if (headless_) return fakeFrames_ * 1000 / 60;
   return static_cast<std::int64_t>(SDL_GetTicks64());
 }
 
 void SdlSystem::waitFrame() {
   if (headless_) {
-    fakeMillis_ += 1000.0 / 60.0;
+    ++fakeFrames_;
     return;
   }
   const std::uint64_t freq = SDL_GetPerformanceFrequency();
