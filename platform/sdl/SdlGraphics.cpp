@@ -14,15 +14,23 @@
 namespace platform::sdl {
 
 // One decoded picture file (or capture): its pixels, kept for pixel reads and
-// for the opaque copy, and its textures. Cut and derived pictures share it.
+// for making textures. Cut and derived pictures share it.
 struct SdlGraphics::Store {
   SDL_Surface* surface = nullptr;  // ARGB8888
-  SDL_Texture* texture = nullptr;
-  SDL_Texture* opaque = nullptr;  // alpha forced to 255, made when first drawn without transparency
   ~Store() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+// A picture's own textures, cut from the store. SDL's software renderer is
+// several times slower with a small part of a big texture than with a small
+// texture, so cut pictures do not draw from their sheet.
+struct SdlGraphics::Textures {
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* opaque = nullptr;  // alpha forced to 255, for draws without transparency
+  ~Textures() {
     if (opaque) SDL_DestroyTexture(opaque);
     if (texture) SDL_DestroyTexture(texture);
-    if (surface) SDL_FreeSurface(surface);
   }
 };
 
@@ -43,10 +51,18 @@ SDL_Surface* loadSurface(const std::string& path) {
   return argb;
 }
 
-SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha 255.
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+  std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x, static_cast<std::size_t>(rect.w) * 4);
+  }
+  if (opaque)
+    for (Uint32& p : px) p |= 0xFF000000u;
+  SDL_UpdateTexture(t, nullptr, px.data(), rect.w * 4);
   return t;
 }
 
@@ -120,30 +136,29 @@ Handle SdlGraphics::add(Picture p) {
   return h;
 }
 
-std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb, bool withTexture) {
+std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
   auto store = std::make_shared<Store>();
   store->surface = argb;
-  if (withTexture) {
-    if (!ctx_->renderer) return nullptr;
-    store->texture = textureFromSurface(ctx_->renderer, argb);
-    if (!store->texture) return nullptr;
-  }
   return store;
 }
 
 Handle SdlGraphics::loadPicture(const std::string& path) {
+  if (!ctx_->renderer) return kNone;
   SDL_Surface* s = loadSurface(path);
   if (!s) return kNone;
   SDL_Rect rect{0, 0, s->w, s->h};
-  auto store = makeStore(s, true);
-  if (!store) return kNone;
-  return add(Picture{store, rect, false});
+  Handle h = add(Picture{makeStore(s), rect, false, nullptr});
+  if (!drawable(h)) {
+    pictures_.erase(h);
+    return kNone;
+  }
+  return h;
 }
 
 bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCount, int /*yCount*/, int w, int h,
                                      std::vector<Handle>& out) {
   out.clear();
-  if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0) return false;
+  if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0 || !ctx_->renderer) return false;
   SDL_Surface* s = loadSurface(path);
   if (!s) return false;
   int rows = (count + xCount - 1) / xCount;
@@ -152,9 +167,9 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
     SDL_FreeSurface(s);
     return false;
   }
-  auto store = makeStore(s, true);
-  if (!store) return false;
-  for (int i = 0; i < count; ++i) out.push_back(add(Picture{store, {(i % xCount) * w, (i / xCount) * h, w, h}, false}));
+  auto store = makeStore(s);
+  for (int i = 0; i < count; ++i)
+    out.push_back(add(Picture{store, {(i % xCount) * w, (i / xCount) * h, w, h}, false, nullptr}));
   return true;
 }
 
@@ -163,14 +178,14 @@ Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
   if (it == pictures_.end() || w <= 0 || h <= 0 || x < 0 || y < 0) return kNone;
   const Picture& p = it->second;
   if (x + w > p.rect.w || y + h > p.rect.h) return kNone;
-  return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly});
+  return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly, nullptr});
 }
 
 Handle SdlGraphics::loadMemoryPicture(const std::string& path) {
   SDL_Surface* s = loadSurface(path);
   if (!s) return kNone;
   SDL_Rect rect{0, 0, s->w, s->h};
-  return add(Picture{makeStore(s, false), rect, true});
+  return add(Picture{makeStore(s), rect, true, nullptr});
 }
 
 bool SdlGraphics::readPixel(Handle h, int x, int y, int& r, int& g, int& b, int& a) {
@@ -205,9 +220,7 @@ Handle SdlGraphics::captureScreen() {
   if (!s) return kNone;
   for (int y = 0; y < kScreenHeight; ++y)
     std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth, kScreenWidth * 4);
-  auto store = makeStore(s, true);
-  if (!store) return kNone;
-  return add(Picture{store, {0, 0, kScreenWidth, kScreenHeight}, false});
+  return add(Picture{makeStore(s), {0, 0, kScreenWidth, kScreenHeight}, false, nullptr});
 }
 
 bool SdlGraphics::saveScreenPng(const std::string& path) {
@@ -260,27 +273,18 @@ Color SdlGraphics::tinted(Color c) const {
 
 // ---------------------------------------------------------------------------
 // The draw path.
-const SdlGraphics::Picture* SdlGraphics::drawable(Handle h) const {
+SdlGraphics::Picture* SdlGraphics::drawable(Handle h) {
   auto it = pictures_.find(h);
-  if (it == pictures_.end() || it->second.memoryOnly || !it->second.store->texture) return nullptr;
+  if (it == pictures_.end() || it->second.memoryOnly || !textureFor(it->second, true)) return nullptr;
   return &it->second;
 }
 
-SDL_Texture* SdlGraphics::textureFor(const Picture& p, bool trans) {
-  Store& s = *p.store;
-  if (trans) return s.texture;
-  if (!s.opaque) {
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(s.surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!copy) return s.texture;
-    for (int y = 0; y < copy->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
-      for (int x = 0; x < copy->w; ++x) row[x] |= 0xFF000000u;
-    }
-    s.opaque = textureFromSurface(ctx_->renderer, copy);
-    SDL_FreeSurface(copy);
-    if (!s.opaque) return s.texture;
-  }
-  return s.opaque;
+SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans) {
+  if (!ctx_->renderer) return nullptr;
+  if (!p.textures) p.textures = std::make_shared<Textures>();
+  SDL_Texture*& slot = trans ? p.textures->texture : p.textures->opaque;
+  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans);
+  return slot;
 }
 
 // Points the renderer at the frame with the current draw area. Switching the
@@ -349,7 +353,7 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
 }
 
-void SdlGraphics::copy(const Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg,
+void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg,
                        const SDL_FPoint* centre, int flip, bool trans) {
   if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
   SDL_FPoint c = centre ? *centre : SDL_FPoint{dst.w / 2, dst.h / 2};
@@ -370,7 +374,7 @@ void SdlGraphics::copy(const Picture& p, const SDL_Rect& src, const SDL_FRect& d
 
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(const Picture* p, bool trans, const SDL_Vertex* v, int n) {
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n) {
   if (n < 3) return;
   std::vector<SDL_FPoint> pts(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pts[i] = v[i].position;
@@ -390,18 +394,18 @@ void SdlGraphics::geometry(const Picture* p, bool trans, const SDL_Vertex* v, in
 // ---------------------------------------------------------------------------
 // Picture draws.
 void SdlGraphics::draw(float x, float y, Handle h, bool trans, bool mirror) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p) return;
-  copy(*p, p->rect, SDL_FRect{x, y, float(p->rect.w), float(p->rect.h)}, 0, nullptr,
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, SDL_FRect{x, y, float(p->rect.w), float(p->rect.h)}, 0, nullptr,
        mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
 }
 
 void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans, bool mirror) {
-  const Picture* p = drawable(pic);
+  Picture* p = drawable(pic);
   if (!p) return;
-  SDL_Rect want{p->rect.x + srcX, p->rect.y + srcY, w, h};
+  SDL_Rect want{srcX, srcY, w, h}, whole{0, 0, p->rect.w, p->rect.h};
   SDL_Rect src;
-  if (!SDL_IntersectRect(&want, &p->rect, &src)) return;
+  if (!SDL_IntersectRect(&want, &whole, &src)) return;
   // Cut parts of the source move the destination with them.
   float dx = float(src.x - want.x), dy = float(src.y - want.y);
   if (mirror) dx = float((want.x + want.w) - (src.x + src.w));
@@ -410,22 +414,22 @@ void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, H
 }
 
 void SdlGraphics::drawStretched(float x1, float y1, float x2, float y2, Handle h, bool trans) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p || x1 == x2 || y1 == y2) return;
   int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
   SDL_FRect dst{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
-  copy(*p, p->rect, dst, 0, nullptr, flip, trans);
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, 0, nullptr, flip, trans);
 }
 
 void SdlGraphics::drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans, bool mirror) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p) return;
   drawRotatedAt(cx, cy, p->rect.w / 2.0f, p->rect.h / 2.0f, scale, scale, angle, h, trans, mirror);
 }
 
 void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate, double angle,
                                 Handle h, bool trans, bool mirror) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p || xRate == 0 || yRate == 0) return;
   // A negative rate flips on that axis; the pivot is a point of the picture
   // and moves with any flip.
@@ -437,16 +441,14 @@ void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRa
   SDL_FPoint c{static_cast<float>(pivotX * ax), static_cast<float>(pivotY * ay)};
   SDL_FRect dst{x - c.x, y - c.y, static_cast<float>(p->rect.w * ax), static_cast<float>(p->rect.h * ay)};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  copy(*p, p->rect, dst, angle * 180.0 / kPi, &c, flip, trans);
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, angle * 180.0 / kPi, &c, flip, trans);
 }
 
 void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle h,
                            bool trans) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p) return;
-  const SDL_Surface* s = p->store->surface;
-  float u1 = float(p->rect.x) / s->w, v1 = float(p->rect.y) / s->h;
-  float u2 = float(p->rect.x + p->rect.w) / s->w, v2 = float(p->rect.y + p->rect.h) / s->h;
+  const float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
   SDL_Color c = toSdl(tinted(0xFFFFFF), 255);
   SDL_Vertex q[4] = {{{x1, y1}, c, {u1, v1}}, {{x2, y2}, c, {u2, v1}}, {{x3, y3}, c, {u2, v2}}, {{x4, y4}, c, {u1, v2}}};
   SDL_Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
@@ -454,10 +456,8 @@ void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, flo
 }
 
 void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) {
-  const Picture* p = drawable(h);
+  Picture* p = drawable(h);
   if (!p || !v || triangleCount <= 0) return;
-  const SDL_Surface* s = p->store->surface;
-  const float tw = float(s->w), th = float(s->h);
   std::vector<SDL_Vertex> out;
   // SDL's renderer clamps texture coordinates, so the repeat is made here:
   // each triangle is cut along the tile borders and every piece maps into one
@@ -468,7 +468,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     o.position = SDL_FPoint{tv.x, tv.y};
     o.color = SDL_Color{static_cast<Uint8>(std::lround(tv.r)), static_cast<Uint8>(std::lround(tv.g)),
                         static_cast<Uint8>(std::lround(tv.b)), static_cast<Uint8>(std::lround(tv.a))};
-    o.tex_coord = SDL_FPoint{(p->rect.x + u * p->rect.w) / tw, (p->rect.y + vv * p->rect.h) / th};
+    o.tex_coord = SDL_FPoint{u, vv};
     out.push_back(o);
   };
   for (int t = 0; t < triangleCount; ++t) {

@@ -62,24 +62,26 @@ class SdlGraphics : public Graphics {
 
  private:
   struct Store;
+  struct Textures;
   struct Picture {
-    std::shared_ptr<Store> store;
-    SDL_Rect rect{};
+    std::shared_ptr<Store> store;  // the decoded file, shared by its cut pictures
+    SDL_Rect rect{};               // this picture's part of it
     bool memoryOnly = false;
+    std::shared_ptr<Textures> textures;  // made on first draw
   };
   // The op draws with the texture it is given (null for shapes) and the
   // alpha it is given for shape colours.
   using DrawOp = std::function<void(SDL_Texture* tex, Uint8 shapeAlpha)>;
 
-  const Picture* drawable(Handle h) const;
-  SDL_Texture* textureFor(const Picture& p, bool trans);
+  Picture* drawable(Handle h);
+  SDL_Texture* textureFor(Picture& p, bool trans);
   Handle add(Picture p);
-  std::shared_ptr<Store> makeStore(SDL_Surface* argb, bool withTexture);
+  std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op);
-  void copy(const Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
+  void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
-  void geometry(const Picture* p, bool trans, const SDL_Vertex* v, int n);
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
