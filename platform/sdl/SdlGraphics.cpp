@@ -112,6 +112,49 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
   poly.swap(out);
 }
 
+// A clipped piece that covers one whole tile as an upright rectangle is drawn
+// as a plain copy: SDL's software triangle filler is many times slower.
+bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, std::vector<TileRect>& out) {
+  constexpr float kEps = 1e-3f;
+  std::vector<const TileVertex*> pts;
+  for (const TileVertex& q : poly) {
+    if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps) continue;
+    pts.push_back(&q);
+  }
+  if (pts.size() == 5 && std::fabs(pts.front()->x - pts.back()->x) < kEps &&
+      std::fabs(pts.front()->y - pts.back()->y) < kEps)
+    pts.pop_back();
+  if (pts.size() != 4) return false;
+  const TileVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  for (const TileVertex* q : pts) {
+    float du = q->u - tileU, dv = q->v - tileV;
+    int cu = std::fabs(du) < kEps ? 0 : (std::fabs(du - 1) < kEps ? 1 : -1);
+    int cv = std::fabs(dv) < kEps ? 0 : (std::fabs(dv - 1) < kEps ? 1 : -1);
+    if (cu < 0 || cv < 0 || corner[cu][cv]) return false;
+    corner[cu][cv] = q;
+  }
+  const TileVertex &a = *corner[0][0], &b = *corner[1][0], &c = *corner[1][1], &d = *corner[0][1];
+  constexpr float kPx = 0.01f;
+  if (std::fabs(a.x - d.x) > kPx || std::fabs(b.x - c.x) > kPx || std::fabs(a.y - b.y) > kPx ||
+      std::fabs(d.y - c.y) > kPx)
+    return false;
+  for (const TileVertex* q : {&b, &c, &d})
+    if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
+        std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
+      return false;
+  // Edges are rounded the same way on both sides of a border: no gaps.
+  int x1 = static_cast<int>(std::lround(std::min(a.x, b.x))), x2 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  int y1 = static_cast<int>(std::lround(std::min(a.y, d.y))), y2 = static_cast<int>(std::lround(std::max(a.y, d.y)));
+  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
+  TileRect r;
+  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
+  r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
+                       static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
+  out.push_back(r);
+  return true;
+}
+
 // A triangle list covering more tiles than this is not drawn (a broken
 // mapping would otherwise stall the frame).
 constexpr long kMaxTilesPerTriangle = 4096;
@@ -298,13 +341,15 @@ bool SdlGraphics::prepare() {
   return true;
 }
 
-void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op) {
+void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque) {
   if (area_.w <= 0 || area_.h <= 0) return;
   if (!prepare()) return;
   SDL_Renderer* r = ctx_->renderer;
   BlendPlan plan = planBlend(blendMode_, blendParam_);
   if (plan.skip) return;
   SDL_BlendMode sdlMode = plan.cpu ? SDL_BLENDMODE_BLEND : plan.sdlMode;
+  // Blending an opaque source without a parameter is a copy; SDL copies faster.
+  if (opaque && plan.mode == kBlendNone) sdlMode = SDL_BLENDMODE_NONE;
   if (tex) {
     SDL_SetTextureBlendMode(tex, sdlMode);
     SDL_SetTextureAlphaMod(tex, plan.alphaMod);
@@ -369,17 +414,39 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
       SDL_RenderCopyF(ctx_->renderer, t, &src, &dst);
     else
       SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
-  });
+  }, !trans && angleDeg == 0.0);
 }
 
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n) {
-  if (n < 3) return;
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, const std::vector<TileRect>* rects) {
+  const bool anyRects = rects && !rects->empty();
+  // Copies may replace blending only when nothing in the draw is see-through.
+  bool opaque = !trans && p;
+  for (int i = 0; i < n && opaque; ++i) opaque = v[i].color.a == 255;
+  if (anyRects)
+    for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
+  if (n < 3 && !anyRects) return;
   std::vector<SDL_FPoint> pts(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pts[i] = v[i].position;
+  if (anyRects)
+    for (const TileRect& r : *rects) {
+      pts.push_back(SDL_FPoint{float(r.dst.x), float(r.dst.y)});
+      pts.push_back(SDL_FPoint{float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h)});
+    }
   SDL_Texture* tex = p ? textureFor(*p, trans) : nullptr;
-  submit(tex, boundsOf(pts.data(), n), [&](SDL_Texture* t, Uint8 alpha) {
+  submit(tex, boundsOf(pts.data(), static_cast<int>(pts.size())), [&](SDL_Texture* t, Uint8 alpha) {
+    if (anyRects && t) {
+      for (const TileRect& r : *rects) {
+        SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
+        if (r.flip == SDL_FLIP_NONE)
+          SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
+        else
+          SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr, static_cast<SDL_RendererFlip>(r.flip));
+      }
+    }
+    if (n < 3) return;
     std::vector<SDL_Vertex> vv(v, v + n);
     for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
     if (t) {
@@ -388,7 +455,7 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n) {
       SDL_SetTextureAlphaMod(t, 255);
     }
     SDL_RenderGeometry(ctx_->renderer, t, vv.data(), n, nullptr, 0);
-  });
+  }, opaque);
 }
 
 // ---------------------------------------------------------------------------
@@ -459,6 +526,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
   Picture* p = drawable(h);
   if (!p || !v || triangleCount <= 0) return;
   std::vector<SDL_Vertex> out;
+  std::vector<TileRect> rects;
   // SDL's renderer clamps texture coordinates, so the repeat is made here:
   // each triangle is cut along the tile borders and every piece maps into one
   // copy of the picture.
@@ -495,6 +563,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
+        if (asTileRect(poly, float(i), float(j), rects)) continue;
         for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
           emit(poly[0], float(i), float(j));
           emit(poly[k], float(i), float(j));
@@ -503,7 +572,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
       }
     }
   }
-  geometry(p, trans, out.data(), static_cast<int>(out.size()));
+  geometry(p, trans, out.data(), static_cast<int>(out.size()), &rects);
 }
 
 void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {

@@ -13,6 +13,13 @@
 
 namespace platform::sdl {
 
+// One tile of a repeated texture drawn as a plain copy.
+struct TileRect {
+  SDL_Rect dst{};
+  int flip = 0;
+  SDL_Color colour{255, 255, 255, 255};
+};
+
 class SdlGraphics : public Graphics {
  public:
   explicit SdlGraphics(std::shared_ptr<Context> ctx);
@@ -78,10 +85,10 @@ class SdlGraphics : public Graphics {
   Handle add(Picture p);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
-  void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op);
+  void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
-  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n);
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, const std::vector<TileRect>* rects = nullptr);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 

@@ -197,6 +197,20 @@ TEST_F(Drawing, TriangleListRepeatsTheTexture) {
     EXPECT_TRUE(near(at(copy * 8 + 6, 4), kBlue, 0)) << copy;
   }
   EXPECT_TRUE(near(at(33, 4), kBlack, 0));
+  // Mirrored mapping (u falls as x grows), and a triangle whose pieces are
+  // not whole tiles.
+  Vertex back[6] = {vx(0, 40, 3, 0), vx(32, 40, -1, 0), vx(32, 48, -1, 1),
+                    vx(0, 40, 3, 0), vx(32, 48, -1, 1), vx(0, 48, 3, 1)};
+  graphics->drawTriangles(back, 2, pic, true);
+  EXPECT_TRUE(near(at(1, 44), kBlue, 0));
+  EXPECT_TRUE(near(at(6, 44), kRed, 0));
+  Vertex slim[3] = {vx(0, 60, -1, 0), vx(32, 60, 3, 0), vx(0, 68, -1, 1)};
+  graphics->drawTriangles(slim, 1, pic, true);
+  EXPECT_TRUE(near(at(1, 61), kRed, 0));
+  EXPECT_TRUE(near(at(6, 61), kBlue, 0));
+  EXPECT_TRUE(near(at(9, 61), kRed, 0));
+  EXPECT_TRUE(near(at(22, 61), kBlue, 0));
+  EXPECT_TRUE(near(at(30, 67), kBlack, 0));
   // Vertex colours tint the texture.
   for (auto& v : tri) {
     v.y += 20;
