@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     } else if (a == "--shot") {
       std::string s = v;
       auto colon = s.find(':');
+      const std::string number = colon == std::string::npos ? std::string() : s.substr(0, colon);
       char* end = nullptr;
-      long f = colon == std::string::npos ? -1 : std::strtol(s.substr(0, colon).c_str(), &end, 10);
+      long f = number.empty() ? -1 : std::strtol(number.c_str(), &end, 10);
       if (f < 0 || !end || *end || colon + 1 >= s.size()) return usage("bad --shot " + s);
       // Paths are taken from where we were started, not from the root.
       shots[f] = std::filesystem::absolute(s.substr(colon + 1)).string();

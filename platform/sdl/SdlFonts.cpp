@@ -299,3 +299,10 @@ int SdlFonts::lineHeight(Handle font) {
 }
 
 }  // namespace platform::sdl
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes while it parses the system's configuration
+// (once per process); that is not ours to fix, so the leak checker leaves
+// allocations made inside fontconfig alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
