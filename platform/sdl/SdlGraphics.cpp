@@ -114,7 +114,35 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
 
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
 // as a plain copy: SDL's software triangle filler is many times slower.
-bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, std::vector<TileRect>& out) {
+// The screen position of a texture point under a triangle's mapping. Tile
+// borders are placed through it, so that two tiles meeting at a border round
+// it the same way (clipped vertices differ in their last bits).
+struct TextureMap {
+  double x0, y0, u0, v0, xu, xv, yu, yv;  // x = x0 + xu*(u-u0) + xv*(v-v0), y likewise
+  bool ok = false;
+  explicit TextureMap(const TileVertex* t) {
+    double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
+    double det = du1 * dv2 - du2 * dv1;
+    x0 = t[0].x;
+    y0 = t[0].y;
+    u0 = t[0].u;
+    v0 = t[0].v;
+    xu = xv = yu = yv = 0;
+    if (std::fabs(det) < 1e-12) return;
+    double dx1 = t[1].x - t[0].x, dy1 = t[1].y - t[0].y, dx2 = t[2].x - t[0].x, dy2 = t[2].y - t[0].y;
+    xu = (dx1 * dv2 - dx2 * dv1) / det;
+    xv = (dx2 * du1 - dx1 * du2) / det;
+    yu = (dy1 * dv2 - dy2 * dv1) / det;
+    yv = (dy2 * du1 - dy1 * du2) / det;
+    ok = true;
+  }
+  double x(double u, double v) const { return x0 + xu * (u - u0) + xv * (v - v0); }
+  double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
+};
+
+bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, const TextureMap& map,
+                std::vector<TileRect>& out) {
+  if (!map.ok) return false;
   constexpr float kEps = 1e-3f;
   std::vector<const TileVertex*> pts;
   for (const TileVertex& q : poly) {
@@ -142,9 +170,14 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, s
     if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
         std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
       return false;
-  // Edges are rounded the same way on both sides of a border: no gaps.
-  int x1 = static_cast<int>(std::lround(std::min(a.x, b.x))), x2 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-  int y1 = static_cast<int>(std::lround(std::min(a.y, d.y))), y2 = static_cast<int>(std::lround(std::max(a.y, d.y)));
+  const double xa = map.x(tileU, tileV), xb = map.x(tileU + 1.0, tileV);
+  const double ya = map.y(tileU, tileV), yd = map.y(tileU, tileV + 1.0);
+  // A pixel belongs to the piece that holds its centre; a centre on a left or
+  // top border belongs to the piece on its right or below, as with SDL's
+  // triangles next to these copies.
+  auto edge = [](double e) { return static_cast<int>(std::ceil(e - 0.5)); };
+  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
+  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
   if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
   TileRect r;
   r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
@@ -546,6 +579,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
       Color c = tinted(color(a.r, a.g, a.b));
       tri[k] = TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
     }
+    const TextureMap map(tri);
     float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
     float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
     if (!std::isfinite(umin) || !std::isfinite(umax) || !std::isfinite(vmin) || !std::isfinite(vmax)) continue;
@@ -563,7 +597,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
-        if (asTileRect(poly, float(i), float(j), rects)) continue;
+        if (asTileRect(poly, float(i), float(j), map, rects)) continue;
         for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
           emit(poly[0], float(i), float(j));
           emit(poly[k], float(i), float(j));

@@ -211,6 +211,16 @@ TEST_F(Drawing, TriangleListRepeatsTheTexture) {
   EXPECT_TRUE(near(at(9, 61), kRed, 0));
   EXPECT_TRUE(near(at(22, 61), kBlue, 0));
   EXPECT_TRUE(near(at(30, 67), kBlack, 0));
+  // A ground body whose tile borders fall on pixel centres (x = 48.5, 80.5,
+  // ...): whole tiles drawn as copies meet cut ones with no pixel left out.
+  auto ground = [&](float x, float y) { return vx(x, y, (x - 20) / 32.0f + 7 / 64.0f, (y - 470) / 32.0f); };
+  Vertex body[9] = {ground(20, 700),  ground(20, 530), ground(300, 470), ground(20, 700), ground(300, 470),
+                    ground(620, 700), ground(300, 470), ground(620, 550), ground(620, 700)};
+  graphics->drawTriangles(body, 3, pic, true);
+  int holes = 0;
+  for (int y = 560; y < 700; y += 7)
+    for (int x = 21; x < 619; ++x) holes += near(at(x, y), kBlack, 0);
+  EXPECT_EQ(holes, 0);
   // Vertex colours tint the texture.
   for (auto& v : tri) {
     v.y += 20;
