@@ -6,7 +6,6 @@
 #include <sstream>
 
 namespace app {
-namespace {
 
 // The game's scan codes (DirectInput numbering) to SDL's.
 SDL_Scancode toSdl(int code) {
@@ -47,6 +46,8 @@ SDL_Scancode toSdl(int code) {
     default: return SDL_SCANCODE_UNKNOWN;
   }
 }
+
+namespace {
 
 bool parseInt(const std::string& s, long& out) {
   if (s.empty()) return false;
