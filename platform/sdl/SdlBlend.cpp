@@ -8,8 +8,9 @@ namespace platform::sdl {
 
 // Every blend mode, for a frame pixel d and a source pixel s (0..255 each).
 // s is the picture's colour times the brightness (and the vertex or text
-// colour); a is the picture's alpha (255 when drawn without transparency, and
-// for shapes); p is the blend parameter; k = a/255 * p/255.
+// colour); a is the picture's alpha times the vertex alpha (255 when drawn
+// without transparency, and for shapes); p is the blend parameter;
+// k = a/255 * p/255.
 //
 //   mode                 d' =                              drawn by
 //   0  none              s*a/255 + d*(1 - a/255)   (p ignored)  SDL blend, alpha mod 255

@@ -26,11 +26,14 @@ struct SdlGraphics::Store {
 // several times slower with a small part of a big texture than with a small
 // texture, so cut pictures do not draw from their sheet.
 struct SdlGraphics::Textures {
-  SDL_Texture* texture = nullptr;
-  SDL_Texture* opaque = nullptr;  // alpha forced to 255, for draws without transparency
+  // [mirrored][opaque]: opaque has alpha forced to 255, for draws without
+  // transparency; mirrored is flipped left-right, because SDL's software
+  // renderer draws a flipped copy at half the speed of a plain one.
+  SDL_Texture* slot[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
   ~Textures() {
-    if (opaque) SDL_DestroyTexture(opaque);
-    if (texture) SDL_DestroyTexture(texture);
+    for (auto& row : slot)
+      for (SDL_Texture* t : row)
+        if (t) SDL_DestroyTexture(t);
   }
 };
 
@@ -51,8 +54,9 @@ SDL_Surface* loadSurface(const std::string& path) {
   return argb;
 }
 
-// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha 255.
-SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque) {
+// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha
+// 255, `mirrored` flips it left-right.
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque, bool mirrored) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
   if (!t) return nullptr;
   std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
@@ -62,6 +66,8 @@ SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& r
   }
   if (opaque)
     for (Uint32& p : px) p |= 0xFF000000u;
+  if (mirrored)
+    for (int y = 0; y < rect.h; ++y) std::reverse(px.begin() + y * rect.w, px.begin() + (y + 1) * rect.w);
   SDL_UpdateTexture(t, nullptr, px.data(), rect.w * 4);
   return t;
 }
@@ -355,11 +361,11 @@ SdlGraphics::Picture* SdlGraphics::drawable(Handle h) {
   return &it->second;
 }
 
-SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans) {
+SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
   if (!ctx_->renderer) return nullptr;
   if (!p.textures) p.textures = std::make_shared<Textures>();
-  SDL_Texture*& slot = trans ? p.textures->texture : p.textures->opaque;
-  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans);
+  SDL_Texture*& slot = p.textures->slot[mirrored][!trans];
+  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans, mirrored);
   return slot;
 }
 
@@ -441,10 +447,14 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
     double dx = q.x - c.x, dy = q.y - c.y;
     q = SDL_FPoint{static_cast<float>(dst.x + c.x + dx * cs - dy * sn), static_cast<float>(dst.y + c.y + dx * sn + dy * cs)};
   }
-  SDL_Texture* tex = textureFor(p, trans);
+  // A left-right flip without a turn draws the mirrored texture plainly.
+  const bool mirrored = angleDeg == 0.0 && flip == SDL_FLIP_HORIZONTAL;
+  SDL_Rect from = src;
+  if (mirrored) from.x = p.rect.w - src.x - src.w;
+  SDL_Texture* tex = textureFor(p, trans, mirrored);
   submit(tex, boundsOf(corners.data(), 4), [&](SDL_Texture* t, Uint8) {
-    if (angleDeg == 0.0 && flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(ctx_->renderer, t, &src, &dst);
+    if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
+      SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
     else
       SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
   }, !trans && angleDeg == 0.0);

@@ -81,7 +81,7 @@ class SdlGraphics : public Graphics {
   using DrawOp = std::function<void(SDL_Texture* tex, Uint8 shapeAlpha)>;
 
   Picture* drawable(Handle h);
-  SDL_Texture* textureFor(Picture& p, bool trans);
+  SDL_Texture* textureFor(Picture& p, bool trans, bool mirrored = false);
   Handle add(Picture p);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
