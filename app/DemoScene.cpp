@@ -121,8 +121,9 @@ void DemoScene::drawBlendModes() {
   static const struct {
     int mode;
     const char* name;
-  } kModes[] = {{platform::kBlendNone, "なし"},     {platform::kBlendAlpha, "アルファ"}, {platform::kBlendAdd, "加算"},
-                {platform::kBlendSub, "減算"},      {platform::kBlendMul, "乗算"},       {platform::kBlendInvSrc, "反転"}};
+  } kModes[] = {{platform::kBlendNone, "なし"}, {platform::kBlendAlpha, "アルファ"},
+                {platform::kBlendAdd, "加算"},  {platform::kBlendSub, "減算"},
+                {platform::kBlendMul, "乗算"},  {platform::kBlendInvSrc, "反転"}};
   const int param = 128 + static_cast<int>(100 * std::sin(frame_ * 0.05));
   for (int i = 0; i < 6; ++i) {
     int x = 20 + i * 205, y = 190;
@@ -132,7 +133,8 @@ void DemoScene::drawBlendModes() {
                 platform::color(s * 50, 255 - s * 40, 120 + (s % 2) * 100), true);
     g.setBlend(kModes[i].mode, param);
     g.drawRotated(static_cast<float>(x + 60), static_cast<float>(y + 55), 1.2, frame_ * 0.02, sprite_, true);
-    g.drawCircle(static_cast<float>(x + 140), static_cast<float>(y + 55), 36, platform::color(250, 200, 60), true);
+    g.drawCircle(static_cast<float>(x + 140), static_cast<float>(y + 55), 36, platform::color(250, 200, 60),
+                 true);
     platform::fonts().drawString(static_cast<float>(x + 8), static_cast<float>(y + 8), kModes[i].name,
                                  platform::color(255, 255, 255), smallFont_);
     g.setBlend(platform::kBlendNone, 255);
@@ -177,7 +179,7 @@ void DemoScene::drawTextureAndArea() {
     v.v = (y - y0) / 32.0f;
     return v;
   };
-  platform::Vertex tris[9] = {vx(20, y1),  vx(20, y0 + 60), vx(300, y0),     vx(20, y1), vx(300, y0),
+  platform::Vertex tris[9] = {vx(20, y1),  vx(20, y0 + 60), vx(300, y0),      vx(20, y1), vx(300, y0),
                               vx(620, y1), vx(300, y0),     vx(620, y0 + 80), vx(620, y1)};
   g.drawTriangles(tris, 3, tile_, false);
 
@@ -208,15 +210,15 @@ void DemoScene::drawInput() {
   platform::input().mousePosition(mx, my);
   wheel_ += platform::input().takeWheel();
   char buf[160];
-  std::snprintf(buf, sizeof buf, "キー:%s  マウス %d,%d ボタン %d ホイール %d", held.empty() ? " なし" : held.c_str(), mx,
-                my, platform::input().mouseButtons(), wheel_);
+  std::snprintf(buf, sizeof buf, "キー:%s  マウス %d,%d ボタン %d ホイール %d",
+                held.empty() ? " なし" : held.c_str(), mx, my, platform::input().mouseButtons(), wheel_);
   label(600, 430, buf);
   // A cross at the pointer.
   auto& g = platform::graphics();
-  g.drawLine(static_cast<float>(mx - 8), static_cast<float>(my), static_cast<float>(mx + 8), static_cast<float>(my),
-             platform::color(255, 255, 0));
-  g.drawLine(static_cast<float>(mx), static_cast<float>(my - 8), static_cast<float>(mx), static_cast<float>(my + 8),
-             platform::color(255, 255, 0));
+  g.drawLine(static_cast<float>(mx - 8), static_cast<float>(my), static_cast<float>(mx + 8),
+             static_cast<float>(my), platform::color(255, 255, 0));
+  g.drawLine(static_cast<float>(mx), static_cast<float>(my - 8), static_cast<float>(mx),
+             static_cast<float>(my + 8), platform::color(255, 255, 0));
 }
 
 }  // namespace app

@@ -29,9 +29,13 @@ bool answerCloseRequest() {
   if (!sys.closeRequested()) return false;
   if (!sys.isWindowed()) return true;
   switch (sys.askYesNo("本当に終了しますか？", "ゲーム終了確認")) {
-    case platform::Answer::Yes: return true;
-    case platform::Answer::No: sys.resetCloseRequest(); return false;
-    default: return false;  // the request stands; asked again next frame
+    case platform::Answer::Yes:
+      return true;
+    case platform::Answer::No:
+      sys.resetCloseRequest();
+      return false;
+    default:
+      return false;  // the request stands; asked again next frame
   }
 }
 

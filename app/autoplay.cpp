@@ -1,5 +1,7 @@
 // Automated headless runs: lakesong-autoplay --root DIR [--frames N]
 // [--input FILE] [--shot FRAME:FILE.png]... [--answer-quit yes|no]
+#include "app/Autoplay.h"
+
 #include <unistd.h>
 
 #include <clocale>
@@ -10,7 +12,6 @@
 #include <map>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "app/Runner.h"
 #include "platform/Log.h"

@@ -68,7 +68,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
   const int sprites = static_cast<int>(state.range(0));
   long frame = 0;
   for (auto _ : state) drawFrame(screen, sprites, frame++);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sprites"] = sprites;
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -64,8 +64,8 @@ BlendPlan planBlend(int mode, int param) {
   return plan;
 }
 
-void combinePixel(int mode, std::uint8_t pr, std::uint8_t pg, std::uint8_t pb, std::uint8_t pa, std::uint8_t& dr,
-                  std::uint8_t& dg, std::uint8_t& db) {
+void combinePixel(int mode, std::uint8_t pr, std::uint8_t pg, std::uint8_t pb, std::uint8_t pa,
+                  std::uint8_t& dr, std::uint8_t& dg, std::uint8_t& db) {
   auto clamp8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
   if (mode == kBlendSub) {
     dr = clamp8(dr - pr);

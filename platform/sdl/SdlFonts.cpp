@@ -1,9 +1,10 @@
 #include "platform/sdl/SdlFonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <fontconfig/fcfreetype.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+// After fontconfig.h and FreeType, which it needs.
+#include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
 
@@ -112,8 +113,8 @@ bool SdlFonts::addFontFile(const std::string& path) {
     FT_Face ft = nullptr;
     if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), i, &ft) != 0) break;
     faceCount = ft->num_faces;
-    FcPattern* p = FcFreeTypeQueryFace(ft, reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned>(i),
-                                       nullptr);
+    FcPattern* p = FcFreeTypeQueryFace(ft, reinterpret_cast<const FcChar8*>(path.c_str()),
+                                       static_cast<unsigned>(i), nullptr);
     FontFile file{bytes, static_cast<int>(i), {}};
     if (p) {
       file.families = familiesOf(p);
@@ -168,7 +169,8 @@ bool SdlFonts::findSystem(const std::string& utf8, bool exact, Source& out) cons
   return true;
 }
 
-Handle SdlFonts::createFont(const std::string& faceCp932, int size, int thickness, int fontType, int edgeSize) {
+Handle SdlFonts::createFont(const std::string& faceCp932, int size, int thickness, int fontType,
+                            int edgeSize) {
   if (!ttfReady_) return kNone;
   if (size <= 0) size = kDefaultSize;
   if (thickness < 0) thickness = kDefaultThickness;
@@ -178,7 +180,8 @@ Handle SdlFonts::createFont(const std::string& faceCp932, int size, int thicknes
   Source src;
   if (!findRegistered(name, src) && !findSystem(name, true, src)) {
     logLine("フォント「" + faceCp932 + "」が見つかりません。デフォルトのフォントを使います。");
-    bool found = !defaultFace_.empty() && (findRegistered(defaultFace_, src) || findSystem(defaultFace_, true, src));
+    bool found =
+        !defaultFace_.empty() && (findRegistered(defaultFace_, src) || findSystem(defaultFace_, true, src));
     if (!found && !findSystem("sans-serif", false, src)) return kNone;
   }
   auto f = std::make_unique<Face>();
@@ -282,7 +285,8 @@ int SdlFonts::stringWidth(const std::string& textCp932, Handle font) {
       continue;
     }
     int minx, maxx, miny, maxy, adv = 0;
-    if (TTF_GlyphMetrics32(f->fill, static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &adv) == 0) line += adv;
+    if (TTF_GlyphMetrics32(f->fill, static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &adv) == 0)
+      line += adv;
     widest = std::max(widest, line);
   }
   return widest;

@@ -22,12 +22,14 @@ class SdlFonts : public Fonts {
   ~SdlFonts() override;
 
   bool addFontFile(const std::string& path) override;
-  Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType, int edgeSize = -1) override;
+  Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType,
+                    int edgeSize = -1) override;
   void deleteFont(Handle h) override;
   void setDefaultFont(const std::string& faceCp932, int size, int thickness) override;
   Handle defaultFont() override;
 
-  void drawString(float x, float y, const std::string& textCp932, Color c, Handle font, Color edge = 0) override;
+  void drawString(float x, float y, const std::string& textCp932, Color c, Handle font,
+                  Color edge = 0) override;
   int stringWidth(const std::string& textCp932, Handle font) override;
   int fontSize(Handle font) override;
   int lineHeight(Handle font) override;

@@ -56,13 +56,16 @@ SDL_Surface* loadSurface(const std::string& path) {
 
 // A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha
 // 255, `mirrored` flips it left-right.
-SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque, bool mirrored) {
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque,
+                        bool mirrored) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
   if (!t) return nullptr;
   std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
   for (int y = 0; y < rect.h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x, static_cast<std::size_t>(rect.w) * 4);
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x,
+                static_cast<std::size_t>(rect.w) * 4);
   }
   if (opaque)
     for (Uint32& p : px) p |= 0xFF000000u;
@@ -92,7 +95,8 @@ SDL_FRect boundsOf(const SDL_FPoint* p, int n) {
 }
 
 SDL_Color toSdl(Color c, Uint8 a) {
-  return SDL_Color{static_cast<Uint8>(colorR(c)), static_cast<Uint8>(colorG(c)), static_cast<Uint8>(colorB(c)), a};
+  return SDL_Color{static_cast<Uint8>(colorR(c)), static_cast<Uint8>(colorG(c)),
+                   static_cast<Uint8>(colorB(c)), a};
 }
 
 // A vertex of the repeated-texture clipper, in picture units (u, v in tiles).
@@ -100,8 +104,9 @@ struct TileVertex {
   float x, y, u, v, r, g, b, a;
 };
 TileVertex lerp(const TileVertex& p, const TileVertex& q, float t) {
-  return TileVertex{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t,
-                    p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+  return TileVertex{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t,
+                    p.v + (q.v - p.v) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
+                    p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
 // Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
 void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sign) {
@@ -152,7 +157,8 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
   constexpr float kEps = 1e-3f;
   std::vector<const TileVertex*> pts;
   for (const TileVertex& q : poly) {
-    if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps) continue;
+    if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
+      continue;
     pts.push_back(&q);
   }
   if (pts.size() == 5 && std::fabs(pts.front()->x - pts.back()->x) < kEps &&
@@ -237,8 +243,8 @@ Handle SdlGraphics::loadPicture(const std::string& path) {
   return h;
 }
 
-bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCount, int /*yCount*/, int w, int h,
-                                     std::vector<Handle>& out) {
+bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCount, int /*yCount*/, int w,
+                                     int h, std::vector<Handle>& out) {
   out.clear();
   if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0 || !ctx_->renderer) return false;
   SDL_Surface* s = loadSurface(path);
@@ -298,18 +304,20 @@ bool SdlGraphics::readFrame(std::vector<Uint32>& px) {
 Handle SdlGraphics::captureScreen() {
   std::vector<Uint32> px;
   if (!readFrame(px)) return kNone;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return kNone;
   for (int y = 0; y < kScreenHeight; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth, kScreenWidth * 4);
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth,
+                kScreenWidth * 4);
   return add(Picture{makeStore(s), {0, 0, kScreenWidth, kScreenHeight}, false, nullptr});
 }
 
 bool SdlGraphics::saveScreenPng(const std::string& path) {
   std::vector<Uint32> px;
   if (!readFrame(px)) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
-                                                      SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kScreenWidth, kScreenHeight, 32,
+                                                      kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);
@@ -394,7 +402,8 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
     SDL_SetTextureAlphaMod(tex, plan.alphaMod);
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(brightR_), static_cast<Uint8>(brightG_),
                            static_cast<Uint8>(brightB_));
-    SDL_SetTextureScaleMode(tex, sampling_ == Sampling::Bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(tex,
+                            sampling_ == Sampling::Bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   } else {
     SDL_SetRenderDrawBlendMode(r, sdlMode);
   }
@@ -407,7 +416,8 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&box, &area_, &clipped)) return;
   if (!scratch_) {
-    scratch_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+    scratch_ =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
     if (!scratch_) return;
   }
   SDL_SetRenderTarget(r, scratch_);
@@ -430,8 +440,8 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
     if (pa == 0 && (s & 0xFFFFFFu) == 0) continue;
     Uint32 d = dst[i];
     Uint8 dr = static_cast<Uint8>(d >> 16), dg = static_cast<Uint8>(d >> 8), db = static_cast<Uint8>(d);
-    combinePixel(plan.mode, static_cast<Uint8>(s >> 16), static_cast<Uint8>(s >> 8), static_cast<Uint8>(s), pa, dr,
-                 dg, db);
+    combinePixel(plan.mode, static_cast<Uint8>(s >> 16), static_cast<Uint8>(s >> 8), static_cast<Uint8>(s),
+                 pa, dr, dg, db);
     dst[i] = (d & 0xFF000000u) | (Uint32(dr) << 16) | (Uint32(dg) << 8) | db;
   }
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
@@ -445,24 +455,29 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
   double rad = angleDeg * kPi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
   for (auto& q : corners) {
     double dx = q.x - c.x, dy = q.y - c.y;
-    q = SDL_FPoint{static_cast<float>(dst.x + c.x + dx * cs - dy * sn), static_cast<float>(dst.y + c.y + dx * sn + dy * cs)};
+    q = SDL_FPoint{static_cast<float>(dst.x + c.x + dx * cs - dy * sn),
+                   static_cast<float>(dst.y + c.y + dx * sn + dy * cs)};
   }
   // A left-right flip without a turn draws the mirrored texture plainly.
   const bool mirrored = angleDeg == 0.0 && flip == SDL_FLIP_HORIZONTAL;
   SDL_Rect from = src;
   if (mirrored) from.x = p.rect.w - src.x - src.w;
   SDL_Texture* tex = textureFor(p, trans, mirrored);
-  submit(tex, boundsOf(corners.data(), 4), [&](SDL_Texture* t, Uint8) {
-    if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
-      SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
-    else
-      SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
-  }, !trans && angleDeg == 0.0);
+  submit(
+      tex, boundsOf(corners.data(), 4),
+      [&](SDL_Texture* t, Uint8) {
+        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
+          SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
+        else
+          SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
+      },
+      !trans && angleDeg == 0.0);
 }
 
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, const std::vector<TileRect>* rects) {
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
+                           const std::vector<TileRect>* rects) {
   const bool anyRects = rects && !rects->empty();
   // Copies may replace blending only when nothing in the draw is see-through.
   bool opaque = !trans && p;
@@ -478,27 +493,31 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, c
       pts.push_back(SDL_FPoint{float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h)});
     }
   SDL_Texture* tex = p ? textureFor(*p, trans) : nullptr;
-  submit(tex, boundsOf(pts.data(), static_cast<int>(pts.size())), [&](SDL_Texture* t, Uint8 alpha) {
-    if (anyRects && t) {
-      for (const TileRect& r : *rects) {
-        SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
-        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
-        if (r.flip == SDL_FLIP_NONE)
-          SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
-        else
-          SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr, static_cast<SDL_RendererFlip>(r.flip));
-      }
-    }
-    if (n < 3) return;
-    std::vector<SDL_Vertex> vv(v, v + n);
-    for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
-    if (t) {
-      // The tint goes through the vertex colours here.
-      SDL_SetTextureColorMod(t, 255, 255, 255);
-      SDL_SetTextureAlphaMod(t, 255);
-    }
-    SDL_RenderGeometry(ctx_->renderer, t, vv.data(), n, nullptr, 0);
-  }, opaque);
+  submit(
+      tex, boundsOf(pts.data(), static_cast<int>(pts.size())),
+      [&](SDL_Texture* t, Uint8 alpha) {
+        if (anyRects && t) {
+          for (const TileRect& r : *rects) {
+            SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
+            if (r.flip == SDL_FLIP_NONE)
+              SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
+            else
+              SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr,
+                               static_cast<SDL_RendererFlip>(r.flip));
+          }
+        }
+        if (n < 3) return;
+        std::vector<SDL_Vertex> vv(v, v + n);
+        for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
+        if (t) {
+          // The tint goes through the vertex colours here.
+          SDL_SetTextureColorMod(t, 255, 255, 255);
+          SDL_SetTextureAlphaMod(t, 255);
+        }
+        SDL_RenderGeometry(ctx_->renderer, t, vv.data(), n, nullptr, 0);
+      },
+      opaque);
 }
 
 // ---------------------------------------------------------------------------
@@ -506,11 +525,12 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, c
 void SdlGraphics::draw(float x, float y, Handle h, bool trans, bool mirror) {
   Picture* p = drawable(h);
   if (!p) return;
-  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, SDL_FRect{x, y, float(p->rect.w), float(p->rect.h)}, 0, nullptr,
-       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, SDL_FRect{x, y, float(p->rect.w), float(p->rect.h)}, 0,
+       nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
 }
 
-void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans, bool mirror) {
+void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans,
+                           bool mirror) {
   Picture* p = drawable(pic);
   if (!p) return;
   SDL_Rect want{srcX, srcY, w, h}, whole{0, 0, p->rect.w, p->rect.h};
@@ -531,14 +551,15 @@ void SdlGraphics::drawStretched(float x1, float y1, float x2, float y2, Handle h
   copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, 0, nullptr, flip, trans);
 }
 
-void SdlGraphics::drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans, bool mirror) {
+void SdlGraphics::drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans,
+                              bool mirror) {
   Picture* p = drawable(h);
   if (!p) return;
   drawRotatedAt(cx, cy, p->rect.w / 2.0f, p->rect.h / 2.0f, scale, scale, angle, h, trans, mirror);
 }
 
-void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate, double angle,
-                                Handle h, bool trans, bool mirror) {
+void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate,
+                                double angle, Handle h, bool trans, bool mirror) {
   Picture* p = drawable(h);
   if (!p || xRate == 0 || yRate == 0) return;
   // A negative rate flips on that axis; the pivot is a point of the picture
@@ -554,13 +575,14 @@ void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRa
   copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, angle * 180.0 / kPi, &c, flip, trans);
 }
 
-void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle h,
-                           bool trans) {
+void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                           Handle h, bool trans) {
   Picture* p = drawable(h);
   if (!p) return;
   const float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
   SDL_Color c = toSdl(tinted(0xFFFFFF), 255);
-  SDL_Vertex q[4] = {{{x1, y1}, c, {u1, v1}}, {{x2, y2}, c, {u2, v1}}, {{x3, y3}, c, {u2, v2}}, {{x4, y4}, c, {u1, v2}}};
+  SDL_Vertex q[4] = {
+      {{x1, y1}, c, {u1, v1}}, {{x2, y2}, c, {u2, v1}}, {{x3, y3}, c, {u2, v2}}, {{x4, y4}, c, {u1, v2}}};
   SDL_Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
   geometry(p, trans, tri, 6);
 }
@@ -587,12 +609,14 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     for (int k = 0; k < 3; ++k) {
       const Vertex& a = v[t * 3 + k];
       Color c = tinted(color(a.r, a.g, a.b));
-      tri[k] = TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
+      tri[k] =
+          TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
     }
     const TextureMap map(tri);
     float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
     float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
-    if (!std::isfinite(umin) || !std::isfinite(umax) || !std::isfinite(vmin) || !std::isfinite(vmax)) continue;
+    if (!std::isfinite(umin) || !std::isfinite(umax) || !std::isfinite(vmin) || !std::isfinite(vmax))
+      continue;
     long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
     long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
@@ -678,7 +702,8 @@ void SdlGraphics::drawLine(float x1, float y1, float x2, float y2, Color c, floa
   geometry(nullptr, true, q, 6);
 }
 
-void SdlGraphics::drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c, bool filled) {
+void SdlGraphics::drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                               bool filled) {
   Color t = tinted(c);
   if (filled) {
     SDL_Color col = toSdl(t, 255);

@@ -56,7 +56,8 @@ class SdlGraphics : public Graphics {
 
   void drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) override;
   void drawLine(float x1, float y1, float x2, float y2, Color c, float thickness = 1.0f) override;
-  void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c, bool filled) override;
+  void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                    bool filled) override;
   void drawCircle(float x, float y, float r, Color c, bool filled) override;
 
   // For the fonts: draws a texture (white glyphs with alpha) tinted by
@@ -88,7 +89,8 @@ class SdlGraphics : public Graphics {
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
-  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, const std::vector<TileRect>* rects = nullptr);
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
+                const std::vector<TileRect>* rects = nullptr);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 

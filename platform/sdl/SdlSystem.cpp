@@ -92,7 +92,8 @@ bool SdlSystem::init(const WindowConfig& cfg) {
   windowed_ = cfg.windowed;
 
   if (headless_) {
-    headlessSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    headlessSurface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (headlessSurface_) ctx_->renderer = SDL_CreateSoftwareRenderer(headlessSurface_);
   } else {
     std::string caption = cp932ToUtf8(cfg.captionCp932);
@@ -106,13 +107,14 @@ bool SdlSystem::init(const WindowConfig& cfg) {
         SDL_FreeSurface(icon);
       }
       // Pacing is ours; the renderer must not wait for the display.
-      ctx_->renderer = SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      ctx_->renderer =
+          SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
       if (!ctx_->renderer) ctx_->renderer = SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_SOFTWARE);
     }
   }
   if (ctx_->renderer)
-    ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth,
-                                    kScreenHeight);
+    ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    kScreenWidth, kScreenHeight);
   if (!ctx_->frame) {
     logLine(std::string("SDL: ") + SDL_GetError());
     started_ = true;
@@ -183,11 +185,11 @@ Answer SdlSystem::askYesNo(const std::string& textCp932, const std::string& capt
   if (headless_ || !started_) return headlessAnswer_;
   std::string text = cp932ToUtf8(textCp932), caption = cp932ToUtf8(captionCp932);
   const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "\xE3\x81\xAF\xE3\x81\x84"},         // はい
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "\xE3\x81\xAF\xE3\x81\x84"},              // はい
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},  // いいえ
   };
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, ctx_->window, caption.c_str(), text.c_str(), 2, buttons,
-                         nullptr};
+  SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_INFORMATION, ctx_->window, caption.c_str(), text.c_str(), 2, buttons, nullptr};
   int id = -1;
   if (SDL_ShowMessageBox(&box, &id) != 0) return Answer::Other;
   return id == 1 ? Answer::Yes : (id == 0 ? Answer::No : Answer::Other);

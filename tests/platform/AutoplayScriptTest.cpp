@@ -38,8 +38,8 @@ TEST(AutoplayScript, ParsesEveryEventKind) {
 }
 
 TEST(AutoplayScript, RefusesBadLinesNamingThem) {
-  const char* bad[] = {"x down Z",  "-1 down Z",   "1 down",       "1 down NOPE", "1 down 300",
-                       "1 down 84", "1 move 1",    "1 move a b",   "1 press side", "1 wheel",
+  const char* bad[] = {"x down Z",  "-1 down Z",   "1 down",     "1 down NOPE",  "1 down 300",
+                       "1 down 84", "1 move 1",    "1 move a b", "1 press side", "1 wheel",
                        "1 jump",    "1 close now", "1 down 256"};
   for (const char* line : bad) {
     std::istringstream in(std::string("0 close\n") + line + "\n");
@@ -60,8 +60,8 @@ TEST(AutoplayScript, KeyCodesRoundTripThroughTheInputPiece) {
     EXPECT_EQ(platform::sdl::directInputCode(sc), code) << code;
   }
   EXPECT_GT(mapped, 90);
-  for (const char* name : {"Z", "X", "C", "D", "LSHIFT", "LCONTROL", "SPACE", "RETURN", "ESCAPE", "BACK", "UP",
-                           "DOWN", "LEFT", "RIGHT", "0", "9"})
+  for (const char* name : {"Z", "X", "C", "D", "LSHIFT", "LCONTROL", "SPACE", "RETURN", "ESCAPE", "BACK",
+                           "UP", "DOWN", "LEFT", "RIGHT", "0", "9"})
     EXPECT_NE(app::toSdl(app::keyCodeByName(name)), SDL_SCANCODE_UNKNOWN) << name;
 }
 

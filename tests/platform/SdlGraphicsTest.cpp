@@ -19,15 +19,25 @@ int expected(int mode, int d, int s, int a, int p) {
   double k = a / 255.0 * p / 255.0;
   double v = 0;
   switch (mode) {
-    case kBlendNone: v = s * (a / 255.0) + d * (1 - a / 255.0); break;
+    case kBlendNone:
+      v = s * (a / 255.0) + d * (1 - a / 255.0);
+      break;
     case kBlendAlpha:
       if (p >= 255) k = a / 255.0;
       v = s * k + d * (1 - k);
       break;
-    case kBlendAdd: v = d + s * k; break;
-    case kBlendSub: v = d - s * k; break;
-    case kBlendMul: v = d * (s * k / 255.0 + 1 - k); break;
-    case kBlendInvSrc: v = (255 - s) * k + d * (1 - k); break;
+    case kBlendAdd:
+      v = d + s * k;
+      break;
+    case kBlendSub:
+      v = d - s * k;
+      break;
+    case kBlendMul:
+      v = d * (s * k / 255.0 + 1 - k);
+      break;
+    case kBlendInvSrc:
+      v = (255 - s) * k + d * (1 - k);
+      break;
   }
   return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
 }
@@ -110,7 +120,6 @@ TEST_F(Drawing, DrawAreaRightAndBottomAreExclusive) {
   EXPECT_TRUE(near(at(50, 50), kGreen, 0));
 }
 
-
 TEST_F(Drawing, MirrorAndReversedCornersFlip) {
   Handle pic = graphics->loadPicture(makePng("h.png", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; }));
   ASSERT_NE(pic, kNone);
@@ -190,7 +199,8 @@ TEST_F(Drawing, TriangleListRepeatsTheTexture) {
     o.v = v;
     return o;
   };
-  Vertex tri[6] = {vx(0, 0, -1, 0), vx(32, 0, 3, 0), vx(32, 8, 3, 1), vx(0, 0, -1, 0), vx(32, 8, 3, 1), vx(0, 8, -1, 1)};
+  Vertex tri[6] = {vx(0, 0, -1, 0), vx(32, 0, 3, 0), vx(32, 8, 3, 1),
+                   vx(0, 0, -1, 0), vx(32, 8, 3, 1), vx(0, 8, -1, 1)};
   graphics->drawTriangles(tri, 2, pic, true);
   for (int copy = 0; copy < 4; ++copy) {
     EXPECT_TRUE(near(at(copy * 8 + 1, 4), kRed, 0)) << copy;
@@ -214,7 +224,7 @@ TEST_F(Drawing, TriangleListRepeatsTheTexture) {
   // A ground body whose tile borders fall on pixel centres (x = 48.5, 80.5,
   // ...): whole tiles drawn as copies meet cut ones with no pixel left out.
   auto ground = [&](float x, float y) { return vx(x, y, (x - 20) / 32.0f + 7 / 64.0f, (y - 470) / 32.0f); };
-  Vertex body[9] = {ground(20, 700),  ground(20, 530), ground(300, 470), ground(20, 700), ground(300, 470),
+  Vertex body[9] = {ground(20, 700),  ground(20, 530),  ground(300, 470), ground(20, 700), ground(300, 470),
                     ground(620, 700), ground(300, 470), ground(620, 550), ground(620, 700)};
   graphics->drawTriangles(body, 3, pic, true);
   int holes = 0;
@@ -269,8 +279,9 @@ TEST_F(Drawing, ShapesCoverTheirPixels) {
 }
 
 TEST_F(Drawing, SamplingNearestOrBilinear) {
-  Handle pic = graphics->loadPicture(
-      makePng("bw.png", 2, 1, [](int x, int) { return x == 0 ? kBlack : Rgba{255, 255, 255, 255}; }));
+  Handle pic = graphics->loadPicture(makePng("bw.png", 2, 1, [](int x, int) {
+    return x == 0 ? kBlack : Rgba{255, 255, 255, 255};
+  }));
   clear(255, 0, 0);
   graphics->drawStretched(0, 0, 64, 4, pic, true);
   graphics->setSampling(Sampling::Bilinear);
