@@ -135,9 +135,10 @@ void DemoScene::drawBlendModes() {
     g.drawRotated(static_cast<float>(x + 60), static_cast<float>(y + 55), 1.2, frame_ * 0.02, sprite_, true);
     g.drawCircle(static_cast<float>(x + 140), static_cast<float>(y + 55), 36, platform::color(250, 200, 60),
                  true);
-    platform::fonts().drawString(static_cast<float>(x + 8), static_cast<float>(y + 8), kModes[i].name,
-                                 platform::color(255, 255, 255), smallFont_);
     g.setBlend(platform::kBlendNone, 255);
+    // The name is drawn unblended: white text vanishes under multiply.
+    platform::fonts().drawString(static_cast<float>(x + 8), static_cast<float>(y + 8), kModes[i].name,
+                                 platform::color(255, 255, 255), smallFont_, platform::color(0, 0, 0));
   }
   char buf[32];
   std::snprintf(buf, sizeof buf, "param %d", param);
