@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -31,8 +32,10 @@ class HeadlessScreen : public ::testing::Test {
       if (auto p = g.lock()) p->releaseAll();
     });
     ASSERT_TRUE(system->init(platform::WindowConfig{}));
+    // One folder per process and test: test programs run in parallel.
+    static int serial = 0;
     dir = std::filesystem::path(::testing::TempDir()) /
-          ("lakesong_gfx_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+          ("lakesong_gfx_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     std::filesystem::create_directories(dir);
     clear(0, 0, 0);
   }
