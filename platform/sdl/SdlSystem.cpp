@@ -69,11 +69,17 @@ SdlSystem::~SdlSystem() { shutdown(); }
 void SdlSystem::letterbox(SDL_Rect& out) const {
   int ww = kScreenWidth, wh = kScreenHeight;
   if (ctx_->window) SDL_GetWindowSize(ctx_->window, &ww, &wh);
-  double scale = std::min(ww / double(kScreenWidth), wh / double(kScreenHeight));
+  out = letterboxRect(ww, wh);
+}
+
+SDL_Rect letterboxRect(int width, int height) {
+  double scale = std::min(width / double(kScreenWidth), height / double(kScreenHeight));
+  SDL_Rect out;
   out.w = static_cast<int>(kScreenWidth * scale);
   out.h = static_cast<int>(kScreenHeight * scale);
-  out.x = (ww - out.w) / 2;
-  out.y = (wh - out.h) / 2;
+  out.x = (width - out.w) / 2;
+  out.y = (height - out.h) / 2;
+  return out;
 }
 
 bool SdlSystem::init(const WindowConfig& cfg) {
@@ -250,10 +256,7 @@ void SdlSystem::present() {
   // Output pixels may differ from window coordinates (high-density displays).
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r, &ow, &oh);
-  double scale = std::min(ow / double(kScreenWidth), oh / double(kScreenHeight));
-  SDL_Rect dst{0, 0, static_cast<int>(kScreenWidth * scale), static_cast<int>(kScreenHeight * scale)};
-  dst.x = (ow - dst.w) / 2;
-  dst.y = (oh - dst.h) / 2;
+  SDL_Rect dst = letterboxRect(ow, oh);
   SDL_SetTextureBlendMode(ctx_->frame, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(ctx_->frame, 255, 255, 255);
   SDL_SetTextureAlphaMod(ctx_->frame, 255);

@@ -14,6 +14,10 @@
 
 namespace platform::sdl {
 
+// Where the 1280 x 720 frame sits, scaled as large as it fits and centred, in
+// an area of the given size.
+SDL_Rect letterboxRect(int width, int height);
+
 class SdlSystem : public System {
  public:
   // `headless` is also taken on when SDL_VIDEODRIVER names the offscreen or

@@ -126,4 +126,20 @@ TEST(SdlSystem, HeadlessClockCloseRequestAndAnswer) {
   EXPECT_NE(sys.processMessages(), 0);
 }
 
+TEST(SdlSystem, FrameIsLetterboxed) {
+  struct Case {
+    int w, h;
+    SDL_Rect want;
+  } cases[] = {{1280, 720, {0, 0, 1280, 720}},
+               {1920, 1200, {0, 60, 1920, 1080}},  // bars above and below
+               {1000, 1000, {0, 219, 1000, 562}},
+               {2000, 720, {360, 0, 1280, 720}},  // bars left and right
+               {640, 360, {0, 0, 640, 360}}};
+  for (const Case& c : cases) {
+    SDL_Rect r = sdl::letterboxRect(c.w, c.h);
+    EXPECT_TRUE(r.x == c.want.x && r.y == c.want.y && r.w == c.want.w && r.h == c.want.h)
+        << c.w << "x" << c.h << " -> " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+}
+
 }  // namespace
