@@ -75,11 +75,16 @@ SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& r
   return t;
 }
 
+// The pixels a draw may touch, with a pixel to spare; empty for coordinates
+// that are not numbers.
 SDL_Rect roundOut(const SDL_FRect& b) {
-  int x1 = static_cast<int>(std::floor(b.x)) - 1;
-  int y1 = static_cast<int>(std::floor(b.y)) - 1;
-  int x2 = static_cast<int>(std::ceil(b.x + b.w)) + 1;
-  int y2 = static_cast<int>(std::ceil(b.y + b.h)) + 1;
+  auto lim = [](double v) { return std::clamp(v, -1e7, 1e7); };
+  if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.w) || !std::isfinite(b.h))
+    return SDL_Rect{};
+  int x1 = static_cast<int>(lim(std::floor(b.x))) - 1;
+  int y1 = static_cast<int>(lim(std::floor(b.y))) - 1;
+  int x2 = static_cast<int>(lim(std::ceil(double(b.x) + b.w))) + 1;
+  int y2 = static_cast<int>(lim(std::ceil(double(b.y) + b.h))) + 1;
   return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
 }
 
@@ -394,6 +399,10 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   SDL_Renderer* r = ctx_->renderer;
   BlendPlan plan = planBlend(blendMode_, blendParam_);
   if (plan.skip) return;
+  // Nothing to do off the draw area (nor for coordinates that are not numbers).
+  SDL_Rect box = roundOut(bounds);
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&box, &area_, &clipped)) return;
   SDL_BlendMode sdlMode = plan.cpu ? SDL_BLENDMODE_BLEND : plan.sdlMode;
   // Blending an opaque source without a parameter is a copy; SDL copies faster.
   if (opaque && plan.mode == kBlendNone) sdlMode = SDL_BLENDMODE_NONE;
@@ -412,9 +421,6 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
     return;
   }
 
-  SDL_Rect box = roundOut(bounds);
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&box, &area_, &clipped)) return;
   if (!scratch_) {
     scratch_ =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -507,15 +513,23 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
                                static_cast<SDL_RendererFlip>(r.flip));
           }
         }
-        if (n < 3) return;
-        std::vector<SDL_Vertex> vv(v, v + n);
+        // SDL's renderer crashes on coordinates that are not numbers.
+        std::vector<SDL_Vertex> vv;
+        for (int i = 0; i + 2 < n; i += 3) {
+          bool numbers = true;
+          for (int k = i; k < i + 3; ++k)
+            numbers = numbers && std::isfinite(v[k].position.x) && std::isfinite(v[k].position.y) &&
+                      std::isfinite(v[k].tex_coord.x) && std::isfinite(v[k].tex_coord.y);
+          if (numbers) vv.insert(vv.end(), v + i, v + i + 3);
+        }
+        if (vv.empty()) return;
         for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
         if (t) {
           // The tint goes through the vertex colours here.
           SDL_SetTextureColorMod(t, 255, 255, 255);
           SDL_SetTextureAlphaMod(t, 255);
         }
-        SDL_RenderGeometry(ctx_->renderer, t, vv.data(), n, nullptr, 0);
+        SDL_RenderGeometry(ctx_->renderer, t, vv.data(), static_cast<int>(vv.size()), nullptr, 0);
       },
       opaque);
 }
@@ -606,16 +620,25 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
   };
   for (int t = 0; t < triangleCount; ++t) {
     TileVertex tri[3];
+    bool numbers = true;
     for (int k = 0; k < 3; ++k) {
       const Vertex& a = v[t * 3 + k];
+      numbers =
+          numbers && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.u) && std::isfinite(a.v);
       Color c = tinted(color(a.r, a.g, a.b));
       tri[k] =
           TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
     }
+    // SDL's renderer crashes on coordinates that are not numbers.
+    if (!numbers) continue;
     const TextureMap map(tri);
     float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
     float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
-    if (!std::isfinite(umin) || !std::isfinite(umax) || !std::isfinite(vmin) || !std::isfinite(vmax))
+    // Far-off or broken coordinates are not drawn (and never reach an integer
+    // conversion out of range).
+    constexpr float kFar = 1e7f;
+    if (!(std::fabs(umin) < kFar && std::fabs(umax) < kFar && std::fabs(vmin) < kFar &&
+          std::fabs(vmax) < kFar))
       continue;
     long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
     long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
@@ -719,6 +742,10 @@ void SdlGraphics::drawTriangle(float x1, float y1, float x2, float y2, float x3,
 }
 
 void SdlGraphics::drawCircle(float x, float y, float r, Color c, bool filled) {
+  // Beyond this nothing of the circle can be on the screen (and the integer
+  // conversions stay in range).
+  constexpr float kFar = 1e6f;
+  if (!(std::fabs(x) < kFar && std::fabs(y) < kFar && r >= 0 && r < kFar)) return;
   int cx = static_cast<int>(x), cy = static_cast<int>(y), rad = static_cast<int>(r);
   if (rad < 0) return;
   Color t = tinted(c);

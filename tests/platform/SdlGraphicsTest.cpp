@@ -352,6 +352,28 @@ TEST_F(Drawing, HandleRules) {
   EXPECT_EQ(graphics->loadMemoryPicture((dir / "missing.png").string()), kNone);
 }
 
+TEST_F(Drawing, FarOffAndBrokenCoordinatesDrawNothing) {
+  Handle pic = solid("r.png", 4, 4, kRed);
+  const float nan = std::nanf(""), far = 3e9f;
+  for (int mode : {kBlendNone, kBlendSub}) {
+    graphics->setBlend(mode, 255);
+    for (float v : {nan, far, -far}) {
+      graphics->draw(v, 0, pic, true);
+      graphics->drawRotated(v, v, 2.0, 1.0, pic, true);
+      graphics->drawCircle(v, 10, 5, color(255, 0, 0), true);
+      graphics->drawCircle(10, 10, v, color(255, 0, 0), false);
+      graphics->drawLine(0, 0, v, v, color(255, 0, 0), 3);
+      Vertex t[3];
+      t[1].x = 8;
+      t[1].u = v;
+      t[2].y = 8;
+      t[2].v = 1;
+      graphics->drawTriangles(t, 1, pic, true);
+    }
+  }
+  EXPECT_EQ(countNot(0, 0, 12, 12, kBlack), 0);
+}
+
 TEST_F(Drawing, DividedPicturesAreCutRowByRow) {
   // 3 x 2 cells of 2 x 2, cell i has red = 40 * i.
   std::string path = makePng("grid.png", 6, 4, [](int x, int y) {
