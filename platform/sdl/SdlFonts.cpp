@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kDefaultSize = 16;
 constexpr int kDefaultThickness = 6;
+constexpr int kMaxSize = 720;
 // Thickness from this value up draws bold.
 constexpr int kBoldThickness = 7;
 
@@ -173,6 +174,8 @@ Handle SdlFonts::createFont(const std::string& faceCp932, int size, int thicknes
                             int edgeSize) {
   if (!ttfReady_) return kNone;
   if (size <= 0) size = kDefaultSize;
+  // Glyph pictures of a bigger font would not fit on the screen anyway.
+  size = std::min(size, kMaxSize);
   if (thickness < 0) thickness = kDefaultThickness;
   if (fontType < 0) fontType = kFontNormal;
   if (edgeSize <= 0) edgeSize = 1;

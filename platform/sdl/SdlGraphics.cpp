@@ -254,8 +254,8 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
   if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0 || !ctx_->renderer) return false;
   SDL_Surface* s = loadSurface(path);
   if (!s) return false;
-  int rows = (count + xCount - 1) / xCount;
-  int cols = std::min(count, xCount);
+  const std::int64_t rows = (std::int64_t(count) + xCount - 1) / xCount;
+  const std::int64_t cols = std::min(count, xCount);
   if (cols * w > s->w || rows * h > s->h) {
     SDL_FreeSurface(s);
     return false;
@@ -270,7 +270,7 @@ Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
   auto it = pictures_.find(src);
   if (it == pictures_.end() || w <= 0 || h <= 0 || x < 0 || y < 0) return kNone;
   const Picture& p = it->second;
-  if (x + w > p.rect.w || y + h > p.rect.h) return kNone;
+  if (std::int64_t(x) + w > p.rect.w || std::int64_t(y) + h > p.rect.h) return kNone;
   return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly, nullptr});
 }
 
@@ -547,12 +547,16 @@ void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, H
                            bool mirror) {
   Picture* p = drawable(pic);
   if (!p) return;
-  SDL_Rect want{srcX, srcY, w, h}, whole{0, 0, p->rect.w, p->rect.h};
-  SDL_Rect src;
-  if (!SDL_IntersectRect(&want, &whole, &src)) return;
-  // Cut parts of the source move the destination with them.
-  float dx = float(src.x - want.x), dy = float(src.y - want.y);
-  if (mirror) dx = float((want.x + want.w) - (src.x + src.w));
+  if (w <= 0 || h <= 0) return;
+  // The part of the asked rectangle inside the picture (in 64 bits: the
+  // numbers come from data). Cut parts move the destination with them.
+  const std::int64_t l = std::max<std::int64_t>(srcX, 0), t = std::max<std::int64_t>(srcY, 0);
+  const std::int64_t r = std::min<std::int64_t>(std::int64_t(srcX) + w, p->rect.w);
+  const std::int64_t b = std::min<std::int64_t>(std::int64_t(srcY) + h, p->rect.h);
+  if (r <= l || b <= t) return;
+  SDL_Rect src{int(l), int(t), int(r - l), int(b - t)};
+  float dx = float(l - srcX), dy = float(t - srcY);
+  if (mirror) dx = float(std::int64_t(srcX) + w - r);
   copy(*p, src, SDL_FRect{x + dx, y + dy, float(src.w), float(src.h)}, 0, nullptr,
        mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
 }
@@ -683,6 +687,12 @@ void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {
 // ---------------------------------------------------------------------------
 // Shapes.
 void SdlGraphics::drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) {
+  // Far beyond the screen edges nothing changes; keeps the sizes in range.
+  constexpr int kFar = 1 << 24;
+  x1 = std::clamp(x1, -kFar, kFar);
+  x2 = std::clamp(x2, -kFar, kFar);
+  y1 = std::clamp(y1, -kFar, kFar);
+  y2 = std::clamp(y2, -kFar, kFar);
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   int w = x2 - x1, h = y2 - y1;

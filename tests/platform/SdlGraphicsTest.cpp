@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "SdlTestSupport.h"
@@ -142,6 +143,20 @@ TEST_F(Drawing, MirrorAndReversedCornersFlip) {
   EXPECT_TRUE(near(at(60, 0), kBlue, 0));
   EXPECT_TRUE(near(at(61, 0), kRed, 0));
   EXPECT_TRUE(near(at(62, 0), kBlack, 0));
+  // A source rectangle reaching out of the picture draws only its inside,
+  // where it would be; absurd numbers draw nothing.
+  graphics->drawRect(100, 0, -2, 0, 4, 2, pic, true);
+  EXPECT_TRUE(near(at(101, 0), kBlack, 0));
+  EXPECT_TRUE(near(at(102, 0), kRed, 0));
+  EXPECT_TRUE(near(at(103, 1), kRed, 0));
+  EXPECT_TRUE(near(at(104, 0), kBlack, 0));
+  const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+  graphics->drawRect(200, 0, big - 1, 0, big, 2, pic, true);
+  graphics->drawRect(200, 0, small, small, big, big, pic, true);
+  graphics->drawBox(small, small, big, 3, color(0, 255, 0), false);
+  EXPECT_TRUE(near(at(200, 0), kBlack, 0));
+  EXPECT_TRUE(near(at(200, 2), kGreen, 0));
+  EXPECT_EQ(graphics->derivePicture(pic, big, 0, big, 1), kNone);
 }
 
 TEST_F(Drawing, RotationIsClockwiseAboutTheCentreOrAGivenPoint) {
@@ -394,6 +409,8 @@ TEST_F(Drawing, DividedPicturesAreCutRowByRow) {
   EXPECT_FALSE(graphics->loadDividedPicture(path, 8, 4, 2, 2, 2, cells));
   EXPECT_TRUE(cells.empty());
   EXPECT_FALSE(graphics->loadDividedPicture(path, 0, 3, 2, 2, 2, cells));
+  const int big = std::numeric_limits<int>::max();
+  EXPECT_FALSE(graphics->loadDividedPicture(path, big, big, 1, big, big, cells));
 }
 
 TEST_F(Drawing, MemoryPicturesArePixelsOnly) {
