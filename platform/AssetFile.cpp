@@ -77,7 +77,9 @@ std::unique_ptr<AssetStream> openAsset(const std::string& path) {
     opener = openerSlot();
   }
   if (opener) {
-    if (auto s = opener(path)) return s;
+    bool refused = false;
+    if (auto s = opener(path, refused)) return s;
+    if (refused) return nullptr;
   }
   return openPlainFile(path);
 }
