@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace qz {
 namespace {
@@ -240,6 +241,48 @@ bool Archive::loadCompressed(const Entry& e, std::vector<std::uint8_t>& out) con
     return false;
   }
   return true;
+}
+
+bool Archive::readWhole(const Entry& e, std::vector<std::uint8_t>& out) const {
+  if (!dataValid(e)) return false;
+  if (e.compressed()) return loadCompressed(e, out);
+  out.resize(static_cast<std::size_t>(e.dataSize));
+  return readStored(e, 0, out.data(), out.size()) == static_cast<std::int64_t>(out.size());
+}
+
+namespace {
+
+// Deeper trees are taken for damage rather than risk the stack.
+constexpr int kMaxDepth = 256;
+
+bool walkDir(const Archive& a, std::uint64_t dirOffset, const std::string& prefix, int depth,
+             std::set<std::uint64_t>& seen, const std::function<bool(const std::string&, const Entry&)>& fn,
+             bool& stopped) {
+  // Each directory record once: a damaged archive whose directories loop or
+  // share records would otherwise never end.
+  if (!seen.insert(dirOffset).second || depth > kMaxDepth) return false;
+  DirRecord dir;
+  if (!a.dirRecord(dirOffset, dir)) return false;
+  for (std::uint64_t i = 0; i < dir.count && !stopped; ++i) {
+    Entry e;
+    std::string name;
+    if (!a.dirEntry(dir, i, e) || !a.entryName(e, name)) return false;
+    std::string path = prefix.empty() ? name : prefix + "/" + name;
+    if (!fn(path, e)) {
+      stopped = true;
+      break;
+    }
+    if (e.isDirectory() && !walkDir(a, e.dataOffset, path, depth + 1, seen, fn, stopped)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Archive::walk(const std::function<bool(const std::string& path, const Entry& e)>& fn) const {
+  std::set<std::uint64_t> seen;
+  bool stopped = false;
+  return walkDir(*this, 0, "", 0, seen, fn, stopped);
 }
 
 }  // namespace qz

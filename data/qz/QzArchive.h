@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,14 @@ class Archive {
   std::int64_t readStored(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const;
   // Reads and decodes a compressed entry whole. False when damaged.
   bool loadCompressed(const Entry& e, std::vector<std::uint8_t>& out) const;
+  // Any file entry whole.
+  bool readWhole(const Entry& e, std::vector<std::uint8_t>& out) const;
+
+  // Visits every entry below the root, depth first, with its path inside the
+  // archive ('/' between components). Stops when `fn` returns false; false
+  // when the tables are damaged (including directories that loop or share
+  // a record).
+  bool walk(const std::function<bool(const std::string& path, const Entry& e)>& fn) const;
 
  private:
   Archive() = default;

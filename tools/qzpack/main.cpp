@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,32 +52,6 @@ std::shared_ptr<qz::Archive> openArchive(const std::string& path, bool noKey) {
   return a;
 }
 
-// Visits every entry below a directory record; false when the archive is
-// damaged. `seen` stops directory loops in a damaged archive.
-template <class Fn>
-bool walk(const qz::Archive& a, std::uint64_t dirOffset, const std::string& prefix, std::set<std::uint64_t>& seen,
-          Fn&& fn) {
-  if (!seen.insert(dirOffset).second) return false;
-  qz::DirRecord dir;
-  if (!a.dirRecord(dirOffset, dir)) return false;
-  for (std::uint64_t i = 0; i < dir.count; ++i) {
-    qz::Entry e;
-    std::string name;
-    if (!a.dirEntry(dir, i, e) || !a.entryName(e, name)) return false;
-    std::string path = prefix.empty() ? name : prefix + "/" + name;
-    if (!fn(path, e)) return false;
-    if (e.isDirectory() && !walk(a, e.dataOffset, path, seen, fn)) return false;
-  }
-  return true;
-}
-
-bool readEntry(const qz::Archive& a, const qz::Entry& e, std::vector<std::uint8_t>& out) {
-  if (!a.dataValid(e)) return false;
-  if (e.compressed()) return a.loadCompressed(e, out);
-  out.resize(static_cast<std::size_t>(e.dataSize));
-  return a.readStored(e, 0, out.data(), out.size()) == static_cast<std::int64_t>(out.size());
-}
-
 int pack(const std::vector<std::string>& args) {
   if (args.size() < 2) return usage();
   qz::PackOptions opt;
@@ -113,8 +86,7 @@ int list(const std::vector<std::string>& args) {
   if (args.empty() || (args.size() == 2 && args[1] != "--no-key") || args.size() > 2) return usage();
   auto a = openArchive(args[0], args.size() == 2);
   if (!a) return 1;
-  std::set<std::uint64_t> seen;
-  bool ok = walk(*a, 0, "", seen, [&](const std::string& path, const qz::Entry& e) {
+  bool ok = a->walk([&](const std::string& path, const qz::Entry& e) {
     std::string shown = platform::cp932ToUtf8(path);
     if (e.isDirectory())
       std::printf("%s/\n", shown.c_str());
@@ -138,8 +110,7 @@ int extract(const std::vector<std::string>& args) {
   if (!a) return 1;
   const std::string& outDir = args[1];
   ::mkdir(outDir.c_str(), 0755);
-  std::set<std::uint64_t> seen;
-  bool ok = walk(*a, 0, "", seen, [&](const std::string& path, const qz::Entry& e) {
+  bool ok = a->walk([&](const std::string& path, const qz::Entry& e) {
     std::string target = outDir + "/" + path;
     if (e.isDirectory()) {
       if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -149,7 +120,7 @@ int extract(const std::vector<std::string>& args) {
       return true;
     }
     std::vector<std::uint8_t> bytes;
-    if (!readEntry(*a, e, bytes)) {
+    if (!a->readWhole(e, bytes)) {
       std::fprintf(stderr, "qzpack: damaged entry %s\n", platform::cp932ToUtf8(path).c_str());
       return false;
     }
