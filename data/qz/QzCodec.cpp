@@ -20,7 +20,7 @@ bool decompress(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst,
     const std::uint8_t* runEnd = hit ? static_cast<const std::uint8_t*>(hit) : inEnd;
     std::size_t run = static_cast<std::size_t>(runEnd - in);
     if (run > static_cast<std::size_t>(outEnd - out)) return false;
-    std::memcpy(out, in, run);
+    if (run > 0) std::memcpy(out, in, run);  // dst may be null when dstSize is 0
     out += run;
     in = runEnd;
     if (in == inEnd) break;

@@ -148,6 +148,8 @@ TEST(QzDecode, SizesMustAgreeWithTheEntry) {
   EXPECT_FALSE(decode(coded(0x10, {'a', 'b', 'c', 'd'}, 3), 3, out));
   EXPECT_FALSE(decode(coded(0x10, {'a', 0x10, ((10 - 4) << 3) + 1, 0}, 5), 5, out)) << "match runs past the end";
   EXPECT_FALSE(decode(Bytes(8, 0), 0, out)) << "shorter than its header";
+  EXPECT_FALSE(decode(coded(0x10, {0x10, 0x10}, 0), 0, out)) << "an empty entry with a stream";
+  EXPECT_TRUE(decode(coded(0x10, {}, 0), 0, out)) << "an empty entry";
 }
 
 TEST(QzEncode, RoundTripsAndShrinksWhatRepeats) {
