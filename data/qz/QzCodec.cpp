@@ -66,7 +66,7 @@ bool decompress(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst,
 
 namespace {
 
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 17;
 constexpr int kChainDepth = 48;
 
 inline std::uint32_t hash4(const std::uint8_t* p) {
@@ -119,7 +119,8 @@ std::vector<std::uint8_t> compress(const std::uint8_t* src, std::size_t n) {
         std::size_t dist = i - c;
         if (dist > kMaxDistance) break;
         if (bestLen && bestLen < maxLen && src[c + bestLen] != src[i + bestLen]) continue;
-        std::size_t len = 0;
+        if (std::memcmp(src + c, src + i, kMinMatch) != 0) continue;  // a hash collision
+        std::size_t len = kMinMatch;
         while (len < maxLen && src[c + len] == src[i + len]) ++len;
         if (len < kMinMatch) continue;
         long gain = static_cast<long>(len) - static_cast<long>(matchCost(len, dist));

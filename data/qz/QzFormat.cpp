@@ -43,20 +43,28 @@ Key secondKey() {
 }
 
 void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos) {
-  // 48 bytes hold the key a whole number of times and a whole number of
-  // 8-byte words, so the bulk goes word by word.
-  std::uint8_t pattern[48];
-  std::size_t start = static_cast<std::size_t>(pos % 12);
-  for (std::size_t i = 0; i < sizeof pattern; ++i) pattern[i] = key[(start + i) % 12];
+  // 48 bytes hold the key a whole number of times and three 16-byte
+  // vectors, so the bulk goes 48 bytes at a time.
+  typedef std::uint8_t V16 __attribute__((vector_size(16)));
+  std::uint8_t run[60];
+  for (int r = 0; r < 5; ++r) std::memcpy(run + 12 * r, key.data(), 12);
+  const std::uint8_t* pattern = run + pos % 12;
   std::size_t i = 0;
   if (n >= 48) {
-    std::uint64_t w[6];
-    std::memcpy(w, pattern, sizeof w);
+    V16 k0, k1, k2;
+    std::memcpy(&k0, pattern, 16);
+    std::memcpy(&k1, pattern + 16, 16);
+    std::memcpy(&k2, pattern + 32, 16);
+    auto x16 = [](std::uint8_t* at, V16 k) {
+      V16 d;
+      std::memcpy(&d, at, 16);
+      d ^= k;
+      std::memcpy(at, &d, 16);
+    };
     for (; i + 48 <= n; i += 48) {
-      std::uint64_t d[6];
-      std::memcpy(d, p + i, sizeof d);
-      for (int j = 0; j < 6; ++j) d[j] ^= w[j];
-      std::memcpy(p + i, d, sizeof d);
+      x16(p + i, k0);
+      x16(p + i + 16, k1);
+      x16(p + i + 32, k2);
     }
   }
   for (std::size_t j = 0; i < n; ++i, ++j) p[i] ^= pattern[j];
