@@ -11,3 +11,6 @@ lakesong_setting(QZ_KEY_XOR10 std::uint8_t 0x91 "Archive key: XOR constant of po
 lakesong_setting(QZ_KEY_XOR11 std::uint8_t 0x47 "Archive key: XOR constant of position 11")
 lakesong_setting(QZ_KEY_ROT7 int 3 "Archive key: left rotation (bits) of position 7")
 lakesong_setting(QZ_KEY_ROT8 int 5 "Archive key: left rotation (bits) of position 8")
+lakesong_setting(SCRAMBLE_ADDEND_LOWER int 11 "Addend of the lower-case letters in stored data-file names; must match the shipped data")
+lakesong_setting(SCRAMBLE_ADDEND_UPPER int 5 "Addend of the upper-case letters in stored data-file names; must match the shipped data")
+lakesong_setting(SCRAMBLE_ADDEND_DIGIT int 3 "Addend of the digits in stored data-file names; must match the shipped data")

@@ -24,10 +24,13 @@ class AssetStream {
 };
 
 // Looks a path up; returns nullptr when the opener does not serve it, so the
-// next step (a plain file) is tried, unless it sets `refused`: the path is
-// the opener's (say, it lies in a packed archive) but cannot be opened, and
-// a plain file of that name must not stand in for it.
-using AssetOpener = std::function<std::unique_ptr<AssetStream>(const std::string& path, bool& refused)>;
+// next step (a plain file) is tried.
+using AssetOpener = std::function<std::unique_ptr<AssetStream>(const std::string& path)>;
+
+// What an opener returns for a path that is its own (say, it lies in a
+// packed archive) but cannot be opened: openAsset then gives nullptr without
+// trying a plain file of that name.
+std::unique_ptr<AssetStream> refusedAsset();
 
 // Installs the opener that is asked first (the packed-archive reader); an
 // empty function removes it.

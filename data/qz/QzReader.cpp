@@ -415,26 +415,27 @@ void setArchiveKeyString(const char* keyString) {
   s.key = keyString ? std::string(keyString).substr(0, 12) : std::string();
 }
 
-std::unique_ptr<platform::AssetStream> openArchived(const std::string& path, bool& refused) {
+std::unique_ptr<platform::AssetStream> openArchived(const std::string& path) {
   State& s = state();
   std::lock_guard<std::mutex> g(s.lock);
-  refused = true;  // from here on this layer answers for the path, plain files included
+  // This layer answers for every path, plain files included.
+  const auto fail = [] { return platform::refusedAsset(); };
   if (s.openFiles >= kMaxOpenFiles) {
     logLine(msg::kTooManyFiles);
-    return nullptr;
+    return fail();
   }
   std::string inner;
   int slot = findArchiveFor(s, path, inner);
   if (slot < 0) {
     auto plain = platform::openPlainFile(path);
-    if (!plain) return nullptr;
+    if (!plain) return fail();
     try {
       auto wrapped = std::make_unique<CountedPlainStream>(std::move(plain));
       ++s.openFiles;
       return wrapped;
     } catch (const std::bad_alloc&) {
       logLine(msg::kNoMemory);
-      return nullptr;
+      return fail();
     }
   }
   const std::shared_ptr<Archive> archive = s.slots[static_cast<std::size_t>(slot)].archive;
@@ -442,14 +443,14 @@ std::unique_ptr<platform::AssetStream> openArchived(const std::string& path, boo
   if (!archive->findFile(inner, e)) {
     logLine(msg::kNotInArchive);
     releaseSlot(s, slot);
-    return nullptr;
+    return fail();
   }
   try {
     std::vector<std::uint8_t> data;
     if (!archive->dataValid(e) || (e.compressed() && !archive->loadCompressed(e, data))) {
       logLine(std::string(msg::kBadEntry) + archive->path() + "/" + inner);
       releaseSlot(s, slot);
-      return nullptr;
+      return fail();
     }
     auto stream = std::make_unique<ArchiveFileStream>(archive, slot, e, std::move(data));
     ++s.openFiles;
@@ -457,7 +458,7 @@ std::unique_ptr<platform::AssetStream> openArchived(const std::string& path, boo
   } catch (const std::bad_alloc&) {
     logLine(msg::kNoMemory);
     releaseSlot(s, slot);
-    return nullptr;
+    return fail();
   }
 }
 

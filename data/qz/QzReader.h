@@ -32,9 +32,10 @@ std::string archiveExtension();
 // nullptr or "" clears the key; otherwise the first 12 characters are kept.
 void setArchiveKeyString(const char* keyString);
 
-// What the installed opener does: the stream, or nullptr (then `refused`
-// tells the platform layer not to look for a plain file).
-std::unique_ptr<platform::AssetStream> openArchived(const std::string& path, bool& refused);
+// What the installed opener does: the stream, or platform::refusedAsset()
+// when the path cannot be opened (inside an archive a plain file never
+// stands in; outside, the plain file was tried already).
+std::unique_ptr<platform::AssetStream> openArchived(const std::string& path);
 
 // One directory listing (find first / next / close in one call).
 struct FindResult {

@@ -1,0 +1,375 @@
+// Sounds over SDL2_mixer. Effects are decoded chunks shared between a sound
+// and its duplicates; each play buffer of a handle plays on a mixer channel of
+// our choosing, remembered as (channel, generation) so that a buffer whose
+// sound ended never touches the channel once another sound reuses it. Music
+// (the `stream` flag) is a Mix_Music, decoded while it plays.
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/sdl/SdlAssetRW.h"
+#include "platform/sdl/SdlParts.h"
+
+namespace platform::sdl {
+
+int mixerVolume(int volume) {
+  if (volume <= 0) return 0;
+  if (volume >= 255) return MIX_MAX_VOLUME;
+  return static_cast<int>(std::lround(volume * static_cast<double>(MIX_MAX_VOLUME) / 255.0));
+}
+
+void panLevels(int pan, std::uint8_t& left, std::uint8_t& right) {
+  pan = std::clamp(pan, -10000, 10000);
+  double far = 255.0 * std::pow(10.0, -std::abs(pan) / 100.0 / 20.0);
+  auto farLevel = static_cast<std::uint8_t>(std::lround(far));
+  left = pan > 0 ? farLevel : 255;
+  right = pan < 0 ? farLevel : 255;
+}
+
+namespace {
+
+constexpr int kInitialChannels = 32;
+
+struct Chunk {
+  Mix_Chunk* chunk = nullptr;
+  ~Chunk() {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+struct Buffer {
+  int channel = -1;
+  std::uint32_t generation = 0;
+  std::uint64_t startedAt = 0;  // play order, to reuse the oldest buffer
+  bool stopped = false;         // stopped in place by stop(); play(fromTop=false) resumes it
+  bool pausedAll = false;       // paused by pauseAll()
+};
+
+struct Sound {
+  std::string path;
+  bool stream = false;
+  std::shared_ptr<Chunk> chunk;  // effects
+  Mix_Music* music = nullptr;    // streamed music
+  std::vector<Buffer> buffers;
+  int volume = 255;
+  int pan = 0;
+  std::uint32_t musicGeneration = 0;
+  bool musicStopped = false;
+  ~Sound() {
+    if (music) Mix_FreeMusic(music);
+  }
+};
+
+bool looksLikeSound(const std::string& path) {
+  auto s = openAsset(path);
+  if (!s) return false;
+  char magic[4] = {};
+  if (s->read(magic, 4) != 4) return false;
+  return std::memcmp(magic, "OggS", 4) == 0 || std::memcmp(magic, "RIFF", 4) == 0;
+}
+
+class SdlAudio final : public SdlAudioBase {
+ public:
+  explicit SdlAudio(bool headless) {
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
+    Mix_Init(MIX_INIT_OGG);
+    if (ownsSubsystem_ && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+      open_ = true;
+      channels_ = Mix_AllocateChannels(kInitialChannels);
+      channelGen_.assign(channels_, 0);
+      channelOwner_.assign(channels_, kNone);
+    } else {
+      logLine(std::string("サウンドデバイスを開けませんでした: ") + SDL_GetError());
+    }
+  }
+
+  ~SdlAudio() override {
+    if (open_) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
+    sounds_.clear();
+    if (open_) Mix_CloseAudio();
+    Mix_Quit();
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool deviceOpen() const override { return open_; }
+
+  Handle loadSound(const std::string& path, int buffers, bool stream) override {
+    auto s = std::make_unique<Sound>();
+    s->path = path;
+    s->stream = stream;
+    s->buffers.resize(std::max(1, buffers));
+    if (open_) {
+      if (stream) {
+        SDL_RWops* rw = openAssetRW(path);
+        if (!rw) return kNone;
+        s->music = Mix_LoadMUS_RW(rw, 1);
+        if (!s->music) return kNone;
+      } else {
+        SDL_RWops* rw = openAssetRW(path);
+        if (!rw) return kNone;
+        Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
+        if (!c) return kNone;
+        s->chunk = std::make_shared<Chunk>();
+        s->chunk->chunk = c;
+      }
+    } else if (!looksLikeSound(path)) {
+      // Without a device nothing is decoded; a file that is missing or not a
+      // sound still fails as it would with one.
+      return kNone;
+    }
+    Handle h = nextHandle_++;
+    sounds_[h] = std::move(s);
+    return h;
+  }
+
+  Handle duplicateSound(Handle h, int buffers) override {
+    Sound* src = find(h);
+    if (!src) return kNone;
+    // One Mix_Music cannot sound twice; music is opened again.
+    if (src->stream) return loadSound(src->path, buffers, true);
+    auto s = std::make_unique<Sound>();
+    s->path = src->path;
+    s->chunk = src->chunk;
+    s->buffers.resize(std::max(1, buffers));
+    Handle d = nextHandle_++;
+    sounds_[d] = std::move(s);
+    return d;
+  }
+
+  bool play(Handle h, PlayType type, bool fromTop) override {
+    Sound* s = find(h);
+    if (!s || !open_) return false;
+    bool loop = type == PlayType::Loop;
+    if (s->stream) return playMusic(h, *s, loop, fromTop);
+    if (!s->chunk) return false;
+
+    if (!fromTop) {
+      for (auto& b : s->buffers) {
+        if (b.stopped && owns(h, b)) {
+          b.stopped = false;
+          Mix_Resume(b.channel);
+          return true;
+        }
+      }
+    }
+    Buffer* pick = nullptr;
+    for (auto& b : s->buffers) {
+      if (!active(h, b)) {
+        pick = &b;
+        break;
+      }
+    }
+    if (!pick) {
+      pick = &*std::min_element(s->buffers.begin(), s->buffers.end(),
+                                [](const Buffer& a, const Buffer& b) { return a.startedAt < b.startedAt; });
+    }
+    release(h, *pick);
+
+    int c = freeChannel();
+    if (c < 0) return false;
+    channelOwner_[c] = h;
+    pick->channel = c;
+    pick->generation = ++channelGen_[c];
+    pick->startedAt = ++playCounter_;
+    pick->stopped = pick->pausedAll = false;
+    Mix_Volume(c, mixerVolume(s->volume));
+    if (Mix_PlayChannel(c, s->chunk->chunk, loop ? -1 : 0) < 0) {
+      channelOwner_[c] = kNone;
+      pick->channel = -1;
+      return false;
+    }
+    applyPan(c, s->pan);
+    return true;
+  }
+
+  void stop(Handle h) override {
+    Sound* s = find(h);
+    if (!s || !open_) return;
+    if (s->stream) {
+      if (musicOwner_ == h && musicGen_ == s->musicGeneration && Mix_PlayingMusic()) {
+        Mix_PauseMusic();
+        s->musicStopped = true;
+      }
+      return;
+    }
+    for (auto& b : s->buffers) {
+      if (active(h, b)) {
+        Mix_Pause(b.channel);
+        b.stopped = true;
+        b.pausedAll = false;
+      }
+    }
+  }
+
+  bool isPlaying(Handle h) override {
+    Sound* s = find(h);
+    if (!s || !open_) return false;
+    if (s->stream)
+      return musicOwner_ == h && musicGen_ == s->musicGeneration && !s->musicStopped && Mix_PlayingMusic();
+    for (auto& b : s->buffers)
+      if (active(h, b)) return true;
+    return false;
+  }
+
+  void setVolume(Handle h, int volume) override {
+    Sound* s = find(h);
+    if (!s) return;
+    s->volume = std::clamp(volume, 0, 255);
+    if (!open_) return;
+    if (s->stream) {
+      if (musicOwner_ == h && musicGen_ == s->musicGeneration) Mix_VolumeMusic(mixerVolume(s->volume));
+      return;
+    }
+    for (auto& b : s->buffers)
+      if (owns(h, b)) Mix_Volume(b.channel, mixerVolume(s->volume));
+  }
+
+  void setPan(Handle h, int pan) override {
+    Sound* s = find(h);
+    if (!s) return;
+    s->pan = std::clamp(pan, -10000, 10000);
+    // Music has no channel of its own to pan.
+    if (!open_ || s->stream) return;
+    for (auto& b : s->buffers)
+      if (owns(h, b) && Mix_Playing(b.channel)) applyPan(b.channel, s->pan);
+  }
+
+  void deleteSound(Handle h) override {
+    auto it = sounds_.find(h);
+    if (it == sounds_.end()) return;
+    Sound& s = *it->second;
+    if (open_) {
+      if (s.stream && musicOwner_ == h) {
+        Mix_HaltMusic();
+        musicOwner_ = kNone;
+      }
+      for (auto& b : s.buffers) release(h, b);
+    }
+    sounds_.erase(it);
+  }
+
+  void pauseAll() override {
+    if (!open_) return;
+    for (auto& [h, s] : sounds_) {
+      if (s->stream) continue;
+      for (auto& b : s->buffers) {
+        if (active(h, b) && !Mix_Paused(b.channel)) {
+          Mix_Pause(b.channel);
+          b.pausedAll = true;
+        }
+      }
+    }
+  }
+
+  void resumeAll() override {
+    if (!open_) return;
+    for (auto& [h, s] : sounds_) {
+      for (auto& b : s->buffers) {
+        if (b.pausedAll && owns(h, b)) Mix_Resume(b.channel);
+        b.pausedAll = false;
+      }
+    }
+  }
+
+  int channelOf(Handle h, int buffer) override {
+    Sound* s = find(h);
+    if (!s || buffer < 0 || buffer >= static_cast<int>(s->buffers.size())) return -1;
+    const Buffer& b = s->buffers[buffer];
+    return owns(h, b) ? b.channel : -1;
+  }
+
+ private:
+  Sound* find(Handle h) {
+    auto it = sounds_.find(h);
+    return it == sounds_.end() ? nullptr : it->second.get();
+  }
+
+  // The buffer still holds its channel: nobody has reused it since.
+  bool owns(Handle h, const Buffer& b) const {
+    return b.channel >= 0 && b.channel < channels_ && channelOwner_[b.channel] == h &&
+           channelGen_[b.channel] == b.generation;
+  }
+
+  // Sounding, or paused by pauseAll (a buffer stopped by stop() is not playing).
+  bool active(Handle h, const Buffer& b) const { return owns(h, b) && !b.stopped && Mix_Playing(b.channel); }
+
+  void release(Handle h, Buffer& b) {
+    if (owns(h, b)) {
+      Mix_HaltChannel(b.channel);
+      channelOwner_[b.channel] = kNone;
+    }
+    b.channel = -1;
+    b.stopped = b.pausedAll = false;
+  }
+
+  // A channel nobody holds; a channel whose sound has ended (and was not
+  // stopped in place) is free again. Grows the mixer when all are busy.
+  int freeChannel() {
+    for (int c = 0; c < channels_; ++c) {
+      if (channelOwner_[c] == kNone) return c;
+      if (!Mix_Playing(c)) {
+        channelOwner_[c] = kNone;
+        return c;
+      }
+    }
+    int c = channels_;
+    int grown = Mix_AllocateChannels(channels_ * 2);
+    if (grown <= c) return -1;
+    channels_ = grown;
+    channelGen_.resize(channels_, 0);
+    channelOwner_.resize(channels_, kNone);
+    return c;
+  }
+
+  void applyPan(int channel, int pan) {
+    std::uint8_t l = 255, r = 255;
+    panLevels(pan, l, r);
+    Mix_SetPanning(channel, l, r);
+  }
+
+  bool playMusic(Handle h, Sound& s, bool loop, bool fromTop) {
+    if (!s.music) return false;
+    if (!fromTop && musicOwner_ == h && musicGen_ == s.musicGeneration && s.musicStopped) {
+      s.musicStopped = false;
+      Mix_ResumeMusic();
+      return true;
+    }
+    Mix_VolumeMusic(mixerVolume(s.volume));
+    if (Mix_PlayMusic(s.music, loop ? -1 : 1) < 0) return false;
+    musicOwner_ = h;
+    s.musicGeneration = ++musicGen_;
+    s.musicStopped = false;
+    return true;
+  }
+
+  bool ownsSubsystem_ = false;
+  bool open_ = false;
+  int channels_ = 0;
+  std::vector<std::uint32_t> channelGen_;
+  std::vector<Handle> channelOwner_;
+  std::uint64_t playCounter_ = 0;
+  Handle musicOwner_ = kNone;
+  std::uint32_t musicGen_ = 0;
+  Handle nextHandle_ = 0;
+  std::unordered_map<Handle, std::unique_ptr<Sound>> sounds_;
+};
+
+}  // namespace
+
+std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless) { return std::make_shared<SdlAudio>(headless); }
+
+std::shared_ptr<Audio> makeAudio(bool headless) { return makeSdlAudio(headless); }
+
+}  // namespace platform::sdl
