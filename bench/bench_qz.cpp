@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,67 @@ void BM_Compress(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
 }
 BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+
+// Opening: a plain file deep in a large folder with archive use off, with it
+// on (every ancestor folder is searched for an archive), and a file inside
+// an archive (served from the one-entry cache).
+namespace {
+
+struct OpenFixture {
+  std::string dir;
+  OpenFixture() {
+    // In the current folder rather than a busy /tmp, whose scans go stale.
+    char tmpl[] = "qzbench-open-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    std::string deep = dir + "/image/chara/duzi";
+    std::string cmd = "mkdir -p " + deep;
+    if (std::system(cmd.c_str()) != 0) std::abort();
+    for (int i = 0; i < 1000; ++i) {
+      std::FILE* f = std::fopen((dir + "/image/pic" + std::to_string(i) + ".png").c_str(), "wb");
+      std::fputs("x", f);
+      std::fclose(f);
+    }
+    std::FILE* f = std::fopen((deep + "/stand.png").c_str(), "wb");
+    std::fputs("pixels", f);
+    std::fclose(f);
+    // Folder scans are trusted once the folders have been still for a while.
+    ::sleep(3);
+  }
+  ~OpenFixture() {
+    std::string cmd = "rm -rf " + dir;
+    if (std::system(cmd.c_str()) != 0) std::abort();
+  }
+};
+
+void openLoop(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    auto s = platform::openAsset(path);
+    if (!s) state.SkipWithError("cannot open");
+    benchmark::DoNotOptimize(s.get());
+  }
+}
+
+void BM_OpenPlainArchivesOff(benchmark::State& state) {
+  static OpenFixture f;
+  qz::setUseArchive(false);
+  openLoop(state, f.dir + "/image/chara/duzi/stand.png");
+}
+void BM_OpenPlainArchivesOn(benchmark::State& state) {
+  static OpenFixture f;
+  qz::setUseArchive(true);
+  openLoop(state, f.dir + "/image/chara/duzi/stand.png");
+}
+void BM_OpenInsideArchive(benchmark::State& state) {
+  fixture();
+  qz::setUseArchive(true);
+  openLoop(state, fixture().dir + "/pack/stored.bin");
+}
+BENCHMARK(BM_OpenPlainArchivesOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenPlainArchivesOn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenInsideArchive)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

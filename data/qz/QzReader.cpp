@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "data/qz/QzArchive.h"
 #include "data/qz/QzMessages.h"
@@ -24,6 +27,26 @@ struct Slot {
   std::string path;  // the archive file's real path, the slot's identity
 };
 
+// The archive-like names of one folder. A scan is trusted while the folder's
+// times stay the same and were already some seconds old when it was made:
+// file times are coarse, so a change in the same tick as the scan must not
+// go unseen.
+struct DirListing {
+  timespec mtime{};
+  timespec ctime{};
+  std::time_t scannedAt = 0;
+  std::string ext;
+  std::vector<std::pair<std::string, std::string>> names;  // upper-cased, as on disk
+
+  bool fresh(const struct stat& st, const std::string& upperExt) const {
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return scannedAt != 0 && ext == upperExt && same(mtime, st.st_mtim) && same(ctime, st.st_ctim) &&
+           std::max(mtime.tv_sec, ctime.tv_sec) + kSettleSeconds < scannedAt;
+  }
+  static constexpr std::time_t kSettleSeconds = 2;
+};
+constexpr std::size_t kMaxListings = 4096;
+
 struct State {
   std::mutex lock;
   bool use = false;
@@ -36,6 +59,7 @@ struct State {
   std::string cachePrefix;
   // Archives already reported as damaged, so the line appears once.
   std::set<std::string> reported;
+  std::unordered_map<std::string, DirListing> listings;
 };
 
 // Never destroyed: streams may close during static destruction.
@@ -104,28 +128,50 @@ std::vector<std::string> absoluteComponents(const std::string& path) {
 }
 
 // Finds `name` in directory `dir`, comparing without regard to a-z case.
-bool findCaseless(const std::string& dir, const std::string& name, std::string& real) {
-  std::string exact = dir + "/" + name;
+// Directory scans are remembered by the directory's change time, so that
+// looking for archives that are not there costs a stat per folder.
+bool findCaseless(State& s, const std::string& dir, const std::string& name, const std::string& ext,
+                  std::string& real) {
   struct stat st;
+  std::string exact = dir + "/" + name;
   if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     real = exact;
     return true;
   }
-  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
-  if (!d) return false;
-  const std::string want = upperName(name);
-  bool found = false;
-  while (dirent* e = ::readdir(d)) {
-    if (std::strlen(e->d_name) != name.size() || upperName(e->d_name) != want) continue;
-    std::string candidate = dir + "/" + e->d_name;
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      real = candidate;
-      found = true;
-      break;
+  const std::string scanDir = dir.empty() ? "/" : dir;
+  if (::stat(scanDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+
+  const std::string upperExt = "." + upperName(ext);
+  DirListing& l = s.listings[scanDir];
+  if (!l.fresh(st, upperExt)) {
+    if (s.listings.size() > kMaxListings) {
+      s.listings.clear();
+      return findCaseless(s, dir, name, ext, real);
+    }
+    l = DirListing{};
+    l.mtime = st.st_mtim;
+    l.ctime = st.st_ctim;
+    l.ext = upperExt;
+    l.scannedAt = std::time(nullptr);
+    if (DIR* d = ::opendir(scanDir.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string upper = upperName(e->d_name);
+        if (upper.size() > upperExt.size() && upper.compare(upper.size() - upperExt.size(), upperExt.size(), upperExt) == 0)
+          l.names.emplace_back(std::move(upper), e->d_name);
+      }
+      ::closedir(d);
     }
   }
-  ::closedir(d);
-  return found;
+  const std::string want = upperName(name);
+  for (const auto& [upper, onDisk] : l.names) {
+    if (upper != want) continue;
+    std::string candidate = dir + "/" + onDisk;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      real = candidate;
+      return true;
+    }
+  }
+  return false;
 }
 
 void reportOnce(State& s, const std::string& archivePath) {
@@ -205,7 +251,7 @@ int findArchiveFor(State& s, const std::string& path, std::string& inner) {
   for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
     if (parts[k].empty()) return -1;
     std::string real;
-    if (findCaseless(dir, parts[k] + "." + ext, real)) {
+    if (findCaseless(s, dir, parts[k] + "." + ext, ext, real)) {
       int slot = openSlot(s, real);
       if (slot >= 0) {
         s.cacheSlot = slot;
@@ -485,6 +531,7 @@ void releaseUnusedArchives() {
   s.cacheSlot = -1;
   s.cachePrefix.clear();
   s.reported.clear();
+  s.listings.clear();
 }
 
 }  // namespace qz
