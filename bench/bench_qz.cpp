@@ -33,7 +33,8 @@ Bytes noise(std::size_t n) {
 Bytes text(std::size_t n) {
   std::string s;
   for (int i = 0; s.size() < n; ++i)
-    s += "line " + std::to_string(i % 1000) + " of the lake, where the reeds " + std::to_string(i * 7 % 13) + "\n";
+    s += "line " + std::to_string(i % 1000) + " of the lake, where the reeds " + std::to_string(i * 7 % 13) +
+         "\n";
   s.resize(n);
   return Bytes(s.begin(), s.end());
 }
@@ -45,7 +46,8 @@ Bytes picture(std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     s = s * 1103515245u + 12345u;
     std::size_t x = (i / 4) % 512, y = i / 2048;
-    b[i] = static_cast<std::uint8_t>(((x / 8 + y / 16) * 5 + ((s >> 16) % 16 == 0 ? (s >> 20) % 4 : 0)) & 0xFF);
+    b[i] =
+        static_cast<std::uint8_t>(((x / 8 + y / 16) * 5 + ((s >> 16) % 16 == 0 ? (s >> 20) % 4 : 0)) & 0xFF);
   }
   return b;
 }
@@ -103,11 +105,14 @@ void readWhole(benchmark::State& state, const std::string& path, bool plain) {
     if (total != kFileSize) state.SkipWithError("short read");
     benchmark::DoNotOptimize(buf.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kFileSize));
 }
 
 void BM_PlainFileRead(benchmark::State& state) { readWhole(state, fixture().dir + "/plain.bin", true); }
-void BM_StoredEntryRead(benchmark::State& state) { readWhole(state, fixture().dir + "/pack/stored.bin", false); }
+void BM_StoredEntryRead(benchmark::State& state) {
+  readWhole(state, fixture().dir + "/pack/stored.bin", false);
+}
 BENCHMARK(BM_PlainFileRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoredEntryRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
@@ -118,7 +123,8 @@ void decompressBench(benchmark::State& state, const Bytes& in) {
     if (!qz::decompress(packed.data(), packed.size(), out.data(), out.size())) state.SkipWithError("decode");
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(in.size()));
   state.counters["ratio"] = static_cast<double>(packed.size()) / static_cast<double>(in.size());
 }
 
@@ -130,12 +136,12 @@ BENCHMARK(BM_DecompressPicture)->Unit(benchmark::kMillisecond);
 void BM_Compress(benchmark::State& state) {
   Bytes in = picture(4 << 20);
   for (auto _ : state) benchmark::DoNotOptimize(qz::compress(in.data(), in.size()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(in.size()));
 }
 BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
 
 // Opening: a plain file deep in a large folder with archive use off, with it
 // on (every ancestor folder is searched for an archive), and a file inside

@@ -87,7 +87,8 @@ std::shared_ptr<Archive> Archive::open(int fd, std::string path, const Key& key)
 bool Archive::dirRecord(std::uint64_t offset, DirRecord& out) const {
   const std::size_t w = header_.version == 6 ? 8 : 4;
   std::uint64_t at;
-  if (__builtin_add_overflow(header_.dirTableOffset, offset, &at) || !fits(at, 4 * w, info_.size())) return false;
+  if (__builtin_add_overflow(header_.dirTableOffset, offset, &at) || !fits(at, 4 * w, info_.size()))
+    return false;
   const std::uint8_t* p = info_.data() + at;
   out.ownEntry = getLE(p, w);
   out.parent = getLE(p + w, w);
@@ -100,7 +101,8 @@ bool Archive::dirRecord(std::uint64_t offset, DirRecord& out) const {
 bool Archive::entryAt(std::uint64_t tableOffset, Entry& out) const {
   const int v = header_.version;
   std::uint64_t at;
-  if (__builtin_add_overflow(header_.fileTableOffset, tableOffset, &at) || !fits(at, entrySize(v), info_.size()))
+  if (__builtin_add_overflow(header_.fileTableOffset, tableOffset, &at) ||
+      !fits(at, entrySize(v), info_.size()))
     return false;
   const std::uint8_t* p = info_.data() + at;
   const std::size_t w = v == 6 ? 8 : 4;

@@ -17,7 +17,7 @@ namespace qz {
 struct Entry {
   std::uint64_t nameOffset = 0;
   std::uint64_t attributes = 0;
-  std::uint64_t created = 0;   // Windows FILETIME
+  std::uint64_t created = 0;  // Windows FILETIME
   std::uint64_t accessed = 0;
   std::uint64_t written = 0;
   std::uint64_t dataOffset = 0;  // files: in the data area; directories: their record

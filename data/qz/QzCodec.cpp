@@ -44,7 +44,8 @@ bool decompress(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst,
     if (distBytes == 4 || static_cast<std::size_t>(inEnd - in) < distBytes) return false;
     std::size_t distance = static_cast<std::size_t>(getLE(in, distBytes)) + 1;
     in += distBytes;
-    if (distance > static_cast<std::size_t>(out - dst) || length > static_cast<std::size_t>(outEnd - out)) return false;
+    if (distance > static_cast<std::size_t>(out - dst) || length > static_cast<std::size_t>(outEnd - out))
+      return false;
 
     const std::uint8_t* from = out - distance;
     if (distance >= length) {
@@ -114,7 +115,8 @@ std::vector<std::uint8_t> compress(const std::uint8_t* src, std::size_t n) {
     if (i + kMinMatch <= n) {
       std::size_t maxLen = std::min(kMaxMatch, n - i);
       std::int32_t cand = head[hash4(src + i)];
-      for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth, cand = prev[static_cast<std::size_t>(cand)]) {
+      for (int depth = 0; cand >= 0 && depth < kChainDepth;
+           ++depth, cand = prev[static_cast<std::size_t>(cand)]) {
         std::size_t c = static_cast<std::size_t>(cand);
         std::size_t dist = i - c;
         if (dist > kMaxDistance) break;

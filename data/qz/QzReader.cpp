@@ -39,7 +39,9 @@ struct DirListing {
   std::vector<std::pair<std::string, std::string>> names;  // upper-cased, as on disk
 
   bool fresh(const struct stat& st, const std::string& upperExt) const {
-    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    auto same = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     return scannedAt != 0 && ext == upperExt && same(mtime, st.st_mtim) && same(ctime, st.st_ctim) &&
            std::max(mtime.tv_sec, ctime.tv_sec) + kSettleSeconds < scannedAt;
   }
@@ -156,7 +158,8 @@ bool findCaseless(State& s, const std::string& dir, const std::string& name, con
     if (DIR* d = ::opendir(scanDir.c_str())) {
       while (dirent* e = ::readdir(d)) {
         std::string upper = upperName(e->d_name);
-        if (upper.size() > upperExt.size() && upper.compare(upper.size() - upperExt.size(), upperExt.size(), upperExt) == 0)
+        if (upper.size() > upperExt.size() &&
+            upper.compare(upper.size() - upperExt.size(), upperExt.size(), upperExt) == 0)
           l.names.emplace_back(std::move(upper), e->d_name);
       }
       ::closedir(d);
@@ -417,7 +420,8 @@ bool listPlain(const std::string& pattern, std::vector<FindResult>& out) {
     found.push_back(r);
   }
   ::closedir(d);
-  std::sort(found.begin(), found.end(), [](const FindResult& x, const FindResult& y) { return x.name < y.name; });
+  std::sort(found.begin(), found.end(),
+            [](const FindResult& x, const FindResult& y) { return x.name < y.name; });
   out.insert(out.end(), found.begin(), found.end());
   return true;
 }

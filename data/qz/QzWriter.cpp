@@ -21,8 +21,8 @@ struct Placed {
 
 struct DirPlan {
   const PackNode* node;
-  std::uint64_t ownEntry;  // index in the file table
-  std::uint64_t parent;    // index in the directory list, kNone for the root
+  std::uint64_t ownEntry;   // index in the file table
+  std::uint64_t parent;     // index in the directory list, kNone for the root
   std::uint64_t first = 0;  // index of the first child entry
 };
 
@@ -40,7 +40,8 @@ void addNameRecord(std::vector<std::uint8_t>& names, const std::string& name, Le
 
 }  // namespace
 
-bool buildArchive(const PackNode& root, const PackOptions& opt, std::vector<std::uint8_t>& out, std::string& error) {
+bool buildArchive(const PackNode& root, const PackOptions& opt, std::vector<std::uint8_t>& out,
+                  std::string& error) {
   const int v = opt.version;
   if (v < 1 || v > kMaxVersion) {
     error = "unsupported version";
@@ -58,11 +59,13 @@ bool buildArchive(const PackNode& root, const PackOptions& opt, std::vector<std:
   for (std::size_t d = 0; d < dirs.size(); ++d) {
     std::vector<const PackNode*> kids;
     for (const PackNode& c : dirs[d].node->children) kids.push_back(&c);
-    std::sort(kids.begin(), kids.end(), [](const PackNode* a, const PackNode* b) { return a->name < b->name; });
+    std::sort(kids.begin(), kids.end(),
+              [](const PackNode* a, const PackNode* b) { return a->name < b->name; });
     dirs[d].first = entries.size();
     for (const PackNode* c : kids) {
       NameKey k;
-      if (c->name.empty() || hashName(c->name, rule, k) != c->name.size() || c->name == "." || c->name == "..") {
+      if (c->name.empty() || hashName(c->name, rule, k) != c->name.size() || c->name == "." ||
+          c->name == "..") {
         error = "name cannot be stored: " + c->name;
         return false;
       }

@@ -28,7 +28,8 @@ struct PackOptions {
 // Builds the whole archive for the tree below `root` (a directory; its own
 // name is not stored). False with `error` set when the tree cannot be held by
 // the version (sizes past 32 bits, a name with '\\' or '/').
-bool buildArchive(const PackNode& root, const PackOptions& opt, std::vector<std::uint8_t>& out, std::string& error);
+bool buildArchive(const PackNode& root, const PackOptions& opt, std::vector<std::uint8_t>& out,
+                  std::string& error);
 
 // Reads a folder of the file system into a tree.
 bool readTree(const std::string& dir, PackNode& root, std::string& error);

@@ -44,7 +44,8 @@ TEST(QzKey, KeyingIsItsOwnInverseAndFollowsThePosition) {
   for (std::uint64_t pos : {0ull, 5ull, 11ull, 12ull, 1000003ull}) {
     Bytes b = plain;
     applyKey(b.data(), b.size(), k, pos);
-    for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b[i], plain[i] ^ k[(pos + i) % 12]) << pos << " " << i;
+    for (std::size_t i = 0; i < b.size(); ++i)
+      ASSERT_EQ(b[i], plain[i] ^ k[(pos + i) % 12]) << pos << " " << i;
     // Keying in two pieces at the matching positions gives the same bytes.
     Bytes c = plain;
     applyKey(c.data(), 37, k, pos);
@@ -104,8 +105,14 @@ TEST(QzDecode, CodedStreams) {
   };
   const Case cases[] = {
       {"escape escape is a literal escape", {E, E}, {E}, true},
-      {"length 10 at distance 1 repeats the last byte", {'A', E, ((10 - 4) << 3) + 1, 0}, Bytes(11, 'A'), true},
-      {"two-byte distance", {'a', 'b', 'c', 'd', E, 0x01, 3, 0}, {'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd'}, true},
+      {"length 10 at distance 1 repeats the last byte",
+       {'A', E, ((10 - 4) << 3) + 1, 0},
+       Bytes(11, 'A'),
+       true},
+      {"two-byte distance",
+       {'a', 'b', 'c', 'd', E, 0x01, 3, 0},
+       {'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd'},
+       true},
       {"code above the escape is stored one higher",
        {'x', 'y', E, static_cast<std::uint8_t>(((7 - 4) << 3) + 1), 1},
        {'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x'},
@@ -146,7 +153,8 @@ TEST(QzDecode, SizesMustAgreeWithTheEntry) {
   // The header claims more output than the stream gives, or less.
   EXPECT_FALSE(decode(coded(0x10, {'a', 'b'}, 3), 3, out));
   EXPECT_FALSE(decode(coded(0x10, {'a', 'b', 'c', 'd'}, 3), 3, out));
-  EXPECT_FALSE(decode(coded(0x10, {'a', 0x10, ((10 - 4) << 3) + 1, 0}, 5), 5, out)) << "match runs past the end";
+  EXPECT_FALSE(decode(coded(0x10, {'a', 0x10, ((10 - 4) << 3) + 1, 0}, 5), 5, out))
+      << "match runs past the end";
   EXPECT_FALSE(decode(Bytes(8, 0), 0, out)) << "shorter than its header";
   EXPECT_FALSE(decode(coded(0x10, {0x10, 0x10}, 0), 0, out)) << "an empty entry with a stream";
   EXPECT_TRUE(decode(coded(0x10, {}, 0), 0, out)) << "an empty entry";

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +20,8 @@ namespace {
 Bytes readAll(platform::AssetStream& s, std::size_t chunk = 4096) {
   Bytes out;
   Bytes buf(chunk);
-  while (std::size_t got = s.read(buf.data(), buf.size())) out.insert(out.end(), buf.begin(), buf.begin() + got);
+  while (std::size_t got = s.read(buf.data(), buf.size()))
+    out.insert(out.end(), buf.begin(), buf.begin() + got);
   return out;
 }
 
@@ -76,9 +76,9 @@ TEST_F(QzReaderTest, ArchiveServesItsFolderAndNothingElseOfIt) {
   platform::LogCapture log;
 
   const Bytes icon = noise(3000, 1);
-  for (const std::string& path : std::vector<std::string>{"image/UI/skip.png", "image\\ui\\SKIP.PNG",
-                                                          "./x/../image/UI/skip.png", root_.path() + "/image/UI/skip.png",
-                                                          "image/UI/./skip.png"})
+  for (const std::string& path :
+       std::vector<std::string>{"image/UI/skip.png", "image\\ui\\SKIP.PNG", "./x/../image/UI/skip.png",
+                                root_.path() + "/image/UI/skip.png", "image/UI/./skip.png"})
     EXPECT_EQ(openAndRead(path), icon) << path;
   EXPECT_EQ(openAndRead("image/ui/title.txt"), lakeText(500));
   EXPECT_EQ(openAndRead("image/top.bin"), noise(10, 2));
@@ -113,7 +113,8 @@ TEST_F(QzReaderTest, EveryVersionRoundTripsStoredAndCompressed) {
 
       // The text compresses unless storing is asked for or the version has
       // no compression.
-      auto a = qz::Archive::open(::open((folder + ".qz").c_str(), O_RDONLY), folder, qz::makeKey(settings::QZ_KEY_STRING));
+      auto a = qz::Archive::open(::open((folder + ".qz").c_str(), O_RDONLY), folder,
+                                 qz::makeKey(settings::QZ_KEY_STRING));
       ASSERT_TRUE(a);
       qz::Entry e;
       ASSERT_TRUE(a->findFile(lake + "/text.txt", e));
@@ -162,7 +163,8 @@ TEST_F(QzReaderTest, KeyPositionsOfTheInformationBlockAndTheData) {
     qz::applyKey(info.data(), info.size(), key, version == 4 ? h.infoOffset : 0);
     EXPECT_EQ(info, (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0})) << version;
 
-    Bytes data(b.begin() + static_cast<long>(h.dataOffset), b.begin() + static_cast<long>(h.dataOffset) + 100);
+    Bytes data(b.begin() + static_cast<long>(h.dataOffset),
+               b.begin() + static_cast<long>(h.dataOffset) + 100);
     qz::applyKey(data.data(), data.size(), key, version == 4 ? h.dataOffset : 100);
     EXPECT_EQ(data, noise(100, 9)) << version;
   }

@@ -48,7 +48,8 @@ std::shared_ptr<qz::Archive> openArchive(const std::string& path, bool noKey) {
     return nullptr;
   }
   auto a = qz::Archive::open(fd, path, qz::makeKey(noKey ? nullptr : settings::QZ_KEY_STRING));
-  if (!a) std::fprintf(stderr, "qzpack: %s is not a readable archive (damaged, or another key)\n", path.c_str());
+  if (!a)
+    std::fprintf(stderr, "qzpack: %s is not a readable archive (damaged, or another key)\n", path.c_str());
   return a;
 }
 

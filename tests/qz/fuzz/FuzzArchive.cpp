@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       a->readWhole(found, whole);
       if (!found.compressed() && a->dataValid(found)) {
         std::uint8_t buf[37];
-        for (std::uint64_t pos = 0; pos < found.dataSize && pos < 4096; pos += 29) a->readStored(found, pos, buf, sizeof buf);
+        for (std::uint64_t pos = 0; pos < found.dataSize && pos < 4096; pos += 29)
+          a->readStored(found, pos, buf, sizeof buf);
       }
     }
     std::uint64_t d;
