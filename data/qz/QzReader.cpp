@@ -106,15 +106,14 @@ std::vector<std::string> absoluteComponents(const std::string& path) {
     while (start < given.size() - 1 && given[start].empty()) ++start;  // "//x" is "/x" here
   } else {
     char buf[4096];
-    if (::getcwd(buf, sizeof buf)) {
-      std::string cwd = buf;
-      std::size_t i = 1;
-      while (i <= cwd.size()) {
-        std::size_t j = cwd.find('/', i);
-        if (j == std::string::npos) j = cwd.size();
-        if (j > i) parts.push_back(cwd.substr(i, j - i));
-        i = j + 1;
-      }
+    if (!::getcwd(buf, sizeof buf)) return {};  // no archive can be placed then
+    std::string cwd = buf;
+    std::size_t i = 1;
+    while (i <= cwd.size()) {
+      std::size_t j = cwd.find('/', i);
+      if (j == std::string::npos) j = cwd.size();
+      if (j > i) parts.push_back(cwd.substr(i, j - i));
+      i = j + 1;
     }
   }
   for (std::size_t i = start; i < given.size(); ++i) {
