@@ -1,0 +1,3 @@
+#include "shell/GameMain.h"
+
+GameMain gameMain;
