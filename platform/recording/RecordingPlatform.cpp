@@ -52,7 +52,8 @@ std::vector<Call> RecordingPlatform::callsNamed(const std::string& name) const {
 }
 
 int RecordingPlatform::count(const std::string& name) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
 }
 
 const Call* RecordingPlatform::last(const std::string& name) const {
@@ -264,8 +265,8 @@ Handle RecordingPlatform::loadPicture(const std::string& path) {
   return newPicture(path, size.first, size.second, false);
 }
 
-bool RecordingPlatform::loadDividedPicture(const std::string& path, int count, int xCount, int yCount, int w, int h,
-                                           std::vector<Handle>& out) {
+bool RecordingPlatform::loadDividedPicture(const std::string& path, int count, int xCount, int yCount, int w,
+                                           int h, std::vector<Handle>& out) {
   log("loadDividedPicture", args(path, count, xCount, yCount, w, h));
   out.clear();
   if (failing_.count(path) || count <= 0 || w <= 0 || h <= 0) return false;
@@ -341,7 +342,9 @@ void RecordingPlatform::setBright(int r, int g, int b) {
   bright_ = color(r, g, b);
 }
 
-void RecordingPlatform::setDrawArea(int x1, int y1, int x2, int y2) { log("setDrawArea", args(x1, y1, x2, y2)); }
+void RecordingPlatform::setDrawArea(int x1, int y1, int x2, int y2) {
+  log("setDrawArea", args(x1, y1, x2, y2));
+}
 void RecordingPlatform::resetDrawArea() { log("resetDrawArea", {}); }
 
 void RecordingPlatform::setSampling(Sampling s) {
@@ -372,8 +375,8 @@ void RecordingPlatform::drawRotatedAt(float x, float y, float px, float py, doub
   drawWith("drawRotatedAt", args(x, y, px, py, xRate, yRate, angle, h, trans, mirror), h);
 }
 
-void RecordingPlatform::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                                 Handle h, bool trans) {
+void RecordingPlatform::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                 float y4, Handle h, bool trans) {
   drawWith("drawQuad", args(x1, y1, x2, y2, x3, y3, x4, y4, h, trans), h);
 }
 
@@ -381,8 +384,8 @@ void RecordingPlatform::drawTriangles(const Vertex* v, int triangleCount, Handle
   auto a = args(triangleCount, h, trans);
   for (int i = 0; v && i < triangleCount * 3; ++i) {
     char b[128];
-    std::snprintf(b, sizeof b, "(%g %g %g %g %02X%02X%02X%02X)", v[i].x, v[i].y, v[i].u, v[i].v, v[i].r, v[i].g,
-                  v[i].b, v[i].a);
+    std::snprintf(b, sizeof b, "(%g %g %g %g %02X%02X%02X%02X)", v[i].x, v[i].y, v[i].u, v[i].v, v[i].r,
+                  v[i].g, v[i].b, v[i].a);
     a.push_back(b);
   }
   drawWith("drawTriangles", std::move(a), h);
@@ -439,7 +442,8 @@ Handle RecordingPlatform::defaultFont() {
   return defaultFont_;
 }
 
-void RecordingPlatform::drawString(float x, float y, const std::string& textCp932, Color c, Handle f, Color edge) {
+void RecordingPlatform::drawString(float x, float y, const std::string& textCp932, Color c, Handle f,
+                                   Color edge) {
   Call& call = log("drawString", args(x, y, textCp932, c, f, edge));
   font(f, call);
 }

@@ -84,8 +84,8 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   // The path a picture or sound was loaded from ("" for none).
   std::string picturePath(Handle h) const;
   std::string soundPath(Handle h) const;
-  int soundVolume(Handle h) const;  // 255 unless set; -1 for a dead handle
-  int soundPan(Handle h) const;     // 0 unless set
+  int soundVolume(Handle h) const;   // 255 unless set; -1 for a dead handle
+  int soundPan(Handle h) const;      // 0 unless set
   bool soundPaused(Handle h) const;  // paused by pauseAll()
   int blendMode() const { return blendMode_; }
   int blendParam() const { return blendParam_; }
@@ -134,7 +134,8 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   void resetDrawArea() override;
   void setSampling(Sampling s) override;
   void draw(float x, float y, Handle h, bool trans, bool mirror = false) override;
-  void drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans, bool mirror = false) override;
+  void drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans,
+                bool mirror = false) override;
   void drawStretched(float x1, float y1, float x2, float y2, Handle h, bool trans) override;
   void drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans,
                    bool mirror = false) override;
@@ -145,16 +146,19 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   void drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) override;
   void drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) override;
   void drawLine(float x1, float y1, float x2, float y2, Color c, float thickness = 1.0f) override;
-  void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c, bool filled) override;
+  void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                    bool filled) override;
   void drawCircle(float x, float y, float r, Color c, bool filled) override;
 
   // ---- Fonts
   bool addFontFile(const std::string& path) override;
-  Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType, int edgeSize = -1) override;
+  Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType,
+                    int edgeSize = -1) override;
   void deleteFont(Handle h) override;
   void setDefaultFont(const std::string& faceCp932, int size, int thickness) override;
   Handle defaultFont() override;
-  void drawString(float x, float y, const std::string& textCp932, Color c, Handle font, Color edge = 0) override;
+  void drawString(float x, float y, const std::string& textCp932, Color c, Handle font,
+                  Color edge = 0) override;
   // Half the font size per byte: a two-byte character is as wide as the size.
   int stringWidth(const std::string& textCp932, Handle font) override;
   int fontSize(Handle font) override;

@@ -56,8 +56,8 @@ struct Buffer {
 struct Sound {
   std::string path;
   bool stream = false;
-  std::shared_ptr<Chunk> chunk;   // effects
-  Mix_Music* music = nullptr;     // streamed music
+  std::shared_ptr<Chunk> chunk;  // effects
+  Mix_Music* music = nullptr;    // streamed music
   std::vector<Buffer> buffers;
   int volume = 255;
   int pan = 0;
@@ -216,7 +216,8 @@ class SdlAudio final : public SdlAudioBase {
   bool isPlaying(Handle h) override {
     Sound* s = find(h);
     if (!s || !open_) return false;
-    if (s->stream) return musicOwner_ == h && musicGen_ == s->musicGeneration && !s->musicStopped && Mix_PlayingMusic();
+    if (s->stream)
+      return musicOwner_ == h && musicGen_ == s->musicGeneration && !s->musicStopped && Mix_PlayingMusic();
     for (auto& b : s->buffers)
       if (active(h, b)) return true;
     return false;

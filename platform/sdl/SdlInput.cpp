@@ -177,7 +177,16 @@ class SdlInput final : public SdlInputBase {
     // the subsystem starts.
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
       ownsControllerSubsystem_ = true;
-    if (realWindow()) inside_ = SDL_GetMouseFocus() == ctx_.window;
+    // A controller announced before we existed is taken up here.
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+      if (SDL_IsGameController(i)) openPad(i);
+    if (realWindow() && SDL_GetMouseFocus() == ctx_.window) {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      observePixel(mx, my);
+    } else if (realWindow()) {
+      inside_ = false;
+    }
   }
   ~SdlInput() override {
     if (pad_) SDL_GameControllerClose(pad_);
@@ -239,7 +248,8 @@ class SdlInput final : public SdlInputBase {
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.which == padId_ && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) axes_[e.caxis.axis] = e.caxis.value;
+        if (e.caxis.which == padId_ && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+          axes_[e.caxis.axis] = e.caxis.value;
         break;
       default:
         break;
@@ -250,7 +260,8 @@ class SdlInput final : public SdlInputBase {
 
   std::uint32_t padState() override {
     if (!pad_) return 0;
-    std::uint32_t bits = padButtons_ | padStickBits(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY]);
+    std::uint32_t bits =
+        padButtons_ | padStickBits(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY]);
     if (axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT] > kHalfAxis) bits |= kPadButton1 << 6;
     if (axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] > kHalfAxis) bits |= kPadButton1 << 7;
     return bits;
@@ -340,23 +351,39 @@ std::uint32_t padButtonBit(SDL_GameControllerButton b) {
   // Face buttons first, then shoulders; Back and Start land on buttons 9 and
   // 10, which the game folds onto Escape and Space (the menu).
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return kPadButton1 << 0;
-    case SDL_CONTROLLER_BUTTON_B: return kPadButton1 << 1;
-    case SDL_CONTROLLER_BUTTON_X: return kPadButton1 << 2;
-    case SDL_CONTROLLER_BUTTON_Y: return kPadButton1 << 3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kPadButton1 << 4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kPadButton1 << 5;
+    case SDL_CONTROLLER_BUTTON_A:
+      return kPadButton1 << 0;
+    case SDL_CONTROLLER_BUTTON_B:
+      return kPadButton1 << 1;
+    case SDL_CONTROLLER_BUTTON_X:
+      return kPadButton1 << 2;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return kPadButton1 << 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return kPadButton1 << 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return kPadButton1 << 5;
     // 6 and 7 are the triggers (axes on a game controller).
-    case SDL_CONTROLLER_BUTTON_BACK: return kPadButton1 << 8;
-    case SDL_CONTROLLER_BUTTON_START: return kPadButton1 << 9;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return kPadButton1 << 10;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return kPadButton1 << 11;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return kPadButton1 << 12;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadRight;
-    default: return 0;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return kPadButton1 << 8;
+    case SDL_CONTROLLER_BUTTON_START:
+      return kPadButton1 << 9;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return kPadButton1 << 10;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return kPadButton1 << 11;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return kPadButton1 << 12;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return kPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return kPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return kPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return kPadRight;
+    default:
+      return 0;
   }
 }
 

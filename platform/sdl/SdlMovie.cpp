@@ -75,7 +75,8 @@ class TheoraReader {
         return false;
       }
     }
-    if (info_.pic_width == 0 || info_.pic_height == 0 || info_.fps_numerator == 0 || info_.fps_denominator == 0)
+    if (info_.pic_width == 0 || info_.pic_height == 0 || info_.fps_numerator == 0 ||
+        info_.fps_denominator == 0)
       return false;
     decoder_ = th_decode_alloc(&info_, setup_);
     return decoder_ != nullptr;
@@ -173,8 +174,8 @@ int SDLCALL watchCancel(void* flag, SDL_Event* e) {
 
 }  // namespace
 
-bool playMovie(Context& ctx, const std::string& path, int scale, int playType, const std::function<void()>& present,
-               const std::function<bool()>& pump) {
+bool playMovie(Context& ctx, const std::string& path, int scale, int playType,
+               const std::function<void()>& present, const std::function<bool()>& pump) {
   auto in = openAsset(path);
   if (!in) return false;
   TheoraReader reader(std::move(in));

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -47,7 +46,8 @@ std::vector<std::uint8_t> toneWav(int millis) {
   u16(16);
   tag("data");
   u32(samples * 2);
-  for (int i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.125))));
+  for (int i = 0; i < samples; ++i)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.125))));
   return out;
 }
 
@@ -94,8 +94,8 @@ TEST(SdlAudioLevels, PanTakesDecibelsOffTheFarSide) {
     int left, right;
   };
   const Case cases[] = {
-      {0, 255, 255},     {600, 128, 255},   {-600, 255, 128},  {2000, 26, 255},
-      {10000, 0, 255},   {-10000, 255, 0},  {25000, 0, 255},   {-25000, 255, 0},
+      {0, 255, 255},   {600, 128, 255},  {-600, 255, 128}, {2000, 26, 255},
+      {10000, 0, 255}, {-10000, 255, 0}, {25000, 0, 255},  {-25000, 255, 0},
   };
   for (const auto& c : cases) {
     std::uint8_t l = 0, r = 0;
@@ -204,7 +204,7 @@ TEST_F(SdlAudioTest, StopResumeAndPauseAll) {
   EXPECT_TRUE(audio_->isPlaying(a));  // paused in place, still an instance
   audio_->resumeAll();
   EXPECT_FALSE(Mix_Paused(audio_->channelOf(a)));
-  EXPECT_FALSE(audio_->isPlaying(b));  // a stopped sound stays stopped
+  EXPECT_FALSE(audio_->isPlaying(b));     // a stopped sound stays stopped
   EXPECT_FALSE(audio_->isPlaying(done));  // and a finished one stays finished
 
   // Not from the top: the stopped buffer goes on where it was.
@@ -240,6 +240,14 @@ TEST_F(SdlAudioTest, MusicStreamsAndOnlyOnePlays) {
   EXPECT_TRUE(audio_->isPlaying(m2));
   audio_->stop(m2);
   EXPECT_FALSE(audio_->isPlaying(m2));
+  // After a stop another piece starts normally, and the stopped one cannot
+  // be resumed once it has been replaced.
+  ASSERT_TRUE(audio_->play(m1, PlayType::Loop));
+  EXPECT_TRUE(audio_->isPlaying(m1));
+  EXPECT_FALSE(Mix_PausedMusic());
+  ASSERT_TRUE(audio_->play(m2, PlayType::Loop, false));
+  EXPECT_TRUE(audio_->isPlaying(m2));
+  EXPECT_FALSE(audio_->isPlaying(m1));
   audio_->deleteSound(m1);
   audio_->deleteSound(m2);
   EXPECT_TRUE(audio_->isPlaying(fx));

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/sdl/SdlInputMap.h"
 #include "platform/sdl/SdlParts.h"
@@ -12,7 +11,9 @@ namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0); }
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0);
+  }
   void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
   // Feeds everything in SDL's queue to the input, as the system piece does.
@@ -48,22 +49,29 @@ TEST(SdlKeyTable, MapsScancodesToDirectInputCodes) {
     int di;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_ESCAPE, 1},      {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},
-      {SDL_SCANCODE_BACKSPACE, 14},  {SDL_SCANCODE_TAB, 15},       {SDL_SCANCODE_Q, 16},
-      {SDL_SCANCODE_P, 25},          {SDL_SCANCODE_RETURN, 28},    {SDL_SCANCODE_LCTRL, 29},
-      {SDL_SCANCODE_A, 30},          {SDL_SCANCODE_D, 32},         {SDL_SCANCODE_L, 38},
-      {SDL_SCANCODE_LSHIFT, 42},     {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_X, 45},
-      {SDL_SCANCODE_C, 46},          {SDL_SCANCODE_M, 50},         {SDL_SCANCODE_SLASH, 53},
-      {SDL_SCANCODE_RSHIFT, 54},     {SDL_SCANCODE_LALT, 56},      {SDL_SCANCODE_SPACE, 57},
-      {SDL_SCANCODE_F1, 59},         {SDL_SCANCODE_F10, 68},       {SDL_SCANCODE_F11, 87},
-      {SDL_SCANCODE_F12, 88},        {SDL_SCANCODE_KP_7, 71},      {SDL_SCANCODE_KP_0, 82},
-      {SDL_SCANCODE_KP_PERIOD, 83},  {SDL_SCANCODE_KP_MINUS, 74},  {SDL_SCANCODE_KP_PLUS, 78},
-      {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_KP_DIVIDE, 181},
-      {SDL_SCANCODE_RCTRL, 157},     {SDL_SCANCODE_RALT, 184},     {SDL_SCANCODE_HOME, 199},
-      {SDL_SCANCODE_UP, 200},        {SDL_SCANCODE_PAGEUP, 201},   {SDL_SCANCODE_LEFT, 203},
-      {SDL_SCANCODE_RIGHT, 205},     {SDL_SCANCODE_END, 207},      {SDL_SCANCODE_DOWN, 208},
-      {SDL_SCANCODE_PAGEDOWN, 209},  {SDL_SCANCODE_INSERT, 210},   {SDL_SCANCODE_DELETE, 211},
-      {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+      {SDL_SCANCODE_ESCAPE, 1},       {SDL_SCANCODE_1, 2},
+      {SDL_SCANCODE_0, 11},           {SDL_SCANCODE_BACKSPACE, 14},
+      {SDL_SCANCODE_TAB, 15},         {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_P, 25},           {SDL_SCANCODE_RETURN, 28},
+      {SDL_SCANCODE_LCTRL, 29},       {SDL_SCANCODE_A, 30},
+      {SDL_SCANCODE_D, 32},           {SDL_SCANCODE_L, 38},
+      {SDL_SCANCODE_LSHIFT, 42},      {SDL_SCANCODE_Z, 44},
+      {SDL_SCANCODE_X, 45},           {SDL_SCANCODE_C, 46},
+      {SDL_SCANCODE_M, 50},           {SDL_SCANCODE_SLASH, 53},
+      {SDL_SCANCODE_RSHIFT, 54},      {SDL_SCANCODE_LALT, 56},
+      {SDL_SCANCODE_SPACE, 57},       {SDL_SCANCODE_F1, 59},
+      {SDL_SCANCODE_F10, 68},         {SDL_SCANCODE_F11, 87},
+      {SDL_SCANCODE_F12, 88},         {SDL_SCANCODE_KP_7, 71},
+      {SDL_SCANCODE_KP_0, 82},        {SDL_SCANCODE_KP_PERIOD, 83},
+      {SDL_SCANCODE_KP_MINUS, 74},    {SDL_SCANCODE_KP_PLUS, 78},
+      {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_KP_DIVIDE, 181},  {SDL_SCANCODE_RCTRL, 157},
+      {SDL_SCANCODE_RALT, 184},       {SDL_SCANCODE_HOME, 199},
+      {SDL_SCANCODE_UP, 200},         {SDL_SCANCODE_PAGEUP, 201},
+      {SDL_SCANCODE_LEFT, 203},       {SDL_SCANCODE_RIGHT, 205},
+      {SDL_SCANCODE_END, 207},        {SDL_SCANCODE_DOWN, 208},
+      {SDL_SCANCODE_PAGEDOWN, 209},   {SDL_SCANCODE_INSERT, 210},
+      {SDL_SCANCODE_DELETE, 211},     {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
   };
   for (const auto& c : cases) EXPECT_EQ(directInputCode(c.sdl), c.di) << SDL_GetScancodeName(c.sdl);
   EXPECT_EQ(directInputCode(SDL_SCANCODE_UNKNOWN), -1);
@@ -79,8 +87,7 @@ TEST(SdlKeyTable, NoTwoKeysShareACodeExceptAliases) {
     ASSERT_LT(di, 256);
     ++owners[di];
   }
-  for (int di = 0; di < 256; ++di)
-    EXPECT_LE(owners[di], (di == 0x2B || di == 0xA0) ? 2 : 1) << "code " << di;
+  for (int di = 0; di < 256; ++di) EXPECT_LE(owners[di], (di == 0x2B || di == 0xA0) ? 2 : 1) << "code " << di;
 }
 
 TEST(SdlPadFold, ButtonsAndDirections) {
@@ -89,12 +96,17 @@ TEST(SdlPadFold, ButtonsAndDirections) {
     std::uint32_t bit;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_A, 0x10},         {SDL_CONTROLLER_BUTTON_B, 0x20},
-      {SDL_CONTROLLER_BUTTON_X, 0x40},         {SDL_CONTROLLER_BUTTON_Y, 0x80},
+      {SDL_CONTROLLER_BUTTON_A, 0x10},
+      {SDL_CONTROLLER_BUTTON_B, 0x20},
+      {SDL_CONTROLLER_BUTTON_X, 0x40},
+      {SDL_CONTROLLER_BUTTON_Y, 0x80},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x100},
-      {SDL_CONTROLLER_BUTTON_BACK, 0x1000},    {SDL_CONTROLLER_BUTTON_START, 0x2000},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4}, {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
+      {SDL_CONTROLLER_BUTTON_BACK, 0x1000},
+      {SDL_CONTROLLER_BUTTON_START, 0x2000},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
   };
   for (const auto& c : cases) EXPECT_EQ(padButtonBit(c.b), c.bit) << c.b;
   EXPECT_EQ(padButtonBit(SDL_CONTROLLER_BUTTON_INVALID), 0u);
@@ -122,7 +134,8 @@ TEST_F(SdlInputTest, KeysFollowPushedEvents) {
   Context ctx;
   ctx.headless = true;
   auto in = makeInput(ctx);
-  SDL_Event z = key(SDL_SCANCODE_Z, true), up = key(SDL_SCANCODE_UP, true), unknown = key(SDL_SCANCODE_UNKNOWN, true);
+  SDL_Event z = key(SDL_SCANCODE_Z, true), up = key(SDL_SCANCODE_UP, true),
+            unknown = key(SDL_SCANCODE_UNKNOWN, true);
   SDL_PushEvent(&z);
   SDL_PushEvent(&up);
   SDL_PushEvent(&unknown);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 
@@ -17,7 +16,8 @@ using namespace platform::sdl;
 namespace {
 
 // Encodes `frames` pictures of one colour (Y, Cb, Cr) as an Ogg Theora file.
-bool writeTheora(const std::string& path, int w, int h, int frames, int fps, int yv, int uv, int vv) {
+bool writeTheora(const std::string& path, int w, int h, int frames, int fps, int yv, int uv, int vv,
+                 th_pixel_fmt fmt = TH_PF_420) {
   th_info ti;
   th_info_init(&ti);
   ti.frame_width = static_cast<ogg_uint32_t>((w + 15) & ~15);
@@ -26,7 +26,7 @@ bool writeTheora(const std::string& path, int w, int h, int frames, int fps, int
   ti.pic_height = static_cast<ogg_uint32_t>(h);
   ti.fps_numerator = static_cast<ogg_uint32_t>(fps);
   ti.fps_denominator = 1;
-  ti.pixel_fmt = TH_PF_420;
+  ti.pixel_fmt = fmt;
   ti.colorspace = TH_CS_UNSPECIFIED;
   ti.quality = 48;
   th_enc_ctx* enc = th_encode_alloc(&ti);
@@ -56,13 +56,14 @@ bool writeTheora(const std::string& path, int w, int h, int frames, int fps, int
   th_comment_clear(&tc);
 
   int fw = (w + 15) & ~15, fh = (h + 15) & ~15;
+  int cw = fmt == TH_PF_444 ? fw : fw / 2, ch = fmt == TH_PF_420 ? fh / 2 : fh;
   std::vector<unsigned char> y(static_cast<std::size_t>(fw) * fh, static_cast<unsigned char>(yv));
-  std::vector<unsigned char> u(static_cast<std::size_t>(fw / 2) * (fh / 2), static_cast<unsigned char>(uv));
+  std::vector<unsigned char> u(static_cast<std::size_t>(cw) * ch, static_cast<unsigned char>(uv));
   std::vector<unsigned char> v(u.size(), static_cast<unsigned char>(vv));
   th_ycbcr_buffer buf;
   buf[0] = {fw, fh, fw, y.data()};
-  buf[1] = {fw / 2, fh / 2, fw / 2, u.data()};
-  buf[2] = {fw / 2, fh / 2, fw / 2, v.data()};
+  buf[1] = {cw, ch, cw, u.data()};
+  buf[2] = {cw, ch, cw, v.data()};
   for (int i = 0; i < frames; ++i) {
     if (th_encode_ycbcr_in(enc, buf) != 0) return false;
     while (th_encode_packetout(enc, i == frames - 1, &op) > 0) ogg_stream_packetin(&os, &op);
@@ -100,8 +101,8 @@ class MovieTest : public ::testing::Test {
     ASSERT_NE(ctx_.window, nullptr) << SDL_GetError();
     ctx_.renderer = SDL_CreateRenderer(ctx_.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     ASSERT_NE(ctx_.renderer, nullptr) << SDL_GetError();
-    ctx_.frame = SDL_CreateTexture(ctx_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth,
-                                   kScreenHeight);
+    ctx_.frame = SDL_CreateTexture(ctx_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kScreenWidth, kScreenHeight);
     ASSERT_NE(ctx_.frame, nullptr) << SDL_GetError();
     ctx_.headless = false;
   }
@@ -113,7 +114,9 @@ class MovieTest : public ::testing::Test {
     SDL_RenderReadPixels(ctx_.renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
     return p & 0xFFFFFF;
   }
-  static bool reddish(Uint32 p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80; }
+  static bool reddish(Uint32 p) {
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+  }
 
   std::filesystem::path dir_;
   std::string moviePath_;
@@ -149,6 +152,16 @@ TEST_F(MovieTest, EveryPictureIsPresentedCentredAtScale) {
   EXPECT_TRUE(reddish(centre)) << std::hex << centre;
   EXPECT_TRUE(reddish(inside)) << std::hex << inside;
   EXPECT_EQ(outside, 0u) << std::hex << outside;
+}
+
+TEST_F(MovieTest, FullChromaPicturesShowTheSameColour) {
+  makeWindow();
+  std::string path = (dir_ / "red444.ogv").string();
+  ASSERT_TRUE(writeTheora(path, 48, 32, 1, 30, 81, 90, 240, TH_PF_444));
+  Uint32 centre = 0;
+  auto present = [&] { centre = pixel(640, 360); };
+  EXPECT_TRUE(playMovie(ctx_, path, 1, 1, present, [] { return true; }));
+  EXPECT_TRUE(reddish(centre)) << std::hex << centre;
 }
 
 TEST_F(MovieTest, EndsWhenTheWindowGoesOrAButtonCancels) {
