@@ -1,11 +1,12 @@
 #include "data/SaveDataManager.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "data/FatalDataError.h"
 #include "data/PlayScene.h"
@@ -37,7 +38,8 @@ std::string replaceFile(const std::string& path, const std::string& temp, const 
   else if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0)
     reason = temp + ": " + std::strerror(errno);
   if (std::fclose(f) != 0 && reason.empty()) reason = temp + ": " + std::strerror(errno);
-  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0) reason = path + ": " + std::strerror(errno);
+  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
+    reason = path + ": " + std::strerror(errno);
   if (!reason.empty()) std::remove(temp.c_str());
   return reason;
 }
@@ -80,7 +82,9 @@ SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
 }
 
 SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
-  static FileWriter w = [](const void* data, std::size_t size, std::FILE* f) { return std::fwrite(data, 1, size, f); };
+  static FileWriter w = [](const void* data, std::size_t size, std::FILE* f) {
+    return std::fwrite(data, 1, size, f);
+  };
   return w;
 }
 
@@ -132,13 +136,16 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   StatusTab::getInstance()->clearEquipment();
 
   auto stored = self->allSaveData.saveDatas.find(slot);
-  self->pPlayingData = stored != self->allSaveData.saveDatas.end() ? std::make_shared<SaveData>(stored->second)
-                                                                    : std::make_shared<SaveData>();
+  self->pPlayingData = stored != self->allSaveData.saveDatas.end()
+                           ? std::make_shared<SaveData>(stored->second)
+                           : std::make_shared<SaveData>();
   SaveData& data = *self->pPlayingData;
 
   // Debug skills never reach a play.
-  std::erase_if(data.masteredSkillDatas.masteredSkills, [](const auto& e) { return contains(e.first, "デバッグ"); });
-  std::erase_if(data.masteredSkillDatas.keyAssignments, [](const auto& e) { return contains(e.second, "デバッグ"); });
+  std::erase_if(data.masteredSkillDatas.masteredSkills,
+                [](const auto& e) { return contains(e.first, "デバッグ"); });
+  std::erase_if(data.masteredSkillDatas.keyAssignments,
+                [](const auto& e) { return contains(e.second, "デバッグ"); });
 
   if (slot < 1) {
     data.playerData.mapName = "game_start_map";
@@ -175,7 +182,8 @@ bool SaveDataManager::save() {
   if (self->pPlayingData && self->currentSlot >= 0) {
     SaveData& data = *self->pPlayingData;
     if (hooks().readPlayerStats) hooks().readPlayerStats(data.playerData);
-    if (auto pos = playscene::livePlayerPosition()) data.playerData.position = Coordinates(pos->first, pos->second);
+    if (auto pos = playscene::livePlayerPosition())
+      data.playerData.position = Coordinates(pos->first, pos->second);
     if (auto name = playscene::liveMapName()) data.playerData.mapName = *name;
     savedata::storeItems(data);
     savedata::storeSkills(data);
@@ -340,7 +348,9 @@ void SaveDataManager::setMessageLogOn(bool b) {
 
 namespace savedata {
 
-void storeSkills(SaveData& data) { SkillTab::getInstance()->storeSkillLevels(data.masteredSkillDatas.masteredSkills); }
+void storeSkills(SaveData& data) {
+  SkillTab::getInstance()->storeSkillLevels(data.masteredSkillDatas.masteredSkills);
+}
 
 void restoreSkills(const SaveData& data) {
   std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
@@ -372,7 +382,8 @@ void restoreItems(const SaveData& data) {
   equip->equipByIndex(data.playerData.equippingSwordNum, false);
   equip->equipByIndex(data.playerData.equippingStarNum, false);
   equip->equipByIndex(data.playerData.equippingAcceNum, true);
-  for (const auto& [item, count] : data.itemData.etcItems) ItemTab::EtcCategory::getInstance()->addItem(item, count);
+  for (const auto& [item, count] : data.itemData.etcItems)
+    ItemTab::EtcCategory::getInstance()->addItem(item, count);
   for (const ImportantItem& item : data.itemData.importantItems)
     ItemTab::ImportantCategory::getInstance()->addItem(item);
 }

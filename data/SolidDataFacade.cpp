@@ -1,10 +1,9 @@
 #include "data/SolidDataFacade.h"
 
-#include "data/SolidDataTables.h"
-
 #include <string>
 
 #include "data/PlayScene.h"
+#include "data/SolidDataTables.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 
@@ -37,9 +36,15 @@ SolidDataFacade::SolidDataFacade() : tables_(std::make_unique<Tables>()) { insta
 SolidDataFacade::~SolidDataFacade() = default;
 
 void SolidDataFacade::setConstant(const std::string& name, double value) { tables_->constData[name] = value; }
-const SwordData* SolidDataFacade::getSwordData(const std::string& n) const { return find(tables_->swordData, n); }
-const StarData* SolidDataFacade::getStarData(const std::string& n) const { return find(tables_->starData, n); }
-const AcceData* SolidDataFacade::getAcceData(const std::string& n) const { return find(tables_->acceData, n); }
+const SwordData* SolidDataFacade::getSwordData(const std::string& n) const {
+  return find(tables_->swordData, n);
+}
+const StarData* SolidDataFacade::getStarData(const std::string& n) const {
+  return find(tables_->starData, n);
+}
+const AcceData* SolidDataFacade::getAcceData(const std::string& n) const {
+  return find(tables_->acceData, n);
+}
 const EtcData* SolidDataFacade::getEtcData(const std::string& n) const { return find(tables_->etcData, n); }
 const ImportantData* SolidDataFacade::getImportantData(const std::string& n) const {
   return find(tables_->importantData, n);
@@ -47,7 +52,9 @@ const ImportantData* SolidDataFacade::getImportantData(const std::string& n) con
 const ConsumeData* SolidDataFacade::getConsumeData(const std::string& n) const {
   return find(tables_->consumeData, n);
 }
-FloorImageData* SolidDataFacade::getFloorImageData(const std::string& n) { return find(tables_->floorImageData, n); }
+FloorImageData* SolidDataFacade::getFloorImageData(const std::string& n) {
+  return find(tables_->floorImageData, n);
+}
 MapData* SolidDataFacade::getMapData(const std::string& n) { return find(tables_->allMapData.m_MapData, n); }
 AllMapData& SolidDataFacade::getAllMapData() { return tables_->allMapData; }
 
@@ -76,7 +83,9 @@ ImageTextData* SolidDataFacade::getImageTextData(const std::string& directory, c
     return nullptr;
   }
   ImageTextData* r = find(dir->second, name);
-  if (!r) logLine("ディレクトリ" + directory + "にフォント" + name + "は存在しません。font_image.csvを確認してください。");
+  if (!r)
+    logLine("ディレクトリ" + directory + "にフォント" + name +
+            "は存在しません。font_image.csvを確認してください。");
   return r;
 }
 

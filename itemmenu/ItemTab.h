@@ -21,10 +21,17 @@ class ItemTab : public Singleton<ItemTab> {
     void equipByIndex(int index, bool /*refresh*/) {
       if (index < 0 || index >= static_cast<int>(items.size())) return;
       switch (items[static_cast<std::size_t>(index)].kind) {
-        case ITEM_SWORD: sword = index; break;
-        case ITEM_STAR: star = index; break;
-        case ITEM_ACCE: accessory = index; break;
-        default: break;
+        case ITEM_SWORD:
+          sword = index;
+          break;
+        case ITEM_STAR:
+          star = index;
+          break;
+        case ITEM_ACCE:
+          accessory = index;
+          break;
+        default:
+          break;
       }
     }
     std::vector<EquipItem> items;

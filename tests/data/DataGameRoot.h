@@ -44,7 +44,9 @@ class DataGameRoot {
     SolidDataFacade::resetInstance();
     SaveDataManager::resetInstance();
     SaveDataManager::sceneHooks() = {};
-    SaveDataManager::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) { return std::fwrite(d, 1, n, f); };
+    SaveDataManager::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) {
+      return std::fwrite(d, 1, n, f);
+    };
     SkillTab::resetInstance();
     StatusTab::resetInstance();
     ItemTab::resetInstance();

@@ -80,7 +80,8 @@ TEST_F(FacadeTest, LookupMissesWriteTheirMessages) {
       // Present: found, silent.
       {[&] { return f.getImageTextData("font/", "digits") == nullptr; }, {}},
       {[&] { return f.getImageTextData("glyph/", "digits") != nullptr; },
-       {"フォントdigitsを読み込もうとしましたが、ディレクトリ「glyph/」は存在しません。font_image.csvを確認してください。"}},
+       {"フォントdigitsを読み込もうとしましたが、ディレクトリ「glyph/"
+        "」は存在しません。font_image.csvを確認してください。"}},
       {[&] { return f.getImageTextData("font/", "kana") != nullptr; },
        {"ディレクトリfont/にフォントkanaは存在しません。font_image.csvを確認してください。"}},
       {[&] { return f.getPortalPosition("village", 3) != Point<int>(0, 0); },

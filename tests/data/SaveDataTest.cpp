@@ -186,8 +186,8 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   SolidDataFacade::getInstance()->tables().charaData["duzi"].name = "duzi";
 
   SDM::playData(2, false);
-  EXPECT_EQ(steps, (std::vector<std::string>{"damage numbers", "stop SE", "stop BGM", "map lake_shore", "message log",
-                                             "player HP 1 duzi", "friends", "HUD"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"damage numbers", "stop SE", "stop BGM", "map lake_shore",
+                                             "message log", "player HP 1 duzi", "friends", "HUD"}));
   // A stored HP of 0 starts with 1; the stored slot keeps its 0.
   EXPECT_EQ(SDM::getPlayingData()->playerData.HP, 1);
   EXPECT_EQ(SDM::getSaveData(2)->playerData.HP, 0);
@@ -212,11 +212,13 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
   EXPECT_EQ(playing.masteredSkills.size(), 1u);
   EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
-  EXPECT_EQ(playing.keyAssignments, (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+  EXPECT_EQ(playing.keyAssignments,
+            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
 
   std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
   EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
-  EXPECT_EQ(tab->assignments, (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
+  EXPECT_EQ(tab->assignments,
+            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
 }
 
 TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
