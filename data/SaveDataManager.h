@@ -80,6 +80,10 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static const SaveData::KeyConfigData& getKeyConfigData();
   static const SaveData::ConfigData& getConfigData();
   static const SaveData::MasteredSkillDatas& getMasteredSkillDatas();
+  // The configuration and the key configuration in one, for the shell's
+  // sound control and game states.
+  struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
+  static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
   static int getFlag(const std::string& name);
   static void setFlag(const std::string& name, int value);
   static std::pair<double, double> getPlayerPosition();

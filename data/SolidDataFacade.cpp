@@ -127,6 +127,13 @@ FontData* SolidDataFacade::getFontData(bool warn, const std::string& name) {
   return r;
 }
 
+void SolidDataFacade::addSEData(const std::string& name, const SEData& record) {
+  tables_->seData[name] = record;
+}
+void SolidDataFacade::addBGMData(const std::string& name, const BGMData& record) {
+  tables_->bgmData[name] = record;
+}
+
 int SolidDataFacade::getExpOfLevel(int level) {
   auto it = tables_->expData.find(level);
   if (it != tables_->expData.end()) return it->second;

@@ -55,6 +55,9 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   const SEData* getSEData(bool warn, const std::string& name);
   BGMData* getBGMData(bool warn, const std::string& name);
   FontData* getFontData(bool warn, const std::string& name);
+  // Enters a sound record (tests of the sound control build their tables).
+  void addSEData(const std::string& name, const SEData& record);
+  void addBGMData(const std::string& name, const BGMData& record);
   // The experience of a level; a level the table lacks is reported, 0.
   int getExpOfLevel(int level);
   const SwordData* getSwordData(const std::string& name) const;

@@ -7,8 +7,10 @@
 #include "DataGameRoot.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
+#include "shell/GameMain.h"
 
 namespace {
 
@@ -229,9 +231,14 @@ TEST_F(FacadeTest, MusicLoadedWhileLoadingAsynchronouslyIsAPendingLoad) {
   EXPECT_EQ(rec->count("deleteSound"), 1);
 }
 
-}  // namespace
-
-// For the live-map test, which cannot see the records.
-void addMapRecordForTest(const std::string& name) {
-  SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name].name = name;
+TEST_F(FacadeTest, CurrentMapNeedsALiveHub) {
+  facade->tables().allMapData.m_MapData["village"].name = "village";
+  gameMain.mapMediator.reset();
+  EXPECT_EQ(facade->getCurrentMapData(), nullptr);
+  gameMain.mapMediator = std::make_shared<MapMediator>(2000, 1000, "village");
+  EXPECT_EQ(facade->getCurrentMapData(), facade->getMapData("village"));
+  EXPECT_NE(facade->getCurrentMapData(), nullptr);
+  gameMain.mapMediator.reset();
 }
+
+}  // namespace
