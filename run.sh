@@ -3,10 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+# LAKESONG_DEMO_PACKED=1 plays the demo root with image/ and sound/ packed
+# into image.qz and sound.qz.
+packed=${LAKESONG_DEMO_PACKED:-0}
+root=demo-root
+if [ "$packed" = 1 ]; then root=demo-root-packed; fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-if cmake --build build --target help | grep -q 'demo-root'; then
-  cmake --build build --target demo-root
-fi
-cd build/demo-root
+cmake --build build --target "$root"
+cd "build/$root"
 exec ../app/lakesong "$@"
