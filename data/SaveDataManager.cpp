@@ -94,7 +94,9 @@ void SaveDataManager::loadAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::error_code ec;
   if (!std::filesystem::exists(kSavePath, ec) && !ec) {
-    // First run: an empty save file from now on.
+    // First run: an empty save file from now on, in a folder made for it
+    // when the game root ships without one.
+    std::filesystem::create_directories(std::filesystem::path(kSavePath).parent_path(), ec);
     if (!saveAllSaveData())
       throw FatalDataError(std::string("セーブファイル") + kSavePath + "を作成できません");
     return;

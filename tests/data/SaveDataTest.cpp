@@ -325,6 +325,8 @@ TEST_F(SaveDataTest, NewGameSaveRewritesTheFileWithoutStoring) {
 }
 
 TEST_F(SaveDataTest, MissingSaveFileIsCreatedEmpty) {
+  // A game root may come without its save folder.
+  std::filesystem::remove_all("SaveData");
   SDM::loadAllSaveData();
   ASSERT_TRUE(std::filesystem::is_regular_file(SDM::kSavePath));
   AllSaveData back;
