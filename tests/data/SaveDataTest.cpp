@@ -355,9 +355,10 @@ TEST_F(SaveDataTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
   std::filesystem::create_directory(SDM::kSavePath);
   EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
   EXPECT_TRUE(std::filesystem::is_directory(SDM::kSavePath));
-  // Nor can a missing one be created in a folder that is not there.
+  // Nor can a missing one be created where its folder cannot be made.
   std::filesystem::remove(SDM::kSavePath);
   std::filesystem::remove("SaveData");
+  std::ofstream("SaveData") << "a file where the folder should be";
   platform::LogCapture quiet;
   EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
 }
