@@ -100,6 +100,8 @@ TEST_F(SoundTest, MissingMusicPlaysTheSilentRecord) {
   EXPECT_EQ(rec->soundVolume(musicHandle()), 0);
   EXPECT_TRUE(log.lines().empty());
 
+  // The tables live as long as the game; a test drops the music first.
+  sc().stopBGM();
   SolidDataFacade::resetInstance();
   sc().playBGM("unknown", false);
   EXPECT_EQ(sc().getBGMName(), "");
