@@ -39,7 +39,8 @@ void Mouse::update() {
   leftPressed = leftReleased = rightPressed = rightReleased = middlePressed = false;
   int buttons = in.mouseButtons();
   stepButton(buttons & platform::kMouseLeft, leftPressed, leftReleased, leftHeldFrames, leftReleasedFrames);
-  stepButton(buttons & platform::kMouseRight, rightPressed, rightReleased, rightHeldFrames, rightReleasedFrames);
+  stepButton(buttons & platform::kMouseRight, rightPressed, rightReleased, rightHeldFrames,
+             rightReleasedFrames);
   if (buttons & platform::kMouseMiddle) {
     if (middleHeldFrames == 0) middlePressed = true;
     middleHeldFrames += 1;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "events/NoteBalloon.h"
+#include "platform/recording/RecordingPlatform.h"
 #include "shell/Drawed.h"
 #include "shell/Drawer.h"
 
@@ -67,8 +69,8 @@ TEST_F(DrawerTest, WorldFarthestFirstThenScreenByLayerAndCreation) {
   auto backdrop = make("backdrop", 10.0, 99999);
 
   drawer().draw(false);
-  EXPECT_EQ(draws(), (std::vector<std::string>{"backdrop", "farLow", "farHigh", "near", "same1", "same2", "sNeg",
-                                               "s0", "s1"}));
+  EXPECT_EQ(draws(), (std::vector<std::string>{"backdrop", "farLow", "farHigh", "near", "same1", "same2",
+                                               "sNeg", "s0", "s1"}));
   // Each object's update runs just before its own draw.
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[0], "u:backdrop");
@@ -216,6 +218,66 @@ TEST_F(DrawerTest, NoteBalloonsLiveUntilClosedAlsoInAdvanceOnlyPasses) {
     EXPECT_TRUE(note.expired()) << advanceOnly;
     EXPECT_GT(passes, NoteBalloon::kShownFrames) << advanceOnly;
   }
+}
+
+TEST_F(DrawerTest, ScreenshotDrawsTheWorldHeldStillThenCaptures) {
+  auto rec = platform::recording::installRecording();
+  auto w = make("w", 1.0, 0);
+  auto s = make("s", 1.0, 0, true);
+  bool advancingSeen = true;
+  int capturesSeen = -1;
+  w->onUpdate = [&] {
+    advancingSeen = drawer().advancing;
+    capturesSeen = rec->count("captureScreen");
+  };
+  // The world is drawn even while hidden from the ordinary passes.
+  drawer().worldVisible = false;
+  int h = drawer().takeScreenshot(true, false);
+  EXPECT_EQ(draws(), std::vector<std::string>{"w"});
+  EXPECT_FALSE(advancingSeen);
+  EXPECT_EQ(capturesSeen, 0);
+  EXPECT_TRUE(drawer().advancing);
+  EXPECT_TRUE(rec->pictureLive(h));
+  EXPECT_EQ(drawer().getScreenshots(), std::deque<int>{h});
+
+  log.clear();
+  drawer().takeScreenshot(false, true);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"w", "s"}));
+  platform::uninstall();
+}
+
+TEST_F(DrawerTest, ScreenshotTakenFromInsideAPassIsSafe) {
+  auto rec = platform::recording::installRecording();
+  auto dead = make("dead", 1.0, 1);
+  auto taker = make("taker", 1.0, 0);
+  auto after = make("after", 1.0, 2);
+  dead.reset();
+  bool taken = false;
+  taker->onUpdate = [&] {
+    if (taken) return;
+    taken = true;
+    after->hide();
+    drawer().takeScreenshot(true, true);
+  };
+  drawer().draw(false);
+  // The inner pass dropped the dead entry; the hidden one waits for the outer
+  // pass to end and is then gone.
+  EXPECT_EQ(draws(), (std::vector<std::string>{"taker", "taker"}));
+  EXPECT_EQ(drawer().entryCount(), 1u);
+  EXPECT_EQ(rec->count("captureScreen"), 1);
+  platform::uninstall();
+}
+
+TEST_F(DrawerTest, KeepsTheFiveNewestScreenshots) {
+  auto rec = platform::recording::installRecording();
+  std::vector<int> handles;
+  for (int i = 0; i < 7; ++i) handles.push_back(drawer().takeScreenshot(true, true));
+  EXPECT_EQ(drawer().getScreenshots(), std::deque<int>(handles.begin() + 2, handles.end()));
+  EXPECT_FALSE(rec->pictureLive(handles[0]));
+  EXPECT_FALSE(rec->pictureLive(handles[1]));
+  for (int i = 2; i < 7; ++i) EXPECT_TRUE(rec->pictureLive(handles[i])) << i;
+  EXPECT_EQ(rec->count("deletePicture"), 2);
+  platform::uninstall();
 }
 
 }  // namespace

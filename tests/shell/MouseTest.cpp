@@ -1,45 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "platform/Platform.h"
+#include "platform/recording/RecordingPlatform.h"
 #include "shell/FrameClock.h"
 #include "shell/Mouse.h"
 
 namespace {
 
-class PointerInput : public platform::Input {
+// The real platform clamps a warp to the screen; the recording one keeps it.
+class ClampingPlatform : public platform::recording::RecordingPlatform {
  public:
-  void keyState(std::uint8_t out[platform::kKeyCount]) override { std::fill(out, out + platform::kKeyCount, 0); }
-  std::uint32_t padState() override { return 0; }
-  void mousePosition(int& px, int& py) override {
-    px = x;
-    py = y;
+  void warpMouse(int x, int y) override {
+    RecordingPlatform::warpMouse(std::clamp(x, 0, platform::kScreenWidth - 1),
+                                 std::clamp(y, 0, platform::kScreenHeight - 1));
   }
-  // Clamped to the screen, as the platform does.
-  void warpMouse(int wx, int wy) override {
-    warps.emplace_back(wx, wy);
-    x = std::clamp(wx, 0, platform::kScreenWidth - 1);
-    y = std::clamp(wy, 0, platform::kScreenHeight - 1);
-  }
-  int mouseButtons() override { return buttons; }
-  int takeWheel() override { return std::exchange(wheel, 0); }
-
-  int x = 0, y = 0, buttons = 0, wheel = 0;
-  std::vector<std::pair<int, int>> warps;
 };
 
 class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input = std::make_shared<PointerInput>();
-    platform::Services s;
-    s.input = input;
-    platform::install(s);
+    rec = std::make_shared<ClampingPlatform>();
+    platform::install(platform::Services{rec, rec, rec, rec, rec});
     Mouse::resetInstance();
   }
   void TearDown() override {
@@ -49,7 +33,7 @@ class MouseTest : public ::testing::Test {
   }
   Mouse& m() { return *Mouse::getInstance(); }
 
-  std::shared_ptr<PointerInput> input;
+  std::shared_ptr<ClampingPlatform> rec;
 };
 
 TEST_F(MouseTest, ButtonEdgesAndHeldFrames) {
@@ -61,7 +45,7 @@ TEST_F(MouseTest, ButtonEdgesAndHeldFrames) {
   EXPECT_FALSE(m().leftReleased);
   EXPECT_EQ(m().leftReleasedFrames, 2);
 
-  input->buttons = platform::kMouseLeft | platform::kMouseMiddle;
+  rec->setMouseButtons(platform::kMouseLeft | platform::kMouseMiddle);
   m().update();
   EXPECT_TRUE(m().leftPressed);
   EXPECT_TRUE(m().middlePressed);
@@ -74,7 +58,7 @@ TEST_F(MouseTest, ButtonEdgesAndHeldFrames) {
   EXPECT_EQ(m().leftHeldFrames, 2);
   EXPECT_EQ(m().middleHeldFrames, 2);
 
-  input->buttons = platform::kMouseRight;
+  rec->setMouseButtons(platform::kMouseRight);
   m().update();
   EXPECT_TRUE(m().leftReleased);
   EXPECT_EQ(m().leftHeldFrames, 0);
@@ -88,8 +72,7 @@ TEST_F(MouseTest, MovedFlagCarriesTheFrameTime) {
   currentTime = 1.5;
   m().update();
   EXPECT_FALSE(m().moved);
-  input->x = 100;
-  input->y = 50;
+  rec->setMousePosition(100, 50);
   currentTime = 2.25;
   m().update();
   EXPECT_TRUE(m().moved);
@@ -104,10 +87,10 @@ TEST_F(MouseTest, MovedFlagCarriesTheFrameTime) {
 
 TEST_F(MouseTest, WarpMovesTheCursorWithoutCountingAsMovement) {
   m().setPosition(300, 200);
-  EXPECT_TRUE(input->warps.empty());  // only at the next update
+  EXPECT_EQ(rec->count("warpMouse"), 0);  // only at the next update
   m().update();
-  ASSERT_EQ(input->warps.size(), 1u);
-  EXPECT_EQ(input->warps[0], std::make_pair(300, 200));
+  ASSERT_EQ(rec->count("warpMouse"), 1);
+  EXPECT_EQ(rec->last("warpMouse")->text(), "warpMouse(300,200)");
   EXPECT_EQ(m().x, 300);
   EXPECT_EQ(m().y, 200);
   EXPECT_FALSE(m().moved);
@@ -115,7 +98,7 @@ TEST_F(MouseTest, WarpMovesTheCursorWithoutCountingAsMovement) {
   EXPECT_EQ(m().warpY, -1);
   m().update();
   EXPECT_FALSE(m().moved);
-  EXPECT_EQ(input->warps.size(), 1u);
+  EXPECT_EQ(rec->count("warpMouse"), 1);
 
   // A warp off the screen lands where the platform clamps it, and the next
   // frame does not see that as a move.
@@ -128,12 +111,12 @@ TEST_F(MouseTest, WarpMovesTheCursorWithoutCountingAsMovement) {
 }
 
 TEST_F(MouseTest, WheelIsTheNotchesSinceThePreviousFrame) {
-  input->wheel = -1;
+  rec->addWheel(-1);
   m().update();
   EXPECT_EQ(m().wheel, -1);
   m().update();
   EXPECT_EQ(m().wheel, 0);
-  input->wheel = 3;
+  rec->addWheel(3);
   m().update();
   EXPECT_EQ(m().wheel, 3);
 }

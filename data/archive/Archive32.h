@@ -1,0 +1,276 @@
+// The binary archive pair for every data, map and save file. The files were
+// written by a 32-bit little-endian program with archive library version 10:
+// 4-byte `int`, `long` and `size_t`, so collection counts and string lengths
+// are 4 bytes, and its wide strings hold 2-byte UTF-16 units. Stock Boost on a
+// 64-bit system refuses such files, so these classes keep Boost's class
+// information, class versions, tracking and item versions and replace only
+// the header and the primitives whose size differs.
+//
+// Record headers include this one header: it brings the Boost serialization
+// support for the standard containers, pairs, strings, shared pointers, names
+// (make_nvp), class versions and base objects.
+#pragma once
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_binary_iarchive.hpp>
+#include <boost/archive/basic_binary_iprimitive.hpp>
+#include <boost/archive/basic_binary_oarchive.hpp>
+#include <boost/archive/basic_binary_oprimitive.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
+#include <boost/archive/detail/register_archive.hpp>
+#include <boost/serialization/array_optimization.hpp>
+#include <boost/serialization/array_wrapper.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+// The one error for a data file that cannot be read or written.
+class ArchiveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace archive32_detail {
+
+// A read-only stream buffer over bytes in memory, so the reader always knows
+// how many bytes are left and can refuse a count that cannot fit.
+class InputBuffer : public std::streambuf {
+ public:
+  InputBuffer(const char* data, std::size_t size) {
+    char* p = const_cast<char*>(data);
+    setg(p, p, p + size);
+  }
+  std::size_t remaining() const { return static_cast<std::size_t>(egptr() - gptr()); }
+  std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
+};
+
+// Base-from-member: the buffer must exist before Boost's primitive base.
+struct InputBufferHolder {
+  explicit InputBufferHolder(std::string_view bytes) : buffer(bytes.data(), bytes.size()) {}
+  InputBuffer buffer;
+};
+
+// Types whose size in the 32-bit layout differs from ours.
+template <class T>
+inline constexpr bool isResized = std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
+                                  std::is_same_v<T, wchar_t>;
+
+inline constexpr unsigned kLibraryVersion = 10;
+
+}  // namespace archive32_detail
+
+class iarchive32 : private archive32_detail::InputBufferHolder,
+                   public boost::archive::basic_binary_iprimitive<iarchive32, char, std::char_traits<char>>,
+                   public boost::archive::basic_binary_iarchive<iarchive32> {
+  using Primitive = boost::archive::basic_binary_iprimitive<iarchive32, char, std::char_traits<char>>;
+  using Archive = boost::archive::basic_binary_iarchive<iarchive32>;
+  friend class boost::archive::detail::interface_iarchive<iarchive32>;
+  friend class boost::archive::detail::common_iarchive<iarchive32>;
+  friend class boost::archive::basic_binary_iarchive<iarchive32>;
+  friend class boost::archive::basic_binary_iprimitive<iarchive32, char, std::char_traits<char>>;
+  friend class boost::archive::load_access;
+
+ public:
+  // Reads the header at once (throws ArchiveError when it is not ours).
+  // `bytes` must outlive the archive.
+  explicit iarchive32(std::string_view bytes);
+
+  std::size_t remaining() const { return buffer.remaining(); }
+  std::size_t position() const { return buffer.position(); }
+
+  // Same rule as Boost's binary archive: arithmetic elements go as one block.
+  struct use_array_optimization {
+    template <class T>
+    struct apply : boost::serialization::is_bitwise_serializable<T> {};
+  };
+  template <class T>
+  void load_array(boost::serialization::array_wrapper<T>& a, unsigned int) {
+    if constexpr (archive32_detail::isResized<T>) {
+      for (std::size_t i = 0; i < a.count(); ++i) load(a.address()[i]);
+    } else {
+      load_binary(a.address(), a.count() * sizeof(T));
+    }
+  }
+  void load_binary(void* address, std::size_t count);
+
+  // Boost reads a class version without checking it against the version the
+  // program knows; these hooks note which class a version belongs to so
+  // that a newer one is refused before its fields are read.
+  void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
+  const boost::archive::detail::basic_pointer_iserializer* load_pointer(
+      void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+      const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+          const boost::serialization::extended_type_info&));
+
+ protected:
+  template <class T>
+  void load_override(T& t) {
+    Archive::load_override(t);
+  }
+  void load_override(boost::archive::version_type& t);
+
+  template <class T>
+  void load(T& t) {
+    static_assert(!archive32_detail::isResized<T>);
+    load_binary(&t, sizeof(T));
+  }
+  void load(bool& t);
+  void load(long& t);
+  void load(unsigned long& t);
+  void load(wchar_t& t);
+  void load(std::string& s);
+  void load(std::wstring& s);
+  void load(boost::serialization::collection_size_type& t);
+
+ private:
+  std::uint32_t loadU32();
+  std::size_t loadCount(std::size_t unitSize, const char* what);
+  void init();
+
+  const boost::archive::detail::basic_iserializer* versionOwner_ = nullptr;
+};
+
+class oarchive32 : public boost::archive::basic_binary_oprimitive<oarchive32, char, std::char_traits<char>>,
+                   public boost::archive::basic_binary_oarchive<oarchive32> {
+  using Primitive = boost::archive::basic_binary_oprimitive<oarchive32, char, std::char_traits<char>>;
+  using Archive = boost::archive::basic_binary_oarchive<oarchive32>;
+  friend class boost::archive::detail::interface_oarchive<oarchive32>;
+  friend class boost::archive::detail::common_oarchive<oarchive32>;
+  friend class boost::archive::basic_binary_oarchive<oarchive32>;
+  friend class boost::archive::basic_binary_oprimitive<oarchive32, char, std::char_traits<char>>;
+  friend class boost::archive::save_access;
+
+ public:
+  // Writes the header at once.
+  explicit oarchive32(std::streambuf& sb);
+
+  struct use_array_optimization {
+    template <class T>
+    struct apply : boost::serialization::is_bitwise_serializable<T> {};
+  };
+  template <class T>
+  void save_array(const boost::serialization::array_wrapper<T>& a, unsigned int) {
+    if constexpr (archive32_detail::isResized<std::remove_const_t<T>>) {
+      for (std::size_t i = 0; i < a.count(); ++i) save(a.address()[i]);
+    } else {
+      save_binary(a.address(), a.count() * sizeof(T));
+    }
+  }
+  void save_binary(const void* address, std::size_t count);
+
+ protected:
+  template <class T>
+  void save_override(const T& t) {
+    Archive::save_override(t);
+  }
+
+  template <class T>
+  void save(const T& t) {
+    static_assert(!archive32_detail::isResized<T>);
+    save_binary(&t, sizeof(T));
+  }
+  void save(const bool t);
+  void save(const long t);
+  void save(const unsigned long t);
+  void save(const wchar_t t);
+  void save(const std::string& s);
+  void save(const std::wstring& s);
+  void save(const boost::serialization::collection_size_type& t);
+
+ private:
+  void saveU32(std::uint32_t v);
+  void saveCount(std::size_t n, const char* what);
+  void init();
+};
+
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(iarchive32)
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(oarchive32)
+BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(iarchive32)
+BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(oarchive32)
+
+namespace archive32_detail {
+[[noreturn]] void rethrowAsArchiveError(std::size_t position);
+std::string readWholeFile(const std::string& path);
+void replaceFile(const std::string& path, const std::string& bytes);
+}  // namespace archive32_detail
+
+// Reads the one top-level object a file holds. On any fault `out` is left
+// untouched and ArchiveError is thrown; a partly read value is never handed
+// out.
+template <class T>
+void readArchive(std::string_view bytes, T& out) {
+  T value{};
+  std::size_t position = 0;
+  try {
+    iarchive32 ar(bytes);
+    try {
+      ar >> value;
+    } catch (...) {
+      position = ar.position();
+      throw;
+    }
+    // A file holds exactly one object: bytes after it mean the file was read
+    // as the wrong kind (or is damaged).
+    if (ar.remaining() != 0) {
+      throw ArchiveError(std::to_string(ar.remaining()) + " bytes are left over after the stored object (at byte " +
+                         std::to_string(ar.position()) + ")");
+    }
+  } catch (...) {
+    archive32_detail::rethrowAsArchiveError(position);
+  }
+  out = std::move(value);
+}
+
+template <class T>
+std::string writeArchive(const T& value) {
+  std::stringbuf sb(std::ios::out | std::ios::binary);
+  try {
+    oarchive32 ar(sb);
+    ar << value;
+  } catch (...) {
+    archive32_detail::rethrowAsArchiveError(0);
+  }
+  return std::move(sb).str();
+}
+
+// The file forms: the error message starts with the path.
+template <class T>
+void readArchiveFile(const std::string& path, T& out) {
+  std::string bytes = archive32_detail::readWholeFile(path);
+  try {
+    readArchive(bytes, out);
+  } catch (const ArchiveError& e) {
+    throw ArchiveError(path + ": " + e.what());
+  }
+}
+
+// Writes a temporary file beside `path` and renames it over the old one, so
+// a failed write never leaves a half-written file under the real name.
+template <class T>
+void writeArchiveFile(const std::string& path, const T& value) {
+  std::string bytes;
+  try {
+    bytes = writeArchive(value);
+  } catch (const ArchiveError& e) {
+    throw ArchiveError(path + ": " + e.what());
+  }
+  archive32_detail::replaceFile(path, bytes);
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "data/ArchiveTestRecord.h"
+#include "data/archive/JsonOArchive.h"
+#include "data/archive/LuaIArchive.h"
+
+namespace {
+
+// Runs a chunk (UTF-8 source, as the data sources are) and reads what it
+// returns into `out`.
+class LuaChunk {
+ public:
+  LuaChunk() : L_(luaL_newstate()) {}
+  ~LuaChunk() { lua_close(L_); }
+
+  template <class T>
+  void read(const char8_t* source, T& out) {
+    lua_settop(L_, 0);
+    ASSERT_EQ(luaL_loadstring(L_, reinterpret_cast<const char*>(source)), 0) << lua_tostring(L_, -1);
+    ASSERT_EQ(lua_pcall(L_, 0, 1, 0), 0) << lua_tostring(L_, -1);
+    LuaIArchive ar(L_, -1, "record");
+    ar >> out;
+    EXPECT_EQ(lua_gettop(L_), 1);
+  }
+  int top() const { return lua_gettop(L_); }
+
+ private:
+  lua_State* L_;
+};
+
+}  // namespace
+
+TEST(LuaArchive, FillsEveryKindOfField) {
+  LuaChunk lua;
+  TestRecord r;
+  lua.read(u8R"(return {
+    baseValue = 42, name = "みず", caption = "lake 湖 🌊", flag = true, level = -12,
+    rate = 2.5, scale = 0.25, part = { name = "inner", count = 3 },
+    numbers = { 1, -2, 300000 },
+    parts = { { name = "a", count = 1 }, { name = "b", count = 2 } },
+    words = { "x", "", "yz" },
+    byName = { one = 1, two = 2 },
+    byId = { [5] = "five", [-1] = "minus" },
+    shared = { name = "shared", count = 9 },
+    sameShared = { name = "shared", count = 9 },
+    added = 77,
+  })",
+           r);
+  EXPECT_EQ(JsonOArchive::toJson(r), JsonOArchive::toJson(makeTestRecord()));
+  EXPECT_EQ(r.name, "\x82\xDD\x82\xB8");  // CP932
+}
+
+TEST(LuaArchive, MissingFieldsKeepTheirDefaultsAndTablesReadAsMaps) {
+  LuaChunk lua;
+  TestRecord r;
+  lua.read(u8"return { level = 5 }", r);
+  TestRecord expected;
+  expected.level = 5;
+  EXPECT_EQ(JsonOArchive::toJson(r), JsonOArchive::toJson(expected));
+
+  std::map<std::string, double> constants;
+  lua.read(u8"return { GRAVITY = 0.5, JUMP_COF = -3.25 }", constants);
+  EXPECT_EQ(constants, (std::map<std::string, double>{{"GRAVITY", 0.5}, {"JUMP_COF", -3.25}}));
+  std::map<int, int> exp;
+  lua.read(u8"return { [2] = 10, [100] = 999999 }", exp);
+  EXPECT_EQ(exp, (std::map<int, int>{{2, 10}, {100, 999999}}));
+}
+
+TEST(LuaArchive, WrongTypeNamesTheField) {
+  struct Case {
+    const char8_t* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u8"return 3", "record: expected a table, got number"},
+      {u8"return { level = 'x' }", "record.level: expected an integer, got string"},
+      {u8"return { level = 1.5 }", "record.level"},
+      {u8"return { level = 2^40 }", "record.level"},
+      {u8"return { flag = 1 }", "record.flag: expected true or false"},
+      {u8"return { name = 3 }", "record.name: expected a string"},
+      {u8"return { parts = { { name = 'a' }, { count = 'x' } } }", "record.parts[2].count"},
+      {u8"return { part = 'x' }", "record.part: expected a table"},
+      {u8"return { byId = { a = 'x' } }", "record.byId key: expected an integer"},
+      {u8"return { byName = { [1] = 1 } }", "record.byName key: expected a string"},
+      {u8"return { byName = { one = true } }", "record.byName[\"one\"]"},
+      {u8"return { shared = 4 }", "record.shared"},
+  };
+  for (const Case& c : cases) {
+    LuaChunk lua;
+    TestRecord r;
+    try {
+      lua.read(c.source, r);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(lua.top(), 1) << c.message;  // the stack is left as it was
+  }
+}

@@ -1,0 +1,14 @@
+#include <map>
+#include <string>
+
+#include "tools/gdtool/Kinds.h"
+
+namespace gdtool {
+
+// One line per data file kind; tables are named by their logical name.
+void registerDataKinds() {
+  registerKind(archiveKind<std::map<std::string, double>>("ConstData", "ConstData"));
+  registerKind(archiveKind<std::map<int, int>>("ExpData", "ExpData"));
+}
+
+}  // namespace gdtool
