@@ -38,8 +38,9 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
     int steps;
   };
   const Case cases[] = {
-      {GameMain::FIELD, true, 29, 1},      {GameMain::STARTUP, true, 29, 1},  {GameMain::EVENT_MAIN, false, 29, 1},
-      {GameMain::EVENT_MAIN, true, -1, 1}, {GameMain::EVENT_MAIN, true, 29, 4}, {GameMain::EVENT_SUB, true, 157, 4},
+      {GameMain::FIELD, true, 29, 1},       {GameMain::STARTUP, true, 29, 1},
+      {GameMain::EVENT_MAIN, false, 29, 1}, {GameMain::EVENT_MAIN, true, -1, 1},
+      {GameMain::EVENT_MAIN, true, 29, 4},  {GameMain::EVENT_SUB, true, 157, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " skip " << c.skipEnabled << " key " << c.key);
@@ -116,8 +117,8 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
   struct Case {
     bool windowed;
     Answer answer;
-    int asks;          // question boxes over frames 2..5
-    unsigned endsAt;   // last frame shown
+    int asks;         // question boxes over frames 2..5
+    unsigned endsAt;  // last frame shown
   };
   const Case cases[] = {
       {true, Answer::No, 1, 5},
@@ -181,7 +182,7 @@ TEST_F(GameMainTest, BlackScreenKeepsItsLayerUntilRemoved) {
   rec->clearCalls();
   Drawer::getInstance()->draw(false);
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"setBlend(1,60)", "drawBox(0,0,1280,720,0x010101,true)",
-                                                     "setBlend(0,255)"}));
+                                                    "setBlend(0,255)"}));
 }
 
 TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
@@ -198,8 +199,9 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
     if (c.alpha < 0) {
       EXPECT_TRUE(rec->calls().empty()) << c.frames;
     } else {
-      EXPECT_EQ(rec->texts(), (std::vector<std::string>{"setBlend(1," + std::to_string(c.alpha) + ")",
-                                                         "drawBox(0,0,1280,720,0x000000,true)", "setBlend(0,255)"}))
+      EXPECT_EQ(rec->texts(),
+                (std::vector<std::string>{"setBlend(1," + std::to_string(c.alpha) + ")",
+                                          "drawBox(0,0,1280,720,0x000000,true)", "setBlend(0,255)"}))
           << c.frames;
     }
   }

@@ -56,11 +56,11 @@ class GameStateTest : public GameShellTest {
 TEST_F(GameStateTest, TransitionTable) {
   // allowed[from][to]
   const bool allowed[5][5] = {
-      {false, true, true, false, true},    // FIELD
-      {true, false, false, false, true},   // EVENT_MAIN
-      {true, false, false, false, true},   // EVENT_SUB
-      {false, false, false, false, false}, // TITLEMENU (never current)
-      {true, false, false, false, false},  // STARTUP
+      {false, true, true, false, true},     // FIELD
+      {true, false, false, false, true},    // EVENT_MAIN
+      {true, false, false, false, true},    // EVENT_SUB
+      {false, false, false, false, false},  // TITLEMENU (never current)
+      {true, false, false, false, false},   // STARTUP
   };
   for (int from : {0, 1, 2, 4}) {
     for (int to = 0; to < 5; ++to) {
@@ -77,8 +77,8 @@ TEST_F(GameStateTest, TransitionTable) {
         EXPECT_EQ(gameMain.stateKind, from);
         EXPECT_EQ(gameMain.state, stateOf(from));
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.lines()[0], std::string("ゲームステートの状態遷移が不正です。") + GameMain::stateName(from) + "->" +
-                                      GameMain::stateName(to));
+        EXPECT_EQ(log.lines()[0], std::string("ゲームステートの状態遷移が不正です。") +
+                                      GameMain::stateName(from) + "->" + GameMain::stateName(to));
       }
     }
   }
@@ -119,14 +119,10 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     bool opens;
   };
   const Case cases[] = {
-      {"right click", true, 0, 0, false, 0, true},
-      {"menu key fresh", false, 1, 0, false, 0, true},
-      {"menu key held", false, 2, 0, false, 0, false},
-      {"nothing", false, 0, 0, false, 0, false},
-      {"flight skill", true, 0, 17, false, 0, true},
-      {"piggyback skill", true, 0, 18, false, 0, true},
-      {"other skill", true, 0, 5, false, 0, false},
-      {"defeated", true, 0, 0, true, 0, false},
+      {"right click", true, 0, 0, false, 0, true},     {"menu key fresh", false, 1, 0, false, 0, true},
+      {"menu key held", false, 2, 0, false, 0, false}, {"nothing", false, 0, 0, false, 0, false},
+      {"flight skill", true, 0, 17, false, 0, true},   {"piggyback skill", true, 0, 18, false, 0, true},
+      {"other skill", true, 0, 5, false, 0, false},    {"defeated", true, 0, 0, true, 0, false},
       {"slow motion", true, 0, 0, false, 2, false},
   };
   for (const Case& c : cases) {
@@ -246,8 +242,9 @@ TEST_F(GameStateTest, EventStepOrder) {
   enterState(GameMain::EVENT_SUB);
   gameMain.requestMapChange("lake", 10, 20, false, false, false, false);
   GameStateEventSub::getInstance()->update();
-  EXPECT_EQ(hub->journal, (std::vector<std::string>{"updateEventMode", "placePlayerAndFriends", "updateEventOwners",
-                                                     "updateCharas", "updateEventOwners", "updateCharas"}));
+  EXPECT_EQ(hub->journal,
+            (std::vector<std::string>{"updateEventMode", "placePlayerAndFriends", "updateEventOwners",
+                                      "updateCharas", "updateEventOwners", "updateCharas"}));
 }
 
 TEST_F(GameStateTest, WantsFastForwardOnFreshKeysClickOrWheel) {
@@ -295,7 +292,7 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   rec->clearCalls();
   obi->draw();
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"drawBox(0,0,1280,1,0x010101,true)",
-                                                     "drawBox(0,719,1280,720,0x010101,true)"}));
+                                                    "drawBox(0,719,1280,720,0x010101,true)"}));
   for (int i = 0; i < 30; ++i) obi->draw();
   EXPECT_EQ(obi->growStep, 20);
   EXPECT_EQ(hud->slideCounter, 19);
@@ -307,14 +304,14 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   rec->clearCalls();
   obi->draw();
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"drawBox(0,0,1280,19,0x010101,true)",
-                                                     "drawBox(0,701,1280,720,0x010101,true)"}));
+                                                    "drawBox(0,701,1280,720,0x010101,true)"}));
   for (int i = 0; i < 30; ++i) obi->draw();
   EXPECT_EQ(obi->shrinkStep, 20);
   EXPECT_EQ(hud->slideCounter, 0);
   rec->clearCalls();
   obi->draw();
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"drawBox(0,0,1280,0,0x010101,true)",
-                                                     "drawBox(0,720,1280,720,0x010101,true)"}));
+                                                    "drawBox(0,720,1280,720,0x010101,true)"}));
 }
 
 TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {

@@ -21,4 +21,3 @@ void addBGM(const std::string& key, const std::string& file, double masterVol) {
   record.masterVol = masterVol;
   SolidDataFacade::getInstance()->addBGMData(key, record);
 }
-

@@ -129,8 +129,8 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     int pan;
   };
   const Case cases[] = {
-      {0, false, true, 255, -100},   {800, false, true, 127, 700}, {1600, false, true, 0, 1500},
-      {800, true, true, 127, 0},     {800, false, false, 255, 0},
+      {0, false, true, 255, -100}, {800, false, true, 127, 700}, {1600, false, true, 0, 1500},
+      {800, true, true, 127, 0},   {800, false, false, 255, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ownerX << " mono " << c.mono << " hub " << c.hub);
@@ -231,7 +231,7 @@ TEST_F(SoundTest, PausedSoundsSurviveTheCleanUpAndResumeInPlace) {
   rec->clearCalls();
   sc().resumeAllSE();
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"play(" + std::to_string(loop) + ",Loop,false)",
-                                                     "play(" + std::to_string(once) + ",Back,false)"}));
+                                                    "play(" + std::to_string(once) + ",Back,false)"}));
   EXPECT_FALSE(sc().seInstances.begin()->second->paused);
 }
 
