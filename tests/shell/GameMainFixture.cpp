@@ -44,7 +44,7 @@ int GameShellTest::runFrames(unsigned frames, int kind, std::function<void()> ea
   auto hook = std::make_shared<PassHook>([this, frames, kind, each] {
     unsigned f = gameMain.frameCount;
     if (f < passes.size()) ++passes[f];
-    if (f == 1 && gameMain.state != probe) {
+    if (f == 1 && kind >= 0 && gameMain.state != probe) {
       gameMain.state = probe;
       gameMain.stateKind = kind;
     }

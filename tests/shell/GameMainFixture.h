@@ -66,7 +66,8 @@ class GameShellTest : public ::testing::Test {
 
   // Runs the loop until `frames` frames have been shown. On the first frame's
   // drawing the probe becomes the current state with `kind` (the loop always
-  // starts in the start-up state). `each` runs on every pass.
+  // starts in the start-up state), unless `kind` is -1. `each` runs on every
+  // pass.
   int runFrames(unsigned frames, int kind, std::function<void()> each = {});
 
   std::shared_ptr<platform::recording::RecordingPlatform> rec;

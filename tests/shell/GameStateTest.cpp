@@ -387,6 +387,20 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(SolidDataLoader::loads, 1);
 }
 
+TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
+  HomeMenu::getInstance()->phase = HomeMenu::kPressStartPhase;
+  unsigned fieldFrom = 0;
+  runFrames(10, -1, [&] {
+    if (gameMain.frameCount == 3) rec->setKey(28, true);  // Enter, read on frame 4
+    if (gameMain.frameCount == 4) makeHub();
+    if (!fieldFrom && gameMain.stateKind == GameMain::FIELD) fieldFrom = gameMain.frameCount;
+  });
+  // Pressed on frame 4, counted down on frames 5 to 8, started on frame 9.
+  EXPECT_EQ(fieldFrom, 9u);
+  EXPECT_EQ(SaveDataManager::getInstance()->lastPlayedSlot, -1);
+  EXPECT_EQ(played(), (std::vector<std::string>{"sound/bgm/oboe.ogg", "sound/se/game_start.ogg"}));
+}
+
 TEST_F(GameStateTest, StartupDropsTheHubAndTheWindowModeIsSwitchedOnChange) {
   GameStateStartup::resetInstance();
   makeHub();
