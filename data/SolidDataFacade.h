@@ -1,5 +1,5 @@
-// The game-data tables and their lookups. For now: the named constants and
-// the sound-effect and music tables.
+// The game-data tables and their lookups. For now: the named constants, the
+// sound-effect and music tables and the map records.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 #include "shell/Singleton.h"
 
 class BGMData;
+class MapData;
 struct SEData;
 
 class SolidDataFacade : public Singleton<SolidDataFacade> {
@@ -23,6 +24,9 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   BGMData* getBGMData(bool warn, const std::string& name);
   void addSEData(const std::string& name, const SEData& record);
   void addBGMData(const std::string& name, const BGMData& record);
+  // The map record of that name, or null (no message).
+  MapData* getMapData(const std::string& name);
+  void addMapData(const std::string& name, const MapData& record);
 
  private:
   friend class Singleton<SolidDataFacade>;
@@ -32,4 +36,5 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   // Held by pointer: sounds keep a pointer to their record.
   std::map<std::string, std::shared_ptr<SEData>> seData;
   std::map<std::string, std::shared_ptr<BGMData>> bgmData;
+  std::map<std::string, std::shared_ptr<MapData>> allMapData;
 };

@@ -1,4 +1,8 @@
 #include "data/SolidDataFacade.h"
+// The map records need this before boost's list support.
+#include <boost/serialization/library_version_type.hpp>
+
+#include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 
@@ -22,4 +26,13 @@ void SolidDataFacade::addSEData(const std::string& name, const SEData& record) {
 
 void SolidDataFacade::addBGMData(const std::string& name, const BGMData& record) {
   bgmData[name] = std::make_shared<BGMData>(record);
+}
+
+MapData* SolidDataFacade::getMapData(const std::string& name) {
+  auto it = allMapData.find(name);
+  return it == allMapData.end() ? nullptr : it->second.get();
+}
+
+void SolidDataFacade::addMapData(const std::string& name, const MapData& record) {
+  allMapData[name] = std::make_shared<MapData>(record);
 }
