@@ -1,5 +1,7 @@
 #include "platform/AssetFile.h"
 
+#include "platform/Encoding.h"
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -35,6 +37,15 @@ class PlainFileStream : public AssetStream {
   std::int64_t pos_ = 0;
 };
 
+// The marker an opener returns to stop the plain-file step.
+class RefusedAsset final : public AssetStream {
+ public:
+  std::size_t read(void*, std::size_t) override { return 0; }
+  std::int64_t seek(std::int64_t, int) override { return 0; }
+  std::int64_t tell() const override { return 0; }
+  std::int64_t size() const override { return 0; }
+};
+
 std::mutex& openerLock() {
   static std::mutex m;
   return m;
@@ -46,15 +57,30 @@ AssetOpener& openerSlot() {
 
 }  // namespace
 
+std::string toSlashPath(const std::string& path) {
+  // A backslash may be the second byte of a two-byte character (0x95 0x5C is
+  // a common kanji), so only a backslash standing alone separates folders.
+  std::string p = path;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (isCp932LeadByte(c) && i + 1 < p.size()) {
+      ++i;
+    } else if (c == '\\') {
+      p[i] = '/';
+    }
+  }
+  return p;
+}
+
+std::unique_ptr<AssetStream> refusedAsset() { return std::make_unique<RefusedAsset>(); }
+
 void setAssetOpener(AssetOpener opener) {
   std::lock_guard<std::mutex> g(openerLock());
   openerSlot() = std::move(opener);
 }
 
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  std::string p = toSlashPath(path);
   std::FILE* f = std::fopen(p.c_str(), "rb");
   if (!f) return nullptr;
   if (std::fseek(f, 0, SEEK_END) != 0) {
@@ -77,7 +103,10 @@ std::unique_ptr<AssetStream> openAsset(const std::string& path) {
     opener = openerSlot();
   }
   if (opener) {
-    if (auto s = opener(path)) return s;
+    if (auto s = opener(path)) {
+      if (dynamic_cast<RefusedAsset*>(s.get())) return nullptr;
+      return s;
+    }
   }
   return openPlainFile(path);
 }

@@ -27,6 +27,11 @@ class AssetStream {
 // next step (a plain file) is tried.
 using AssetOpener = std::function<std::unique_ptr<AssetStream>(const std::string& path)>;
 
+// What an opener returns for a path that is its own (say, it lies in a
+// packed archive) but cannot be opened: openAsset then gives nullptr without
+// trying a plain file of that name.
+std::unique_ptr<AssetStream> refusedAsset();
+
 // Installs the opener that is asked first (the packed-archive reader); an
 // empty function removes it.
 void setAssetOpener(AssetOpener opener);
@@ -34,6 +39,10 @@ void setAssetOpener(AssetOpener opener);
 // Opens a path: the installed opener first, then the plain file. nullptr when
 // neither has it. Paths may use '/' or '\\'.
 std::unique_ptr<AssetStream> openAsset(const std::string& path);
+
+// The path with every folder-separating backslash turned into '/'; the
+// second byte of a two-byte CP932 character is left alone.
+std::string toSlashPath(const std::string& path);
 
 // Plain file only.
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path);
