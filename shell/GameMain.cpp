@@ -2,9 +2,11 @@
 
 #include <clocale>
 
+#include "BuildSettings.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "map/MapMediator.h"
@@ -260,10 +262,10 @@ int startGame() {
     logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
   fonts.setDefaultFont("うずらフォント", 20, 3);
 
-  // ARCHIVES: switch archive lookup on here once the archive reader is in:
-  //   qz::setUseArchive(true);
-  //   qz::setArchiveExtension("qz");
-  //   qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+  // From here on every file is looked up in the packed archives first.
+  qz::setUseArchive(true);
+  qz::setArchiveExtension("qz");
+  qz::setArchiveKeyString(settings::QZ_KEY_STRING);
 
   sys.setBackgroundColor(1, 1, 1);
   gameMain.run();

@@ -2,6 +2,7 @@
 
 #include "GameMainFixture.h"
 #include "actors/Player.h"
+#include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "map/MapMediator.h"
 #include "skills/Skill.h"
@@ -291,6 +292,9 @@ TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithOne) {
   EXPECT_EQ(rec->last("setBackgroundColor")->text(), "setBackgroundColor(1,1,1)");
   EXPECT_EQ(rec->count("shutdown"), 1);
   EXPECT_TRUE(gameMain.quitting);
+  EXPECT_TRUE(qz::useArchive());
+  EXPECT_EQ(qz::archiveExtension(), "qz");
+  qz::setUseArchive(false);
 }
 
 TEST_F(StartGameTest, PlatformThatCannotStartEndsStartUp) {
