@@ -58,10 +58,12 @@ void GameMain::init() {
   image = std::make_shared<GameMainImage>();
 }
 
-int GameMain::run() {
+int GameMain::run(const LoopHooks& hooks) {
   init();
   markFrameStart();
   platform::System& sys = platform::system();
+  long shown = 0;
+  if (hooks.beforeMessages) hooks.beforeMessages(shown);
   int messages = sys.processMessages();
   if (messages != 0) {
     quitting = true;
@@ -86,6 +88,8 @@ int GameMain::run() {
       drawFrame();
     }
 
+    if (hooks.afterDraw) hooks.afterDraw(shown);
+
     if (sys.closeRequested()) {
       if (sys.isWindowed()) {
         platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
@@ -100,6 +104,9 @@ int GameMain::run() {
 
     if (drawn) sys.present();
     sys.waitFrame();
+    ++shown;
+    if (hooks.maxFrames >= 0 && shown >= hooks.maxFrames) break;
+    if (hooks.beforeMessages && !quitting) hooks.beforeMessages(shown);
     messages = sys.processMessages();
     if (messages != 0) break;
   }
@@ -246,7 +253,7 @@ std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
   return it == selectBalloons.end() ? nullptr : it->second;
 }
 
-int startGame() {
+int startGame(const GameMain::LoopHooks& hooks) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
@@ -268,7 +275,7 @@ int startGame() {
   qz::setArchiveKeyString(settings::QZ_KEY_STRING);
 
   sys.setBackgroundColor(1, 1, 1);
-  gameMain.run();
+  gameMain.run(hooks);
   sys.shutdown();
   return 1;
 }
