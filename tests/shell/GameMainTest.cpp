@@ -305,3 +305,24 @@ TEST_F(StartGameTest, PlatformThatCannotStartEndsStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameLoopHooksTest : public GameShellTest {};
+
+TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsDrawing) {
+  std::vector<std::string> seen;
+  GameMain::LoopHooks hooks;
+  hooks.maxFrames = 3;
+  hooks.beforeMessages = [&](long n) { seen.push_back("messages " + std::to_string(n)); };
+  hooks.afterDraw = [&](long n) {
+    seen.push_back("drawn " + std::to_string(n) + " presents " + std::to_string(rec->count("present")));
+  };
+  gameMain.run(hooks);
+  EXPECT_EQ(seen, (std::vector<std::string>{"messages 0", "drawn 0 presents 0", "messages 1",
+                                            "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
+  EXPECT_EQ(gameMain.frameCount, 3u);
+  EXPECT_TRUE(gameMain.quitting);
+}
+
+}  // namespace
