@@ -3,5 +3,6 @@
 #include "platform/Platform.h"
 
 void HandleImage::draw() {
-  platform::graphics().draw(static_cast<float>(x - width / 2), static_cast<float>(y - height / 2), handle, true);
+  platform::graphics().draw(static_cast<float>(x - width / 2), static_cast<float>(y - height / 2), handle,
+                            true);
 }
