@@ -5,11 +5,11 @@
 #include "shell/Image.h"
 #include "shell/OwnerFacing.h"
 
-EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifetime_, bool animate_, bool loop_,
-                         bool followOwner_, bool followOwnerFacing_, int layer_, int xImageBias_, int yImageBias_,
-                         bool turn_, int blendMode_, bool screenSpace_, bool keep_, bool freezeInEvents_,
-                         double scaleX_, double scaleY_, double rot_, const std::shared_ptr<Mover>& owner_,
-                         double depth_)
+EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifetime_, bool animate_,
+                         bool loop_, bool followOwner_, bool followOwnerFacing_, int layer_, int xImageBias_,
+                         int yImageBias_, bool turn_, int blendMode_, bool screenSpace_, bool keep_,
+                         bool freezeInEvents_, double scaleX_, double scaleY_, double rot_,
+                         const std::shared_ptr<Mover>& owner_, double depth_)
     : name(name_),
       lifetime(lifetime_),
       animate(animate_),
@@ -86,7 +86,8 @@ void EffectImage::stepAnimation() {
 
 void EffectImage::move() {
   if (finished || !picture) return;
-  const bool inEvent = gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+  const bool inEvent =
+      gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
   if (!(freezeInEvents && inEvent)) {
     x += vx;
     y += vy;

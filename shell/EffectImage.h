@@ -18,10 +18,10 @@ class EffectImage : public Drawed<EffectImage> {
  public:
   // `record` is the image record found for the picture's directory and name,
   // or null: the effect then has no picture and never draws.
-  EffectImage(ImageData* record, const std::string& name, int lifetime, bool animate, bool loop, bool followOwner,
-              bool followOwnerFacing, int layer, int xImageBias, int yImageBias, bool turn, int blendMode,
-              bool screenSpace, bool keep, bool freezeInEvents, double scaleX, double scaleY, double rot,
-              const std::shared_ptr<Mover>& owner, double depth);
+  EffectImage(ImageData* record, const std::string& name, int lifetime, bool animate, bool loop,
+              bool followOwner, bool followOwnerFacing, int layer, int xImageBias, int yImageBias, bool turn,
+              int blendMode, bool screenSpace, bool keep, bool freezeInEvents, double scaleX, double scaleY,
+              double rot, const std::shared_ptr<Mover>& owner, double depth);
 
   void draw() override;
   void update() override;

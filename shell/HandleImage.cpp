@@ -27,9 +27,10 @@ void HandleImage::draw() {
   } else {
     const double hw = width * scaleX * 0.5;
     const double hh = height * scaleY * 0.5;
-    g.drawStretched(static_cast<float>(static_cast<int>(x - hw)), static_cast<float>(static_cast<int>(y - hh)),
-                    static_cast<float>(static_cast<int>(x + hw)), static_cast<float>(static_cast<int>(y + hh)),
-                    handle, true);
+    g.drawStretched(static_cast<float>(static_cast<int>(x - hw)),
+                    static_cast<float>(static_cast<int>(y - hh)),
+                    static_cast<float>(static_cast<int>(x + hw)),
+                    static_cast<float>(static_cast<int>(y + hh)), handle, true);
   }
   resetDrawState();
 }

@@ -57,7 +57,9 @@ constexpr LuaFunction kImageFunctions[] = {
 };
 
 // Without smooth drawing, positions are whole pixels, truncated toward zero.
-float place(double v, bool smooth) { return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v)); }
+float place(double v, bool smooth) {
+  return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v));
+}
 
 }  // namespace
 
@@ -136,7 +138,8 @@ void Image::jumpToFrame(int n) {
 
 void Image::update() {
   if (frames.empty()) return;
-  if (!imageLoadsAsync() && width <= 0) platform::graphics().pictureSize(frames[current].handle, width, height);
+  if (!imageLoadsAsync() && width <= 0)
+    platform::graphics().pictureSize(frames[current].handle, width, height);
   if (!screenSpace) updateScreenPosition();
   if (Drawer::getInstance()->advancing && !paused && !held) stepFrame();
 }
@@ -232,7 +235,8 @@ void Image::setDrawState(int mode, int param) const {
   }
   g.setBright(red, green, blue);
   if (!clipIsWholeScreen()) g.setDrawArea(clipX1, clipY1, clipX2 + 1, clipY2 + 1);
-  g.setSampling(Drawer::getInstance()->smoothDraw ? platform::Sampling::Bilinear : platform::Sampling::Nearest);
+  g.setSampling(Drawer::getInstance()->smoothDraw ? platform::Sampling::Bilinear
+                                                  : platform::Sampling::Nearest);
 }
 
 void Image::resetDrawState() const {
@@ -248,7 +252,8 @@ void Image::drawPlain(bool mirrored, double s) {
   if (left > 1280 || top > 720 || left + width < 0 || top + height < 0) return;
   const bool smooth = Drawer::getInstance()->smoothDraw;
   setDrawState(blendMode, alpha);
-  platform::graphics().draw(place(left, smooth), place(top, smooth), frames[current].handle, transparent, mirrored);
+  platform::graphics().draw(place(left, smooth), place(top, smooth), frames[current].handle, transparent,
+                            mirrored);
   resetDrawState();
 }
 
@@ -263,8 +268,8 @@ void Image::drawScaled(bool mirrored, double s, double z) {
   const bool smooth = Drawer::getInstance()->smoothDraw;
   const float l = place(left, smooth), r = place(right, smooth);
   setDrawState(blendMode, alpha);
-  platform::graphics().drawStretched(mirrored ? r : l, place(top, smooth), mirrored ? l : r, place(bottom, smooth),
-                                     frames[current].handle, transparent);
+  platform::graphics().drawStretched(mirrored ? r : l, place(top, smooth), mirrored ? l : r,
+                                     place(bottom, smooth), frames[current].handle, transparent);
   resetDrawState();
 }
 
@@ -279,9 +284,9 @@ void Image::drawRotated(double s, double z) {
   setDrawState(blendMode, alpha);
   // The picture is mirrored by the facing alone; turn mirrors only the angle
   // and the bias.
-  platform::graphics().drawRotatedAt(place(px, smooth), place(py, smooth), static_cast<float>(centreX),
-                                     static_cast<float>(centreY), ex, ey, s * rot * 2.0 * std::numbers::pi / 360.0,
-                                     frames[current].handle, transparent, isDrawnLeft());
+  platform::graphics().drawRotatedAt(
+      place(px, smooth), place(py, smooth), static_cast<float>(centreX), static_cast<float>(centreY), ex, ey,
+      s * rot * 2.0 * std::numbers::pi / 360.0, frames[current].handle, transparent, isDrawnLeft());
   resetDrawState();
 }
 
@@ -313,7 +318,8 @@ bool Image::isOn() {
   lua_State* L = script->get();
   lua_settop(L, 0);
   lua_getglobal(L, "isOn");
-  if (!callScript(L, 0, 1, {scriptPath + "のisOn()が不正です", ScriptErrorLayout::MessageThenLine})) return false;
+  if (!callScript(L, 0, 1, {scriptPath + "のisOn()が不正です", ScriptErrorLayout::MessageThenLine}))
+    return false;
   bool on = lua_isnumber(L, -1) && lua_tointeger(L, -1) != 0;
   lua_pop(L, 1);
   return on;

@@ -54,7 +54,8 @@ bool loadImageRecord(ImageData& d) {
     d.loaded = true;
     return false;
   }
-  if (static_cast<int>(d.frames.size()) != d.totalNum) logLine(path + "の描画枚数と画像総数が異なっています。");
+  if (static_cast<int>(d.frames.size()) != d.totalNum)
+    logLine(path + "の描画枚数と画像総数が異なっています。");
   if (d.loaded) return false;
   d.loaded = true;
   platform::Graphics& g = platform::graphics();
@@ -223,7 +224,8 @@ Image::~Image() {
 
 std::shared_ptr<Image> makeImage(ImageData& record, bool screenSpace, bool followOwnerFacing,
                                  const std::shared_ptr<Mover>& owner, double depth) {
-  if (record.isMixed) return std::make_shared<MixedImage>(record, screenSpace, followOwnerFacing, owner, depth);
+  if (record.isMixed)
+    return std::make_shared<MixedImage>(record, screenSpace, followOwnerFacing, owner, depth);
   return std::make_shared<Image>(record, screenSpace, followOwnerFacing, owner, depth);
 }
 
@@ -256,8 +258,8 @@ void MixedImage::takeMixedFrames(ImageData& r) {
   currentMixed = 0;
 }
 
-MixedImage::MixedImage(ImageData& r, bool screenSpace_, bool followOwnerFacing_, const std::shared_ptr<Mover>& owner_,
-                       double depth_)
+MixedImage::MixedImage(ImageData& r, bool screenSpace_, bool followOwnerFacing_,
+                       const std::shared_ptr<Mover>& owner_, double depth_)
     : Image(r, screenSpace_, followOwnerFacing_, owner_, depth_) {
   takeMixedFrames(r);
 }

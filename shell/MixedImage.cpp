@@ -12,7 +12,9 @@
 
 namespace {
 
-float place(double v, bool smooth) { return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v)); }
+float place(double v, bool smooth) {
+  return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v));
+}
 
 constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
 
@@ -134,6 +136,7 @@ void MixedImage::drawSegment(ImageSegment& seg, double z, double s, bool drawnLe
   const double yr = z * scaleY * seg.yEx;
   const double r = std::fabs(halfW * xr) + std::fabs(halfH * yr);
   if (q.x - r > 1280 || q.x + r < 0 || q.y - r > 720 || q.y + r < 0) return;
-  g.drawRotatedAt(place(q.x, smooth), place(q.y, smooth), static_cast<float>(halfW), static_cast<float>(halfH), xr, yr,
-                  (seg.rot + rot) * s * kDegree, seg.handle, true, drawnLeft);
+  g.drawRotatedAt(place(q.x, smooth), place(q.y, smooth), static_cast<float>(halfW),
+                  static_cast<float>(halfH), xr, yr, (seg.rot + rot) * s * kDegree, seg.handle, true,
+                  drawnLeft);
 }

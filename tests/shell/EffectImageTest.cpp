@@ -31,10 +31,11 @@ class EffectImageTest : public ::testing::Test {
   void SetUp() override { rp = imagetest::setUpWorld(); }
   void TearDown() override { imagetest::tearDownWorld(); }
 
-  std::shared_ptr<EffectImage> effect(ImageData* d, int lifetime, const std::shared_ptr<Mover>& owner = nullptr,
-                                      bool followOwner = false, bool screenSpace = false, bool freeze = false) {
-    return std::make_shared<EffectImage>(d, "slash.png", lifetime, true, true, followOwner, false, 5, 0, 0, false, 1,
-                                         screenSpace, false, freeze, 1.0, 1.0, 0.0, owner, 1.0);
+  std::shared_ptr<EffectImage> effect(ImageData* d, int lifetime,
+                                      const std::shared_ptr<Mover>& owner = nullptr, bool followOwner = false,
+                                      bool screenSpace = false, bool freeze = false) {
+    return std::make_shared<EffectImage>(d, "slash.png", lifetime, true, true, followOwner, false, 5, 0, 0,
+                                         false, 1, screenSpace, false, freeze, 1.0, 1.0, 0.0, owner, 1.0);
   }
 
   std::shared_ptr<RecordingPlatform> rp;
@@ -169,8 +170,8 @@ TEST_F(EffectImageTest, MixedRecordsGiveMixedPictures) {
 
 TEST_F(EffectImageTest, HeldPictureAdvancesOnlyByHand) {
   ImageData d = slash();
-  auto e = std::make_shared<EffectImage>(&d, "slash.png", 100, false, true, false, false, 5, 0, 0, false, 1, false,
-                                         false, false, 1.0, 1.0, 0.0, nullptr, 1.0);
+  auto e = std::make_shared<EffectImage>(&d, "slash.png", 100, false, true, false, false, 5, 0, 0, false, 1,
+                                         false, false, false, 1.0, 1.0, 0.0, nullptr, 1.0);
   for (int i = 0; i < 3; ++i) {
     e->update();
     imagetest::nextStep();

@@ -27,9 +27,10 @@ TEST_F(HandleImageTest, ScreenshotAtTheCentreCoversTheScreen) {
   rp->clearCalls();
   image.draw();
   const std::string h = std::to_string(shot);
-  EXPECT_EQ(rp->texts(), (std::vector<std::string>{"setBlend(1,255)", "setBright(255,255,255)",
-                                                   "setDrawArea(0,0,1280,720)", "draw(0,0," + h + ",true,false)",
-                                                   "resetDrawArea()", "setBlend(0,255)", "setBright(255,255,255)"}));
+  EXPECT_EQ(rp->texts(),
+            (std::vector<std::string>{"setBlend(1,255)", "setBright(255,255,255)",
+                                      "setDrawArea(0,0,1280,720)", "draw(0,0," + h + ",true,false)",
+                                      "resetDrawArea()", "setBlend(0,255)", "setBright(255,255,255)"}));
 }
 
 TEST_F(HandleImageTest, StretchesAboutItsCentreAndIntoGivenRectangles) {
@@ -46,8 +47,9 @@ TEST_F(HandleImageTest, StretchesAboutItsCentreAndIntoGivenRectangles) {
   image.draw();
   image.drawExtended(1, 2, 3, 4);
   const std::string h = std::to_string(shot);
-  EXPECT_EQ(imagetest::drawCalls(*rp), (std::vector<std::string>{"drawStretched(320,270,960,450," + h + ",true)",
-                                                                 "drawStretched(1,2,3,4," + h + ",true)"}));
+  EXPECT_EQ(imagetest::drawCalls(*rp),
+            (std::vector<std::string>{"drawStretched(320,270,960,450," + h + ",true)",
+                                      "drawStretched(1,2,3,4," + h + ",true)"}));
   EXPECT_EQ(rp->callsNamed("setBlend").front().text(), "setBlend(2,100)");
   EXPECT_EQ(rp->callsNamed("setDrawArea").front().text(), "setDrawArea(10,20,30,40)");
 }
@@ -68,7 +70,8 @@ TEST_F(HandleImageTest, RecordIconHoldsAUseOfItsRecordAndShowsItsFirstPicture) {
     icon->x = 100;
     icon->y = 100;
     icon->draw();
-    EXPECT_EQ(imagetest::drawCalls(*rp).back(), "draw(76,76," + std::to_string(icon->handle) + ",true,false)");
+    EXPECT_EQ(imagetest::drawCalls(*rp).back(),
+              "draw(76,76," + std::to_string(icon->handle) + ",true,false)");
   }
   EXPECT_EQ(d.useCount, 0);
 }

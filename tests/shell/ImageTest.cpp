@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <boost/serialization/library_version_type.hpp>
@@ -215,10 +214,10 @@ TEST_F(ImageTest, DrawStateIsSetBeforeAndResetAfter) {
   rp->clearCalls();
   image->drawImage();
   const std::string h = std::to_string(image->getGraphHandle());
-  EXPECT_EQ(rp->texts(), (std::vector<std::string>{"setBlend(1,128)", "setBright(10,20,30)",
-                                                   "setDrawArea(10,20,301,401)", "setSampling(Nearest)",
-                                                   "draw(68,184," + h + ",true,false)", "setBright(255,255,255)",
-                                                   "setBlend(0,255)", "resetDrawArea()"}));
+  EXPECT_EQ(rp->texts(),
+            (std::vector<std::string>{"setBlend(1,128)", "setBright(10,20,30)", "setDrawArea(10,20,301,401)",
+                                      "setSampling(Nearest)", "draw(68,184," + h + ",true,false)",
+                                      "setBright(255,255,255)", "setBlend(0,255)", "resetDrawArea()"}));
 
   // Opaque alpha blending sets no blending; the whole screen sets no area;
   // smooth drawing keeps fractions and filters.
@@ -230,9 +229,10 @@ TEST_F(ImageTest, DrawStateIsSetBeforeAndResetAfter) {
   Drawer::getInstance()->smoothDraw = true;
   rp->clearCalls();
   image->drawImage();
-  EXPECT_EQ(rp->texts(), (std::vector<std::string>{"setBlend(0,255)", "setBright(10,20,30)",
-                                                   "setSampling(Bilinear)", "draw(68.5,184," + h + ",true,false)",
-                                                   "setBright(255,255,255)", "setBlend(0,255)"}));
+  EXPECT_EQ(rp->texts(),
+            (std::vector<std::string>{"setBlend(0,255)", "setBright(10,20,30)", "setSampling(Bilinear)",
+                                      "draw(68.5,184," + h + ",true,false)", "setBright(255,255,255)",
+                                      "setBlend(0,255)"}));
 }
 
 TEST_F(ImageTest, NothingIsDrawnOffScreenHiddenOrTransparent) {
@@ -424,7 +424,9 @@ TEST_F(BackgroundImageTest, ScriptSwitchesTheImageByFlagsWhileAGameIsPlayed) {
 }
 
 TEST_F(BackgroundImageTest, SetParamsLeavesNoChangeArgumentsAndResetRewinds) {
-  writeScript("turn", "function isOn() setParams(_NOCHANGE_, _NOCHANGE_, 30, _NOCHANGE_, _NOCHANGE_, 128.9) return 1 end");
+  writeScript(
+      "turn",
+      "function isOn() setParams(_NOCHANGE_, _NOCHANGE_, 30, _NOCHANGE_, _NOCHANGE_, 128.9) return 1 end");
   ImageData d = sheet({0, 0, 0});
   auto image = std::make_shared<Image>(placement("turn"), &d, nullptr);
   image->scaleX = 1.5;

@@ -60,7 +60,8 @@ std::vector<std::string> takePlayedSounds(platform::recording::RecordingPlatform
   const auto& calls = rp.calls();
   if (calls.size() < playedSeen) playedSeen = 0;
   for (std::size_t i = playedSeen; i < calls.size(); ++i) {
-    if (calls[i].name == "play" && !calls[i].ignored) out.push_back(rp.soundPath(std::stoi(calls[i].args[0])));
+    if (calls[i].name == "play" && !calls[i].ignored)
+      out.push_back(rp.soundPath(std::stoi(calls[i].args[0])));
   }
   playedSeen = calls.size();
   return out;
