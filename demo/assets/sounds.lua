@@ -1,0 +1,118 @@
+-- Sounds of the lake village. Mono, soft, short.
+
+local oboe = {
+  harmonics = {1.0, 0.95, 0.72, 0.55, 0.48, 0.34, 0.24, 0.18, 0.11, 0.07},
+  attack = 0.07, decay = 0.12, sustain = 0.8, release = 0.14,
+  vibrato = {5.2, 0.006}, lowpass = 3800, volume = 0.34,
+}
+local function with(base, extra)
+  local t = {}
+  for k, v in pairs(base) do t[k] = v end
+  for k, v in pairs(extra) do t[k] = v end
+  return t
+end
+
+-- Title music: a lilting oboe tune over harp-like plucks and a low drone.
+-- 20 beats at 96 per minute = 12.5 s; tails wrap around so it loops cleanly.
+local tempo = 96
+local beats = 20
+sound {
+  path = "sound/oboe.ogg",
+  duration = beats * 60 / tempo,
+  loop = true,
+  quality = 0.35,
+  melodies = {
+    with(oboe, {tempo = tempo, legato = 0.95, notes =
+      "D5:1.5 E5:0.5 F#5:1 A5:1 " ..
+      "G5:1.5 F#5:0.5 E5:2 " ..
+      "D5:1 F#5:1 E5:1 B4:1 " ..
+      "D5:1.5 E5:0.5 A4:1 r:1 " ..
+      "F#5:1 E5:1 D5:2"}),
+    {tempo = tempo, wave = "triangle", volume = 0.16, attack = 0.004, decay = 0.5, sustain = 0.05,
+     release = 0.2, lowpass = 2400, legato = 1.6, notes =
+      "D3:0.5 A3:0.5 D4:0.5 F#4:0.5 " .. "D3:0.5 A3:0.5 D4:0.5 F#4:0.5 " ..
+      "G3:0.5 B3:0.5 D4:0.5 G4:0.5 " .. "A3:0.5 C#4:0.5 E4:0.5 A4:0.5 " ..
+      "B2:0.5 F#3:0.5 B3:0.5 D4:0.5 " .. "G3:0.5 B3:0.5 D4:0.5 G4:0.5 " ..
+      "D3:0.5 A3:0.5 D4:0.5 F#4:0.5 " .. "A2:0.5 E3:0.5 A3:0.5 C#4:0.5 " ..
+      "G3:0.5 B3:0.5 D4:0.5 G4:0.5 " .. "D3:0.5 A3:0.5 D4:1"},
+  },
+  voices = {
+    {wave = "sine", note = "D2", volume = 0.1, attack = 1.5, release = 1.5, length = beats * 60 / tempo},
+  },
+}
+
+-- Silence, for scenes without music.
+sound {path = "sound/nobgm.ogg", duration = 1.0}
+
+-- Confirm in a menu: two bright drops of water.
+sound {
+  path = "sound/se/ui_enter.ogg",
+  duration = 0.22,
+  voices = {
+    {wave = "sine", note = "E6", length = 0.09, volume = 0.4, attack = 0.002, release = 0.06},
+    {wave = "sine", note = "B6", start = 0.06, length = 0.16, volume = 0.35, attack = 0.002, release = 0.12},
+  },
+}
+
+-- Moving between the entries of a list: a small wooden tick.
+sound {
+  path = "sound/se/container_select.ogg",
+  duration = 0.07,
+  voices = {
+    {wave = "triangle", freq = 1400, to = 900, length = 0.05, volume = 0.35, attack = 0.001, release = 0.04},
+    {wave = "noise", length = 0.02, volume = 0.12, attack = 0.001, release = 0.015, highpass = 3000},
+  },
+}
+
+-- Starting the game: a rising chime.
+sound {
+  path = "sound/se/game_start.ogg",
+  duration = 1.2,
+  melodies = {
+    {tempo = 480, harmonics = {1, 0, 0.35, 0, 0.12, 0.05}, volume = 0.3, attack = 0.003, decay = 0.4,
+     sustain = 0.25, release = 0.5, legato = 6, notes = "D5:1 F#5:1 A5:1 D6:1 A6:2"},
+  },
+}
+
+-- A footstep on the packed earth of the path.
+sound {
+  path = "sound/se/step.ogg",
+  duration = 0.09,
+  voices = {
+    {wave = "noise", length = 0.08, volume = 0.6, attack = 0.002, decay = 0.03, sustain = 0.3, release = 0.04,
+     lowpass = 900, highpass = 80},
+    {wave = "sine", freq = 120, to = 70, length = 0.05, volume = 0.25, attack = 0.001, release = 0.04},
+  },
+}
+
+-- A jump: a quick upward slide.
+sound {
+  path = "sound/se/jump.ogg",
+  duration = 0.2,
+  voices = {
+    {wave = "square", freq = 280, to = 720, length = 0.18, volume = 0.3, attack = 0.005, release = 0.08,
+     lowpass = 2600},
+  },
+}
+
+-- Landing a blow: a thump with a dull crack.
+sound {
+  path = "sound/se/hit.ogg",
+  duration = 0.25,
+  voices = {
+    {wave = "sine", freq = 220, to = 55, length = 0.22, volume = 0.55, attack = 0.001, release = 0.15},
+    {wave = "noise", length = 0.12, volume = 0.35, attack = 0.001, decay = 0.03, sustain = 0.3, release = 0.08,
+     lowpass = 2500},
+  },
+}
+
+-- Something falling into the lake.
+sound {
+  path = "sound/se/splash.ogg",
+  duration = 0.5,
+  voices = {
+    {wave = "noise", length = 0.45, volume = 0.4, attack = 0.004, decay = 0.1, sustain = 0.35, release = 0.3,
+     lowpass = 3200, highpass = 300},
+    {wave = "sine", freq = 500, to = 1100, start = 0.02, length = 0.12, volume = 0.15, attack = 0.01, release = 0.08},
+  },
+}
