@@ -297,6 +297,33 @@ TEST_F(ImageTest, SinglePicturesAreMeasuredWhenTheirSizeIsUnknown) {
   EXPECT_EQ(image->centreY, 12);
 }
 
+TEST_F(ImageTest, WhileMapsLoadAsynchronouslySizesWaitAndLoadsAreRegistered) {
+  std::vector<std::string> pending;
+  bool async = true;
+  RecordHooks& hooks = recordHooks();
+  const RecordHooks saved = hooks;
+  hooks.isAsyncLoading = [&] { return async; };
+  hooks.registerPendingLoad = [&](int h, const std::string& path) {
+    pending.push_back(std::to_string(h) + path);
+  };
+  rp->setPictureSize("image/icon.png", 40, 24);
+  ImageData d;
+  d.directory = "image/";
+  d.fileName = "icon.png";
+  d.totalNum = 1;
+  d.xSize = d.ySize = -1;
+  d.frames.resize(1);
+  auto image = std::make_shared<Image>(d, true, false, nullptr, 1.0);
+  EXPECT_EQ(pending, std::vector<std::string>{std::to_string(d.frames[0].handle) + "image/icon.png"});
+  image->update();
+  EXPECT_EQ(image->width, -1);
+  async = false;
+  image->update();
+  EXPECT_EQ(image->width, 40);
+  EXPECT_EQ(image->height, 24);
+  hooks = saved;
+}
+
 TEST_F(ImageTest, FaultyRecordsAreReportedOnceAndDrawNothing) {
   platform::LogCapture log;
   ImageData mismatch = sheet({0, 0});
