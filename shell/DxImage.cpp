@@ -69,7 +69,9 @@ void drawArc(double cx, double cy, double r, double a0, double a1, double t, int
   }
 }
 
-void drawRing(double cx, double cy, double r, double t, int colour) { drawArc(cx, cy, r, 0.0, 2.0 * kPi, t, colour); }
+void drawRing(double cx, double cy, double r, double t, int colour) {
+  drawArc(cx, cy, r, 0.0, 2.0 * kPi, t, colour);
+}
 
 void drawPie(double cx, double cy, double r, double a0, double a1, int colour) {
   fan(cx, cy, cx, cy, r, a0, a1, colour);
@@ -79,7 +81,8 @@ void drawArcFan(double cx, double cy, double ax, double ay, double r, double a0,
   fan(cx, cy, ax, ay, r, a0, a1, colour);
 }
 
-void fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, int colour) {
+void fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+              int colour) {
   triangle(x1, y1, x2, y2, x3, y3, colour);
   triangle(x1, y1, x4, y4, x3, y3, colour);
 }
@@ -104,8 +107,8 @@ int DxImage::drawShapes() {
   return result;
 }
 
-ArcDrawObj::ArcDrawObj(DxImage* image_, double radius_, double thickness_, double startAngle_, double endAngle_,
-                       int colour_)
+ArcDrawObj::ArcDrawObj(DxImage* image_, double radius_, double thickness_, double startAngle_,
+                       double endAngle_, int colour_)
     : DxDrawObj(image_),
       radius(radius_),
       thickness(thickness_),
@@ -118,8 +121,8 @@ int ArcDrawObj::draw() {
   const double sx = image->screenX, sy = image->screenY;
   const double reach = (radius + thickness) * z;
   if (sx + reach < 0 || sy + reach < 0 || sx - reach > 1280 || sy - reach > 720) return -1;
-  drawArc(truncToInt(sx), truncToInt(sy), radius * z, startAngle * 2.0 * kPi / 360.0, endAngle * 2.0 * kPi / 360.0,
-          thickness * z, colour);
+  drawArc(truncToInt(sx), truncToInt(sy), radius * z, startAngle * 2.0 * kPi / 360.0,
+          endAngle * 2.0 * kPi / 360.0, thickness * z, colour);
   return 1;
 }
 

@@ -95,4 +95,5 @@ void drawPie(double cx, double cy, double r, double a0, double a1, int colour);
 // A filled fan from the apex (ax, ay) to the arc of radius r around (cx, cy).
 void drawArcFan(double cx, double cy, double ax, double ay, double r, double a0, double a1, int colour);
 // The filled triangles (p1, p2, p3) and (p1, p4, p3).
-void fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, int colour);
+void fillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+              int colour);

@@ -15,7 +15,9 @@ Logger::Log::Log(const std::wstring& s, int colour_)
   text->setRevealInterval(0);
 }
 
-void Logger::addLine(const std::wstring& text, int colour) { pending.push_back(std::make_shared<Log>(text, colour)); }
+void Logger::addLine(const std::wstring& text, int colour) {
+  pending.push_back(std::make_shared<Log>(text, colour));
+}
 
 void Logger::clear() {
   pending.clear();
@@ -42,7 +44,8 @@ void Logger::draw() {
   platform::Graphics& g = platform::graphics();
   g.setBlend(platform::kBlendAlpha, 150);
   g.drawBox(0, b.top - kMargin, b.right + kMargin, platform::kScreenHeight, platform::color(1, 1, 1), true);
-  g.drawBox(0, b.top - kMargin, b.right + kMargin, platform::kScreenHeight, platform::color(255, 255, 255), false);
+  g.drawBox(0, b.top - kMargin, b.right + kMargin, platform::kScreenHeight, platform::color(255, 255, 255),
+            false);
   g.setDrawArea(kMargin, b.top, b.right, b.bottom);
 
   auto place = [&](Log& l, double y) {

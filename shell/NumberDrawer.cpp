@@ -45,8 +45,8 @@ const NumberDrawer::Vanish& NumberDrawer::vanish() {
   return *vanish_;
 }
 
-void NumberDrawer::addNumber(int kind, int value, int key1, int key2, int key3, bool big, bool heavy, double x,
-                             double y) {
+void NumberDrawer::addNumber(int kind, int value, int key1, int key2, int key3, bool big, bool heavy,
+                             double x, double y) {
   if (!shifts) shifts = std::make_pair(constantInt("DAMAGE_Y_SHIFT"), constantInt("DAMAGE_Y_SHIFT_CRITICAL"));
   if (key1 < 0 || key2 < 0) {
     auto n = std::make_shared<NumberInField>(kind, value, big, heavy, x, y);
@@ -73,7 +73,8 @@ void NumberDrawer::addNumber(int kind, int value, int key1, int key2, int key3, 
 void NumberDrawer::removeFinished() {
   for (auto& [k1, byKey2] : stacked)
     for (auto& [k2, stack] : byKey2)
-      for (auto it = stack.begin(); it != stack.end();) it = it->second->isFinished() ? stack.erase(it) : ++it;
+      for (auto it = stack.begin(); it != stack.end();)
+        it = it->second->isFinished() ? stack.erase(it) : ++it;
   loose.remove_if([](const std::shared_ptr<NumberInField>& n) { return n->isFinished(); });
 }
 
@@ -90,8 +91,8 @@ NumberInField::NumberInField(int kind_, int value_, bool big, bool heavy, double
   const char* font = fontOf(kind, big, heavy);
   if (!font) return;
   bool useBig = big && kind != 4;
-  text = std::make_shared<ImageText>("image/Font/", font, useBig ? p.bigX : p.x, useBig ? p.bigY : p.y, 500, 500,
-                                     1, 4000, true);
+  text = std::make_shared<ImageText>("image/Font/", font, useBig ? p.bigX : p.x, useBig ? p.bigY : p.y, 500,
+                                     500, 1, 4000, true);
   text->setText(kind == 4 ? L"+" + digits + L"Exp" : digits);
   Point<float> s = Camera::getInstance()->worldToScreen(x, y, 1.0);
   text->setPosition(truncToInt(s.x), truncToInt(s.y));

@@ -15,7 +15,8 @@ void warnLimit(std::size_t n) {
 
 PolygonImage::PolygonImage(ImageData& data, int layer_, double depth_) : layer(layer_), depth(depth_) {
   texture = loadPolygonTexture(data);
-  if (!platform::graphics().pictureSize(texture, textureWidth, textureHeight)) textureWidth = textureHeight = 0;
+  if (!platform::graphics().pictureSize(texture, textureWidth, textureHeight))
+    textureWidth = textureHeight = 0;
 }
 
 bool PolygonImage::usableTexture() {

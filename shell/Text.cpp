@@ -1,7 +1,6 @@
 #include "shell/Text.h"
 
 #include <algorithm>
-
 #include <boost/serialization/library_version_type.hpp>
 
 #include "data/SolidDataFacade.h"
@@ -180,22 +179,24 @@ void Text::draw() {
 }
 
 // ---------------------------------------------------------------------------
-FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_, const std::string& fontKey)
+FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_,
+                   const std::string& fontKey)
     : Text(0, 0, 100, 100, 1, layer_, false, skipOnly_, std::move(typingSound_)) {
   setFont(fontKey);
   if (colour_ != -1) colour = colour_;
 }
 
-FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_, const std::string& fontKey,
-                   int charWidth_, int lineHeight_, int alignment_)
+FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_,
+                   const std::string& fontKey, int charWidth_, int lineHeight_, int alignment_)
     : FontText(colour_, layer_, skipOnly_, std::move(typingSound_), fontKey) {
   charWidth = charWidth_;
   lineHeight = lineHeight_;
   alignment = alignment_;
 }
 
-FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_, const std::string& fontKey,
-                   int charWidth_, int lineHeight_, int alignment_, int maxColumns_, int maxRows_)
+FontText::FontText(int colour_, int layer_, bool skipOnly_, std::string typingSound_,
+                   const std::string& fontKey, int charWidth_, int lineHeight_, int alignment_,
+                   int maxColumns_, int maxRows_)
     : FontText(colour_, layer_, skipOnly_, std::move(typingSound_), fontKey, charWidth_, lineHeight_,
                alignment_) {
   maxColumns = maxColumns_;
@@ -240,7 +241,8 @@ std::vector<std::string> imageTextCharacters(const ImageTextData& data) {
   std::vector<std::string> out;
   for (const std::string& row : data.rows) {
     for (std::size_t i = 0; i < row.size();) {
-      std::size_t len = platform::isCp932LeadByte(static_cast<unsigned char>(row[i])) && i + 1 < row.size() ? 2 : 1;
+      std::size_t len =
+          platform::isCp932LeadByte(static_cast<unsigned char>(row[i])) && i + 1 < row.size() ? 2 : 1;
       out.push_back(row.substr(i, len));
       i += len;
     }
@@ -265,7 +267,8 @@ bool loadImageTextData(ImageTextData& data) {
       !platform::graphics().loadDividedPicture(path, data.totalNum, data.xSplit, data.ySplit, data.xSize,
                                                data.ySize, handles))
     return true;
-  for (std::size_t i = 0; i < handles.size() && i < chars.size(); ++i) data.glyphIndex.emplace(chars[i], handles[i]);
+  for (std::size_t i = 0; i < handles.size() && i < chars.size(); ++i)
+    data.glyphIndex.emplace(chars[i], handles[i]);
   return true;
 }
 

@@ -143,8 +143,8 @@ class FontText : public Text {
 class ImageText : public Text {
  public:
   // charWidth or lineHeight -1 take the glyph size.
-  ImageText(const std::string& directory, const std::string& name, int charWidth, int lineHeight, int maxColumns,
-            int maxRows, int alignment, int layer, bool overflow);
+  ImageText(const std::string& directory, const std::string& name, int charWidth, int lineHeight,
+            int maxColumns, int maxRows, int alignment, int layer, bool overflow);
 
   std::pair<int, int> getSize() const override;
 

@@ -70,7 +70,8 @@ TEST_F(DxImageTest, PieSlicesOfTwelveDegreesAtMostOneTurn) {
 
   rec->clearCalls();
   drawArcFan(200, 200, 10, 20, 100, 0.0, 0.1, kRed);
-  EXPECT_EQ(texts("drawTriangle"), (std::vector<std::string>{"drawTriangle(10,20,300,200,299,209,0xFF0000,true)"}));
+  EXPECT_EQ(texts("drawTriangle"),
+            (std::vector<std::string>{"drawTriangle(10,20,300,200,299,209,0xFF0000,true)"}));
 }
 
 TEST_F(DxImageTest, DrawObjectScalesByDepthOnTheScreenAndByZoomInTheWorld) {

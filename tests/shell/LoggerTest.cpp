@@ -92,9 +92,15 @@ TEST_F(LoggerTest, OldLinesFadeBetween400And600) {
   const auto& text = logger().getShown().front()->text;
   for (int age = 2; age <= 700; ++age) {
     logger().draw();
-    if (age == 399) { EXPECT_EQ(text->getAlpha(), 255); }
-    if (age == 500) { EXPECT_EQ(text->getAlpha(), 127); }
-    if (age == 600) { EXPECT_EQ(text->getAlpha(), 0); }
+    if (age == 399) {
+      EXPECT_EQ(text->getAlpha(), 255);
+    }
+    if (age == 500) {
+      EXPECT_EQ(text->getAlpha(), 127);
+    }
+    if (age == 600) {
+      EXPECT_EQ(text->getAlpha(), 0);
+    }
   }
   EXPECT_EQ(text->getAlpha(), 0);
   EXPECT_EQ(logger().getShown().size(), 1u);  // invisible, but kept

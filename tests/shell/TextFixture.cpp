@@ -30,4 +30,6 @@ void TextFixture::TearDown() {
   platform::uninstall();
 }
 
-void setConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
+void setConstant(const std::string& name, double value) {
+  SolidDataFacade::getInstance()->setConstant(name, value);
+}

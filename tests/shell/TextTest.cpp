@@ -6,8 +6,8 @@
 
 #include "TextFixture.h"
 #include "platform/Encoding.h"
-#include "shell/Text.h"
 #include "shell/Strings.h"
+#include "shell/Text.h"
 
 namespace {
 
@@ -217,7 +217,8 @@ TEST_F(TextTest, ImageTextDrawsGlyphsAndReportsMissingOnes) {
   ImageText t("image/Font/", "n.png", -1, -1, 500, 500, 0, 4000, true);
   EXPECT_TRUE(log.contains("imgtext : image/Font/n.png"));
   ASSERT_EQ(t.getGlyphs().size(), 10u);
-  EXPECT_EQ(rec->callsNamed("loadDividedPicture")[0].text(), "loadDividedPicture(image/Font/n.png,10,10,1,12,14)");
+  EXPECT_EQ(rec->callsNamed("loadDividedPicture")[0].text(),
+            "loadDividedPicture(image/Font/n.png,10,10,1,12,14)");
   t.setPosition(5, 6);
   t.setText(L"90x");
   t.showAll();
