@@ -35,6 +35,15 @@ class PlainFileStream : public AssetStream {
   std::int64_t pos_ = 0;
 };
 
+// The marker an opener returns to stop the plain-file step.
+class RefusedAsset final : public AssetStream {
+ public:
+  std::size_t read(void*, std::size_t) override { return 0; }
+  std::int64_t seek(std::int64_t, int) override { return 0; }
+  std::int64_t tell() const override { return 0; }
+  std::int64_t size() const override { return 0; }
+};
+
 std::mutex& openerLock() {
   static std::mutex m;
   return m;
@@ -45,6 +54,8 @@ AssetOpener& openerSlot() {
 }
 
 }  // namespace
+
+std::unique_ptr<AssetStream> refusedAsset() { return std::make_unique<RefusedAsset>(); }
 
 void setAssetOpener(AssetOpener opener) {
   std::lock_guard<std::mutex> g(openerLock());
@@ -77,7 +88,10 @@ std::unique_ptr<AssetStream> openAsset(const std::string& path) {
     opener = openerSlot();
   }
   if (opener) {
-    if (auto s = opener(path)) return s;
+    if (auto s = opener(path)) {
+      if (dynamic_cast<RefusedAsset*>(s.get())) return nullptr;
+      return s;
+    }
   }
   return openPlainFile(path);
 }

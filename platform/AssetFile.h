@@ -27,6 +27,11 @@ class AssetStream {
 // next step (a plain file) is tried.
 using AssetOpener = std::function<std::unique_ptr<AssetStream>(const std::string& path)>;
 
+// What an opener returns for a path that is its own (say, it lies in a
+// packed archive) but cannot be opened: openAsset then gives nullptr without
+// trying a plain file of that name.
+std::unique_ptr<AssetStream> refusedAsset();
+
 // Installs the opener that is asked first (the packed-archive reader); an
 // empty function removes it.
 void setAssetOpener(AssetOpener opener);

@@ -1,16 +1,19 @@
 #include "data/archive/Archive32.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 #include <boost/archive/impl/basic_binary_oarchive.ipp>
 #include <boost/archive/impl/basic_binary_oprimitive.ipp>
+#include <boost/core/demangle.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <new>
-#include <unistd.h>
 
 namespace boost::archive {
 template class basic_binary_iprimitive<iarchive32, char, std::char_traits<char>>;
@@ -34,9 +37,7 @@ std::string at(std::size_t position) { return " at byte " + std::to_string(posit
 // ---------------------------------------------------------------- reading
 
 iarchive32::iarchive32(std::string_view bytes)
-    : InputBufferHolder(bytes),
-      Primitive(buffer, true),
-      Archive(boost::archive::no_header) {
+    : InputBufferHolder(bytes), Primitive(buffer, true), Archive(boost::archive::no_header) {
   init();
 }
 
@@ -51,7 +52,8 @@ void iarchive32::load_binary(void* address, std::size_t count) {
 std::uint32_t iarchive32::loadU32() {
   unsigned char b[4];
   load_binary(b, 4);
-  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+         std::uint32_t(b[3]) << 24;
 }
 
 // A count is checked against the bytes left before anything is allocated.
@@ -65,8 +67,26 @@ std::size_t iarchive32::loadCount(std::size_t unitSize, const char* what) {
   return n;
 }
 
+void iarchive32::noteClass(const Serializer* bis) {
+  if (std::find(classes_.begin(), classes_.end(), bis) != classes_.end()) return;
+  if (unnamedClass_ >= 0) {
+    classes_[static_cast<std::size_t>(unnamedClass_)] = bis;
+    unnamedClass_ = -1;
+  } else {
+    classes_.push_back(bis);
+  }
+}
+
+void iarchive32::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis) {
+  noteClass(&bis);
+  boost::archive::detail::basic_iarchive::register_basic_serializer(bis);
+}
+
 void iarchive32::load_object(void* t, const boost::archive::detail::basic_iserializer& bis) {
   versionOwner_ = &bis;
+  readingClass_ = &bis;
+  readingPointer_ = false;
+  noteClass(&bis);
   boost::archive::detail::basic_iarchive::load_object(t, bis);
 }
 
@@ -78,7 +98,20 @@ const boost::archive::detail::basic_pointer_iserializer* iarchive32::load_pointe
   // derived class whose version we cannot tell here.
   const auto& bis = bpis->get_basic_serializer();
   versionOwner_ = bis.is_polymorphic() ? nullptr : &bis;
-  return boost::archive::detail::basic_iarchive::load_pointer(t, bpis, finder);
+  readingClass_ = &bis;
+  readingPointer_ = true;
+  readingPolymorphic_ = bis.is_polymorphic();
+  t = nullptr;
+  try {
+    return boost::archive::detail::basic_iarchive::load_pointer(t, bpis, finder);
+  } catch (...) {
+    // When the pointee's fields fail to load, Boost leaves the object it
+    // allocated for this pointer owned by nobody. Free it (for a derived
+    // class behind a polymorphic pointer we cannot tell its type).
+    if (t && !bis.is_polymorphic()) bis.destroy(t);
+    t = nullptr;
+    throw;
+  }
 }
 
 void iarchive32::load_override(boost::archive::version_type& t) {
@@ -88,8 +121,44 @@ void iarchive32::load_override(boost::archive::version_type& t) {
   if (owner && static_cast<unsigned>(t) > static_cast<unsigned>(owner->version())) {
     throw ArchiveError("stored class version " + std::to_string(static_cast<unsigned>(t)) + at(start) +
                        " is newer than version " + std::to_string(static_cast<unsigned>(owner->version())) +
-                       " that this program reads (" + owner->get_debug_info() + ")");
+                       " that this program reads (" + boost::core::demangle(owner->get_debug_info()) + ")");
   }
+}
+
+void iarchive32::load_override(boost::archive::class_id_type& t) {
+  const std::size_t start = position();
+  Archive::load_override(t);
+  const int id = t;
+  if (id == -1 || !readingPointer_) return;  // -1: a null pointer
+  const auto known = static_cast<int>(classes_.size());
+  bool ok;
+  if (readingPolymorphic_) {
+    // A class first met here is named in the file and gets the next id.
+    ok = id >= 0 && id <= known && unnamedClass_ < 0;
+    if (ok && id == known) {
+      classes_.push_back(nullptr);
+      unnamedClass_ = id;
+    }
+  } else {
+    ok = id >= 0 && id < known && classes_[static_cast<std::size_t>(id)] == readingClass_;
+  }
+  if (!ok) throw ArchiveError("damaged pointer: class id " + std::to_string(id) + at(start));
+}
+
+void iarchive32::load_override(boost::archive::object_id_type& t) {
+  const std::size_t start = position();
+  Archive::load_override(t);
+  const auto id = static_cast<std::uint32_t>(t);
+  if (id < objects_.size()) {
+    // A pointer to an object read before must be to one read through a
+    // pointer of the same class: anything else would be owned twice.
+    const Object& o = objects_[id];
+    if (readingPointer_ && (!o.asPointer || (!readingPolymorphic_ && o.cls != readingClass_))) {
+      throw ArchiveError("damaged pointer: object id " + std::to_string(id) + at(start));
+    }
+    return;
+  }
+  objects_.push_back({readingPointer_ && readingPolymorphic_ ? nullptr : readingClass_, readingPointer_});
 }
 
 void iarchive32::load(bool& t) {
@@ -169,15 +238,17 @@ void iarchive32::init() {
   load_binary(sizes, 4);
   const std::uint32_t endian = loadU32();
   if (sizes[0] != 4 || sizes[1] != 4 || sizes[2] != 4 || sizes[3] != 8 || endian != 1) {
-    throw ArchiveError("not written by a 32-bit little-endian program (sizes " + std::to_string(sizes[0]) + "/" +
-                       std::to_string(sizes[1]) + "/" + std::to_string(sizes[2]) + "/" +
+    throw ArchiveError("not written by a 32-bit little-endian program (sizes " + std::to_string(sizes[0]) +
+                       "/" + std::to_string(sizes[1]) + "/" + std::to_string(sizes[2]) + "/" +
                        std::to_string(sizes[3]) + ")");
   }
 }
 
 // ---------------------------------------------------------------- writing
 
-oarchive32::oarchive32(std::streambuf& sb) : Primitive(sb, true), Archive(boost::archive::no_header) { init(); }
+oarchive32::oarchive32(std::streambuf& sb) : Primitive(sb, true), Archive(boost::archive::no_header) {
+  init();
+}
 
 void oarchive32::save_binary(const void* address, std::size_t count) {
   if (count == 0) return;
@@ -214,7 +285,8 @@ void oarchive32::save(const unsigned long t) { saveCount(t, "value"); }
 
 void oarchive32::save(const wchar_t t) {
   const auto u = static_cast<std::uint32_t>(t);
-  if (u > 0xFFFF) throw ArchiveError("wide character " + std::to_string(u) + " does not fit in one UTF-16 unit");
+  if (u > 0xFFFF)
+    throw ArchiveError("wide character " + std::to_string(u) + " does not fit in one UTF-16 unit");
   const unsigned char b[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
   save_binary(b, 2);
 }

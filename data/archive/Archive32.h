@@ -41,6 +41,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // The one error for a data file that cannot be read or written.
 class ArchiveError : public std::runtime_error {
@@ -70,8 +71,8 @@ struct InputBufferHolder {
 
 // Types whose size in the 32-bit layout differs from ours.
 template <class T>
-inline constexpr bool isResized = std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
-                                  std::is_same_v<T, wchar_t>;
+inline constexpr bool isResized =
+    std::is_same_v<T, long> || std::is_same_v<T, unsigned long> || std::is_same_v<T, wchar_t>;
 
 inline constexpr unsigned kLibraryVersion = 10;
 
@@ -112,13 +113,17 @@ class iarchive32 : private archive32_detail::InputBufferHolder,
   void load_binary(void* address, std::size_t count);
 
   // Boost reads a class version without checking it against the version the
-  // program knows; these hooks note which class a version belongs to so
-  // that a newer one is refused before its fields are read.
+  // program knows, and trusts the class and object ids of pointers, so a
+  // damaged file could index past its tables or hand a shared pointer an
+  // object it does not own. These hooks note which class each read belongs
+  // to and keep Boost's numbering of classes and objects beside it, so such
+  // a file is refused before Boost acts on it.
   void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
   const boost::archive::detail::basic_pointer_iserializer* load_pointer(
       void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
       const boost::archive::detail::basic_pointer_iserializer* (*finder)(
           const boost::serialization::extended_type_info&));
+  void register_basic_serializer(const boost::archive::detail::basic_iserializer& bis);
 
  protected:
   template <class T>
@@ -126,6 +131,8 @@ class iarchive32 : private archive32_detail::InputBufferHolder,
     Archive::load_override(t);
   }
   void load_override(boost::archive::version_type& t);
+  void load_override(boost::archive::class_id_type& t);
+  void load_override(boost::archive::object_id_type& t);
 
   template <class T>
   void load(T& t) {
@@ -145,7 +152,22 @@ class iarchive32 : private archive32_detail::InputBufferHolder,
   std::size_t loadCount(std::size_t unitSize, const char* what);
   void init();
 
-  const boost::archive::detail::basic_iserializer* versionOwner_ = nullptr;
+  void noteClass(const boost::archive::detail::basic_iserializer* bis);
+
+  using Serializer = boost::archive::detail::basic_iserializer;
+  const Serializer* versionOwner_ = nullptr;
+  // What is being read: an object of `readingClass_`, by value or through a
+  // pointer (of a polymorphic class when the stored class may differ).
+  const Serializer* readingClass_ = nullptr;
+  bool readingPointer_ = false;
+  bool readingPolymorphic_ = false;
+  std::vector<const Serializer*> classes_;  // by class id
+  std::ptrdiff_t unnamedClass_ = -1;        // a new class id read for a polymorphic pointer
+  struct Object {
+    const Serializer* cls;  // null: behind a polymorphic pointer
+    bool asPointer;
+  };
+  std::vector<Object> objects_;  // by object id
 };
 
 class oarchive32 : public boost::archive::basic_binary_oprimitive<oarchive32, char, std::char_traits<char>>,
@@ -230,7 +252,8 @@ void readArchive(std::string_view bytes, T& out) {
     // A file holds exactly one object: bytes after it mean the file was read
     // as the wrong kind (or is damaged).
     if (ar.remaining() != 0) {
-      throw ArchiveError(std::to_string(ar.remaining()) + " bytes are left over after the stored object (at byte " +
+      throw ArchiveError(std::to_string(ar.remaining()) +
+                         " bytes are left over after the stored object (at byte " +
                          std::to_string(ar.position()) + ")");
     }
   } catch (...) {

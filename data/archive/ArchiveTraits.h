@@ -49,8 +49,8 @@ inline constexpr bool isString = std::is_same_v<T, std::string> || std::is_same_
 // A class whose own serialize routine is walked (records, their parts and
 // their bases), as opposed to the value types handled directly.
 template <class T>
-inline constexpr bool isRecord = std::is_class_v<T> && !isString<T> && !IsMap<T>::value &&
-                                 !IsSequence<T>::value && !IsSet<T>::value && !IsPair<T>::value &&
-                                 !IsSharedPtr<T>::value;
+inline constexpr bool isRecord =
+    std::is_class_v<T> && !isString<T> && !IsMap<T>::value && !IsSequence<T>::value && !IsSet<T>::value &&
+    !IsPair<T>::value && !IsSharedPtr<T>::value;
 
 }  // namespace archive_traits

@@ -98,7 +98,8 @@ class JsonOArchive {
       nlohmann::json object = nlohmann::json::object();
       objects_.push_back(&object);
       try {
-        boost::serialization::serialize_adl(*this, const_cast<T&>(t), boost::serialization::version<T>::value);
+        boost::serialization::serialize_adl(*this, const_cast<T&>(t),
+                                            boost::serialization::version<T>::value);
       } catch (...) {
         objects_.pop_back();
         throw;

@@ -5,7 +5,8 @@
 #include "platform/Encoding.h"
 
 LuaIArchive::LuaIArchive(lua_State* L, int index, std::string what)
-    : L_(L), index_(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
+    : L_(L),
+      index_(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
       what_(std::move(what)) {}
 
 void LuaIArchive::room() {
@@ -23,9 +24,10 @@ void LuaIArchive::need(int index, const std::string& path, int luaType, const ch
 long long LuaIArchive::integer(int index, const std::string& path, long long lo, long long hi) {
   need(index, path, LUA_TNUMBER, "an integer");
   const double d = lua_tonumber(L_, index);
-  if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
-    throw ArchiveError(path + ": " + keyText(index) + " is not an integer from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
+  // hi + 1 as a double is exact for every limit used (powers of two).
+  if (d != std::floor(d) || d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0) {
+    throw ArchiveError(path + ": " + keyText(index) + " is not an integer from " + std::to_string(lo) +
+                       " to " + std::to_string(hi));
   }
   return static_cast<long long>(d);
 }

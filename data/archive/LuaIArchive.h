@@ -37,12 +37,12 @@ class LuaIArchive {
       readTop(field.value());
       return *this;
     }
-    const Table& table = tables_.back();
+    // Copies: reading the field may grow tables_.
+    const int table = tables_.back().index;
+    const std::string path = tables_.back().path + "." + field.name();
     lua_pushstring(L_, field.name());
-    lua_rawget(L_, table.index);
-    if (!lua_isnil(L_, -1)) {
-      read(field.value(), lua_gettop(L_), table.path + "." + field.name());
-    }
+    lua_rawget(L_, table);
+    if (!lua_isnil(L_, -1)) read(field.value(), lua_gettop(L_), path);
     lua_pop(L_, 1);
     return *this;
   }
@@ -56,8 +56,8 @@ class LuaIArchive {
       const Table table = tables_.back();
       read(t, table.index, table.path);
     } else {
-      throw ArchiveError(tables_.back().path + ": a field of type " + boost::core::demangle(typeid(T).name()) +
-                         " is stored without a name");
+      throw ArchiveError(tables_.back().path + ": a field of type " +
+                         boost::core::demangle(typeid(T).name()) + " is stored without a name");
     }
     return *this;
   }
@@ -105,10 +105,12 @@ class LuaIArchive {
       out = lua_toboolean(L_, index) != 0;
     } else if constexpr (std::is_enum_v<T>) {
       using U = std::underlying_type_t<T>;
-      out = static_cast<T>(integer(index, path, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
+      out =
+          static_cast<T>(integer(index, path, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
     } else if constexpr (std::is_integral_v<T>) {
       static_assert(sizeof(T) <= 4 || std::is_signed_v<T>, "64-bit unsigned fields are not read from Lua");
-      out = static_cast<T>(integer(index, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+      out =
+          static_cast<T>(integer(index, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     } else if constexpr (std::is_floating_point_v<T>) {
       need(index, path, LUA_TNUMBER, "a number");
       out = static_cast<T>(lua_tonumber(L_, index));

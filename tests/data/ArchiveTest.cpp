@@ -28,6 +28,7 @@ void expectSameRecord(const TestRecord& a, const TestRecord& b) {
   EXPECT_EQ(a.words, b.words);
   EXPECT_EQ(a.byName, b.byName);
   EXPECT_EQ(a.byId, b.byId);
+  EXPECT_EQ(a.named, b.named);
   ASSERT_EQ(bool(a.shared), bool(b.shared));
   if (a.shared) {
     EXPECT_EQ(*a.shared, *b.shared);
@@ -62,12 +63,18 @@ TEST(Archive32, ReadsAndRewritesTheFixturesByteForByte) {
 TEST(Archive32, CountsLengthsAndWideStringsAreThirtyTwoBit) {
   // A vector of a primitive has no class information: 4-byte count, then the
   // ints as one block with no item version.
-  EXPECT_EQ(body(writeArchive(std::vector<int>{1, 2})), std::string("\2\0\0\0" "\1\0\0\0" "\2\0\0\0", 12));
+  EXPECT_EQ(body(writeArchive(std::vector<int>{1, 2})), std::string("\2\0\0\0"
+                                                                    "\1\0\0\0"
+                                                                    "\2\0\0\0",
+                                                                    12));
   // A string is primitive: 4-byte length and the bytes.
   EXPECT_EQ(body(writeArchive(std::string("ab"))), std::string("\2\0\0\0ab", 6));
   // A wide string counts UTF-16 units: U+1F30A is a surrogate pair.
-  EXPECT_EQ(body(writeArchive(std::wstring(L"A\U0001F30A"))),
-            std::string("\3\0\0\0" "A\0" "\x3C\xD8" "\x0A\xDF", 10));
+  EXPECT_EQ(body(writeArchive(std::wstring(L"A\U0001F30A"))), std::string("\3\0\0\0"
+                                                                          "A\0"
+                                                                          "\x3C\xD8"
+                                                                          "\x0A\xDF",
+                                                                          10));
 }
 
 TEST(Archive32, RecordRoundTripKeepsEveryFieldAndSharedPointers) {
@@ -115,6 +122,7 @@ struct TestRecordOld : TestRecord {
   }
 };
 struct TestRecordFuture : TestRecord {
+  TestRecordFuture() : TestRecord(makeTestRecord()) {}
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     TestRecord::serialize(ar, 1);
@@ -131,6 +139,24 @@ TEST(Archive32, OlderClassVersionLacksTheNewerField) {
   EXPECT_EQ(loaded.parts, makeTestRecord().parts);
 }
 
+// A part stored by a newer program, behind a pointer.
+struct TestPartFuture : TestPart {
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    TestPart::serialize(ar, 0);
+  }
+};
+BOOST_CLASS_VERSION(TestPartFuture, 1)
+
+template <class P>
+struct PointerHolder {
+  std::shared_ptr<P> p;
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& BOOST_SERIALIZATION_NVP(p);
+  }
+};
+
 TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
   const std::string good = fixture("const-table.bin");
   auto patched = [&](std::size_t at, const std::string& bytes) {
@@ -138,13 +164,15 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
     s.replace(at, bytes.size(), bytes);
     return s;
   };
-  TestRecordFuture future;
-  const std::string futureBytes = writeArchive(future);
+  PointerHolder<TestPartFuture> futurePart;
+  futurePart.p = std::make_shared<TestPartFuture>();
 
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;  // a fragment of the error
+    const char* message;     // a fragment of the error
+    bool asRecord = false;   // read as TestRecord
+    bool asPointer = false;  // read as PointerHolder<TestPart>
   };
   const std::vector<Case> cases = {
       {"empty file", "", "ends early"},
@@ -155,15 +183,21 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
       {"big-endian", patched(32, std::string("\0\0\0\1", 4)), "32-bit"},
       {"huge map count", patched(41, "\xFF\xFF\xFF\xFF"), "collection count 4294967295"},
       {"huge string length", patched(54, "\xFF\xFF\xFF\x7F"), "string length"},
-      {"newer class version", futureBytes, "class version"},
       {"bytes after the object", good + "x", "left over"},
+      {"newer class version", writeArchive(TestRecordFuture{}), "stored class version 2", true},
+      {"newer class version behind a pointer", writeArchive(futurePart), "stored class version 1", false,
+       true},
   };
   for (const Case& c : cases) {
     std::map<std::string, double> out = {{"kept", 1.0}};
+    TestRecord record;
+    record.level = 99;
+    PointerHolder<TestPart> holder;
     try {
-      if (std::string(c.what) == "newer class version") {
-        TestRecord r;
-        readArchive(c.bytes, r);
+      if (c.asRecord) {
+        readArchive(c.bytes, record);
+      } else if (c.asPointer) {
+        readArchive(c.bytes, holder);
       } else {
         readArchive(c.bytes, out);
       }
@@ -172,6 +206,8 @@ TEST(Archive32, BadInputRaisesOneErrorAndLeavesTheTargetAlone) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
     }
     EXPECT_EQ(out, (std::map<std::string, double>{{"kept", 1.0}})) << c.what;
+    EXPECT_EQ(record.level, 99) << c.what;
+    EXPECT_EQ(holder.p, nullptr) << c.what;
   }
 
   // A bool byte other than 0 or 1.

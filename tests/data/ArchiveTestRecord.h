@@ -44,6 +44,7 @@ struct TestRecord : TestBase {
   std::list<std::string> words;
   std::map<std::string, int> byName;
   std::map<int, std::string> byId;
+  std::pair<std::string, int> named;
   std::shared_ptr<TestPart> shared;
   std::shared_ptr<TestPart> sameShared;
   std::shared_ptr<TestPart> none;
@@ -64,6 +65,7 @@ struct TestRecord : TestBase {
     ar& BOOST_SERIALIZATION_NVP(words);
     ar& BOOST_SERIALIZATION_NVP(byName);
     ar& BOOST_SERIALIZATION_NVP(byId);
+    ar& BOOST_SERIALIZATION_NVP(named);
     ar& BOOST_SERIALIZATION_NVP(shared);
     ar& BOOST_SERIALIZATION_NVP(sameShared);
     ar& BOOST_SERIALIZATION_NVP(none);
@@ -89,6 +91,7 @@ inline TestRecord makeTestRecord() {
   r.words = {"x", "", "yz"};
   r.byName = {{"one", 1}, {"two", 2}};
   r.byId = {{5, "five"}, {-1, "minus"}};
+  r.named = {"n", 4};
   r.shared = std::make_shared<TestPart>(TestPart{"shared", 9});
   r.sameShared = r.shared;
   r.added = 77;

@@ -5,12 +5,15 @@
 
 namespace {
 // Sources are compiled to CP932; u8 literals keep the expected JSON in UTF-8.
-nlohmann::json parseUtf8(const char8_t* text) { return nlohmann::json::parse(reinterpret_cast<const char*>(text)); }
+nlohmann::json parseUtf8(const char8_t* text) {
+  return nlohmann::json::parse(reinterpret_cast<const char*>(text));
+}
 }  // namespace
 
 TEST(JsonOArchive, RecordBecomesAnObjectWithEveryNamedField) {
   const nlohmann::json j = JsonOArchive::toJson(makeTestRecord());
-  const nlohmann::json expected = parseUtf8(u8R"({
+  const nlohmann::json expected = parseUtf8(
+      u8R"({
     "baseValue": 42,
     "name": "みず",
     "caption": "lake 湖 🌊",
@@ -24,6 +27,7 @@ TEST(JsonOArchive, RecordBecomesAnObjectWithEveryNamedField) {
     "words": ["x", "", "yz"],
     "byName": {"one": 1, "two": 2},
     "byId": [{"key": -1, "value": "minus"}, {"key": 5, "value": "five"}],
+    "named": {"first": "n", "second": 4},
     "shared": {"name": "shared", "count": 9},
     "sameShared": {"name": "shared", "count": 9},
     "none": null,

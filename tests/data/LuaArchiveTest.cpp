@@ -33,7 +33,8 @@ class LuaChunk {
 TEST(LuaArchive, FillsEveryKindOfField) {
   LuaChunk lua;
   TestRecord r;
-  lua.read(u8R"(return {
+  lua.read(
+      u8R"(return {
     baseValue = 42, name = "みず", caption = "lake 湖 🌊", flag = true, level = -12,
     rate = 2.5, scale = 0.25, part = { name = "inner", count = 3 },
     numbers = { 1, -2, 300000 },
@@ -41,11 +42,12 @@ TEST(LuaArchive, FillsEveryKindOfField) {
     words = { "x", "", "yz" },
     byName = { one = 1, two = 2 },
     byId = { [5] = "five", [-1] = "minus" },
+    named = { "n", 4 },
     shared = { name = "shared", count = 9 },
     sameShared = { name = "shared", count = 9 },
     added = 77,
   })",
-           r);
+      r);
   EXPECT_EQ(JsonOArchive::toJson(r), JsonOArchive::toJson(makeTestRecord()));
   EXPECT_EQ(r.name, "\x82\xDD\x82\xB8");  // CP932
 }
@@ -75,7 +77,7 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return 3", "record: expected a table, got number"},
       {u8"return { level = 'x' }", "record.level: expected an integer, got string"},
       {u8"return { level = 1.5 }", "record.level"},
-      {u8"return { level = 2^40 }", "record.level"},
+      {u8"return { level = 2^31 }", "record.level"},
       {u8"return { flag = 1 }", "record.flag: expected true or false"},
       {u8"return { name = 3 }", "record.name: expected a string"},
       {u8"return { parts = { { name = 'a' }, { count = 'x' } } }", "record.parts[2].count"},
@@ -84,6 +86,7 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return { byName = { [1] = 1 } }", "record.byName key: expected a string"},
       {u8"return { byName = { one = true } }", "record.byName[\"one\"]"},
       {u8"return { shared = 4 }", "record.shared"},
+      {u8"return { named = { first = 3 } }", "record.named.first: expected a string"},
   };
   for (const Case& c : cases) {
     LuaChunk lua;

@@ -110,8 +110,8 @@ int build(const fs::path& src, const fs::path& root) {
       ++scriptCount;
     }
   }
-  std::cout << "gdtool: " << tableCount << " data files and " << scriptCount << " scripts into " << gameData.string()
-            << '\n';
+  std::cout << "gdtool: " << tableCount << " data files and " << scriptCount << " scripts into "
+            << gameData.string() << '\n';
   return 0;
 }
 
