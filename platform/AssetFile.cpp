@@ -1,5 +1,7 @@
 #include "platform/AssetFile.h"
 
+#include "platform/Encoding.h"
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -55,6 +57,21 @@ AssetOpener& openerSlot() {
 
 }  // namespace
 
+std::string toSlashPath(const std::string& path) {
+  // A backslash may be the second byte of a two-byte character (0x95 0x5C is
+  // a common kanji), so only a backslash standing alone separates folders.
+  std::string p = path;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (isCp932LeadByte(c) && i + 1 < p.size()) {
+      ++i;
+    } else if (c == '\\') {
+      p[i] = '/';
+    }
+  }
+  return p;
+}
+
 std::unique_ptr<AssetStream> refusedAsset() { return std::make_unique<RefusedAsset>(); }
 
 void setAssetOpener(AssetOpener opener) {
@@ -63,9 +80,7 @@ void setAssetOpener(AssetOpener opener) {
 }
 
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  std::string p = toSlashPath(path);
   std::FILE* f = std::fopen(p.c_str(), "rb");
   if (!f) return nullptr;
   if (std::fseek(f, 0, SEEK_END) != 0) {

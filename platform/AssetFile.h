@@ -40,6 +40,10 @@ void setAssetOpener(AssetOpener opener);
 // neither has it. Paths may use '/' or '\\'.
 std::unique_ptr<AssetStream> openAsset(const std::string& path);
 
+// The path with every folder-separating backslash turned into '/'; the
+// second byte of a two-byte CP932 character is left alone.
+std::string toSlashPath(const std::string& path);
+
 // Plain file only.
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path);
 

@@ -39,3 +39,12 @@ TEST(Log, CaptureKeepsCp932Lines) {
   ASSERT_EQ(cap.lines().size(), 1u);
   EXPECT_TRUE(cap.contains("読み込み"));
 }
+
+#include "platform/AssetFile.h"
+
+TEST(AssetPath, BackslashSeparatesFoldersButNotInsideCharacters) {
+  // "表" in CP932 is 0x95 0x5C: its second byte must survive.
+  EXPECT_EQ(platform::toSlashPath("image\\chara\\a.png"), "image/chara/a.png");
+  EXPECT_EQ(platform::toSlashPath("\x95\x5C\\x.png"), "\x95\x5C/x.png");
+  EXPECT_EQ(platform::toSlashPath("a\\\x95"), "a/\x95");
+}
