@@ -29,6 +29,7 @@ void GuiFixture::TearDown() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   updateStepCount = 0;
+  clearRecordHooks();
   platform::uninstall();
 }
 

@@ -10,6 +10,14 @@
 
 #include "platform/recording/RecordingPlatform.h"
 
+class ImageData;
+
+// Records in the facade's tables (made in GuiRecords.cpp).
+void addFontRecord(const std::string& key, int spacex, int spacey, int alignment, int fontSize);
+// A one-frame w x h picture record whose load makes its picture on the platform.
+ImageData& addImageRecord(const std::string& dir, const std::string& file, int w, int h);
+void clearRecordHooks();
+
 class GuiFixture : public ::testing::Test {
  protected:
   void SetUp() override;
