@@ -11,6 +11,8 @@
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "data/Scrambler.h"
 #include "data/archive/Archive32.h"
@@ -22,7 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDemo = fs::path(LAKESONG_FIXTURES) / ".." / ".." / "demo";
-const fs::path kRoot = fs::path(LAKESONG_BINARY_DIR) / "gdtool-demo-test";
+// One root per process: ctest runs each test of this suite in its own process,
+// often at the same time.
+const fs::path kRoot =
+    fs::path(LAKESONG_BINARY_DIR) / ("gdtool-demo-test-" + std::to_string(::getpid()));
 const std::string kGdtool = std::string(LAKESONG_BINARY_DIR) + "/tools/gdtool/gdtool";
 
 std::string stored(const std::string& logical) {
@@ -38,6 +43,7 @@ class GdtoolDemo : public ::testing::Test {
     built_ = run("\"" + kGdtool + "\" build \"" + kDemo.string() + "\" \"" + kRoot.string() +
                  "\" > /dev/null") == 0;
   }
+  static void TearDownTestSuite() { fs::remove_all(kRoot); }
   void SetUp() override {
     ASSERT_TRUE(built_) << "gdtool build of the demo failed";
     recordHooks() = RecordHooks{};
