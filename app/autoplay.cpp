@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
     started = startGame(hooks);
   } catch (const FatalDataError& e) {
     logLine(e.what());
+    // The library goes now: what the game still holds must not release into it.
+    gameMain.quitting = true;
     platform::uninstall();
     return 1;
   }
