@@ -12,9 +12,11 @@
 #include <map>
 #include <string>
 
-#include "app/DemoScene.h"
-#include "app/Runner.h"
+#include "data/FatalDataError.h"
 #include "platform/Log.h"
+#include "platform/sdl/SdlServices.h"
+#include "shell/GameMain.h"
+#include "shell/SoundControler.h"
 
 namespace {
 
@@ -75,30 +77,48 @@ int main(int argc, char** argv) {
   }
   if (chdir(root.c_str()) != 0) return usage("cannot enter " + root);
 
-  if (!app::startPlatform(options)) {
-    logLine("autoplay: the platform did not start");
-    return 1;
-  }
+  platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
-  app::RunHooks hooks;
+  GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
   hooks.beforeMessages = [&](long n) {
     auto it = script.find(n);
     if (it != script.end()) app::pushEvents(it->second);
   };
+  // The music is reported when it changes, so that a run shows what the
+  // game started without a recording platform.
+  std::string music;
   hooks.afterDraw = [&](long n) {
+    std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+    std::string now;
+    if (bgm && platform::audio().isPlaying(bgm->handle)) now = bgm->directory + bgm->fileName;
+    if (now != music) {
+      music = now;
+      logLine("autoplay: frame " + std::to_string(n) + " music " + (now.empty() ? std::string("none") : now));
+    }
     auto it = shots.find(n);
     if (it == shots.end()) return;
     bool ok = platform::graphics().saveScreenPng(it->second);
     shotsOk = shotsOk && ok;
     logLine("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + it->second);
   };
-  long shown = 0;
-  {
-    app::DemoScene scene;
-    shown = app::runScene(scene, hooks);
+  int started = 0;
+  try {
+    started = startGame(hooks);
+  } catch (const FatalDataError& e) {
+    logLine(e.what());
+    // The library goes now: what the game still holds must not release into it.
+    gameMain.quitting = true;
+    platform::uninstall();
+    return 1;
   }
-  logLine("autoplay: " + std::to_string(shown) + " frames");
-  app::stopPlatform();
+  if (started < 0) {
+    logLine("autoplay: the platform did not start");
+    platform::uninstall();
+    return 1;
+  }
+  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
+          GameMain::stateName(gameMain.stateKind));
+  platform::uninstall();
   return shotsOk ? 0 : 1;
 }

@@ -1,17 +1,22 @@
-// The game executable: starts the platform and runs the scene in a window
+// The game executable: starts the platform and runs the game in a window
 // (headless when SDL_VIDEODRIVER names the offscreen or dummy driver).
-#include <clocale>
-
-#include "app/DemoScene.h"
-#include "app/Runner.h"
+#include "data/FatalDataError.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlServices.h"
+#include "shell/GameMain.h"
 
 int main() {
-  std::setlocale(LC_CTYPE, "");
-  if (!app::startPlatform(platform::sdl::SdlOptions{})) return -1;
-  {
-    app::DemoScene scene;
-    app::runScene(scene);
+  platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));
+  int code = 0;
+  try {
+    code = startGame();
+  } catch (const FatalDataError& e) {
+    // Data the game cannot go on without: say which, and stop.
+    logLine(e.what());
+    // The library goes now: what the game still holds must not release into it.
+    gameMain.quitting = true;
+    code = 1;
   }
-  app::stopPlatform();
-  return 1;
+  platform::uninstall();
+  return code;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -16,8 +17,10 @@
 class Event;
 class GameSpeedChanger;
 class GameState;
+class Image;
 class MapMediator;
 class SelectBalloon;
+class SolidDataFacade;
 class SystemBalloon;
 
 class GameMain {
@@ -47,9 +50,15 @@ class GameMain {
     int getLayer() const override { return 1000000; }
     bool isScreenSpace() const override { return true; }
 
+    // The fast-forward mark's record lives in the facade's tables: they stay
+    // while the mark does (declared first, so they go after it).
+    std::shared_ptr<SolidDataFacade> tables;
+    // The fast-forward mark in the lower-right corner; empty when the data
+    // has no record for it.
+    std::shared_ptr<Image> skipIcon;
+
    private:
-    // The fast-forward mark needs an image record "skip.png" from the data
-    // facade and the image class; it is not drawn until both exist.
+    bool skipIconFetched = false;
     std::optional<int> darkenFrames;
   };
 
@@ -63,10 +72,24 @@ class GameMain {
     bool noDarken = false;
   };
 
+  // Where automated runs look in on the loop. Frame n counts from 0.
+  struct LoopHooks {
+    // Before the window messages that precede frame n are processed.
+    std::function<void(long n)> beforeMessages;
+    // After frame n is drawn, before it is presented.
+    std::function<void(long n)> afterDraw;
+    // Stop after this many frames; negative runs until the game ends.
+    long maxFrames = -1;
+  };
+
   // init, then one loop iteration per displayed frame until quitting or the
   // window is gone. Returns the last message-processing result.
-  int run();
+  int run() { return run(LoopHooks()); }
+  int run(const LoopHooks& hooks);
   void init();
+  // Connects the images, the text, the damage numbers, the message log and
+  // the save data's scene steps to the loop and the sound control.
+  static void installHooks();
   // One update step.
   void updateOnce();
   // The update of one displayed frame (slow motion included).
@@ -143,4 +166,4 @@ extern GameMain gameMain;
 // Start-up of the game on an installed platform: window, font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
 // when the platform cannot start, else 1.
-int startGame();
+int startGame(const GameMain::LoopHooks& hooks = {});

@@ -60,4 +60,8 @@ return {
   ["image/UI/menu/"] = {
     ["equip_icon.png"] = sheet("image/UI/menu/", "equip_icon.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10001 }),
   },
+  ["image/UI/"] = {
+    -- The fast-forward mark of events.
+    ["skip.png"] = sheet("image/UI/", "skip.png", 1, 1, 1, 64, 64, 1, { drawLayer = 10000 }),
+  },
 }

@@ -1,8 +1,20 @@
-# Runs lakesong-autoplay on an empty game root: a screenshot of the named
-# frame appears as a 1280 x 720 PNG, the close box ends the run only when
-# answered yes, and a broken input script is refused.
+# Runs lakesong-autoplay on a copy of the demo game root: a screenshot of
+# the named frame appears as a 1280 x 720 PNG, the close box ends the run
+# only when answered yes, and a broken input script is refused. A root
+# without data files stops the run with the loader's message.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/root)
+if(NOT IS_DIRECTORY ${DEMO_ROOT}/GameData)
+  message(FATAL_ERROR "no demo game root at ${DEMO_ROOT} (build the demo-root target)")
+endif()
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${DEMO_ROOT}/ DESTINATION ${WORK}/root)
+file(MAKE_DIRECTORY ${WORK}/empty)
+
+execute_process(COMMAND ${AUTOPLAY} --root empty --frames 3
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT out MATCHES "CharaData" OR out MATCHES "autoplay: [0-9]+ frames")
+  message(FATAL_ERROR "a root without data files was not stopped (${rc}):\n${out}\n${err}")
+endif()
 
 execute_process(COMMAND ${AUTOPLAY} --root root --frames 3 --shot 2:out.png
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
@@ -17,8 +29,12 @@ file(READ ${WORK}/out.png size OFFSET 16 LIMIT 8 HEX)
 if(NOT sig STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "00000500000002d0")
   message(FATAL_ERROR "not a 1280 x 720 PNG: ${sig} ${size}")
 endif()
-if(NOT out MATCHES "autoplay: 3 frames")
-  message(FATAL_ERROR "unexpected frame count:\n${out}")
+if(NOT out MATCHES "autoplay: 3 frames, state STARTUP")
+  message(FATAL_ERROR "unexpected frame count or state:\n${out}")
+endif()
+# The start-up state read the tables and started the title music from them.
+if(NOT out MATCHES "autoplay: frame 0 music sound/oboe.ogg")
+  message(FATAL_ERROR "the title music did not start:\n${out}")
 endif()
 
 file(WRITE ${WORK}/input.txt "# close at frame 5\n1 down Z\n2 move 100 200\n3 press left\n4 wheel -2\n5 close\n")
