@@ -1,3 +1,270 @@
 #include "shell/GameMain.h"
 
+#include <clocale>
+
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "events/Balloon.h"
+#include "events/Event.h"
+#include "map/MapMediator.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Drawer.h"
+#include "shell/FrameClock.h"
+#include "shell/GameState.h"
+#include "shell/Keyboard.h"
+#include "shell/Mouse.h"
+#include "shell/SoundControler.h"
+#include "skills/GameSpeedChanger.h"
+
 GameMain gameMain;
+
+namespace {
+constexpr int kLeftCtrl = 29;
+constexpr int kRightCtrl = 157;
+}  // namespace
+
+void GameMain::BlackScr::draw() {
+  platform::Graphics& g = platform::graphics();
+  g.setBlend(platform::kBlendAlpha, alpha);
+  g.drawBox(0, 0, platform::kScreenWidth, platform::kScreenHeight, platform::color(1, 1, 1), true);
+  g.setBlend(platform::kBlendNone, 255);
+}
+
+void GameMain::GameMainImage::update() {
+  // Placing and stepping the fast-forward mark waits for the image class.
+}
+
+void GameMain::GameMainImage::draw() {
+  if (!darkenFrames) darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
+  if (gameMain.framesSinceMapLoad < *darkenFrames) {
+    float rate = static_cast<float>(gameMain.framesSinceMapLoad) / static_cast<float>(*darkenFrames);
+    int alpha = static_cast<int>((1.0f - rate) * 255);
+    platform::Graphics& g = platform::graphics();
+    g.setBlend(platform::kBlendAlpha, alpha);
+    // The whole frame, whatever the screen size values say.
+    g.drawBox(0, 0, 1280, 720, platform::color(0, 0, 0), true);
+    g.setBlend(platform::kBlendNone, 255);
+  }
+}
+
+void GameMain::init() {
+  state = GameStateStartup::getInstance();
+  blackScr = std::make_shared<BlackScr>();
+  image = std::make_shared<GameMainImage>();
+}
+
+int GameMain::run() {
+  init();
+  markFrameStart();
+  platform::System& sys = platform::system();
+  int messages = sys.processMessages();
+  if (messages != 0) {
+    quitting = true;
+    return messages;
+  }
+  while (!quitting) {
+    image->show();
+    measureFrameTime();
+    markFrameStart();
+    Keyboard::getInstance()->update();
+    Mouse::getInstance()->update();
+    ++frameCount;
+    ++framesSinceMapLoad;
+
+    stepFrame();
+
+    bool drawn = true;
+    if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
+      Drawer::getInstance()->draw(true);
+      drawn = false;
+    } else {
+      drawFrame();
+    }
+
+    if (sys.closeRequested()) {
+      if (sys.isWindowed()) {
+        platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
+        if (a == platform::Answer::Yes)
+          quitting = true;
+        else if (a == platform::Answer::No)
+          sys.resetCloseRequest();
+      } else {
+        quitting = true;
+      }
+    }
+
+    if (drawn) sys.present();
+    sys.waitFrame();
+    messages = sys.processMessages();
+    if (messages != 0) break;
+  }
+  quitting = true;
+  return messages;
+}
+
+void GameMain::stepFrame() {
+  if (!skipKeyHeld()) {
+    update();
+    return;
+  }
+  // Fast-forward: several steps a frame, slow motion ignored; the skipped
+  // steps only advance animations so that they keep pace.
+  if (!skipSpeed) skipSpeed = static_cast<int>(SolidDataFacade::getInstance()->getConstant("SKIP_SPEED"));
+  for (int i = 0; i < *skipSpeed; ++i) {
+    updateOnce();
+    if (i + 1 < *skipSpeed) Drawer::getInstance()->draw(true);
+  }
+}
+
+void GameMain::updateOnce() {
+  advanceUpdateStep();
+  // The state may be replaced during its own step; keep it alive meanwhile.
+  if (std::shared_ptr<GameState> current = state) current->update();
+  // Balloons may be opened or closed from a balloon's step: step a snapshot.
+  auto systems = systemBalloons;
+  for (auto& [id, balloon] : systems) balloon->updateState();
+  auto selects = selectBalloons;
+  for (auto& [id, balloon] : selects) balloon->updateState();
+  SoundControler::getInstance()->update();
+}
+
+void GameMain::update() {
+  if (speedChangers.empty()) {
+    updateOnce();
+    return;
+  }
+  while (!speedChangers.empty()) {
+    std::shared_ptr<GameSpeedChanger> changer = speedChangers.back().lock();
+    if (!changer) {
+      speedChangers.pop_back();
+      continue;
+    }
+    // A divisor below 1 would stop the game for good (and divide by zero).
+    int n = changer->getSpeedDivisor();
+    if (n < 1) n = 1;
+    if (frameCount % static_cast<std::uint32_t>(n) == 0) updateOnce();
+    return;
+  }
+  // Every request had expired: this frame makes no step.
+}
+
+void GameMain::drawFrame() {
+  platform::system().clearScreen();
+  Drawer::getInstance()->draw(false);
+}
+
+void GameMain::newMapMediator(std::shared_ptr<MapMediator> hub) {
+  std::shared_ptr<MapMediator> old = mapMediator;
+  mapMediator = std::move(hub);
+  if (!old || !mapMediator) return;
+  if (!old->getFriends().empty()) mapMediator->setFriends(old->getFriends());
+  if (std::shared_ptr<Player> player = old->getPlayer()) mapMediator->takeOverPlayer(player);
+}
+
+bool GameMain::skipKeyHeld() const {
+  if (!skipEnabled || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return false;
+  const Keyboard& kb = *Keyboard::getInstance();
+  return kb.getHeldFrames(kLeftCtrl) != 0 || kb.getHeldFrames(kRightCtrl) != 0;
+}
+
+bool GameMain::isFastForward() const {
+  if (skipKeyHeld()) return true;
+  return state && state->wantsFastForward();
+}
+
+void GameMain::addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) {
+  speedChangers.push_back(std::move(changer));
+}
+
+int GameMain::getSpeedDivisor() const {
+  if (speedChangers.empty()) return 1;
+  std::shared_ptr<GameSpeedChanger> changer = speedChangers.back().lock();
+  return changer ? changer->getSpeedDivisor() : 1;
+}
+
+void GameMain::setBlackScreen(int alpha, int layer) {
+  if (!blackScr) {
+    blackScr = std::make_shared<BlackScr>();
+    blackScr->layer = layer;
+  }
+  blackScr->show();
+  blackScr->alpha = alpha;
+}
+
+void GameMain::removeBlackScreen() { blackScr.reset(); }
+
+void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
+
+void GameMain::updateMainEvent() {
+  if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
+}
+
+void GameMain::showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
+                                 bool option2) {
+  std::shared_ptr<SystemBalloon>& balloon = systemBalloons[id];
+  if (!balloon) balloon = std::make_shared<SystemBalloon>();
+  if (layer >= 0) balloon->layer = layer;
+  balloon->setText(text, option1, option2);
+  balloon->show();
+  balloon->x = x;
+  balloon->y = y;
+}
+
+namespace {
+template <class Map>
+int closeBalloon(Map& balloons, int id) {
+  auto it = balloons.find(id);
+  if (it == balloons.end()) return 1;
+  // Hold the balloon: erasing the entry may release it.
+  auto balloon = it->second;
+  if (balloon->close() != 1) return 0;
+  balloons.erase(id);
+  return 1;
+}
+}  // namespace
+
+int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, id); }
+
+void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
+
+void GameMain::openSelectBalloon(int id, const std::vector<std::string>& choices) {
+  auto balloon = std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
+  balloon->show();
+  selectBalloons[id] = balloon;
+}
+
+int GameMain::closeSelectBalloon(int id) { return closeBalloon(selectBalloons, id); }
+
+std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
+  auto it = selectBalloons.find(id);
+  return it == selectBalloons.end() ? nullptr : it->second;
+}
+
+int startGame() {
+  std::setlocale(LC_CTYPE, "");
+  platform::System& sys = platform::system();
+  platform::WindowConfig cfg;
+  cfg.captionCp932 = "みずうみのうた";
+  cfg.width = platform::kScreenWidth;
+  cfg.height = platform::kScreenHeight;
+  cfg.windowed = true;
+  cfg.iconId = 103;
+  if (!sys.init(cfg)) return -1;
+
+  platform::Fonts& fonts = platform::fonts();
+  if (!fonts.addFontFile("font/uzura.ttf"))
+    logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
+  fonts.setDefaultFont("うずらフォント", 20, 3);
+
+  // ARCHIVES: switch archive lookup on here once the archive reader is in:
+  //   qz::setUseArchive(true);
+  //   qz::setArchiveExtension("qz");
+  //   qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+
+  sys.setBackgroundColor(1, 1, 1);
+  gameMain.run();
+  sys.shutdown();
+  return 1;
+}

@@ -1,0 +1,155 @@
+// What every record header shares: the small value types stored inside
+// records, the skill-button codes, the base of records that own a resource
+// of the game library, and the hooks through which records reach
+// subsystems that sit above the data layer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
+
+namespace boost::archive {
+class xml_oarchive;
+class xml_iarchive;
+class xml_woarchive;
+class xml_wiarchive;
+}  // namespace boost::archive
+
+// Boost's xml archives want a name on every value, bases included; the
+// binary archives store a base the same way with or without one, and the
+// text forms of the tools (JSON, Lua) keep a base's fields in the derived
+// record's own table.
+template <class Ar>
+inline constexpr bool kArchiveNamesBases =
+    std::is_same_v<Ar, boost::archive::xml_oarchive> || std::is_same_v<Ar, boost::archive::xml_iarchive> ||
+    std::is_same_v<Ar, boost::archive::xml_woarchive> || std::is_same_v<Ar, boost::archive::xml_wiarchive>;
+
+template <class Base, class Ar, class Derived>
+void serializeBase(Ar& ar, Derived& derived, const char* name) {
+  if constexpr (kArchiveNamesBases<Ar>) {
+    ar& boost::serialization::make_nvp(name, boost::serialization::base_object<Base>(derived));
+  } else {
+    ar& boost::serialization::base_object<Base>(derived);
+  }
+}
+
+// Two-dimensional values stored in maps and saves. These stand in until the
+// shared geometry helpers land; only the stored members matter here.
+template <class T>
+struct Point {
+  T x{};
+  T y{};
+  Point() = default;
+  Point(T x_, T y_) : x(x_), y(y_) {}
+  bool operator==(const Point&) const = default;
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& boost::serialization::make_nvp("x", x);
+    ar& boost::serialization::make_nvp("y", y);
+  }
+};
+
+struct Coordinates {
+  double x = 0.0;
+  double y = 0.0;
+  Coordinates() = default;
+  Coordinates(double x_, double y_) : x(x_), y(y_) {}
+  bool operator==(const Coordinates&) const = default;
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& boost::serialization::make_nvp("x", x);
+    ar& boost::serialization::make_nvp("y", y);
+  }
+};
+
+// Skill buttons as stored in character records and saves (int32).
+enum eSkillButton : int {
+  SKILL_BUTTON_NONE = 0,
+  SKILL_X1 = 1, SKILL_X2, SKILL_X3, SKILL_X4,
+  SKILL_D1 = 5, SKILL_D2, SKILL_D3, SKILL_D4,
+  SKILL_Z1 = 9, SKILL_Z2, SKILL_Z3, SKILL_Z4,
+  SKILL_ZX_FULL = 13,
+  SKILL_C = 14,
+  SKILL_SHIFT_UP = 17,
+  SKILL_SHIFT_DOWN = 18,
+  SKILL_KEY0 = 19,
+  SKILL_KEY1 = 20, SKILL_KEY2, SKILL_KEY3, SKILL_KEY4, SKILL_KEY5,
+  SKILL_KEY6, SKILL_KEY7, SKILL_KEY8, SKILL_KEY9 = 28,
+};
+
+// Base of the records that own a picture or sound of the game library. The
+// use count is raised and lowered by the objects that show or play the
+// resource; the map factory releases records whose count is 0 or less.
+// It has no stored part: derived records store only their own fields.
+class ReleasableData {
+ public:
+  virtual ~ReleasableData() = default;
+  // Loads the resource once; true when it loaded now.
+  virtual bool load() = 0;
+  // Frees the resource; true when there was one.
+  virtual bool release() = 0;
+  // Directory + file name.
+  virtual std::string getPath() const = 0;
+
+  // Stamps the record with the current map generation (the map factory's
+  // table); does nothing until the map factory installs its hook.
+  void registerLoaded();
+
+  int useCount = 0;
+
+ protected:
+  ReleasableData() = default;
+  ReleasableData(const ReleasableData&) = default;
+  ReleasableData& operator=(const ReleasableData&) = default;
+};
+
+class ImageData;
+struct ItemData;
+struct SwordData;
+struct StarData;
+struct AcceData;
+class Item;
+class EquipItem;
+class ConsumeItem;
+
+// The links from records to the parts of the game that sit above the data
+// layer (the facade's tables, the map factory, images, item presentation).
+// Each is installed by its owner; an empty hook does nothing, and a lookup
+// that is not installed finds nothing.
+struct RecordHooks {
+  // Tables.
+  std::function<double(const std::string&)> getConstant;
+  std::function<std::vector<std::string>()> getDefaultSkillNames;
+  std::function<const ItemData*(const std::string&)> getItemData;
+  std::function<const SwordData*(const std::string&)> getSwordData;
+  std::function<const StarData*(const std::string&)> getStarData;
+  std::function<const AcceData*(const std::string&)> getAcceData;
+
+  // Map factory: generation stamp of a record taken into use, and the table
+  // of loads started while loading runs asynchronously.
+  std::function<void(ReleasableData&)> registerLoaded;
+  std::function<bool()> isAsyncLoading;
+  std::function<void(int handle, const std::string& path)> registerPendingLoad;
+
+  // Pictures of an image record (the image classes own them).
+  std::function<bool(ImageData&)> loadImage;
+  std::function<bool(ImageData&)> releaseImage;
+
+  // Item presentation, run after an item passes through the save archive.
+  std::function<void(Item&)> loadIcon;
+  std::function<void(Item&)> buildInfoWindow;
+  std::function<void(EquipItem&)> loadWeaponImage;
+  std::function<void(EquipItem&)> loadSwordScript;
+  std::function<void(EquipItem&)> loadComposedItem;
+  std::function<void(EquipItem&)> makeEquipIcon;
+  std::function<void(ConsumeItem&)> prepareUseEvent;
+};
+
+RecordHooks& recordHooks();

@@ -1,0 +1,197 @@
+// The save file: every slot's play state.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "data/records/Items.h"
+#include "data/records/RecordBasics.h"
+
+class SaveData {
+ public:
+  // DirectInput scan codes.
+  struct KeyConfigData {
+    int jumpKey = 46;     // C
+    int attackKey1 = 44;  // Z
+    int attackKey2 = 45;  // X
+    int attackKey3 = 32;  // D
+    int changeKey = 42;   // left Shift
+    int menuKey = 57;     // Space
+    int eventKey = 44;    // Z
+    int portalKey = 200;  // Up
+    int cancelKey = 45;   // X
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      using boost::serialization::make_nvp;
+      ar& make_nvp("jumpKey", jumpKey);
+      ar& make_nvp("attackKey1", attackKey1);
+      ar& make_nvp("attackKey2", attackKey2);
+      ar& make_nvp("attackKey3", attackKey3);
+      ar& make_nvp("changeKey", changeKey);
+      ar& make_nvp("menuKey", menuKey);
+      ar& make_nvp("eventKey", eventKey);
+      ar& make_nvp("portalKey", portalKey);
+      ar& make_nvp("cancelKey", cancelKey);
+    }
+  };
+
+  struct PlayerData {
+    PlayerData();
+    int level = 1;
+    int exp = 0;
+    int HP = 0;  // the constant HP_FIRST, truncated
+    int currenTEN = 0;
+    std::string mapName = "cunya_bedroom";
+    Coordinates position{100.0, 100.0};
+    int equippingSwordNum = 0;
+    int equippingStarNum = 0;
+    int equippingAcceNum = 0;
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      using boost::serialization::make_nvp;
+      ar& make_nvp("level", level);
+      ar& make_nvp("exp", exp);
+      ar& make_nvp("HP", HP);
+      ar& make_nvp("currenTEN", currenTEN);
+      ar& make_nvp("mapName", mapName);
+      ar& make_nvp("position", position);
+      ar& make_nvp("equippingSwordNum", equippingSwordNum);
+      ar& make_nvp("equippingStarNum", equippingStarNum);
+      ar& make_nvp("equippingAcceNum", equippingAcceNum);
+    }
+  };
+
+  struct FlagData {
+    std::map<std::string, int> flags;
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      ar& boost::serialization::make_nvp("flags", flags);
+    }
+  };
+
+  struct ItemData {
+    std::vector<EquipItem> equipItems;
+    std::vector<std::pair<EtcItem, int>> etcItems;
+    std::vector<ImportantItem> importantItems;
+    std::vector<std::pair<ConsumeItem, int>> consumeItems;
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      using boost::serialization::make_nvp;
+      ar& make_nvp("equipItems", equipItems);
+      ar& make_nvp("etcItems", etcItems);
+      ar& make_nvp("importantItems", importantItems);
+      ar& make_nvp("consumeItems", consumeItems);
+    }
+  };
+
+  struct MasteredSkillDatas {
+    struct MasteredSkillData {
+      std::string name;
+      int skillLevel = 0;
+
+      template <class Ar>
+      void serialize(Ar& ar, const unsigned int) {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("name", name);
+        ar& make_nvp("skillLevel", skillLevel);
+      }
+    };
+
+    // The default skills at level 1.
+    MasteredSkillDatas();
+
+    std::map<std::string, MasteredSkillData> masteredSkills;
+    std::map<eSkillButton, std::string> keyAssignments;
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      using boost::serialization::make_nvp;
+      ar& make_nvp("masteredSkills", masteredSkills);
+      ar& make_nvp("keyAssignments", keyAssignments);
+    }
+  };
+
+  struct ConfigData {
+    double totalVolume = 1.0;
+    double BGMVolume = 1.0;
+    double SEVolume = 1.0;
+    double voiceVolume = 1.0;
+    bool isMonoralMode = false;
+    int messageSpeed = 3;
+    bool is30FPS = false;
+    bool isMessageLogOn = true;
+    bool isComboChainOn = true;
+    bool isDamageNumberSmall = false;
+    bool isCunyaRed = true;
+
+    template <class Ar>
+    void serialize(Ar& ar, const unsigned int) {
+      using boost::serialization::make_nvp;
+      ar& make_nvp("totalVolume", totalVolume);
+      ar& make_nvp("BGMVolume", BGMVolume);
+      ar& make_nvp("SEVolume", SEVolume);
+      ar& make_nvp("voiceVolume", voiceVolume);
+      ar& make_nvp("isMonoralMode", isMonoralMode);
+      ar& make_nvp("messageSpeed", messageSpeed);
+      ar& make_nvp("is30FPS", is30FPS);
+      ar& make_nvp("isMessageLogOn", isMessageLogOn);
+      ar& make_nvp("isComboChainOn", isComboChainOn);
+      ar& make_nvp("isDamageNumberSmall", isDamageNumberSmall);
+      ar& make_nvp("isCunyaRed", isCunyaRed);
+    }
+  };
+
+  KeyConfigData keyConfigData;
+  PlayerData playerData;
+  FlagData flagData;
+  ItemData itemData;
+  MasteredSkillDatas masteredSkillDatas;
+  ConfigData configData;
+  int money = 100;
+  int currentSkillPoint = 0;
+  int checkSum = 0;  // always written as 0
+
+  // -1 when absent.
+  int getFlag(const std::string& name) const;
+  void setFlag(const std::string& name, int value);
+  // 1 + the number of flags "chap<n>_end" (n = 1..5) present and above 0.
+  int getChapter() const;
+  std::string getMapName() const { return playerData.mapName; }
+  int getLevel() const { return playerData.level; }
+  int getHP() const { return playerData.HP; }
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    using boost::serialization::make_nvp;
+    ar& make_nvp("keyConfigData", keyConfigData);
+    ar& make_nvp("playerData", playerData);
+    ar& make_nvp("flagData", flagData);
+    ar& make_nvp("itemData", itemData);
+    ar& make_nvp("masteredSkillDatas", masteredSkillDatas);
+    ar& make_nvp("configData", configData);
+    ar& make_nvp("money", money);
+    ar& make_nvp("currentSkillPoint", currentSkillPoint);
+    ar& make_nvp("checkSum", checkSum);
+  }
+};
+
+class AllSaveData {
+ public:
+  std::map<int, SaveData> saveDatas;  // slot -> save
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& boost::serialization::make_nvp("saveDatas", saveDatas);
+  }
+};

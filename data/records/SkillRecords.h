@@ -1,0 +1,54 @@
+// Skill records.
+#pragma once
+
+#include <string>
+
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "data/records/RecordBasics.h"
+
+// The fields keep their table names; what the skill page shows of them:
+// text2 is the icon file (under "image/I/icon/"), iconName the screenshot
+// (under "image/UI/ss/skill/") and text3 the explanation.
+struct SkillData {
+  std::string secondName;  // display name; stored from version 2 on
+  std::string name;
+  std::string scriptDir;
+  std::string scriptName;  // "null" = no script
+  std::string text2;
+  std::string iconName;
+  std::string text3;
+  int masterLevel = 0;
+  int maxLevel = 0;
+  int usageCountMax = 0;
+  int startTension = 0;
+  std::string kindName;  // "ATK", "BUF", "EX"
+  bool canStartWhenKB = false;
+  bool canStartWhenStun = false;
+  int number = 0;  // stored from version 3 on
+
+  // 0 ATK, 1 BUF, 2 EX, 3 anything else.
+  int kind() const;
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int version) {
+    using boost::serialization::make_nvp;
+    if (version >= 2) ar& make_nvp("secondName", secondName);
+    ar& make_nvp("name", name);
+    ar& make_nvp("scriptDir", scriptDir);
+    ar& make_nvp("scriptName", scriptName);
+    ar& make_nvp("text2", text2);
+    ar& make_nvp("iconName", iconName);
+    ar& make_nvp("text3", text3);
+    ar& make_nvp("masterLevel", masterLevel);
+    ar& make_nvp("maxLevel", maxLevel);
+    ar& make_nvp("usageCountMax", usageCountMax);
+    ar& make_nvp("startTension", startTension);
+    ar& make_nvp("kindName", kindName);
+    ar& make_nvp("canStartWhenKB", canStartWhenKB);
+    ar& make_nvp("canStartWhenStun", canStartWhenStun);
+    if (version >= 3) ar& make_nvp("number", number);
+  }
+};
+BOOST_CLASS_VERSION(SkillData, 3)

@@ -1,0 +1,6 @@
+-- Music.
+return {
+  village = { directory = "sound/bgm/", fileName = "village.ogg", loopStartTime = 0, masterVol = 1.0 },
+  lake = { directory = "sound/bgm/", fileName = "lake.ogg", loopStartTime = 2000, masterVol = 0.8 },
+  room = { directory = "sound/bgm/", fileName = "room.ogg", loopStartTime = 0, masterVol = 0.7 },
+}

@@ -1,0 +1,53 @@
+-- Characters of the lake-side village: the heroine, a companion, the
+-- village people and the creatures of the shore.
+return {
+  duzi = {
+    name = "duzi", secondName = "ツーニャ", attributes = { "人" }, extraInfo = {},
+    dropItems = {},
+    level = 1, maxHP = 120, maxTension = 100, power = 10, runSpeed = 6, jumpPower = 14, mass = 10,
+    canAirJump = false, ATK = 10, DEF = 5, EXP = 0,
+    body_w = 40, body_h = 96, bodyShiftY = 0, stunDamage = 30, kbDamage = 10, layer = 100,
+    skills = { [1] = { "", "水切り" }, [14] = { "", "跳ね" }, [17] = { "", "飛行" } },
+    imageDirName = "image/P/cunya/", aiName = "", aiFuncName = "",
+    explanation = "湖のほとりの村に住む女の子。", waterRunSpeed = 3, HPGaugePos = 0,
+    zettaiStopFlag = false, poisonResistance = false,
+  },
+  ["ナツメ"] = {
+    name = "ナツメ", secondName = "natsume", attributes = { "人" },
+    level = 3, maxHP = 90, maxTension = 100, power = 8, runSpeed = 6, jumpPower = 13, mass = 9,
+    ATK = 8, DEF = 4, body_w = 40, body_h = 92, stunDamage = 25, kbDamage = 10, layer = 99,
+    skills = { [1] = { "", "水切り" } },
+    imageDirName = "image/P/natsume/", aiName = "cpp", aiFuncName = "",
+    explanation = "村の釣り名人の娘。", waterRunSpeed = 3,
+  },
+  ["村長"] = {
+    name = "村長", secondName = "sonchou", attributes = { "人" },
+    level = 1, maxHP = 1, body_w = 48, body_h = 100, layer = 50,
+    imageDirName = "image/C/sonchou/",
+    explanation = "湖の村をまとめるおじいさん。",
+  },
+  ["カエル"] = {
+    name = "カエル", secondName = "frog", attributes = { "水辺" }, extraInfo = { "跳ねる" },
+    dropItems = {
+      a = { itemName = "木の実", prob = 0.3, kind = 4 },
+      b = { itemName = "小石", prob = 0.1, kind = 3 },
+    },
+    level = 2, maxHP = 30, maxTension = 50, power = 5, runSpeed = 3, jumpPower = 12, mass = 5,
+    canAirJump = false, ATK = 6, DEF = 2, EXP = 5,
+    body_w = 40, body_h = 32, bodyShiftY = 0, stunDamage = 10, kbDamage = 5, layer = 90,
+    skills = { [9] = { "", "体当たり" } },
+    imageDirName = "image/E/kaeru/", aiName = "ai/kaeru.lua", aiFuncName = "kaeruAI",
+    explanation = "岸辺でよく跳ねている。", waterRunSpeed = 5, HPGaugePos = -40,
+  },
+  ["ミズグモ"] = {
+    name = "ミズグモ", secondName = "waterspider", attributes = { "水辺", "虫" },
+    dropItems = { a = { itemName = "魚のうろこ", prob = 0.5, kind = 4 } },
+    level = 4, maxHP = 45, maxTension = 50, power = 7, runSpeed = 5, jumpPower = 8, mass = 4,
+    ATK = 9, DEF = 3, EXP = 12,
+    body_w = 56, body_h = 28, stunDamage = 15, kbDamage = 8, layer = 90,
+    skills = { [9] = { "", "体当たり" } },
+    imageDirName = "image/E/mizugumo/", aiName = "ai/mizugumo.lua", aiFuncName = "mizugumoAI",
+    explanation = "水面をすべるように歩く。", waterRunSpeed = 8, HPGaugePos = -30,
+    poisonResistance = true,
+  },
+}

@@ -1,0 +1,22 @@
+-- Fonts of the kit.
+local function font(name, size, thick, r, g, b, extra)
+  local f = {
+    name = name, faceName = "VL Gothic", fontSize = size, alignment = 0, thick = thick,
+    fontType = -1, spacex = size, spacey = size + 4, maxCols = 100, maxRows = 100,
+    R = r, G = g, B = b,
+  }
+  for k, v in pairs(extra or {}) do f[k] = v end
+  return f
+end
+
+return {
+  GUI = font("GUI", 18, 3, 255, 255, 255),
+  GUIBIG = font("GUIBIG", 28, 4, 255, 255, 255),
+  GUISML = font("GUISML", 14, 2, 230, 230, 230),
+  ITEM = font("ITEM", 16, 2, 255, 255, 255),
+  ITEM_NAME = font("ITEM_NAME", 20, 3, 255, 255, 200),
+  ITEM_MONEY = font("ITEM_MONEY", 18, 3, 255, 255, 50, { alignment = 2 }),
+  SKILL_NAME_ATK = font("SKILL_NAME_ATK", 18, 3, 255, 160, 120),
+  SKILL_NAME_EX = font("SKILL_NAME_EX", 18, 3, 160, 200, 255),
+  TALK = font("TALK", 22, 3, 40, 40, 40, { spacex = 24, spacey = 30, maxCols = 24, maxRows = 3 }),
+}

@@ -1,0 +1,63 @@
+-- Pictures and animations: directory -> file name -> record.
+local function sheet(dir, file, total, xs, ys, w, h, frameLength, extra)
+  local frames = {}
+  for i = 1, total do frames[i] = { drawFrame = frameLength, seName = "null" } end
+  local r = {
+    directory = dir, fileName = file, totalNum = total, xSplit = xs, ySplit = ys,
+    xSize = w, ySize = h, frames = frames, xBody = math.floor(w / 2), yBody = h, drawLayer = 100,
+    loopStartNum = 0, isMixed = false, rot = 0.0, isTurn = false,
+    balloonPosition = { x = 0.0, y = -h }, isBalloonPositionActive = false,
+    mixedFrames = {}, xExtendRate = 1.0, yExtendRate = 1.0,
+  }
+  for k, v in pairs(extra or {}) do r[k] = v end
+  return r
+end
+
+return {
+  ["image/P/cunya/"] = {
+    ["stand.png"] = sheet("image/P/cunya/", "stand.png", 4, 4, 1, 128, 128, 8),
+    ["run.png"] = sheet("image/P/cunya/", "run.png", 8, 8, 1, 128, 128, 4),
+    ["jump.png"] = sheet("image/P/cunya/", "jump.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["standH.png"] = sheet("image/P/cunya/", "standH.png", 4, 4, 1, 128, 128, 8),
+    ["runH.png"] = sheet("image/P/cunya/", "runH.png", 8, 8, 1, 128, 128, 4),
+  },
+  ["image/E/kaeru/"] = {
+    ["stand.png"] = sheet("image/E/kaeru/", "stand.png", 2, 2, 1, 64, 48, 12),
+    ["jump.png"] = sheet("image/E/kaeru/", "jump.png", 3, 3, 1, 64, 48, 5),
+  },
+  ["image/C/sonchou/"] = {
+    ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
+  ["image/B/"] = {
+    ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1280, 720, 1, { drawLayer = -100 }),
+    ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1280, 720, 1, { drawLayer = -100 }),
+    -- A ripple composed of two part pictures.
+    ["ripple.png"] = sheet("image/B/", "ripple.png", 1, 1, 1, 128, 32, 1, {
+      isMixed = true,
+      mixedFrames = {
+        { frame = 10, seName = "null", segments = {
+          { directory = "image/B/", fileName = "ring.png", xCenter = 0, yCenter = 0, rot = 0.0,
+            xEx = 1.0, yEx = 1.0, opacity = 255, blend = 1 },
+        } },
+        { frame = 10, seName = "null", segments = {
+          { directory = "image/B/", fileName = "ring.png", xCenter = 0, yCenter = 0, rot = 0.0,
+            xEx = 1.5, yEx = 1.2, opacity = 128, blend = 1 },
+        } },
+      },
+    }),
+  },
+  ["image/I/icon/"] = {
+    ["empty.png"] = sheet("image/I/icon/", "empty.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["branch.png"] = sheet("image/I/icon/", "branch.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["pebble.png"] = sheet("image/I/icon/", "pebble.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["nut.png"] = sheet("image/I/icon/", "nut.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["mizugiri.png"] = sheet("image/I/icon/", "mizugiri.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+  },
+  ["image/I/w/"] = {
+    ["木の枝.png"] = sheet("image/I/w/", "木の枝.png", 1, 1, 1, 96, 24, 1),
+  },
+  ["image/UI/menu/"] = {
+    ["equip_icon.png"] = sheet("image/UI/menu/", "equip_icon.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10001 }),
+  },
+}

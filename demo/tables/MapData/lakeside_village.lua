@@ -1,0 +1,82 @@
+-- The village on the lake shore: the chief, a treasure box, the water's edge
+-- where frogs and water spiders appear.
+local function line(x1, y1, x2, y2, floor, canPass)
+  return {
+    begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
+    bound = -1111, slip = -1111, slipAngle = -1111, autoFlowSpeed = 0, canPass = canPass or false,
+    floorImageNames = floor and { floor } or {}, ceilingImageNames = {}, wallImageNames = {},
+    footSE = "step", layer = -1, isHitActive = true,
+  }
+end
+
+return {
+  name = "lakeside_village",
+  displayName = "湖畔の村",
+  mapExplanation = "渡し舟の出る静かな村。",
+  editPosition = { x = 300, y = 220 },
+  xdist = 3200, ydist = 900,
+  l_GroundData = {
+    {
+      lines = { line(0, 200, 1800, 200, "草"), line(1800, 200, 2000, 80, "砂"), line(2000, 80, 3200, 80, "砂") },
+      isClosed = false, triangles = {}, imageName = "", tileLayer = -1,
+    },
+    -- The jetty: a board that can be dropped through.
+    { lines = { line(2300, 260, 2700, 260, "板", true) }, isClosed = false, triangles = {}, imageName = "",
+      tileLayer = -1 },
+  },
+  m_PortalData = {
+    [0] = {
+      position = { x = 150, y = 200 }, objectKind = 0, events = {}, hasEventKey = 1,
+      index = 0, nextMapName = "cunya_bedroom", nextPortalIndex = 0,
+      isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
+      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = true,
+    },
+  },
+  l_TreasureBoxData = {
+    {
+      position = { x = 1500, y = 200 }, objectKind = 0, events = {}, hasEventKey = 1,
+      label = "", boxName = "shore_box", imageName = "wood", itemNames = { "貝の首飾り", "木の実" },
+      isLeft = false, extra = "open",
+    },
+  },
+  m_l_BgImageData = {
+    [1.0] = {
+      { directory = "image/B/", distance = 1.0, fileName = "ripple.png", layer = 10,
+        position = { x = 2600, y = 60 }, rot = 0.0, isTurn = false, isMixedImage = true,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+    },
+    [0.4] = {
+      { directory = "image/B/", distance = 0.4, fileName = "lake.png", layer = -100,
+        position = { x = 0, y = 900 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "", xExtendRate = 1.5, yExtendRate = 1.25 },
+    },
+  },
+  bgmName = "village",
+  comment = "",
+  l_WaterData = {
+    {
+      position = { x = 2000, y = -200 }, objectKind = 0, events = {}, hasEventKey = 0,
+      width = 1200, height = 260, waterType = 0, viscosity = -111.111,
+    },
+  },
+  l_EnemyPointData = {
+    {
+      position = { x = 2500, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
+      enemies = { ["カエル"] = 3, ["ミズグモ"] = 1 }, maxCount = 3, appearFrameMax = 300, appearFrameMin = 120,
+    },
+  },
+  m_EnemyName = { ["カエル"] = "カエル", ["ミズグモ"] = "ミズグモ" },
+  l_CharaObjectData = {
+    {
+      position = { x = 900, y = 200 }, objectKind = 0, events = { [0] = { scriptName = "sonchou_talk" } },
+      hasEventKey = 1, charaName = "村長", isLeft = 1,
+    },
+  },
+  l_savePointData = {},
+  outsideImageName = "black.png",
+  isShownInMenu = true,
+  ssFileName = "lakeside_village.jpg",
+  substituteMapName = "",
+  mapType = 1,
+  l_outTriangle = {},
+}

@@ -1,0 +1,13 @@
+-- Sound effects.
+local function se(file, vol)
+  return { directory = "sound/se/", secondName = "", fileName = file, masterVol = vol or 1.0 }
+end
+
+return {
+  portal1 = se("portal1.ogg"),
+  equip = se("equip.ogg"),
+  disarm = se("disarm.ogg"),
+  splash = se("splash.ogg", 0.8),
+  step = se("step.ogg", 0.5),
+  open = se("open.ogg"),
+}

@@ -1,0 +1,12 @@
+#include "map/MapFactory.h"
+
+#include <memory>
+
+#include "map/MapMediator.h"
+#include "shell/GameMain.h"
+
+void MapFactory::changeMap(const std::string& mapName, bool /*noDarken*/) {
+  std::shared_ptr<MapMediator> old = gameMain.getMapMediator();
+  Point<int> size = old ? old->getMapSize() : Point<int>{0, 0};
+  gameMain.newMapMediator(std::make_shared<MapMediator>(size.x, size.y, mapName));
+}
