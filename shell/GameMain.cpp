@@ -37,7 +37,8 @@ void GameMain::GameMainImage::update() {
 }
 
 void GameMain::GameMainImage::draw() {
-  if (!darkenFrames) darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
+  if (!darkenFrames)
+    darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
   if (gameMain.framesSinceMapLoad < *darkenFrames) {
     float rate = static_cast<float>(gameMain.framesSinceMapLoad) / static_cast<float>(*darkenFrames);
     int alpha = static_cast<int>((1.0f - rate) * 255);
@@ -230,7 +231,8 @@ int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, i
 void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
 
 void GameMain::openSelectBalloon(int id, const std::vector<std::string>& choices) {
-  auto balloon = std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
+  auto balloon =
+      std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
   balloon->show();
   selectBalloons[id] = balloon;
 }

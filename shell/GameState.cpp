@@ -28,7 +28,9 @@ constexpr int kKeyZ = 44;
 constexpr int kKeyEnter = 28;
 
 // Held for exactly one frame; codes that are no key never count.
-bool justPressed(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
+bool justPressed(int code) {
+  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
+}
 
 // A UI sound with no owner: it must outlive its (absent) owner, or the
 // clean-up would drop it at once.
@@ -315,7 +317,8 @@ void GameMain::changeState(int kind) {
     state = stateOf(kind);
     stateKind = kind;
   } else {
-    logLine(std::string("ゲームステートの状態遷移が不正です。") + stateName(stateKind) + "->" + stateName(kind));
+    logLine(std::string("ゲームステートの状態遷移が不正です。") + stateName(stateKind) + "->" +
+            stateName(kind));
   }
   if (std::shared_ptr<GameState> now = state) now->enter();
 }
@@ -352,7 +355,8 @@ void GameMain::applyMapChange() {
     changed = true;
   }
   hub = getMapMediator();
-  if (hub) hub->placePlayerAndFriends(static_cast<double>(entry->x), static_cast<double>(entry->y), entry->downFlag);
+  if (hub)
+    hub->placePlayerAndFriends(static_cast<double>(entry->x), static_cast<double>(entry->y), entry->downFlag);
   if (changed) {
     Camera& camera = *Camera::getInstance();
     Coordinates target = camera.getFollowTarget();

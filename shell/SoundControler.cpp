@@ -45,7 +45,8 @@ std::shared_ptr<SESound::OneSESound> SESound::play(int kind, bool outlivesOwner,
     audio.play(copy, platform::PlayType::Back, true);
   else
     logLine("不正なサウンドタイプです");
-  auto instance = std::make_shared<OneSESound>(copy, std::move(owner), outlivesOwner, masterVol, kind == kLooping);
+  auto instance =
+      std::make_shared<OneSESound>(copy, std::move(owner), outlivesOwner, masterVol, kind == kLooping);
   instance->updateVolume();
   return instance;
 }
@@ -76,7 +77,8 @@ BGMData* SoundControler::findBGM(const std::string& name) {
 }
 
 void SoundControler::setMusicVolume() {
-  if (bgm) platform::audio().setVolume(bgm->handle, static_cast<int>(bgm->masterVol * bgm->volume * bgmVolume()));
+  if (bgm)
+    platform::audio().setVolume(bgm->handle, static_cast<int>(bgm->masterVol * bgm->volume * bgmVolume()));
 }
 
 void SoundControler::playBGM(const std::string& name, bool fix) {
@@ -261,7 +263,8 @@ void SoundControler::pauseAllSE() {
 void SoundControler::resumeAllSE() {
   platform::Audio& audio = platform::audio();
   auto resume = [&audio](const Instance& instance) {
-    audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back, false);
+    audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back,
+               false);
     instance->paused = false;
   };
   for (auto& [serial, instance] : seInstances) resume(instance);

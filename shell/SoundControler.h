@@ -100,7 +100,8 @@ class SoundControler : public Singleton<SoundControler> {
   // Effects. The returned handle is -1 when nothing was played.
   int playSE(const std::string& name, bool outlivesOwner, bool looping, const std::shared_ptr<Mover>& owner);
   // "FOOT" plays the owner's footstep sound; other names as playSE.
-  int playMotionSE(const std::string& name, bool outlivesOwner, bool looping, const std::shared_ptr<Mover>& owner);
+  int playMotionSE(const std::string& name, bool outlivesOwner, bool looping,
+                   const std::shared_ptr<Mover>& owner);
   // Once, untracked by the tables; the handle is released when it ends.
   void playSEOnce(const std::string& name);
   Instance playOwnedSE(int id, const std::string& name, bool outlivesOwner, bool looping,

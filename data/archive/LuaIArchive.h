@@ -171,10 +171,19 @@ class LuaIArchive {
       // place would upset lua_next.
       if (lua_type(L_, index) != LUA_TSTRING) wrongType(index, path + " key", "a string");
       key = string(index, path);
+    } else if constexpr (std::is_enum_v<K>) {
+      // Skill buttons key the characters' skills and the saves' assignments.
+      using U = std::underlying_type_t<K>;
+      key = static_cast<K>(integer(index, path + " key", std::numeric_limits<U>::min(),
+                                   std::numeric_limits<U>::max()));
+    } else if constexpr (std::is_floating_point_v<K>) {
+      // Background layers are keyed by their depth.
+      if (lua_type(L_, index) != LUA_TNUMBER) wrongType(index, path + " key", "a number");
+      key = static_cast<K>(lua_tonumber(L_, index));
     } else {
-      static_assert(std::is_integral_v<K>, "map keys are strings or integers");
-      key = static_cast<K>(
-          integer(index, path + " key", std::numeric_limits<K>::min(), std::numeric_limits<K>::max()));
+      static_assert(std::is_integral_v<K>, "map keys are strings, numbers or enumerations");
+      key = static_cast<K>(integer(index, path + " key", std::numeric_limits<K>::min(),
+                                   std::numeric_limits<K>::max()));
     }
   }
 

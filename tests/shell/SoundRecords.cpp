@@ -1,0 +1,23 @@
+// The sound records of the tests, kept apart: the record headers bring their
+// own point types, which the shell's headers also define.
+#include <string>
+
+#include "data/SolidDataFacade.h"
+#include "data/records/SoundFontRecords.h"
+
+void addSE(const std::string& key, const std::string& file, double masterVol, const std::string& secondName) {
+  SEData record;
+  record.directory = "sound/se/";
+  record.fileName = file;
+  record.secondName = secondName.empty() ? key : secondName;
+  record.masterVol = masterVol;
+  SolidDataFacade::getInstance()->addSEData(key, record);
+}
+
+void addBGM(const std::string& key, const std::string& file, double masterVol) {
+  BGMData record;
+  record.directory = "sound/bgm/";
+  record.fileName = file;
+  record.masterVol = masterVol;
+  SolidDataFacade::getInstance()->addBGMData(key, record);
+}
