@@ -13,6 +13,8 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "shell/Coordinates.h"
+
 namespace boost::archive {
 class xml_oarchive;
 class xml_iarchive;
@@ -37,37 +39,6 @@ void serializeBase(Ar& ar, Derived& derived, const char* name) {
     ar& boost::serialization::base_object<Base>(derived);
   }
 }
-
-// Two-dimensional values stored in maps and saves. These stand in until the
-// shared geometry helpers land; only the stored members matter here.
-template <class T>
-struct Point {
-  T x{};
-  T y{};
-  Point() = default;
-  Point(T x_, T y_) : x(x_), y(y_) {}
-  bool operator==(const Point&) const = default;
-
-  template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("x", x);
-    ar& boost::serialization::make_nvp("y", y);
-  }
-};
-
-struct Coordinates {
-  double x = 0.0;
-  double y = 0.0;
-  Coordinates() = default;
-  Coordinates(double x_, double y_) : x(x_), y(y_) {}
-  bool operator==(const Coordinates&) const = default;
-
-  template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("x", x);
-    ar& boost::serialization::make_nvp("y", y);
-  }
-};
 
 // Skill buttons as stored in character records and saves (int32).
 enum eSkillButton : int {

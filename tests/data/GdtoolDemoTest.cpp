@@ -127,6 +127,32 @@ TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   EXPECT_TRUE(std::prev(record.l_GroundData.end())->lines.front().canPass);
 }
 
+TEST_F(GdtoolDemo, SaveFileDumps) {
+  AllSaveData all;
+  SaveData& s = all.saveDatas[2];
+  s.setFlag("visit_lakeside_village", 1);
+  EquipItem rod;
+  rod.name = "釣り竿";
+  rod.PLS = 2;
+  s.itemData.equipItems = {rod};
+  s.itemData.etcItems = {{EtcItem{}, 4}};
+  s.itemData.etcItems[0].first.name = "木の実";
+  s.masteredSkillDatas.keyAssignments[SKILL_D1] = "水切り";
+  const fs::path file = kRoot / "SaveData";
+  writeArchiveFile(file.string(), all);
+  const fs::path out = kRoot / "save.json";
+  ASSERT_EQ(run("\"" + kGdtool + "\" dump \"" + file.string() + "\" --as save > \"" + out.string() + "\""), 0);
+  std::ifstream in(out);
+  const nlohmann::json j = nlohmann::json::parse(in);
+  const auto& slot = j.at("saveDatas").at(0).at("value");
+  EXPECT_EQ(j.at("saveDatas").at(0).at("key"), 2);
+  EXPECT_EQ(slot.at("flagData").at("flags").at("visit_lakeside_village"), 1);
+  EXPECT_EQ(slot.at("itemData").at("equipItems").at(0).at("name"), "\xE9\x87\xA3\xE3\x82\x8A\xE7\xAB\xBF");  // UTF-8
+  EXPECT_EQ(slot.at("itemData").at("equipItems").at(0).at("PLS"), 2);
+  EXPECT_EQ(slot.at("itemData").at("etcItems").at(0).at("second"), 4);
+  EXPECT_EQ(slot.at("money"), 100);
+}
+
 // Checks that everything the Lua value at `index` holds appears in `j`.
 class Coverage {
  public:

@@ -4,16 +4,22 @@
 
 #include "RecordSamples.h"
 #include "RecordXml.h"
+#include "data/archive/Archive32.h"
+#include "data/records/GameDataFiles.h"
 
 namespace {
 
-// A record survives a round trip when its second xml equals its first, and
-// the sample really differs from a default record.
+// A record survives a round trip, through xml and through the game's binary
+// layout, when it comes back with the same xml; the sample really differs
+// from a default record.
 template <class T>
 void expectRoundTrip(const T& sample) {
   const std::string xml = toXml(sample);
   EXPECT_NE(xml, toXml(T{})) << "sample equals the default record";
   EXPECT_EQ(toXml(fromXml<T>(xml)), xml);
+  T binary{};
+  readArchive(writeArchive(sample), binary);
+  EXPECT_EQ(toXml(binary), xml);
 }
 
 class RecordRoundTrip : public ::testing::Test {
@@ -77,6 +83,29 @@ TEST_F(RecordRoundTrip, TableRecords) {
 TEST_F(RecordRoundTrip, MapFile) {
   FullMapLayout full;
   expectRoundTrip(sampleMap());
+}
+
+// The layout is not in the file: the bytes of a map file read with the flag
+// clear come out wrong.
+TEST_F(RecordRoundTrip, MapFileBytesNeedTheFullLayoutFlag) {
+  MapFileData file;
+  static_cast<MapData&>(file) = sampleMap();
+  const std::string bytes = writeArchive(file);
+  MapData wrong;
+  bool threw = false;
+  try {
+    readArchive(bytes, wrong);
+  } catch (const std::exception&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw || wrong.bgmName != "lake");
+  MapData right;
+  {
+    FullMapLayout full;
+    readArchive(bytes, right);
+  }
+  EXPECT_EQ(right.bgmName, "lake");
+  EXPECT_EQ(right.l_outTriangle.size(), 1u);
 }
 
 TEST_F(RecordRoundTrip, SaveWithItems) {
