@@ -1,38 +1,135 @@
-// The save slots and the playing data. For now: the default configuration
-// and key configuration that apply while no game is loaded, and the calls
-// the start-up state makes, counted; the save file and the slots come with
-// the save-data manager.
+// The save file and the playing data: every slot of "SaveData/SaveData",
+// the SaveData of the play in progress and its slot number. Starting a play
+// copies a slot into the playing data and builds the scene from it; saving
+// copies the live state back and writes the whole file. Before any play the
+// accessors answer fixed defaults. Main thread only.
+//
+// The operations are static; the state lives in the single instance, so
+// tests start afresh with resetInstance().
 #pragma once
 
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/records/CharaRecords.h"
+#include "data/records/SaveRecords.h"
 #include "shell/Singleton.h"
 
 class SaveDataManager : public Singleton<SaveDataManager> {
  public:
-  // The configuration values the shell reads, at their defaults.
-  struct Config {
-    double BGMVolume = 1.0;
-    double SEVolume = 1.0;
-    bool isMonoralMode = false;
-    bool is30FPS = false;
-    // Key configuration (DirectInput scan codes).
-    int menuKey = 57;    // Space
-    int eventKey = 44;   // Z
-    int cancelKey = 45;  // X
+  // The steps of starting and saving a play that belong to the scene layers
+  // above the data (actors, HUD, sound, message log, damage numbers). Each
+  // owner installs its step; an empty one does nothing.
+  struct SceneHooks {
+    std::function<void()> clearDamageNumbers;
+    std::function<void()> stopAllSE;
+    std::function<void()> stopBGM;
+    // The map factory's change to a map (darkening on); returns with the
+    // new map live.
+    std::function<void(const std::string&)> changeMap;
+    // Both line lists of the on-screen message log.
+    std::function<void()> clearMessageLog;
+    // Builds the player from the playing data and the heroine's record,
+    // hands it to the live map hub, then builds the utility event owner.
+    std::function<void(const SaveData::PlayerData&, const CharaData*)> buildPlayer;
+    // The companions whose friend flags are set join at the player.
+    std::function<void()> restoreFriends;
+    // The HUD takes the live player's status.
+    std::function<void()> showPlayerStatus;
+    // The live player's level, experience, hit points and tension into the
+    // data; false without a live player.
+    std::function<bool(SaveData::PlayerData&)> readPlayerStats;
+    // Experience the live player needs for its next level.
+    std::function<std::optional<int>()> playerNextLevelExp;
+    // The music now playing takes the configured volume.
+    std::function<void()> applyBGMVolume;
   };
+  static SceneHooks& sceneHooks();
 
-  void loadAllSaveData() { ++saveFileLoads; }
-  // Starts play from a slot (-1: a new game); keepScene keeps the screen.
-  void playData(int slot, bool keepScene) {
-    lastPlayedSlot = slot;
-    (void)keepScene;
-  }
-  const Config& getConfig() const { return config; }
+  // Writes the bytes of a file; answers the bytes written. Tests replace it
+  // to make a write fail.
+  using FileWriter = std::function<std::size_t(const void* data, std::size_t size, std::FILE* file)>;
+  static FileWriter& fileWriter();
 
-  Config config;
-  int saveFileLoads = 0;
-  int lastPlayedSlot = -2;
+  static const char* const kSavePath;    // "SaveData/SaveData"
+  static const char* const kTempPath;    // written first, renamed over the save
+  static const char* const kBrokenPath;  // an unreadable save is kept here
+
+  // Reads the save file. A missing file is created empty; a damaged one is
+  // kept aside and play goes on with empty slots; one that exists but cannot
+  // be read (or a new one that cannot be created) throws FatalDataError.
+  static void loadAllSaveData();
+  // Writes every slot. On failure the old file stays, the reason is
+  // reported, and false is answered.
+  static bool saveAllSaveData();
+
+  // Starts a play from a slot (absent: a default play; below 1: the start
+  // map with the message log off).
+  static void playData(int slot, bool keepScene);
+  // The live state into the playing data and its slot, then the file.
+  static bool save();
+  static void copyData(int from, int to);
+  static SaveData* getSaveData(int slot);
+  static void deleteData(int slot);
+
+  // The playing data, or the defaults without one.
+  static const SaveData::KeyConfigData& getKeyConfigData();
+  static const SaveData::ConfigData& getConfigData();
+  static const SaveData::MasteredSkillDatas& getMasteredSkillDatas();
+  // The configuration and the key configuration in one, for the shell's
+  // sound control and game states.
+  struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
+  static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
+  static int getFlag(const std::string& name);
+  static void setFlag(const std::string& name, int value);
+  static std::pair<double, double> getPlayerPosition();
+  static std::string getMapName();
+  static int getChapter();
+  static int getMoney();
+  static void addMoney(int amount);
+  static int getSkillPoint();
+  static void addSkillPoint(int n);
+  static int getCurrentSlot();
+  static void storeSkills();
+  static void setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments);
+  static void setBGMVolume(double v);
+  static void setSEVolume(double v);
+  static void setMonoralMode(bool b);
+  static void set30FPS(bool b);
+  static void setCunyaRed(bool b);
+  static void setMessageSpeed(int n);
+  static void setMessageLogOn(bool b);
+
+  static std::shared_ptr<SaveData> getPlayingData() { return getInstance()->pPlayingData; }
+  static AllSaveData& getAllSaveData() { return getInstance()->allSaveData; }
 
  private:
   friend class Singleton<SaveDataManager>;
   SaveDataManager() = default;
+
+  AllSaveData allSaveData;
+  std::shared_ptr<SaveData> pPlayingData;
+  int currentSlot = 0;
+  // The defaults answered without playing data, built on first use.
+  std::optional<SaveData::MasteredSkillDatas> defaultSkills;
 };
+
+// What moves between a SaveData and the menu pages.
+namespace savedata {
+// The skill page's learned levels into masteredSkills.
+void storeSkills(SaveData& data);
+// The skill page rebuilt: learned skills, then the assignments of learned
+// skills only.
+void restoreSkills(const SaveData& data);
+// The item page's equipment, ordinary and important lists into the data.
+void storeItems(SaveData& data);
+// The item page rebuilt from the data.
+void restoreItems(const SaveData& data);
+}  // namespace savedata
+
+// Experience the live player needs for its next level; 0 without one.
+int getPlayerNextLevelExp();

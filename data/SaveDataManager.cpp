@@ -1,0 +1,397 @@
+#include "data/SaveDataManager.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "data/FatalDataError.h"
+#include "data/PlayScene.h"
+#include "data/SolidDataFacade.h"
+#include "data/archive/Archive32.h"
+#include "itemmenu/ItemTab.h"
+#include "menu/SkillTab.h"
+#include "menu/StatusTab.h"
+#include "platform/Log.h"
+#include "shell/Strings.h"
+
+const char* const SaveDataManager::kSavePath = "SaveData/SaveData";
+const char* const SaveDataManager::kTempPath = "SaveData/SaveData.tmp";
+const char* const SaveDataManager::kBrokenPath = "SaveData/SaveData.broken";
+
+namespace {
+
+const char* const kNoPlayingData = "プレイ中のデータが空です。";
+
+// Writes the temporary file, flushes it to the disk and renames it over the
+// real one, so that a failed write leaves the old file whole. Answers the
+// reason of a failure, empty on success.
+std::string replaceFile(const std::string& path, const std::string& temp, const std::string& bytes) {
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return temp + ": " + std::strerror(errno);
+  std::string reason;
+  if (SaveDataManager::fileWriter()(bytes.data(), bytes.size(), f) != bytes.size())
+    reason = temp + ": 書き込みに失敗しました";
+  else if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0)
+    reason = temp + ": " + std::strerror(errno);
+  if (std::fclose(f) != 0 && reason.empty()) reason = temp + ": " + std::strerror(errno);
+  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
+    reason = path + ": " + std::strerror(errno);
+  if (!reason.empty()) std::remove(temp.c_str());
+  return reason;
+}
+
+// Whole contents; false when the file cannot be opened or read (a folder
+// under the file's name included).
+bool readWholeFile(const std::string& path, std::string& out, std::string& reason) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    reason = "フォルダです";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    reason = "読み込みに失敗しました";
+    return false;
+  }
+  return true;
+}
+
+SaveDataManager::SceneHooks& hooks() { return SaveDataManager::sceneHooks(); }
+
+template <class F, class... A>
+void run(const F& f, A&&... args) {
+  if (f) f(std::forward<A>(args)...);
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
+  static SceneHooks h;
+  return h;
+}
+
+SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
+  static FileWriter w = [](const void* data, std::size_t size, std::FILE* f) {
+    return std::fwrite(data, 1, size, f);
+  };
+  return w;
+}
+
+// ------------------------------------------------------------------ the file
+
+void SaveDataManager::loadAllSaveData() {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  std::error_code ec;
+  if (!std::filesystem::exists(kSavePath, ec) && !ec) {
+    // First run: an empty save file from now on.
+    if (!saveAllSaveData())
+      throw FatalDataError(std::string("セーブファイル") + kSavePath + "を作成できません");
+    return;
+  }
+  std::string bytes, reason;
+  if (!readWholeFile(kSavePath, bytes, reason)) {
+    // Never replaced by an empty file: the slots may still be there.
+    throw FatalDataError(std::string("セーブファイル") + kSavePath + "を開けません: " + reason);
+  }
+  try {
+    readArchive(bytes, self->allSaveData);
+  } catch (const std::exception& e) {
+    logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + e.what());
+    self->allSaveData.saveDatas.clear();
+    // The next save writes the empty slots; keep the damaged file aside.
+    std::string why = replaceFile(kBrokenPath, std::string(kBrokenPath) + ".tmp", bytes);
+    if (!why.empty()) logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + why);
+  }
+}
+
+bool SaveDataManager::saveAllSaveData() {
+  std::string reason;
+  try {
+    reason = replaceFile(kSavePath, kTempPath, writeArchive(getInstance()->allSaveData));
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  if (reason.empty()) return true;
+  logLine("(ex) SaveDataManager::saveAllSaveData()" + reason);
+  return false;
+}
+
+// ------------------------------------------------------------------ slots
+
+void SaveDataManager::playData(int slot, bool keepScene) {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+
+  StatusTab::getInstance()->clearEquipment();
+
+  auto stored = self->allSaveData.saveDatas.find(slot);
+  self->pPlayingData = stored != self->allSaveData.saveDatas.end()
+                           ? std::make_shared<SaveData>(stored->second)
+                           : std::make_shared<SaveData>();
+  SaveData& data = *self->pPlayingData;
+
+  // Debug skills never reach a play.
+  std::erase_if(data.masteredSkillDatas.masteredSkills,
+                [](const auto& e) { return contains(e.first, "デバッグ"); });
+  std::erase_if(data.masteredSkillDatas.keyAssignments,
+                [](const auto& e) { return contains(e.second, "デバッグ"); });
+
+  if (slot < 1) {
+    data.playerData.mapName = "game_start_map";
+    data.configData.isMessageLogOn = false;
+  }
+  self->currentSlot = slot;
+
+  if (!keepScene) {
+    run(hooks().clearDamageNumbers);
+    run(hooks().stopAllSE);
+    run(hooks().stopBGM);
+    playscene::clearDrawer();
+    run(hooks().changeMap, data.playerData.mapName);
+  }
+  run(hooks().clearMessageLog);
+
+  if (data.playerData.HP < 1) data.playerData.HP = 1;
+
+  const CharaData* heroine = facade->getCharaData("duzi");
+  run(hooks().buildPlayer, data.playerData, heroine);
+  if (!keepScene) playscene::setPlayerPosition(data.playerData.position.x, data.playerData.position.y);
+  run(hooks().restoreFriends);
+  playscene::resetCamera();
+
+  ItemTab::getInstance()->clearAllItems();
+  savedata::restoreItems(data);
+  savedata::restoreSkills(data);
+
+  run(hooks().showPlayerStatus);
+}
+
+bool SaveDataManager::save() {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  if (self->pPlayingData && self->currentSlot >= 0) {
+    SaveData& data = *self->pPlayingData;
+    if (hooks().readPlayerStats) hooks().readPlayerStats(data.playerData);
+    if (auto pos = playscene::livePlayerPosition())
+      data.playerData.position = Coordinates(pos->first, pos->second);
+    if (auto name = playscene::liveMapName()) data.playerData.mapName = *name;
+    savedata::storeItems(data);
+    savedata::storeSkills(data);
+    data.checkSum = 0;
+    self->allSaveData.saveDatas[self->currentSlot] = data;
+  }
+  return saveAllSaveData();
+}
+
+void SaveDataManager::copyData(int from, int to) {
+  auto& slots = getInstance()->allSaveData.saveDatas;
+  auto it = slots.find(from);
+  if (it == slots.end()) {
+    logLine("コピー元のデータ" + std::to_string(from) + "がありません");
+    return;
+  }
+  SaveData copy = it->second;
+  slots[to] = std::move(copy);
+}
+
+SaveData* SaveDataManager::getSaveData(int slot) {
+  auto& slots = getInstance()->allSaveData.saveDatas;
+  auto it = slots.find(slot);
+  return it == slots.end() ? nullptr : &it->second;
+}
+
+void SaveDataManager::deleteData(int slot) { getInstance()->allSaveData.saveDatas.erase(slot); }
+
+// ------------------------------------------------------------------ accessors
+
+const SaveData::KeyConfigData& SaveDataManager::getKeyConfigData() {
+  static const SaveData::KeyConfigData defaults;
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->keyConfigData : defaults;
+}
+
+const SaveData::ConfigData& SaveDataManager::getConfigData() {
+  static const SaveData::ConfigData defaults;
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->configData : defaults;
+}
+
+const SaveData::MasteredSkillDatas& SaveDataManager::getMasteredSkillDatas() {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  if (self->pPlayingData) return self->pPlayingData->masteredSkillDatas;
+  logLine("pPlayingDataがないのでデフォルトdefaultSkillsを返します");
+  if (!self->defaultSkills) {
+    SolidDataFacade::getInstance();  // the default skills come from its skill table
+    self->defaultSkills.emplace();
+  }
+  return *self->defaultSkills;
+}
+
+int SaveDataManager::getFlag(const std::string& name) {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) {
+    logLine(kNoPlayingData);
+    return -1;
+  }
+  return d->getFlag(name);
+}
+
+void SaveDataManager::setFlag(const std::string& name, int value) {
+  if (value < 0) logLine("(注意)フラグ" + name + "の値が負に設定されました");
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) {
+    logLine(kNoPlayingData);
+    return;
+  }
+  d->setFlag(name, value);
+}
+
+std::pair<double, double> SaveDataManager::getPlayerPosition() {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) return {123.0, 1234.0};
+  return {d->playerData.position.x, d->playerData.position.y};
+}
+
+std::string SaveDataManager::getMapName() {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->playerData.mapName : "null";
+}
+
+int SaveDataManager::getChapter() {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->getChapter() : 1;
+}
+
+int SaveDataManager::getMoney() {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->money : 0;
+}
+
+void SaveDataManager::addMoney(int amount) {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) return;
+  d->money += amount;
+  logLine("+" + std::to_string(amount) + "money (total " + std::to_string(d->money) + ")");
+}
+
+int SaveDataManager::getSkillPoint() {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  return d ? d->currentSkillPoint : 0;
+}
+
+void SaveDataManager::addSkillPoint(int n) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->currentSkillPoint += n;
+}
+
+int SaveDataManager::getCurrentSlot() {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  return self->pPlayingData ? self->currentSlot : -1;
+}
+
+void SaveDataManager::storeSkills() {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) savedata::storeSkills(*d);
+}
+
+void SaveDataManager::setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments) {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) return;
+  auto& keys = d->masteredSkillDatas.keyAssignments;
+  keys.clear();
+  for (const auto& [button, name] : assignments) keys[button] = toNarrowString(name);
+}
+
+void SaveDataManager::setBGMVolume(double v) {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) return;
+  d->configData.BGMVolume = v;
+  run(hooks().applyBGMVolume);
+}
+
+void SaveDataManager::setSEVolume(double v) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->configData.SEVolume = v;
+}
+
+void SaveDataManager::setMonoralMode(bool b) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->configData.isMonoralMode = b;
+}
+
+void SaveDataManager::set30FPS(bool b) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->configData.is30FPS = b;
+}
+
+void SaveDataManager::setCunyaRed(bool b) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->configData.isCunyaRed = b;
+}
+
+void SaveDataManager::setMessageSpeed(int n) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->configData.messageSpeed = n < 0 ? 0 : n;
+}
+
+void SaveDataManager::setMessageLogOn(bool b) {
+  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  if (!d) return;
+  d->configData.isMessageLogOn = b;
+  run(hooks().clearMessageLog);
+}
+
+// ------------------------------------------------------------------ menus
+
+namespace savedata {
+
+void storeSkills(SaveData& data) {
+  SkillTab::getInstance()->storeSkillLevels(data.masteredSkillDatas.masteredSkills);
+}
+
+void restoreSkills(const SaveData& data) {
+  std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
+  tab->clear();
+  const auto& learned = data.masteredSkillDatas.masteredSkills;
+  for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
+  for (const auto& [button, name] : data.masteredSkillDatas.keyAssignments) {
+    auto it = learned.find(name);
+    if (it != learned.end()) tab->restoreKeyAssignment(button, it->second.skillLevel, name);
+  }
+}
+
+void storeItems(SaveData& data) {
+  std::shared_ptr<ItemTab> tab = ItemTab::getInstance();
+  auto& items = data.itemData;
+  items.equipItems = ItemTab::EquipCategory::getInstance()->items;
+  data.playerData.equippingSwordNum = tab->getEquippedSwordIndex();
+  data.playerData.equippingStarNum = tab->getEquippedStarIndex();
+  data.playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
+  items.etcItems.clear();
+  ItemTab::EtcCategory::getInstance()->appendItemsTo(items.etcItems);
+  items.importantItems = ItemTab::ImportantCategory::getInstance()->items;
+}
+
+void restoreItems(const SaveData& data) {
+  ItemTab::getInstance()->clearAllItems();
+  std::shared_ptr<ItemTab::EquipCategory> equip = ItemTab::EquipCategory::getInstance();
+  for (const EquipItem& item : data.itemData.equipItems) equip->addItem(item);
+  equip->equipByIndex(data.playerData.equippingSwordNum, false);
+  equip->equipByIndex(data.playerData.equippingStarNum, false);
+  equip->equipByIndex(data.playerData.equippingAcceNum, true);
+  for (const auto& [item, count] : data.itemData.etcItems)
+    ItemTab::EtcCategory::getInstance()->addItem(item, count);
+  for (const ImportantItem& item : data.itemData.importantItems)
+    ItemTab::ImportantCategory::getInstance()->addItem(item);
+}
+
+}  // namespace savedata
+
+int getPlayerNextLevelExp() {
+  const auto& f = SaveDataManager::sceneHooks().playerNextLevelExp;
+  std::optional<int> v = f ? f() : std::nullopt;
+  return v.value_or(0);
+}

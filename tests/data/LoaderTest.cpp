@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DataGameRoot.h"
+#include "data/FatalDataError.h"
+#include "data/Scrambler.h"
+#include "data/SolidDataLoader.h"
+#include "data/SolidDataTables.h"
+#include "data/archive/Archive32.h"
+#include "platform/Log.h"
+
+namespace {
+
+std::string stored(const std::string& logicalName) { return "GameData/" + scrambleResourceName(logicalName); }
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every table present and empty, then the ones a test fills.
+    forEachTable([]<class T>(const char* name) { writeArchiveFile(stored(name), T{}); });
+    writeTable("ConstData", ConstTable{{"HP_FIRST", 60.0}});
+    SwordTable swords;
+    swords["blade"].price = 100;
+    swords["blade"].kind = ITEM_SWORD;
+    swords["sabre"].price = 150;
+    writeTable("SwordData", swords);
+    EtcTable etc;
+    etc["blade"].price = 7;
+    etc["blade"].kind = ITEM_ETC;
+    writeTable("EtcData", etc);
+    CharaTable charas;
+    charas["moki"].imageDirName = "image/C/moki/";
+    writeTable("CharaData", charas);
+    ImageTable images;
+    images["image/C/moki/"]["walk.png"].fileName = "walk.png";
+    images["image/C/moki/"]["stand.png"].fileName = "stand.png";
+    writeTable("ImageData", images);
+
+    MapData village;
+    village.name = "village";
+    village.xdist = 3000;
+    village.bgmName = "calm";
+    village.m_EnemyName["moki"] = "moki";
+    village.m_PortalData[1].position = Point<int>(10, 20);
+    village.l_GroundData.emplace_back();
+    AllMapData index;
+    index.m_MapData["village"] = village;
+    {
+      FullMapLayout summary(false);
+      writeArchiveFile(stored("mapdata"), index);
+    }
+    FullMapLayout full(true);
+    writeArchiveFile(stored("MapData/village"), village);
+  }
+
+  template <class T>
+  void writeTable(const char* name, const T& table) {
+    writeArchiveFile(stored(name), table);
+  }
+
+  DataGameRoot root;
+};
+
+TEST_F(LoaderTest, LoadsEveryTableTheItemTableAndTheMapIndexInSummary) {
+  SolidDataLoader::load();
+  std::shared_ptr<SolidDataFacade> f = SolidDataFacade::getInstance();
+  EXPECT_EQ(f->getConstant("HP_FIRST"), 60.0);
+  EXPECT_EQ(f->getSwordData("blade")->price, 100);
+  // The same name in the sword and the ordinary-item tables: the later one.
+  ASSERT_NE(f->getItemData(false, "blade"), nullptr);
+  EXPECT_EQ(f->getItemData(false, "blade")->price, 7);
+  EXPECT_EQ(f->getItemData(false, "sabre")->price, 150);
+
+  MapData* village = f->getMapData("village");
+  ASSERT_NE(village, nullptr);
+  EXPECT_EQ(village->xdist, 3000);
+  EXPECT_EQ(village->m_PortalData.count(1), 1u);
+  EXPECT_TRUE(village->m_EnemyName.empty());
+  EXPECT_TRUE(village->l_GroundData.empty());
+  EXPECT_FALSE(village->fullDataLoaded);
+}
+
+TEST_F(LoaderTest, MapFileIsReadOnceInFullAndLoadsItsEnemiesPictures) {
+  SolidDataLoader::load();
+  std::shared_ptr<SolidDataFacade> f = SolidDataFacade::getInstance();
+  MapData* village = f->getMapData("village");
+  village->walkMark = 7;
+  village->visitedInPlay = true;
+  std::vector<std::string> loaded;
+  recordHooks().loadImage = [&](ImageData& r) {
+    loaded.push_back(r.fileName);
+    return true;
+  };
+
+  platform::LogCapture log;
+  SolidDataLoader::loadMapData("village");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"マップvillageを読み込み中..."});
+  EXPECT_TRUE(village->fullDataLoaded);
+  EXPECT_EQ(village->l_GroundData.size(), 1u);
+  EXPECT_EQ(village->m_EnemyName.size(), 1u);
+  EXPECT_EQ(village->walkMark, 7);
+  EXPECT_TRUE(village->visitedInPlay);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"stand.png", "walk.png"}));
+
+  // A second call reads nothing: not even a missing file is noticed.
+  std::filesystem::remove(stored("MapData/village"));
+  log.clear();
+  EXPECT_NO_THROW(SolidDataLoader::loadMapData("village"));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(loaded.size(), 2u);
+  recordHooks().loadImage = nullptr;
+}
+
+TEST_F(LoaderTest, MissingOrDamagedFilesStopTheGameNamingTheFile) {
+  platform::LogCapture quiet;
+  auto expectFatal = [](auto&& action, const std::string& logical) {
+    try {
+      action();
+      ADD_FAILURE() << logical << " did not stop the game";
+    } catch (const FatalDataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(logical), std::string::npos) << what;
+      EXPECT_NE(what.find(stored(logical)), std::string::npos) << what;
+    }
+  };
+
+  // A damaged table: cut short.
+  std::string bytes;
+  {
+    std::ifstream in(stored("SkillData"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(stored("SkillData"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 2);
+  expectFatal([] { SolidDataLoader::load(); }, "SkillData");
+
+  std::filesystem::remove(stored("SkillData"));
+  expectFatal([] { SolidDataLoader::load(); }, "SkillData");
+
+  writeArchiveFile(stored("SkillData"), SkillTable{});
+  std::filesystem::remove(stored("mapdata"));
+  expectFatal([] { SolidDataLoader::load(); }, "mapdata");
+
+  {
+    FullMapLayout summary(false);
+    AllMapData index;
+    index.m_MapData["cave"].name = "cave";
+    writeArchiveFile(stored("mapdata"), index);
+  }
+  SolidDataLoader::load();
+  expectFatal([] { SolidDataLoader::loadMapData("cave"); }, "MapData/cave");
+  EXPECT_FALSE(SolidDataFacade::getInstance()->getMapData("cave")->fullDataLoaded);
+}
+
+}  // namespace

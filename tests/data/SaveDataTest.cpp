@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DataGameRoot.h"
+#include "data/FatalDataError.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataTables.h"
+#include "data/archive/Archive32.h"
+#include "platform/Log.h"
+
+namespace {
+
+using SDM = SaveDataManager;
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& t = SolidDataFacade::getInstance()->tables();
+    t.constData["HP_FIRST"] = 50;
+    t.skillData["slash"].masterLevel = 1;
+    t.skillData["storm"].masterLevel = 4;
+    t.charaData["duzi"].name = "duzi";
+  }
+
+  // Slot `slot` stored with a few recognisable values.
+  SaveData& storeSlot(int slot) {
+    SaveData& s = SDM::getAllSaveData().saveDatas[slot];
+    s.playerData.mapName = "lake_shore";
+    s.playerData.position = Coordinates(300.0, 42.0);
+    s.money = 900;
+    s.setFlag("met_moki", 2);
+    return s;
+  }
+
+  DataGameRoot root;
+};
+
+TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothing) {
+  platform::LogCapture log;
+  const SaveData::KeyConfigData& keys = SDM::getKeyConfigData();
+  EXPECT_EQ((std::vector<int>{keys.jumpKey, keys.attackKey1, keys.attackKey2, keys.attackKey3, keys.changeKey,
+                              keys.menuKey, keys.eventKey, keys.portalKey, keys.cancelKey}),
+            (std::vector<int>{46, 44, 45, 32, 42, 57, 44, 200, 45}));
+  const SaveData::ConfigData& config = SDM::getConfigData();
+  EXPECT_EQ(config.BGMVolume, 1.0);
+  EXPECT_EQ(config.messageSpeed, 3);
+  EXPECT_TRUE(config.isMessageLogOn);
+  EXPECT_TRUE(config.isCunyaRed);
+  EXPECT_FALSE(config.is30FPS);
+  EXPECT_TRUE(log.lines().empty());
+
+  const auto& skills = SDM::getMasteredSkillDatas();
+  ASSERT_EQ(skills.masteredSkills.size(), 1u);
+  EXPECT_EQ(skills.masteredSkills.at("slash").skillLevel, 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"pPlayingDataがないのでデフォルトdefaultSkillsを返します"});
+
+  log.clear();
+  EXPECT_EQ(SDM::getFlag("met_moki"), -1);
+  SDM::setFlag("met_moki", 1);
+  SDM::setFlag("x", -3);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"プレイ中のデータが空です。", "プレイ中のデータが空です。",
+                                                   "(注意)フラグxの値が負に設定されました",
+                                                   "プレイ中のデータが空です。"}));
+
+  log.clear();
+  SDM::addMoney(25);
+  SDM::addSkillPoint(3);
+  SDM::setMessageSpeed(9);
+  SDM::setBGMVolume(0.2);
+  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}});
+  EXPECT_EQ(SDM::getPlayerPosition(), std::make_pair(123.0, 1234.0));
+  EXPECT_EQ(SDM::getMapName(), "null");
+  EXPECT_EQ(SDM::getChapter(), 1);
+  EXPECT_EQ(SDM::getMoney(), 0);
+  EXPECT_EQ(SDM::getSkillPoint(), 0);
+  EXPECT_EQ(SDM::getCurrentSlot(), -1);
+  EXPECT_EQ(SDM::getConfigData().messageSpeed, 3);
+  EXPECT_EQ(SDM::getConfigData().BGMVolume, 1.0);
+  EXPECT_EQ(getPlayerNextLevelExp(), 0);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
+  storeSlot(2).setFlag("chap2_end", 1);
+  SDM::getAllSaveData().saveDatas[2].setFlag("chap1_end", 0);
+  SDM::playData(2, false);
+  platform::LogCapture log;
+  EXPECT_EQ(SDM::getFlag("met_moki"), 2);
+  EXPECT_EQ(SDM::getFlag("absent"), -1);
+  EXPECT_EQ(SDM::getChapter(), 2);
+  SDM::setFlag("x", -3);
+  EXPECT_EQ(SDM::getFlag("x"), -3);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"(注意)フラグxの値が負に設定されました"});
+
+  log.clear();
+  SDM::getPlayingData()->money = 100;
+  SDM::addMoney(25);
+  EXPECT_EQ(SDM::getMoney(), 125);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"+25money (total 125)"});
+
+  int applied = 0, cleared = 0;
+  SDM::sceneHooks().applyBGMVolume = [&] { ++applied; };
+  SDM::sceneHooks().clearMessageLog = [&] { ++cleared; };
+  SDM::setBGMVolume(0.25);
+  SDM::setMessageLogOn(true);
+  EXPECT_EQ(SDM::getConfigData().BGMVolume, 0.25);
+  EXPECT_TRUE(SDM::getConfigData().isMessageLogOn);
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(cleared, 1);
+  for (auto [given, kept] : {std::pair{-5, 0}, std::pair{0, 0}, std::pair{7, 7}}) {
+    SDM::setMessageSpeed(given);
+    EXPECT_EQ(SDM::getConfigData().messageSpeed, kept) << given;
+  }
+  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}, {SKILL_C, L"storm"}});
+  EXPECT_EQ(SDM::getMasteredSkillDatas().keyAssignments,
+            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+  // The stored slot changes only when saved.
+  EXPECT_EQ(SDM::getSaveData(2)->money, 900);
+}
+
+TEST_F(SaveDataTest, CopyAndDeleteSlots) {
+  storeSlot(1);
+  platform::LogCapture log;
+  SDM::copyData(4, 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"コピー元のデータ4がありません"});
+  EXPECT_EQ(SDM::getSaveData(1)->money, 900);
+  EXPECT_EQ(SDM::getSaveData(4), nullptr);
+
+  SDM::copyData(1, 3);
+  ASSERT_NE(SDM::getSaveData(3), nullptr);
+  EXPECT_EQ(SDM::getSaveData(3)->getMapName(), "lake_shore");
+  SDM::getSaveData(3)->money = 1;
+  EXPECT_EQ(SDM::getSaveData(1)->money, 900);
+  SDM::deleteData(1);
+  EXPECT_EQ(SDM::getSaveData(1), nullptr);
+}
+
+TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
+  storeSlot(0);  // even a stored slot 0 starts on the start map
+  struct Case {
+    int slot;
+    std::string map;
+    bool messageLog;
+  };
+  for (const Case& c : {Case{-1, "game_start_map", false}, Case{0, "game_start_map", false},
+                        Case{1, "cunya_bedroom", true}}) {
+    std::vector<std::string> maps;
+    SDM::sceneHooks().changeMap = [&](const std::string& m) { maps.push_back(m); };
+    SDM::playData(c.slot, false);
+    EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
+    EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
+    EXPECT_EQ(SDM::getConfigData().isMessageLogOn, c.messageLog) << c.slot;
+    EXPECT_EQ(SDM::getCurrentSlot(), c.slot);
+  }
+  // Slot 1 was absent: a default play, and still nothing stored.
+  EXPECT_EQ(SDM::getMoney(), 100);
+  EXPECT_EQ(SDM::getPlayingData()->playerData.HP, 50);
+  EXPECT_EQ(SDM::getSaveData(1), nullptr);
+}
+
+TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
+  SaveData& s = storeSlot(2);
+  s.playerData.HP = 0;
+  std::vector<std::string> steps;
+  auto& h = SDM::sceneHooks();
+  h.clearDamageNumbers = [&] { steps.push_back("damage numbers"); };
+  h.stopAllSE = [&] { steps.push_back("stop SE"); };
+  h.stopBGM = [&] { steps.push_back("stop BGM"); };
+  h.changeMap = [&](const std::string& m) { steps.push_back("map " + m); };
+  h.clearMessageLog = [&] { steps.push_back("message log"); };
+  h.buildPlayer = [&](const SaveData::PlayerData& p, const CharaData* heroine) {
+    steps.push_back("player HP " + std::to_string(p.HP) + (heroine ? " duzi" : " none"));
+  };
+  h.restoreFriends = [&] { steps.push_back("friends"); };
+  h.showPlayerStatus = [&] { steps.push_back("HUD"); };
+  SolidDataFacade::getInstance()->tables().charaData["duzi"].name = "duzi";
+
+  SDM::playData(2, false);
+  EXPECT_EQ(steps, (std::vector<std::string>{"damage numbers", "stop SE", "stop BGM", "map lake_shore",
+                                             "message log", "player HP 1 duzi", "friends", "HUD"}));
+  // A stored HP of 0 starts with 1; the stored slot keeps its 0.
+  EXPECT_EQ(SDM::getPlayingData()->playerData.HP, 1);
+  EXPECT_EQ(SDM::getSaveData(2)->playerData.HP, 0);
+
+  steps.clear();
+  SDM::playData(2, true);
+  EXPECT_EQ(steps, (std::vector<std::string>{"message log", "player HP 1 duzi", "friends", "HUD"}));
+}
+
+TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
+  SaveData& s = storeSlot(1);
+  auto& learned = s.masteredSkillDatas.masteredSkills;
+  learned["slash"] = {"slash", 3};
+  learned["スーパーデバッグ斬り"] = {"スーパーデバッグ斬り", 1};
+  learned["デバッグ"] = {"デバッグ", 1};
+  auto& keys = s.masteredSkillDatas.keyAssignments;
+  keys[SKILL_X1] = "slash";
+  keys[SKILL_D1] = "スーパーデバッグ斬り";
+  keys[SKILL_C] = "storm";  // not learned
+
+  SDM::playData(1, false);
+  const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
+  EXPECT_EQ(playing.masteredSkills.size(), 1u);
+  EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
+  EXPECT_EQ(playing.keyAssignments,
+            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+
+  std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
+  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
+  EXPECT_EQ(tab->assignments,
+            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
+}
+
+TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
+  SaveData& s = storeSlot(1);
+  EquipItem sword, ring;
+  sword.name = "blade";
+  sword.kind = ITEM_SWORD;
+  ring.name = "ring";
+  ring.kind = ITEM_ACCE;
+  s.itemData.equipItems = {ring, sword};
+  s.playerData.equippingSwordNum = 1;
+  s.playerData.equippingStarNum = -1;
+  s.playerData.equippingAcceNum = 0;
+  EtcItem herb;
+  herb.name = "herb";
+  s.itemData.etcItems = {{herb, 4}};
+
+  SDM::playData(1, false);
+  std::shared_ptr<ItemTab> tab = ItemTab::getInstance();
+  EXPECT_EQ(tab->getEquippedSwordIndex(), 1);
+  EXPECT_EQ(tab->getEquippedStarIndex(), -1);
+  EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
+  ASSERT_EQ(ItemTab::EtcCategory::getInstance()->items.size(), 1u);
+  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->items[0].second, 4);
+
+  // Play on: a new ordinary item, then save into the slot.
+  EtcItem cake;
+  cake.name = "cake";
+  ItemTab::EtcCategory::getInstance()->addItem(cake, 2);
+  SkillTab::getInstance()->addMasteredSkill("storm", 2);
+  EXPECT_TRUE(SDM::save());
+  const SaveData& saved = *SDM::getSaveData(1);
+  ASSERT_EQ(saved.itemData.etcItems.size(), 2u);
+  EXPECT_EQ(saved.itemData.etcItems[1].first.name, "cake");
+  EXPECT_EQ(saved.itemData.equipItems.size(), 2u);
+  EXPECT_EQ(saved.playerData.equippingSwordNum, 1);
+  EXPECT_EQ(saved.playerData.equippingStarNum, -1);
+  EXPECT_EQ(saved.masteredSkillDatas.masteredSkills.at("storm").skillLevel, 2);
+}
+
+TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
+  SDM::loadAllSaveData();
+  storeSlot(2);
+  SDM::playData(2, false);
+  SDM::sceneHooks().readPlayerStats = [](SaveData::PlayerData& p) {
+    p.level = 7;
+    p.HP = 33;
+    return true;
+  };
+  SDM::getPlayingData()->checkSum = 99;
+  ASSERT_TRUE(SDM::save());
+
+  SaveDataManager::resetInstance();
+  SDM::loadAllSaveData();
+  const SaveData* back = SDM::getSaveData(2);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->playerData.level, 7);
+  EXPECT_EQ(back->playerData.HP, 33);
+  EXPECT_EQ(back->money, 900);
+  EXPECT_EQ(back->checkSum, 0);
+  EXPECT_EQ(back->getFlag("met_moki"), 2);
+  EXPECT_FALSE(std::filesystem::exists(SDM::kTempPath));
+}
+
+TEST_F(SaveDataTest, NewGameSaveRewritesTheFileWithoutStoring) {
+  SDM::loadAllSaveData();
+  storeSlot(3);
+  SDM::playData(-1, false);
+  SDM::getPlayingData()->money = 5;
+  ASSERT_TRUE(SDM::save());
+  SaveDataManager::resetInstance();
+  SDM::loadAllSaveData();
+  EXPECT_EQ(SDM::getAllSaveData().saveDatas.size(), 1u);
+  EXPECT_EQ(SDM::getSaveData(3)->money, 900);
+  EXPECT_EQ(SDM::getSaveData(-1), nullptr);
+}
+
+TEST_F(SaveDataTest, MissingSaveFileIsCreatedEmpty) {
+  SDM::loadAllSaveData();
+  ASSERT_TRUE(std::filesystem::is_regular_file(SDM::kSavePath));
+  AllSaveData back;
+  readArchiveFile(SDM::kSavePath, back);
+  EXPECT_TRUE(back.saveDatas.empty());
+}
+
+TEST_F(SaveDataTest, DamagedSaveFileIsKeptAsideAndPlayGoesOnEmpty) {
+  storeSlot(1);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  std::string good = fileBytes(SDM::kSavePath);
+  const std::string damaged = good.substr(0, good.size() / 2);
+  std::ofstream(SDM::kSavePath, std::ios::binary | std::ios::trunc) << damaged;
+
+  SaveDataManager::resetInstance();
+  platform::LogCapture log;
+  SDM::loadAllSaveData();
+  EXPECT_TRUE(SDM::getAllSaveData().saveDatas.empty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::loadAllSaveData()", 0), 0u) << log.lines()[0];
+  EXPECT_EQ(fileBytes(SDM::kBrokenPath), damaged);
+  EXPECT_EQ(fileBytes(SDM::kSavePath), damaged);
+}
+
+TEST_F(SaveDataTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
+  std::filesystem::create_directory(SDM::kSavePath);
+  EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
+  EXPECT_TRUE(std::filesystem::is_directory(SDM::kSavePath));
+  // Nor can a missing one be created in a folder that is not there.
+  std::filesystem::remove(SDM::kSavePath);
+  std::filesystem::remove("SaveData");
+  platform::LogCapture quiet;
+  EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
+}
+
+TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
+  storeSlot(1);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  const std::string old = fileBytes(SDM::kSavePath);
+  SDM::getSaveData(1)->money = 1;
+
+  // The temporary file cannot be made (a folder is in its place).
+  std::filesystem::create_directory(SDM::kTempPath);
+  {
+    platform::LogCapture log;
+    EXPECT_FALSE(SDM::save());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
+  }
+  EXPECT_EQ(fileBytes(SDM::kSavePath), old);
+  std::filesystem::remove(SDM::kTempPath);
+
+  // The write stops halfway (a full disk).
+  SDM::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) { return std::fwrite(d, 1, n / 2, f); };
+  {
+    platform::LogCapture log;
+    EXPECT_FALSE(SDM::saveAllSaveData());
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
+  EXPECT_EQ(fileBytes(SDM::kSavePath), old);
+  EXPECT_FALSE(std::filesystem::exists(SDM::kTempPath));
+}
+
+}  // namespace
