@@ -4,6 +4,7 @@
 
 #include "events/NoteBalloon.h"
 #include "platform/Platform.h"
+#include "shell/NumberDrawer.h"
 
 namespace {
 bool sameDepth(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -68,7 +69,7 @@ void Drawer::clear() {
   } else {
     clearMaps();
   }
-  // The damage numbers are cleared here too once they exist.
+  NumberDrawer::getInstance()->clear();
 }
 
 void Drawer::file(const Change& c) {
@@ -163,7 +164,7 @@ void Drawer::draw(bool advanceOnly) {
     if (worldVisible) worldPass(advanceOnly);
     screenPass(advanceOnly);
     balloonPass(advanceOnly);
-    // Finished damage numbers are dropped here once they exist.
+    NumberDrawer::getInstance()->removeFinished();
   }
   applyChanges();
 }
@@ -175,7 +176,6 @@ std::weak_ptr<NoteBalloon> Drawer::showNoteBalloon(const std::wstring& text) {
 }
 
 int Drawer::takeScreenshot(bool dropFinishedNumbers, bool withScreenLayers) {
-  (void)dropFinishedNumbers;  // finished damage numbers are dropped here once they exist
   advancing = false;
   {
     PassScope scope(passDepth);
@@ -184,6 +184,7 @@ int Drawer::takeScreenshot(bool dropFinishedNumbers, bool withScreenLayers) {
       screenPass(false);
       balloonPass(false);
     }
+    if (dropFinishedNumbers) NumberDrawer::getInstance()->removeFinished();
   }
   applyChanges();
   advancing = true;
