@@ -162,7 +162,7 @@ void SoundControler::fadeStep() {
 std::shared_ptr<SESound> SoundControler::findSE(const std::string& name) {
   auto it = seCache.find(name);
   if (it != seCache.end()) return it->second;
-  SEData* record = SolidDataFacade::getInstance()->getSEData(false, name);
+  const SEData* record = SolidDataFacade::getInstance()->getSEData(false, name);
   if (!record) return nullptr;
   auto sound = std::make_shared<SESound>(*record);
   sound->load();
@@ -182,7 +182,7 @@ int SoundControler::playSE(const std::string& name, bool outlivesOwner, bool loo
 }
 
 void SoundControler::playSEOnce(const std::string& name) {
-  SEData* record = SolidDataFacade::getInstance()->getSEData(false, name);
+  const SEData* record = SolidDataFacade::getInstance()->getSEData(false, name);
   if (!record) return;
   auto sound = std::make_shared<SESound>(*record);
   sound->load();
