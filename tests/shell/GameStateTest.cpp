@@ -366,7 +366,7 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(title->updates, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 0);
 
-  title->phase = HomeMenu::kPressStartPhase;
+  title->state = HomeMenu::kPressStartPhase;
   startup->update();
   EXPECT_EQ(title->updates, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 1);
@@ -388,7 +388,7 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
 }
 
 TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
-  HomeMenu::getInstance()->phase = HomeMenu::kPressStartPhase;
+  HomeMenu::getInstance()->state = HomeMenu::kPressStartPhase;
   unsigned fieldFrom = 0;
   runFrames(10, -1, [&] {
     if (gameMain.frameCount == 3) rec->setKey(28, true);  // Enter, read on frame 4
