@@ -358,17 +358,17 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(SaveDataManager::getInstance()->saveFileLoads, 1);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "oboe.ogg");
   auto title = HomeMenu::getInstance();
-  EXPECT_EQ(title->updates, 1);
+  EXPECT_EQ(title->frameCount, 1);
 
   // Z outside the press-start phase only steps the title.
   Keyboard::getInstance()->held[44] = 1;
   startup->update();
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 0);
 
   title->state = HomeMenu::kPressStartPhase;
   startup->update();
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 1);
   EXPECT_EQ(SoundControler::getInstance()->fadeCounter, 60);
   EXPECT_EQ(played(), (std::vector<std::string>{"sound/bgm/oboe.ogg", "sound/se/game_start.ogg"}));
@@ -383,7 +383,7 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(SaveDataManager::getInstance()->lastPlayedSlot, -1);
   EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
   EXPECT_EQ(SolidDataLoader::loads, 1);
 }
 
