@@ -23,8 +23,8 @@ HomeMenu::~HomeMenu() {
 }
 
 void HomeMenu::build() {
-  auto button = std::make_shared<Button>(W / 2, H / 2, std::make_shared<RectShape>(W, H));
-  button->mouseDown = std::make_shared<BA_TitleMouseDown>();
+  auto button = std::make_shared<Button>(Button::Point{W / 2, H / 2}, std::make_shared<RectShape>(W, H), nullptr,
+                                         nullptr, std::make_shared<BA_TitleMouseDown>(), nullptr, nullptr);
   setButton(W / 2, H / 2, button);
   namedButtons["Title1Screen"] = button.get();
 }
@@ -117,4 +117,4 @@ void HomeMenu::update() {
   }
 }
 
-void BA_TitleMouseDown::act(Button&) { ++HomeMenu::getInstance()->clickCount; }
+void BA_TitleMouseDown::act() { ++HomeMenu::getInstance()->clickCount; }

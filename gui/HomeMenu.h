@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "gui/Toolkit.h"
+#include "gui/Button.h"
+#include "gui/GUI.h"
 #include "shell/Singleton.h"
 
 class HomeMenu : public GUI, public Singleton<HomeMenu> {
@@ -19,7 +20,7 @@ class HomeMenu : public GUI, public Singleton<HomeMenu> {
   ~HomeMenu() override;
 
   void update() override;
-  int getFrameCount() override { return frameCount; }
+  std::int32_t getFrameCount() override { return frameCount; }
   void build() override;
   // The cancel keys do nothing here.
   void onCancel() override {}
@@ -44,5 +45,5 @@ class HomeMenu : public GUI, public Singleton<HomeMenu> {
 // Counts a click of the full-screen button.
 class BA_TitleMouseDown : public Button::Action {
  public:
-  void act(Button& button) override;
+  void act() override;
 };

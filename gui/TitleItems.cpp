@@ -18,13 +18,7 @@ double clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
 int rnd(XorShift128& g, std::uint32_t n) { return static_cast<int>(g.next() % n); }
 
 // The first update of an item (counter 0) is its first opening update.
-bool opening(GUIItem& item, int phase) {
-  if (phase == 0 && item.counter < 1) {
-    item.counter = 0;
-    return true;
-  }
-  return phase == 1;
-}
+bool opening(GUIItem& item, int phase) { return item.refinePhase(phase) == 1; }
 }  // namespace
 
 std::uint32_t XorShift128::next() {
@@ -52,12 +46,49 @@ void resetTitleRandoms() {
 }
 
 // ---------------------------------------------------------------------------
+// Shown flags
+
+TitleImage::TitleImage(GUI* owner, const std::string& file) : GUIImage(owner, kDirectory, file) {}
+
+void TitleImage::show() {
+  GUIImage::show();
+  shown = true;
+}
+
+void TitleImage::hide() {
+  GUIImage::hide();
+  shown = false;
+}
+
+void TitleImage::showFrame(int n) {
+  GUIImage::showFrame(n);
+  shown = true;
+}
+
+void TitleImage::setPosition(double px, double py) {
+  x = px;
+  y = py;
+  screenX = static_cast<float>(px);
+  screenY = static_cast<float>(py);
+}
+
+void TitleDxImage::show() {
+  GUIDxImage::show();
+  shown = true;
+}
+
+void TitleDxImage::hide() {
+  GUIDxImage::hide();
+  shown = false;
+}
+
+// ---------------------------------------------------------------------------
 // Maker logo
 
 GUII_QZLogoImg::GUII_QZLogoImg(HomeMenu* home_, const std::string& file, int imageIndex_)
-    : GUIImage(home_, kDirectory, file), imageIndex(imageIndex_), home(home_) {}
+    : TitleImage(home_, file), imageIndex(imageIndex_), home(home_) {}
 
-int GUII_QZLogoImg::update(int phase) {
+std::int32_t GUII_QZLogoImg::update(std::int32_t phase) {
   const bool first = opening(*this, phase);
   if (home->state != 0) {
     if (shown) hide();
@@ -78,11 +109,11 @@ int GUII_QZLogoImg::update(int phase) {
 }
 
 GUII_QZLogoImg_Stripe::GUII_QZLogoImg_Stripe(HomeMenu* home_)
-    : GUIDxImage(home_, 501), home(home_), shape(std::make_shared<DrawObj_stripedRect>(this)) {
+    : TitleDxImage(home_, 501), home(home_), shape(std::make_shared<DrawObj_stripedRect>(this)) {
   setDrawObj(shape);
 }
 
-int GUII_QZLogoImg_Stripe::update(int phase) {
+std::int32_t GUII_QZLogoImg_Stripe::update(std::int32_t phase) {
   if (home->state >= 2) {
     if (shown) hide();
     return 0;
@@ -128,9 +159,9 @@ int GUII_QZLogoImg_Stripe::update(int phase) {
 // ---------------------------------------------------------------------------
 // Title logo
 
-GUII_MLogoSky::GUII_MLogoSky(HomeMenu* home_) : GUIImage(home_, kDirectory, "mlogosky.jpg"), home(home_) {}
+GUII_MLogoSky::GUII_MLogoSky(HomeMenu* home_) : TitleImage(home_, "mlogosky.jpg"), home(home_) {}
 
-int GUII_MLogoSky::update(int) {
+std::int32_t GUII_MLogoSky::update(std::int32_t) {
   if (!shown && home->state == 1) {
     counter = 0;
     show();
@@ -147,9 +178,9 @@ int GUII_MLogoSky::update(int) {
   return 0;
 }
 
-GUII_MLogo0::GUII_MLogo0(HomeMenu* home_) : GUIImage(home_, kDirectory, "mlogo0000.png"), home(home_) {}
+GUII_MLogo0::GUII_MLogo0(HomeMenu* home_) : TitleImage(home_, "mlogo0000.png"), home(home_) {}
 
-int GUII_MLogo0::update(int) {
+std::int32_t GUII_MLogo0::update(std::int32_t) {
   if (!shown && home->state == 1) {
     counter = 0;
     show();
@@ -164,9 +195,9 @@ int GUII_MLogo0::update(int) {
 // ---------------------------------------------------------------------------
 // Main title
 
-GUII_MLogo1::GUII_MLogo1(HomeMenu* home_) : GUIImage(home_, kDirectory, "mlogo0001.png"), home(home_) {}
+GUII_MLogo1::GUII_MLogo1(HomeMenu* home_) : TitleImage(home_, "mlogo0001.png"), home(home_) {}
 
-int GUII_MLogo1::update(int) {
+std::int32_t GUII_MLogo1::update(std::int32_t) {
   if (!shown && home->state == 2) {
     counter = 0;
     show();
@@ -180,9 +211,9 @@ int GUII_MLogo1::update(int) {
 }
 
 GUII_MLogo1OVR::GUII_MLogo1OVR(HomeMenu* home_, int overlayIndex_)
-    : GUIImage(home_, kDirectory, "mlogo0002.png"), overlayIndex(overlayIndex_), home(home_) {}
+    : TitleImage(home_, "mlogo0002.png"), overlayIndex(overlayIndex_), home(home_) {}
 
-int GUII_MLogo1OVR::update(int) {
+std::int32_t GUII_MLogo1OVR::update(std::int32_t) {
   XorShift128& r = titleOverlayRandom();
   if (!shown && home->state == 2) {
     counter = 0;
@@ -217,9 +248,9 @@ int GUII_MLogo1OVR::update(int) {
 }
 
 GUII_Bkg_MainTitle::GUII_Bkg_MainTitle(HomeMenu* home_)
-    : GUIImage(home_, kDirectory, "014.png"), MeshedImageSetter(1, 2, 1280, 360, getGraphHandle()), home(home_) {}
+    : TitleImage(home_, "014.png"), MeshedImageSetter(1, 2, 1280, 360, getGraphHandle()), home(home_) {}
 
-int GUII_Bkg_MainTitle::update(int) {
+std::int32_t GUII_Bkg_MainTitle::update(std::int32_t) {
   if (!shown && home->state >= 2) {
     counter = 0;
     show();
@@ -257,11 +288,11 @@ bool GUII_Bkg_MainTitle::drawImage() {
 }
 
 GUII_Bkg_MainTitleM::GUII_Bkg_MainTitleM(HomeMenu* home_)
-    : GUIDxImage(home_, 491), cells(static_cast<std::size_t>(64 * 36), 0), home(home_) {
+    : TitleDxImage(home_, 491), cells(static_cast<std::size_t>(64 * 36), 0), home(home_) {
   setDrawObj(std::make_shared<DrawObj_MainTitleM>(this, kWhite));
 }
 
-int GUII_Bkg_MainTitleM::update(int) {
+std::int32_t GUII_Bkg_MainTitleM::update(std::int32_t) {
   XorShift128& r = titleGridRandom();
   if (!shown && home->state == 2) {
     if (waveTimer == -100) counter = 0;
@@ -331,11 +362,11 @@ int DrawObj_MainTitleM::draw() {
 }
 
 GUII_Title1Whiteout::GUII_Title1Whiteout(HomeMenu* home_)
-    : GUIDxImage(home_, 1000), home(home_), shape(std::make_shared<DrawObj_stripedRect>(this)) {
+    : TitleDxImage(home_, 1000), home(home_), shape(std::make_shared<DrawObj_stripedRect>(this)) {
   setDrawObj(shape);
 }
 
-int GUII_Title1Whiteout::update(int) {
+std::int32_t GUII_Title1Whiteout::update(std::int32_t) {
   if (!shown && home->state == 2 && alpha == 255) {
     // The first frame of the flash is drawn fully white.
     counter = 0;
@@ -355,9 +386,22 @@ int GUII_Title1Whiteout::update(int) {
 }
 
 GUII_Title1PressStart::GUII_Title1PressStart(HomeMenu* home_)
-    : GUIText(508, home_, "GUI"), targetY(static_cast<int>(H * 0.7)), home(home_) {}
+    : GUIText(508, home_, 0, 0, -1, 1, 100, 100, "GUI"), targetY(static_cast<int>(H * 0.7)), home(home_) {
+  // Spacing, limits and alignment are the font's.
+  setFont("GUI");
+}
 
-int GUII_Title1PressStart::update(int) {
+void GUII_Title1PressStart::show() {
+  GUIText::show();
+  shown = true;
+}
+
+void GUII_Title1PressStart::hide() {
+  GUIText::hide();
+  shown = false;
+}
+
+std::int32_t GUII_Title1PressStart::update(std::int32_t) {
   if (counter == 0) {
     setPosition(W / 2, targetY);
     setText(L"がめんをクリックしてください");

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/Toolkit.h"
+#include "gui/GUI.h"
+#include "gui/TitleShapes.h"
 
 class HomeMenu;
 
@@ -23,10 +24,33 @@ XorShift128& titleOverlayRandom();
 XorShift128& titleGridRandom();
 void resetTitleRandoms();
 
-class GUII_QZLogoImg : public GUIImage {
+// Title items know whether they are registered for drawing: their steps
+// depend on it.
+class TitleImage : public GUIImage {
+ public:
+  TitleImage(GUI* owner, const std::string& file);
+  void show() override;
+  void hide() override;
+  void showFrame(int n) override;
+  // The centre on the screen.
+  void setPosition(double px, double py);
+
+  bool shown = false;
+};
+
+class TitleDxImage : public GUIDxImage {
+ public:
+  TitleDxImage(GUI* owner, int layer) : GUIDxImage(owner, layer) {}
+  void show() override;
+  void hide() override;
+
+  bool shown = false;
+};
+
+class GUII_QZLogoImg : public TitleImage {
  public:
   GUII_QZLogoImg(HomeMenu* home, const std::string& file, int imageIndex);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
   std::int32_t imageIndex;
 
@@ -34,10 +58,10 @@ class GUII_QZLogoImg : public GUIImage {
   HomeMenu* home;
 };
 
-class GUII_QZLogoImg_Stripe : public GUIDxImage {
+class GUII_QZLogoImg_Stripe : public TitleDxImage {
  public:
   explicit GUII_QZLogoImg_Stripe(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
   DrawObj_stripedRect& stripe() { return *shape; }
 
  private:
@@ -45,37 +69,37 @@ class GUII_QZLogoImg_Stripe : public GUIDxImage {
   std::shared_ptr<DrawObj_stripedRect> shape;
 };
 
-class GUII_MLogoSky : public GUIImage {
+class GUII_MLogoSky : public TitleImage {
  public:
   explicit GUII_MLogoSky(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
  private:
   HomeMenu* home;
 };
 
-class GUII_MLogo0 : public GUIImage {
+class GUII_MLogo0 : public TitleImage {
  public:
   explicit GUII_MLogo0(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
  private:
   HomeMenu* home;
 };
 
-class GUII_MLogo1 : public GUIImage {
+class GUII_MLogo1 : public TitleImage {
  public:
   explicit GUII_MLogo1(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
  private:
   HomeMenu* home;
 };
 
-class GUII_MLogo1OVR : public GUIImage {
+class GUII_MLogo1OVR : public TitleImage {
  public:
   GUII_MLogo1OVR(HomeMenu* home, int overlayIndex);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
   std::int32_t overlayIndex;
   std::int32_t flickerTimer = 0;
@@ -84,10 +108,10 @@ class GUII_MLogo1OVR : public GUIImage {
   HomeMenu* home;
 };
 
-class GUII_Bkg_MainTitle : public GUIImage, public MeshedImageSetter {
+class GUII_Bkg_MainTitle : public TitleImage, public MeshedImageSetter {
  public:
   explicit GUII_Bkg_MainTitle(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
   // The cells of the mesh, each stretched into its place and clipped to its
   // window.
   bool drawImage() override;
@@ -96,10 +120,10 @@ class GUII_Bkg_MainTitle : public GUIImage, public MeshedImageSetter {
   HomeMenu* home;
 };
 
-class GUII_Bkg_MainTitleM : public GUIDxImage {
+class GUII_Bkg_MainTitleM : public TitleDxImage {
  public:
   explicit GUII_Bkg_MainTitleM(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
 
   // Negative: updates until the cell lights; 0: dark; positive: age in the
   // bits above the low byte, lifetime in the low byte.
@@ -124,10 +148,10 @@ class DrawObj_MainTitleM : public DxImage::DxDrawObj {
   int colour;
 };
 
-class GUII_Title1Whiteout : public GUIDxImage {
+class GUII_Title1Whiteout : public TitleDxImage {
  public:
   explicit GUII_Title1Whiteout(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
   DrawObj_stripedRect& stripe() { return *shape; }
 
  private:
@@ -138,8 +162,11 @@ class GUII_Title1Whiteout : public GUIDxImage {
 class GUII_Title1PressStart : public GUIText {
  public:
   explicit GUII_Title1PressStart(HomeMenu* home);
-  int update(int phase) override;
+  std::int32_t update(std::int32_t phase) override;
+  void show() override;
+  void hide() override;
 
+  bool shown = false;
   std::int32_t targetY;
 
  private:

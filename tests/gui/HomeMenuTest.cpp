@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TitleFixture.h"
+#include "gui/TitleItems.h"
 #include "shell/Keyboard.h"
 #include "shell/Mouse.h"
 
@@ -81,6 +82,8 @@ TEST_F(TitleTest, ConfirmKeysClickAndCancelInputsDoNothing) {
     home->clickCount = 0;
     Keyboard& keys = *Keyboard::getInstance();
     if (c.key >= 0) keys.held[c.key] = 1;
+    Mouse::getInstance()->x = 100;
+    Mouse::getInstance()->y = 100;
     Mouse::getInstance()->rightPressed = c.rightClick;
     home->update();
     if (c.key >= 0) keys.held[c.key] = 0;
@@ -92,23 +95,23 @@ TEST_F(TitleTest, ConfirmKeysClickAndCancelInputsDoNothing) {
 
 TEST_F(TitleTest, TheScreenHasOneFullScreenButton) {
   ASSERT_EQ(home->buttonTable.size(), 1u);
-  auto it = home->buttonTable.find({640, 360});
-  ASSERT_NE(it, home->buttonTable.end());
-  EXPECT_EQ(home->namedButtons["Title1Screen"], it->second.get());
-  EXPECT_TRUE(it->second->isUnder(0, 0));
-  EXPECT_TRUE(it->second->isUnder(1279, 719));
-  EXPECT_FALSE(it->second->isUnder(1280, 360));
+  Button* button = home->buttonAt(640, 360);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(home->namedButtons["Title1Screen"], button);
+  EXPECT_TRUE(button->contains({1, 1}));
+  EXPECT_TRUE(button->contains({1279, 719}));
+  EXPECT_FALSE(button->contains({1280, 360}));
 }
 
 TEST_F(TitleTest, ItemsSeeTheNewStageInTheUpdateThatChangesIt) {
   steps(180);
   ASSERT_TRUE(home->images["mlogosky"]);
-  EXPECT_FALSE(home->images["mlogosky"]->shown);
+  EXPECT_FALSE(shown(home->images["mlogosky"]));
   step();
   EXPECT_EQ(home->state, 1);
-  EXPECT_TRUE(home->images["mlogosky"]->shown);
-  EXPECT_TRUE(home->images["mlogo0"]->shown);
-  EXPECT_FALSE(home->images["qzlogo1"]->shown);
+  EXPECT_TRUE(shown(home->images["mlogosky"]));
+  EXPECT_TRUE(shown(home->images["mlogo0"]));
+  EXPECT_FALSE(shown(home->images["qzlogo1"]));
 }
 
 }  // namespace

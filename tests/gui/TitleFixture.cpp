@@ -26,6 +26,11 @@ void addImage(const std::string& file, int frames, int w, int h, int layer) {
 }
 }  // namespace
 
+bool shown(const std::shared_ptr<GUIImage>& image) {
+  auto* title = dynamic_cast<TitleImage*>(image.get());
+  return title && title->shown;
+}
+
 void TitleTest::SetUp() {
   rp = platform::recording::installRecording();
   Drawer::resetInstance();

@@ -9,6 +9,9 @@
 #include "gui/HomeMenu.h"
 #include "platform/recording/RecordingPlatform.h"
 
+// Whether a title picture is registered for drawing.
+bool shown(const std::shared_ptr<GUIImage>& image);
+
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override;

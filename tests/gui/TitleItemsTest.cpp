@@ -116,18 +116,18 @@ TEST_F(TitleTest, AClickInTheMakerLogoHidesTheBandAtOnce) {
   step();
   EXPECT_EQ(home->state, 2);
   EXPECT_FALSE(band.shown);
-  EXPECT_FALSE(home->images["qzlogo0"]->shown);
-  EXPECT_FALSE(home->images["qzlogo1"]->shown);
+  EXPECT_FALSE(shown(home->images["qzlogo0"]));
+  EXPECT_FALSE(shown(home->images["qzlogo1"]));
 }
 
 TEST_F(TitleTest, MakerLogoPicturesComeUpAtTheirFrames) {
   step();
-  EXPECT_TRUE(home->images["qzlogo1"]->shown);
+  EXPECT_TRUE(shown(home->images["qzlogo1"]));
   EXPECT_EQ(home->images["qzlogo1"]->blendMode, 4);
   EXPECT_FALSE(home->images["qzlogo1"]->transparent);
-  EXPECT_FALSE(home->images["qzlogo0"]->shown);
+  EXPECT_FALSE(shown(home->images["qzlogo0"]));
   steps(70);  // the update with frameCount 70
-  EXPECT_TRUE(home->images["qzlogo0"]->shown);
+  EXPECT_TRUE(shown(home->images["qzlogo0"]));
 }
 
 TEST_F(TitleTest, SkyPansAndMainLogoRises) {
@@ -138,7 +138,7 @@ TEST_F(TitleTest, SkyPansAndMainLogoRises) {
   EXPECT_DOUBLE_EQ(sky->x, 640.0);
   steps(115);  // the 411th update: stage 2
   ASSERT_EQ(home->state, 2);
-  EXPECT_FALSE(sky->shown);
+  EXPECT_FALSE(shown(sky));
   auto logo = home->images["mlogo1"];
   EXPECT_DOUBLE_EQ(logo->y, 360.0);
   steps(45);

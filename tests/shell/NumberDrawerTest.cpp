@@ -161,4 +161,14 @@ TEST_F(NumberTest, RemoveFinishedKeepsTheRestAndClearEmptiesAll) {
   EXPECT_TRUE(numbers().getLoose().empty());
 }
 
+TEST_F(NumberTest, ScreenshotDropsFinishedNumbersOnlyWhenAsked) {
+  numbers().addNumber(0, 1, -1, -1, -1, false, false, 0, 0);
+  for (int i = 0; i < 62; ++i) numbers().getLoose().front()->update();
+  ASSERT_TRUE(numbers().getLoose().front()->isFinished());
+  Drawer::getInstance()->takeScreenshot(false, true);
+  EXPECT_EQ(numbers().getLoose().size(), 1u);
+  Drawer::getInstance()->takeScreenshot(true, false);
+  EXPECT_TRUE(numbers().getLoose().empty());
+}
+
 }  // namespace

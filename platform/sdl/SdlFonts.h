@@ -1,0 +1,74 @@
+// Fonts over SDL2_ttf: faces found among the privately registered font files
+// first, then through fontconfig; text drawn from a cache of glyph textures.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlParts.h"
+
+namespace platform::sdl {
+
+class SdlFonts : public Fonts {
+ public:
+  SdlFonts(std::shared_ptr<Context> ctx, std::shared_ptr<SdlGraphics> graphics);
+  ~SdlFonts() override;
+
+  bool addFontFile(const std::string& path) override;
+  Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType,
+                    int edgeSize = -1) override;
+  void deleteFont(Handle h) override;
+  void setDefaultFont(const std::string& faceCp932, int size, int thickness) override;
+  Handle defaultFont() override;
+
+  void drawString(float x, float y, const std::string& textCp932, Color c, Handle font,
+                  Color edge = 0) override;
+  int stringWidth(const std::string& textCp932, Handle font) override;
+  int fontSize(Handle font) override;
+  int lineHeight(Handle font) override;
+
+  // Drops every glyph texture; called before the renderer goes away.
+  void releaseAll();
+
+ private:
+  using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+  struct Source {
+    Bytes bytes;
+    int index = 0;
+  };
+  struct FontFile {
+    Bytes bytes;
+    int index = 0;
+    std::vector<std::string> families;  // UTF-8, every name the file gives
+  };
+  struct Glyph {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* edge = nullptr;
+    int advance = 0;
+    int xOffset = 0;
+  };
+  struct Face;
+
+  bool findRegistered(const std::string& utf8, Source& out) const;
+  bool findSystem(const std::string& utf8, bool exact, Source& out) const;
+  Face* face(Handle h);
+  Glyph& glyph(Face& f, char32_t ch);
+
+  std::shared_ptr<Context> ctx_;
+  std::shared_ptr<SdlGraphics> graphics_;
+  std::vector<FontFile> files_;
+  std::unordered_map<Handle, std::unique_ptr<Face>> faces_;
+  Handle next_ = 1;
+  Handle default_ = kNone;
+  std::string defaultFace_;  // UTF-8
+  bool ttfReady_ = false;
+};
+
+}  // namespace platform::sdl

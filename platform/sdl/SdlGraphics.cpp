@@ -1,0 +1,801 @@
+#include "platform/sdl/SdlGraphics.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/AssetFile.h"
+#include "platform/sdl/SdlBlend.h"
+
+namespace platform::sdl {
+
+// One decoded picture file (or capture): its pixels, kept for pixel reads and
+// for making textures. Cut and derived pictures share it.
+struct SdlGraphics::Store {
+  SDL_Surface* surface = nullptr;  // ARGB8888
+  ~Store() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+// A picture's own textures, cut from the store. SDL's software renderer is
+// several times slower with a small part of a big texture than with a small
+// texture, so cut pictures do not draw from their sheet.
+struct SdlGraphics::Textures {
+  // [mirrored][opaque]: opaque has alpha forced to 255, for draws without
+  // transparency; mirrored is flipped left-right, because SDL's software
+  // renderer draws a flipped copy at half the speed of a plain one.
+  SDL_Texture* slot[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  ~Textures() {
+    for (auto& row : slot)
+      for (SDL_Texture* t : row)
+        if (t) SDL_DestroyTexture(t);
+  }
+};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Decodes a PNG or JPEG through the asset opener into an ARGB8888 surface.
+SDL_Surface* loadSurface(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!readAsset(path, bytes) || bytes.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* raw = IMG_Load_RW(rw, 1);
+  if (!raw) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return argb;
+}
+
+// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha
+// 255, `mirrored` flips it left-right.
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque,
+                        bool mirrored) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+  if (!t) return nullptr;
+  std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x,
+                static_cast<std::size_t>(rect.w) * 4);
+  }
+  if (opaque)
+    for (Uint32& p : px) p |= 0xFF000000u;
+  if (mirrored)
+    for (int y = 0; y < rect.h; ++y) std::reverse(px.begin() + y * rect.w, px.begin() + (y + 1) * rect.w);
+  SDL_UpdateTexture(t, nullptr, px.data(), rect.w * 4);
+  return t;
+}
+
+// The pixels a draw may touch, with a pixel to spare; empty for coordinates
+// that are not numbers.
+SDL_Rect roundOut(const SDL_FRect& b) {
+  auto lim = [](double v) { return std::clamp(v, -1e7, 1e7); };
+  if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.w) || !std::isfinite(b.h))
+    return SDL_Rect{};
+  int x1 = static_cast<int>(lim(std::floor(b.x))) - 1;
+  int y1 = static_cast<int>(lim(std::floor(b.y))) - 1;
+  int x2 = static_cast<int>(lim(std::ceil(double(b.x) + b.w))) + 1;
+  int y2 = static_cast<int>(lim(std::ceil(double(b.y) + b.h))) + 1;
+  return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+}
+
+SDL_FRect boundsOf(const SDL_FPoint* p, int n) {
+  float x1 = p[0].x, x2 = p[0].x, y1 = p[0].y, y2 = p[0].y;
+  for (int i = 1; i < n; ++i) {
+    x1 = std::min(x1, p[i].x);
+    x2 = std::max(x2, p[i].x);
+    y1 = std::min(y1, p[i].y);
+    y2 = std::max(y2, p[i].y);
+  }
+  return SDL_FRect{x1, y1, x2 - x1, y2 - y1};
+}
+
+SDL_Color toSdl(Color c, Uint8 a) {
+  return SDL_Color{static_cast<Uint8>(colorR(c)), static_cast<Uint8>(colorG(c)),
+                   static_cast<Uint8>(colorB(c)), a};
+}
+
+// A vertex of the repeated-texture clipper, in picture units (u, v in tiles).
+struct TileVertex {
+  float x, y, u, v, r, g, b, a;
+};
+TileVertex lerp(const TileVertex& p, const TileVertex& q, float t) {
+  return TileVertex{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t,
+                    p.v + (q.v - p.v) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
+                    p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+// Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
+void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sign) {
+  std::vector<TileVertex> out;
+  const std::size_t n = poly.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TileVertex& a = poly[i];
+    const TileVertex& b = poly[(i + 1) % n];
+    float da = sign * ((onU ? a.u : a.v) - limit);
+    float db = sign * ((onU ? b.u : b.v) - limit);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(lerp(a, b, da / (da - db)));
+  }
+  poly.swap(out);
+}
+
+// A clipped piece that covers one whole tile as an upright rectangle is drawn
+// as a plain copy: SDL's software triangle filler is many times slower.
+// The screen position of a texture point under a triangle's mapping. Tile
+// borders are placed through it, so that two tiles meeting at a border round
+// it the same way (clipped vertices differ in their last bits).
+struct TextureMap {
+  double x0, y0, u0, v0, xu, xv, yu, yv;  // x = x0 + xu*(u-u0) + xv*(v-v0), y likewise
+  bool ok = false;
+  explicit TextureMap(const TileVertex* t) {
+    double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
+    double det = du1 * dv2 - du2 * dv1;
+    x0 = t[0].x;
+    y0 = t[0].y;
+    u0 = t[0].u;
+    v0 = t[0].v;
+    xu = xv = yu = yv = 0;
+    if (std::fabs(det) < 1e-12) return;
+    double dx1 = t[1].x - t[0].x, dy1 = t[1].y - t[0].y, dx2 = t[2].x - t[0].x, dy2 = t[2].y - t[0].y;
+    xu = (dx1 * dv2 - dx2 * dv1) / det;
+    xv = (dx2 * du1 - dx1 * du2) / det;
+    yu = (dy1 * dv2 - dy2 * dv1) / det;
+    yv = (dy2 * du1 - dy1 * du2) / det;
+    ok = true;
+  }
+  double x(double u, double v) const { return x0 + xu * (u - u0) + xv * (v - v0); }
+  double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
+};
+
+bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, const TextureMap& map,
+                std::vector<TileRect>& out) {
+  if (!map.ok) return false;
+  constexpr float kEps = 1e-3f;
+  std::vector<const TileVertex*> pts;
+  for (const TileVertex& q : poly) {
+    if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
+      continue;
+    pts.push_back(&q);
+  }
+  if (pts.size() == 5 && std::fabs(pts.front()->x - pts.back()->x) < kEps &&
+      std::fabs(pts.front()->y - pts.back()->y) < kEps)
+    pts.pop_back();
+  if (pts.size() != 4) return false;
+  const TileVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  for (const TileVertex* q : pts) {
+    float du = q->u - tileU, dv = q->v - tileV;
+    int cu = std::fabs(du) < kEps ? 0 : (std::fabs(du - 1) < kEps ? 1 : -1);
+    int cv = std::fabs(dv) < kEps ? 0 : (std::fabs(dv - 1) < kEps ? 1 : -1);
+    if (cu < 0 || cv < 0 || corner[cu][cv]) return false;
+    corner[cu][cv] = q;
+  }
+  const TileVertex &a = *corner[0][0], &b = *corner[1][0], &c = *corner[1][1], &d = *corner[0][1];
+  constexpr float kPx = 0.01f;
+  if (std::fabs(a.x - d.x) > kPx || std::fabs(b.x - c.x) > kPx || std::fabs(a.y - b.y) > kPx ||
+      std::fabs(d.y - c.y) > kPx)
+    return false;
+  for (const TileVertex* q : {&b, &c, &d})
+    if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
+        std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
+      return false;
+  const double xa = map.x(tileU, tileV), xb = map.x(tileU + 1.0, tileV);
+  const double ya = map.y(tileU, tileV), yd = map.y(tileU, tileV + 1.0);
+  // A pixel belongs to the piece that holds its centre; a centre on a left or
+  // top border belongs to the piece on its right or below, as with SDL's
+  // triangles next to these copies.
+  auto edge = [](double e) { return static_cast<int>(std::ceil(e - 0.5)); };
+  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
+  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
+  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
+  TileRect r;
+  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
+  r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
+                       static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
+  out.push_back(r);
+  return true;
+}
+
+// A triangle list covering more tiles than this is not drawn (a broken
+// mapping would otherwise stall the frame).
+constexpr long kMaxTilesPerTriangle = 4096;
+
+}  // namespace
+
+SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx) : ctx_(std::move(ctx)) {}
+
+SdlGraphics::~SdlGraphics() { releaseAll(); }
+
+void SdlGraphics::releaseAll() {
+  pictures_.clear();
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  scratch_ = nullptr;
+}
+
+bool SdlGraphics::isPicture(Handle h) const { return pictures_.count(h) != 0; }
+
+Handle SdlGraphics::add(Picture p) {
+  Handle h = next_++;
+  pictures_.emplace(h, std::move(p));
+  return h;
+}
+
+std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
+  auto store = std::make_shared<Store>();
+  store->surface = argb;
+  return store;
+}
+
+Handle SdlGraphics::loadPicture(const std::string& path) {
+  if (!ctx_->renderer) return kNone;
+  SDL_Surface* s = loadSurface(path);
+  if (!s) return kNone;
+  SDL_Rect rect{0, 0, s->w, s->h};
+  Handle h = add(Picture{makeStore(s), rect, false, nullptr});
+  if (!drawable(h)) {
+    pictures_.erase(h);
+    return kNone;
+  }
+  return h;
+}
+
+bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCount, int /*yCount*/, int w,
+                                     int h, std::vector<Handle>& out) {
+  out.clear();
+  if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0 || !ctx_->renderer) return false;
+  SDL_Surface* s = loadSurface(path);
+  if (!s) return false;
+  const std::int64_t rows = (std::int64_t(count) + xCount - 1) / xCount;
+  const std::int64_t cols = std::min(count, xCount);
+  if (cols * w > s->w || rows * h > s->h) {
+    SDL_FreeSurface(s);
+    return false;
+  }
+  auto store = makeStore(s);
+  for (int i = 0; i < count; ++i)
+    out.push_back(add(Picture{store, {(i % xCount) * w, (i / xCount) * h, w, h}, false, nullptr}));
+  return true;
+}
+
+Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
+  auto it = pictures_.find(src);
+  if (it == pictures_.end() || w <= 0 || h <= 0 || x < 0 || y < 0) return kNone;
+  const Picture& p = it->second;
+  if (std::int64_t(x) + w > p.rect.w || std::int64_t(y) + h > p.rect.h) return kNone;
+  return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly, nullptr});
+}
+
+Handle SdlGraphics::loadMemoryPicture(const std::string& path) {
+  SDL_Surface* s = loadSurface(path);
+  if (!s) return kNone;
+  SDL_Rect rect{0, 0, s->w, s->h};
+  return add(Picture{makeStore(s), rect, true, nullptr});
+}
+
+bool SdlGraphics::readPixel(Handle h, int x, int y, int& r, int& g, int& b, int& a) {
+  auto it = pictures_.find(h);
+  if (it == pictures_.end() || !it->second.memoryOnly) return false;
+  const Picture& p = it->second;
+  if (x < 0 || y < 0 || x >= p.rect.w || y >= p.rect.h) return false;
+  const SDL_Surface* s = p.store->surface;
+  Uint32 px = static_cast<const Uint32*>(s->pixels)[(p.rect.y + y) * (s->pitch / 4) + p.rect.x + x];
+  a = static_cast<int>(px >> 24);
+  r = static_cast<int>((px >> 16) & 0xFF);
+  g = static_cast<int>((px >> 8) & 0xFF);
+  b = static_cast<int>(px & 0xFF);
+  return true;
+}
+
+bool SdlGraphics::readFrame(std::vector<Uint32>& px) {
+  if (!prepare()) return false;
+  px.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  SDL_Rect all{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_RenderReadPixels(ctx_->renderer, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), kScreenWidth * 4) != 0)
+    return false;
+  // The frame is opaque; a draw without transparency may have copied alpha.
+  for (Uint32& p : px) p |= 0xFF000000u;
+  return true;
+}
+
+Handle SdlGraphics::captureScreen() {
+  std::vector<Uint32> px;
+  if (!readFrame(px)) return kNone;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return kNone;
+  for (int y = 0; y < kScreenHeight; ++y)
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth,
+                kScreenWidth * 4);
+  return add(Picture{makeStore(s), {0, 0, kScreenWidth, kScreenHeight}, false, nullptr});
+}
+
+bool SdlGraphics::saveScreenPng(const std::string& path) {
+  std::vector<Uint32> px;
+  if (!readFrame(px)) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kScreenWidth, kScreenHeight, 32,
+                                                      kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool SdlGraphics::pictureSize(Handle h, int& w, int& h2) {
+  auto it = pictures_.find(h);
+  if (it == pictures_.end()) return false;
+  w = it->second.rect.w;
+  h2 = it->second.rect.h;
+  return true;
+}
+
+void SdlGraphics::deletePicture(Handle h) { pictures_.erase(h); }
+
+// ---------------------------------------------------------------------------
+// Draw state.
+void SdlGraphics::setBlend(int mode, int param) {
+  blendMode_ = mode;
+  blendParam_ = param;
+}
+
+void SdlGraphics::setBright(int r, int g, int b) {
+  brightR_ = std::clamp(r, 0, 255);
+  brightG_ = std::clamp(g, 0, 255);
+  brightB_ = std::clamp(b, 0, 255);
+}
+
+void SdlGraphics::setDrawArea(int x1, int y1, int x2, int y2) {
+  int l = std::max(x1, 0), t = std::max(y1, 0);
+  int r = std::min(x2, kScreenWidth), b = std::min(y2, kScreenHeight);
+  area_ = SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+void SdlGraphics::resetDrawArea() { area_ = SDL_Rect{0, 0, kScreenWidth, kScreenHeight}; }
+
+void SdlGraphics::setSampling(Sampling s) { sampling_ = s; }
+
+Color SdlGraphics::tinted(Color c) const {
+  return color(colorR(c) * brightR_ / 255, colorG(c) * brightG_ / 255, colorB(c) * brightB_ / 255);
+}
+
+// ---------------------------------------------------------------------------
+// The draw path.
+SdlGraphics::Picture* SdlGraphics::drawable(Handle h) {
+  auto it = pictures_.find(h);
+  if (it == pictures_.end() || it->second.memoryOnly || !textureFor(it->second, true)) return nullptr;
+  return &it->second;
+}
+
+SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
+  if (!ctx_->renderer) return nullptr;
+  if (!p.textures) p.textures = std::make_shared<Textures>();
+  SDL_Texture*& slot = p.textures->slot[mirrored][!trans];
+  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans, mirrored);
+  return slot;
+}
+
+// Points the renderer at the frame with the current draw area. Switching the
+// target (presenting, the CPU blend path) resets SDL's clip rectangle, so it
+// is set again for every draw; SDL drops unchanged settings itself.
+bool SdlGraphics::prepare() {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!r || !ctx_->frame) return false;
+  if (SDL_GetRenderTarget(r) != ctx_->frame) SDL_SetRenderTarget(r, ctx_->frame);
+  SDL_RenderSetClipRect(r, &area_);
+  return true;
+}
+
+void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque) {
+  if (area_.w <= 0 || area_.h <= 0) return;
+  if (!prepare()) return;
+  SDL_Renderer* r = ctx_->renderer;
+  BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (plan.skip) return;
+  // Nothing to do off the draw area (nor for coordinates that are not numbers).
+  SDL_Rect box = roundOut(bounds);
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&box, &area_, &clipped)) return;
+  SDL_BlendMode sdlMode = plan.cpu ? SDL_BLENDMODE_BLEND : plan.sdlMode;
+  // Blending an opaque source without a parameter is a copy; SDL copies faster.
+  if (opaque && plan.mode == kBlendNone) sdlMode = SDL_BLENDMODE_NONE;
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, sdlMode);
+    SDL_SetTextureAlphaMod(tex, plan.alphaMod);
+    SDL_SetTextureColorMod(tex, static_cast<Uint8>(brightR_), static_cast<Uint8>(brightG_),
+                           static_cast<Uint8>(brightB_));
+    SDL_SetTextureScaleMode(tex,
+                            sampling_ == Sampling::Bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  } else {
+    SDL_SetRenderDrawBlendMode(r, sdlMode);
+  }
+  if (!plan.cpu) {
+    op(tex, plan.alphaMod);
+    return;
+  }
+
+  if (!scratch_) {
+    scratch_ =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+    if (!scratch_) return;
+  }
+  SDL_SetRenderTarget(r, scratch_);
+  SDL_RenderSetClipRect(r, &clipped);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderFillRect(r, &clipped);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  op(tex, plan.alphaMod);
+
+  const std::size_t n = static_cast<std::size_t>(clipped.w) * clipped.h;
+  std::vector<Uint32> src(n), dst(n);
+  SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, src.data(), clipped.w * 4);
+  SDL_SetRenderTarget(r, ctx_->frame);
+  SDL_RenderSetClipRect(r, &area_);
+  SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, dst.data(), clipped.w * 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    Uint32 s = src[i];
+    Uint8 pa = static_cast<Uint8>(s >> 24);
+    if (pa == 0 && (s & 0xFFFFFFu) == 0) continue;
+    Uint32 d = dst[i];
+    Uint8 dr = static_cast<Uint8>(d >> 16), dg = static_cast<Uint8>(d >> 8), db = static_cast<Uint8>(d);
+    combinePixel(plan.mode, static_cast<Uint8>(s >> 16), static_cast<Uint8>(s >> 8), static_cast<Uint8>(s),
+                 pa, dr, dg, db);
+    dst[i] = (d & 0xFF000000u) | (Uint32(dr) << 16) | (Uint32(dg) << 8) | db;
+  }
+  SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
+}
+
+void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg,
+                       const SDL_FPoint* centre, int flip, bool trans) {
+  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+  SDL_FPoint c = centre ? *centre : SDL_FPoint{dst.w / 2, dst.h / 2};
+  std::array<SDL_FPoint, 4> corners{SDL_FPoint{0, 0}, {dst.w, 0}, {dst.w, dst.h}, {0, dst.h}};
+  double rad = angleDeg * kPi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
+  for (auto& q : corners) {
+    double dx = q.x - c.x, dy = q.y - c.y;
+    q = SDL_FPoint{static_cast<float>(dst.x + c.x + dx * cs - dy * sn),
+                   static_cast<float>(dst.y + c.y + dx * sn + dy * cs)};
+  }
+  // A left-right flip without a turn draws the mirrored texture plainly.
+  const bool mirrored = angleDeg == 0.0 && flip == SDL_FLIP_HORIZONTAL;
+  SDL_Rect from = src;
+  if (mirrored) from.x = p.rect.w - src.x - src.w;
+  SDL_Texture* tex = textureFor(p, trans, mirrored);
+  submit(
+      tex, boundsOf(corners.data(), 4),
+      [&](SDL_Texture* t, Uint8) {
+        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
+          SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
+        else
+          SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
+      },
+      !trans && angleDeg == 0.0);
+}
+
+// Textured (p set) or plain triangles; the vertex colours already carry the
+// brightness, and the blend parameter is folded into their alpha.
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
+                           const std::vector<TileRect>* rects) {
+  const bool anyRects = rects && !rects->empty();
+  // Copies may replace blending only when nothing in the draw is see-through.
+  bool opaque = !trans && p;
+  for (int i = 0; i < n && opaque; ++i) opaque = v[i].color.a == 255;
+  if (anyRects)
+    for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
+  if (n < 3 && !anyRects) return;
+  std::vector<SDL_FPoint> pts(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) pts[i] = v[i].position;
+  if (anyRects)
+    for (const TileRect& r : *rects) {
+      pts.push_back(SDL_FPoint{float(r.dst.x), float(r.dst.y)});
+      pts.push_back(SDL_FPoint{float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h)});
+    }
+  SDL_Texture* tex = p ? textureFor(*p, trans) : nullptr;
+  submit(
+      tex, boundsOf(pts.data(), static_cast<int>(pts.size())),
+      [&](SDL_Texture* t, Uint8 alpha) {
+        if (anyRects && t) {
+          for (const TileRect& r : *rects) {
+            SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
+            if (r.flip == SDL_FLIP_NONE)
+              SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
+            else
+              SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr,
+                               static_cast<SDL_RendererFlip>(r.flip));
+          }
+        }
+        // SDL's renderer crashes on coordinates that are not numbers.
+        std::vector<SDL_Vertex> vv;
+        for (int i = 0; i + 2 < n; i += 3) {
+          bool numbers = true;
+          for (int k = i; k < i + 3; ++k)
+            numbers = numbers && std::isfinite(v[k].position.x) && std::isfinite(v[k].position.y) &&
+                      std::isfinite(v[k].tex_coord.x) && std::isfinite(v[k].tex_coord.y);
+          if (numbers) vv.insert(vv.end(), v + i, v + i + 3);
+        }
+        if (vv.empty()) return;
+        for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
+        if (t) {
+          // The tint goes through the vertex colours here.
+          SDL_SetTextureColorMod(t, 255, 255, 255);
+          SDL_SetTextureAlphaMod(t, 255);
+        }
+        SDL_RenderGeometry(ctx_->renderer, t, vv.data(), static_cast<int>(vv.size()), nullptr, 0);
+      },
+      opaque);
+}
+
+// ---------------------------------------------------------------------------
+// Picture draws.
+void SdlGraphics::draw(float x, float y, Handle h, bool trans, bool mirror) {
+  Picture* p = drawable(h);
+  if (!p) return;
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, SDL_FRect{x, y, float(p->rect.w), float(p->rect.h)}, 0,
+       nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
+}
+
+void SdlGraphics::drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans,
+                           bool mirror) {
+  Picture* p = drawable(pic);
+  if (!p) return;
+  if (w <= 0 || h <= 0) return;
+  // The part of the asked rectangle inside the picture (in 64 bits: the
+  // numbers come from data). Cut parts move the destination with them.
+  const std::int64_t l = std::max<std::int64_t>(srcX, 0), t = std::max<std::int64_t>(srcY, 0);
+  const std::int64_t r = std::min<std::int64_t>(std::int64_t(srcX) + w, p->rect.w);
+  const std::int64_t b = std::min<std::int64_t>(std::int64_t(srcY) + h, p->rect.h);
+  if (r <= l || b <= t) return;
+  SDL_Rect src{int(l), int(t), int(r - l), int(b - t)};
+  float dx = float(l - srcX), dy = float(t - srcY);
+  if (mirror) dx = float(std::int64_t(srcX) + w - r);
+  copy(*p, src, SDL_FRect{x + dx, y + dy, float(src.w), float(src.h)}, 0, nullptr,
+       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, trans);
+}
+
+void SdlGraphics::drawStretched(float x1, float y1, float x2, float y2, Handle h, bool trans) {
+  Picture* p = drawable(h);
+  if (!p || x1 == x2 || y1 == y2) return;
+  int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
+  SDL_FRect dst{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, 0, nullptr, flip, trans);
+}
+
+void SdlGraphics::drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans,
+                              bool mirror) {
+  Picture* p = drawable(h);
+  if (!p) return;
+  drawRotatedAt(cx, cy, p->rect.w / 2.0f, p->rect.h / 2.0f, scale, scale, angle, h, trans, mirror);
+}
+
+void SdlGraphics::drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate,
+                                double angle, Handle h, bool trans, bool mirror) {
+  Picture* p = drawable(h);
+  if (!p || xRate == 0 || yRate == 0) return;
+  // A negative rate flips on that axis; the pivot is a point of the picture
+  // and moves with any flip.
+  bool flipX = mirror != (xRate < 0);
+  bool flipY = yRate < 0;
+  double ax = std::fabs(xRate), ay = std::fabs(yRate);
+  double pivotX = flipX ? p->rect.w - px : px;
+  double pivotY = flipY ? p->rect.h - py : py;
+  SDL_FPoint c{static_cast<float>(pivotX * ax), static_cast<float>(pivotY * ay)};
+  SDL_FRect dst{x - c.x, y - c.y, static_cast<float>(p->rect.w * ax), static_cast<float>(p->rect.h * ay)};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  copy(*p, SDL_Rect{0, 0, p->rect.w, p->rect.h}, dst, angle * 180.0 / kPi, &c, flip, trans);
+}
+
+void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                           Handle h, bool trans) {
+  Picture* p = drawable(h);
+  if (!p) return;
+  const float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
+  SDL_Color c = toSdl(tinted(0xFFFFFF), 255);
+  SDL_Vertex q[4] = {
+      {{x1, y1}, c, {u1, v1}}, {{x2, y2}, c, {u2, v1}}, {{x3, y3}, c, {u2, v2}}, {{x4, y4}, c, {u1, v2}}};
+  SDL_Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+  geometry(p, trans, tri, 6);
+}
+
+void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) {
+  Picture* p = drawable(h);
+  if (!p || !v || triangleCount <= 0) return;
+  std::vector<SDL_Vertex> out;
+  std::vector<TileRect> rects;
+  // SDL's renderer clamps texture coordinates, so the repeat is made here:
+  // each triangle is cut along the tile borders and every piece maps into one
+  // copy of the picture.
+  auto emit = [&](const TileVertex& tv, float tileU, float tileV) {
+    float u = std::clamp(tv.u - tileU, 0.0f, 1.0f), vv = std::clamp(tv.v - tileV, 0.0f, 1.0f);
+    SDL_Vertex o;
+    o.position = SDL_FPoint{tv.x, tv.y};
+    o.color = SDL_Color{static_cast<Uint8>(std::lround(tv.r)), static_cast<Uint8>(std::lround(tv.g)),
+                        static_cast<Uint8>(std::lround(tv.b)), static_cast<Uint8>(std::lround(tv.a))};
+    o.tex_coord = SDL_FPoint{u, vv};
+    out.push_back(o);
+  };
+  for (int t = 0; t < triangleCount; ++t) {
+    TileVertex tri[3];
+    bool numbers = true;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& a = v[t * 3 + k];
+      numbers =
+          numbers && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.u) && std::isfinite(a.v);
+      Color c = tinted(color(a.r, a.g, a.b));
+      tri[k] =
+          TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
+    }
+    // SDL's renderer crashes on coordinates that are not numbers.
+    if (!numbers) continue;
+    const TextureMap map(tri);
+    float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
+    float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
+    // Far-off or broken coordinates are not drawn (and never reach an integer
+    // conversion out of range).
+    constexpr float kFar = 1e7f;
+    if (!(std::fabs(umin) < kFar && std::fabs(umax) < kFar && std::fabs(vmin) < kFar &&
+          std::fabs(vmax) < kFar))
+      continue;
+    long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
+    long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
+    for (long j = j0; j <= j1; ++j) {
+      for (long i = i0; i <= i1; ++i) {
+        std::vector<TileVertex> poly(tri, tri + 3);
+        if (i0 != i1) {
+          clipPolygon(poly, true, float(i), 1);
+          if (poly.size() >= 3) clipPolygon(poly, true, float(i + 1), -1);
+        }
+        if (j0 != j1 && poly.size() >= 3) {
+          clipPolygon(poly, false, float(j), 1);
+          if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
+        }
+        if (asTileRect(poly, float(i), float(j), map, rects)) continue;
+        for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+          emit(poly[0], float(i), float(j));
+          emit(poly[k], float(i), float(j));
+          emit(poly[k + 1], float(i), float(j));
+        }
+      }
+    }
+  }
+  geometry(p, trans, out.data(), static_cast<int>(out.size()), &rects);
+}
+
+void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {
+  if (!tex) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  SDL_FRect dst{x, y, float(w), float(h)};
+  Color c = tinted(colour);
+  submit(tex, dst, [&](SDL_Texture* t, Uint8) {
+    // The colour replaces the brightness that submit() set.
+    SDL_SetTextureColorMod(t, static_cast<Uint8>(colorR(c)), static_cast<Uint8>(colorG(c)),
+                           static_cast<Uint8>(colorB(c)));
+    SDL_RenderCopyF(ctx_->renderer, t, nullptr, &dst);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Shapes.
+void SdlGraphics::drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) {
+  // Far beyond the screen edges nothing changes; keeps the sizes in range.
+  constexpr int kFar = 1 << 24;
+  x1 = std::clamp(x1, -kFar, kFar);
+  x2 = std::clamp(x2, -kFar, kFar);
+  y1 = std::clamp(y1, -kFar, kFar);
+  y2 = std::clamp(y2, -kFar, kFar);
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  int w = x2 - x1, h = y2 - y1;
+  if (w <= 0 || h <= 0) return;
+  std::vector<SDL_Rect> rects;
+  if (filled || w <= 2 || h <= 2) {
+    rects.push_back({x1, y1, w, h});
+  } else {
+    // Four strips that do not overlap, so blended outlines have no darker corners.
+    rects.push_back({x1, y1, w, 1});
+    rects.push_back({x1, y2 - 1, w, 1});
+    rects.push_back({x1, y1 + 1, 1, h - 2});
+    rects.push_back({x2 - 1, y1 + 1, 1, h - 2});
+  }
+  Color t = tinted(c);
+  submit(nullptr, SDL_FRect{float(x1), float(y1), float(w), float(h)}, [&](SDL_Texture*, Uint8 a) {
+    SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
+    SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
+  });
+}
+
+void SdlGraphics::drawLine(float x1, float y1, float x2, float y2, Color c, float thickness) {
+  Color t = tinted(c);
+  if (thickness <= 1.0f) {
+    SDL_FRect b{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+    submit(nullptr, b, [&](SDL_Texture*, Uint8 a) {
+      SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
+      SDL_RenderDrawLineF(ctx_->renderer, x1, y1, x2, y2);
+    });
+    return;
+  }
+  float dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+  if (len <= 0) return;
+  // A band of the given width centred on the line.
+  float nx = -dy / len * thickness / 2, ny = dx / len * thickness / 2;
+  SDL_Color col = toSdl(t, 255);
+  SDL_Vertex q[6] = {{{x1 + nx, y1 + ny}, col, {0, 0}}, {{x2 + nx, y2 + ny}, col, {0, 0}},
+                     {{x2 - nx, y2 - ny}, col, {0, 0}}, {{x1 + nx, y1 + ny}, col, {0, 0}},
+                     {{x2 - nx, y2 - ny}, col, {0, 0}}, {{x1 - nx, y1 - ny}, col, {0, 0}}};
+  geometry(nullptr, true, q, 6);
+}
+
+void SdlGraphics::drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                               bool filled) {
+  Color t = tinted(c);
+  if (filled) {
+    SDL_Color col = toSdl(t, 255);
+    SDL_Vertex v[3] = {{{x1, y1}, col, {0, 0}}, {{x2, y2}, col, {0, 0}}, {{x3, y3}, col, {0, 0}}};
+    geometry(nullptr, true, v, 3);
+    return;
+  }
+  SDL_FPoint pts[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x1, y1}};
+  submit(nullptr, boundsOf(pts, 3), [&](SDL_Texture*, Uint8 a) {
+    SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
+    SDL_RenderDrawLinesF(ctx_->renderer, pts, 4);
+  });
+}
+
+void SdlGraphics::drawCircle(float x, float y, float r, Color c, bool filled) {
+  // Beyond this nothing of the circle can be on the screen (and the integer
+  // conversions stay in range).
+  constexpr float kFar = 1e6f;
+  if (!(std::fabs(x) < kFar && std::fabs(y) < kFar && r >= 0 && r < kFar)) return;
+  int cx = static_cast<int>(x), cy = static_cast<int>(y), rad = static_cast<int>(r);
+  if (rad < 0) return;
+  Color t = tinted(c);
+  std::vector<SDL_Rect> rects;
+  std::vector<SDL_Point> points;
+  if (filled) {
+    // One span per row: no pixel is covered twice.
+    for (int dy = -rad; dy <= rad; ++dy) {
+      int half = static_cast<int>(std::sqrt(double(rad) * rad - double(dy) * dy));
+      rects.push_back({cx - half, cy + dy, 2 * half + 1, 1});
+    }
+  } else {
+    // Midpoint circle; points met twice (octant borders) are kept once.
+    int px = rad, py = 0, err = 1 - rad;
+    while (px >= py) {
+      const int xs[8] = {px, py, -py, -px, -px, -py, py, px};
+      const int ys[8] = {py, px, px, py, -py, -px, -px, -py};
+      for (int k = 0; k < 8; ++k) points.push_back({cx + xs[k], cy + ys[k]});
+      ++py;
+      if (err < 0) {
+        err += 2 * py + 1;
+      } else {
+        --px;
+        err += 2 * (py - px) + 1;
+      }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const SDL_Point& a, const SDL_Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    points.erase(std::unique(points.begin(), points.end(),
+                             [](const SDL_Point& a, const SDL_Point& b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+  }
+  SDL_FRect b{float(cx - rad), float(cy - rad), float(2 * rad + 1), float(2 * rad + 1)};
+  submit(nullptr, b, [&](SDL_Texture*, Uint8 a) {
+    SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
+    if (filled)
+      SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
+    else
+      SDL_RenderDrawPoints(ctx_->renderer, points.data(), static_cast<int>(points.size()));
+  });
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,109 @@
+// Pictures and drawing over an SDL renderer: everything lands in the
+// 1280 x 720 frame target of the context.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlParts.h"
+
+namespace platform::sdl {
+
+// One tile of a repeated texture drawn as a plain copy.
+struct TileRect {
+  SDL_Rect dst{};
+  int flip = 0;
+  SDL_Color colour{255, 255, 255, 255};
+};
+
+class SdlGraphics : public Graphics {
+ public:
+  explicit SdlGraphics(std::shared_ptr<Context> ctx);
+  ~SdlGraphics() override;
+
+  Handle loadPicture(const std::string& path) override;
+  bool loadDividedPicture(const std::string& path, int count, int xCount, int yCount, int w, int h,
+                          std::vector<Handle>& out) override;
+  Handle derivePicture(Handle src, int x, int y, int w, int h) override;
+  Handle loadMemoryPicture(const std::string& path) override;
+  bool readPixel(Handle h, int x, int y, int& r, int& g, int& b, int& a) override;
+  Handle captureScreen() override;
+  bool saveScreenPng(const std::string& path) override;
+  bool pictureSize(Handle h, int& w, int& h2) override;
+  void deletePicture(Handle h) override;
+
+  void setBlend(int mode, int param) override;
+  void setBright(int r, int g, int b) override;
+  void setDrawArea(int x1, int y1, int x2, int y2) override;
+  void resetDrawArea() override;
+  void setSampling(Sampling s) override;
+
+  void draw(float x, float y, Handle h, bool trans, bool mirror = false) override;
+  void drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans,
+                bool mirror = false) override;
+  void drawStretched(float x1, float y1, float x2, float y2, Handle h, bool trans) override;
+  void drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans,
+                   bool mirror = false) override;
+  void drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate, double angle, Handle h,
+                     bool trans, bool mirror = false) override;
+  void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle h,
+                bool trans) override;
+  void drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) override;
+
+  void drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) override;
+  void drawLine(float x1, float y1, float x2, float y2, Color c, float thickness = 1.0f) override;
+  void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                    bool filled) override;
+  void drawCircle(float x, float y, float r, Color c, bool filled) override;
+
+  // For the fonts: draws a texture (white glyphs with alpha) tinted by
+  // `colour` at (x, y) in the current draw state.
+  void drawTinted(SDL_Texture* tex, float x, float y, Color colour);
+  // True for a live picture handle (loads are synchronous).
+  bool isPicture(Handle h) const;
+  // Drops every texture; called before the renderer goes away.
+  void releaseAll();
+
+ private:
+  struct Store;
+  struct Textures;
+  struct Picture {
+    std::shared_ptr<Store> store;  // the decoded file, shared by its cut pictures
+    SDL_Rect rect{};               // this picture's part of it
+    bool memoryOnly = false;
+    std::shared_ptr<Textures> textures;  // made on first draw
+  };
+  // The op draws with the texture it is given (null for shapes) and the
+  // alpha it is given for shape colours.
+  using DrawOp = std::function<void(SDL_Texture* tex, Uint8 shapeAlpha)>;
+
+  Picture* drawable(Handle h);
+  SDL_Texture* textureFor(Picture& p, bool trans, bool mirrored = false);
+  Handle add(Picture p);
+  std::shared_ptr<Store> makeStore(SDL_Surface* argb);
+  bool prepare();
+  void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
+  void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
+            int flip, bool trans);
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
+                const std::vector<TileRect>* rects = nullptr);
+  Color tinted(Color c) const;
+  bool readFrame(std::vector<Uint32>& px);
+
+  std::shared_ptr<Context> ctx_;
+  std::unordered_map<Handle, Picture> pictures_;
+  Handle next_ = 1;
+  SDL_Texture* scratch_ = nullptr;
+
+  int blendMode_ = kBlendNone;
+  int blendParam_ = 255;
+  int brightR_ = 255, brightG_ = 255, brightB_ = 255;
+  SDL_Rect area_{0, 0, kScreenWidth, kScreenHeight};
+  Sampling sampling_ = Sampling::Nearest;
+};
+
+}  // namespace platform::sdl

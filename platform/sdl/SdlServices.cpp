@@ -1,0 +1,40 @@
+#include "platform/sdl/SdlServices.h"
+
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlSystem.h"
+
+namespace platform::sdl {
+
+Services makeSdlServices(const SdlOptions& options) {
+  auto ctx = std::make_shared<Context>();
+  auto system = std::make_shared<SdlSystem>(ctx, options.headless, options.headlessAnswer);
+  auto graphics = std::make_shared<SdlGraphics>(ctx);
+  auto fonts = std::make_shared<SdlFonts>(ctx, graphics);
+  auto input = makeInput(*ctx);
+  auto audio = makeAudio(system->headless());
+  system->setInput(input);
+  // Weak references: the system outlives neither piece's textures.
+  std::weak_ptr<SdlGraphics> g = graphics;
+  std::weak_ptr<SdlFonts> f = fonts;
+  system->addReleaseHook([f] {
+    if (auto p = f.lock()) p->releaseAll();
+  });
+  system->addReleaseHook([g] {
+    if (auto p = g.lock()) p->releaseAll();
+  });
+  system->setHandleQuery([g](Handle h) {
+    auto p = g.lock();
+    return p && p->isPicture(h);
+  });
+  Services s;
+  s.system = system;
+  s.graphics = graphics;
+  s.fonts = fonts;
+  s.audio = audio;
+  s.input = input;
+  return s;
+}
+
+}  // namespace platform::sdl

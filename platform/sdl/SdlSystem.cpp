@@ -1,0 +1,284 @@
+#include "platform/sdl/SdlSystem.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Encoding.h"
+#include "platform/Log.h"
+
+namespace platform::sdl {
+namespace {
+
+bool headlessDriverNamed() {
+  const char* d = std::getenv("SDL_VIDEODRIVER");
+  return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
+}
+
+// The window icon, drawn here: a lake-blue disc with a pale wave across it.
+SDL_Surface* makeIcon() {
+  constexpr int kSize = 32;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < kSize; ++x) {
+      double dx = x - 15.5, dy = y - 15.5;
+      double d = std::sqrt(dx * dx + dy * dy);
+      Uint32 px = 0;
+      if (d < 15.5) {
+        double wave = 17 + 3 * std::sin(x * 0.45);
+        bool crest = std::fabs(y - wave) < 1.6;
+        Uint32 r = crest ? 0xE8 : 0x20, g = crest ? 0xF4 : 0x70 + y * 2, b = crest ? 0xFF : 0xC0;
+        px = 0xFF000000u | (r << 16) | (g << 8) | b;
+      }
+      row[x] = px;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+SdlSystem::SdlSystem(std::shared_ptr<Context> ctx, bool headless, Answer headlessAnswer)
+    : ctx_(std::move(ctx)), headless_(headless || headlessDriverNamed()), headlessAnswer_(headlessAnswer) {
+  ctx_->headless = headless_;
+  ctx_->windowToLogical = [this](int wx, int wy, int& lx, int& ly) {
+    SDL_Rect box;
+    letterbox(box);
+    if (box.w <= 0 || box.h <= 0) {
+      lx = wx;
+      ly = wy;
+      return;
+    }
+    lx = static_cast<int>(std::floor((wx - box.x) * double(kScreenWidth) / box.w));
+    ly = static_cast<int>(std::floor((wy - box.y) * double(kScreenHeight) / box.h));
+  };
+  ctx_->logicalToWindow = [this](int lx, int ly, int& wx, int& wy) {
+    SDL_Rect box;
+    letterbox(box);
+    wx = box.x + static_cast<int>(std::lround(lx * double(box.w) / kScreenWidth));
+    wy = box.y + static_cast<int>(std::lround(ly * double(box.h) / kScreenHeight));
+  };
+}
+
+SdlSystem::~SdlSystem() { shutdown(); }
+
+// Where the frame sits in the window, in window coordinates (the unit of
+// mouse events). Headless runs have the frame as their whole "window".
+void SdlSystem::letterbox(SDL_Rect& out) const {
+  int ww = kScreenWidth, wh = kScreenHeight;
+  if (ctx_->window) SDL_GetWindowSize(ctx_->window, &ww, &wh);
+  out = letterboxRect(ww, wh);
+}
+
+SDL_Rect letterboxRect(int width, int height) {
+  double scale = std::min(width / double(kScreenWidth), height / double(kScreenHeight));
+  SDL_Rect out;
+  out.w = static_cast<int>(kScreenWidth * scale);
+  out.h = static_cast<int>(kScreenHeight * scale);
+  out.x = (width - out.w) / 2;
+  out.y = (height - out.h) / 2;
+  return out;
+}
+
+bool SdlSystem::init(const WindowConfig& cfg) {
+  if (started_) return true;
+  if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  sdlFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (SDL_InitSubSystem(sdlFlags_) != 0) {
+    // Headless drawing needs no video driver, only the event queue.
+    if (!headless_) {
+      logLine(std::string("SDL: ") + SDL_GetError());
+      return false;
+    }
+    sdlFlags_ = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (SDL_InitSubSystem(sdlFlags_) != 0) return false;
+  }
+  windowed_ = cfg.windowed;
+
+  if (headless_) {
+    headlessSurface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (headlessSurface_) ctx_->renderer = SDL_CreateSoftwareRenderer(headlessSurface_);
+  } else {
+    std::string caption = cp932ToUtf8(cfg.captionCp932);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (cfg.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ctx_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    cfg.width > 0 ? cfg.width : kScreenWidth,
+                                    cfg.height > 0 ? cfg.height : kScreenHeight, flags);
+    if (ctx_->window) {
+      if (SDL_Surface* icon = makeIcon()) {
+        SDL_SetWindowIcon(ctx_->window, icon);
+        SDL_FreeSurface(icon);
+      }
+      // Pacing is ours; the renderer must not wait for the display.
+      ctx_->renderer =
+          SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      if (!ctx_->renderer) ctx_->renderer = SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (ctx_->renderer)
+    ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    kScreenWidth, kScreenHeight);
+  if (!ctx_->frame) {
+    logLine(std::string("SDL: ") + SDL_GetError());
+    started_ = true;
+    shutdown();
+    return false;
+  }
+  SDL_SetRenderTarget(ctx_->renderer, ctx_->frame);
+  started_ = true;
+  gone_ = false;
+  clearScreen();
+  return true;
+}
+
+void SdlSystem::shutdown() {
+  if (!started_) return;
+  for (auto& hook : releaseHooks_) hook();
+  if (ctx_->frame) SDL_DestroyTexture(ctx_->frame);
+  if (ctx_->renderer) SDL_DestroyRenderer(ctx_->renderer);
+  if (ctx_->window) SDL_DestroyWindow(ctx_->window);
+  if (headlessSurface_) SDL_FreeSurface(headlessSurface_);
+  ctx_->frame = nullptr;
+  ctx_->renderer = nullptr;
+  ctx_->window = nullptr;
+  headlessSurface_ = nullptr;
+  SDL_QuitSubSystem(sdlFlags_);
+  started_ = false;
+  gone_ = true;
+}
+
+int SdlSystem::processMessages() {
+  if (!started_ || gone_) return -1;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    // The close box (and the session's quit) only raise the request.
+    if (e.type == SDL_QUIT) closeRequested_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+    if (input_) input_->handleEvent(e);
+  }
+  return 0;
+}
+
+void SdlSystem::setCaption(const std::string& captionCp932) {
+  if (ctx_->window) SDL_SetWindowTitle(ctx_->window, cp932ToUtf8(captionCp932).c_str());
+}
+
+void SdlSystem::applyWindowMode() {
+  if (!ctx_->window) return;
+  SDL_SetWindowFullscreen(ctx_->window, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlSystem::setWindowMode(bool windowed) {
+  windowed_ = windowed;
+  applyWindowMode();
+  // The pointer stays usable in both modes.
+  showCursor(true);
+}
+
+bool SdlSystem::isWindowed() const { return windowed_; }
+
+void SdlSystem::showCursor(bool shown) {
+  if (started_ && !headless_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlSystem::closeRequested() const { return closeRequested_; }
+void SdlSystem::resetCloseRequest() { closeRequested_ = false; }
+
+Answer SdlSystem::askYesNo(const std::string& textCp932, const std::string& captionCp932) {
+  if (headless_ || !started_) return headlessAnswer_;
+  std::string text = cp932ToUtf8(textCp932), caption = cp932ToUtf8(captionCp932);
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "\xE3\x81\xAF\xE3\x81\x84"},              // はい
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},  // いいえ
+  };
+  SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_INFORMATION, ctx_->window, caption.c_str(), text.c_str(), 2, buttons, nullptr};
+  int id = -1;
+  if (SDL_ShowMessageBox(&box, &id) != 0) return Answer::Other;
+  return id == 1 ? Answer::Yes : (id == 0 ? Answer::No : Answer::Other);
+}
+
+std::int64_t SdlSystem::millis() {
+  if (headless_) return fakeFrames_ * 1000 / 60;
+  return static_cast<std::int64_t>(SDL_GetTicks64());
+}
+
+void SdlSystem::waitFrame() {
+  if (headless_) {
+    ++fakeFrames_;
+    return;
+  }
+  const std::uint64_t freq = SDL_GetPerformanceFrequency();
+  const std::uint64_t period = freq / 60;
+  std::uint64_t now = SDL_GetPerformanceCounter();
+  if (nextTick_ == 0 || now > nextTick_ + 4 * period) nextTick_ = now;  // first frame, or far behind: resync
+  nextTick_ += period;
+  while (now < nextTick_) {
+    std::uint64_t ms = (nextTick_ - now) * 1000 / freq;
+    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+    now = SDL_GetPerformanceCounter();
+  }
+}
+
+void SdlSystem::setBackgroundColor(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+  bgR_ = c(r);
+  bgG_ = c(g);
+  bgB_ = c(b);
+}
+
+void SdlSystem::clearScreen() {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!r || !ctx_->frame) return;
+  if (SDL_GetRenderTarget(r) != ctx_->frame) SDL_SetRenderTarget(r, ctx_->frame);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, bgR_, bgG_, bgB_, 255);
+  SDL_RenderClear(r);
+}
+
+void SdlSystem::present() {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!r || !ctx_->frame) return;
+  ++presented_;
+  if (!ctx_->window) {
+    SDL_RenderFlush(r);
+    return;
+  }
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  // Output pixels may differ from window coordinates (high-density displays).
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  SDL_Rect dst = letterboxRect(ow, oh);
+  SDL_SetTextureBlendMode(ctx_->frame, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(ctx_->frame, 255, 255, 255);
+  SDL_SetTextureAlphaMod(ctx_->frame, 255);
+  SDL_SetTextureScaleMode(ctx_->frame, SDL_ScaleModeLinear);
+  SDL_RenderCopy(r, ctx_->frame, nullptr, &dst);
+  SDL_RenderPresent(r);
+  SDL_SetRenderTarget(r, ctx_->frame);
+}
+
+void SdlSystem::setAsyncLoad(bool on) { async_ = on; }
+bool SdlSystem::asyncLoad() const { return async_; }
+// Loads finish before the load call returns, so nothing is ever pending.
+int SdlSystem::pendingLoads() { return 0; }
+int SdlSystem::loadStatus(Handle h) {
+  if (h == kNone || !known_ || !known_(h)) return -1;
+  return 0;
+}
+
+bool SdlSystem::playMovie(const std::string& path, int scale, int playType) {
+  if (!started_) return false;
+  return platform::sdl::playMovie(
+      *ctx_, path, scale, playType, [this] { present(); }, [this] { return processMessages() == 0; });
+}
+
+}  // namespace platform::sdl

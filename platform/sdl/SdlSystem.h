@@ -1,0 +1,90 @@
+// The window, the renderer with its 1280 x 720 frame target, the clock and
+// the message pump over SDL. Headless runs draw with the software renderer
+// into memory and keep a fake clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlParts.h"
+
+namespace platform::sdl {
+
+// Where the 1280 x 720 frame sits, scaled as large as it fits and centred, in
+// an area of the given size.
+SDL_Rect letterboxRect(int width, int height);
+
+class SdlSystem : public System {
+ public:
+  // `headless` is also taken on when SDL_VIDEODRIVER names the offscreen or
+  // dummy driver. `headlessAnswer` answers every yes/no box of a headless run.
+  SdlSystem(std::shared_ptr<Context> ctx, bool headless, Answer headlessAnswer = Answer::Yes);
+  ~SdlSystem() override;
+
+  bool init(const WindowConfig& cfg) override;
+  void shutdown() override;
+  int processMessages() override;
+
+  void setCaption(const std::string& captionCp932) override;
+  void setWindowMode(bool windowed) override;
+  bool isWindowed() const override;
+  void showCursor(bool shown) override;
+
+  bool closeRequested() const override;
+  void resetCloseRequest() override;
+  Answer askYesNo(const std::string& textCp932, const std::string& captionCp932) override;
+
+  std::int64_t millis() override;
+  void waitFrame() override;
+
+  void setBackgroundColor(int r, int g, int b) override;
+  void clearScreen() override;
+  void present() override;
+
+  void setAsyncLoad(bool on) override;
+  bool asyncLoad() const override;
+  int pendingLoads() override;
+  int loadStatus(Handle h) override;
+
+  bool playMovie(const std::string& path, int scale, int playType) override;
+
+  // Wiring done by the factory.
+  void setInput(std::shared_ptr<SdlInputBase> input) { input_ = std::move(input); }
+  // Called before the renderer goes away, so textures are freed first.
+  void addReleaseHook(std::function<void()> hook) { releaseHooks_.push_back(std::move(hook)); }
+  // Tells loadStatus which handles exist.
+  void setHandleQuery(std::function<bool(Handle)> known) { known_ = std::move(known); }
+
+  bool headless() const { return headless_; }
+  Context& context() { return *ctx_; }
+  // Frames presented so far.
+  std::int64_t presentedFrames() const { return presented_; }
+
+ private:
+  void letterbox(SDL_Rect& out) const;
+  void applyWindowMode();
+
+  std::shared_ptr<Context> ctx_;
+  std::shared_ptr<SdlInputBase> input_;
+  std::vector<std::function<void()>> releaseHooks_;
+  std::function<bool(Handle)> known_;
+  bool headless_;
+  Answer headlessAnswer_;
+  bool started_ = false;
+  bool gone_ = false;
+  bool windowed_ = true;
+  bool closeRequested_ = false;
+  bool async_ = false;
+  Uint32 sdlFlags_ = 0;
+  SDL_Surface* headlessSurface_ = nullptr;
+  std::uint8_t bgR_ = 0, bgG_ = 0, bgB_ = 0;
+  std::int64_t fakeFrames_ = 0;  // waits so far in a headless run
+  std::uint64_t nextTick_ = 0;   // performance-counter time of the next frame
+  std::int64_t presented_ = 0;
+};
+
+}  // namespace platform::sdl

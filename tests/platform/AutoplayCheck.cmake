@@ -1,0 +1,43 @@
+# Runs lakesong-autoplay on an empty game root: a screenshot of the named
+# frame appears as a 1280 x 720 PNG, the close box ends the run only when
+# answered yes, and a broken input script is refused.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/root)
+
+execute_process(COMMAND ${AUTOPLAY} --root root --frames 3 --shot 2:out.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}")
+endif()
+if(NOT EXISTS ${WORK}/out.png)
+  message(FATAL_ERROR "no screenshot:\n${out}")
+endif()
+file(READ ${WORK}/out.png sig LIMIT 8 HEX)
+file(READ ${WORK}/out.png size OFFSET 16 LIMIT 8 HEX)
+if(NOT sig STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "00000500000002d0")
+  message(FATAL_ERROR "not a 1280 x 720 PNG: ${sig} ${size}")
+endif()
+if(NOT out MATCHES "autoplay: 3 frames")
+  message(FATAL_ERROR "unexpected frame count:\n${out}")
+endif()
+
+file(WRITE ${WORK}/input.txt "# close at frame 5\n1 down Z\n2 move 100 200\n3 press left\n4 wheel -2\n5 close\n")
+foreach(answer yes no)
+  execute_process(COMMAND ${AUTOPLAY} --root root --frames 20 --input input.txt --answer-quit ${answer}
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(answer STREQUAL "yes")
+    set(want "autoplay: 6 frames")
+  else()
+    set(want "autoplay: 20 frames")
+  endif()
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${want}")
+    message(FATAL_ERROR "close answered ${answer}: want '${want}' (${rc}):\n${out}")
+  endif()
+endforeach()
+
+file(WRITE ${WORK}/bad.txt "1 down NOSUCHKEY\n")
+execute_process(COMMAND ${AUTOPLAY} --root root --frames 2 --input bad.txt
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "line 1")
+  message(FATAL_ERROR "a bad input script was accepted (${rc}): ${err}")
+endif()

@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "SdlTestSupport.h"
+#include "platform/Platform.h"
+
+using namespace platform;
+using testsupport::near;
+using testsupport::Rgba;
+
+namespace {
+
+// The formula of each blend mode, written out independently of the code:
+// frame pixel d, source s (after brightness), k = a/255 * p/255.
+int expected(int mode, int d, int s, int a, int p) {
+  double k = a / 255.0 * p / 255.0;
+  double v = 0;
+  switch (mode) {
+    case kBlendNone:
+      v = s * (a / 255.0) + d * (1 - a / 255.0);
+      break;
+    case kBlendAlpha:
+      if (p >= 255) k = a / 255.0;
+      v = s * k + d * (1 - k);
+      break;
+    case kBlendAdd:
+      v = d + s * k;
+      break;
+    case kBlendSub:
+      v = d - s * k;
+      break;
+    case kBlendMul:
+      v = d * (s * k / 255.0 + 1 - k);
+      break;
+    case kBlendInvSrc:
+      v = (255 - s) * k + d * (1 - k);
+      break;
+  }
+  return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
+
+struct BlendCase {
+  int mode, param;
+  Rgba dst, src;
+  int bright;  // applied to all three channels
+  bool trans;
+};
+
+class BlendModes : public testsupport::HeadlessScreen, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendModes, PictureAndBoxFollowTheFormula) {
+  const BlendCase c = GetParam();
+  clear(c.dst.r, c.dst.g, c.dst.b);
+  Handle pic = solid("src.png", 8, 8, c.src);
+  ASSERT_NE(pic, kNone);
+  graphics->setBlend(c.mode, c.param);
+  graphics->setBright(c.bright, c.bright, c.bright);
+  graphics->draw(10, 10, pic, c.trans);
+  // The same formula holds for shapes (opaque source).
+  graphics->drawBox(40, 10, 48, 18, color(c.src.r, c.src.g, c.src.b), true);
+
+  const int a = c.trans ? c.src.a : 255;
+  auto want = [&](int alpha) {
+    auto s = [&](int v) { return v * c.bright / 255; };
+    return Rgba{expected(c.mode, c.dst.r, s(c.src.r), alpha, c.param),
+                expected(c.mode, c.dst.g, s(c.src.g), alpha, c.param),
+                expected(c.mode, c.dst.b, s(c.src.b), alpha, c.param), 255};
+  };
+  Rgba got = at(13, 13);
+  EXPECT_TRUE(near(got, want(a))) << "picture: got " << got << " want " << want(a);
+  Rgba box = at(43, 13);
+  EXPECT_TRUE(near(box, want(255))) << "box: got " << box << " want " << want(255);
+  // Outside the draw the frame is untouched.
+  EXPECT_TRUE(near(at(20, 20), c.dst, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sdl, BlendModes,
+    ::testing::Values(BlendCase{kBlendNone, 255, {20, 40, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendNone, 255, {20, 40, 60}, {200, 100, 50, 128}, 255, true},
+                      BlendCase{kBlendNone, 255, {20, 40, 60}, {200, 100, 50, 128}, 255, false},
+                      BlendCase{kBlendAlpha, 128, {20, 40, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendAlpha, 128, {20, 40, 60}, {200, 100, 50, 128}, 255, true},
+                      BlendCase{kBlendAlpha, 300, {20, 40, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendAlpha, 200, {20, 40, 60}, {200, 100, 50, 255}, 128, true},
+                      BlendCase{kBlendAdd, 128, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendAdd, 255, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendSub, 255, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendSub, 128, {100, 200, 60}, {200, 100, 50, 128}, 255, true},
+                      BlendCase{kBlendSub, 200, {100, 200, 60}, {200, 100, 50, 255}, 128, true},
+                      BlendCase{kBlendMul, 255, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendMul, 128, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendInvSrc, 255, {100, 200, 60}, {200, 100, 50, 255}, 255, true},
+                      BlendCase{kBlendInvSrc, 128, {100, 200, 60}, {200, 100, 50, 128}, 255, true},
+                      BlendCase{kBlendInvSrc, 128, {100, 200, 60}, {200, 100, 50, 128}, 255, false}));
+
+using Drawing = testsupport::HeadlessScreen;
+
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kGreen{0, 255, 0, 255};
+
+TEST_F(Drawing, DrawAreaRightAndBottomAreExclusive) {
+  graphics->setDrawArea(10, 10, 20, 20);
+  graphics->drawBox(0, 0, 100, 100, color(255, 0, 0), true);
+  EXPECT_TRUE(near(at(10, 10), kRed, 0));
+  EXPECT_TRUE(near(at(19, 19), kRed, 0));
+  EXPECT_TRUE(near(at(20, 19), kBlack, 0));
+  EXPECT_TRUE(near(at(19, 20), kBlack, 0));
+  EXPECT_TRUE(near(at(9, 10), kBlack, 0));
+  // The CPU-path modes keep to the area as well.
+  graphics->setBlend(kBlendInvSrc, 255);
+  graphics->drawBox(0, 0, 100, 100, color(0, 0, 0), true);
+  EXPECT_TRUE(near(at(15, 15), Rgba{255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(at(25, 25), kBlack, 0));
+  graphics->resetDrawArea();
+  graphics->setBlend(kBlendNone, 255);
+  graphics->drawBox(0, 0, 100, 100, color(0, 255, 0), true);
+  EXPECT_TRUE(near(at(50, 50), kGreen, 0));
+}
+
+TEST_F(Drawing, MirrorAndReversedCornersFlip) {
+  Handle pic = graphics->loadPicture(makePng("h.png", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; }));
+  ASSERT_NE(pic, kNone);
+  graphics->draw(0, 0, pic, true);
+  graphics->draw(10, 0, pic, true, true);
+  EXPECT_TRUE(near(at(0, 0), kRed, 0));
+  EXPECT_TRUE(near(at(3, 0), kBlue, 0));
+  EXPECT_TRUE(near(at(10, 0), kBlue, 0));
+  EXPECT_TRUE(near(at(13, 0), kRed, 0));
+  // Stretched to twice the size, corners reversed in x.
+  graphics->drawStretched(28, 10, 20, 14, pic, true);
+  EXPECT_TRUE(near(at(20, 10), kBlue, 0));
+  EXPECT_TRUE(near(at(27, 13), kRed, 0));
+  // Reversed in y only: the colours stay left-right.
+  graphics->drawStretched(40, 14, 48, 10, pic, true);
+  EXPECT_TRUE(near(at(40, 12), kRed, 0));
+  EXPECT_TRUE(near(at(47, 12), kBlue, 0));
+  // A rectangle of the picture, mirrored.
+  graphics->drawRect(60, 0, 1, 0, 2, 2, pic, true, true);
+  EXPECT_TRUE(near(at(60, 0), kBlue, 0));
+  EXPECT_TRUE(near(at(61, 0), kRed, 0));
+  EXPECT_TRUE(near(at(62, 0), kBlack, 0));
+  // A source rectangle reaching out of the picture draws only its inside,
+  // where it would be; absurd numbers draw nothing.
+  graphics->drawRect(100, 0, -2, 0, 4, 2, pic, true);
+  EXPECT_TRUE(near(at(101, 0), kBlack, 0));
+  EXPECT_TRUE(near(at(102, 0), kRed, 0));
+  EXPECT_TRUE(near(at(103, 1), kRed, 0));
+  EXPECT_TRUE(near(at(104, 0), kBlack, 0));
+  const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+  graphics->drawRect(200, 0, big - 1, 0, big, 2, pic, true);
+  graphics->drawRect(200, 0, small, small, big, big, pic, true);
+  graphics->drawBox(small, small, big, 3, color(0, 255, 0), false);
+  EXPECT_TRUE(near(at(200, 0), kBlack, 0));
+  EXPECT_TRUE(near(at(200, 2), kGreen, 0));
+  EXPECT_EQ(graphics->derivePicture(pic, big, 0, big, 1), kNone);
+}
+
+TEST_F(Drawing, RotationIsClockwiseAboutTheCentreOrAGivenPoint) {
+  // 10 x 10, red in the top-left quarter, else blue.
+  Handle pic = graphics->loadPicture(
+      makePng("q.png", 10, 10, [](int x, int y) { return x < 5 && y < 5 ? kRed : kBlue; }));
+  const double quarter = 3.14159265358979 / 2;
+  graphics->drawRotated(100, 100, 1.0, quarter, pic, true);
+  // A quarter turn clockwise takes the top-left quarter to the top right.
+  EXPECT_TRUE(near(at(102, 97), kRed, 0));
+  EXPECT_TRUE(near(at(97, 97), kBlue, 0));
+  // Mirrored first, then turned: the red quarter goes top-right, then bottom-right.
+  graphics->drawRotated(200, 100, 1.0, quarter, pic, true, true);
+  EXPECT_TRUE(near(at(202, 102), kRed, 0));
+  // Scale 2 about the centre covers 20 x 20.
+  graphics->drawRotated(300, 100, 2.0, 0, pic, true);
+  EXPECT_TRUE(near(at(291, 91), kRed, 0));
+  EXPECT_TRUE(near(at(309, 109), kBlue, 0));
+  EXPECT_TRUE(near(at(289, 100), kBlack, 0));
+  // About the picture's top-left corner with x rate 3 and y rate 1.
+  graphics->drawRotatedAt(400, 100, 0, 0, 3.0, 1.0, 0, pic, true);
+  EXPECT_TRUE(near(at(400, 100), kRed, 0));
+  EXPECT_TRUE(near(at(414, 104), kRed, 0));
+  EXPECT_TRUE(near(at(415, 104), kBlue, 0));
+  EXPECT_TRUE(near(at(429, 109), kBlue, 0));
+  EXPECT_TRUE(near(at(430, 105), kBlack, 0));
+  // A quarter turn about the top-left corner swings the picture down-left.
+  graphics->drawRotatedAt(500, 100, 0, 0, 1.0, 1.0, quarter, pic, true);
+  EXPECT_TRUE(near(at(497, 102), kRed, 0));
+  EXPECT_TRUE(near(at(502, 102), kBlack, 0));
+}
+
+TEST_F(Drawing, FourCornersMapThePictureCorners) {
+  Handle pic = graphics->loadPicture(
+      makePng("q.png", 10, 10, [](int x, int y) { return x < 5 && y < 5 ? kRed : kBlue; }));
+  graphics->drawQuad(100, 100, 140, 100, 140, 140, 100, 140, pic, true);
+  EXPECT_TRUE(near(at(105, 105), kRed, 0));
+  EXPECT_TRUE(near(at(135, 135), kBlue, 0));
+  EXPECT_TRUE(near(at(135, 105), kBlue, 0));
+  // Corners given mirrored: top-left of the picture lands on the right.
+  graphics->drawQuad(240, 100, 200, 100, 200, 140, 240, 140, pic, true);
+  EXPECT_TRUE(near(at(235, 105), kRed, 0));
+  EXPECT_TRUE(near(at(205, 105), kBlue, 0));
+}
+
+TEST_F(Drawing, TriangleListRepeatsTheTexture) {
+  // 4 x 4: red left half, blue right half.
+  Handle pic = graphics->loadPicture(makePng("t.png", 4, 4, [](int x, int) { return x < 2 ? kRed : kBlue; }));
+  // A 32 x 8 strip with u running -1 .. 3: four copies, 8 pixels each.
+  auto vx = [](float x, float y, float u, float v) {
+    Vertex o;
+    o.x = x;
+    o.y = y;
+    o.u = u;
+    o.v = v;
+    return o;
+  };
+  Vertex tri[6] = {vx(0, 0, -1, 0), vx(32, 0, 3, 0), vx(32, 8, 3, 1),
+                   vx(0, 0, -1, 0), vx(32, 8, 3, 1), vx(0, 8, -1, 1)};
+  graphics->drawTriangles(tri, 2, pic, true);
+  for (int copy = 0; copy < 4; ++copy) {
+    EXPECT_TRUE(near(at(copy * 8 + 1, 4), kRed, 0)) << copy;
+    EXPECT_TRUE(near(at(copy * 8 + 6, 4), kBlue, 0)) << copy;
+  }
+  EXPECT_TRUE(near(at(33, 4), kBlack, 0));
+  // Mirrored mapping (u falls as x grows), and a triangle whose pieces are
+  // not whole tiles.
+  Vertex back[6] = {vx(0, 40, 3, 0), vx(32, 40, -1, 0), vx(32, 48, -1, 1),
+                    vx(0, 40, 3, 0), vx(32, 48, -1, 1), vx(0, 48, 3, 1)};
+  graphics->drawTriangles(back, 2, pic, true);
+  EXPECT_TRUE(near(at(1, 44), kBlue, 0));
+  EXPECT_TRUE(near(at(6, 44), kRed, 0));
+  Vertex slim[3] = {vx(0, 60, -1, 0), vx(32, 60, 3, 0), vx(0, 68, -1, 1)};
+  graphics->drawTriangles(slim, 1, pic, true);
+  EXPECT_TRUE(near(at(1, 61), kRed, 0));
+  EXPECT_TRUE(near(at(6, 61), kBlue, 0));
+  EXPECT_TRUE(near(at(9, 61), kRed, 0));
+  EXPECT_TRUE(near(at(22, 61), kBlue, 0));
+  EXPECT_TRUE(near(at(30, 67), kBlack, 0));
+  // A ground body whose tile borders fall on pixel centres (x = 48.5, 80.5,
+  // ...): whole tiles drawn as copies meet cut ones with no pixel left out.
+  auto ground = [&](float x, float y) { return vx(x, y, (x - 20) / 32.0f + 7 / 64.0f, (y - 470) / 32.0f); };
+  Vertex body[9] = {ground(20, 700),  ground(20, 530),  ground(300, 470), ground(20, 700), ground(300, 470),
+                    ground(620, 700), ground(300, 470), ground(620, 550), ground(620, 700)};
+  graphics->drawTriangles(body, 3, pic, true);
+  int holes = 0;
+  for (int y = 560; y < 700; y += 7)
+    for (int x = 21; x < 619; ++x) holes += near(at(x, y), kBlack, 0);
+  EXPECT_EQ(holes, 0);
+  // Vertex colours tint the texture.
+  for (auto& v : tri) {
+    v.y += 20;
+    v.r = 128;
+  }
+  graphics->drawTriangles(tri, 2, pic, true);
+  EXPECT_TRUE(near(at(1, 24), Rgba{128, 0, 0, 255}));
+}
+
+TEST_F(Drawing, ShapesCoverTheirPixels) {
+  graphics->drawBox(10, 10, 20, 20, color(255, 0, 0), false);
+  EXPECT_TRUE(near(at(10, 10), kRed, 0));
+  EXPECT_TRUE(near(at(19, 15), kRed, 0));
+  EXPECT_TRUE(near(at(15, 15), kBlack, 0));
+  EXPECT_TRUE(near(at(20, 15), kBlack, 0));
+  graphics->drawLine(100, 50, 200, 50, color(0, 255, 0), 5);
+  EXPECT_TRUE(near(at(150, 48), kGreen, 0));
+  EXPECT_TRUE(near(at(150, 51), kGreen, 0));
+  EXPECT_TRUE(near(at(150, 55), kBlack, 0));
+  graphics->drawLine(100, 80, 200, 80, color(0, 255, 0));
+  EXPECT_TRUE(near(at(150, 80), kGreen, 0));
+  graphics->drawTriangle(300, 10, 340, 10, 300, 50, color(0, 0, 255), true);
+  EXPECT_TRUE(near(at(305, 15), kBlue, 0));
+  EXPECT_TRUE(near(at(335, 45), kBlack, 0));
+  graphics->drawCircle(500, 100, 20, color(255, 0, 0), true);
+  EXPECT_TRUE(near(at(500, 100), kRed, 0));
+  EXPECT_TRUE(near(at(519, 100), kRed, 0));
+  EXPECT_TRUE(near(at(516, 116), kBlack, 0));
+  graphics->drawCircle(600, 100, 20, color(255, 0, 0), false);
+  EXPECT_TRUE(near(at(620, 100), kRed, 0));
+  EXPECT_TRUE(near(at(600, 80), kRed, 0));
+  EXPECT_TRUE(near(at(600, 100), kBlack, 0));
+  // An alpha-blended outline circle covers each pixel once: no darker spots.
+  graphics->setBlend(kBlendAdd, 100);
+  graphics->drawCircle(700, 100, 20, color(200, 200, 200), false);
+  int lit = 0;
+  for (int y = 78; y <= 122; ++y)
+    for (int x = 678; x <= 722; ++x) {
+      Rgba p = at(x, y);
+      if (p.r != 0) {
+        ++lit;
+        EXPECT_NEAR(p.r, 78, 2) << x << "," << y;
+      }
+    }
+  EXPECT_GT(lit, 100);
+}
+
+TEST_F(Drawing, SamplingNearestOrBilinear) {
+  Handle pic = graphics->loadPicture(makePng("bw.png", 2, 1, [](int x, int) {
+    return x == 0 ? kBlack : Rgba{255, 255, 255, 255};
+  }));
+  clear(255, 0, 0);
+  graphics->drawStretched(0, 0, 64, 4, pic, true);
+  graphics->setSampling(Sampling::Bilinear);
+  graphics->drawStretched(0, 10, 64, 14, pic, true);
+  std::set<int> nearest, smooth;
+  for (int x = 0; x < 64; ++x) {
+    nearest.insert(at(x, 2).g);
+    smooth.insert(at(x, 12).g);
+  }
+  EXPECT_EQ(nearest.size(), 2u);
+  EXPECT_GT(smooth.size(), 4u);
+}
+
+TEST_F(Drawing, CaptureCopiesTheFrame) {
+  graphics->drawBox(0, 0, 1280, 720, color(0, 0, 255), true);
+  graphics->drawBox(100, 100, 110, 110, color(255, 0, 0), true);
+  Handle shot = graphics->captureScreen();
+  ASSERT_NE(shot, kNone);
+  int w = 0, h = 0;
+  ASSERT_TRUE(graphics->pictureSize(shot, w, h));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  clear(0, 0, 0);
+  graphics->draw(10, 20, shot, true);
+  EXPECT_TRUE(near(at(110, 120), kRed, 0));
+  EXPECT_TRUE(near(at(109, 119), kBlue, 0));
+  EXPECT_TRUE(near(at(5, 5), kBlack, 0));
+
+  std::string png = (dir / "shot.png").string();
+  ASSERT_TRUE(graphics->saveScreenPng(png));
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 1280);
+  EXPECT_EQ(s->h, 720);
+  SDL_FreeSurface(s);
+}
+
+TEST_F(Drawing, HandleRules) {
+  Handle pic = solid("r.png", 4, 4, kRed);
+  Handle part = graphics->derivePicture(pic, 1, 1, 2, 2);
+  ASSERT_NE(part, kNone);
+  graphics->deletePicture(pic);
+  // Draws of none or a deleted handle do nothing, in every draw.
+  for (Handle h : {kNone, pic, 12345}) {
+    graphics->draw(0, 0, h, true);
+    graphics->drawRect(0, 0, 0, 0, 4, 4, h, true);
+    graphics->drawStretched(0, 0, 8, 8, h, true);
+    graphics->drawRotated(4, 4, 1, 0.3, h, true);
+    graphics->drawRotatedAt(4, 4, 0, 0, 1, 1, 0, h, true);
+    graphics->drawQuad(0, 0, 8, 0, 8, 8, 0, 8, h, true);
+    Vertex v[3];
+    v[1].x = 8;
+    v[2].y = 8;
+    graphics->drawTriangles(v, 1, h, true);
+    int w = 0, hh = 0;
+    EXPECT_FALSE(graphics->pictureSize(h, w, hh));
+    EXPECT_EQ(graphics->derivePicture(h, 0, 0, 1, 1), kNone);
+    graphics->deletePicture(h);
+  }
+  EXPECT_EQ(countNot(0, 0, 10, 10, kBlack), 0);
+  // The derived picture keeps the shared pixels alive.
+  graphics->draw(0, 0, part, true);
+  EXPECT_TRUE(near(at(1, 1), kRed, 0));
+  EXPECT_TRUE(near(at(2, 2), kBlack, 0));
+  // Out-of-bounds rectangles and missing files give none.
+  EXPECT_EQ(graphics->derivePicture(part, 1, 1, 2, 2), kNone);
+  EXPECT_EQ(graphics->loadPicture((dir / "missing.png").string()), kNone);
+  EXPECT_EQ(graphics->loadMemoryPicture((dir / "missing.png").string()), kNone);
+}
+
+TEST_F(Drawing, FarOffAndBrokenCoordinatesDrawNothing) {
+  Handle pic = solid("r.png", 4, 4, kRed);
+  const float nan = std::nanf(""), far = 3e9f;
+  for (int mode : {kBlendNone, kBlendSub}) {
+    graphics->setBlend(mode, 255);
+    for (float v : {nan, far, -far}) {
+      graphics->draw(v, 0, pic, true);
+      graphics->drawRotated(v, v, 2.0, 1.0, pic, true);
+      graphics->drawCircle(v, 10, 5, color(255, 0, 0), true);
+      graphics->drawCircle(10, 10, v, color(255, 0, 0), false);
+      graphics->drawLine(0, 0, v, v, color(255, 0, 0), 3);
+      Vertex t[3];
+      t[1].x = 8;
+      t[1].u = v;
+      t[2].y = 8;
+      t[2].v = 1;
+      graphics->drawTriangles(t, 1, pic, true);
+    }
+  }
+  EXPECT_EQ(countNot(0, 0, 12, 12, kBlack), 0);
+}
+
+TEST_F(Drawing, DividedPicturesAreCutRowByRow) {
+  // 3 x 2 cells of 2 x 2, cell i has red = 40 * i.
+  std::string path = makePng("grid.png", 6, 4, [](int x, int y) {
+    int i = (y / 2) * 3 + x / 2;
+    return Rgba{40 * i, 0, 0, 255};
+  });
+  std::vector<Handle> cells;
+  ASSERT_TRUE(graphics->loadDividedPicture(path, 5, 3, 2, 2, 2, cells));
+  ASSERT_EQ(cells.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    graphics->draw(float(i * 4), 0, cells[i], true);
+    EXPECT_EQ(at(i * 4 + 1, 1).r, 40 * i) << i;
+    int w = 0, h = 0;
+    EXPECT_TRUE(graphics->pictureSize(cells[i], w, h));
+    EXPECT_EQ(w, 2);
+  }
+  // More cells than the file holds: failure and nothing handed out.
+  EXPECT_FALSE(graphics->loadDividedPicture(path, 8, 4, 2, 2, 2, cells));
+  EXPECT_TRUE(cells.empty());
+  EXPECT_FALSE(graphics->loadDividedPicture(path, 0, 3, 2, 2, 2, cells));
+  const int big = std::numeric_limits<int>::max();
+  EXPECT_FALSE(graphics->loadDividedPicture(path, big, big, 1, big, big, cells));
+}
+
+TEST_F(Drawing, MemoryPicturesArePixelsOnly) {
+  std::string path = makePng("m.png", 3, 2, [](int x, int y) { return Rgba{x * 100, y * 100, 7, 200}; });
+  Handle mem = graphics->loadMemoryPicture(path);
+  ASSERT_NE(mem, kNone);
+  int r, g, b, a;
+  ASSERT_TRUE(graphics->readPixel(mem, 2, 1, r, g, b, a));
+  EXPECT_EQ(r, 200);
+  EXPECT_EQ(g, 100);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(a, 200);
+  EXPECT_FALSE(graphics->readPixel(mem, 3, 0, r, g, b, a));
+  EXPECT_FALSE(graphics->readPixel(mem, 0, -1, r, g, b, a));
+  Handle tex = graphics->loadPicture(path);
+  EXPECT_FALSE(graphics->readPixel(tex, 0, 0, r, g, b, a));
+  graphics->draw(0, 0, mem, true);
+  EXPECT_EQ(countNot(0, 0, 4, 3, kBlack), 0);
+}
+
+}  // namespace
