@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "app/DemoScene.h"
-#include "app/Runner.h"
 #include "platform/Log.h"
+#include "platform/sdl/SdlServices.h"
+#include "shell/GameMain.h"
 
 namespace {
 
@@ -75,12 +75,9 @@ int main(int argc, char** argv) {
   }
   if (chdir(root.c_str()) != 0) return usage("cannot enter " + root);
 
-  if (!app::startPlatform(options)) {
-    logLine("autoplay: the platform did not start");
-    return 1;
-  }
+  platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
-  app::RunHooks hooks;
+  GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
   hooks.beforeMessages = [&](long n) {
     auto it = script.find(n);
@@ -93,12 +90,12 @@ int main(int argc, char** argv) {
     shotsOk = shotsOk && ok;
     logLine("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + it->second);
   };
-  long shown = 0;
-  {
-    app::DemoScene scene;
-    shown = app::runScene(scene, hooks);
+  if (startGame(hooks) < 0) {
+    logLine("autoplay: the platform did not start");
+    platform::uninstall();
+    return 1;
   }
-  logLine("autoplay: " + std::to_string(shown) + " frames");
-  app::stopPlatform();
+  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames");
+  platform::uninstall();
   return shotsOk ? 0 : 1;
 }

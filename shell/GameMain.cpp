@@ -2,9 +2,11 @@
 
 #include <clocale>
 
+#include "BuildSettings.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "map/MapMediator.h"
@@ -56,10 +58,12 @@ void GameMain::init() {
   image = std::make_shared<GameMainImage>();
 }
 
-int GameMain::run() {
+int GameMain::run(const LoopHooks& hooks) {
   init();
   markFrameStart();
   platform::System& sys = platform::system();
+  long shown = 0;
+  if (hooks.beforeMessages) hooks.beforeMessages(shown);
   int messages = sys.processMessages();
   if (messages != 0) {
     quitting = true;
@@ -84,6 +88,8 @@ int GameMain::run() {
       drawFrame();
     }
 
+    if (hooks.afterDraw) hooks.afterDraw(shown);
+
     if (sys.closeRequested()) {
       if (sys.isWindowed()) {
         platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
@@ -98,6 +104,9 @@ int GameMain::run() {
 
     if (drawn) sys.present();
     sys.waitFrame();
+    ++shown;
+    if (hooks.maxFrames >= 0 && shown >= hooks.maxFrames) break;
+    if (hooks.beforeMessages && !quitting) hooks.beforeMessages(shown);
     messages = sys.processMessages();
     if (messages != 0) break;
   }
@@ -244,7 +253,7 @@ std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
   return it == selectBalloons.end() ? nullptr : it->second;
 }
 
-int startGame() {
+int startGame(const GameMain::LoopHooks& hooks) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
@@ -260,13 +269,13 @@ int startGame() {
     logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
   fonts.setDefaultFont("うずらフォント", 20, 3);
 
-  // ARCHIVES: switch archive lookup on here once the archive reader is in:
-  //   qz::setUseArchive(true);
-  //   qz::setArchiveExtension("qz");
-  //   qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+  // From here on every file is looked up in the packed archives first.
+  qz::setUseArchive(true);
+  qz::setArchiveExtension("qz");
+  qz::setArchiveKeyString(settings::QZ_KEY_STRING);
 
   sys.setBackgroundColor(1, 1, 1);
-  gameMain.run();
+  gameMain.run(hooks);
   sys.shutdown();
   return 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -63,9 +64,20 @@ class GameMain {
     bool noDarken = false;
   };
 
+  // Where automated runs look in on the loop. Frame n counts from 0.
+  struct LoopHooks {
+    // Before the window messages that precede frame n are processed.
+    std::function<void(long n)> beforeMessages;
+    // After frame n is drawn, before it is presented.
+    std::function<void(long n)> afterDraw;
+    // Stop after this many frames; negative runs until the game ends.
+    long maxFrames = -1;
+  };
+
   // init, then one loop iteration per displayed frame until quitting or the
   // window is gone. Returns the last message-processing result.
-  int run();
+  int run() { return run(LoopHooks()); }
+  int run(const LoopHooks& hooks);
   void init();
   // One update step.
   void updateOnce();
@@ -143,4 +155,4 @@ extern GameMain gameMain;
 // Start-up of the game on an installed platform: window, font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
 // when the platform cannot start, else 1.
-int startGame();
+int startGame(const GameMain::LoopHooks& hooks = {});

@@ -4,6 +4,10 @@
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+// The map records need this before boost's list support.
+#include <boost/serialization/library_version_type.hpp>
+
+#include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -110,6 +114,17 @@ void SoundControler::stopBGM() {
   bgmFixed = false;
   fadeCounter = 0;
 }
+
+std::string SoundControler::mapBGMName(const std::string& mapName) {
+  MapData* record = SolidDataFacade::getInstance()->getMapData(mapName);
+  return record ? record->bgmName : std::string();
+}
+
+void SoundControler::playMapBGM() {
+  if (!bgmFixed) changeBGM(currentMapBGMName());
+}
+
+void SoundControler::restartMapBGM() { playBGM(currentMapBGMName(), false); }
 
 void SoundControler::fadeOutBGM() {
   if (bgm) fadeCounter = kFadeSteps;

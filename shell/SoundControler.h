@@ -90,6 +90,10 @@ class SoundControler : public Singleton<SoundControler> {
   void playBGM(const std::string& name, bool fix);
   void changeBGM(const std::string& name);
   void stopBGM();
+  // The current map's own music, unless an event fixed the music.
+  void playMapBGM();
+  // The current map's own music at once, not fixed.
+  void restartMapBGM();
   void fadeOutBGM();
   std::string getBGMName() const;
   void setBGMVolume(int volume);
@@ -140,6 +144,9 @@ class SoundControler : public Singleton<SoundControler> {
   static int serialOf(const Mover* owner);
   // The record of a music name, "nobgm.ogg" when the name has none.
   static BGMData* findBGM(const std::string& name);
+  // bgmName of the live map's record; empty without a hub or a record.
+  static std::string currentMapBGMName();
+  static std::string mapBGMName(const std::string& mapName);
   std::shared_ptr<SESound> findSE(const std::string& name);
   void fadeStep();
   void cleanUp();

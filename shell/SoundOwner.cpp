@@ -61,3 +61,8 @@ int SoundControler::playMotionSE(const std::string& name, bool outlivesOwner, bo
   if (submerged > 0.0) return submerged < 0.6 ? playSE("foot_water", outlivesOwner, looping, owner) : -1;
   return playSE(line->getFootSE(), outlivesOwner, looping, owner);
 }
+
+std::string SoundControler::currentMapBGMName() {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  return hub ? mapBGMName(hub->getMapName()) : std::string();
+}

@@ -58,6 +58,7 @@ class ProbeState : public GameState {
 void addSE(const std::string& key, const std::string& file, double masterVol = 1.0,
            const std::string& secondName = "");
 void addBGM(const std::string& key, const std::string& file, double masterVol = 1.0);
+void addMapBGM(const std::string& mapName, const std::string& bgmName);
 
 class GameShellTest : public ::testing::Test {
  protected:

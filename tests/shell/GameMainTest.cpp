@@ -2,6 +2,7 @@
 
 #include "GameMainFixture.h"
 #include "actors/Player.h"
+#include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "map/MapMediator.h"
 #include "skills/Skill.h"
@@ -291,6 +292,9 @@ TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithOne) {
   EXPECT_EQ(rec->last("setBackgroundColor")->text(), "setBackgroundColor(1,1,1)");
   EXPECT_EQ(rec->count("shutdown"), 1);
   EXPECT_TRUE(gameMain.quitting);
+  EXPECT_TRUE(qz::useArchive());
+  EXPECT_EQ(qz::archiveExtension(), "qz");
+  qz::setUseArchive(false);
 }
 
 TEST_F(StartGameTest, PlatformThatCannotStartEndsStartUp) {
@@ -298,6 +302,27 @@ TEST_F(StartGameTest, PlatformThatCannotStartEndsStartUp) {
   EXPECT_EQ(startGame(), -1);
   EXPECT_EQ(rec->count("processMessages"), 0);
   EXPECT_EQ(rec->count("addFontFile"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class GameLoopHooksTest : public GameShellTest {};
+
+TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsDrawing) {
+  std::vector<std::string> seen;
+  GameMain::LoopHooks hooks;
+  hooks.maxFrames = 3;
+  hooks.beforeMessages = [&](long n) { seen.push_back("messages " + std::to_string(n)); };
+  hooks.afterDraw = [&](long n) {
+    seen.push_back("drawn " + std::to_string(n) + " presents " + std::to_string(rec->count("present")));
+  };
+  gameMain.run(hooks);
+  EXPECT_EQ(seen, (std::vector<std::string>{"messages 0", "drawn 0 presents 0", "messages 1",
+                                            "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
+  EXPECT_EQ(gameMain.frameCount, 3u);
+  EXPECT_TRUE(gameMain.quitting);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "data/SolidDataFacade.h"
+// The map records need this before boost's list support.
+#include <boost/serialization/library_version_type.hpp>
+
+#include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"
 
 void addSE(const std::string& key, const std::string& file, double masterVol, const std::string& secondName) {
@@ -20,4 +24,11 @@ void addBGM(const std::string& key, const std::string& file, double masterVol) {
   record.fileName = file;
   record.masterVol = masterVol;
   SolidDataFacade::getInstance()->addBGMData(key, record);
+}
+
+void addMapBGM(const std::string& mapName, const std::string& bgmName) {
+  MapData record;
+  record.name = mapName;
+  record.bgmName = bgmName;
+  SolidDataFacade::getInstance()->addMapData(mapName, record);
 }

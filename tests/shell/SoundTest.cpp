@@ -85,6 +85,23 @@ TEST_F(SoundTest, FixedMusicIsClearedByACompletedChange) {
   EXPECT_FALSE(sc().bgmFixed);
 }
 
+TEST_F(SoundTest, FixedMusicOutlastsTheMapsOwnMusic) {
+  addMapBGM("lake", "b");
+  gameMain.mapMediator = std::make_shared<MapMediator>(1000, 1000, "lake");
+  sc().playBGM("a", true);
+  sc().playMapBGM();
+  EXPECT_EQ(sc().fadeCounter, 0);
+  EXPECT_TRUE(sc().bgmQueue.empty());
+
+  sc().restartMapBGM();
+  EXPECT_EQ(sc().getBGMName(), "b.ogg");
+  EXPECT_FALSE(sc().bgmFixed);
+  sc().playBGM("a", false);
+  sc().playMapBGM();
+  for (int i = 0; i < 60; ++i) sc().update();
+  EXPECT_EQ(sc().getBGMName(), "b.ogg");
+}
+
 TEST_F(SoundTest, FadeOutLeavesSilenceAndTheSamePieceCanStartAgain) {
   sc().playBGM("a", false);
   sc().fadeOutBGM();
