@@ -3,11 +3,10 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <string>
-
 #include <boost/serialization/level.hpp>
 #include <boost/serialization/tracking.hpp>
+#include <map>
+#include <string>
 
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
@@ -38,12 +37,12 @@ using FontTable = std::map<std::string, FontData>;
 // Logical names of the tables, in load order (stored under "GameData/" +
 // the scrambled name).
 inline constexpr std::array<const char*, 17> kTableLogicalNames = {
-    "CharaData", "ImageData",     "PlayerImage", "ConstData",     "SwordData",   "StarData",
-    "ImageTextData", "SkillData", "FloorImageData", "ExpData",    "AcceData",    "EtcData",
-    "ImportantData", "ConsumeData", "BGMData",    "SEData",        "FontData"};
+    "CharaData",     "ImageData",   "PlayerImage",    "ConstData", "SwordData", "StarData",
+    "ImageTextData", "SkillData",   "FloorImageData", "ExpData",   "AcceData",  "EtcData",
+    "ImportantData", "ConsumeData", "BGMData",        "SEData",    "FontData"};
 
 inline constexpr const char* kMapIndexLogicalName = "mapdata";
-inline const std::string kMapFileLogicalPrefix = "MapData/";  // + map name
+inline const std::string kMapFileLogicalPrefix = "MapData/";   // + map name
 inline const std::string kSaveFilePath = "SaveData/SaveData";  // plain path, not scrambled
 
 // Calls f.template operator()<StoredType>(logicalName) for every table, in

@@ -2,17 +2,16 @@
 // picture-glyph sheets and the tiles of ground lines.
 #pragma once
 
-#include <list>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "data/records/RecordBasics.h"
 

@@ -2,11 +2,10 @@
 // the ItemData part of each.
 #pragma once
 
-#include <string>
-
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
+#include <string>
 
 #include "data/records/RecordBasics.h"
 
@@ -44,15 +43,15 @@ struct ItemData {
 };
 
 // The bonuses shared by swords, stars and accessories, in stored order.
-#define LAKESONG_ITEM_BONUSES(ar)                          \
-  ar& boost::serialization::make_nvp("ATK", ATK);          \
-  ar& boost::serialization::make_nvp("DEF", DEF);          \
-  ar& boost::serialization::make_nvp("RUN", RUN);          \
-  ar& boost::serialization::make_nvp("JMP", JMP);          \
-  ar& boost::serialization::make_nvp("CRI", CRI);          \
-  ar& boost::serialization::make_nvp("HP", HP);            \
-  ar& boost::serialization::make_nvp("TEN", TEN);          \
-  ar& boost::serialization::make_nvp("STR", STR);          \
+#define LAKESONG_ITEM_BONUSES(ar)                                 \
+  ar& boost::serialization::make_nvp("ATK", ATK);                 \
+  ar& boost::serialization::make_nvp("DEF", DEF);                 \
+  ar& boost::serialization::make_nvp("RUN", RUN);                 \
+  ar& boost::serialization::make_nvp("JMP", JMP);                 \
+  ar& boost::serialization::make_nvp("CRI", CRI);                 \
+  ar& boost::serialization::make_nvp("HP", HP);                   \
+  ar& boost::serialization::make_nvp("TEN", TEN);                 \
+  ar& boost::serialization::make_nvp("STR", STR);                 \
   ar& boost::serialization::make_nvp("EXP_PERCENT", EXP_PERCENT); \
   ar& boost::serialization::make_nvp("DROP_PERCENT", DROP_PERCENT)
 

@@ -5,13 +5,12 @@
 // through the record hooks.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
+#include <memory>
+#include <string>
 
 #include "data/records/ItemRecords.h"
 #include "data/records/RecordBasics.h"

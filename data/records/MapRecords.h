@@ -2,16 +2,15 @@
 // whose layout (summary or full) is chosen by the full-layout flag.
 #pragma once
 
-#include <list>
-#include <map>
-#include <string>
-
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
+#include <list>
+#include <map>
+#include <string>
 
 #include "data/records/RecordBasics.h"
 
@@ -134,10 +133,10 @@ class PortalData : public MapObjectData {
   bool isActive = false;
   bool canJumpIn = false;
   bool downFlag = true;
-  std::string scriptName;          // "event/portal/" + name + ".lua"; empty = none
+  std::string scriptName;            // "event/portal/" + name + ".lua"; empty = none
   std::string imageName = "portal";  // "null" = none
   std::string seName = "portal1";
-  bool isOnThisSide = false;       // stored from version 2 on
+  bool isOnThisSide = false;  // stored from version 2 on
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int version) {

@@ -4,14 +4,13 @@
 // subsystems that sit above the data layer.
 #pragma once
 
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/nvp.hpp>
-#include <boost/serialization/version.hpp>
 
 #include "shell/Coordinates.h"
 
@@ -43,16 +42,32 @@ void serializeBase(Ar& ar, Derived& derived, const char* name) {
 // Skill buttons as stored in character records and saves (int32).
 enum eSkillButton : int {
   SKILL_BUTTON_NONE = 0,
-  SKILL_X1 = 1, SKILL_X2, SKILL_X3, SKILL_X4,
-  SKILL_D1 = 5, SKILL_D2, SKILL_D3, SKILL_D4,
-  SKILL_Z1 = 9, SKILL_Z2, SKILL_Z3, SKILL_Z4,
+  SKILL_X1 = 1,
+  SKILL_X2,
+  SKILL_X3,
+  SKILL_X4,
+  SKILL_D1 = 5,
+  SKILL_D2,
+  SKILL_D3,
+  SKILL_D4,
+  SKILL_Z1 = 9,
+  SKILL_Z2,
+  SKILL_Z3,
+  SKILL_Z4,
   SKILL_ZX_FULL = 13,
   SKILL_C = 14,
   SKILL_SHIFT_UP = 17,
   SKILL_SHIFT_DOWN = 18,
   SKILL_KEY0 = 19,
-  SKILL_KEY1 = 20, SKILL_KEY2, SKILL_KEY3, SKILL_KEY4, SKILL_KEY5,
-  SKILL_KEY6, SKILL_KEY7, SKILL_KEY8, SKILL_KEY9 = 28,
+  SKILL_KEY1 = 20,
+  SKILL_KEY2,
+  SKILL_KEY3,
+  SKILL_KEY4,
+  SKILL_KEY5,
+  SKILL_KEY6,
+  SKILL_KEY7,
+  SKILL_KEY8,
+  SKILL_KEY9 = 28,
 };
 
 // Base of the records that own a picture or sound of the game library. The
@@ -93,7 +108,8 @@ class ConsumeItem;
 // The links from records to the parts of the game that sit above the data
 // layer (the facade's tables, the map factory, images, item presentation).
 // Each is installed by its owner; an empty hook does nothing, and a lookup
-// that is not installed finds nothing.
+// that is not installed finds nothing. The tools empty them all, so that
+// files are read and written exactly as stored.
 struct RecordHooks {
   // Tables.
   std::function<double(const std::string&)> getConstant;
@@ -123,4 +139,7 @@ struct RecordHooks {
   std::function<void(ConsumeItem&)> prepareUseEvent;
 };
 
+// Starts as defaultRecordHooks().
 RecordHooks& recordHooks();
+// The hooks whose owners exist: the facade's constants.
+RecordHooks defaultRecordHooks();

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <optional>
 
+#include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
@@ -13,8 +14,14 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 
+RecordHooks defaultRecordHooks() {
+  RecordHooks h;
+  h.getConstant = [](const std::string& name) { return SolidDataFacade::getInstance()->getConstant(name); };
+  return h;
+}
+
 RecordHooks& recordHooks() {
-  static RecordHooks hooks;
+  static RecordHooks hooks = defaultRecordHooks();
   return hooks;
 }
 
@@ -31,7 +38,8 @@ bool BGMData::load() {
   handle = platform::audio().loadSound(getPath(), 3, true);
   if (handle == platform::kNone) logLine(getPath() + "が読み込めませんでした");
   const RecordHooks& h = recordHooks();
-  if (h.isAsyncLoading && h.isAsyncLoading() && h.registerPendingLoad) h.registerPendingLoad(handle, getPath());
+  if (h.isAsyncLoading && h.isAsyncLoading() && h.registerPendingLoad)
+    h.registerPendingLoad(handle, getPath());
   return true;
 }
 

@@ -1,15 +1,14 @@
 // The save file: every slot's play state.
 #pragma once
 
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/records/Items.h"
 #include "data/records/RecordBasics.h"

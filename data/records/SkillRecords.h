@@ -1,10 +1,9 @@
 // Skill records.
 #pragma once
 
-#include <string>
-
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
+#include <string>
 
 #include "data/records/RecordBasics.h"
 

@@ -1,10 +1,9 @@
 // Music, sound-effect and font records.
 #pragma once
 
-#include <string>
-
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/string.hpp>
+#include <string>
 
 #include "data/records/RecordBasics.h"
 

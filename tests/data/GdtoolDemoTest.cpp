@@ -2,15 +2,17 @@
 // file reads back as its record type, and every field written in a source
 // arrives in the built file (a misspelt field would silently keep its
 // default otherwise).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <gtest/gtest.h>
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "data/Scrambler.h"
 #include "data/archive/Archive32.h"
@@ -22,7 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDemo = fs::path(LAKESONG_FIXTURES) / ".." / ".." / "demo";
-const fs::path kRoot = fs::path(LAKESONG_BINARY_DIR) / "gdtool-demo-test";
+// One root per process: ctest runs each test of this suite in its own process,
+// often at the same time.
+const fs::path kRoot =
+    fs::path(LAKESONG_BINARY_DIR) / ("gdtool-demo-test-" + std::to_string(::getpid()));
 const std::string kGdtool = std::string(LAKESONG_BINARY_DIR) + "/tools/gdtool/gdtool";
 
 std::string stored(const std::string& logical) {
@@ -35,15 +40,17 @@ class GdtoolDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     fs::remove_all(kRoot);
-    built_ = run("\"" + kGdtool + "\" build \"" + kDemo.string() + "\" \"" + kRoot.string() + "\" > /dev/null") == 0;
+    built_ = run("\"" + kGdtool + "\" build \"" + kDemo.string() + "\" \"" + kRoot.string() +
+                 "\" > /dev/null") == 0;
   }
+  static void TearDownTestSuite() { fs::remove_all(kRoot); }
   void SetUp() override {
     ASSERT_TRUE(built_) << "gdtool build of the demo failed";
     recordHooks() = RecordHooks{};
     WaterData::resetConstants();
   }
   void TearDown() override {
-    recordHooks() = RecordHooks{};
+    recordHooks() = defaultRecordHooks();
     WaterData::resetConstants();
   }
   static bool built_;
@@ -141,13 +148,15 @@ TEST_F(GdtoolDemo, SaveFileDumps) {
   const fs::path file = kRoot / "SaveData";
   writeArchiveFile(file.string(), all);
   const fs::path out = kRoot / "save.json";
-  ASSERT_EQ(run("\"" + kGdtool + "\" dump \"" + file.string() + "\" --as save > \"" + out.string() + "\""), 0);
+  ASSERT_EQ(run("\"" + kGdtool + "\" dump \"" + file.string() + "\" --as save > \"" + out.string() + "\""),
+            0);
   std::ifstream in(out);
   const nlohmann::json j = nlohmann::json::parse(in);
   const auto& slot = j.at("saveDatas").at(0).at("value");
   EXPECT_EQ(j.at("saveDatas").at(0).at("key"), 2);
   EXPECT_EQ(slot.at("flagData").at("flags").at("visit_lakeside_village"), 1);
-  EXPECT_EQ(slot.at("itemData").at("equipItems").at(0).at("name"), "\xE9\x87\xA3\xE3\x82\x8A\xE7\xAB\xBF");  // UTF-8
+  EXPECT_EQ(slot.at("itemData").at("equipItems").at(0).at("name"),
+            "\xE9\x87\xA3\xE3\x82\x8A\xE7\xAB\xBF");  // UTF-8
   EXPECT_EQ(slot.at("itemData").at("equipItems").at(0).at("PLS"), 2);
   EXPECT_EQ(slot.at("itemData").at("etcItems").at(0).at("second"), 4);
   EXPECT_EQ(slot.at("money"), 100);
@@ -168,7 +177,8 @@ class Coverage {
         if (!j.is_string() || j.get<std::string>() != lua_tostring(L_, index)) missing.push_back(path);
         break;
       case LUA_TNUMBER:
-        if (!j.is_number() || std::fabs(j.get<double>() - lua_tonumber(L_, index)) > 1e-6) missing.push_back(path);
+        if (!j.is_number() || std::fabs(j.get<double>() - lua_tonumber(L_, index)) > 1e-6)
+          missing.push_back(path);
         break;
       case LUA_TBOOLEAN:
         if (!j.is_boolean() || j.get<bool>() != (lua_toboolean(L_, index) != 0)) missing.push_back(path);
@@ -231,17 +241,21 @@ TEST_F(GdtoolDemo, EverySourceFieldArrivesInTheDump) {
     SCOPED_TRACE(source);
     std::string logical = source.substr(0, source.size() - 4);
     const fs::path out = kRoot / (kind + ".json");
-    ASSERT_EQ(run("\"" + kGdtool + "\" dump \"" + stored(logical) + "\" --as " + kind + " > \"" + out.string() + "\""), 0);
+    ASSERT_EQ(run("\"" + kGdtool + "\" dump \"" + stored(logical) + "\" --as " + kind + " > \"" +
+                  out.string() + "\""),
+              0);
     std::ifstream in(out);
     const nlohmann::json dumped = nlohmann::json::parse(in);
 
     std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
     luaL_openlibs(L.get());
     const std::string path = (kDemo / "tables" / source).string();
-    ASSERT_EQ(luaL_loadfile(L.get(), path.c_str()) || lua_pcall(L.get(), 0, 1, 0), 0) << lua_tostring(L.get(), -1);
+    ASSERT_EQ(luaL_loadfile(L.get(), path.c_str()) || lua_pcall(L.get(), 0, 1, 0), 0)
+        << lua_tostring(L.get(), -1);
     Coverage coverage(L.get());
     coverage.check(lua_gettop(L.get()), dumped, source);
-    EXPECT_TRUE(coverage.missing.empty()) << "not in the built file: " << ::testing::PrintToString(coverage.missing);
+    EXPECT_TRUE(coverage.missing.empty())
+        << "not in the built file: " << ::testing::PrintToString(coverage.missing);
   }
 }
 

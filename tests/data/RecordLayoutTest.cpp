@@ -1,12 +1,13 @@
 // Stored orders, the two map layouts, older class versions and the steps
 // that follow reading.
-#include <clocale>
-
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "RecordSamples.h"
-#include "data/records/GameDataFiles.h"
 #include "RecordXml.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/GameDataFiles.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -21,20 +22,20 @@ class RecordLayout : public ::testing::Test {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
   void TearDown() override {
-    recordHooks() = RecordHooks{};
+    recordHooks() = defaultRecordHooks();
     WaterData::resetConstants();
   }
 };
 
 TEST_F(RecordLayout, VersionedRecordsStoreTheirLateFieldsInPlace) {
-  EXPECT_EQ(topLevelFields(toXml(SwordData{})),
-            (Names{"ItemData", "ATK", "DEF", "RUN", "JMP", "CRI", "HP", "TEN", "STR", "EXP_PERCENT",
-                   "DROP_PERCENT", "WATER_RUN", "LEN", "SPD", "MAX", "xSize", "ySize", "composePrefix",
-                   "scriptName"}));
+  EXPECT_EQ(
+      topLevelFields(toXml(SwordData{})),
+      (Names{"ItemData", "ATK", "DEF", "RUN", "JMP", "CRI", "HP", "TEN", "STR", "EXP_PERCENT", "DROP_PERCENT",
+             "WATER_RUN", "LEN", "SPD", "MAX", "xSize", "ySize", "composePrefix", "scriptName"}));
   EXPECT_EQ(topLevelFields(toXml(SkillData{})),
-            (Names{"secondName", "name", "scriptDir", "scriptName", "text2", "iconName", "text3", "masterLevel",
-                   "maxLevel", "usageCountMax", "startTension", "kindName", "canStartWhenKB", "canStartWhenStun",
-                   "number"}));
+            (Names{"secondName", "name", "scriptDir", "scriptName", "text2", "iconName", "text3",
+                   "masterLevel", "maxLevel", "usageCountMax", "startTension", "kindName", "canStartWhenKB",
+                   "canStartWhenStun", "number"}));
   EXPECT_EQ(topLevelFields(toXml(BgImageData{})),
             (Names{"directory", "distance", "fileName", "layer", "position", "rot", "isTurn", "isMixedImage",
                    "scriptName", "xExtendRate", "yExtendRate"}));
@@ -42,16 +43,35 @@ TEST_F(RecordLayout, VersionedRecordsStoreTheirLateFieldsInPlace) {
 
 TEST_F(RecordLayout, MapIndexHoldsTheSummaryAndDropsTheEnemies) {
   const MapData full = sampleMap();
-  EXPECT_EQ(topLevelFields(toXml(full)),
-            (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "bgmName", "comment",
-                   "m_PortalData", "m_EnemyName", "isShownInMenu", "ssFileName", "substituteMapName", "mapType"}));
+  EXPECT_EQ(
+      topLevelFields(toXml(full)),
+      (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "bgmName", "comment",
+             "m_PortalData", "m_EnemyName", "isShownInMenu", "ssFileName", "substituteMapName", "mapType"}));
   {
     FullMapLayout layout;
-    EXPECT_EQ(topLevelFields(toXml(full)),
-              (Names{"name", "displayName", "mapExplanation", "editPosition", "xdist", "ydist", "l_GroundData",
-                     "m_PortalData", "l_TreasureBoxData", "m_l_BgImageData", "bgmName", "comment", "l_WaterData",
-                     "l_EnemyPointData", "m_EnemyName", "l_CharaObjectData", "l_savePointData", "outsideImageName",
-                     "isShownInMenu", "ssFileName", "substituteMapName", "mapType", "l_outTriangle"}));
+    EXPECT_EQ(topLevelFields(toXml(full)), (Names{"name",
+                                                  "displayName",
+                                                  "mapExplanation",
+                                                  "editPosition",
+                                                  "xdist",
+                                                  "ydist",
+                                                  "l_GroundData",
+                                                  "m_PortalData",
+                                                  "l_TreasureBoxData",
+                                                  "m_l_BgImageData",
+                                                  "bgmName",
+                                                  "comment",
+                                                  "l_WaterData",
+                                                  "l_EnemyPointData",
+                                                  "m_EnemyName",
+                                                  "l_CharaObjectData",
+                                                  "l_savePointData",
+                                                  "outsideImageName",
+                                                  "isShownInMenu",
+                                                  "ssFileName",
+                                                  "substituteMapName",
+                                                  "mapType",
+                                                  "l_outTriangle"}));
   }
   EXPECT_FALSE(mapDataFullLayout());  // the scope restored the flag
 
@@ -131,13 +151,15 @@ TEST_F(RecordLayout, OlderSkills) {
 }
 
 TEST_F(RecordLayout, OlderPortalAndBackgrounds) {
-  const PortalData p = fromXml<PortalData>(asOlderVersion(toXml(samplePortal()), "record", 1, {"isOnThisSide"}));
+  const PortalData p =
+      fromXml<PortalData>(asOlderVersion(toXml(samplePortal()), "record", 1, {"isOnThisSide"}));
   EXPECT_FALSE(p.isOnThisSide);
   EXPECT_EQ(p.seName, "creak");
   EXPECT_EQ(p.position, Point<int>(10, 20));
 
   const std::string v4 = toXml(sampleBg());
-  const BgImageData v3 = fromXml<BgImageData>(asOlderVersion(v4, "record", 3, {"xExtendRate", "yExtendRate"}));
+  const BgImageData v3 =
+      fromXml<BgImageData>(asOlderVersion(v4, "record", 3, {"xExtendRate", "yExtendRate"}));
   EXPECT_EQ(v3.scriptName, "ripple");
   EXPECT_EQ(v3.xExtendRate, 1.0);
   EXPECT_EQ(v3.yExtendRate, 1.0);
@@ -222,6 +244,26 @@ TEST_F(RecordLayout, MapFileDataIsAFullMapData) {
   MapFileData back = fromXml<MapFileData>(xml);
   EXPECT_EQ(back.m_EnemyName.at("ふな"), "ふな");
   EXPECT_EQ(back.l_CharaObjectData.front().charaName, "村長");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a test's own hooks, records read the facade's constants.
+TEST_F(RecordLayout, DefaultHooksReadTheFacadeConstants) {
+  SolidDataFacade::resetInstance();
+  auto facade = SolidDataFacade::getInstance();
+  facade->setConstant("WATER_COF", 0.42);
+  facade->setConstant("AIR_COF", 0.9);
+  facade->setConstant("HAIEKI_COF", 0.1);
+  facade->setConstant("HP_FIRST", 130.0);
+  recordHooks() = defaultRecordHooks();
+  WaterData w;
+  w.viscosity = -111.111;
+  EXPECT_DOUBLE_EQ(fromXml<WaterData>(toXml(w)).viscosity, 0.42);
+  EXPECT_EQ(SaveData{}.getHP(), 130);
+  SolidDataFacade::resetInstance();
 }
 
 }  // namespace

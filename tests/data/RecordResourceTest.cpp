@@ -14,7 +14,7 @@ class RecordResource : public ::testing::Test {
     recordHooks() = RecordHooks{};
   }
   void TearDown() override {
-    recordHooks() = RecordHooks{};
+    recordHooks() = defaultRecordHooks();
     platform::uninstall();
   }
   std::shared_ptr<platform::recording::RecordingPlatform> rec_;

@@ -1,6 +1,6 @@
-#include <clocale>
-
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 #include "RecordSamples.h"
 #include "RecordXml.h"
@@ -29,7 +29,7 @@ class RecordRoundTrip : public ::testing::Test {
     // The xml archives convert wide strings through the C locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
-  void TearDown() override { recordHooks() = RecordHooks{}; }
+  void TearDown() override { recordHooks() = defaultRecordHooks(); }
 };
 
 TEST_F(RecordRoundTrip, TableRecords) {

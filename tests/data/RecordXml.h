@@ -2,14 +2,13 @@
 // field, and a way to see the stored field names in order.
 #pragma once
 
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <boost/archive/xml_iarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
-#include <boost/serialization/nvp.hpp>
 
 template <class T>
 std::string toXml(const T& t) {

@@ -6,6 +6,9 @@
 namespace gdtool {
 
 void registerRecordKinds() {
+  // Files are read and written as stored: no constants behind sentinels, no
+  // table refresh of items, nothing loaded.
+  recordHooks() = RecordHooks{};
   forEachTable([]<class Table>(const char* logicalName) {
     if (!findKind(logicalName)) registerKind(archiveKind<Table>(logicalName, logicalName));
   });
