@@ -23,8 +23,9 @@ HomeMenu::~HomeMenu() {
 }
 
 void HomeMenu::build() {
-  auto button = std::make_shared<Button>(Button::Point{W / 2, H / 2}, std::make_shared<RectShape>(W, H), nullptr,
-                                         nullptr, std::make_shared<BA_TitleMouseDown>(), nullptr, nullptr);
+  auto button =
+      std::make_shared<Button>(Button::Point{W / 2, H / 2}, std::make_shared<RectShape>(W, H), nullptr,
+                               nullptr, std::make_shared<BA_TitleMouseDown>(), nullptr, nullptr);
   setButton(W / 2, H / 2, button);
   namedButtons["Title1Screen"] = button.get();
 }

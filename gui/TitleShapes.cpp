@@ -18,8 +18,12 @@ int DrawObj_stripedRect::draw() {
     constexpr double kPeriod = 22.62741696;
     const int n = static_cast<int>(std::max(w, h) * 0.125 + 2);
     double t0 = (1.0 - offset) * 16.0 * -1.41421356;
-    auto p = [&](double t) { return std::pair<double, double>(std::min(t, double(w)), std::max(0.0, t - w)); };
-    auto q = [&](double t) { return std::pair<double, double>(std::max(0.0, t - h), std::min(t, double(h))); };
+    auto p = [&](double t) {
+      return std::pair<double, double>(std::min(t, double(w)), std::max(0.0, t - w));
+    };
+    auto q = [&](double t) {
+      return std::pair<double, double>(std::max(0.0, t - h), std::min(t, double(h)));
+    };
     for (int i = 0; i < n; ++i) {
       const double t1 = t0 + fillRatio * kPeriod;
       auto [p0x, p0y] = p(t0);
@@ -37,7 +41,8 @@ int DrawObj_stripedRect::draw() {
   return 1;
 }
 
-MeshedImageSetter::MeshedImageSetter(int columns_, int rows_, int cellWidth_, int cellHeight_, int sourceGraph)
+MeshedImageSetter::MeshedImageSetter(int columns_, int rows_, int cellWidth_, int cellHeight_,
+                                     int sourceGraph)
     : columns(columns_),
       rows(rows_),
       cellWidth(cellWidth_),
@@ -45,13 +50,14 @@ MeshedImageSetter::MeshedImageSetter(int columns_, int rows_, int cellWidth_, in
       cells(new ImageCell[static_cast<std::size_t>(std::max(0, columns_ * rows_))]) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j)
-      cells[i * columns + j].graph =
-          platform::graphics().derivePicture(sourceGraph, j * cellWidth, i * cellHeight, cellWidth, cellHeight);
+      cells[i * columns + j].graph = platform::graphics().derivePicture(
+          sourceGraph, j * cellWidth, i * cellHeight, cellWidth, cellHeight);
   setMesh(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-void MeshedImageSetter::setMesh(double l, double t, double lRow, double tRow, double lCol, double tCol, double ri,
-                                double bi, double riRow, double biRow, double riCol, double biCol) {
+void MeshedImageSetter::setMesh(double l, double t, double lRow, double tRow, double lCol, double tCol,
+                                double ri, double bi, double riRow, double biRow, double riCol,
+                                double biCol) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       ImageCell& c = cells[i * columns + j];

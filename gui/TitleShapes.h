@@ -33,9 +33,9 @@ class MeshedImageSetter {
   };
 
   MeshedImageSetter(int columns, int rows, int cellWidth, int cellHeight, int sourceGraph);
-  void setMesh(double leftStart, double topStart, double leftRowStep, double topRowStep, double leftColumnStep,
-               double topColumnStep, double rightStart, double bottomStart, double rightRowStep,
-               double bottomRowStep, double rightColumnStep, double bottomColumnStep);
+  void setMesh(double leftStart, double topStart, double leftRowStep, double topRowStep,
+               double leftColumnStep, double topColumnStep, double rightStart, double bottomStart,
+               double rightRowStep, double bottomRowStep, double rightColumnStep, double bottomColumnStep);
 
   int columns;
   int rows;

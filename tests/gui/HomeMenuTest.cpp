@@ -73,9 +73,8 @@ TEST_F(TitleTest, ConfirmKeysClickAndCancelInputsDoNothing) {
     int clicks;
   };
   const Case cases[] = {
-      {"Enter", 28, false, 1},  {"Z", 44, false, 1},         {"right click", -1, true, 0},
-      {"Esc", 1, false, 0},     {"Backspace", 14, false, 0}, {"X", 45, false, 0},
-      {"Space", 57, false, 0},
+      {"Enter", 28, false, 1},     {"Z", 44, false, 1}, {"right click", -1, true, 0}, {"Esc", 1, false, 0},
+      {"Backspace", 14, false, 0}, {"X", 45, false, 0}, {"Space", 57, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -78,8 +78,8 @@ TEST_F(TitleTest, TheFlashDrawsAWhiteScreenBox) {
   Drawer::getInstance()->draw(false);
   bool box = false;
   for (const auto& c : rp->calls())
-    if (c.name == "drawBox" && c.args.size() >= 4 && c.args[0] == "0" && c.args[1] == "0" && c.args[2] == "1280" &&
-        c.args[3] == "720")
+    if (c.name == "drawBox" && c.args.size() >= 4 && c.args[0] == "0" && c.args[1] == "0" &&
+        c.args[2] == "1280" && c.args[3] == "720")
       box = true;
   EXPECT_TRUE(box);
 }
@@ -158,8 +158,8 @@ TEST_F(TitleTest, ThePressTextShowsFor110UpdatesThenBlinks) {
     step();
     pattern += text.shown ? 'v' : '-';
   }
-  EXPECT_EQ(pattern, std::string(110, 'v') + std::string(50, '-') + std::string(50, 'v') + std::string(50, '-') +
-                         std::string(50, 'v') + std::string(10, '-'));
+  EXPECT_EQ(pattern, std::string(110, 'v') + std::string(50, '-') + std::string(50, 'v') +
+                         std::string(50, '-') + std::string(50, 'v') + std::string(10, '-'));
   EXPECT_EQ(text.getY(), 503);
   EXPECT_EQ(text.getX(), 640);
 }
