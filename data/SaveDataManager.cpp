@@ -154,10 +154,10 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   self->currentSlot = slot;
 
   if (!keepScene) {
+    playscene::clearDrawer();
     run(hooks().clearDamageNumbers);
     run(hooks().stopAllSE);
     run(hooks().stopBGM);
-    playscene::clearDrawer();
     run(hooks().changeMap, data.playerData.mapName);
   }
   run(hooks().clearMessageLog);

@@ -109,8 +109,8 @@ const ItemData* SolidDataFacade::getItemData(bool warn, const std::string& name)
   return r;
 }
 
-const SEData* SolidDataFacade::getSEData(bool warn, const std::string& name) {
-  const SEData* r = find(tables_->seData, name);
+SEData* SolidDataFacade::getSEData(bool warn, const std::string& name) {
+  SEData* r = find(tables_->seData, name);
   if (!r && warn) logLine(name + "というSEは存在しません");
   return r;
 }
@@ -132,6 +132,9 @@ void SolidDataFacade::addSEData(const std::string& name, const SEData& record) {
 }
 void SolidDataFacade::addBGMData(const std::string& name, const BGMData& record) {
   tables_->bgmData[name] = record;
+}
+void SolidDataFacade::addMapData(const std::string& name, const MapData& record) {
+  tables_->allMapData.m_MapData[name] = record;
 }
 
 int SolidDataFacade::getExpOfLevel(int level) {

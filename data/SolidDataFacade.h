@@ -52,12 +52,13 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   void setConstant(const std::string& name, double value);
   const SkillData* getSkillData(const std::string& name);
   const ItemData* getItemData(bool warn, const std::string& name);
-  const SEData* getSEData(bool warn, const std::string& name);
+  SEData* getSEData(bool warn, const std::string& name);
   BGMData* getBGMData(bool warn, const std::string& name);
   FontData* getFontData(bool warn, const std::string& name);
-  // Enters a sound record (tests of the sound control build their tables).
+  // Enters a record (tests of the shell build their small tables).
   void addSEData(const std::string& name, const SEData& record);
   void addBGMData(const std::string& name, const BGMData& record);
+  void addMapData(const std::string& name, const MapData& record);
   // The experience of a level; a level the table lacks is reported, 0.
   int getExpOfLevel(int level);
   const SwordData* getSwordData(const std::string& name) const;

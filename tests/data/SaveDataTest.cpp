@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "DataGameRoot.h"
+#include "actors/Player.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
 #include "data/archive/Archive32.h"
+#include "map/MapMediator.h"
 #include "platform/Log.h"
+#include "shell/Camera.h"
+#include "shell/GameMain.h"
 
 namespace {
 
@@ -195,6 +199,30 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   steps.clear();
   SDM::playData(2, true);
   EXPECT_EQ(steps, (std::vector<std::string>{"message log", "player HP 1 duzi", "friends", "HUD"}));
+}
+
+TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
+  storeSlot(2);
+  auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
+  gameMain.mapMediator = hub;
+  SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
+    hub->setPlayer(std::make_shared<Player>());
+  };
+  std::shared_ptr<Camera> camera = Camera::getInstance();
+  camera->setZoom(2.0);
+  camera->disableFollow();
+
+  SDM::playData(2, false);
+  EXPECT_EQ(hub->getPlayer()->pos, Coordinates(300.0, 42.0));
+  EXPECT_EQ(camera->zoom, 1.0);
+  EXPECT_TRUE(camera->follow);
+  Coordinates target = camera->getFollowTarget();
+  EXPECT_EQ(Coordinates(camera->x, camera->y), target);
+
+  SDM::playData(2, true);
+  EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
+  gameMain.mapMediator.reset();
+  Camera::resetInstance();
 }
 
 TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
