@@ -92,3 +92,58 @@ TEST_F(GUITest, MissingImageIsReportedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+class Picture : public GUIImage {
+ public:
+  using GUIImage::GUIImage;
+  std::int32_t update(std::int32_t phase) override {
+    advanceCounter(refinePhase(phase));
+    return 0;
+  }
+};
+
+class Label : public GUIText {
+ public:
+  using GUIText::GUIText;
+  std::int32_t update(std::int32_t phase) override {
+    advanceCounter(refinePhase(phase));
+    return 0;
+  }
+};
+
+TEST_F(GUITest, ItemsTakeTheirRecords) {
+  Screen s;
+  // A missing record is reported; the item exists and draws nothing.
+  {
+    platform::LogCapture capture;
+    auto none = std::make_shared<Picture>(&s, "image/UI/title/", "absent.png");
+    EXPECT_FALSE(capture.lines().empty());
+    rp->clearCalls();
+    none->draw();
+    EXPECT_EQ(rp->count("draw"), 0);
+  }
+
+  ImageData& rec = addImageRecord("image/UI/menu/", "frame.png", 64, 32);
+  auto pic = std::make_shared<Picture>(&s, "frame.png");
+  EXPECT_TRUE(pic->isScreenSpace());
+  EXPECT_EQ(pic->getDepth(), 1.0);
+  EXPECT_EQ(pic->width, 64);
+  EXPECT_EQ(pic->record, &rec);
+
+  addFontRecord("GUI", 12, 24, 1, 16);
+  auto label = std::make_shared<Label>(7, &s, 20, 30, 0x123456, 0, "GUI");
+  label->setText(L"ab");
+  label->showAll();
+  EXPECT_EQ(label->getLayer(), 7);
+  EXPECT_EQ(label->getColour(), 0x123456);
+  EXPECT_EQ(label->getSize(), (std::pair<int, int>{20 + 16, 16}));
+  auto plain = std::make_shared<Label>(7, &s, 20, 30, -1, 0, 4, 1, "GUI");
+  plain->setText(L"abcdefgh");
+  plain->showAll();
+  EXPECT_EQ(plain->getMaxLineLength(), 4);
+  EXPECT_NE(plain->getColour(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "gui/GUIShapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+// One stripe period along t: 16 pixels across the stripes.
+constexpr double kPeriod = 22.62741696;
+constexpr double kRoot2 = 1.41421356;
+
+platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
+
+void triangle(double ax, double ay, double bx, double by, double cx, double cy, std::int32_t colour) {
+  auto t = [](double v) { return static_cast<float>(static_cast<int>(v)); };
+  platform::graphics().drawTriangle(t(ax), t(ay), t(bx), t(by), t(cx), t(cy), colourOf(colour), true);
+}
+
+}  // namespace
+
+DrawObj_stripedRect::DrawObj_stripedRect(DxImage* owner)
+    : DxDrawObj(owner), x2(kScreenWidth), y2(kScreenHeight) {}
+
+int DrawObj_stripedRect::draw() {
+  const int w = x2 - x1;
+  const int h = y2 - y1;
+  if (fillRatio <= 0 || w <= 0 || h <= 0) return -1;
+  platform::Graphics& g = platform::graphics();
+  g.setBlend(image->blendMode, image->alpha);
+  if (fillRatio >= 1) {
+    g.drawBox(x1, y1, x2, y2, colourOf(colour), true);
+  } else {
+    const int n = static_cast<int>(std::max(w, h) * 0.125 + 2);
+    // Where the line x + y = t crosses the border, clamped into the rectangle.
+    auto p = [&](double t) {
+      return std::pair<double, double>{std::clamp(std::min(t, double(w)), 0.0, double(w)),
+                                       std::clamp(std::max(0.0, t - w), 0.0, double(h))};
+    };
+    auto q = [&](double t) {
+      return std::pair<double, double>{std::clamp(std::max(0.0, t - h), 0.0, double(w)),
+                                       std::clamp(std::min(t, double(h)), 0.0, double(h))};
+    };
+    double t0 = (1 - offset) * 16 * -kRoot2;
+    for (int i = 0; i < n; ++i) {
+      const double t1 = t0 + fillRatio * kPeriod;
+      const auto p0 = p(t0), q0 = q(t0), q1 = q(t1), p1 = p(t1);
+      triangle(p0.first + x1, p0.second + y1, q0.first + x1, q0.second + y1, q1.first + x1, q1.second + y1,
+               colour);
+      triangle(p0.first + x1, p0.second + y1, q1.first + x1, q1.second + y1, p1.first + x1, p1.second + y1,
+               colour);
+      t0 += kPeriod;
+    }
+  }
+  g.setBlend(platform::kBlendNone, 0);
+  return 1;
+}
+
+DrawObj_stripedCircle::DrawObj_stripedCircle(DxImage* owner)
+    : DxDrawObj(owner), clipX2(kScreenWidth), clipY2(kScreenHeight) {}
+
+int DrawObj_stripedCircle::draw() {
+  const double r = radius;
+  const int n = static_cast<int>(r * 0.125 + 2);
+  if (n <= 0 || fillRatio <= 0) return -1;
+  const int cx = static_cast<int>(image->screenX);
+  const int cy = static_cast<int>(image->screenY);
+  platform::Graphics& g = platform::graphics();
+  g.setBlend(image->blendMode, image->alpha);
+  g.setDrawArea(clipX1, clipY1, clipX2 + 1, clipY2 + 1);
+  if (fillRatio >= 1) {
+    g.drawCircle(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(static_cast<int>(r)),
+                 colourOf(colour), true);
+  } else {
+    const double twoR2 = 2 * r * r;
+    // The chord of the line x + y = t: its two ends on the circle.
+    struct Chord {
+      double ax, ay, bx, by;
+    };
+    auto chord = [&](double t) {
+      const double s = std::sqrt(std::max(0.0, twoR2 - t * t));
+      return Chord{(t - s) / 2 + cx, (t + s) / 2 + cy, (t + s) / 2 + cx, (t - s) / 2 + cy};
+    };
+    const double d = r / kRoot2;
+    int e = static_cast<int>(((1 - offset) * 16 + r) * -kRoot2);
+    for (int i = 0; i < n; ++i) {
+      const int h = static_cast<int>(fillRatio * kPeriod + e);
+      const double gE = twoR2 - double(e) * e;
+      const double kH = twoR2 - double(h) * h;
+      if (gE >= 0 && kH >= 0) {
+        const Chord a = chord(e), b = chord(h);
+        triangle(a.ax, a.ay, a.bx, a.by, b.bx, b.by, colour);
+        triangle(a.ax, a.ay, b.bx, b.by, b.ax, b.ay, colour);
+      } else if (gE > 0 && kH < 0) {
+        const Chord a = chord(e);
+        triangle(a.ax, a.ay, a.bx, a.by, d + cx, d + cy, colour);
+      } else if (gE < 0 && kH > 0) {
+        const Chord b = chord(h);
+        triangle(b.ax, b.ay, b.bx, b.by, -d + cx, -d + cy, colour);
+      }
+      e = static_cast<int>(e + kPeriod);
+    }
+  }
+  g.setDrawArea(0, 0, kScreenWidth, kScreenHeight);
+  g.setBlend(platform::kBlendNone, 0);
+  return 1;
+}
+
+namespace {
+
+struct ReleaseCells {
+  void operator()(MeshedImageSetter::ImageCell* cells) const {
+    if (const auto& g = platform::services().graphics) {
+      for (std::int32_t i = 0; i < count; ++i) g->deletePicture(cells[i].graph);
+    }
+    delete[] cells;
+  }
+  std::int32_t count;
+};
+
+}  // namespace
+
+MeshedImageSetter::MeshedImageSetter(std::int32_t columns_, std::int32_t rows_, std::int32_t cellWidth_,
+                                     std::int32_t cellHeight_, std::int32_t sourceGraph)
+    : columns(std::max(columns_, 0)),
+      rows(std::max(rows_, 0)),
+      cellWidth(cellWidth_),
+      cellHeight(cellHeight_) {
+  const std::int32_t count = columns * rows;
+  cells = boost::shared_array<ImageCell>(new ImageCell[count], ReleaseCells{count});
+  for (std::int32_t i = 0; i < rows; ++i)
+    for (std::int32_t j = 0; j < columns; ++j)
+      cell(i, j).graph = platform::graphics().derivePicture(sourceGraph, j * cellWidth, i * cellHeight,
+                                                            cellWidth, cellHeight);
+  setMesh(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void MeshedImageSetter::setMesh(double leftStart, double topStart, double leftRowStep, double topRowStep,
+                                double leftColumnStep, double topColumnStep, double rightStart,
+                                double bottomStart, double rightRowStep, double bottomRowStep,
+                                double rightColumnStep, double bottomColumnStep) {
+  double l = leftStart, t = topStart, ri = rightStart, bi = bottomStart;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      ImageCell& c = cell(i, j);
+      c.left = static_cast<std::int32_t>(l);
+      c.top = static_cast<std::int32_t>(t);
+      c.right = static_cast<std::int32_t>(std::max(l, cellWidth - ri));
+      c.bottom = static_cast<std::int32_t>(std::max(t, cellHeight - bi));
+      l += leftColumnStep;
+      t += topColumnStep;
+      ri += rightColumnStep;
+      bi += bottomColumnStep;
+    }
+    l += leftRowStep;
+    t += topRowStep;
+    ri += rightRowStep;
+    bi += bottomRowStep;
+  }
+}
