@@ -270,7 +270,7 @@ bool GUII_Bkg_MainTitle::drawImage() {
   g.setBlend(blendMode, alpha);
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
-      const ImageCell& c = cells[i * columns + j];
+      const ImageCell& c = cell(i, j);
       if (c.left >= c.right || c.top >= c.bottom) continue;
       const double bx = left + j * cw;
       const double by = top + i * ch;

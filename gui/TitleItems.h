@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/GUI.h"
-#include "gui/TitleShapes.h"
+#include "gui/GUIShapes.h"
 
 class HomeMenu;
 

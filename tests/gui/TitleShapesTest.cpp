@@ -5,7 +5,7 @@
 
 #include "TitleFixture.h"
 #include "gui/TitleItems.h"
-#include "gui/TitleShapes.h"
+#include "gui/GUIShapes.h"
 #include "shell/Drawer.h"
 
 namespace {
