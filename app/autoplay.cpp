@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "data/FatalDataError.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "shell/GameMain.h"
@@ -90,7 +91,15 @@ int main(int argc, char** argv) {
     shotsOk = shotsOk && ok;
     logLine("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + it->second);
   };
-  if (startGame(hooks) < 0) {
+  int started = 0;
+  try {
+    started = startGame(hooks);
+  } catch (const FatalDataError& e) {
+    logLine(e.what());
+    platform::uninstall();
+    return 1;
+  }
+  if (started < 0) {
     logLine("autoplay: the platform did not start");
     platform::uninstall();
     return 1;

@@ -1,11 +1,20 @@
 // The game executable: starts the platform and runs the game in a window
 // (headless when SDL_VIDEODRIVER names the offscreen or dummy driver).
+#include "data/FatalDataError.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "shell/GameMain.h"
 
 int main() {
   platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));
-  int code = startGame();
+  int code = 0;
+  try {
+    code = startGame();
+  } catch (const FatalDataError& e) {
+    // Data the game cannot go on without: say which, and stop.
+    logLine(e.what());
+    code = 1;
+  }
   platform::uninstall();
   return code;
 }

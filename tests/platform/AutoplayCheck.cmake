@@ -1,8 +1,20 @@
-# Runs lakesong-autoplay on an empty game root: a screenshot of the named
-# frame appears as a 1280 x 720 PNG, the close box ends the run only when
-# answered yes, and a broken input script is refused.
+# Runs lakesong-autoplay on a copy of the demo game root: a screenshot of
+# the named frame appears as a 1280 x 720 PNG, the close box ends the run
+# only when answered yes, and a broken input script is refused. A root
+# without data files stops the run with the loader's message.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/root)
+if(NOT IS_DIRECTORY ${DEMO_ROOT}/GameData)
+  message(FATAL_ERROR "no demo game root at ${DEMO_ROOT} (build the demo-root target)")
+endif()
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${DEMO_ROOT}/ DESTINATION ${WORK}/root)
+file(MAKE_DIRECTORY ${WORK}/empty)
+
+execute_process(COMMAND ${AUTOPLAY} --root empty --frames 3
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT out MATCHES "CharaData" OR out MATCHES "autoplay: [0-9]+ frames")
+  message(FATAL_ERROR "a root without data files was not stopped (${rc}):\n${out}\n${err}")
+endif()
 
 execute_process(COMMAND ${AUTOPLAY} --root root --frames 3 --shot 2:out.png
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ void addSE(const std::string& key, const std::string& file, double masterVol = 1
            const std::string& secondName = "");
 void addBGM(const std::string& key, const std::string& file, double masterVol = 1.0);
 void addMapBGM(const std::string& mapName, const std::string& bgmName);
+// The facade's sound tables and map index as the game folder's data files
+// (every other table empty), so that the real loader reads them back.
+void writeGameDataFiles();
 
 class GameShellTest : public ::testing::Test {
  protected:
@@ -70,6 +74,15 @@ class GameShellTest : public ::testing::Test {
   // starts in the start-up state), unless `kind` is -1. `each` runs on every
   // pass.
   int runFrames(unsigned frames, int kind, std::function<void()> each = {});
+
+  // The configuration of the play in progress; a default play (scene kept)
+  // is started when there is none.
+  SaveData::ConfigData& playingConfig();
+
+  // A scratch game folder ("GameData/", "SaveData/"), the working directory
+  // while the test runs.
+  std::filesystem::path root;
+  std::filesystem::path previousDir;
 
   std::shared_ptr<platform::recording::RecordingPlatform> rec;
   std::shared_ptr<ProbeState> probe = std::make_shared<ProbeState>();

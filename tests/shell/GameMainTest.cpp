@@ -101,7 +101,7 @@ TEST_F(GameMainTest, SlowMotionDivisorBelowOneStepsEveryFrame) {
 }
 
 TEST_F(GameMainTest, ThirtyFpsDrawsAndPresentsEvenFramesOnlyButStepsEveryFrame) {
-  SaveDataManager::getInstance()->config.is30FPS = true;
+  playingConfig().is30FPS = true;
   runFrames(6, GameMain::FIELD);
   EXPECT_EQ(probe->stepFrames, (std::vector<unsigned>{2, 3, 4, 5, 6}));
   auto presents = perFrame(*rec, "present");
@@ -318,6 +318,8 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
   hooks.afterDraw = [&](long n) {
     seen.push_back("drawn " + std::to_string(n) + " presents " + std::to_string(rec->count("present")));
   };
+  // The start-up state loads the tables from the game folder.
+  writeGameDataFiles();
   gameMain.run(hooks);
   EXPECT_EQ(seen, (std::vector<std::string>{"messages 0", "drawn 0 presents 0", "messages 1",
                                             "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));

@@ -352,11 +352,22 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
 }
 
 TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
+  // A save file with slot 3, and the tables on disk only: the start-up must
+  // read both.
+  SaveDataManager::getAllSaveData().saveDatas[3].playerData.mapName = "lake";
+  ASSERT_TRUE(SaveDataManager::saveAllSaveData());
+  SaveDataManager::resetInstance();
+  writeGameDataFiles();
+  SolidDataFacade::resetInstance();
   auto startup = GameStateStartup::getInstance();
   startup->update();
-  EXPECT_EQ(SolidDataLoader::loads, 1);
-  EXPECT_EQ(SaveDataManager::getInstance()->saveFileLoads, 1);
+  EXPECT_NE(SolidDataFacade::getInstance()->getBGMData(false, "oboe.ogg"), nullptr);
+  EXPECT_NE(SolidDataFacade::getInstance()->getSEData(false, "game_start"), nullptr);
+  ASSERT_NE(SaveDataManager::getSaveData(3), nullptr);
+  EXPECT_EQ(SaveDataManager::getSaveData(3)->playerData.mapName, "lake");
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "oboe.ogg");
+  // Loading again would fail without the files.
+  std::filesystem::remove_all("GameData");
   auto title = HomeMenu::getInstance();
   EXPECT_EQ(title->frameCount, 1);
 
@@ -375,16 +386,17 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
 
   for (int i = 0; i < 4; ++i) startup->update();
   EXPECT_EQ(GameStateStartup::startCountdown, 5);
-  EXPECT_EQ(SaveDataManager::getInstance()->lastPlayedSlot, -2);
+  EXPECT_EQ(SaveDataManager::getPlayingData(), nullptr);
   EXPECT_EQ(gameMain.stateKind, GameMain::STARTUP);
 
   makeHub();
   startup->update();
-  EXPECT_EQ(SaveDataManager::getInstance()->lastPlayedSlot, -1);
+  ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
+  EXPECT_EQ(SaveDataManager::getCurrentSlot(), -1);
+  EXPECT_EQ(SaveDataManager::getMapName(), "game_start_map");
   EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
   EXPECT_EQ(title->frameCount, 2);
-  EXPECT_EQ(SolidDataLoader::loads, 1);
 }
 
 TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
@@ -397,7 +409,8 @@ TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
   });
   // Pressed on frame 4, counted down on frames 5 to 8, started on frame 9.
   EXPECT_EQ(fieldFrom, 9u);
-  EXPECT_EQ(SaveDataManager::getInstance()->lastPlayedSlot, -1);
+  ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
+  EXPECT_EQ(SaveDataManager::getCurrentSlot(), -1);
   EXPECT_EQ(played(), (std::vector<std::string>{"sound/bgm/oboe.ogg", "sound/se/game_start.ogg"}));
 }
 

@@ -8,6 +8,9 @@
 
 #include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"
+#include "data/Scrambler.h"
+#include "data/SolidDataTables.h"
+#include "data/archive/Archive32.h"
 
 void addSE(const std::string& key, const std::string& file, double masterVol, const std::string& secondName) {
   SEData record;
@@ -31,4 +34,14 @@ void addMapBGM(const std::string& mapName, const std::string& bgmName) {
   record.name = mapName;
   record.bgmName = bgmName;
   SolidDataFacade::getInstance()->addMapData(mapName, record);
+}
+
+void writeGameDataFiles() {
+  SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+  auto stored = [](const std::string& name) { return "GameData/" + scrambleResourceName(name); };
+  forEachTable([&]<class T>(const char* name) { writeArchiveFile(stored(name), T{}); });
+  writeArchiveFile(stored("BGMData"), t.bgmData);
+  writeArchiveFile(stored("SEData"), t.seData);
+  FullMapLayout summary(false);
+  writeArchiveFile(stored(kMapIndexLogicalName), t.allMapData);
 }

@@ -127,7 +127,7 @@ TEST_F(SoundTest, MissingMusicPlaysTheSilentRecord) {
 
 TEST_F(SoundTest, MusicVolumeFollowsTheConfiguration) {
   addBGM("half", "half.ogg", 0.5);
-  SaveDataManager::getInstance()->config.BGMVolume = 0.8;
+  playingConfig().BGMVolume = 0.8;
   sc().playBGM("half", false);
   EXPECT_EQ(rec->soundVolume(musicHandle()), 102);
   sc().setBGMVolume(100);
@@ -153,7 +153,7 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     SCOPED_TRACE(testing::Message() << c.ownerX << " mono " << c.mono << " hub " << c.hub);
     TearDown();
     SetUp();
-    SaveDataManager::getInstance()->config.isMonoralMode = c.mono;
+    playingConfig().isMonoralMode = c.mono;
     auto player = std::make_shared<Player>();
     player->pos = Coordinates(0, 50);
     if (c.hub) {
