@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "shell/GameMain.h"
+#include "shell/SoundControler.h"
 
 namespace {
 
@@ -84,7 +85,17 @@ int main(int argc, char** argv) {
     auto it = script.find(n);
     if (it != script.end()) app::pushEvents(it->second);
   };
+  // The music is reported when it changes, so that a run shows what the
+  // game started without a recording platform.
+  std::string music;
   hooks.afterDraw = [&](long n) {
+    std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+    std::string now;
+    if (bgm && platform::audio().isPlaying(bgm->handle)) now = bgm->directory + bgm->fileName;
+    if (now != music) {
+      music = now;
+      logLine("autoplay: frame " + std::to_string(n) + " music " + (now.empty() ? std::string("none") : now));
+    }
     auto it = shots.find(n);
     if (it == shots.end()) return;
     bool ok = platform::graphics().saveScreenPng(it->second);
@@ -96,6 +107,8 @@ int main(int argc, char** argv) {
     started = startGame(hooks);
   } catch (const FatalDataError& e) {
     logLine(e.what());
+    // The library goes now: what the game still holds must not release into it.
+    gameMain.quitting = true;
     platform::uninstall();
     return 1;
   }
@@ -104,7 +117,8 @@ int main(int argc, char** argv) {
     platform::uninstall();
     return 1;
   }
-  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames");
+  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
+          GameMain::stateName(gameMain.stateKind));
   platform::uninstall();
   return shotsOk ? 0 : 1;
 }

@@ -13,6 +13,8 @@ int main() {
   } catch (const FatalDataError& e) {
     // Data the game cannot go on without: say which, and stop.
     logLine(e.what());
+    // The library goes now: what the game still holds must not release into it.
+    gameMain.quitting = true;
     code = 1;
   }
   platform::uninstall();

@@ -15,9 +15,13 @@
 #include "shell/Drawer.h"
 #include "shell/FrameClock.h"
 #include "shell/GameState.h"
+#include "shell/Image.h"
 #include "shell/Keyboard.h"
+#include "shell/Logger.h"
 #include "shell/Mouse.h"
+#include "shell/NumberDrawer.h"
 #include "shell/SoundControler.h"
+#include "shell/Text.h"
 #include "skills/GameSpeedChanger.h"
 
 GameMain gameMain;
@@ -35,10 +39,19 @@ void GameMain::BlackScr::draw() {
 }
 
 void GameMain::GameMainImage::update() {
-  // Placing and stepping the fast-forward mark waits for the image class.
+  if (!skipIconFetched) {
+    skipIconFetched = true;
+    if (ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/UI/", "skip.png"))
+      skipIcon = std::make_shared<Image>(*record, true, true, nullptr, 1.0);
+  }
+  if (!skipIcon) return;
+  skipIcon->screenX = static_cast<float>(platform::kScreenWidth - skipIcon->width / 2);
+  skipIcon->screenY = static_cast<float>(platform::kScreenHeight - skipIcon->height / 2);
+  skipIcon->update();
 }
 
 void GameMain::GameMainImage::draw() {
+  if (skipIcon && gameMain.skipKeyHeld()) skipIcon->draw();
   if (!darkenFrames)
     darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
   if (gameMain.framesSinceMapLoad < *darkenFrames) {
@@ -56,6 +69,24 @@ void GameMain::init() {
   state = GameStateStartup::getInstance();
   blackScr = std::make_shared<BlackScr>();
   image = std::make_shared<GameMainImage>();
+  installHooks();
+}
+
+void GameMain::installHooks() {
+  // The parts below the loop reach the loop, the sounds and the scene
+  // through these.
+  installImageRecordHooks();
+  imageHooks().gamePlaying = [] { return SaveDataManager::getPlayingData() != nullptr; };
+  Text::hooks().isFastForward = [] { return gameMain.isFastForward(); };
+  Text::hooks().playTypingSound = [](const std::string& name) {
+    SoundControler::getInstance()->playSE(name, true, false, nullptr);
+  };
+  NumberDrawer::installSaveDataHook();
+  Logger::installSaveDataHook();
+  SaveDataManager::SceneHooks& scene = SaveDataManager::sceneHooks();
+  scene.stopAllSE = [] { SoundControler::getInstance()->stopAllSE(); };
+  scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
+  scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
 }
 
 int GameMain::run(const LoopHooks& hooks) {

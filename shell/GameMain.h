@@ -17,6 +17,7 @@
 class Event;
 class GameSpeedChanger;
 class GameState;
+class Image;
 class MapMediator;
 class SelectBalloon;
 class SystemBalloon;
@@ -48,9 +49,12 @@ class GameMain {
     int getLayer() const override { return 1000000; }
     bool isScreenSpace() const override { return true; }
 
+    // The fast-forward mark in the lower-right corner; empty when the data
+    // has no record for it.
+    std::shared_ptr<Image> skipIcon;
+
    private:
-    // The fast-forward mark needs an image record "skip.png" from the data
-    // facade and the image class; it is not drawn until both exist.
+    bool skipIconFetched = false;
     std::optional<int> darkenFrames;
   };
 
@@ -79,6 +83,9 @@ class GameMain {
   int run() { return run(LoopHooks()); }
   int run(const LoopHooks& hooks);
   void init();
+  // Connects the images, the text, the damage numbers, the message log and
+  // the save data's scene steps to the loop and the sound control.
+  static void installHooks();
   // One update step.
   void updateOnce();
   // The update of one displayed frame (slow motion included).

@@ -71,4 +71,8 @@ return {
     ["mlogo0002.png"] = sheet("image/UI/title/", "mlogo0002.png", 25, 5, 5, 700, 12, 1, { drawLayer = 506 }),
     ["014.png"] = sheet("image/UI/title/", "014.png", 1, 1, 1, 1280, 720, 1, { drawLayer = 490 }),
   },
+  ["image/UI/"] = {
+    -- The fast-forward mark of events.
+    ["skip.png"] = sheet("image/UI/", "skip.png", 1, 1, 1, 64, 64, 1, { drawLayer = 10000 }),
+  },
 }

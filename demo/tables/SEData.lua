@@ -10,4 +10,5 @@ return {
   splash = se("splash.ogg", 0.8),
   step = se("step.ogg", 0.5),
   open = se("open.ogg"),
+  game_start = se("game_start.ogg"),
 }

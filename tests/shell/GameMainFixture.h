@@ -60,7 +60,9 @@ void addSE(const std::string& key, const std::string& file, double masterVol = 1
            const std::string& secondName = "");
 void addBGM(const std::string& key, const std::string& file, double masterVol = 1.0);
 void addMapBGM(const std::string& mapName, const std::string& bgmName);
-// The facade's sound tables and map index as the game folder's data files
+// A one-frame picture record.
+void addPicture(const std::string& directory, const std::string& file, int width, int height);
+// The facade's picture and sound tables and map index as the game folder's data files
 // (every other table empty), so that the real loader reads them back.
 void writeGameDataFiles();
 

@@ -6,6 +6,7 @@
 // The map records need this before boost's list support.
 #include <boost/serialization/library_version_type.hpp>
 
+#include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"
 #include "data/Scrambler.h"
@@ -40,8 +41,21 @@ void writeGameDataFiles() {
   SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
   auto stored = [](const std::string& name) { return "GameData/" + scrambleResourceName(name); };
   forEachTable([&]<class T>(const char* name) { writeArchiveFile(stored(name), T{}); });
+  writeArchiveFile(stored("ImageData"), t.imageData);
   writeArchiveFile(stored("BGMData"), t.bgmData);
   writeArchiveFile(stored("SEData"), t.seData);
   FullMapLayout summary(false);
   writeArchiveFile(stored(kMapIndexLogicalName), t.allMapData);
+}
+
+void addPicture(const std::string& directory, const std::string& file, int width, int height) {
+  ImageData& d = SolidDataFacade::getInstance()->tables().imageData[directory][file];
+  d.directory = directory;
+  d.fileName = file;
+  d.totalNum = 1;
+  d.xSplit = 1;
+  d.ySplit = 1;
+  d.xSize = width;
+  d.ySize = height;
+  d.frames.emplace_back();
 }
