@@ -41,7 +41,8 @@ void GameMain::BlackScr::draw() {
 void GameMain::GameMainImage::update() {
   if (!skipIconFetched) {
     skipIconFetched = true;
-    if (ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/UI/", "skip.png"))
+    tables = SolidDataFacade::getInstance();
+    if (ImageData* record = tables->getImageData(true, "image/UI/", "skip.png"))
       skipIcon = std::make_shared<Image>(*record, true, true, nullptr, 1.0);
   }
   if (!skipIcon) return;

@@ -20,6 +20,7 @@ class GameState;
 class Image;
 class MapMediator;
 class SelectBalloon;
+class SolidDataFacade;
 class SystemBalloon;
 
 class GameMain {
@@ -49,6 +50,9 @@ class GameMain {
     int getLayer() const override { return 1000000; }
     bool isScreenSpace() const override { return true; }
 
+    // The fast-forward mark's record lives in the facade's tables: they stay
+    // while the mark does (declared first, so they go after it).
+    std::shared_ptr<SolidDataFacade> tables;
     // The fast-forward mark in the lower-right corner; empty when the data
     // has no record for it.
     std::shared_ptr<Image> skipIcon;

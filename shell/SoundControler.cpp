@@ -58,7 +58,7 @@ std::shared_ptr<SESound::OneSESound> SESound::play(int kind, bool outlivesOwner,
 // ---------------------------------------------------------------------------
 // BGMSound
 
-BGMSound::BGMSound(BGMData& record) : record(&record) {
+BGMSound::BGMSound(BGMData& record) : record(&record), tables(SolidDataFacade::getInstance()) {
   directory = record.directory;
   fileName = record.fileName;
   masterVol = record.masterVol;

@@ -11,6 +11,7 @@
 #include "shell/Singleton.h"
 
 class BGMData;
+class SolidDataFacade;
 class Mover;
 struct SEData;
 
@@ -77,6 +78,9 @@ class BGMSound : public Sound {
   BGMSound& operator=(const BGMSound&) = delete;
 
   BGMData* record;
+  // The record lives in the facade's tables: they stay while the music does,
+  // whichever of the two singletons goes first at exit.
+  std::shared_ptr<SolidDataFacade> tables;
 };
 
 class SoundControler : public Singleton<SoundControler> {
