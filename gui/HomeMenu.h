@@ -1,19 +1,49 @@
-// The title screen. For now only its phase and its step.
+// The title screen: maker logo, title logo over a panning sky, then the main
+// title with the blinking request to click. It only counts clicks and steps
+// its stages; the start-up state takes the press on the main title itself.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "gui/Button.h"
+#include "gui/GUI.h"
 #include "shell/Singleton.h"
 
-class HomeMenu : public Singleton<HomeMenu> {
+class HomeMenu : public GUI, public Singleton<HomeMenu> {
  public:
+  // The stage in which the start-up state takes the press.
   static constexpr int kPressStartPhase = 2;
 
-  void update() { ++updates; }
-  int getPhase() const { return phase; }
+  ~HomeMenu() override;
 
-  int phase = 0;
-  int updates = 0;
+  void update() override;
+  std::int32_t getFrameCount() override { return frameCount; }
+  void build() override;
+  // The cancel keys do nothing here.
+  void onCancel() override {}
+
+  int getPhase() const { return state; }
+  // Creates the items of part 0, 1 or 2 once.
+  void buildTitlePart(int part);
+  // The image item of that name; a missing one ends the program.
+  std::shared_ptr<GUIImage> getaImg(const std::string& name);
+  std::pair<float, float> getMLogo1Pos();
+
+  std::int32_t frameCount = 0;
+  std::int32_t state = 0;
+  std::int32_t clickCount = 0;
+  std::int32_t builtParts = 0;
 
  private:
   friend class Singleton<HomeMenu>;
-  HomeMenu() = default;
+  HomeMenu();
+};
+
+// Counts a click of the full-screen button.
+class BA_TitleMouseDown : public Button::Action {
+ public:
+  void act() override;
 };

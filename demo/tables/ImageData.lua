@@ -60,6 +60,17 @@ return {
   ["image/UI/menu/"] = {
     ["equip_icon.png"] = sheet("image/UI/menu/", "equip_icon.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10001 }),
   },
+  -- The title sequence: layers put the maker logo's multiplied picture over
+  -- its stripe band (501), the grid (491) between background and logo.
+  ["image/UI/title/"] = {
+    ["qzlogo0000.jpg"] = sheet("image/UI/title/", "qzlogo0000.jpg", 1, 1, 1, 1280, 720, 1, { drawLayer = 500 }),
+    ["qzlogo0001.jpg"] = sheet("image/UI/title/", "qzlogo0001.jpg", 1, 1, 1, 1280, 720, 1, { drawLayer = 502 }),
+    ["mlogosky.jpg"] = sheet("image/UI/title/", "mlogosky.jpg", 1, 1, 1, 1600, 720, 1, { drawLayer = 495 }),
+    ["mlogo0000.png"] = sheet("image/UI/title/", "mlogo0000.png", 1, 1, 1, 800, 300, 1, { drawLayer = 505 }),
+    ["mlogo0001.png"] = sheet("image/UI/title/", "mlogo0001.png", 1, 1, 1, 700, 300, 1, { drawLayer = 505 }),
+    ["mlogo0002.png"] = sheet("image/UI/title/", "mlogo0002.png", 25, 5, 5, 700, 12, 1, { drawLayer = 506 }),
+    ["014.png"] = sheet("image/UI/title/", "014.png", 1, 1, 1, 1280, 720, 1, { drawLayer = 490 }),
+  },
   ["image/UI/"] = {
     -- The fast-forward mark of events.
     ["skip.png"] = sheet("image/UI/", "skip.png", 1, 1, 1, 64, 64, 1, { drawLayer = 10000 }),

@@ -369,17 +369,17 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   // Loading again would fail without the files.
   std::filesystem::remove_all("GameData");
   auto title = HomeMenu::getInstance();
-  EXPECT_EQ(title->updates, 1);
+  EXPECT_EQ(title->frameCount, 1);
 
   // Z outside the press-start phase only steps the title.
   Keyboard::getInstance()->held[44] = 1;
   startup->update();
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 0);
 
-  title->phase = HomeMenu::kPressStartPhase;
+  title->state = HomeMenu::kPressStartPhase;
   startup->update();
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
   EXPECT_EQ(GameStateStartup::startCountdown, 1);
   EXPECT_EQ(SoundControler::getInstance()->fadeCounter, 60);
   EXPECT_EQ(played(), (std::vector<std::string>{"sound/bgm/oboe.ogg", "sound/se/game_start.ogg"}));
@@ -396,11 +396,11 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(SaveDataManager::getMapName(), "game_start_map");
   EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
-  EXPECT_EQ(title->updates, 2);
+  EXPECT_EQ(title->frameCount, 2);
 }
 
 TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
-  HomeMenu::getInstance()->phase = HomeMenu::kPressStartPhase;
+  HomeMenu::getInstance()->state = HomeMenu::kPressStartPhase;
   unsigned fieldFrom = 0;
   runFrames(10, -1, [&] {
     if (gameMain.frameCount == 3) rec->setKey(28, true);  // Enter, read on frame 4
