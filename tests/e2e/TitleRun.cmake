@@ -1,5 +1,6 @@
 # Plays the demo's title sequence through to a new game on a copy of the
-# demo root: every title picture is found, screenshots of each stage are
+# demo root: the title music starts, a click on the main title reaches the
+# field, every title picture is found, screenshots of each stage are
 # written, and the run ends normally.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
@@ -14,8 +15,11 @@ execute_process(COMMAND ${AUTOPLAY} --root . --frames 560 --input ${INPUT}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
 endif()
-if(NOT out MATCHES "autoplay: 560 frames")
-  message(FATAL_ERROR "the run did not reach its last frame:\n${out}\n${err}")
+if(NOT out MATCHES "autoplay: 560 frames, state FIELD")
+  message(FATAL_ERROR "the run did not reach the field after the click:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "autoplay: frame 0 music sound/oboe.ogg")
+  message(FATAL_ERROR "the title music did not start:\n${out}")
 endif()
 if(out MATCHES "image/UI/title/" OR out MATCHES "GUIというフォント")
   message(FATAL_ERROR "a title picture or the title font is missing:\n${out}")
