@@ -62,12 +62,6 @@ void HomeMenu::buildTitlePart(int part) {
   }
 }
 
-std::shared_ptr<GUIImage> HomeMenu::getaImg(const std::string& name) {
-  auto it = images.find(name);
-  if (it == images.end()) std::exit(1);
-  return it->second;
-}
-
 std::pair<float, float> HomeMenu::getMLogo1Pos() {
   std::shared_ptr<GUIImage> logo = getaImg("mlogo1");
   if (!logo) return {0.0f, 0.0f};

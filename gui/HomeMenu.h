@@ -28,8 +28,8 @@ class HomeMenu : public GUI, public Singleton<HomeMenu> {
   int getPhase() const { return state; }
   // Creates the items of part 0, 1 or 2 once.
   void buildTitlePart(int part);
-  // The image item of that name; a missing one ends the program.
-  std::shared_ptr<GUIImage> getaImg(const std::string& name);
+  // Where the first title logo stands; (0, 0) while it is missing (the
+  // lookup reports it).
   std::pair<float, float> getMLogo1Pos();
 
   std::int32_t frameCount = 0;
