@@ -86,12 +86,12 @@ TEST(Synth, NoteNames) {
 }
 
 TEST(Synth, SweepEndsAtItsTargetPitch) {
-  assetgen::SoundSpec spec;
-  spec.duration = 1;
+  assetgen::SoundSpec soundSpec;
+  soundSpec.duration = 1;
   assetgen::Voice v;
   v.freq = 200, v.to = 800, v.length = 1, v.attack = 0, v.release = 0, v.volume = 1;
-  spec.voices.push_back(v);
-  std::vector<float> s = assetgen::render(spec);
+  soundSpec.voices.push_back(v);
+  std::vector<float> s = assetgen::render(soundSpec);
   ASSERT_EQ(s.size(), 44100u);
   auto crossingsPerSecond = [&](size_t from, size_t count) {
     int n = 0;

@@ -632,35 +632,35 @@ void forEachTable(lua_State* L, int t, const char* name, F&& each) {
 
 std::string makeSound(lua_State* L, const std::string& out, uint32_t seed) {
   int t = lua_gettop(L);
-  SoundSpec spec;
-  spec.duration = static_cast<float>(requiredNumber(L, t, "duration"));
-  if (!(spec.duration > 0) || spec.duration > 120)
+  SoundSpec soundSpec;
+  soundSpec.duration = static_cast<float>(requiredNumber(L, t, "duration"));
+  if (!(soundSpec.duration > 0) || soundSpec.duration > 120)
     throw std::runtime_error("'duration' must be 0..120 seconds");
-  spec.rate = toInt(number(L, t, "rate", 44100), 0, 1 << 20);
-  if (spec.rate < 8000 || spec.rate > 96000) throw std::runtime_error("'rate' must be 8000..96000");
-  spec.loop = flag(L, t, "loop");
-  spec.volume = static_cast<float>(number(L, t, "volume", 1));
+  soundSpec.rate = toInt(number(L, t, "rate", 44100), 0, 1 << 20);
+  if (soundSpec.rate < 8000 || soundSpec.rate > 96000) throw std::runtime_error("'rate' must be 8000..96000");
+  soundSpec.loop = flag(L, t, "loop");
+  soundSpec.volume = static_cast<float>(number(L, t, "volume", 1));
   float quality = static_cast<float>(number(L, t, "quality", 0.3));
 
   Voice defaults;
-  defaults.length = spec.duration;
+  defaults.length = soundSpec.duration;
   defaults.seed = seed;
   forEachTable(L, t, "voices", [&](int v) {
     Voice voice = readVoice(L, v, defaults);
-    if (!hasField(L, v, "length")) voice.length = spec.duration - voice.start;
-    voice.seed += static_cast<uint32_t>(spec.voices.size()) * 7919u;
-    spec.voices.push_back(voice);
+    if (!hasField(L, v, "length")) voice.length = soundSpec.duration - voice.start;
+    voice.seed += static_cast<uint32_t>(soundSpec.voices.size()) * 7919u;
+    soundSpec.voices.push_back(voice);
   });
   forEachTable(L, t, "melodies", [&](int m) {
     Voice base = readVoice(L, m, defaults);
     std::string notes = string(L, m, "notes", "");
     std::string error;
     if (addMelody(notes, static_cast<float>(requiredNumber(L, m, "tempo")),
-                  static_cast<float>(number(L, m, "legato", 0.9)), base, spec.voices, error) < 0)
+                  static_cast<float>(number(L, m, "legato", 0.9)), base, soundSpec.voices, error) < 0)
       throw std::runtime_error(error);
   });
-  std::vector<float> samples = render(spec);
-  return writeOgg(out, samples, spec.rate, quality, seed);
+  std::vector<float> samples = render(soundSpec);
+  return writeOgg(out, samples, soundSpec.rate, quality, seed);
 }
 
 std::string makeFont(lua_State* L, const std::string& out, const std::string& dir) {

@@ -40,18 +40,18 @@ bool parseWave(const std::string& name, Wave& out) {
   return false;
 }
 
-std::vector<float> render(const SoundSpec& spec) {
-  const int rate = std::max(1, spec.rate);
-  const size_t total = static_cast<size_t>(std::max(0L, std::lround(spec.duration * rate)));
+std::vector<float> render(const SoundSpec& soundSpec) {
+  const int rate = std::max(1, soundSpec.rate);
+  const size_t total = static_cast<size_t>(std::max(0L, std::lround(soundSpec.duration * rate)));
   std::vector<float> mix(total, 0.0f);
   if (total == 0) return mix;
 
-  for (const Voice& v : spec.voices) {
+  for (const Voice& v : soundSpec.voices) {
     if (!(v.start >= 0) || !(v.start <= 1e6) || !(v.length > 0) || !(v.freq > 0)) continue;
     const long first = std::lround(v.start * rate);
-    if (!spec.loop && first >= static_cast<long>(total)) continue;
+    if (!soundSpec.loop && first >= static_cast<long>(total)) continue;
     // A voice never sounds longer than the file; in a loop more would only overlap itself.
-    const long count = std::lround(std::min<double>(v.length, spec.duration) * rate);
+    const long count = std::lround(std::min<double>(v.length, soundSpec.duration) * rate);
     if (count <= 0) continue;
     double harmSum = 0;
     for (float h : v.harmonics) harmSum += std::fabs(h);
@@ -119,7 +119,7 @@ std::vector<float> render(const SoundSpec& spec) {
       env = std::max(0.0, env);
 
       long at = first + i;
-      if (spec.loop) {
+      if (soundSpec.loop) {
         at %= static_cast<long>(total);
         if (at < 0) at += static_cast<long>(total);
       } else if (at < 0 || at >= static_cast<long>(total)) {
@@ -128,7 +128,7 @@ std::vector<float> render(const SoundSpec& spec) {
       mix[static_cast<size_t>(at)] += static_cast<float>(s * env * v.volume);
     }
   }
-  for (float& s : mix) s = std::clamp(s * spec.volume, -1.0f, 1.0f);
+  for (float& s : mix) s = std::clamp(s * soundSpec.volume, -1.0f, 1.0f);
   return mix;
 }
 

@@ -36,7 +36,7 @@ struct SoundSpec {
 };
 
 // Mono samples in -1..1, exactly round(duration * rate) of them.
-std::vector<float> render(const SoundSpec& spec);
+std::vector<float> render(const SoundSpec& soundSpec);
 
 // "A4" -> 440, "C#5", "Bb3"...; false if not a note name.
 bool noteFrequency(const std::string& name, float& hz);
