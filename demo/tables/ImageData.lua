@@ -75,4 +75,44 @@ return {
     -- The fast-forward mark of events.
     ["skip.png"] = sheet("image/UI/", "skip.png", 1, 1, 1, 64, 64, 1, { drawLayer = 10000 }),
   },
+  -- A duck on the lake: one looping motion over the whole 4 x 2 sheet; it
+  -- splashes as its head goes under and as it comes back up.
+  ["image/C/kamo/"] = {
+    ["swim.png"] = sheet("image/C/kamo/", "swim.png", 8, 4, 2, 64, 64, 5, {
+      frames = {
+        { drawFrame = 7, seName = "null" }, { drawFrame = 7, seName = "null" },
+        { drawFrame = 7, seName = "null" }, { drawFrame = 7, seName = "null" },
+        { drawFrame = 4, seName = "null" }, { drawFrame = 6, seName = "splash" },
+        { drawFrame = 8, seName = "null" }, { drawFrame = 5, seName = "splash" },
+      },
+      xBody = 40, yBody = 30, yImageBias = -8, drawLayer = -111,
+    }),
+  },
+  -- The windmill: tower and sails composed per frame; the sails turn a
+  -- quarter of their four-fold turn each frame.
+  ["image/B/mill/"] = {
+    ["windmill.png"] = sheet("image/B/mill/", "windmill.png", 1, 1, 1, 132, 200, 1, {
+      isMixed = true, drawLayer = 5,
+      mixedFrames = (function()
+        local frames = {}
+        for i = 0, 3 do
+          frames[#frames + 1] = { frame = 5, seName = "null", segments = {
+            { directory = "image/B/mill/", fileName = "tower.png", xCenter = 0, yCenter = 30, rot = 0.0,
+              xEx = 1.0, yEx = 1.0, opacity = 255, blend = 1 },
+            { directory = "image/B/mill/", fileName = "sails.png", xCenter = 0, yCenter = -12, rot = i * 22.5,
+              xEx = 1.0, yEx = 1.0, opacity = 235, blend = 1 },
+          } }
+        end
+        return frames
+      end)(),
+    }),
+  },
+  -- The sun of the lake's sky; its background script "sun" turns it.
+  ["image/B/sky/"] = {
+    ["sun.png"] = sheet("image/B/sky/", "sun.png", 1, 1, 1, 160, 160, 1, { drawLayer = -90 }),
+  },
+  -- Textures that fill solid grounds (looked up under "image/C/g/" by name).
+  ["image/C/g/"] = {
+    ["earth.png"] = sheet("image/C/g/", "earth.png", 1, 1, 1, 128, 128, 1, { drawLayer = 2012 }),
+  },
 }

@@ -10,4 +10,21 @@ return {
       xSize = 24, ySize = 24, layer = 500, rows = { "あいうえお", "かきくけこ" },
     },
   },
+  -- Numbers that pop up over characters: damage and healing in five
+  -- colours, each also big, and the experience font.
+  ["image/Font/"] = (function()
+    local fonts = {}
+    local function add(name, chars, w, h)
+      fonts[name] = {
+        directory = "image/Font/", fileName = name, totalNum = #chars, xSplit = #chars, ySplit = 1,
+        xSize = w, ySize = h, layer = 500, rows = { chars },
+      }
+    end
+    for _, colour in ipairs { "red", "orange", "blue", "purple", "green" } do
+      add("damage_numbers_" .. colour .. ".png", "0123456789", 18, 24)
+      add("damage_numbers_" .. colour .. "_big.png", "0123456789", 27, 36)
+    end
+    add("exp_font.png", "0123456789+Exp", 18, 24)
+    return fonts
+  end)(),
 }

@@ -37,6 +37,18 @@ return {
         position = { x = 0, y = 720 }, rot = 0.0, isTurn = false, isMixedImage = false,
         scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
+    -- The windmill on the far bank, its sails turning.
+    [1.6] = {
+      { directory = "image/B/mill/", distance = 1.6, fileName = "windmill.png", layer = 5,
+        position = { x = 300, y = 330 }, rot = 0.0, isTurn = false, isMixedImage = true,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+    },
+    -- The rising sun, turned by its script.
+    [3.0] = {
+      { directory = "image/B/sky/", distance = 3.0, fileName = "sun.png", layer = -90,
+        position = { x = 1400, y = 900 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "sun", xExtendRate = 1.0, yExtendRate = 1.0 },
+    },
   },
   bgmName = "lake",
   comment = "opening",

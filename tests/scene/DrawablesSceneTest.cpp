@@ -1,0 +1,331 @@
+// One frame holding every kind of drawable, built from the demo game's own
+// data and drawn headless by the SDL platform, compared with a stored picture.
+//
+// The reference is tests/fixtures/scene/drawables.png. After an intended
+// change to the drawing or to the demo content, regenerate it with
+//   LAKESONG_UPDATE_REFERENCE=1 ctest --test-dir build -R DrawablesScene
+// and look at the new picture before committing it. On a mismatch the test
+// writes the frame it drew and a diff picture into build/tests/scene/.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataLoader.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/MapRecords.h"
+#include "data/records/SoundFontRecords.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlServices.h"
+#include "shell/Camera.h"
+#include "shell/Drawer.h"
+#include "shell/DxImage.h"
+#include "shell/FrameClock.h"
+#include "shell/GameMain.h"
+#include "shell/Image.h"
+#include "shell/Logger.h"
+#include "shell/MixedImage.h"
+#include "shell/NumberDrawer.h"
+#include "shell/PolygonImage.h"
+#include "shell/Random.h"
+#include "shell/SoundControler.h"
+#include "shell/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Font rasterisation and the software renderer's rounding may move single
+// pixels a little; anything beyond this is a real change.
+constexpr int kChannelTolerance = 24;
+constexpr double kAllowedDifferingShare = 0.002;
+constexpr int kFrames = 90;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
+bool readPng(const fs::path& path, Picture& out) {
+  SDL_Surface* loaded = IMG_Load(path.string().c_str());
+  if (!loaded) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return false;
+  out.width = s->w;
+  out.height = s->h;
+  out.argb.resize(static_cast<std::size_t>(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::copy(row, row + s->w, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * s->w);
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+bool writePng(const fs::path& path, const Picture& p) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(p.argb.data()), p.width,
+                                                      p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return d;
+}
+
+// The story flags of the background scripts, standing in for the event
+// scripts' own functions.
+std::map<std::string, int> storyFlags;
+
+int luaGetFlag(lua_State* L) {
+  lua_pushinteger(L, storyFlags[luaL_checkstring(L, 1)]);
+  return 1;
+}
+
+int luaSetFlag(lua_State* L) {
+  storyFlags[luaL_checkstring(L, 1)] = static_cast<int>(luaL_checkinteger(L, 2));
+  return 0;
+}
+
+void resetSingletons() {
+  Drawer::resetInstance();
+  NumberDrawer::resetInstance();
+  Logger::resetInstance();
+  SoundControler::resetInstance();
+  Camera::resetInstance();
+  SaveDataManager::resetInstance();
+  SolidDataFacade::resetInstance();
+}
+
+class DrawablesScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root << ": build the demo-root target";
+    previous = fs::current_path();
+    fs::current_path(root);
+    resetSingletons();
+    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
+    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
+    ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
+    platform::fonts().setDefaultFont("うずらフォント", 20, 3);
+
+    GameMain::installHooks();
+    // The sun's script runs only while a game is being played.
+    imageHooks().gamePlaying = [] { return true; };
+    imageHooks().registerFlagFunctions = [](lua_State* L) {
+      lua_register(L, "getFlag", luaGetFlag);
+      lua_register(L, "setFlag", luaSetFlag);
+    };
+    storyFlags.clear();
+    gameMain.stateKind = GameMain::FIELD;
+    gameMain.quitting = false;
+    updateStepCount = 0;
+    seedGameRand(1);
+    SolidDataLoader::load();
+    SolidDataLoader::loadMapData("game_start_map");
+  }
+
+  void TearDown() override {
+    drawables.clear();
+    resetSingletons();
+    imageHooks() = {};
+    Text::hooks() = {};
+    gameMain.stateKind = GameMain::STARTUP;
+    if (platform::services().system) {
+      platform::system().shutdown();
+      platform::uninstall();
+    }
+    if (!previous.empty()) fs::current_path(previous);
+  }
+
+  template <class T>
+  std::shared_ptr<T> keep(std::shared_ptr<T> d) {
+    drawables.push_back(d);
+    return d;
+  }
+
+  ImageData& imageRecord(const std::string& directory, const std::string& file) {
+    ImageData* r = SolidDataFacade::getInstance()->getImageData(true, directory, file);
+    if (!r) ADD_FAILURE() << "no image record " << directory << file;
+    static ImageData none;
+    return r ? *r : none;
+  }
+
+  const BgImageData& placement(double depth) {
+    MapData* map = SolidDataFacade::getInstance()->getMapData("game_start_map");
+    static BgImageData none;
+    if (!map || map->m_l_BgImageData[depth].empty()) {
+      ADD_FAILURE() << "no background placement at depth " << depth;
+      return none;
+    }
+    return map->m_l_BgImageData[depth].front();
+  }
+
+  fs::path root;
+  fs::path previous;
+  std::vector<std::shared_ptr<DrawInterface>> drawables;
+};
+
+TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
+  platform::LogCapture log(false);
+  Camera::getInstance()->setPosition(633.3, 351.7);
+  Camera::getInstance()->setZoom(1.0);
+  platform::system().setBackgroundColor(196, 221, 236);
+
+  // The far sun with its script and the windmill composed of parts, both
+  // placed by the start map.
+  ImageData* sunRecord = SolidDataFacade::getInstance()->getImageData(false, "image/B/sky/", "sun.png");
+  auto sun = keep(std::make_shared<Image>(placement(3.0), sunRecord, nullptr));
+  ASSERT_TRUE(sun->hasScript());
+  sun->show();
+  ImageData* millRecord = SolidDataFacade::getInstance()->getImageData(true, "image/B/mill/", "windmill.png");
+  auto mill = keep(std::make_shared<MixedImage>(placement(1.6), millRecord, nullptr));
+  mill->show();
+
+  // A pond behind the ducks, and a hill of earth filled with the repeating texture.
+  auto pond = keep(std::make_shared<DxImage>(1.0, -120));
+  pond->screenSpace = false;
+  Point<float> pondAt = Camera::getInstance()->worldToScreen(960.0, 240.0, 1.0);
+  pond->screenX = pondAt.x;
+  pond->screenY = pondAt.y;
+  pond->setDrawObj(
+      std::make_shared<RectDrawObj>(pond.get(), -330.0f, 0.0f, 330.0f, -70.0f, platform::color(110, 155, 180)));
+  pond->show();
+  auto hill = keep(std::make_shared<PolygonImage>(imageRecord("image/C/g/", "earth.png"), 2012, 1.0));
+  const std::vector<Coordinates> outline = {{-40, -20}, {560, -20}, {620, 170}, {380, 250}, {120, 230}, {-40, 160}};
+  std::vector<PolygonImage::Triangle> fan;
+  for (std::size_t i = 1; i + 1 < outline.size(); ++i) fan.push_back({outline[0], outline[i], outline[i + 1]});
+  hill->setTriangles(fan);
+  hill->show();
+
+  // Two ducks cut from one sheet: one paddling, one facing left that dives later.
+  ImageData& duckSheet = imageRecord("image/C/kamo/", "swim.png");
+  ASSERT_EQ(duckSheet.totalNum, 8);
+  for (const HandleAndDrawFrame& f : duckSheet.frames) {
+    if (f.seName == "null") continue;
+    EXPECT_NE(SolidDataFacade::getInstance()->getSEData(false, f.seName), nullptr) << f.seName;
+  }
+  auto paddling = keep(makeImage(duckSheet, false, false, nullptr, 1.0));
+  paddling->x = 820.0;
+  paddling->y = 222.0;
+  paddling->show();
+  auto diving = keep(makeImage(duckSheet, false, false, nullptr, 1.0));
+  diving->x = 1080.0;
+  diving->y = 222.0;
+  diving->facingLeft = true;
+
+  // A line of talk typed out two update steps a character.
+  auto talk = keep(std::make_shared<FontText>(-1, 900, false, "", "TALK"));
+  talk->setText(L"湖のほとりで、カモが水にもぐった。\nもうすぐ夜が明けます。");
+  talk->setPosition(60, 40);
+  talk->setRevealInterval(2);
+
+  Logger& logger = *Logger::getInstance();
+  logger.addLine(L"木の枝を手に入れた。", platform::color(255, 255, 255));
+  logger.addLine(L"小石を3個手に入れた。", platform::color(255, 255, 255));
+  logger.addLine(L"スキル「水切り」を覚えた。", platform::color(255, 236, 140));
+  logger.addLine(L"ATKが2上がった。", platform::color(170, 220, 255));
+  logger.show();
+
+  NumberDrawer& numbers = *NumberDrawer::getInstance();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    switch (frame) {
+      case 30: numbers.addNumber(2, -48, 1, 3, 0, true, false, 160.0, 470.0); break;
+      case 40: talk->show(); break;
+      case 50: diving->show(); break;
+      case 56: numbers.addNumber(1, 15, 9, -1, -1, false, false, 1180.0, 300.0); break;
+      case 60: numbers.addNumber(0, -128, 7, 1, 1, false, true, 960.0, 300.0); break;
+      case 64: numbers.addNumber(0, -96, 7, 1, 1, false, true, 960.0, 300.0); break;
+      case 68: numbers.addNumber(0, -131, 7, 1, 1, false, true, 960.0, 300.0); break;
+      case 70: numbers.addNumber(0, -24, 7, 2, 1, false, false, 780.0, 290.0); break;
+      case 72: numbers.addNumber(3, 30, 1, 4, 0, false, false, 300.0, 330.0); break;
+      case 74: numbers.addNumber(4, 120, 1, -1, -1, false, false, 640.0, 600.0); break;
+      case 80: logger.addLine(L"経験値を120得た。", platform::color(255, 255, 255)); break;
+      default: break;
+    }
+    advanceUpdateStep();
+    platform::system().clearScreen();
+    Drawer::getInstance()->draw(false);
+  }
+
+  // The typewriter is part-way and the log has slid in all but its newest line.
+  EXPECT_FALSE(talk->isComplete());
+  EXPECT_EQ(logger.getShown().size(), 4u);
+  EXPECT_EQ(logger.getPending().size(), 1u);
+  EXPECT_EQ(diving->frameIndex, 5);
+
+  // Every name the scene used resolved: no missing record, glyph, constant or
+  // script fault was reported.
+  for (const std::string& line : log.lines()) {
+    for (const char* fault : {"は存在しません", "に対応する画像はありません", "の中身が間違っています",
+                              "が不正です", "の描画枚数と画像総数が異なっています"}) {
+      EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+  }
+
+  const fs::path outDir = fs::path(LAKESONG_BINARY_DIR) / "tests" / "scene";
+  fs::create_directories(outDir);
+  const fs::path actualPath = outDir / "drawables_actual.png";
+  ASSERT_TRUE(platform::graphics().saveScreenPng(actualPath.string()));
+  Picture actual;
+  ASSERT_TRUE(readPng(actualPath, actual));
+
+  const fs::path referencePath = fs::path(LAKESONG_FIXTURES) / "scene" / "drawables.png";
+  if (const char* update = std::getenv("LAKESONG_UPDATE_REFERENCE"); update && *update && std::string(update) != "0") {
+    fs::create_directories(referencePath.parent_path());
+    fs::copy_file(actualPath, referencePath, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "reference written to " << referencePath;
+  }
+  Picture reference;
+  ASSERT_TRUE(readPng(referencePath, reference))
+      << "no reference at " << referencePath << "; the drawn frame is " << actualPath
+      << " (LAKESONG_UPDATE_REFERENCE=1 makes it the reference)";
+  ASSERT_EQ(actual.width, reference.width);
+  ASSERT_EQ(actual.height, reference.height);
+
+  Picture diff = reference;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < actual.argb.size(); ++i) {
+    int d = channelDistance(actual.argb[i], reference.argb[i]);
+    if (d > kChannelTolerance) {
+      ++differing;
+      diff.argb[i] = 0xFFFF00FFu;
+    } else {
+      // The reference dimmed, so that the differing pixels stand out.
+      std::uint32_t p = reference.argb[i];
+      diff.argb[i] = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu);
+    }
+  }
+  const double share = static_cast<double>(differing) / static_cast<double>(actual.argb.size());
+  if (share > kAllowedDifferingShare) {
+    const fs::path diffPath = outDir / "drawables_diff.png";
+    writePng(diffPath, diff);
+    ADD_FAILURE() << differing << " pixels (" << share * 100.0 << " %) differ from " << referencePath
+                  << " by more than " << kChannelTolerance << "; drawn: " << actualPath
+                  << ", differing pixels in magenta: " << diffPath;
+  } else {
+    fs::remove(actualPath);
+  }
+}
+
+}  // namespace
