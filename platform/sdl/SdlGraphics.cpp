@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "platform/AssetFile.h"
@@ -113,6 +114,27 @@ TileVertex lerp(const TileVertex& p, const TileVertex& q, float t) {
                     p.v + (q.v - p.v) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
                     p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
+// SDL's software renderer cuts triangle vertices down to whole pixels (a
+// vertex at x = 20.99 starts its triangle at pixel 20). Positions are first
+// rounded to 1/256 pixel, so that the last-bit noise of clipping (591.99997
+// for a border at 592) cannot move an edge by a whole pixel, and the whole-tile
+// copies take their edges by the same rule: no row or column is left out
+// where copies meet cut tiles.
+float onPixelGrid(double v) { return static_cast<float>(std::round(v * 256.0) / 256.0); }
+int pixelEdge(double v) { return static_cast<int>(std::floor(onPixelGrid(v))); }
+
+// Where an edge crosses a tile border. Two triangles that share an edge
+// walk it in opposite directions; the crossing is computed from the same
+// endpoint either way, so that both get the very same point. (SDL's software
+// renderer puts vertices on a half-pixel grid: a last-bit difference may move
+// one side's edge by half a pixel and leave a gap along the shared edge.)
+TileVertex crossing(const TileVertex& a, const TileVertex& b, float da, float db) {
+  auto before = [](const TileVertex& p, const TileVertex& q) {
+    return std::tie(p.x, p.y, p.u, p.v) < std::tie(q.x, q.y, q.u, q.v);
+  };
+  return before(b, a) ? lerp(b, a, db / (db - da)) : lerp(a, b, da / (da - db));
+}
+
 // Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
 void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sign) {
   std::vector<TileVertex> out;
@@ -123,7 +145,7 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
     float da = sign * ((onU ? a.u : a.v) - limit);
     float db = sign * ((onU ? b.u : b.v) - limit);
     if (da >= 0) out.push_back(a);
-    if ((da >= 0) != (db >= 0)) out.push_back(lerp(a, b, da / (da - db)));
+    if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
   }
   poly.swap(out);
 }
@@ -189,10 +211,8 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
       return false;
   const double xa = map.x(tileU, tileV), xb = map.x(tileU + 1.0, tileV);
   const double ya = map.y(tileU, tileV), yd = map.y(tileU, tileV + 1.0);
-  // A pixel belongs to the piece that holds its centre; a centre on a left or
-  // top border belongs to the piece on its right or below, as with SDL's
-  // triangles next to these copies.
-  auto edge = [](double e) { return static_cast<int>(std::ceil(e - 0.5)); };
+  // The copies' edges follow the rule of SDL's triangles next to them.
+  auto edge = [](double e) { return pixelEdge(e); };
   int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
   int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
   if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
@@ -616,7 +636,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
   auto emit = [&](const TileVertex& tv, float tileU, float tileV) {
     float u = std::clamp(tv.u - tileU, 0.0f, 1.0f), vv = std::clamp(tv.v - tileV, 0.0f, 1.0f);
     SDL_Vertex o;
-    o.position = SDL_FPoint{tv.x, tv.y};
+    o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
     o.color = SDL_Color{static_cast<Uint8>(std::lround(tv.r)), static_cast<Uint8>(std::lround(tv.g)),
                         static_cast<Uint8>(std::lround(tv.b)), static_cast<Uint8>(std::lround(tv.a))};
     o.tex_coord = SDL_FPoint{u, vv};

@@ -255,6 +255,43 @@ TEST_F(Drawing, TriangleListRepeatsTheTexture) {
   EXPECT_TRUE(near(at(1, 24), Rgba{128, 0, 0, 255}));
 }
 
+TEST_F(Drawing, GroundBodiesLeaveNoGapBetweenTheirPieces) {
+  Handle pic = solid("w.png", 4, 4, kRed);
+  // A fan of triangles textured as a ground body is (u and v follow the
+  // screen position), moved by sub-pixel steps as a scrolling camera moves
+  // it: shared edges and tile borders fall anywhere between pixels, and
+  // whole tiles drawn as copies meet cut ones.
+  const float pts[][2] = {{-33.7f, 711.7f}, {626.7f, 711.7f}, {586.7f, 521.7f}, {386.7f, 441.7f},
+                          {126.7f, 461.7f}, {-33.7f, 531.7f}};
+  std::vector<Uint32> frame(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  for (float ox : {0.0f, 0.25f, 0.5f, 0.73f}) {
+    for (float oy : {0.0f, 0.31f, 0.5f, 0.77f}) {
+      auto ground = [&](const float* p) {
+        Vertex o;
+        o.x = p[0] + ox;
+        o.y = p[1] + oy;
+        o.u = o.x / 32.0f;
+        o.v = -(720.0f - o.y) / 32.0f;
+        return o;
+      };
+      std::vector<Vertex> fan;
+      for (int i = 1; i + 1 < 6; ++i)
+        for (int k : {0, i, i + 1}) fan.push_back(ground(pts[k]));
+      clear(0, 0, 0);
+      graphics->drawTriangles(fan.data(), 4, pic, true);
+      SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+      ASSERT_EQ(SDL_RenderReadPixels(ctx->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(),
+                                     kScreenWidth * 4),
+                0);
+      // A box well inside the outline must be covered everywhere.
+      int holes = 0;
+      for (int y = 545; y < 705; ++y)
+        for (int x = 20; x < 580; ++x) holes += (frame[y * kScreenWidth + x] & 0xFFFFFF) == 0;
+      EXPECT_EQ(holes, 0) << "offset " << ox << ", " << oy;
+    }
+  }
+}
+
 TEST_F(Drawing, ShapesCoverTheirPixels) {
   graphics->drawBox(10, 10, 20, 20, color(255, 0, 0), false);
   EXPECT_TRUE(near(at(10, 10), kRed, 0));
