@@ -30,9 +30,9 @@ local function duck(c, bob, tilt, headDown, ring)
     c:polygon{points = {hx + 5, hy - 2, hx + 13, hy + 1, hx + 5, hy + 3}, color = "#e8b040"}
     c:circle{x = hx + 2, y = hy - 2, r = 1.3, color = P.ink}
   end
-  -- the lake over the lower body
-  c:rect{x = 0, y = wy + 4, w = 64, h = 64 - wy - 4, color = P.lake_top, alpha = 0.75}
-  c:line{x0 = 8, y0 = wy + 4, x1 = 56, y1 = wy + 4, width = 1.5, color = P.shimmer, alpha = 0.8}
+  -- ripples along the waterline
+  c:line{x0 = 12, y0 = wy + 4, x1 = 52, y1 = wy + 4, width = 1.5, color = P.shimmer, alpha = 0.7}
+  c:line{x0 = 20, y0 = wy + 7, x1 = 44, y1 = wy + 7, width = 1, color = P.shimmer, alpha = 0.4}
 end
 
 picture {

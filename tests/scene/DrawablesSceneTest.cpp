@@ -49,7 +49,7 @@ namespace {
 // Font rasterisation and the software renderer's rounding may move single
 // pixels a little; anything beyond this is a real change.
 constexpr int kChannelTolerance = 24;
-constexpr double kAllowedDifferingShare = 0.002;
+constexpr double kAllowedDifferingShare = 0.0002;
 constexpr int kFrames = 90;
 
 struct Picture {
@@ -250,8 +250,8 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   NumberDrawer& numbers = *NumberDrawer::getInstance();
   for (int frame = 0; frame < kFrames; ++frame) {
     switch (frame) {
-      case 30: numbers.addNumber(2, -48, 1, 3, 0, true, false, 160.0, 470.0); break;
       case 40: talk->show(); break;
+      case 44: numbers.addNumber(2, -48, 1, 3, 0, true, false, 160.0, 470.0); break;
       case 50: diving->show(); break;
       case 56: numbers.addNumber(1, 15, 9, -1, -1, false, false, 1180.0, 300.0); break;
       case 60: numbers.addNumber(0, -128, 7, 1, 1, false, true, 960.0, 300.0); break;
