@@ -261,8 +261,8 @@ TEST_F(Drawing, GroundBodiesLeaveNoGapBetweenTheirPieces) {
   // screen position), moved by sub-pixel steps as a scrolling camera moves
   // it: shared edges and tile borders fall anywhere between pixels, and
   // whole tiles drawn as copies meet cut ones.
-  const float pts[][2] = {{-33.7f, 711.7f}, {626.7f, 711.7f}, {586.7f, 521.7f}, {386.7f, 441.7f},
-                          {126.7f, 461.7f}, {-33.7f, 531.7f}};
+  const float pts[][2] = {{-33.7f, 711.7f}, {626.7f, 711.7f}, {586.7f, 521.7f},
+                          {386.7f, 441.7f}, {126.7f, 461.7f}, {-33.7f, 531.7f}};
   std::vector<Uint32> frame(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   for (float ox : {0.0f, 0.25f, 0.5f, 0.73f}) {
     for (float oy : {0.0f, 0.31f, 0.5f, 0.77f}) {

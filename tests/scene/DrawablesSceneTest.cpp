@@ -9,11 +9,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <lua.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,7 +121,8 @@ class DrawablesScene : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root << ": build the demo-root target";
+    ASSERT_TRUE(fs::exists(root / "GameData"))
+        << "no demo game root at " << root << ": build the demo-root target";
     previous = fs::current_path();
     fs::current_path(root);
     resetSingletons();
@@ -208,13 +210,15 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   Point<float> pondAt = Camera::getInstance()->worldToScreen(960.0, 240.0, 1.0);
   pond->screenX = pondAt.x;
   pond->screenY = pondAt.y;
-  pond->setDrawObj(
-      std::make_shared<RectDrawObj>(pond.get(), -330.0f, 0.0f, 330.0f, -70.0f, platform::color(110, 155, 180)));
+  pond->setDrawObj(std::make_shared<RectDrawObj>(pond.get(), -330.0f, 0.0f, 330.0f, -70.0f,
+                                                 platform::color(110, 155, 180)));
   pond->show();
   auto hill = keep(std::make_shared<PolygonImage>(imageRecord("image/C/g/", "earth.png"), 2012, 1.0));
-  const std::vector<Coordinates> outline = {{-40, -20}, {560, -20}, {620, 170}, {380, 250}, {120, 230}, {-40, 160}};
+  const std::vector<Coordinates> outline = {{-40, -20}, {560, -20}, {620, 170},
+                                            {380, 250}, {120, 230}, {-40, 160}};
   std::vector<PolygonImage::Triangle> fan;
-  for (std::size_t i = 1; i + 1 < outline.size(); ++i) fan.push_back({outline[0], outline[i], outline[i + 1]});
+  for (std::size_t i = 1; i + 1 < outline.size(); ++i)
+    fan.push_back({outline[0], outline[i], outline[i + 1]});
   hill->setTriangles(fan);
   hill->show();
 
@@ -247,22 +251,24 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   logger.addLine(L"ATKが2上がった。", platform::color(170, 220, 255));
   logger.show();
 
+  // What happens at which frame: numbers rise from hits of one attack (they
+  // stack), from loose hits and from experience; the log gets a fifth line.
   NumberDrawer& numbers = *NumberDrawer::getInstance();
+  const std::multimap<int, std::function<void()>> events = {
+      {40, [&] { talk->show(); }},
+      {44, [&] { numbers.addNumber(2, -48, 1, 3, 0, true, false, 160.0, 470.0); }},
+      {50, [&] { diving->show(); }},
+      {56, [&] { numbers.addNumber(1, 15, 9, -1, -1, false, false, 1180.0, 300.0); }},
+      {60, [&] { numbers.addNumber(0, -128, 7, 1, 1, false, true, 960.0, 300.0); }},
+      {64, [&] { numbers.addNumber(0, -96, 7, 1, 1, false, true, 960.0, 300.0); }},
+      {68, [&] { numbers.addNumber(0, -131, 7, 1, 1, false, true, 960.0, 300.0); }},
+      {70, [&] { numbers.addNumber(0, -24, 7, 2, 1, false, false, 780.0, 290.0); }},
+      {72, [&] { numbers.addNumber(3, 30, 1, 4, 0, false, false, 300.0, 330.0); }},
+      {74, [&] { numbers.addNumber(4, 120, 1, -1, -1, false, false, 640.0, 600.0); }},
+      {80, [&] { logger.addLine(L"経験値を120得た。", platform::color(255, 255, 255)); }},
+  };
   for (int frame = 0; frame < kFrames; ++frame) {
-    switch (frame) {
-      case 40: talk->show(); break;
-      case 44: numbers.addNumber(2, -48, 1, 3, 0, true, false, 160.0, 470.0); break;
-      case 50: diving->show(); break;
-      case 56: numbers.addNumber(1, 15, 9, -1, -1, false, false, 1180.0, 300.0); break;
-      case 60: numbers.addNumber(0, -128, 7, 1, 1, false, true, 960.0, 300.0); break;
-      case 64: numbers.addNumber(0, -96, 7, 1, 1, false, true, 960.0, 300.0); break;
-      case 68: numbers.addNumber(0, -131, 7, 1, 1, false, true, 960.0, 300.0); break;
-      case 70: numbers.addNumber(0, -24, 7, 2, 1, false, false, 780.0, 290.0); break;
-      case 72: numbers.addNumber(3, 30, 1, 4, 0, false, false, 300.0, 330.0); break;
-      case 74: numbers.addNumber(4, 120, 1, -1, -1, false, false, 640.0, 600.0); break;
-      case 80: logger.addLine(L"経験値を120得た。", platform::color(255, 255, 255)); break;
-      default: break;
-    }
+    for (auto [it, last] = events.equal_range(frame); it != last; ++it) it->second();
     advanceUpdateStep();
     platform::system().clearScreen();
     Drawer::getInstance()->draw(false);
@@ -291,7 +297,8 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   ASSERT_TRUE(readPng(actualPath, actual));
 
   const fs::path referencePath = fs::path(LAKESONG_FIXTURES) / "scene" / "drawables.png";
-  if (const char* update = std::getenv("LAKESONG_UPDATE_REFERENCE"); update && *update && std::string(update) != "0") {
+  if (const char* update = std::getenv("LAKESONG_UPDATE_REFERENCE");
+      update && *update && std::string(update) != "0") {
     fs::create_directories(referencePath.parent_path());
     fs::copy_file(actualPath, referencePath, fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "reference written to " << referencePath;
