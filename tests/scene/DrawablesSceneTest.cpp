@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <lua.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,20 +92,6 @@ int channelDistance(std::uint32_t a, std::uint32_t b) {
   return d;
 }
 
-// The story flags of the background scripts, standing in for the event
-// scripts' own functions.
-std::map<std::string, int> storyFlags;
-
-int luaGetFlag(lua_State* L) {
-  lua_pushinteger(L, storyFlags[luaL_checkstring(L, 1)]);
-  return 1;
-}
-
-int luaSetFlag(lua_State* L) {
-  storyFlags[luaL_checkstring(L, 1)] = static_cast<int>(luaL_checkinteger(L, 2));
-  return 0;
-}
-
 void resetSingletons() {
   Drawer::resetInstance();
   NumberDrawer::resetInstance();
@@ -132,19 +117,20 @@ class DrawablesScene : public ::testing::Test {
     platform::fonts().setDefaultFont("うずらフォント", 20, 3);
 
     GameMain::installHooks();
-    // The sun's script runs only while a game is being played.
-    imageHooks().gamePlaying = [] { return true; };
-    imageHooks().registerFlagFunctions = [](lua_State* L) {
-      lua_register(L, "getFlag", luaGetFlag);
-      lua_register(L, "setFlag", luaSetFlag);
-    };
-    storyFlags.clear();
     gameMain.stateKind = GameMain::FIELD;
     gameMain.quitting = false;
     updateStepCount = 0;
     seedGameRand(1);
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("game_start_map");
+    // A game is being played (the sun's script runs only then), from an empty
+    // slot with the message log on.
+    {
+      platform::LogCapture quiet;
+      SaveDataManager::playData(1, true);
+    }
+    ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
+    ASSERT_TRUE(SaveDataManager::getConfigData().isMessageLogOn);
   }
 
   void TearDown() override {
@@ -152,6 +138,7 @@ class DrawablesScene : public ::testing::Test {
     resetSingletons();
     imageHooks() = {};
     Text::hooks() = {};
+    SaveDataManager::sceneHooks() = {};
     gameMain.stateKind = GameMain::STARTUP;
     if (platform::services().system) {
       platform::system().shutdown();

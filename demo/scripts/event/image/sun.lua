@@ -1,10 +1,10 @@
 -- The sun over the lake: it turns slowly and breathes. While the story
--- flag "night" is set it is down; when it comes back it starts afresh.
+-- flag "night" is 1 it is down; when it comes back it starts afresh.
 local step = 0
 local down = false
 
 function isOn()
-  if getFlag("night") ~= 0 then
+  if getFlag("night") == 1 then
     down = true
     return 0
   end
