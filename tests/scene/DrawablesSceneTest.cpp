@@ -177,6 +177,8 @@ class DrawablesScene : public ::testing::Test {
 
 TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   platform::LogCapture log(false);
+  // Between whole pixels, as a scrolling camera mostly is: edges and tile
+  // borders of the ground fall between pixel centres.
   Camera::getInstance()->setPosition(633.3, 351.7);
   Camera::getInstance()->setZoom(1.0);
   platform::system().setBackgroundColor(196, 221, 236);
