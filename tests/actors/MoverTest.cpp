@@ -233,6 +233,7 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   EXPECT_FALSE(carried->motionFixed);
   // A dead carrier counts as none.
   carried->attachToCarrier(other, false);
+  carried->changeMotion("walk.png", "walk.png", "walk.png");
   other.reset();
   carried->pos.set(300, 40);
   rp->clearCalls();
