@@ -264,6 +264,8 @@ TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
   step();
   EXPECT_EQ(drawnPictures(), (Lines{"image/C/moki/stand.png", "image/Ef/stars.png"}));
 
+  // Records live for the run: the pictures built on them go first.
+  m.reset();
   SolidDataFacade::getInstance()->tables().imageData.erase("image/Ef/");
   auto plain = makeBody();
   platform::LogCapture log;
