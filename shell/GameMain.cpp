@@ -7,6 +7,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/qz/QzReader.h"
+#include "events/FlagFunctions.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "map/MapMediator.h"
@@ -78,6 +79,7 @@ void GameMain::installHooks() {
   // through these.
   installImageRecordHooks();
   imageHooks().gamePlaying = [] { return SaveDataManager::getPlayingData() != nullptr; };
+  imageHooks().registerFlagFunctions = registerFlagFunctions;
   Text::hooks().isFastForward = [] { return gameMain.isFastForward(); };
   Text::hooks().playTypingSound = [](const std::string& name) {
     SoundControler::getInstance()->playSE(name, true, false, nullptr);

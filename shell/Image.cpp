@@ -104,7 +104,16 @@ void Image::rewind() {
 
 void Image::setFrame(int n) {
   if (frames.empty()) return;
-  const int count = static_cast<int>(frames.size());
+  holdFrame(n);
+}
+
+void Image::jumpToLoopStart() {
+  if (frames.empty()) return;
+  continueFromLoopStart();
+}
+
+void Image::holdFrame(int n) {
+  const int count = getFrameCount();
   if (n < 0 || n >= count) {
     logLine(name + "の" + std::to_string(n) + "は不正な画像番号です。最大値は" + std::to_string(count - 1));
     return;
@@ -112,17 +121,16 @@ void Image::setFrame(int n) {
   held = true;
   rewind();
   frameIndex = n;
-  current = static_cast<std::size_t>(n);
-  if (!frames[current].seName.empty()) playFrameSound(frames[current].seName);
+  selectFrame(static_cast<std::size_t>(n));
+  if (!currentFrameSound().empty()) playFrameSound(currentFrameSound());
 }
 
-void Image::jumpToLoopStart() {
-  if (frames.empty()) return;
+void Image::continueFromLoopStart() {
   held = false;
   rewind();
   // A loop start that names no frame stays inside the list.
-  current = static_cast<std::size_t>(std::clamp(loopStartNum, 0, static_cast<int>(frames.size()) - 1));
-  if (!frames[current].seName.empty()) playFrameSound(frames[current].seName);
+  selectFrame(static_cast<std::size_t>(std::clamp(loopStartNum, 0, getFrameCount() - 1)));
+  if (!currentFrameSound().empty()) playFrameSound(currentFrameSound());
 }
 
 void Image::jumpToFrame(int n) {

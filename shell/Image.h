@@ -72,6 +72,18 @@ class Image : public Drawed<Image> {
   virtual int getFrameCount() const { return static_cast<int>(frames.size()); }
   bool hasScript() const { return script != nullptr; }
 
+ protected:
+  // Hold frame n (setFrame) or continue from the loop start (jumpToLoopStart)
+  // of whichever frame list the image plays.
+  void holdFrame(int n);
+  void continueFromLoopStart();
+  // The frame list played: point at entry i; the sound name of the entry
+  // shown now.
+  virtual void selectFrame(std::size_t i) { current = i; }
+  virtual const std::string& currentFrameSound() const { return frames[current].seName; }
+
+ public:
+
   // Picture size and body, for the image's users.
   ImageData* record = nullptr;
   std::string name;

@@ -56,24 +56,11 @@ void MixedImage::rewind() {
 
 void MixedImage::jumpToLoopStart() {
   if (mixedFrames.empty()) return;
-  held = false;
-  rewind();
-  currentMixed = static_cast<std::size_t>(std::clamp(loopStartNum, 0, getFrameCount() - 1));
-  if (!mixedFrames[currentMixed].seName.empty()) playFrameSound(mixedFrames[currentMixed].seName);
+  continueFromLoopStart();
 }
 
-void MixedImage::setFrame(int n) {
-  const int count = getFrameCount();
-  if (n < 0 || n >= count) {
-    logLine(name + "の" + std::to_string(n) + "は不正な画像番号です。最大値は" + std::to_string(count - 1));
-    return;
-  }
-  held = true;
-  rewind();
-  frameIndex = n;
-  currentMixed = static_cast<std::size_t>(n);
-  if (!mixedFrames[currentMixed].seName.empty()) playFrameSound(mixedFrames[currentMixed].seName);
-}
+// Without frames every number is refused with its message.
+void MixedImage::setFrame(int n) { holdFrame(n); }
 
 bool MixedImage::drawImage() {
   if (hiddenByScript() || alpha <= 0 || mixedFrames.empty()) return false;

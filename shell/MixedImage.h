@@ -53,6 +53,12 @@ class MixedImage : public Image {
 
   int getFrameCount() const override { return static_cast<int>(mixedFrames.size()); }
 
+ protected:
+  void selectFrame(std::size_t i) override { currentMixed = i; }
+  const std::string& currentFrameSound() const override { return mixedFrames[currentMixed].seName; }
+
+ public:
+
   std::vector<MixedFrame> mixedFrames;
   // Index into mixedFrames of the frame shown now.
   std::size_t currentMixed = 0;

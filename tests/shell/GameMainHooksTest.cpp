@@ -1,5 +1,7 @@
 // The loop connects the images, the text and the save data's scene steps to
 // itself and to the sound control.
+#include <lua.hpp>
+
 #include "GameMainFixture.h"
 #include "shell/Image.h"
 #include "shell/Text.h"
@@ -97,6 +99,15 @@ TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
   EXPECT_TRUE(sound.seInstances.empty());
   EXPECT_TRUE(Logger::getInstance()->getPending().empty());
   EXPECT_TRUE(Logger::getInstance()->getShown().empty());
+
+  // Background scripts read the story flags of that play.
+  SaveDataManager::setFlag("lamp", 3);
+  lua_State* L = luaL_newstate();
+  ASSERT_TRUE(imageHooks().registerFlagFunctions);
+  imageHooks().registerFlagFunctions(L);
+  ASSERT_EQ(luaL_dostring(L, "return getFlag('lamp')"), 0);
+  EXPECT_EQ(lua_tonumber(L, -1), 3);
+  lua_close(L);
 }
 
 TEST_F(GameMainHooksTest, TheConfiguredMusicVolumeReachesThePlayingMusic) {
