@@ -1,5 +1,6 @@
-// A character. For now only what the game states read and reset: the down
-// flag, the running skill, the combo and the EX cool-down and chain timers.
+// A character. For now its body, its facing as drawn, and what the game
+// states read and reset: the down flag, the running skill, the combo and the
+// EX cool-down and chain timers.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,14 @@
 
 class Chara : public Mover {
  public:
+  Chara() = default;
+  explicit Chara(const CharaData& record) : Mover(record) {}
+
+  // Mirrored once more while a skill's image change asks for it.
+  bool isDrawnLeft() const override { return facingLeft != imageChange.reverse; }
+
+  // The body carrying this character.
+  std::weak_ptr<Mover> getCapturer() const { return carrier; }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   bool isDown() const { return down; }
   void breakCombo() { comboCount = 0; }

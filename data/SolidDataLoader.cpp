@@ -71,7 +71,5 @@ void SolidDataLoader::loadMapData(const std::string& name) {
   record->fullDataLoaded = true;
   // The pictures of the map's enemies, so that the map build finds them
   // loaded.
-  for (const auto& [charaName, unused] : record->m_EnemyName) {
-    if (const CharaData* chara = f->getCharaData(charaName)) f->loadCharaImageData(*chara);
-  }
+  record->preloadEnemyCharas();
 }

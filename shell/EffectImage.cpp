@@ -3,7 +3,6 @@
 #include "actors/Mover.h"
 #include "shell/GameMain.h"
 #include "shell/Image.h"
-#include "shell/OwnerFacing.h"
 
 EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifetime_, bool animate_,
                          bool loop_, bool followOwner_, bool followOwnerFacing_, int layer_, int xImageBias_,
@@ -47,7 +46,7 @@ EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifeti
     picture->x = owner_->getPos().x;
     picture->y = owner_->getPos().y;
     if (followOwnerFacing) {
-      const bool left = ownerDrawnLeft(*owner_);
+      const bool left = owner_->isDrawnLeft();
       picture->facingLeft = left;
       if (left) rot = -rot;
     }
@@ -64,7 +63,7 @@ EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifeti
 double EffectImage::facingSign() const {
   if (!followOwnerFacing) return 1.0;
   std::shared_ptr<Mover> m = owner.lock();
-  return m && ownerDrawnLeft(*m) ? -1.0 : 1.0;
+  return m && m->isDrawnLeft() ? -1.0 : 1.0;
 }
 
 void EffectImage::update() {

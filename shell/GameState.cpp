@@ -344,7 +344,7 @@ void GameMain::applyMapChange() {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
         player->hittedAttackInfos.clear();
-        if (player->getCapturer()) {
+        if (player->getCapturer().lock()) {
           player->detachFromOwner();
           logLine("maru end");
         }

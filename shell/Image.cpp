@@ -12,7 +12,6 @@
 #include "shell/Camera.h"
 #include "shell/Drawer.h"
 #include "shell/FrameClock.h"
-#include "shell/OwnerFacing.h"
 #include "shell/ScriptHost.h"
 #include "shell/SoundControler.h"
 
@@ -200,7 +199,7 @@ void Image::updateScreenPosition() {
 
 bool Image::isDrawnLeft() const {
   if (followOwnerFacing) {
-    if (std::shared_ptr<Mover> m = owner.lock()) return ownerDrawnLeft(*m);
+    if (std::shared_ptr<Mover> m = owner.lock()) return m->isDrawnLeft();
   }
   return facingLeft;
 }

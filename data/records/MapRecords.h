@@ -303,6 +303,10 @@ class MapData {
   bool visitedInPlay = false;
   int walkMark = 0;
 
+  // Loads the pictures of every character named in m_EnemyName; a name the
+  // character table lacks is reported and skipped.
+  void preloadEnemyCharas();
+
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
     using boost::serialization::make_nvp;

@@ -25,6 +25,13 @@ RecordHooks& recordHooks() {
   return hooks;
 }
 
+void MapData::preloadEnemyCharas() {
+  std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  for (const auto& [charaName, unused] : m_EnemyName) {
+    if (const CharaData* chara = facade->getCharaData(charaName)) facade->loadCharaImageData(*chara);
+  }
+}
+
 void ReleasableData::registerLoaded() {
   if (recordHooks().registerLoaded) recordHooks().registerLoaded(*this);
 }

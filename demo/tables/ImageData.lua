@@ -25,6 +25,10 @@ return {
     ["stand.png"] = sheet("image/E/kaeru/", "stand.png", 2, 2, 1, 64, 48, 12),
     ["jump.png"] = sheet("image/E/kaeru/", "jump.png", 3, 3, 1, 64, 48, 5),
   },
+  -- The stun stars over any dazed character.
+  ["image/Ef/"] = {
+    ["stars.png"] = sheet("image/Ef/", "stars.png", 4, 4, 1, 64, 32, 6),
+  },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,
       { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),

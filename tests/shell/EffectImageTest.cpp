@@ -3,6 +3,7 @@
 #include <boost/serialization/library_version_type.hpp>
 
 #include "ImageTestSupport.h"
+#include "actors/Mover.h"
 #include "data/records/ImageRecords.h"
 #include "shell/Drawer.h"
 #include "shell/EffectImage.h"
@@ -138,6 +139,35 @@ TEST_F(EffectImageTest, FollowsItsOwnerOrStaysAtWhereTheOwnerWas) {
   follow->update();
   EXPECT_EQ(follow->picture->x, 10);
   EXPECT_EQ(follow->picture->y, 0);
+}
+
+TEST_F(EffectImageTest, OwnerFacingLeftMirrorsThePictureAndTheScriptsXMovesWhileItLives) {
+  ImageData d = slash();
+  auto owner = imagetest::makeOwner(100, 50);
+  owner->facingLeft = true;
+  auto e = std::make_shared<EffectImage>(&d, "slash.png", 100, true, true, true, true, 5, 0, 0, false, 1, false,
+                                         false, false, 1.0, 1.0, 30.0, owner, 1.0);
+  EXPECT_TRUE(e->picture->facingLeft);
+  EXPECT_TRUE(e->picture->isDrawnLeft());
+  EXPECT_EQ(e->rot, -30.0);
+  e->setVel(5, 2);
+  EXPECT_EQ(e->vx, -5);
+  EXPECT_EQ(e->vy, 2);
+  e->setPosX(5);
+  EXPECT_EQ(e->x, 5);
+  e->addPosX(3);
+  EXPECT_EQ(e->x, 2);
+  // Turning round is seen at the next call.
+  owner->facingLeft = false;
+  EXPECT_FALSE(e->picture->isDrawnLeft());
+  e->setVelX(5);
+  EXPECT_EQ(e->vx, 5);
+  // A dead owner faces nowhere: the sign is +1, the picture keeps the facing it took.
+  owner->facingLeft = true;
+  owner.reset();
+  e->setVelX(5);
+  EXPECT_EQ(e->vx, 5);
+  EXPECT_TRUE(e->picture->isDrawnLeft());
 }
 
 TEST_F(EffectImageTest, ScreenEffectWithoutOwnerIsPlacedInPixels) {

@@ -333,7 +333,7 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
 TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   makeHub("lake");
   auto carrier = std::make_shared<Chara>();
-  player->capturer = carrier;
+  player->carrier = carrier;
   player->hittedAttackInfos.resize(3);
   enterState(GameMain::EVENT_SUB);
   gameMain.requestMapChange("cave", 300, 400, false, false, true, false);
@@ -343,7 +343,7 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   EXPECT_EQ(hub->getPlayer(), player);
   EXPECT_EQ(gameMain.framesSinceMapLoad, 0);
   EXPECT_TRUE(player->hittedAttackInfos.empty());
-  EXPECT_FALSE(player->getCapturer());
+  EXPECT_TRUE(player->getCapturer().expired());
   EXPECT_TRUE(log.contains("maru end"));
   EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
   // The camera jumped to the player at once.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ImageTestSupport.h"
+#include "actors/Chara.h"
 #include "data/Scrambler.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
@@ -183,6 +184,41 @@ TEST_F(ImageTest, ThreeDrawsMirrorByFacingAndTurn) {
     expected.replace(expected.find('H'), 1, std::to_string(image->getGraphHandle()));
     EXPECT_EQ(imagetest::drawCalls(*rp), std::vector<std::string>{expected})
         << "facingLeft " << c.facingLeft << " turn " << c.turn << " rot " << c.rot << " scaleX " << c.scaleX;
+  }
+}
+
+// An image that follows its owner's facing is mirrored by the owner's drawn
+// facing while the owner lives, by its own facing otherwise.
+TEST_F(ImageTest, FollowsTheDrawnFacingOfALiveOwner) {
+  struct Case {
+    const char* what;
+    bool follow, ownerLeft, reverse, ownerDies, ownFacingLeft, mirrored;
+  };
+  const Case cases[] = {
+      {"owner faces left", true, true, false, false, false, true},
+      {"owner faces right", true, false, false, false, true, false},
+      {"skill reverses the owner", true, false, true, false, false, true},
+      {"reversed while facing left", true, true, true, false, false, false},
+      {"owner died", true, true, false, true, false, false},
+      {"owner died, own facing left", true, false, false, true, true, true},
+      {"does not follow", false, true, false, false, false, false},
+  };
+  ImageData d = sheet({0});
+  for (const Case& c : cases) {
+    auto owner = std::make_shared<Chara>();
+    owner->facingLeft = c.ownerLeft;
+    owner->imageChange.reverse = c.reverse;
+    auto image = std::make_shared<Image>(d, true, c.follow, owner, 1.0);
+    image->screenX = 100;
+    image->screenY = 200;
+    image->facingLeft = c.ownFacingLeft;
+    if (c.ownerDies) owner.reset();
+    EXPECT_EQ(image->isDrawnLeft(), c.mirrored) << c.what;
+    rp->clearCalls();
+    image->drawImage();
+    const std::vector<std::string> calls = imagetest::drawCalls(*rp);
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0].ends_with(c.mirrored ? "true)" : "false)"), true) << c.what << ": " << calls[0];
   }
 }
 

@@ -3,6 +3,7 @@
 #include <boost/serialization/library_version_type.hpp>
 
 #include "ImageTestSupport.h"
+#include "actors/Mover.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
@@ -92,6 +93,21 @@ TEST_F(MixedImageTest, SegmentsArePlacedByFacingAndTurnButMirroredByFacingOnly) 
     EXPECT_EQ(imagetest::drawCalls(*rp), std::vector<std::string>{expected})
         << "facingLeft " << c.facingLeft << " turn " << c.turn;
   }
+}
+
+TEST_F(MixedImageTest, OwnerFacingLeftPlacesAndMirrorsTheSegments) {
+  ImageData d = mixed(0);
+  auto owner = imagetest::makeOwner(0, 0);
+  owner->facingLeft = true;
+  auto image = std::make_shared<MixedImage>(d, false, true, owner, 1.0);
+  const std::string h = std::to_string(image->mixedFrames[0].segments.front()->handle);
+  EXPECT_TRUE(image->drawImage());
+  EXPECT_EQ(imagetest::drawCalls(*rp), std::vector<std::string>{"draw(620,350," + h + ",true,true)"});
+  // Once the owner is gone the image's own facing (right) counts.
+  owner.reset();
+  rp->clearCalls();
+  EXPECT_TRUE(image->drawImage());
+  EXPECT_EQ(imagetest::drawCalls(*rp), std::vector<std::string>{"draw(640,350," + h + ",true,false)"});
 }
 
 TEST_F(MixedImageTest, RotatedImageTurnsItsSegmentsAboutItsPosition) {

@@ -1,0 +1,10 @@
+// An enemy. For now only the character built from its record, which the data
+// facade uses to load an enemy's pictures before the map needs them.
+#pragma once
+
+#include "actors/Chara.h"
+
+class Enemy : public Chara {
+ public:
+  explicit Enemy(const CharaData& record) : Chara(record) {}
+};

@@ -1,0 +1,227 @@
+#include "actors/Mover.h"
+
+#include <algorithm>
+
+#include "data/SolidDataFacade.h"
+#include "data/records/CharaRecords.h"
+#include "platform/Log.h"
+#include "shell/Drawer.h"
+#include "shell/Image.h"
+#include "shell/SoundControler.h"
+
+Mover::Mover() = default;
+
+Mover::Mover(const CharaData& r)
+    : mass(r.mass),
+      bodyWidth(r.body_w),
+      bodyHeight(r.body_h),
+      bodyShiftY(r.bodyShiftY),
+      kbDamage(r.kbDamage),
+      stunDamage(r.stunDamage),
+      zettaiStopFlag(r.zettaiStopFlag),
+      poisonResistance(r.poisonResistance),
+      imageDirName(r.imageDirName),
+      layer(r.layer) {}
+
+Mover::~Mover() = default;
+
+void Mover::registerDrawn() { Drawer::getInstance()->add(self()); }
+
+// ---------------------------------------------------------------------------
+// Motion images
+
+void Mover::setImage(const std::shared_ptr<Image>& image) {
+  previousImage = currentImage;
+  currentImage = image;
+}
+
+void Mover::changeMotion(const std::string& name1, const std::string& name2, const std::string& name3) {
+  if (motionFixed) return;
+  std::shared_ptr<Image> chosen;
+  for (const std::string* name : {&name1, &name2, &name3}) {
+    if ((chosen = findMotionImage(*name))) break;
+  }
+  if (!chosen) chosen = findMotionImage("stand.png");
+  if (!chosen) {
+    logLine(name1 + "も" + name2 + "も存在しません。");
+    return;
+  }
+  std::shared_ptr<Image> shown = currentImage.lock();
+  // The image already shown keeps running: no restart.
+  if (shown && shown->name == chosen->name) return;
+  hide();
+  setImage(chosen);
+  show();
+}
+
+void Mover::changeMotion2(const std::string& name1, const std::string& name2) {
+  changeMotion(name1, name2, "stand.png");
+}
+
+void Mover::setImageFrame(int frame) {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown) return;
+  if (motionFixed) {
+    if (frame == -1) return;
+  } else {
+    shown->facingLeft = facingLeft;
+  }
+  shown->setFrame(frame);
+  registerDrawn();
+}
+
+void Mover::restartMotion() {
+  if (motionFixed) return;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown) return;
+  shown->facingLeft = facingLeft;
+  shown->jumpToLoopStart();
+  registerDrawn();
+}
+
+void Mover::stopMotion() {
+  if (std::shared_ptr<Image> shown = currentImage.lock()) shown->paused = true;
+}
+
+void Mover::changeImage(const ImageChangeInfo& info) {
+  imageChange.name = info.name;
+  imageChange.frame = info.frame;
+  imageChange.offsetX = info.offsetX;
+  imageChange.offsetY = info.offsetY;
+  imageChange.angle = info.angle;
+  imageChange.reverse = info.reverse;
+  int frame = info.frame;
+  std::shared_ptr<Image> found = findMotionImage(info.name);
+  if (!found) {
+    found = findMotionImage(info.fallbackName);
+    frame = info.fallbackFrame;
+  }
+  if (!found) {
+    logLine("指定された画像 " + info.name + " はありません。");
+    return;
+  }
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (found == shown && shown->frameIndex == frame) return;
+  hide();
+  setImage(found);
+  setImageFrame(frame);
+}
+
+void Mover::replaceImage(const std::string& motionName, const std::string& fileName) {
+  std::shared_ptr<Mover> me = weak_from_this().lock();
+  if (!me) return;
+  std::shared_ptr<Image> before = findMotionImage(motionName);
+  const bool wasShown = before && before == currentImage.lock();
+  SolidDataFacade::getInstance()->addCharaImage(motionName, fileName, me);
+  std::shared_ptr<Image> after = findMotionImage(motionName);
+  if (!wasShown || after == before) return;
+  hide();
+  setImage(after);
+  show();
+}
+
+std::string Mover::getMotionImageName() const {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  return shown ? shown->name : std::string();
+}
+
+std::shared_ptr<Image> Mover::findMotionImage(const std::string& name) const {
+  auto it = motionImages.find(name);
+  return it == motionImages.end() ? nullptr : it->second;
+}
+
+Coordinates Mover::getMotionImageBias() const {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  return shown ? Coordinates(shown->xImageBias, shown->yImageBias) : Coordinates();
+}
+
+void Mover::attachStarsImage(const std::shared_ptr<Mover>& owner) {
+  ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/Ef/", "stars.png");
+  if (!record) return;
+  starsImage = std::make_shared<Image>(*record, false, false, owner, 1.0);
+  starsImage->visible = false;
+}
+
+void Mover::updateEffects() {
+  for (const std::shared_ptr<Image>& effect : effectImages) {
+    effect->x = pos.x;
+    effect->y = pos.y;
+  }
+  std::erase_if(effectImages, [](const std::shared_ptr<Image>& effect) { return effect->finished; });
+}
+
+// ---------------------------------------------------------------------------
+// Carrying
+
+void Mover::attachToCarrier(const std::shared_ptr<Mover>& newCarrier, bool force) {
+  if (!newCarrier) return;
+  const bool carried = !carrier.expired();
+  if (carried && !force) return;
+  if (!carried) newCarrier->carriedMover = weak_from_this();
+  carrier = newCarrier;
+  groundLine.reset();
+  currentImage.reset();
+  stopSounds();
+}
+
+void Mover::detachFromOwner() {
+  carrier.reset();
+  motionFixed = false;
+}
+
+void Mover::stopSounds() { SoundControler::getInstance()->stopAllSEOf(*this); }
+
+// ---------------------------------------------------------------------------
+// Drawable
+
+bool Mover::drawImage() {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  return shown ? shown->drawImage() : false;
+}
+
+void Mover::draw() {
+  // A carried body is drawn by its carrier, right over it.
+  if (!carrier.expired()) return;
+  drawImage();
+  if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
+  if (starsImage && starsImage->visible) starsImage->draw();
+}
+
+void Mover::update() {
+  if (carrier.expired() || updatingThroughCarrier) {
+    if (std::shared_ptr<Image> shown = currentImage.lock()) {
+      shown->x = pos.x;
+      shown->y = pos.y;
+      shown->update();
+    }
+    std::shared_ptr<Mover> carried = carriedMover.lock();
+    if (carried && !carried->updatingThroughCarrier && carried.get() != this) {
+      carried->updatingThroughCarrier = true;
+      carried->update();
+      carried->updatingThroughCarrier = false;
+    }
+    updateEffects();
+  }
+  if (starsImage) {
+    starsImage->update();
+    starsImage->x = pos.x;
+    starsImage->y = pos.y + getStarsOffsetY();
+    starsImage->updateScreenPosition();
+  }
+}
+
+void Mover::show() {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown) return;
+  shown->facingLeft = facingLeft;
+  shown->restart();
+  registerDrawn();
+}
+
+void Mover::hide() {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown) return;
+  shown->facingLeft = facingLeft;
+  shown->rewind();
+  Drawer::getInstance()->remove(self());
+}

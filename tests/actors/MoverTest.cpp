@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <boost/serialization/library_version_type.hpp>
+#include <climits>
+
+#include "ActorsFixture.h"
+#include "actors/Enemy.h"
+#include "actors/Mover.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "platform/Log.h"
+#include "shell/Image.h"
+
+namespace actorstest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MoverTest : public ActorsTest {};
+
+TEST_F(MoverTest, ChangeMotionShowsTheFirstNameItHoldsElseStand) {
+  addPicture("stand.png", 3);
+  addPicture("walk.png", 3);
+  addPicture("jump.png", 3);
+  struct Case {
+    const char *n1, *n2, *n3, *shown;
+  };
+  const Case cases[] = {
+      {"jump.png", "walk.png", "none.png", "jump.png"},
+      {"none.png", "walk.png", "jump.png", "walk.png"},
+      {"a.png", "b.png", "jump.png", "jump.png"},
+      {"a.png", "b.png", "c.png", "stand.png"},
+  };
+  for (const Case& c : cases) {
+    auto m = makeBody();
+    m->changeMotion(c.n1, c.n2, c.n3);
+    EXPECT_EQ(m->getMotionImageName(), c.shown) << c.n1 << " " << c.n2 << " " << c.n3;
+    EXPECT_TRUE(m->isRegistered());
+  }
+  auto m = makeBody();
+  m->changeMotion2("a.png", "walk.png");
+  EXPECT_EQ(m->getMotionImageName(), "walk.png");
+  m->changeMotion2("a.png", "b.png");
+  EXPECT_EQ(m->getMotionImageName(), "stand.png");
+  EXPECT_EQ(m->previousImage.lock(), m->findMotionImage("walk.png"));
+}
+
+TEST_F(MoverTest, MissingNamesWithoutStandKeepTheShownImageAfterTheMessage) {
+  addPicture("walk.png", 3);
+  auto m = makeBody();
+  m->changeMotion("walk.png", "walk.png", "walk.png");
+  platform::LogCapture log;
+  m->changeMotion("run.png", "dash.png", "jump.png");
+  m->changeMotion2("fly.png", "swim.png");
+  EXPECT_EQ(log.lines(), (Lines{"run.pngもdash.pngも存在しません。", "fly.pngもswim.pngも存在しません。"}));
+  EXPECT_EQ(m->getMotionImageName(), "walk.png");
+  EXPECT_TRUE(m->isRegistered());
+}
+
+TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
+  addPicture("stand.png", 4).loopStartNum = 1;
+  addPicture("walk.png", 3);
+  auto m = makeBody();
+  m->facingLeft = true;
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+  auto stand = m->findMotionImage("stand.png");
+  EXPECT_TRUE(stand->facingLeft);
+  for (int i = 0; i < 3; ++i) step();
+  ASSERT_EQ(stand->current, 2u);
+
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+  EXPECT_EQ(stand->current, 2u);
+  m->restartMotion();
+  EXPECT_EQ(stand->current, 1u);
+
+  // Another image: the old one is rewound, the new one starts from its first frame.
+  step();
+  m->changeMotion("walk.png", "walk.png", "walk.png");
+  EXPECT_EQ(stand->current, 0u);
+  EXPECT_EQ(stand->lastChange, 0.0);
+  EXPECT_EQ(m->previousImage.lock(), stand);
+  EXPECT_EQ(m->findMotionImage("walk.png")->current, 0u);
+  EXPECT_TRUE(m->isRegistered());
+}
+
+TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
+  addPicture("stand.png", 4);
+  addPicture("walk.png", 3);
+  auto m = makeBody();
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+  auto stand = m->findMotionImage("stand.png");
+  step();
+  step();
+  ASSERT_EQ(stand->current, 1u);
+
+  m->motionFixed = true;
+  m->changeMotion("walk.png", "walk.png", "walk.png");
+  m->restartMotion();
+  EXPECT_EQ(m->getMotionImageName(), "stand.png");
+  EXPECT_EQ(stand->current, 1u);
+
+  m->hide();
+  ASSERT_FALSE(m->isRegistered());
+  m->facingLeft = true;
+  platform::LogCapture log;
+  m->setImageFrame(-1);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(stand->held);
+  EXPECT_FALSE(m->isRegistered());
+
+  // A frame is held, registered, and the facing is left to the image change.
+  m->setImageFrame(3);
+  EXPECT_TRUE(stand->held);
+  EXPECT_EQ(stand->current, 3u);
+  EXPECT_FALSE(stand->facingLeft);
+  EXPECT_TRUE(m->isRegistered());
+
+  m->motionFixed = false;
+  m->setImageFrame(2);
+  EXPECT_EQ(stand->current, 2u);
+  EXPECT_TRUE(stand->facingLeft);
+}
+
+TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
+  addPicture("stand.png", 4);
+  addPicture("attack.png", 4);
+  struct Case {
+    const char *name, *fallback, *shown;
+    int frame;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"attack.png", "stand.png", "attack.png", 2, nullptr},
+      {"none.png", "attack.png", "attack.png", 1, nullptr},
+      {"none.png", "gone.png", "stand.png", 0, "指定された画像 none.png はありません。"},
+  };
+  for (const Case& c : cases) {
+    auto m = makeBody();
+    m->changeMotion("stand.png", "stand.png", "stand.png");
+    m->motionFixed = true;
+    ImageChangeInfo info{c.name, c.fallback, 2, 1, 7.0, -3.0, 45, true};
+    platform::LogCapture log;
+    m->changeImage(info);
+    EXPECT_EQ(log.lines(), c.message ? Lines{c.message} : Lines{}) << c.name;
+    EXPECT_EQ(m->getMotionImageName(), c.shown) << c.name;
+    EXPECT_EQ(m->currentImage.lock()->frameIndex, c.frame) << c.name;
+    // The request is kept in any case, for the drawing of the fixed motion.
+    EXPECT_EQ(m->imageChange.name, c.name);
+    EXPECT_EQ(m->imageChange.offsetX, 7.0);
+    EXPECT_EQ(m->imageChange.angle, 45);
+    EXPECT_TRUE(m->imageChange.reverse);
+  }
+
+  // The same image at the same frame is left alone; another frame is taken.
+  auto m = makeBody();
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+  m->motionFixed = true;
+  ImageChangeInfo info{"attack.png", "", 2, 0, 0, 0, 0, false};
+  m->changeImage(info);
+  auto stand = m->findMotionImage("stand.png");
+  ASSERT_EQ(m->previousImage.lock(), stand);
+  m->changeImage(info);
+  EXPECT_EQ(m->previousImage.lock(), stand);
+  info.frame = 3;
+  m->changeImage(info);
+  EXPECT_EQ(m->previousImage.lock(), m->findMotionImage("attack.png"));
+  EXPECT_EQ(m->currentImage.lock()->frameIndex, 3);
+}
+
+TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
+  addPicture("stand.png", 2);
+  addPicture("walk.png", 2);
+  addPicture("stand2.png", 2);
+  auto m = makeBody();
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+
+  m->replaceImage("stand.png", "stand2.png");
+  EXPECT_EQ(m->getMotionImageName(), "stand2.png");
+  EXPECT_EQ(m->currentImage.lock(), m->findMotionImage("stand.png"));
+  EXPECT_TRUE(m->isRegistered());
+
+  auto shown = m->currentImage.lock();
+  m->replaceImage("walk.png", "stand.png");
+  EXPECT_EQ(m->findMotionImage("walk.png")->name, "stand.png");
+  EXPECT_EQ(m->currentImage.lock(), shown);
+
+  platform::LogCapture log;
+  m->replaceImage("stand.png", "missing.png");
+  EXPECT_EQ(log.lines(), Lines{"「image/C/moki/missing.png」という画像はありません。"});
+  EXPECT_EQ(m->currentImage.lock(), shown);
+}
+
+TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
+  addPicture("stand.png", 2);
+  addPicture("walk.png", 2);
+  auto carrier = makeBody(100, 0);
+  auto carried = makeBody(300, 0);
+  carrier->changeMotion("stand.png", "stand.png", "stand.png");
+  carried->changeMotion("walk.png", "walk.png", "walk.png");
+  carried->motionFixed = true;
+  carried->attachToCarrier(carrier, false);
+  EXPECT_EQ(carrier->getOwingMover().lock(), carried);
+  EXPECT_EQ(carried->getMotionImageName(), "");
+  carried->motionFixed = false;
+  carried->changeMotion("walk.png", "walk.png", "walk.png");
+  auto walk = carried->findMotionImage("walk.png");
+
+  // Its own pass neither places nor draws it.
+  carried->pos.set(300, 20);
+  carried->update();
+  EXPECT_EQ(walk->x, 0.0);
+  rp->clearCalls();
+  carried->draw();
+  EXPECT_TRUE(drawnPictures().empty());
+
+  rp->clearCalls();
+  step();
+  EXPECT_EQ(walk->x, 300.0);
+  EXPECT_EQ(walk->y, 20.0);
+  EXPECT_EQ(drawnPictures(), (Lines{"image/C/moki/stand.png", "image/C/moki/walk.png"}));
+
+  // A second carrier is refused unless forced; forced, it does not learn of its load.
+  auto other = makeBody();
+  carried->attachToCarrier(other, false);
+  EXPECT_EQ(carried->carrier.lock(), carrier);
+  carried->attachToCarrier(other, true);
+  EXPECT_EQ(carried->carrier.lock(), other);
+  EXPECT_TRUE(other->getOwingMover().expired());
+
+  carried->motionFixed = true;
+  carried->detachFromOwner();
+  EXPECT_TRUE(carried->carrier.expired());
+  EXPECT_FALSE(carried->motionFixed);
+  // A dead carrier counts as none.
+  carried->attachToCarrier(other, false);
+  carried->changeMotion("walk.png", "walk.png", "walk.png");
+  other.reset();
+  carried->pos.set(300, 40);
+  rp->clearCalls();
+  carried->update();
+  carried->draw();
+  EXPECT_EQ(walk->y, 40.0);
+  EXPECT_EQ(drawnPictures(), Lines{"image/C/moki/walk.png"});
+}
+
+TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
+  addPicture("stand.png", 2);
+  auto m = makeBody(10, 20);
+  m->changeMotion("stand.png", "stand.png", "stand.png");
+  m->attachStarsImage(m);
+  ASSERT_TRUE(m->starsImage);
+  EXPECT_EQ(m->starsImage->owner.lock(), m);
+  EXPECT_EQ(m->starsImage->getDepth(), 1.0);
+  EXPECT_FALSE(m->starsImage->screenSpace);
+
+  rp->clearCalls();
+  step();
+  EXPECT_EQ(drawnPictures(), Lines{"image/C/moki/stand.png"});
+  EXPECT_EQ(m->starsImage->x, 10.0);
+  EXPECT_EQ(m->starsImage->y, 70.0);
+
+  m->starsImage->visible = true;
+  rp->clearCalls();
+  step();
+  EXPECT_EQ(drawnPictures(), (Lines{"image/C/moki/stand.png", "image/Ef/stars.png"}));
+
+  // Records live for the run: the pictures built on them go first.
+  m.reset();
+  SolidDataFacade::getInstance()->tables().imageData.erase("image/Ef/");
+  auto plain = makeBody();
+  platform::LogCapture log;
+  plain->attachStarsImage(plain);
+  EXPECT_EQ(log.lines(), Lines{"ディレクトリimage/Ef/は存在しません"});
+  EXPECT_FALSE(plain->starsImage);
+}
+
+TEST_F(MoverTest, EffectsFollowTheBodyUntilTheirAnimationHasFinished) {
+  ImageData& spark = addPicture("spark.png", 2, "image/effect/");
+  auto m = makeBody(40, 50);
+  std::vector<std::shared_ptr<Image>> effects;
+  for (int i = 0; i < 3; ++i) effects.push_back(std::make_shared<Image>(spark, false, false, m, 1.0));
+  effects[1]->finished = true;
+  m->effectImages = effects;
+  m->update();
+  EXPECT_EQ(m->effectImages, (std::vector<std::shared_ptr<Image>>{effects[0], effects[2]}));
+  EXPECT_EQ(effects[2]->x, 40.0);
+  EXPECT_EQ(effects[2]->y, 50.0);
+}
+
+TEST_F(MoverTest, BodyTakesItsRecordsValuesOrTheDefaults) {
+  CharaData r;
+  r.mass = 35;
+  r.body_w = 40;
+  r.body_h = 80;
+  r.bodyShiftY = 12;
+  r.kbDamage = 30;
+  r.stunDamage = 60;
+  r.zettaiStopFlag = true;
+  r.poisonResistance = true;
+  r.layer = 5;
+  r.imageDirName = "image/E/kaeru/";
+  Enemy e(r);
+  EXPECT_EQ(e.mass, 35.0);
+  EXPECT_EQ(e.bodyWidth, 40);
+  EXPECT_EQ(e.bodyHeight, 80);
+  EXPECT_EQ(e.bodyShiftY, 12);
+  EXPECT_EQ(e.kbDamage, 30);
+  EXPECT_EQ(e.stunDamage, 60);
+  EXPECT_TRUE(e.zettaiStopFlag);
+  EXPECT_TRUE(e.poisonResistance);
+  EXPECT_EQ(e.getLayer(), 5);
+  EXPECT_EQ(e.getImageDirName(), "image/E/kaeru/");
+
+  Mover m;
+  EXPECT_EQ(m.mass, 20.0);
+  EXPECT_EQ(m.bodyWidth, 50);
+  EXPECT_EQ(m.bodyHeight, 50);
+  EXPECT_EQ(m.kbDamage, INT_MAX);
+  EXPECT_EQ(m.getLayer(), -111);
+  EXPECT_EQ(m.getDepth(), 1.0);
+  EXPECT_EQ(m.getThingType(), 2);
+  EXPECT_GT(m.getSerial(), e.getSerial());
+}
+
+}  // namespace
+}  // namespace actorstest
