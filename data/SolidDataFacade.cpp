@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/PlayScene.h"
@@ -269,14 +270,26 @@ void SolidDataFacade::addCharaImage(const std::string& key, const std::string& f
   chara->motionImages[key] = charaImage(*record, chara);
 }
 
-void SolidDataFacade::preloadEnemyImages(const std::string& charaName) {
-  const CharaData* record = getCharaData(charaName);
+namespace {
+
+// Building a temporary character's images loads their records; the
+// character itself is not kept.
+template <class Temporary>
+void preloadThrough(SolidDataFacade& facade, const std::string& charaName) {
+  const CharaData* record = facade.getCharaData(charaName);
   if (!record) {
     logLine("「" + charaName + "」というキャラは存在しません．");
     return;
   }
-  // Building the images loads their records; the enemy itself is not kept.
-  setupCharaImages(std::make_shared<Enemy>(*record));
+  facade.setupCharaImages(std::make_shared<Temporary>(*record));
+}
+
+}  // namespace
+
+void SolidDataFacade::preloadEnemyImages(const std::string& charaName) { preloadThrough<Enemy>(*this, charaName); }
+
+void SolidDataFacade::preloadCharaObjectImages(const std::string& charaName) {
+  preloadThrough<CharaObject>(*this, charaName);
 }
 
 void SolidDataFacade::buildItemTable() {

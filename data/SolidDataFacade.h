@@ -109,6 +109,8 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   void addCharaImage(const std::string& key, const std::string& file, const std::shared_ptr<Mover>& chara);
   // Loads an enemy's pictures through a temporary enemy of that name.
   void preloadEnemyImages(const std::string& charaName);
+  // The same through a temporary map character (scripts preloading one).
+  void preloadCharaObjectImages(const std::string& charaName);
 
   // Rebuilds the item table from the six item tables (later tables win).
   void buildItemTable();

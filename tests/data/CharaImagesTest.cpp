@@ -162,21 +162,29 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   EXPECT_EQ(player->motionImages["run.png"]->name, "run.png");
 }
 
-TEST_F(CharaImagesTest, EnemyPicturesAreLoadedThroughATemporaryEnemy) {
-  platform::LogCapture log;
-  facade->preloadEnemyImages("ghost");
-  EXPECT_EQ(log.lines(), (Lines{"「ghost」というキャラは存在しません。", "「ghost」というキャラは存在しません．"}));
+// Enemies (map build) and map characters (scripts) preload alike, each
+// through a temporary character of its own kind.
+TEST_F(CharaImagesTest, PicturesAreLoadedThroughATemporaryCharacter) {
+  using Preload = void (SolidDataFacade::*)(const std::string&);
+  for (Preload preload : {&SolidDataFacade::preloadEnemyImages, &SolidDataFacade::preloadCharaObjectImages}) {
+    for (auto& [file, r] : t.imageData[kMoki]) r.release();
+    t.imageData["image/Ef/"]["stars.png"].release();
 
-  log.clear();
-  facade->preloadEnemyImages("moki");
-  EXPECT_TRUE(log.lines().empty());
-  for (const char* file : {"stand.png", "walk.png", "magic.png"}) {
-    const ImageData& r = t.imageData[kMoki][file];
-    EXPECT_TRUE(r.loaded) << file;
-    // The enemy is gone and has given its uses back.
-    EXPECT_EQ(r.useCount, 0) << file;
+    platform::LogCapture log;
+    (*facade.*preload)("ghost");
+    EXPECT_EQ(log.lines(), (Lines{"「ghost」というキャラは存在しません。", "「ghost」というキャラは存在しません．"}));
+
+    log.clear();
+    (*facade.*preload)("moki");
+    EXPECT_TRUE(log.lines().empty());
+    for (const char* file : {"stand.png", "walk.png", "magic.png"}) {
+      const ImageData& r = t.imageData[kMoki][file];
+      EXPECT_TRUE(r.loaded) << file;
+      // The temporary is gone and has given its uses back.
+      EXPECT_EQ(r.useCount, 0) << file;
+    }
+    EXPECT_TRUE(t.imageData["image/Ef/"]["stars.png"].loaded);
   }
-  EXPECT_TRUE(t.imageData["image/Ef/"]["stars.png"].loaded);
 }
 
 TEST_F(CharaImagesTest, MapLoadsThePicturesOfTheEnemiesItNames) {
