@@ -111,7 +111,9 @@ int GameMain::run(const LoopHooks& hooks) {
     Keyboard::getInstance()->update();
     Mouse::getInstance()->update();
     ++frameCount;
-    ++framesSinceMapLoad;
+    // Stops at its largest value: wrapping to negative would bring the map
+    // fade back after a very long session.
+    if (framesSinceMapLoad < INT32_MAX) ++framesSinceMapLoad;
 
     stepFrame();
 
