@@ -104,7 +104,7 @@ int GameMain::run(const LoopHooks& hooks) {
     quitting = true;
     return messages;
   }
-  while (!quitting) {
+  while (!quitting && hooks.maxFrames != 0) {
     image->show();
     measureFrameTime();
     markFrameStart();

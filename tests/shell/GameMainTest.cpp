@@ -333,6 +333,16 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
                                             "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
   EXPECT_EQ(gameMain.frameCount, 3u);
   EXPECT_TRUE(gameMain.quitting);
+
+  // A run of no frames shows none.
+  TearDown();
+  SetUp();
+  writeGameDataFiles();
+  hooks.maxFrames = 0;
+  seen.clear();
+  gameMain.run(hooks);
+  EXPECT_EQ(seen, std::vector<std::string>{"messages 0"});
+  EXPECT_EQ(gameMain.frameCount, 0u);
 }
 
 }  // namespace
