@@ -18,6 +18,12 @@ class Chara : public Mover {
 
   // The body carrying this character.
   std::weak_ptr<Mover> getCapturer() const { return carrier; }
+  // Lets go of the body this character carries: it is free and its motion
+  // is its own again.
+  void releaseOwnedMover() {
+    if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->detachFromOwner();
+    carriedMover.reset();
+  }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   bool isDown() const { return down; }
   void breakCombo() { comboCount = 0; }

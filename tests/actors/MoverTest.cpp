@@ -4,12 +4,15 @@
 #include <climits>
 
 #include "ActorsFixture.h"
+#include "actors/Chara.h"
 #include "actors/Enemy.h"
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 #include "shell/Image.h"
+#include "shell/SoundControler.h"
 
 namespace actorstest {
 namespace {
@@ -197,10 +200,18 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   auto carried = makeBody(300, 0);
   carrier->changeMotion("stand.png", "stand.png", "stand.png");
   carried->changeMotion("walk.png", "walk.png", "walk.png");
+  SEData cry;
+  cry.directory = "sound/se/";
+  cry.fileName = "cry.ogg";
+  SolidDataFacade::getInstance()->addSEData("cry", cry);
+  const int crying = SoundControler::getInstance()->playSE("cry", false, true, carried);
+  ASSERT_TRUE(rp->soundLive(crying));
   carried->motionFixed = true;
   carried->attachToCarrier(carrier, false);
   EXPECT_EQ(carrier->getOwingMover().lock(), carried);
   EXPECT_EQ(carried->getMotionImageName(), "");
+  // Taken up, it falls silent.
+  EXPECT_FALSE(rp->soundLive(crying));
   carried->motionFixed = false;
   carried->changeMotion("walk.png", "walk.png", "walk.png");
   auto walk = carried->findMotionImage("walk.png");
@@ -241,6 +252,26 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   carried->draw();
   EXPECT_EQ(walk->y, 40.0);
   EXPECT_EQ(drawnPictures(), Lines{"image/C/moki/walk.png"});
+}
+
+TEST_F(MoverTest, ReleasedBodyIsFreeAndDrawnByItselfAgain) {
+  addPicture("stand.png", 2);
+  addPicture("walk.png", 2);
+  auto chara = makeBody<Chara>(100, 0);
+  auto carried = makeBody(300, 0);
+  chara->changeMotion("stand.png", "stand.png", "stand.png");
+  carried->attachToCarrier(chara, false);
+  carried->motionFixed = true;
+  chara->releaseOwnedMover();
+  EXPECT_TRUE(chara->getOwingMover().expired());
+  EXPECT_TRUE(carried->carrier.expired());
+  EXPECT_FALSE(carried->motionFixed);
+
+  carried->changeMotion("walk.png", "walk.png", "walk.png");
+  rp->clearCalls();
+  step();
+  EXPECT_EQ(drawnPictures(), (Lines{"image/C/moki/stand.png", "image/C/moki/walk.png"}));
+  EXPECT_EQ(carried->findMotionImage("walk.png")->x, 300.0);
 }
 
 TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
