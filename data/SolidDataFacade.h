@@ -41,6 +41,8 @@ struct Point;
 class SolidDataFacade : public Singleton<SolidDataFacade> {
  public:
   struct Tables;
+  // The tile record of ground lines, under the name its users know it by.
+  using FloorImageData = ::FloorImageData;
 
   // Records by name; null when absent (messages: see each).
   // "「" + name + "」というキャラは存在しません。"
