@@ -57,6 +57,11 @@ GUI::~GUI() {
   buttonTable.clear();
 }
 
+void GUI::buttonReplaced(Button* old, Button* replacement) {
+  for (auto& [name, button] : namedButtons)
+    if (button == old) button = replacement;
+}
+
 template <class F>
 void GUI::forEachItem(F&& f) {
   // Snapshots: an item's step may store or drop items of its screen.

@@ -99,6 +99,11 @@ class GUI : public UI {
   // Buttons that also sit in the button table (which owns them).
   std::map<std::string, Button*> namedButtons;
 
+ protected:
+  // A name keeps pointing at its place: at the replacing button, or at
+  // nothing once the table is emptied.
+  void buttonReplaced(Button* old, Button* replacement) override;
+
  private:
   template <class F>
   void forEachItem(F&& f);

@@ -31,7 +31,9 @@ void HomeMenu::build() {
 }
 
 void HomeMenu::buildTitlePart(int part) {
-  const int bit = 1 << part;
+  // Only parts 0 to 31 have a bit; any other number has nothing to record.
+  if (part < 0 || part >= 32) return;
+  const std::int32_t bit = static_cast<std::int32_t>(1u << part);
   if (builtParts & bit) return;
   builtParts |= bit;
   switch (part) {

@@ -30,6 +30,9 @@ UI::UI(bool usesKeyNavigation_, bool playsSounds_)
     : usesKeyNavigation(usesKeyNavigation_), playsSounds(playsSounds_) {}
 
 void UI::reset() {
+  for (const auto& [column, rows] : buttonTable)
+    for (const auto& [row, button] : rows)
+      if (button) buttonReplaced(button.get(), nullptr);
   buttonTable.clear();
   hovered = entered = left = nullptr;
   focus = {-1, -1};
@@ -45,6 +48,7 @@ void UI::setButton(std::int32_t column, std::int32_t row, std::shared_ptr<Button
     Button* old = slot.get();
     for (Button** p : {&hovered, &entered, &left})
       if (*p == old) *p = button.get();
+    if (old != button.get()) buttonReplaced(old, button.get());
   }
   slot = std::move(button);
 }

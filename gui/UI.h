@@ -77,4 +77,10 @@ class UI {
   bool next = false;
 
   virtual ~UI() = default;
+
+ protected:
+  // A stored button leaves the table: replaced by `replacement`, or dropped
+  // (null) when the table is emptied. Screens that keep further pointers
+  // into the table move or clear them here.
+  virtual void buttonReplaced(Button* /*old*/, Button* /*replacement*/) {}
 };

@@ -3,6 +3,7 @@
 #include "actors/Mover.h"
 #include "shell/GameMain.h"
 #include "shell/Image.h"
+#include "shell/Numbers.h"
 
 EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifetime_, bool animate_,
                          bool loop_, bool followOwner_, bool followOwnerFacing_, int layer_, int xImageBias_,
@@ -115,5 +116,6 @@ void EffectImage::move() {
   picture->rot = rot;
   picture->scaleX = scaleX;
   picture->scaleY = scaleY;
-  picture->alpha = static_cast<int>(alpha);
+  // Scripts may drive the opacity far below any int; it saturates.
+  picture->alpha = truncToInt(alpha);
 }

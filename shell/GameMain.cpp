@@ -21,6 +21,7 @@
 #include "shell/Logger.h"
 #include "shell/Mouse.h"
 #include "shell/NumberDrawer.h"
+#include "shell/Numbers.h"
 #include "shell/SoundControler.h"
 #include "shell/Text.h"
 #include "skills/GameSpeedChanger.h"
@@ -55,7 +56,7 @@ void GameMain::GameMainImage::update() {
 void GameMain::GameMainImage::draw() {
   if (skipIcon && gameMain.skipKeyHeld()) skipIcon->draw();
   if (!darkenFrames)
-    darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
+    darkenFrames = truncToInt(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
   if (gameMain.framesSinceMapLoad < *darkenFrames) {
     float rate = static_cast<float>(gameMain.framesSinceMapLoad) / static_cast<float>(*darkenFrames);
     int alpha = static_cast<int>((1.0f - rate) * 255);
@@ -103,14 +104,16 @@ int GameMain::run(const LoopHooks& hooks) {
     quitting = true;
     return messages;
   }
-  while (!quitting) {
+  while (!quitting && hooks.maxFrames != 0) {
     image->show();
     measureFrameTime();
     markFrameStart();
     Keyboard::getInstance()->update();
     Mouse::getInstance()->update();
     ++frameCount;
-    ++framesSinceMapLoad;
+    // Stops at its largest value: wrapping to negative would bring the map
+    // fade back after a very long session.
+    if (framesSinceMapLoad < INT32_MAX) ++framesSinceMapLoad;
 
     stepFrame();
 
@@ -155,7 +158,7 @@ void GameMain::stepFrame() {
   }
   // Fast-forward: several steps a frame, slow motion ignored; the skipped
   // steps only advance animations so that they keep pace.
-  if (!skipSpeed) skipSpeed = static_cast<int>(SolidDataFacade::getInstance()->getConstant("SKIP_SPEED"));
+  if (!skipSpeed) skipSpeed = truncToInt(SolidDataFacade::getInstance()->getConstant("SKIP_SPEED"));
   for (int i = 0; i < *skipSpeed; ++i) {
     updateOnce();
     if (i + 1 < *skipSpeed) Drawer::getInstance()->draw(true);

@@ -97,6 +97,8 @@ class GameMain {
   void drawFrame();
 
   std::shared_ptr<MapMediator> getMapMediator() const { return mapMediator; }
+  // The program is shutting down: handle releases and screen clean-ups skip their work.
+  bool isQuitting() const { return quitting; }
   // Replaces the live hub, carrying over the old hub's companions and player.
   void newMapMediator(std::shared_ptr<MapMediator> hub);
 

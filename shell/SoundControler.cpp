@@ -11,6 +11,7 @@
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "shell/Numbers.h"
 
 namespace {
 double seVolume() { return SaveDataManager::getInstance()->getConfig().SEVolume; }
@@ -42,7 +43,7 @@ std::shared_ptr<SESound::OneSESound> SESound::play(int kind, bool outlivesOwner,
   load();
   platform::Audio& audio = platform::audio();
   int copy = audio.duplicateSound(handle, 3);
-  audio.setVolume(copy, static_cast<int>(volume * masterVol * seVolume()));
+  audio.setVolume(copy, truncToInt(volume * masterVol * seVolume()));
   if (kind == kLooping)
     audio.play(copy, platform::PlayType::Loop, true);
   else if (kind == kOnce)
@@ -82,7 +83,7 @@ BGMData* SoundControler::findBGM(const std::string& name) {
 
 void SoundControler::setMusicVolume() {
   if (bgm)
-    platform::audio().setVolume(bgm->handle, static_cast<int>(bgm->masterVol * bgm->volume * bgmVolume()));
+    platform::audio().setVolume(bgm->handle, truncToInt(bgm->masterVol * bgm->volume * bgmVolume()));
 }
 
 void SoundControler::playBGM(const std::string& name, bool fix) {
@@ -267,6 +268,7 @@ void SoundControler::stopAllSE() {
 void SoundControler::pauseAllSE() {
   platform::Audio& audio = platform::audio();
   auto pause = [&audio](const Instance& instance) {
+    if (!instance->paused) instance->stoppedWhileSounding = audio.isPlaying(instance->handle);
     audio.stop(instance->handle);
     instance->paused = true;
   };
@@ -277,10 +279,15 @@ void SoundControler::pauseAllSE() {
 
 void SoundControler::resumeAllSE() {
   platform::Audio& audio = platform::audio();
+  // Only what the pause stopped goes on from where it stopped: a sound that
+  // had ended, or that started while the others were paused, is left alone
+  // (playing it again would restart it or sound it twice).
   auto resume = [&audio](const Instance& instance) {
-    audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back,
-               false);
+    if (instance->paused && instance->stoppedWhileSounding)
+      audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back,
+                 false);
     instance->paused = false;
+    instance->stoppedWhileSounding = false;
   };
   for (auto& [serial, instance] : seInstances) resume(instance);
   for (auto& [serial, instances] : ownedSE)

@@ -53,6 +53,9 @@ class SESound : public Sound {
     double volumeFactor = 1.0;
     bool looping;
     bool paused = false;
+    // The pause stopped it while it sounded. A sound that had already ended
+    // stays at its end, so resuming it plays nothing.
+    bool stoppedWhileSounding = false;
 
     // Volume falls to nothing at this distance from the player.
     static constexpr double kHearingDistance = 1600.0;

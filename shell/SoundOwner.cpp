@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "shell/Camera.h"
 #include "shell/GameMain.h"
+#include "shell/Numbers.h"
 #include "shell/SoundControler.h"
 
 SESound::OneSESound::OneSESound(int handle, std::weak_ptr<Mover> owner, bool outlivesOwner, double masterVol,
@@ -41,11 +42,11 @@ void SESound::OneSESound::updateVolume() {
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (player) {
       v = 1.0 - source->getPos().distance(player->getPos()) / kHearingDistance;
-      if (!cfg.isMonoralMode) pan = static_cast<int>(source->getPos().x - Camera::getInstance()->x);
+      if (!cfg.isMonoralMode) pan = truncToInt(source->getPos().x - Camera::getInstance()->x);
     }
   }
   platform::Audio& audio = platform::audio();
-  audio.setVolume(handle, static_cast<int>(v * 255 * volumeFactor * masterVol * cfg.SEVolume));
+  audio.setVolume(handle, truncToInt(v * 255 * volumeFactor * masterVol * cfg.SEVolume));
   audio.setPan(handle, pan);
 }
 

@@ -136,8 +136,7 @@ bool Text::isComplete() const {
 
 void Text::update() {
   if (lines.empty() || complete) return;
-  // A negative interval means nothing sensible either; both show at once.
-  if (revealInterval <= 0) {
+  if (revealInterval == 0) {
     showAll();
     return;
   }

@@ -84,6 +84,29 @@ TEST_F(GUITest, HideAllItemsMakesTheNextUpdateAFirstOpeningAgain) {
   EXPECT_TRUE(p->isRegistered());
 }
 
+TEST_F(GUITest, NamedButtonsFollowTheirPlaceInTheTable) {
+  Screen s;
+  auto button = [] {
+    return std::make_shared<Button>(Button::Point{0, 0}, std::make_shared<RectShape>(10.0, 10.0), nullptr,
+                                    nullptr, nullptr, nullptr, nullptr);
+  };
+  auto first = button();
+  s.setButton(3, 0, first);
+  s.namedButtons["ok"] = first.get();
+  s.namedButtons["also"] = first.get();
+  // The table owns the buttons: a replaced one is gone, its names move on.
+  auto second = button();
+  first.reset();
+  s.setButton(3, 0, second);
+  EXPECT_EQ(s.namedButtons["ok"], second.get());
+  EXPECT_EQ(s.namedButtons["also"], second.get());
+  // Emptying the table leaves the names pointing at nothing.
+  second.reset();
+  s.reset();
+  EXPECT_EQ(s.namedButtons["ok"], nullptr);
+  EXPECT_EQ(s.namedButtons["also"], nullptr);
+}
+
 TEST_F(GUITest, MissingImageIsReportedNotFatal) {
   Screen s;
   platform::LogCapture capture;

@@ -102,6 +102,16 @@ TEST_F(TitleTest, TheScreenHasOneFullScreenButton) {
   EXPECT_FALSE(button->contains({1280, 360}));
 }
 
+TEST_F(TitleTest, OtherPartNumbersOnlySetTheirBit) {
+  const auto before = home->images.size() + home->dxImages.size() + home->texts.size();
+  home->buildTitlePart(3);
+  home->buildTitlePart(31);
+  home->buildTitlePart(-1);
+  home->buildTitlePart(40);
+  EXPECT_EQ(home->builtParts, static_cast<std::int32_t>(1u | 8u | 0x80000000u));
+  EXPECT_EQ(home->images.size() + home->dxImages.size() + home->texts.size(), before);
+}
+
 TEST_F(TitleTest, ItemsSeeTheNewStageInTheUpdateThatChangesIt) {
   steps(180);
   ASSERT_TRUE(home->images["mlogosky"]);

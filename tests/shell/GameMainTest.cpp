@@ -208,6 +208,14 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
   }
 }
 
+TEST_F(GameMainTest, FramesSinceTheMapLoadStopAtTheirLargestValue) {
+  SolidDataFacade::getInstance()->setConstant("MAP_DARKEN_FRAME", 10);
+  gameMain.framesSinceMapLoad = INT32_MAX - 1;
+  runFrames(3, GameMain::FIELD);
+  EXPECT_EQ(gameMain.framesSinceMapLoad, INT32_MAX);
+  for (const std::string& call : rec->texts()) EXPECT_NE(call, "drawBox(0,0,1280,720,0x000000,true)");
+}
+
 TEST_F(GameMainTest, MapFadeOfZeroFramesDrawsNothing) {
   gameMain.init();
   gameMain.framesSinceMapLoad = 0;
@@ -325,6 +333,16 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
                                             "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
   EXPECT_EQ(gameMain.frameCount, 3u);
   EXPECT_TRUE(gameMain.quitting);
+
+  // A run of no frames shows none.
+  TearDown();
+  SetUp();
+  writeGameDataFiles();
+  hooks.maxFrames = 0;
+  seen.clear();
+  gameMain.run(hooks);
+  EXPECT_EQ(seen, std::vector<std::string>{"messages 0"});
+  EXPECT_EQ(gameMain.frameCount, 0u);
 }
 
 }  // namespace

@@ -178,6 +178,9 @@ TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
   auto hub = makeHub();
   enterState(GameMain::FIELD);
   auto field = GameStateField::getInstance();
+  addSE("river", "river.ogg");
+  SoundControler& sound = *SoundControler::getInstance();
+  const int river = sound.playSE("river", true, true, nullptr);  // sounding when the menu opens
   Mouse::getInstance()->rightPressed = true;
   ASSERT_TRUE(field->checkMenu());
   Mouse::getInstance()->rightPressed = false;
@@ -193,11 +196,20 @@ TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
     field->menu->fieldResume = resume;
     field->menu->closeSteps = 0;
     hub->journal.clear();
-    SoundControler::getInstance()->update();
+    // The menu's sounds have ended by now; the river is paused as the
+    // opening left it.
+    for (const auto& c : rec->callsNamed("play"))
+      if (std::stoi(c.args[0]) != river) rec->setPlaying(std::stoi(c.args[0]), false);
+    sound.pauseAllSE();
+    sound.update();
     rec->clearCalls();
     field->update();
     EXPECT_EQ(played(), (std::vector<std::string>{"sound/se/ui_cancel.ogg"}));
-    EXPECT_GT(rec->count("play"), 1);  // paused sounds resumed as well
+    // The paused river goes on; the ended menu sound is not heard again.
+    std::vector<int> resumed;
+    for (const auto& c : rec->callsNamed("play"))
+      if (c.args[2] == "false") resumed.push_back(std::stoi(c.args[0]));
+    EXPECT_EQ(resumed, std::vector<int>{river});
     EXPECT_FALSE(field->menuShown);
     EXPECT_FALSE(field->background);
     EXPECT_FALSE(background->isRegistered());

@@ -169,6 +169,23 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
   }
 }
 
+TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
+  // A master volume far too large in the data plays at full volume, not
+  // silent; a source far to the right pans right, not left.
+  addSE("loud", "loud.ogg", 1e12);
+  addBGM("loud", "loud_bgm.ogg", 1e12);
+  EXPECT_GE(rec->soundVolume(sc().playSE("loud", true, false, nullptr)), 255);
+  sc().playBGM("loud", false);
+  EXPECT_GE(rec->soundVolume(musicHandle()), 255);
+
+  auto player = std::make_shared<Player>();
+  gameMain.mapMediator = std::make_shared<MapMediator>(4000, 1000, "lake");
+  gameMain.mapMediator->setPlayer(player);
+  auto owner = std::make_shared<Mover>();
+  owner->pos = Coordinates(1e12, 0);
+  EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
+}
+
 TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   auto player = std::make_shared<Player>();
   gameMain.mapMediator = std::make_shared<MapMediator>(4000, 1000, "lake");
@@ -245,11 +262,17 @@ TEST_F(SoundTest, PausedSoundsSurviveTheCleanUpAndResumeInPlace) {
   EXPECT_TRUE(rec->soundLive(loop));
   EXPECT_TRUE(rec->soundLive(once));
 
+  // A sound started while the others are paused (the menu's own) is still
+  // sounding when they resume.
+  int during = sc().playSE("foot_grass", true, false, nullptr);
+
   rec->clearCalls();
   sc().resumeAllSE();
-  EXPECT_EQ(rec->texts(), (std::vector<std::string>{"play(" + std::to_string(loop) + ",Loop,false)",
-                                                    "play(" + std::to_string(once) + ",Back,false)"}));
-  EXPECT_FALSE(sc().seInstances.begin()->second->paused);
+  // Only the looping sound goes on; the ended one stays at its end and the
+  // one still sounding is not started a second time.
+  EXPECT_EQ(rec->texts(), (std::vector<std::string>{"play(" + std::to_string(loop) + ",Loop,false)"}));
+  EXPECT_TRUE(rec->isPlaying(during));
+  for (const auto& [serial, instance] : sc().seInstances) EXPECT_FALSE(instance->paused);
 }
 
 TEST_F(SoundTest, OneShotOfTheTitleGivesItsHandleBackWhenItEnds) {

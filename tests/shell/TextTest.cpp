@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TextFixture.h"
@@ -94,9 +95,12 @@ TEST_F(TextTest, RevealShowsOneCharacterEveryIntervalThenCompletes) {
     ++sounds;
   };
   auto typed = std::make_shared<FontText>(-1, 10, false, "type", "F");
-  for (auto* text : {t.get(), typed.get()}) {
+  // A negative interval counts its multiples like a positive one.
+  auto negative = std::make_shared<FontText>(-1, 10, false, "", "F");
+  const std::pair<FontText*, int> texts[] = {{t.get(), 2}, {typed.get(), 2}, {negative.get(), -2}};
+  for (auto [text, interval] : texts) {
     text->setText(L"ab");
-    text->setRevealInterval(2);
+    text->setRevealInterval(interval);
     std::vector<int> counts;
     std::vector<bool> done;
     for (int u = 1; u <= 6; ++u) {
@@ -106,8 +110,8 @@ TEST_F(TextTest, RevealShowsOneCharacterEveryIntervalThenCompletes) {
       counts.push_back(n);
       done.push_back(text->isComplete());
     }
-    EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, false, true}));
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 2, 2, 2})) << "interval " << interval;
+    EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, false, true})) << "interval " << interval;
   }
   EXPECT_EQ(sounds, 2);  // only the text with a typing sound, once per character
 }
