@@ -215,6 +215,9 @@ class Audio {
   // instances can sound at once. `stream` decodes while playing (music).
   virtual Handle loadSound(const std::string& path, int buffers = 1, bool stream = false) = 0;
   virtual Handle duplicateSound(Handle h, int buffers = 1) = 0;
+  // Not `fromTop`: from the current position. A stopped sound goes on where
+  // it stopped, a sounding one just goes on, one that played to its end ends
+  // at once (nothing sounds); a sound never played starts from the start.
   virtual bool play(Handle h, PlayType type, bool fromTop = true) = 0;
   virtual void stop(Handle h) = 0;
   virtual bool isPlaying(Handle h) = 0;
