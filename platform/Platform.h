@@ -255,7 +255,8 @@ class Input {
   virtual std::uint32_t padState() = 0;
   // Logical position, also outside the window.
   virtual void mousePosition(int& x, int& y) = 0;
-  // Sets the logical pointer at once; never counts as movement.
+  // Sets the logical pointer at once, clamped to the screen; never counts as
+  // movement.
   virtual void warpMouse(int x, int y) = 0;
   // MouseButton bits currently held.
   virtual int mouseButtons() = 0;
