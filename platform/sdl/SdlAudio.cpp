@@ -291,6 +291,8 @@ class SdlAudio final : public SdlAudioBase {
     }
   }
 
+  bool isSound(Handle h) const override { return sounds_.count(h) != 0; }
+
   int channelOf(Handle h, int buffer) override {
     Sound* s = find(h);
     if (!s || buffer < 0 || buffer >= static_cast<int>(s->buffers.size())) return -1;
@@ -375,7 +377,7 @@ class SdlAudio final : public SdlAudioBase {
   std::uint64_t playCounter_ = 0;
   Handle musicOwner_ = kNone;
   std::uint32_t musicGen_ = 0;
-  Handle nextHandle_ = 0;
+  Handle nextHandle_ = kFirstSoundHandle;
   std::unordered_map<Handle, std::unique_ptr<Sound>> sounds_;
 };
 
