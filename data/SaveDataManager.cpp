@@ -173,8 +173,8 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   playscene::resetCamera();
 
   ItemTab::getInstance()->clearAllItems();
-  savedata::restoreItems(data);
-  savedata::restoreSkills(data);
+  data.restoreItems();
+  data.restoreSkills();
 
   run(hooks().showPlayerStatus);
 }
@@ -187,8 +187,8 @@ bool SaveDataManager::save() {
     if (auto pos = playscene::livePlayerPosition())
       data.playerData.position = Coordinates(pos->first, pos->second);
     if (auto name = playscene::liveMapName()) data.playerData.mapName = *name;
-    savedata::storeItems(data);
-    savedata::storeSkills(data);
+    data.storeItems();
+    data.storeSkills();
     data.checkSum = 0;
     self->allSaveData.saveDatas[self->currentSlot] = data;
   }
@@ -301,7 +301,7 @@ int SaveDataManager::getCurrentSlot() {
 }
 
 void SaveDataManager::storeSkills() {
-  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) savedata::storeSkills(*d);
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->storeSkills();
 }
 
 void SaveDataManager::setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments) {
@@ -348,49 +348,45 @@ void SaveDataManager::setMessageLogOn(bool b) {
 
 // ------------------------------------------------------------------ menus
 
-namespace savedata {
-
-void storeSkills(SaveData& data) {
-  SkillTab::getInstance()->storeSkillLevels(data.masteredSkillDatas.masteredSkills);
+void SaveData::storeSkills() {
+  SkillTab::getInstance()->storeSkillLevels(masteredSkillDatas.masteredSkills);
 }
 
-void restoreSkills(const SaveData& data) {
+void SaveData::restoreSkills() const {
   std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
   tab->clear();
-  const auto& learned = data.masteredSkillDatas.masteredSkills;
+  const auto& learned = masteredSkillDatas.masteredSkills;
   for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
-  for (const auto& [button, name] : data.masteredSkillDatas.keyAssignments) {
+  for (const auto& [button, name] : masteredSkillDatas.keyAssignments) {
     auto it = learned.find(name);
     if (it != learned.end()) tab->restoreKeyAssignment(button, it->second.skillLevel, name);
   }
 }
 
-void storeItems(SaveData& data) {
+void SaveData::storeItems() {
   std::shared_ptr<ItemTab> tab = ItemTab::getInstance();
-  auto& items = data.itemData;
+  auto& items = itemData;
   items.equipItems = ItemTab::EquipCategory::getInstance()->items;
-  data.playerData.equippingSwordNum = tab->getEquippedSwordIndex();
-  data.playerData.equippingStarNum = tab->getEquippedStarIndex();
-  data.playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
+  playerData.equippingSwordNum = tab->getEquippedSwordIndex();
+  playerData.equippingStarNum = tab->getEquippedStarIndex();
+  playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
   items.etcItems.clear();
   ItemTab::EtcCategory::getInstance()->appendItemsTo(items.etcItems);
   items.importantItems = ItemTab::ImportantCategory::getInstance()->items;
 }
 
-void restoreItems(const SaveData& data) {
+void SaveData::restoreItems() const {
   ItemTab::getInstance()->clearAllItems();
   std::shared_ptr<ItemTab::EquipCategory> equip = ItemTab::EquipCategory::getInstance();
-  for (const EquipItem& item : data.itemData.equipItems) equip->addItem(item);
-  equip->equipByIndex(data.playerData.equippingSwordNum, false);
-  equip->equipByIndex(data.playerData.equippingStarNum, false);
-  equip->equipByIndex(data.playerData.equippingAcceNum, true);
-  for (const auto& [item, count] : data.itemData.etcItems)
+  for (const EquipItem& item : itemData.equipItems) equip->addItem(item);
+  equip->equipByIndex(playerData.equippingSwordNum, false);
+  equip->equipByIndex(playerData.equippingStarNum, false);
+  equip->equipByIndex(playerData.equippingAcceNum, true);
+  for (const auto& [item, count] : itemData.etcItems)
     ItemTab::EtcCategory::getInstance()->addItem(item, count);
-  for (const ImportantItem& item : data.itemData.importantItems)
+  for (const ImportantItem& item : itemData.importantItems)
     ItemTab::ImportantCategory::getInstance()->addItem(item);
 }
-
-}  // namespace savedata
 
 int getPlayerNextLevelExp() {
   const auto& f = SaveDataManager::sceneHooks().playerNextLevelExp;

@@ -118,18 +118,5 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   std::optional<SaveData::MasteredSkillDatas> defaultSkills;
 };
 
-// What moves between a SaveData and the menu pages.
-namespace savedata {
-// The skill page's learned levels into masteredSkills.
-void storeSkills(SaveData& data);
-// The skill page rebuilt: learned skills, then the assignments of learned
-// skills only.
-void restoreSkills(const SaveData& data);
-// The item page's equipment, ordinary and important lists into the data.
-void storeItems(SaveData& data);
-// The item page rebuilt from the data.
-void restoreItems(const SaveData& data);
-}  // namespace savedata
-
 // Experience the live player needs for its next level; 0 without one.
 int getPlayerNextLevelExp();

@@ -41,6 +41,8 @@ struct Point;
 class SolidDataFacade : public Singleton<SolidDataFacade> {
  public:
   struct Tables;
+  // The tile record of ground lines, under the name its users know it by.
+  using FloorImageData = ::FloorImageData;
 
   // Records by name; null when absent (messages: see each).
   // "「" + name + "」というキャラは存在しません。"
@@ -76,7 +78,8 @@ class SolidDataFacade : public Singleton<SolidDataFacade> {
   AllMapData& getAllMapData();
 
   // Portal n of a map in the index: its position or its down flag. An
-  // absent portal is reported, (0, 0) / false; so is a map the index lacks.
+  // absent portal is reported and answers (0, 0) / false; a map the index
+  // lacks answers the same without a message.
   Point<int> getPortalPosition(const std::string& mapName, int n);
   bool getPortalDownFlag(const std::string& mapName, int n);
 

@@ -199,6 +199,7 @@ TEST_F(RecordLayout, FontColourIsSetAfterReading) {
   FontData white;
   const FontData read = fromXml<FontData>(toXml(white));
   EXPECT_EQ(read.color, static_cast<int>(platform::color(255, 255, 255)));
+  EXPECT_NE(read.color, -1);  // -1 would mean "not computed yet" to every text using the font
   FontData teal;
   teal.R = 0, teal.G = 128, teal.B = 128;
   EXPECT_EQ(fromXml<FontData>(toXml(teal)).color, static_cast<int>(platform::color(0, 128, 128)));

@@ -4,6 +4,7 @@
 
 #include "RecordSamples.h"
 #include "RecordXml.h"
+#include "data/SolidDataFacade.h"
 #include "data/archive/Archive32.h"
 #include "data/records/GameDataFiles.h"
 
@@ -64,7 +65,7 @@ TEST_F(RecordRoundTrip, TableRecords) {
   it.directory = "image/F/", it.fileName = "num.png", it.totalNum = 10, it.xSplit = 10, it.ySplit = 1;
   it.xSize = 16, it.ySize = 24, it.layer = 3, it.rows = {"0123456789"};
   expectRoundTrip(it);
-  FloorImageData fl;
+  SolidDataFacade::FloorImageData fl;  // the name the ground lines use
   fl.fileName = "grass.png", fl.interval = 32;
   expectRoundTrip(fl);
 

@@ -247,6 +247,12 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
   EXPECT_EQ(tab->assignments,
             (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
+
+  // The skill page rebuilt from the save by the save's own step.
+  tab->clear();
+  SDM::getPlayingData()->restoreSkills();
+  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
+  EXPECT_EQ(tab->assignments.size(), 1u);
 }
 
 TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {

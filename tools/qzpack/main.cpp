@@ -111,27 +111,33 @@ int extract(const std::vector<std::string>& args) {
   if (!a) return 1;
   const std::string& outDir = args[1];
   ::mkdir(outDir.c_str(), 0755);
-  bool ok = a->walk([&](const std::string& path, const qz::Entry& e) {
+  // A walk stopped by the visitor still counts as a whole walk, so the
+  // visitor keeps its own failure for the exit code.
+  bool failed = false;
+  auto stop = [&failed](const char* what, const std::string& shown) {
+    std::fprintf(stderr, "qzpack: %s %s\n", what, shown.c_str());
+    failed = true;
+    return false;
+  };
+  const bool walked = a->walk([&](const std::string& path, const qz::Entry& e) {
+    // Names come from the archive: one that is not a single plain component
+    // ("..", or holding '/') would be written outside DIR.
+    std::string name;
+    if (!a->entryName(e, name) || name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string::npos)
+      return stop("refused entry name", platform::cp932ToUtf8(path));
     std::string target = outDir + "/" + path;
     if (e.isDirectory()) {
-      if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "qzpack: cannot make %s\n", target.c_str());
-        return false;
-      }
+      if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) return stop("cannot make", target);
       return true;
     }
     std::vector<std::uint8_t> bytes;
-    if (!a->readWhole(e, bytes)) {
-      std::fprintf(stderr, "qzpack: damaged entry %s\n", platform::cp932ToUtf8(path).c_str());
-      return false;
-    }
-    if (!writeFile(target, bytes)) {
-      std::fprintf(stderr, "qzpack: cannot write %s\n", target.c_str());
-      return false;
-    }
+    if (!a->readWhole(e, bytes)) return stop("damaged entry", platform::cp932ToUtf8(path));
+    if (!writeFile(target, bytes)) return stop("cannot write", target);
     return true;
   });
-  return ok ? 0 : 1;
+  if (!walked) std::fprintf(stderr, "qzpack: %s: damaged tables\n", args[0].c_str());
+  return walked && !failed ? 0 : 1;
 }
 
 }  // namespace
