@@ -2,6 +2,8 @@
 
 #include "platform/Encoding.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -83,6 +85,13 @@ std::unique_ptr<AssetStream> openPlainFile(const std::string& path) {
   std::string p = toSlashPath(path);
   std::FILE* f = std::fopen(p.c_str(), "rb");
   if (!f) return nullptr;
+  // A folder opens too (a record with an empty file name names one), and
+  // reports a size of 2^63 - 1 that a reader would try to allocate.
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   if (std::fseek(f, 0, SEEK_END) != 0) {
     std::fclose(f);
     return nullptr;

@@ -215,6 +215,9 @@ class Audio {
   // instances can sound at once. `stream` decodes while playing (music).
   virtual Handle loadSound(const std::string& path, int buffers = 1, bool stream = false) = 0;
   virtual Handle duplicateSound(Handle h, int buffers = 1) = 0;
+  // Not `fromTop`: from the current position. A stopped sound goes on where
+  // it stopped, a sounding one just goes on, one that played to its end ends
+  // at once (nothing sounds); a sound never played starts from the start.
   virtual bool play(Handle h, PlayType type, bool fromTop = true) = 0;
   virtual void stop(Handle h) = 0;
   virtual bool isPlaying(Handle h) = 0;
@@ -252,7 +255,8 @@ class Input {
   virtual std::uint32_t padState() = 0;
   // Logical position, also outside the window.
   virtual void mousePosition(int& x, int& y) = 0;
-  // Sets the logical pointer at once; never counts as movement.
+  // Sets the logical pointer at once, clamped to the screen; never counts as
+  // movement.
   virtual void warpMouse(int x, int y) = 0;
   // MouseButton bits currently held.
   virtual int mouseButtons() = 0;

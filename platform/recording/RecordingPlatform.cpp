@@ -86,7 +86,10 @@ void RecordingPlatform::setPixel(Handle memoryPicture, int x, int y, int r, int 
 
 void RecordingPlatform::setPlaying(Handle h, bool playing) {
   auto it = sounds_.find(h);
-  if (it != sounds_.end()) it->second.playing = playing;
+  if (it == sounds_.end()) return;
+  it->second.playing = playing;
+  it->second.stopped = false;
+  if (playing) it->second.started = true;
 }
 
 void RecordingPlatform::finishLoads() {
@@ -499,14 +502,20 @@ bool RecordingPlatform::play(Handle h, PlayType type, bool fromTop) {
   Call& c = log("play", args(h, type, fromTop));
   Sound* s = sound(h, c);
   if (!s) return false;
-  s->playing = true;
+  // Not from the top, an ended sound stays at its end.
+  if (fromTop || s->stopped || !s->started) s->playing = true;
+  s->started = true;
+  s->stopped = false;
   s->paused = false;
   return true;
 }
 
 void RecordingPlatform::stop(Handle h) {
   Call& c = log("stop", args(h));
-  if (Sound* s = sound(h, c)) s->playing = s->paused = false;
+  Sound* s = sound(h, c);
+  if (!s) return;
+  if (s->playing) s->stopped = true;
+  s->playing = s->paused = false;
 }
 
 bool RecordingPlatform::isPlaying(Handle h) {

@@ -61,7 +61,10 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   void setPixel(Handle memoryPicture, int x, int y, int r, int g, int b, int a);
   // Loads of this path (picture, sound, font file or movie) fail.
   void failPath(const std::string& path) { failing_.insert(path); }
-  // Sounds: play() starts a sound, stop() and this end it.
+  // Sounds: play() starts a sound, stop() stops it in place and this ends it
+  // (false) as if it had played to its end, or starts it (true). A play not
+  // from the top resumes a stopped sound, leaves an ended one at its end and
+  // starts one never played, as the SDL implementation does.
   void setPlaying(Handle sound, bool playing);
   // Window and dialogs.
   void setCloseRequested(bool on) { closeRequested_ = on; }
@@ -201,6 +204,8 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
     bool loading = false;
     bool playing = false;
     bool paused = false;
+    bool started = false;  // played at least once
+    bool stopped = false;  // stopped in place by stop(), not ended
     int volume = 255;
     int pan = 0;
   };

@@ -59,6 +59,7 @@ struct Sound {
   std::shared_ptr<Chunk> chunk;  // effects
   Mix_Music* music = nullptr;    // streamed music
   std::vector<Buffer> buffers;
+  int last = -1;  // the buffer started most recently; -1 before the first play
   int volume = 255;
   int pan = 0;
   std::uint32_t musicGeneration = 0;
@@ -156,6 +157,9 @@ class SdlAudio final : public SdlAudioBase {
     if (!s->chunk) return false;
 
     if (!fromTop) {
+      // From the current position: a buffer stopped in place goes on; a
+      // sound still sounding just goes on; one that played to its end stays
+      // at its end and so ends at once. Only a sound never played starts.
       for (auto& b : s->buffers) {
         if (b.stopped && owns(h, b)) {
           b.stopped = false;
@@ -163,6 +167,9 @@ class SdlAudio final : public SdlAudioBase {
           return true;
         }
       }
+      for (auto& b : s->buffers)
+        if (active(h, b)) return true;
+      if (s->last >= 0) return true;
     }
     Buffer* pick = nullptr;
     for (auto& b : s->buffers) {
@@ -191,6 +198,7 @@ class SdlAudio final : public SdlAudioBase {
       return false;
     }
     applyPan(c, s->pan);
+    s->last = static_cast<int>(pick - s->buffers.data());
     return true;
   }
 
@@ -283,6 +291,8 @@ class SdlAudio final : public SdlAudioBase {
     }
   }
 
+  bool isSound(Handle h) const override { return sounds_.count(h) != 0; }
+
   int channelOf(Handle h, int buffer) override {
     Sound* s = find(h);
     if (!s || buffer < 0 || buffer >= static_cast<int>(s->buffers.size())) return -1;
@@ -341,9 +351,14 @@ class SdlAudio final : public SdlAudioBase {
 
   bool playMusic(Handle h, Sound& s, bool loop, bool fromTop) {
     if (!s.music) return false;
-    if (!fromTop && musicOwner_ == h && musicGen_ == s.musicGeneration && s.musicStopped) {
-      s.musicStopped = false;
-      Mix_ResumeMusic();
+    // From the current position, as for effects: a stopped piece goes on, one
+    // that sounds or played to its end is left as it is. A piece another one
+    // has replaced since has lost its position and starts again.
+    if (!fromTop && musicOwner_ == h && musicGen_ == s.musicGeneration) {
+      if (s.musicStopped) {
+        s.musicStopped = false;
+        Mix_ResumeMusic();
+      }
       return true;
     }
     Mix_VolumeMusic(mixerVolume(s.volume));
@@ -362,7 +377,7 @@ class SdlAudio final : public SdlAudioBase {
   std::uint64_t playCounter_ = 0;
   Handle musicOwner_ = kNone;
   std::uint32_t musicGen_ = 0;
-  Handle nextHandle_ = 0;
+  Handle nextHandle_ = kFirstSoundHandle;
   std::unordered_map<Handle, std::unique_ptr<Sound>> sounds_;
 };
 

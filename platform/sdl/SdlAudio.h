@@ -15,6 +15,10 @@ int mixerVolume(int volume);
 // decibel taken off the far side; values outside are clamped.
 void panLevels(int pan, std::uint8_t& left, std::uint8_t& right);
 
+// Sound handles are numbered from here, apart from pictures, so that the
+// load status of a handle names one thing only.
+constexpr Handle kFirstSoundHandle = 0x20000000;
+
 class SdlAudioBase : public Audio {
  public:
   // false when the audio device could not be opened (sounds then load but
@@ -22,6 +26,8 @@ class SdlAudioBase : public Audio {
   virtual bool deviceOpen() const = 0;
   // The mixer channel the handle's buffer plays on now, or -1.
   virtual int channelOf(Handle h, int buffer = 0) = 0;
+  // A live sound handle (sounds load at once, so it has arrived).
+  virtual bool isSound(Handle h) const = 0;
 };
 
 std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless);

@@ -1,6 +1,7 @@
 // Keyboard, pad and mouse of the SDL implementation. Everything is taken from
 // the events the system piece forwards, so events pushed by automated runs
 // count exactly like real ones.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -280,6 +281,10 @@ class SdlInput final : public SdlInputBase {
   }
 
   void warpMouse(int x, int y) override {
+    // The pointer can only be put on the screen; the game takes the point it
+    // settled on as the position.
+    x = std::clamp(x, 0, kScreenWidth - 1);
+    y = std::clamp(y, 0, kScreenHeight - 1);
     logicalX_ = x;
     logicalY_ = y;
     int wx = x, wy = y;

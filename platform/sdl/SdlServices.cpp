@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlServices.h"
 
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlParts.h"
@@ -13,7 +14,7 @@ Services makeSdlServices(const SdlOptions& options) {
   auto graphics = std::make_shared<SdlGraphics>(ctx);
   auto fonts = std::make_shared<SdlFonts>(ctx, graphics);
   auto input = makeInput(*ctx);
-  auto audio = makeAudio(system->headless());
+  auto audio = makeSdlAudio(system->headless());
   system->setInput(input);
   // Weak references: the system outlives neither piece's textures.
   std::weak_ptr<SdlGraphics> g = graphics;
@@ -24,9 +25,12 @@ Services makeSdlServices(const SdlOptions& options) {
   system->addReleaseHook([g] {
     if (auto p = g.lock()) p->releaseAll();
   });
-  system->setHandleQuery([g](Handle h) {
+  // Pictures and sounds both go into the map change's wait for loads.
+  std::weak_ptr<SdlAudioBase> a = audio;
+  system->setHandleQuery([g, a](Handle h) {
     auto p = g.lock();
-    return p && p->isPicture(h);
+    auto q = a.lock();
+    return (p && p->isPicture(h)) || (q && q->isSound(h));
   });
   Services s;
   s.system = system;

@@ -214,6 +214,51 @@ TEST_F(SdlAudioTest, StopResumeAndPauseAll) {
   EXPECT_EQ(audio_->channelOf(b), channel);
 }
 
+// Playing not from the top takes the sound from its current position: a
+// sound that played to its end stays there and ends at once (a finished effect
+// resumed after the menu must not sound again), one never played starts.
+TEST_F(SdlAudioTest, PlayNotFromTheTopGoesOnFromTheCurrentPosition) {
+  enum class Before { Never, Ended, EndedThenStopped, Stopped, Sounding };
+  struct Case {
+    const char* name;
+    Before before;
+    bool stream;
+    bool soundsAfter;
+  };
+  const Case cases[] = {
+      {"never played", Before::Never, false, true},
+      {"ended", Before::Ended, false, false},
+      {"ended, then stopped", Before::EndedThenStopped, false, false},
+      {"stopped in place", Before::Stopped, false, true},
+      {"still sounding", Before::Sounding, false, true},
+      {"music never played", Before::Never, true, true},
+      {"music ended", Before::Ended, true, false},
+      {"music ended, then stopped", Before::EndedThenStopped, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool ends = c.before == Before::Ended || c.before == Before::EndedThenStopped;
+    Handle h = audio_->loadSound(ends ? shortPath_ : longPath_, 2, c.stream);
+    ASSERT_NE(h, kNone);
+    if (c.before != Before::Never) {
+      ASSERT_TRUE(audio_->play(h, PlayType::Back));
+    }
+    const int channel = audio_->channelOf(h);
+    if (ends) {
+      ASSERT_TRUE(waitUntilSilent(h));
+    }
+    if (c.before == Before::EndedThenStopped || c.before == Before::Stopped) audio_->stop(h);
+
+    EXPECT_TRUE(audio_->play(h, PlayType::Back, false));
+    EXPECT_EQ(audio_->isPlaying(h), c.soundsAfter);
+    if (!c.stream && (c.before == Before::Stopped || c.before == Before::Sounding)) {
+      EXPECT_EQ(audio_->channelOf(h, 0), channel);  // the same instance goes on
+      EXPECT_EQ(audio_->channelOf(h, 1), -1);       // and no second one starts
+    }
+    audio_->deleteSound(h);
+  }
+}
+
 TEST_F(SdlAudioTest, MusicStreamsAndOnlyOnePlays) {
   Handle m1 = audio_->loadSound(longPath_, 1, true);
   Handle m2 = audio_->loadSound(longPath_, 1, true);

@@ -40,6 +40,8 @@ TEST(Log, CaptureKeepsCp932Lines) {
   EXPECT_TRUE(cap.contains("読み込み"));
 }
 
+#include <filesystem>
+
 #include "platform/AssetFile.h"
 
 TEST(AssetPath, BackslashSeparatesFoldersButNotInsideCharacters) {
@@ -47,4 +49,14 @@ TEST(AssetPath, BackslashSeparatesFoldersButNotInsideCharacters) {
   EXPECT_EQ(platform::toSlashPath("image\\chara\\a.png"), "image/chara/a.png");
   EXPECT_EQ(platform::toSlashPath("\x95\x5C\\x.png"), "\x95\x5C/x.png");
   EXPECT_EQ(platform::toSlashPath("a\\\x95"), "a/\x95");
+}
+
+TEST(AssetFile, AFolderIsNotAFile) {
+  // A record with an empty file name names its folder; opening it must fail
+  // rather than report a size of 2^63 - 1 for the reader to allocate.
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(platform::openAsset(folder), nullptr);
+  EXPECT_EQ(platform::openPlainFile(folder + "/"), nullptr);
+  std::vector<std::uint8_t> bytes{1, 2, 3};
+  EXPECT_FALSE(platform::readAsset(folder, bytes));
 }

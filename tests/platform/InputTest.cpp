@@ -244,6 +244,14 @@ TEST_F(SdlInputTest, WarpIsExactAndNeverMovement) {
   in->mousePosition(x, y);
   EXPECT_EQ(x, 106);
   EXPECT_EQ(y, 40);
+  // A warp off the screen puts the pointer on its edge.
+  const int warps[][4] = {{-50, 2000, 0, 719}, {1280, -1, 1279, 0}, {5000, 360, 1279, 360}};
+  for (const auto& w : warps) {
+    in->warpMouse(w[0], w[1]);
+    in->mousePosition(x, y);
+    EXPECT_EQ(x, w[2]) << w[0];
+    EXPECT_EQ(y, w[3]) << w[1];
+  }
 }
 
 TEST_F(SdlInputTest, WarpInAWindowSwallowsItsOwnMotion) {

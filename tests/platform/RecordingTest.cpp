@@ -154,6 +154,19 @@ TEST_F(RecordingTest, SoundsPlayStopPauseAndClampPan) {
   EXPECT_TRUE(audio().isPlaying(dup));
   rec_->setPlaying(dup, false);  // the sound ran out
   EXPECT_FALSE(audio().isPlaying(dup));
+  // Not from the top: an ended sound stays at its end, a stopped one goes on,
+  // one never played starts.
+  EXPECT_TRUE(audio().play(dup, PlayType::Back, false));
+  EXPECT_FALSE(audio().isPlaying(dup));
+  audio().stop(dup);
+  audio().play(dup, PlayType::Back, false);
+  EXPECT_FALSE(audio().isPlaying(dup));
+  audio().play(se, PlayType::Back, false);
+  EXPECT_TRUE(audio().isPlaying(se));
+  audio().stop(se);
+  audio().play(se, PlayType::Loop, false);
+  EXPECT_TRUE(audio().isPlaying(se));
+  audio().stop(se);
 
   audio().play(dup, PlayType::Back);
   audio().pauseAll();

@@ -1,5 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlServices.h"
@@ -32,6 +36,27 @@ TEST(SdlServices, PiecesAreWiredTogether) {
   EXPECT_EQ(s.system->loadStatus(shot), 0);
   s.graphics->deletePicture(shot);
   EXPECT_EQ(s.system->loadStatus(shot), -1);
+
+  // A sound has arrived too (a map change waits for sounds as for pictures),
+  // and its handle never names a picture.
+  auto wav = std::filesystem::temp_directory_path() / ("lakesong_services_" + std::to_string(::getpid()) + ".wav");
+  {
+    const unsigned char header[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                    16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0,
+                                    2,   0,   16,  0,   'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  }
+  Handle pic = s.graphics->captureScreen();
+  Handle snd = s.audio->loadSound(wav.string(), 3);
+  std::filesystem::remove(wav);
+  ASSERT_NE(snd, kNone);
+  EXPECT_EQ(s.system->loadStatus(snd), 0);
+  int w = 0, h = 0;
+  EXPECT_FALSE(s.graphics->pictureSize(snd, w, h));
+  s.audio->deleteSound(snd);
+  EXPECT_EQ(s.system->loadStatus(snd), -1);
+  EXPECT_EQ(s.system->loadStatus(pic), 0);
+  s.graphics->deletePicture(pic);
 
   Handle font = s.fonts->createFont("VL Gothic", 16, -1, kFontAntialiasingEdge);
   ASSERT_NE(font, kNone);
