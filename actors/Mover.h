@@ -125,7 +125,7 @@ class Mover : public Thing,
 
  protected:
   std::shared_ptr<DrawInterface> self() { return weak_from_this().lock(); }
-  // Registers or unregisters the body with the drawer.
+  // Registers the body with the drawer.
   void registerDrawn();
 
  private:

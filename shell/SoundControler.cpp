@@ -280,8 +280,8 @@ void SoundControler::pauseAllSE() {
 void SoundControler::resumeAllSE() {
   platform::Audio& audio = platform::audio();
   // Only what the pause stopped goes on from where it stopped: a sound that
-  // had ended, or that started while the others were paused, is left alone
-  // (playing it again would restart it or sound it twice).
+  // had ended, or that started while the others were paused, is not asked to
+  // play at all.
   auto resume = [&audio](const Instance& instance) {
     if (instance->paused && instance->stoppedWhileSounding)
       audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back,

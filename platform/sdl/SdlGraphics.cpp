@@ -125,9 +125,9 @@ int pixelEdge(double v) { return static_cast<int>(std::floor(onPixelGrid(v))); }
 
 // Where an edge crosses a tile border. Two triangles that share an edge
 // walk it in opposite directions; the crossing is computed from the same
-// endpoint either way, so that both get the very same point. (SDL's software
-// renderer puts vertices on a half-pixel grid: a last-bit difference may move
-// one side's edge by half a pixel and leave a gap along the shared edge.)
+// endpoint either way, so that both get the very same point: with vertices
+// cut down to whole pixels (above), a last-bit difference could move one
+// side's edge and leave a gap along the shared edge.
 TileVertex crossing(const TileVertex& a, const TileVertex& b, float da, float db) {
   auto before = [](const TileVertex& p, const TileVertex& q) {
     return std::tie(p.x, p.y, p.u, p.v) < std::tie(q.x, q.y, q.u, q.v);
