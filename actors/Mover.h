@@ -18,6 +18,7 @@
 class CharaData;
 class GroundLine;
 class Image;
+class Water;
 
 // A change of the shown motion image asked for by a skill or a script: the
 // image of `name` at `frame`, else of `fallbackName` at `fallbackFrame`,
@@ -115,6 +116,8 @@ class Mover : public Thing,
   std::vector<HittedAttackInfo> hittedAttackInfos;
   std::shared_ptr<GroundLine> groundLine;
   double submergedRate = 0.0;
+  // The water the body is in; empty out of water.
+  std::weak_ptr<Water> water;
   std::weak_ptr<Mover> carrier;
   // The body this one carries.
   std::weak_ptr<Mover> carriedMover;

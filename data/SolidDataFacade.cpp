@@ -155,24 +155,12 @@ MapData* SolidDataFacade::getCurrentMapData() {
 
 Point<int> SolidDataFacade::getPortalPosition(const std::string& mapName, int n) {
   MapData* map = getMapData(mapName);
-  if (!map) return Point<int>(0, 0);
-  auto it = map->m_PortalData.find(n);
-  if (it == map->m_PortalData.end()) {
-    logLine(std::to_string(n) + "という番号のポータルは" + map->name + "に存在しません。");
-    return Point<int>(0, 0);
-  }
-  return it->second.position;
+  return map ? map->getPortalPosition(n) : Point<int>(0, 0);
 }
 
 bool SolidDataFacade::getPortalDownFlag(const std::string& mapName, int n) {
   MapData* map = getMapData(mapName);
-  if (!map) return false;
-  auto it = map->m_PortalData.find(n);
-  if (it == map->m_PortalData.end()) {
-    logLine(std::to_string(n) + "という番号のポータルは" + map->name + "に存在しません。");
-    return false;
-  }
-  return it->second.downFlag;
+  return map && map->getPortalDownFlag(n);
 }
 
 const OnePlayerFrame* SolidDataFacade::playerFrame(const std::string& motion, int frame) {

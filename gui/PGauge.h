@@ -2,6 +2,8 @@
 // move; the gauges come with the HUD.
 #pragma once
 
+#include <string>
+
 #include "shell/Drawed.h"
 #include "shell/Singleton.h"
 
@@ -14,8 +16,12 @@ class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
   int getLayer() const override { return 0; }
   bool isScreenSpace() const override { return true; }
 
+  // The shown name of the map the HUD shows.
+  void setMapName(const std::wstring& name) { mapName = name; }
+
   // Grows while the letterbox bars grow; the HUD slides away with it.
   int slideCounter = 0;
+  std::wstring mapName;
 
  private:
   friend class Singleton<PGauge>;

@@ -3,6 +3,7 @@
 // gains and its messages come with the item page.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,11 @@ class ItemTab : public Singleton<ItemTab> {
     EtcCategory::getInstance()->items.clear();
     ImportantCategory::getInstance()->items.clear();
   }
+  // One item of the name, from the first category that knows it (sword,
+  // star, accessory, ordinary, important), with its line in the message log;
+  // a name no category knows gives nothing.
+  void gainItemByName(const std::string& name);
+
   int getEquippedSwordIndex() const { return EquipCategory::getInstance()->sword; }
   int getEquippedStarIndex() const { return EquipCategory::getInstance()->star; }
   int getEquippedAccessoryIndex() const { return EquipCategory::getInstance()->accessory; }

@@ -10,6 +10,7 @@
 #include "events/FlagFunctions.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
+#include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -91,6 +92,8 @@ void GameMain::installHooks() {
   scene.stopAllSE = [] { SoundControler::getInstance()->stopAllSE(); };
   scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
   scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
+  scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  MapFactory::installRecordHooks();
 }
 
 int GameMain::run(const LoopHooks& hooks) {

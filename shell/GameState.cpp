@@ -350,7 +350,11 @@ void GameMain::applyMapChange() {
         }
       }
     }
-    MapFactory::changeMap(entry->mapName, entry->noDarken);
+    // A map the index lacks leaves the old map in place; the entry is dropped.
+    if (!MapFactory::getInstance()->changeMap(entry->mapName, entry->noDarken)) {
+      mapEntry.reset();
+      return;
+    }
     framesSinceMapLoad = 0;
     changed = true;
   }

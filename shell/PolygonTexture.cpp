@@ -13,9 +13,15 @@ int loadPolygonTexture(ImageData& data) {
   platform::System& sys = platform::system();
   // The texture must be there before the points get their texture
   // coordinates, so it is never loaded asynchronously.
-  bool async = sys.asyncLoad();
+  // The map factory's flag goes off too: otherwise the picture would be
+  // entered among the pending loads and its size never asked for.
+  const RecordHooks& hooks = recordHooks();
+  const bool async = sys.asyncLoad();
+  const bool factoryAsync = hooks.isAsyncLoading && hooks.isAsyncLoading();
   if (async) sys.setAsyncLoad(false);
+  if (factoryAsync && hooks.setAsyncLoading) hooks.setAsyncLoading(false);
   data.load();
+  if (factoryAsync && hooks.setAsyncLoading) hooks.setAsyncLoading(true);
   if (async) sys.setAsyncLoad(true);
   return data.frames.empty() ? platform::kNone : data.frames.front().handle;
 }

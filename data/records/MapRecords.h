@@ -271,6 +271,9 @@ struct BgImageData {
 };
 BOOST_CLASS_VERSION(BgImageData, 4)
 
+struct WorldMapNode;
+struct WorldMapEdge;
+
 class MapData {
  public:
   MapData() { m_l_BgImageData[1.0]; }
@@ -306,6 +309,22 @@ class MapData {
   // Loads the pictures of every character named in m_EnemyName; a name the
   // character table lacks is reported and skipped.
   void preloadEnemyCharas();
+
+  // Where portal n stands and whether it drops the player there. A number
+  // the map lacks is reported and answers (0, 0) / false.
+  Point<int> getPortalPosition(int n) const;
+  bool getPortalDownFlag(int n) const;
+
+  std::wstring getDisplayName() const { return displayName; }
+  std::wstring getMapExplanation() const { return mapExplanation; }
+  std::string getSsFileName() const { return ssFileName; }
+  // A map hidden from the menu shows as its substitute (when that exists).
+  std::string getShownName() const;
+  Coordinates getShownEditPosition() const;
+
+  // One step of the world-map walk: this map's node, the edges to the maps
+  // behind its portals, then those maps.
+  void walkWorldMap(std::list<WorldMapNode>& nodes, std::list<WorldMapEdge>& edges);
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
@@ -374,6 +393,10 @@ class AllMapData {
   // Not stored: filled by the world-map walk.
   std::list<WorldMapNode> worldMapNodes;
   std::list<WorldMapEdge> worldMapEdges;
+
+  // Rebuilds the world map's nodes and edges by walking the portals from the
+  // first map of the table.
+  void walkVisitedMaps();
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {

@@ -124,6 +124,9 @@ struct RecordHooks {
   std::function<void(ReleasableData&)> registerLoaded;
   std::function<bool()> isAsyncLoading;
   std::function<void(int handle, const std::string& path)> registerPendingLoad;
+  // Switches the map factory's own asynchronous flag (a load that must
+  // finish at once turns it off around itself).
+  std::function<void(bool)> setAsyncLoading;
 
   // Pictures of an image record (the image classes own them).
   std::function<bool(ImageData&)> loadImage;

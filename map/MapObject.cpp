@@ -1,0 +1,11 @@
+#include <boost/serialization/library_version_type.hpp>
+
+#include "map/MapObject.h"
+
+#include "data/records/MapRecords.h"
+
+MapObject::MapObject(const MapObjectData& record)
+    : EventOwner(record),
+      x(record.position.x),
+      y(record.position.y),
+      cellRange{-1, -1, -1, -1} {}

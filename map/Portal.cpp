@@ -1,0 +1,169 @@
+#include <boost/serialization/library_version_type.hpp>
+
+#include "map/Portal.h"
+
+#include <climits>
+
+#include "actors/Player.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/MapRecords.h"
+#include "events/Event.h"
+#include "map/MapMediator.h"
+#include "map/PortalScript.h"
+#include "platform/Log.h"
+#include "shell/Camera.h"
+#include "shell/GameMain.h"
+#include "shell/Image.h"
+#include "shell/ScriptHost.h"
+
+namespace {
+
+const char* const kNoPlayer = "プレイヤーのアドレスが未登録です";
+
+}  // namespace
+
+Portal::Portal(const PortalData& record)
+    : MapObject(record),
+      index(record.index),
+      nextPortalIndex(record.nextPortalIndex),
+      nextMapName(record.nextMapName),
+      isAuto(record.isAuto),
+      isActive(record.isActive),
+      canJumpIn(record.canJumpIn),
+      imageName(record.imageName),
+      seName(record.seName),
+      isOnThisSide(record.isOnThisSide),
+      identifier("portal/" + record.scriptName) {
+  if (!record.scriptName.empty()) {
+    scriptPath = "event/portal/" + record.scriptName + ".lua";
+    script = openPortalScript(scriptPath);
+    isOpen = canEnter();
+  }
+  loadImage();
+  if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, "image/UI/field/", "up_key.png")) {
+    keyMark = makeImage(*r, true, false, nullptr, 1.0);
+    keyMark->layer = 920;
+  }
+}
+
+Portal::~Portal() {
+  if (keyMark) keyMark->hide();
+  // At shutdown the interpreter may hold what is already gone: leave it.
+  if (gameMain.isQuitting()) (void)script.release();
+}
+
+void Portal::startPortalEvent() {
+  if (scriptPath.empty()) return;
+  int cluster = 1;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && !hub->aliveEnemyCounts.empty())
+    cluster = hub->aliveEnemyCounts.rbegin()->first + 1;
+  auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(std::static_pointer_cast<EventOwner>(shared_from_this())), identifier, cluster);
+  event->registerLuaStates();
+  childEvents[kEventNumber] = event;
+}
+
+bool Portal::canEnter() {
+  if (!script || !script->get()) return true;
+  lua_State* L = script->get();
+  lua_settop(L, 0);
+  lua_getglobal(L, "canEnter");
+  callScript(L, 0, 1, {scriptPath + "のcanEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine});
+  if (lua_gettop(L) < 1 || !lua_isnumber(L, -1)) {
+    lua_settop(L, 0);
+    return false;
+  }
+  const bool open = argInt(L, -1) != 0;
+  lua_settop(L, 0);
+  return open;
+}
+
+void Portal::whenEnter() {
+  if (!script || !script->get()) return;
+  lua_State* L = script->get();
+  lua_settop(L, 0);
+  lua_getglobal(L, "whenEnter");
+  callScript(L, 0, 1, {scriptPath + "のwhenEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine});
+  lua_settop(L, 0);
+}
+
+void Portal::loadImage() {
+  if (imageName.empty() || imageName == "null") return;
+  const std::string file = imageName + (isActive && isOpen ? ".png" : "_closed.png");
+  ImageData* r = SolidDataFacade::getInstance()->getImageData(false, "image/C/p/", file);
+  if (r) image = makeImage(*r, false, false, nullptr, 1.0);
+}
+
+Point<int> Portal::getDestinationPosition() const {
+  return SolidDataFacade::getInstance()->getPortalPosition(nextMapName, nextPortalIndex);
+}
+
+void Portal::resetEvents() {
+  for (auto& [number, event] : childEvents) {
+    event->restart();
+    event->effects.clear();
+  }
+  if (keyMark) keyMark->hide();
+}
+
+void Portal::enter() {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+  whenEnter();
+  if (hub && player) hub->enterPortal(*player, *this);
+}
+
+void Portal::showEventKeyMark() {
+  if (isActive && isOpen && gameMain.stateKind == GameMain::FIELD && keyMark) keyMark->show();
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+  if (!player) {
+    logLine(kNoPlayer);
+    return;
+  }
+  // Auto portals answer to being open only, whether active or not.
+  if (playerStrictlyInside(player->getPos()) && isAuto && isOpen) enter();
+}
+
+void Portal::hideEventKeyMark() {
+  EventOwner::hideEventKeyMark();
+  if (keyMark) keyMark->hide();
+}
+
+void Portal::onEnterRequest() {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+  if (!player) {
+    logLine(kNoPlayer);
+    return;
+  }
+  if (!isActive) return;
+  if (player->isJumping() && !canJumpIn) return;
+  if (playerStrictlyInside(player->getPos()) && isOpen) enter();
+}
+
+void Portal::update() {
+  ++updateCounter;
+  const bool wasOpen = isOpen;
+  if (updateCounter % 30 == 0) isOpen = canEnter();
+  if (isOpen != wasOpen) loadImage();
+  if (image) {
+    image->x = x + 50;
+    image->y = y + 50;
+    image->update();
+  }
+  if (keyMark) {
+    const Point<float> p = Camera::getInstance()->worldToScreen(x + 50, y + 130, 1.0);
+    keyMark->screenX = p.x;
+    keyMark->screenY = p.y;
+  }
+}
+
+void Portal::draw() {
+  if (image) image->draw();
+}
+
+int Portal::getLayer() const {
+  if (isOnThisSide) return 2300;
+  return image ? image->getLayer() : 1980;
+}

@@ -1,0 +1,137 @@
+#include <boost/serialization/library_version_type.hpp>
+
+#include "map/TreasureBox.h"
+
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/MapRecords.h"
+#include "itemmenu/ItemTab.h"
+#include "map/MapMediator.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Camera.h"
+#include "shell/GameMain.h"
+#include "shell/Image.h"
+#include "shell/SoundControler.h"
+
+namespace {
+
+std::shared_ptr<Image> boxPicture(const std::string& file) {
+  ImageData* r = SolidDataFacade::getInstance()->getImageData(true, "image/C/box/", file);
+  return r ? makeImage(*r, false, false, nullptr, 1.0) : nullptr;
+}
+
+// A box opens from its two lower 50-pixel cells only: the cell under the
+// player's feet (without the body's vertical shift) must be one of them.
+bool standsOnBox(const Player& player, int boxX, int boxY) {
+  const Coordinates p = player.getPos();
+  const int column = static_cast<int>(p.x / 50) * 50;
+  const int row = static_cast<int>((p.y - player.bodyHeight / 2) / 50) * 50;
+  return row == boxY && (column == boxX || column == boxX + 50);
+}
+
+}  // namespace
+
+TreasureBox::TreasureBox(const TreasureBoxData& record, const MapData& map)
+    : MapObject(record),
+      boxName(record.boxName),
+      imageName(record.imageName),
+      mapName(map.name),
+      itemNames(record.itemNames),
+      isLeft(record.isLeft),
+      extra(record.extra) {
+  closedImage = boxPicture(imageName + "_closed.png");
+  openImage = boxPicture(imageName + "_open.png");
+  openingImage = boxPicture(imageName + "_opening.png");
+  // A missing flag reads -1: closed.
+  setState(std::max(0, SaveDataManager::getFlag(flagName())));
+}
+
+void TreasureBox::prepareOpenEvent() {
+  openEvent = std::make_shared<TreasureBoxEvent>(std::static_pointer_cast<TreasureBox>(shared_from_this()));
+}
+
+void TreasureBox::setState(int value) {
+  if (value == kClosed) currentImage = closedImage;
+  if (value == kOpening) currentImage = openingImage;
+  if (value == kOpen) currentImage = openImage;
+  state = value;
+}
+
+void TreasureBox::showEventKeyMark() {
+  // Every closed box shows the mark, whatever its record says.
+  if (!eventKeyMark && state == kClosed && gameMain.stateKind == GameMain::FIELD) makeEventKeyMark();
+}
+
+void TreasureBox::onOpenRequest() {
+  if (state != kClosed) return;
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+  if (!player) {
+    logLine("プレイヤーのアドレスが未登録です");
+    return;
+  }
+  if (!standsOnBox(*player, x, y)) return;
+  gameMain.changeState(GameMain::EVENT_SUB);
+  gameMain.setMainEvent(openEvent);
+  currentImage = openImage;
+  state = kOpen;
+  SoundControler::getInstance()->playSE(extra, false, false, nullptr);
+  hideEventKeyMark();
+}
+
+void TreasureBox::update() {
+  std::shared_ptr<Camera> camera = Camera::getInstance();
+  const Point<float> centre = camera->worldToScreen(x + 50, y + 50, 1.0);
+  if (eventKeyMark) {
+    eventKeyMark->screenX = centre.x;
+    eventKeyMark->screenY = centre.y - 100.0f;
+    eventKeyMark->update();
+  }
+  if (std::shared_ptr<Image> image = currentImage.lock()) {
+    image->x = x + 50;
+    image->y = y + 50;
+    image->update();
+    image->screenX = centre.x;
+    image->screenY = centre.y;
+    image->facingLeft = isLeft;
+  }
+}
+
+void TreasureBox::draw() {
+  if (eventKeyMark) eventKeyMark->draw();
+  if (std::shared_ptr<Image> image = currentImage.lock()) image->draw();
+}
+
+void TreasureBoxEvent::update() {
+  std::shared_ptr<TreasureBox> b = box.lock();
+  if (!b || b->getState() != TreasureBox::kOpen) return;
+  switch (step) {
+    case 0: {
+      std::string text;
+      for (const std::string& name : b->itemNames) {
+        ItemTab::getInstance()->gainItemByName(name);
+        text += name + "\n";
+      }
+      text += "が入っていた！";
+      gameMain.showSystemBalloon(-1, platform::kScreenWidth / 2, platform::kScreenHeight / 2, text, 100,
+                                 SaveDataManager::getConfigData().messageSpeed != 0, true);
+      SaveDataManager::setFlag(b->flagName(), TreasureBox::kOpen);
+      step = 1;
+      break;
+    }
+    case 1:
+      if (gameMain.isFastForward()) step = 2;
+      break;
+    case 2:
+      if (gameMain.closeSystemBalloon(-1) == 1) {
+        gameMain.changeState(GameMain::FIELD);
+        step = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
