@@ -145,14 +145,14 @@ void MapFactory::refresh(bool withAnimations) {
 }
 
 void MapFactory::darken(int backdrop) {
-  static const int darkenFrames =
-      static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
-  if (darkenFrames <= 0) {
+  if (!darkenFrames)
+    darkenFrames = static_cast<int>(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
+  if (*darkenFrames <= 0) {
     logLine("MAP_DARKEN_FRAMEが0以下なので暗転を省きます");
     return;
   }
   // More than 255 frames would make a step of 0 and never end.
-  const int step = std::max(1, 255 / darkenFrames);
+  const int step = std::max(1, 255 / *darkenFrames);
   platform::System& sys = platform::system();
   platform::Graphics& g = platform::graphics();
   int alpha = 255;

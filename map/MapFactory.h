@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class MapFactory : public Singleton<MapFactory> {
   int buildMapByName(const std::string& mapName);
   int buildMap(MapData& map, int step, const std::string& mapName);
   void drawLoadingImages();
+  // The heroine's animation, then those of the companions travelling along.
+  void makeLoadingImages();
   void registerLoadedName(int handle, const std::string& name) { pendingLoads[name] = handle; }
   void setAsyncLoad(bool on);
   // The record's generation becomes the current one.
@@ -69,7 +72,6 @@ class MapFactory : public Singleton<MapFactory> {
   friend class Singleton<MapFactory>;
   MapFactory() = default;
 
-  void makeLoadingImages();
   void darken(int backdrop);
   // The frame clock, input and (outside the build) nothing else: what keeps
   // the window alive between refreshes.
@@ -80,4 +82,6 @@ class MapFactory : public Singleton<MapFactory> {
   void buildGrounds(MapData& map);
 
   long long lastRefresh = 0;
+  // MAP_DARKEN_FRAME, read at the first darkening.
+  std::optional<int> darkenFrames;
 };
