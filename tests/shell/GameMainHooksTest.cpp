@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "GameMainFixture.h"
+#include "map/MapMediator.h"
 #include "shell/Image.h"
 #include "shell/Text.h"
 
@@ -93,7 +94,10 @@ TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
   Logger::getInstance()->addLine(L"a line", 0);
   EXPECT_FALSE(imageHooks().gamePlaying());
 
+  // A new play starts on its map.
+  addMapBGM("cunya_bedroom", "");
   SaveDataManager::playData(2, false);
+  EXPECT_EQ(gameMain.getMapMediator()->getMapName(), "cunya_bedroom");
   EXPECT_TRUE(imageHooks().gamePlaying());
   EXPECT_EQ(sound.getBGMName(), "");
   EXPECT_TRUE(sound.seInstances.empty());

@@ -348,6 +348,7 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   player->carrier = carrier;
   player->hittedAttackInfos.resize(3);
   enterState(GameMain::EVENT_SUB);
+  addMapBGM("cave", "");
   gameMain.requestMapChange("cave", 300, 400, false, false, true, false);
   gameMain.applyMapChange();
   auto hub = gameMain.getMapMediator();

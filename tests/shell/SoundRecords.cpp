@@ -34,6 +34,8 @@ void addMapBGM(const std::string& mapName, const std::string& bgmName) {
   MapData record;
   record.name = mapName;
   record.bgmName = bgmName;
+  // Built from this record alone: there is no map file to read.
+  record.fullDataLoaded = true;
   SolidDataFacade::getInstance()->addMapData(mapName, record);
 }
 
