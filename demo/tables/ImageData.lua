@@ -34,8 +34,9 @@ return {
       { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
   },
   ["image/B/"] = {
-    ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1280, 720, 1, { drawLayer = -100 }),
-    ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1280, 720, 1, { drawLayer = -100 }),
+    ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1920, 960, 1, { drawLayer = -100 }),
+    ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1600, 800, 1, { drawLayer = -100 }),
+    ["ring.png"] = sheet("image/B/", "ring.png", 1, 1, 1, 128, 32, 1, { drawLayer = 10 }),
     -- A ripple composed of two part pictures.
     ["ripple.png"] = sheet("image/B/", "ripple.png", 1, 1, 1, 128, 32, 1, {
       isMixed = true,
@@ -118,5 +119,32 @@ return {
   -- Textures that fill solid grounds (looked up under "image/C/g/" by name).
   ["image/C/g/"] = {
     ["earth.png"] = sheet("image/C/g/", "earth.png", 1, 1, 1, 128, 128, 1, { drawLayer = 2012 }),
+    ["plank.png"] = sheet("image/C/g/", "plank.png", 1, 1, 1, 64, 64, 1, { drawLayer = 2012 }),
+    ["black.png"] = sheet("image/C/g/", "black.png", 1, 1, 1, 32, 32, 1, { drawLayer = 2012 }),
+  },
+  -- Portals, open and closed, and treasure boxes: map objects place their
+  -- pictures at the centre of their 100 x 100 square, whose bottom stands
+  -- on the ground.
+  ["image/C/p/"] = {
+    ["portal.png"] = sheet("image/C/p/", "portal.png", 1, 1, 1, 100, 140, 1, { drawLayer = 1980, yBody = 90 }),
+    ["portal_closed.png"] = sheet("image/C/p/", "portal_closed.png", 1, 1, 1, 100, 140, 1,
+      { drawLayer = 1980, yBody = 90 }),
+  },
+  ["image/C/box/"] = {
+    ["wood_closed.png"] = sheet("image/C/box/", "wood_closed.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
+    ["wood_opening.png"] = sheet("image/C/box/", "wood_opening.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
+    ["wood_open.png"] = sheet("image/C/box/", "wood_open.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
+  },
+  -- Water: the stretched body and the wave tile.
+  ["image/C/obj/"] = {
+    ["water.png"] = sheet("image/C/obj/", "water.png", 1, 1, 1, 64, 64, 1, { drawLayer = 1999 }),
+    ["wave.png"] = sheet("image/C/obj/", "wave.png", 1, 1, 1, 100, 50, 1, { drawLayer = 1999 }),
+  },
+  -- Key marks over portals and over boxes and people.
+  ["image/UI/field/"] = {
+    ["up_key.png"] = sheet("image/UI/field/", "up_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920 }),
+  },
+  ["image/UI/balloon/"] = {
+    ["a_key.png"] = sheet("image/UI/balloon/", "a_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920 }),
   },
 }

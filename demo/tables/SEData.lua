@@ -10,5 +10,6 @@ return {
   splash = se("splash.ogg", 0.8),
   step = se("step.ogg", 0.5),
   open = se("open.ogg"),
+  dive = se("dive.ogg", 0.7),
   game_start = se("game_start.ogg"),
 }

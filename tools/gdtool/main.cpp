@@ -97,7 +97,8 @@ int build(const fs::path& src, const fs::path& root) {
   int scriptCount = 0;
   if (fs::is_directory(tables)) {
     for (const fs::path& file : filesBelow(tables)) {
-      if (file.extension() != ".lua") continue;
+      // "_name.lua" files are libraries the tables load themselves.
+      if (file.extension() != ".lua" || file.filename().string().starts_with("_")) continue;
       const std::string logical = logicalNameOf(file, tables, true);
       buildTable(file, logical, gameData / scrambleResourceName(logical));
       ++tableCount;

@@ -1,58 +1,52 @@
 -- The heroine's bedroom in the house by the lake.
-local function line(x1, y1, x2, y2, floor)
-  return {
-    begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
-    bound = -1111, slip = -1111, slipAngle = -1111, autoFlowSpeed = 0, canPass = false,
-    floorImageNames = floor and { floor } or {}, ceilingImageNames = {}, wallImageNames = {},
-    footSE = "step", layer = -1, isHitActive = true,
-  }
-end
-
--- A solid box of ground from (x1, y1) to (x2, y2), y growing upward.
-local function box(x1, y1, x2, y2, floor)
-  return {
-    lines = { line(x1, y2, x2, y2, floor), line(x2, y2, x2, y1), line(x2, y1, x1, y1), line(x1, y1, x1, y2) },
-    isClosed = true,
-    triangles = {
-      { p1 = { x = x1, y = y1 }, p2 = { x = x2, y = y1 }, p3 = { x = x2, y = y2 } },
-      { p1 = { x = x1, y = y1 }, p2 = { x = x2, y = y2 }, p3 = { x = x1, y = y2 } },
-    },
-    imageName = "plank.png", tileLayer = -1,
-  }
-end
+local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+local S = dofile(dir .. "_shapes.lua")
 
 return {
   name = "cunya_bedroom",
   displayName = "ツーニャの部屋",
   mapExplanation = "湖が見える小さな部屋。",
   editPosition = { x = 100, y = 200 },
-  xdist = 1280, ydist = 720,
+  xdist = 1600, ydist = 800,
   l_GroundData = {
-    box(0, 0, 1280, 80, "板"),
-    box(0, 80, 40, 720),
-    box(1240, 80, 1280, 720),
+    S.box(0, 0, 1600, 80, "板", "plank.png"),
+    S.box(0, 80, 40, 800, nil, "plank.png"),
+    S.box(1560, 80, 1600, 800, nil, "plank.png"),
+    -- the bed
+    S.box(480, 80, 720, 180, "板", "plank.png"),
   },
   m_PortalData = {
-    [0] = {
-      position = { x = 1100, y = 80 }, objectKind = 0, events = {}, hasEventKey = 1,
-      index = 0, nextMapName = "lakeside_village", nextPortalIndex = 0,
-      isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
-      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = false,
-    },
+    [0] = S.portal(0, 1400, 80, "lakeside_village", 0),
+    -- the door to the shore
+    [1] = S.portal(1, 200, 80, "game_start_map", 0),
   },
-  l_TreasureBoxData = {},
+  l_TreasureBoxData = {
+    { position = { x = 1000, y = 80 }, objectKind = 0, events = {}, hasEventKey = 1,
+      label = "", boxName = "bedroom_chest", imageName = "wood", itemNames = { "木の枝", "魚のうろこ" },
+      isLeft = true, extra = "open" },
+  },
   m_l_BgImageData = {
     [1.0] = {},
-    [0.5] = {
-      { directory = "image/B/", distance = 0.5, fileName = "room.png", layer = -100,
-        position = { x = 0, y = 720 }, rot = 0.0, isTurn = false, isMixedImage = false,
-        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+    -- The room's wall.
+    [1.5] = {
+      S.bg("image/B/", "room.png", 1.5, 800, -40, -100),
+    },
+    -- The lake far behind the window.
+    [4.0] = {
+      S.bg("image/B/", "lake.png", 4.0, 800, -200, -110),
     },
   },
   bgmName = "room",
   comment = "",
-  l_WaterData = {},
-  l_EnemyPointData = {},
+  l_WaterData = {
+    -- a washtub
+    { position = { x = 780, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
+      width = 160, height = 50, waterType = 0, viscosity = -111.111 },
+  },
+  l_EnemyPointData = {
+    { position = { x = 1200, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
+      enemies = { kaeru = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
+  },
   m_EnemyName = {},
   l_CharaObjectData = {},
   l_savePointData = {

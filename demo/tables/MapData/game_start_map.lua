@@ -1,59 +1,56 @@
--- Where a new game begins: a dark shore at dawn; the opening leads to the
--- heroine's bedroom.
-local function line(x1, y1, x2, y2, floor)
-  return {
-    begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
-    bound = -1111, slip = -1111, slipAngle = -1111, autoFlowSpeed = 0, canPass = false,
-    floorImageNames = floor and { floor } or {}, ceilingImageNames = {}, wallImageNames = {},
-    footSE = "step", layer = -1, isHitActive = true,
-  }
-end
+-- Where a new game begins: the lake shore at dawn, twice the screen wide.
+-- The heroine starts in front of the door back to her bedroom.
+local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+local S = dofile(dir .. "_shapes.lua")
 
 return {
   name = "game_start_map",
   displayName = "夜明けの岸辺",
   mapExplanation = "",
   editPosition = { x = 0, y = 0 },
-  xdist = 1280, ydist = 720,
+  xdist = 2560, ydist = 1080,
   l_GroundData = {
-    {
-      lines = { line(0, 100, 1280, 100, "砂") },
-      isClosed = false, triangles = {}, imageName = "", tileLayer = -1,
-    },
+    S.box(0, -200, 1300, 40, "草", "earth.png"),
+    S.box(1300, -200, 2560, 40, "砂", "earth.png"),
+    -- a rock on the shore
+    S.box(900, 40, 1100, 180, "岩", "earth.png"),
+    -- the map's ends
+    S.box(-100, 40, 0, 1080),
+    S.box(2560, 40, 2660, 1080),
   },
   m_PortalData = {
-    [0] = {
-      position = { x = 1200, y = 100 }, objectKind = 0, events = {}, hasEventKey = 0,
-      index = 0, nextMapName = "cunya_bedroom", nextPortalIndex = 0,
-      isAuto = true, isActive = true, canJumpIn = true, downFlag = true,
-      scriptName = "", imageName = "null", seName = "portal1", isOnThisSide = false,
-    },
+    [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
   },
-  l_TreasureBoxData = {},
+  l_TreasureBoxData = {
+    { position = { x = 650, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1,
+      label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "木の実" }, isLeft = false,
+      extra = "open" },
+  },
   m_l_BgImageData = {
-    [1.0] = {},
-    [0.3] = {
-      { directory = "image/B/", distance = 0.3, fileName = "lake.png", layer = -100,
-        position = { x = 0, y = 720 }, rot = 0.0, isTurn = false, isMixedImage = false,
-        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+    -- A ripple on the pool.
+    [1.0] = {
+      S.bg("image/B/", "ripple.png", 1.0, 1700, 100, 10, { isMixedImage = true }),
     },
     -- The windmill on the far bank, its sails turning.
     [1.6] = {
-      { directory = "image/B/mill/", distance = 1.6, fileName = "windmill.png", layer = 5,
-        position = { x = 300, y = 330 }, rot = 0.0, isTurn = false, isMixedImage = true,
-        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+      S.bg("image/B/mill/", "windmill.png", 1.6, 1500, 330, 5, { isMixedImage = true }),
     },
-    -- The rising sun, turned by its script.
+    -- The lake and the sky, with the rising sun turned by its script.
     [3.0] = {
-      { directory = "image/B/sky/", distance = 3.0, fileName = "sun.png", layer = -90,
-        position = { x = 1400, y = 900 }, rot = 0.0, isTurn = false, isMixedImage = false,
-        scriptName = "sun", xExtendRate = 1.0, yExtendRate = 1.0 },
+      S.bg("image/B/", "lake.png", 3.0, 1280, -60, -100),
+      S.bg("image/B/sky/", "sun.png", 3.0, 1500, 780, -90, { scriptName = "sun" }),
     },
   },
   bgmName = "lake",
   comment = "opening",
-  l_WaterData = {},
-  l_EnemyPointData = {},
+  l_WaterData = {
+    { position = { x = 1500, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
+      width = 400, height = 70, waterType = 0, viscosity = -111.111 },
+  },
+  l_EnemyPointData = {
+    { position = { x = 2300, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
+      enemies = { kaeru = 1 }, maxCount = 2, appearFrameMax = 600, appearFrameMin = 300 },
+  },
   m_EnemyName = {},
   l_CharaObjectData = {},
   l_savePointData = {},
