@@ -8,9 +8,9 @@
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "actors/Mover.h"
-#include "shell/Camera.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
+#include "graphics/Camera.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
 
 EventOwner::EventOwner(const MapObjectData& record) : hasEventKey(record.hasEventKey != 0) {}
 

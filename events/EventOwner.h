@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 class Balloon;
 class Event;

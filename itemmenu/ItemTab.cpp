@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "core/Strings.h"
 #include "data/SolidDataFacade.h"
-#include "shell/Logger.h"
-#include "shell/Strings.h"
+#include "data/TabState.h"
+#include "graphics/Logger.h"
 
 namespace {
 
@@ -17,28 +18,25 @@ T namedItem(const std::string& name) {
   return item;
 }
 
-EquipItem namedEquip(const std::string& name) {
-  EquipItem item = namedItem<EquipItem>(name);
-  item.loadStats();
-  return item;
-}
-
 }  // namespace
 
 void ItemTab::gainItemByName(const std::string& name) {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  TabState::Items& items = TabState::getInstance()->items;
   if (facade->getSwordData(name) || facade->getStarData(name) || facade->getAcceData(name)) {
-    EquipCategory::getInstance()->addItem(namedEquip(name));
+    EquipItem item = namedItem<EquipItem>(name);
+    item.loadStats();
+    items.equip.addItem(item);
   } else if (facade->getEtcData(name)) {
-    std::vector<std::pair<EtcItem, int>>& items = EtcCategory::getInstance()->items;
-    auto it = std::find_if(items.begin(), items.end(), [&](const auto& e) { return e.first.name == name; });
-    if (it != items.end()) {
+    std::vector<std::pair<EtcItem, int>>& etc = items.etc.items;
+    auto it = std::find_if(etc.begin(), etc.end(), [&](const auto& e) { return e.first.name == name; });
+    if (it != etc.end()) {
       ++it->second;
     } else {
-      EtcCategory::getInstance()->addItem(namedItem<EtcItem>(name), 1);
+      items.etc.addItem(namedItem<EtcItem>(name), 1);
     }
   } else if (facade->getImportantData(name)) {
-    ImportantCategory::getInstance()->addItem(namedItem<ImportantItem>(name));
+    items.important.addItem(namedItem<ImportantItem>(name));
   } else {
     return;
   }

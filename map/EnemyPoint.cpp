@@ -9,8 +9,8 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
 #include "map/MapMediator.h"
-#include "shell/GameMain.h"
-#include "shell/Random.h"
+#include "game/GameMain.h"
+#include "core/Random.h"
 
 EnemyPoint::EnemyMaker& EnemyPoint::enemyMaker() {
   static EnemyMaker maker;

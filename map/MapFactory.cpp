@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "actors/CharaImages.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataLoader.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "gui/PGauge.h"
+#include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/MapMediator.h"
@@ -19,16 +20,18 @@
 #include "map/TreasureBox.h"
 #include "map/Water.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
-#include "shell/Drawer.h"
-#include "shell/FrameClock.h"
-#include "shell/GameMain.h"
-#include "shell/Keyboard.h"
-#include "shell/MixedImage.h"
-#include "shell/Mouse.h"
-#include "shell/NumberDrawer.h"
-#include "shell/PolygonImage.h"
-#include "shell/SoundControler.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+#include "platform/Types.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameMain.h"
+#include "input/Keyboard.h"
+#include "graphics/MixedImage.h"
+#include "input/Mouse.h"
+#include "graphics/NumberDrawer.h"
+#include "graphics/PolygonImage.h"
+#include "audio/SoundControler.h"
 
 namespace {
 
@@ -343,8 +346,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
     case 4: {
       for (const EnemyPointData& record : map.l_EnemyPointData)
         hub->addEnemyPoint(std::make_shared<EnemyPoint>(record));
-      std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
-      for (const auto& [key, charaName] : map.m_EnemyName) facade->preloadEnemyImages(charaName);
+      for (const auto& [key, charaName] : map.m_EnemyName) preloadEnemyImages(charaName);
       return 5;
     }
     case 5:

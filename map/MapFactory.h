@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 class MapData;
 class ReleasableData;

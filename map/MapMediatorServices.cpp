@@ -8,9 +8,9 @@
 #include "map/Portal.h"
 #include "map/TreasureBox.h"
 #include "map/Water.h"
-#include "shell/GameMain.h"
-#include "shell/PolygonImage.h"
-#include "shell/SoundControler.h"
+#include "game/GameMain.h"
+#include "graphics/PolygonImage.h"
+#include "audio/SoundControler.h"
 
 void MapMediator::addToCanvas(std::shared_ptr<DrawInterface> drawable, double depth) {
   auto it = canvases.find(depth);

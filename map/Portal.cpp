@@ -12,10 +12,10 @@
 #include "map/MapMediator.h"
 #include "map/PortalScript.h"
 #include "platform/Log.h"
-#include "shell/Camera.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/ScriptHost.h"
+#include "graphics/Camera.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

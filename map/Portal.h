@@ -7,7 +7,7 @@
 #include <string>
 
 #include "map/MapObject.h"
-#include "shell/Drawed.h"
+#include "graphics/Drawed.h"
 
 class Image;
 class LuaState;

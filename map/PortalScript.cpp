@@ -2,7 +2,7 @@
 
 #include "data/Scrambler.h"
 #include "events/FlagFunctions.h"
-#include "shell/ScriptHost.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

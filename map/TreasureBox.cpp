@@ -10,11 +10,12 @@
 #include "itemmenu/ItemTab.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
-#include "shell/Camera.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/SoundControler.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+#include "graphics/Camera.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "audio/SoundControler.h"
 
 namespace {
 

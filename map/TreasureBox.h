@@ -9,7 +9,7 @@
 
 #include "events/Event.h"
 #include "map/MapObject.h"
-#include "shell/Drawed.h"
+#include "graphics/Drawed.h"
 
 class Image;
 class MapData;

@@ -9,10 +9,11 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "platform/Platform.h"
-#include "shell/Camera.h"
-#include "shell/HandleImage.h"
-#include "shell/SoundControler.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+#include "graphics/Camera.h"
+#include "graphics/HandleImage.h"
+#include "audio/SoundControler.h"
 
 namespace {
 

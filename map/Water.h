@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "map/MapObject.h"
-#include "shell/Drawed.h"
+#include "graphics/Drawed.h"
 
 class HandleImage;
 class Mover;

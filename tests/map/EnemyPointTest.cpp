@@ -4,7 +4,7 @@
 #include "actors/Player.h"
 #include "data/records/CharaRecords.h"
 #include "map/EnemyPoint.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

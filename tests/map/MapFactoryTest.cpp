@@ -1,18 +1,19 @@
 // The map change: darkening, the build steps, the wait for loads, the
 // release of old data, the backgrounds and the loading animations.
 #include "MapFixture.h"
+#include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/records/ImageRecords.h"
-#include "gui/PGauge.h"
+#include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "map/TreasureBox.h"
 #include "map/Water.h"
-#include "shell/GameMain.h"
-#include "shell/PolygonImage.h"
+#include "game/GameMain.h"
+#include "graphics/PolygonImage.h"
 
 namespace {
 

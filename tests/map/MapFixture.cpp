@@ -5,26 +5,29 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Services.h"
+
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "gui/PGauge.h"
+#include "data/TabState.h"
+#include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
 #include "map/EnemyPoint.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
-#include "shell/Camera.h"
-#include "shell/Drawer.h"
-#include "shell/FrameClock.h"
-#include "shell/GameMain.h"
-#include "shell/GameState.h"
-#include "shell/Image.h"
-#include "shell/Keyboard.h"
-#include "shell/Logger.h"
-#include "shell/Mouse.h"
-#include "shell/NumberDrawer.h"
-#include "shell/SoundControler.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/Image.h"
+#include "input/Keyboard.h"
+#include "graphics/Logger.h"
+#include "input/Mouse.h"
+#include "graphics/NumberDrawer.h"
+#include "audio/SoundControler.h"
 
 namespace {
 
@@ -43,9 +46,7 @@ void resetSingletons() {
   Camera::resetInstance();
   MapFactory::resetInstance();
   ItemTab::resetInstance();
-  ItemTab::EquipCategory::resetInstance();
-  ItemTab::EtcCategory::resetInstance();
-  ItemTab::ImportantCategory::resetInstance();
+  TabState::resetInstance();
   SaveDataManager::resetInstance();
   SolidDataFacade::resetInstance();
   SaveDataManager::sceneHooks() = {};

@@ -10,7 +10,7 @@
 
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
-#include "shell/Image.h"
+#include "graphics/Image.h"
 #include "platform/recording/RecordingPlatform.h"
 
 class Player;

@@ -6,8 +6,8 @@
 #include "events/Event.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
-#include "shell/Drawer.h"
-#include "shell/GameMain.h"
+#include "graphics/Drawer.h"
+#include "game/GameMain.h"
 
 namespace {
 

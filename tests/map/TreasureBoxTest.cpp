@@ -6,8 +6,8 @@
 #include "events/Balloon.h"
 #include "map/MapMediator.h"
 #include "map/TreasureBox.h"
-#include "shell/GameMain.h"
-#include "shell/GameState.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
 
 namespace {
 

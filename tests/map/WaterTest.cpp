@@ -4,8 +4,8 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/SoundFontRecords.h"
 #include "map/Water.h"
-#include "shell/Camera.h"
-#include "shell/SoundControler.h"
+#include "graphics/Camera.h"
+#include "audio/SoundControler.h"
 
 namespace {
 

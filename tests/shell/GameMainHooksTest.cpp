@@ -3,9 +3,9 @@
 #include <lua.hpp>
 
 #include "GameMainFixture.h"
+#include "graphics/Image.h"
 #include "map/MapMediator.h"
-#include "shell/Image.h"
-#include "shell/Text.h"
+#include "graphics/Text.h"
 
 namespace {
 
