@@ -301,6 +301,12 @@ int startGame(const GameMain::LoopHooks& hooks) {
 
   sys.setBackgroundColor(1, 1, 1);
   gameMain.run(hooks);
+  // The live map's and the overlay's pictures and scripts go while the program still stands
+  // (at exit the tables they leave behind are gone); quitting, they give
+  // nothing back.
+  gameMain.quitting = true;
+  gameMain.mapMediator.reset();
+  gameMain.image.reset();
   sys.shutdown();
   return 1;
 }

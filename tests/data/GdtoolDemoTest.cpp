@@ -234,6 +234,8 @@ TEST_F(GdtoolDemo, EverySourceFieldArrivesInTheDump) {
   std::vector<std::pair<std::string, std::string>> files;  // (source below tables/, kind)
   for (const char* t : kTableLogicalNames) files.emplace_back(std::string(t) + ".lua", t);
   for (const auto& e : fs::directory_iterator(kDemo / "tables" / "MapData")) {
+    // "_name.lua" files are the map sources' own libraries, not maps.
+    if (e.path().filename().string().starts_with("_")) continue;
     files.emplace_back("MapData/" + e.path().filename().string(), "map");
   }
   ASSERT_GE(files.size(), 20u);

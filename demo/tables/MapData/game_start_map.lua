@@ -33,12 +33,12 @@ return {
     },
     -- The windmill on the far bank, its sails turning.
     [1.6] = {
-      S.bg("image/B/mill/", "windmill.png", 1.6, 1500, 330, 5, { isMixedImage = true }),
+      S.bg("image/B/mill/", "windmill.png", 1.6, 300, 330, 5, { isMixedImage = true }),
     },
-    -- The lake and the sky, with the rising sun turned by its script.
+    -- The rising sun turned by its script, over the lake and the sky.
     [3.0] = {
+      S.bg("image/B/sky/", "sun.png", 3.0, 1400, 900, -90, { scriptName = "sun" }),
       S.bg("image/B/", "lake.png", 3.0, 1280, -60, -100),
-      S.bg("image/B/sky/", "sun.png", 3.0, 1500, 780, -90, { scriptName = "sun" }),
     },
   },
   bgmName = "lake",
