@@ -3,6 +3,7 @@
 // gains and its messages come with the item page.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,38 @@ class ItemTab : public Singleton<ItemTab> {
     equip->sword = equip->star = equip->accessory = -1;
     EtcCategory::getInstance()->items.clear();
     ImportantCategory::getInstance()->items.clear();
+  }
+  // Adds `count` items of that kind and name to the inventory: equipment one
+  // entry each, ordinary items and consumables stacked, important items once.
+  // The message-log line and eating on gain come with the item page.
+  void gainItem(const std::string& name, int kind, int count) {
+    if (count <= 0) return;
+    if (kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE) {
+      EquipItem item;
+      item.name = name;
+      item.refreshFromData();
+      for (int i = 0; i < count; ++i) EquipCategory::getInstance()->addItem(item);
+    } else if (kind == ITEM_IMP) {
+      auto important = ImportantCategory::getInstance();
+      for (const ImportantItem& held : important->items)
+        if (held.name == name) return;
+      ImportantItem item;
+      item.name = name;
+      item.refreshFromData();
+      important->addItem(item);
+    } else {
+      auto etc = EtcCategory::getInstance();
+      for (auto& [held, n] : etc->items) {
+        if (held.name == name) {
+          n += count;
+          return;
+        }
+      }
+      EtcItem item;
+      item.name = name;
+      item.refreshFromData();
+      etc->addItem(item, count);
+    }
   }
   int getEquippedSwordIndex() const { return EquipCategory::getInstance()->sword; }
   int getEquippedStarIndex() const { return EquipCategory::getInstance()->star; }

@@ -56,7 +56,7 @@ int SoundControler::playMotionSE(const std::string& name, bool outlivesOwner, bo
                                  const std::shared_ptr<Mover>& owner) {
   if (name != "FOOT") return playSE(name, outlivesOwner, looping, owner);
   if (!owner) return -1;
-  std::shared_ptr<GroundLine> line = owner->getGroundLine();
+  std::shared_ptr<GroundLine> line = owner->getGroundLine().lock();
   if (!line) return -1;
   double submerged = owner->getSubmergedRate();
   if (submerged > 0.0) return submerged < 0.6 ? playSE("foot_water", outlivesOwner, looping, owner) : -1;
