@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 class Chara;
 class Mover;

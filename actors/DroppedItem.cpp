@@ -5,8 +5,8 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
-#include "shell/Drawer.h"
-#include "shell/Image.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
 
 DroppedItem::DroppedItem(int kind, std::string name, const Coordinates& position, const Coordinates& velocity)
     : itemName(std::move(name)), itemKind(kind) {

@@ -1,5 +1,8 @@
 #include "actors/Mover.h"
 
+#include "actors/CharaImages.h"
+#include "map/GroundLine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,11 +11,10 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "platform/Log.h"
-#include "map/GroundLine.h"
+#include "audio/SoundControler.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
 #include "map/Water.h"
-#include "shell/Drawer.h"
-#include "shell/Image.h"
-#include "shell/SoundControler.h"
 
 Mover::Mover() : visitor(MoverVisitorJump::getInstance()) {}
 
@@ -118,7 +120,7 @@ void Mover::replaceImage(const std::string& motionName, const std::string& fileN
   if (!me) return;
   std::shared_ptr<Image> before = findMotionImage(motionName);
   const bool wasShown = before && before == currentImage.lock();
-  SolidDataFacade::getInstance()->addCharaImage(motionName, fileName, me);
+  addCharaImage(motionName, fileName, me);
   std::shared_ptr<Image> after = findMotionImage(motionName);
   if (!wasShown || after == before) return;
   hide();
@@ -337,4 +339,12 @@ bool Mover::stepFree() {
   pos = pos.plus(vel);
   onFreeStep();
   return true;
+}
+
+std::string Mover::footstepSE() const {
+  std::shared_ptr<GroundLine> line = groundLine.lock();
+  if (!line) return {};
+  double submerged = getSubmergedRate();
+  if (submerged > 0.0) return submerged < 0.6 ? "foot_water" : std::string();
+  return line->getFootSE();
 }

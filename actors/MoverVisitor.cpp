@@ -7,7 +7,7 @@
 #include "data/SolidDataFacade.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "shell/GameMain.h"
+#include "game/GameMain.h"
 
 namespace {
 std::optional<double>& cachedGravity() {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 class GroundLine;
 class Mover;

@@ -1,7 +1,7 @@
 #include "events/EventOwner.h"
 
 #include "actors/Mover.h"
-#include "shell/GameMain.h"
+#include "game/GameMain.h"
 
 bool EventOwner::testPlayerInTrigger(const Mover& player) {
   if (gameMain.stateKind != GameMain::FIELD) return false;

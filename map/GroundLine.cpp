@@ -7,9 +7,9 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
-#include "shell/Camera.h"
-#include "shell/PolygonImage.h"
+#include "platform/Services.h"
+#include "graphics/Camera.h"
+#include "graphics/PolygonImage.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "actors/Mover.h"
 #include "actors/Thing.h"
-#include "shell/Coordinates.h"
-#include "shell/Drawed.h"
+#include "core/Coordinates.h"
+#include "graphics/Drawed.h"
 
 struct GroundData;
 class PolygonImage;

@@ -22,11 +22,11 @@
 #include "map/MapObject.h"
 #include "map/Water.h"
 #include "platform/Log.h"
-#include "shell/EffectImage.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/PolygonImage.h"
-#include "shell/SoundControler.h"
+#include "graphics/EffectImage.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "graphics/PolygonImage.h"
+#include "audio/SoundControler.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
 #include "map/SpatialPartition.h"
-#include "shell/Coordinates.h"
 
 class Attack;
 class Canvas;

@@ -1,8 +1,8 @@
 #include "GameMainFixture.h"
 #include "actors/Player.h"
 #include "map/MapMediator.h"
+#include "graphics/HandleImage.h"
 #include "map/MapObject.h"
-#include "shell/HandleImage.h"
 #include "skills/Skill.h"
 
 namespace {
