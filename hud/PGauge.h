@@ -1,9 +1,12 @@
-// The field HUD. For now only its slide counter, which the letterbox bars
-// move; the gauges come with the HUD.
+// The field HUD. For now its slide counter, which the letterbox bars move,
+// and the player's status as last taken; the gauges come with the HUD.
 #pragma once
 
-#include "graphics/Drawed.h"
+#include <memory>
+
+#include "actors/Player.h"
 #include "core/Singleton.h"
+#include "graphics/Drawed.h"
 
 class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
  public:
@@ -14,8 +17,22 @@ class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
   int getLayer() const override { return 0; }
   bool isScreenSpace() const override { return true; }
 
+  // Takes the player's hit points, level and combo count.
+  void setPlayerStatus(const std::shared_ptr<Player>& player) {
+    if (!player) return;
+    hp = player->hp;
+    level = player->level;
+    comboCount = player->comboCount;
+    ++statusTakes;
+  }
+
   // Grows while the letterbox bars grow; the HUD slides away with it.
   int slideCounter = 0;
+  int hp = 0;
+  int level = 0;
+  int comboCount = 0;
+  // How often the status was taken (the gauges refresh on each).
+  int statusTakes = 0;
 
  private:
   friend class Singleton<PGauge>;

@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "graphics/EffectImage.h"
 #include "game/GameMain.h"
+#include "hud/PGauge.h"
 #include "graphics/Image.h"
 #include "graphics/PolygonImage.h"
 #include "audio/SoundControler.h"
@@ -173,6 +174,7 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  PGauge::getInstance()->setPlayerStatus(player);
   player->show();
   charasByName.emplace(player->getName(), player);
 }
@@ -276,6 +278,7 @@ void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& eff
 void MapMediator::update() {
   journal.push_back("update");
   std::shared_ptr<Player> p = player;
+  const int levelBefore = p ? p->level : 0;
   if (p) {
     p->updateStep();
     if (!p->isRegistered()) p->show();
@@ -293,6 +296,7 @@ void MapMediator::update() {
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   updateTalkBalloons();
+  if (player && player == p && player->level != levelBefore) PGauge::getInstance()->setPlayerStatus(player);
   if (player && player == p) {
     const Point<int> size = getMapSize();
     const Coordinates at = player->pos;
