@@ -89,7 +89,15 @@ class GroundLine : public Thing, public std::enable_shared_from_this<GroundLine>
   // A floor too steep to stand on.
   bool isSteep() const;
   Coordinates getEnd() const { return begin.plus(direction); }
-  double getAngle() const { return direction.angle(); }
+  // The direction's angle, kept while the direction stays the same (the
+  // collision code asks for it many times per step).
+  double getAngle() const {
+    if (!(direction == angleDirection)) {
+      angleDirection = direction;
+      angle = direction.angle();
+    }
+    return angle;
+  }
   Coordinates getFlowVelocity() const;
   // Begin of the leftmost / end of the rightmost floor reached through the
   // neighbours; (2147483647, 2147483647) from a line that is no floor.
@@ -127,6 +135,10 @@ class GroundLine : public Thing, public std::enable_shared_from_this<GroundLine>
   int layer = 2200;
   bool isHitActive = true;
   std::map<int, std::weak_ptr<Mover>> riders;
+
+ private:
+  mutable Coordinates angleDirection;
+  mutable double angle = 0.0;
 };
 
 // A group of lines: a closed outline or an open chain. Only a closed outline

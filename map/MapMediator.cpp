@@ -41,8 +41,8 @@ typename MapMediator::Grid<T> makeGrid(int columns, int rows) {
   return grid;
 }
 
-template <class T>
-typename MapMediator::Cell<T> cellAt(const typename MapMediator::Grid<T>& grid, int c, int r) {
+template <class G>
+const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
   return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
@@ -250,7 +250,8 @@ void MapMediator::addMoverToGrid(const std::shared_ptr<Mover>& mover) {
                              cellIndex(mover->pos.x + 30), cellIndex(mover->pos.y + 30)};
   moverCells[mover->getSerial()] = r;
   for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
-    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w) cellAt(moverGrid, c, w)->push_back(mover);
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
+      cellAt(moverGrid, c, w)->push_back(mover);
 }
 
 void MapMediator::removeMoverFromGrid(const Mover& mover) {
@@ -258,12 +259,16 @@ void MapMediator::removeMoverFromGrid(const Mover& mover) {
   if (it == moverCells.end()) return;
   const std::array<int, 4> r = it->second;
   moverCells.erase(it);
+  const std::weak_ptr<const Mover> self = mover.weak_from_this();
   for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
-    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
-      std::erase_if(*cellAt(moverGrid, c, w), [&mover](const std::weak_ptr<Mover>& entry) {
-        std::shared_ptr<Mover> m = entry.lock();
-        return !m || m.get() == &mover;
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w) {
+      // Found by owner, without touching the other movers of the cell.
+      auto& cell = *cellAt(moverGrid, c, w);
+      auto it = std::find_if(cell.begin(), cell.end(), [&self](const std::weak_ptr<Mover>& entry) {
+        return !entry.owner_before(self) && !self.owner_before(entry);
       });
+      if (it != cell.end()) cell.erase(it);
+    }
 }
 
 void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect) {
@@ -356,7 +361,7 @@ void MapMediator::stepCharas(bool fieldMode) {
 }
 
 void MapMediator::updateMovers() {
-  const auto snapshot = movers;
+  const std::vector<std::pair<int, std::shared_ptr<Mover>>> snapshot(movers.begin(), movers.end());
   for (const auto& [id, mover] : snapshot) {
     auto it = movers.find(id);
     if (it == movers.end() || it->second != mover) continue;
@@ -413,8 +418,8 @@ void MapMediator::resetEventMoveParams() {
 // ---------------------------------------------------------------------------
 // Queries
 
-template <class T>
-void MapMediator::collectBandCells(const Mover& m, const Grid<T>& grid, CellList<T>& out) const {
+template <class G, class L>
+void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
   if (maxColumn < 0 || maxRow < 0) return;
   const double h = m.footHeight;
   const double x = m.pos.x, vx = m.vel.x, vy = m.vel.y;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Coordinates.h"
@@ -39,6 +40,7 @@ class MapMediator {
   static constexpr int kCellSize = 151;
   static constexpr int kEnemyCellSize = 51;
 
+  // A grid cell: weak references to what passes through it.
   template <class T>
   using Cell = std::shared_ptr<std::vector<std::weak_ptr<T>>>;
   template <class T>
@@ -160,8 +162,8 @@ class MapMediator {
   void stepEventOwners();
   void stepCharas(bool fieldMode);
   bool validCell(int c, int r) const { return c >= 0 && r >= 0 && c <= maxColumn && r <= maxRow; }
-  template <class T>
-  void collectBandCells(const Mover& m, const Grid<T>& grid, CellList<T>& out) const;
+  template <class G, class L>
+  void collectBandCells(const Mover& m, const G& grid, L& out) const;
   // Every map object in the player's band, once per cell.
   template <class F>
   bool visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit);
@@ -193,5 +195,5 @@ class MapMediator {
   int maxRow = -1;
   // The mover-grid cells each free mover was filed in, so that it leaves
   // exactly those whatever it moved since.
-  std::map<int, std::array<int, 4>> moverCells;
+  std::unordered_map<int, std::array<int, 4>> moverCells;
 };
