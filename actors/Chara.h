@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "actors/Mover.h"
 #include "skills/Skill.h"
@@ -29,6 +30,25 @@ class Chara : public Mover {
   // The movement state is the jump state.
   bool isJumping() const { return moveStateKind == kJumpState; }
   void breakCombo() { comboCount = 0; }
+  std::string getName() const { return name; }
+
+  // The character's own step (input, skill, attacks, movement state). For
+  // now nothing: the characters' steps come with the characters.
+  virtual void updateStep() {}
+  // In the event states: does the character stand in a trigger.
+  virtual void checkTouchEvents() {}
+  // The fade-in of a character appearing (enemies in the event states).
+  virtual void stepFadeIn() {}
+  // False for the heroine and the companions, true for map characters.
+  virtual bool isMapChara() const { return false; }
+  // The active flag of the character's event side (map characters).
+  virtual bool isEventActive() const { return true; }
+  // Counters of the character step that a placement clears.
+  void clearStepCounters() {
+    landingSpeed = 0.0;
+    framesSinceJump = 0;
+    framesInAir = 0;
+  }
 
   static constexpr int kJumpState = 2;
   // The kind of the current movement state (0 Stand, 1 Run, 2 Jump, ...).
@@ -38,4 +58,19 @@ class Chara : public Mover {
   int comboCount = 0;
   int exCoolDown = 0;
   int chainTimer = 0;
+  std::string name = "null";
+  int hp = 1;
+  bool invincible = false;
+  int ukemiCounter = 0;
+  int level = 1;
+  // The last safe position, where a character leaving the map returns.
+  Coordinates savedPos;
+  int runSpeed = 0;
+  int jumpPower = 0;
+  int eventRunSpeed = 0;
+  int eventJumpPower = 0;
+  bool imageHidden = false;
+  double landingSpeed = 0.0;
+  int framesSinceJump = 0;
+  int framesInAir = 0;
 };

@@ -63,9 +63,10 @@ void EventOwner::update() {
 bool EventOwner::testPlayerInTrigger(const Mover& player) {
   if (gameMain.stateKind != GameMain::FIELD) return false;
   const Coordinates p = player.getPos();
-  if (p.x >= getTriggerLeft() && p.x <= getTriggerRight() && p.y >= getTriggerBottom() && p.y <= getTriggerTop())
-    playerInTrigger = true;
-  return playerInTrigger;
+  const bool inside = getTriggerLeft() <= p.x && p.x <= getTriggerRight() && getTriggerBottom() <= p.y &&
+                      p.y <= getTriggerTop();
+  if (inside) playerInTrigger = true;
+  return inside;
 }
 
 int EventOwner::releaseClosedTalkBalloon() {

@@ -21,6 +21,7 @@ class EnemyPoint : public MapObject, public std::enable_shared_from_this<EnemyPo
   using EnemyMaker = std::function<std::shared_ptr<Enemy>(const std::string& charaName, EnemyPoint& point)>;
   static EnemyMaker& enemyMaker();
 
+  EnemyPoint() = default;
   explicit EnemyPoint(const EnemyPointData& record);
 
   // One spawn step of the field.
@@ -35,9 +36,9 @@ class EnemyPoint : public MapObject, public std::enable_shared_from_this<EnemyPo
 
   std::map<std::string, int> kinds;
   Coordinates centre;
-  int maxCount;
-  int appearFrameMax;
-  int appearFrameMin;
+  int maxCount = 0;
+  int appearFrameMax = 0;
+  int appearFrameMin = 0;
   int totalWeight = 0;
   int interval = 0;
   int counter = 0;

@@ -331,7 +331,8 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       return 1;
     case 1:
       if (!map.fullDataLoaded) SolidDataLoader::loadMapData(map.name);
-      gameMain.newMapMediator(std::make_shared<MapMediator>(map.xdist, map.ydist, map.name));
+      gameMain.newMapMediator(std::make_shared<MapMediator>(map));
+      gameMain.getMapMediator()->initGrids(map.xdist, map.ydist);
       PGauge::getInstance()->setMapName(map.getDisplayName());
       consoleLine += "MAP ";
       return 3;

@@ -56,8 +56,8 @@ Portal::~Portal() {
 void Portal::startPortalEvent() {
   if (scriptPath.empty()) return;
   int cluster = 1;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && !hub->aliveEnemyCounts.empty())
-    cluster = hub->aliveEnemyCounts.rbegin()->first + 1;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && !hub->getAliveEnemyCounts().empty())
+    cluster = hub->getAliveEnemyCounts().rbegin()->first + 1;
   auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(std::static_pointer_cast<EventOwner>(shared_from_this())), identifier, cluster);
   event->registerLuaStates();
   childEvents[kEventNumber] = event;
@@ -110,7 +110,7 @@ void Portal::enter() {
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   whenEnter();
-  if (hub && player) hub->enterPortal(*player, *this);
+  if (hub && player) hub->enterPortal(player, *this);
 }
 
 void Portal::showEventKeyMark() {

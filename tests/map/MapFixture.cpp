@@ -1,127 +1,108 @@
 #include "MapFixture.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
+#include "actors/MoverVisitor.h"
 #include "platform/Services.h"
-
-#include "actors/Player.h"
-#include "data/SaveDataManager.h"
+#include "audio/SoundControler.h"
+#include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
 #include "data/TabState.h"
-#include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
-#include "map/EnemyPoint.h"
-#include "map/MapFactory.h"
-#include "map/MapMediator.h"
+#include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
-#include "core/FrameClock.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
-#include "graphics/Image.h"
-#include "input/Keyboard.h"
-#include "graphics/Logger.h"
-#include "input/Mouse.h"
-#include "graphics/NumberDrawer.h"
-#include "audio/SoundControler.h"
+#include "hud/PGauge.h"
+#include "itemmenu/ItemTab.h"
+
+namespace maptest {
+
+GroundLineData lineData(double x1, double y1, double x2, double y2, double slipAngle, double flow, bool canPass) {
+  GroundLineData d;
+  d.begin = Coordinates(x1, y1);
+  d.end = Coordinates(x2, y2);
+  d.bound = d.slip = -1111;
+  d.slipAngle = slipAngle;
+  d.autoFlowSpeed = flow;
+  d.canPass = canPass;
+  d.footSE = "foot_default";
+  return d;
+}
+
+GroundData groundData(std::initializer_list<Coordinates> points, bool closed, double slipAngle) {
+  GroundData g;
+  g.isClosed = closed;
+  std::vector<Coordinates> p(points);
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    g.lines.push_back(lineData(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, slipAngle));
+  if (closed) g.lines.push_back(lineData(p.back().x, p.back().y, p.front().x, p.front().y, slipAngle));
+  return g;
+}
 
 namespace {
-
-void resetSingletons() {
-  SoundControler::resetInstance();
-  GameStateField::resetInstance();
-  GameStateEventMain::resetInstance();
-  GameStateEventSub::resetInstance();
-  GameStateStartup::resetInstance();
-  PGauge::resetInstance();
-  Logger::resetInstance();
-  NumberDrawer::resetInstance();
+void resetWorld() {
   Drawer::resetInstance();
-  Keyboard::resetInstance();
-  Mouse::resetInstance();
   Camera::resetInstance();
-  MapFactory::resetInstance();
+  SoundControler::resetInstance();
+  SolidDataFacade::resetInstance();
+  PGauge::resetInstance();
   ItemTab::resetInstance();
   TabState::resetInstance();
-  SaveDataManager::resetInstance();
-  SolidDataFacade::resetInstance();
-  SaveDataManager::sceneHooks() = {};
-  EnemyPoint::enemyMaker() = nullptr;
-  gameMain = GameMain();
-  updateStepCount = 0;
+  GroundLine::resetDefaults();
+  resetMoverConstants();
+  gameMain.mapMediator.reset();
 }
-
 }  // namespace
 
-void addPicture(const std::string& directory, const std::string& file, int width, int height) {
-  ImageData& d = SolidDataFacade::getInstance()->tables().imageData[directory][file];
-  d.directory = directory;
-  d.fileName = file;
-  d.totalNum = 1;
-  d.xSplit = 1;
-  d.ySplit = 1;
-  d.xSize = width;
-  d.ySize = height;
-  d.frames.emplace_back();
-}
-
-void addConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
-
-MapData& addMap(const std::string& name) {
-  MapData& map = SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name];
-  map.name = name;
-  map.fullDataLoaded = true;
-  return map;
-}
-
-PortalData portalTo(const std::string& nextMap, int nextIndex, int x, int y) {
-  PortalData p;
-  p.position = Point<int>(x, y);
-  p.nextMapName = nextMap;
-  p.nextPortalIndex = nextIndex;
-  p.isActive = true;
-  p.imageName = "null";
-  return p;
-}
-
 void MapTest::SetUp() {
-  previousDir = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "lakesong-map-XXXXXX").string();
-  root = mkdtemp(pattern.data());
-  std::filesystem::create_directories(std::filesystem::path(root) / "GameData");
-  std::filesystem::current_path(root);
-  rec = platform::recording::installRecording();
-  resetSingletons();
-  GameMain::installHooks();
-  SaveDataManager::playData(-1, true);
+  rp = platform::recording::installRecording();
+  resetWorld();
+  log = std::make_unique<platform::LogCapture>();
+  auto facade = SolidDataFacade::getInstance();
+  facade->setConstant("GRAVITY", kGravity);
+  facade->setConstant("AIR_COF", kAirCof);
+  facade->setConstant("SLIP_DEFAULT", 0.9);
+  facade->setConstant("BOUND_DEFAULT", 0.25);
+  facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
   gameMain.stateKind = GameMain::FIELD;
-  log.clear();
+  gameMain.quitting = false;
+  updateStepCount = 1;
 }
 
 void MapTest::TearDown() {
-  resetSingletons();
+  hub.reset();
+  resetWorld();
+  log.reset();
+  gameMain.stateKind = GameMain::STARTUP;
+  gameMain.mapEntry.reset();
+  updateStepCount = 0;
   platform::uninstall();
-  std::filesystem::current_path(previousDir);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
 }
 
-std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, double y) {
-  auto hub = std::make_shared<MapMediator>(2000, 2000, mapName);
-  auto player = std::make_shared<Player>();
-  player->pos = Coordinates(x, y);
-  player->bodyHeight = 100;
-  hub->setPlayer(player);
+std::shared_ptr<MapMediator> MapTest::makeHub(int width, int height) {
+  hub = std::make_shared<MapMediator>(width, height, "test_map");
   gameMain.mapMediator = hub;
-  return player;
+  return hub;
 }
 
-void MapTest::writeFile(const std::string& path, const std::string& text) {
-  std::filesystem::path p = std::filesystem::path(root) / path;
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+std::shared_ptr<Ground> MapTest::addGround(const GroundData& record) {
+  auto g = std::make_shared<Ground>(record);
+  hub->addGround(g);
+  return g;
 }
+
+std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
+  auto m = std::make_shared<Mover>();
+  m->pos = Coordinates(x, y);
+  m->footHeight = footHeight;
+  return m;
+}
+
+void MapTest::stepBody(Mover& m, int steps) {
+  for (int i = 0; i < steps; ++i) m.stepFree();
+}
+
+std::vector<std::string> MapTest::takeLog() {
+  std::vector<std::string> out = log->lines();
+  log->clear();
+  return out;
+}
+
+}  // namespace maptest

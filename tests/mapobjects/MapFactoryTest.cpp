@@ -1,6 +1,6 @@
 // The map change: darkening, the build steps, the wait for loads, the
 // release of old data, the backgrounds and the loading animations.
-#include "MapFixture.h"
+#include "MapObjectsFixture.h"
 #include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
@@ -98,9 +98,9 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   ASSERT_TRUE(hub);
   EXPECT_EQ(hub->getMapName(), "field");
   EXPECT_EQ(hub->getMapSize().x, 3000);
-  EXPECT_EQ(hub->waters.size(), 1u);
+  EXPECT_EQ(hub->getWaters().size(), 1u);
   EXPECT_EQ(hub->mapObjects.size(), 2u);
-  EXPECT_TRUE(hub->outsideImage == nullptr);  // "black.png" is not in the tables
+  EXPECT_TRUE(hub->getOutsideImage() == nullptr);  // "black.png" is not in the tables
   EXPECT_EQ(PGauge::getInstance()->mapName, L"野原");
   EXPECT_EQ(SaveDataManager::getFlag("visit_field"), 1);
   EXPECT_EQ(factory->generation, 1);
@@ -140,19 +140,19 @@ TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {
   m.m_l_BgImageData[-0.5].push_back(placement("tree.png", -0.5, 0, 0));
   factory->changeMap("forest", true);
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  ASSERT_EQ(hub->canvases.size(), 3u);
-  ASSERT_EQ(hub->canvases[1.5]->drawables.size(), 1u);
-  auto tiled = std::dynamic_pointer_cast<PolygonImage>(hub->canvases[1.5]->drawables[0]);
+  ASSERT_EQ(hub->getCanvases().size(), 3u);
+  ASSERT_EQ(hub->getCanvases().at(1.5)->drawables.size(), 1u);
+  auto tiled = std::dynamic_pointer_cast<PolygonImage>(hub->getCanvases().at(1.5)->drawables[0]);
   ASSERT_TRUE(tiled);
   EXPECT_EQ(tiled->getDepth(), 1.5);
   EXPECT_EQ(tiled->getLayer(), 0);
   ASSERT_EQ(tiled->getPoints().size(), 6u);
   EXPECT_EQ(tiled->getPoints()[0], Coordinates(-32, -6));
   EXPECT_EQ(tiled->getPoints()[2], Coordinates(2032, 26));
-  EXPECT_EQ(hub->canvases[1.0]->drawables.size(), 21u);
+  EXPECT_EQ(hub->getCanvases().at(1.0)->drawables.size(), 21u);
   // A layer at depth 0 or nearer is drawn on the play plane.
-  ASSERT_EQ(hub->canvases[-0.5]->drawables.size(), 1u);
-  EXPECT_EQ(hub->canvases[-0.5]->drawables[0]->getDepth(), 1.0);
+  ASSERT_EQ(hub->getCanvases().at(-0.5)->drawables.size(), 1u);
+  EXPECT_EQ(hub->getCanvases().at(-0.5)->drawables[0]->getDepth(), 1.0);
   EXPECT_TRUE(log.contains("の背景の奥行きが0以下なので1として描きます"));
 
   // Twenty placements at the largest ratio stay separate images.
@@ -160,12 +160,12 @@ TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {
   n.m_l_BgImageData.clear();
   for (int i = 0; i < 20; ++i) n.m_l_BgImageData[1.5].push_back(placement("tree.png", 1.5, 100 * i, 10));
   factory->changeMap("grove", true);
-  EXPECT_EQ(gameMain.getMapMediator()->canvases[1.5]->drawables.size(), 20u);
+  EXPECT_EQ(gameMain.getMapMediator()->getCanvases().at(1.5)->drawables.size(), 20u);
 
   // No layers at all: no canvas.
   addMap("bare").m_l_BgImageData.clear();
   factory->changeMap("bare", true);
-  EXPECT_TRUE(gameMain.getMapMediator()->canvases.empty());
+  EXPECT_TRUE(gameMain.getMapMediator()->getCanvases().empty());
 }
 
 TEST_F(MapFactoryTest, ReleaseOnlyEveryTenthChangeAndOnlyOldUnusedRecords) {

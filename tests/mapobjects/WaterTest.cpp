@@ -1,5 +1,5 @@
 // Water: who is in it, how deep, the "dive" sound and the drawing.
-#include "MapFixture.h"
+#include "MapObjectsFixture.h"
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SoundFontRecords.h"
@@ -22,7 +22,7 @@ WaterData pool(int x, int y, int w, int h, int type = 0) {
 std::shared_ptr<Mover> body(double x, double y, int height) {
   auto m = std::make_shared<Mover>();
   m->pos = Coordinates(x, y);
-  m->bodyHeight = height;
+  m->footHeight = height;
   return m;
 }
 

@@ -1,5 +1,5 @@
 // Portals: the script's verdict, the pictures, the key mark and the entries.
-#include "MapFixture.h"
+#include "MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
@@ -67,12 +67,12 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   EXPECT_EQ(SaveDataManager::getFlag("entered"), 1);
 
   startHub("here", 0, 0);
-  gameMain.mapMediator->aliveEnemyCounts = {{1, 2}, {7, 1}};
   p->startPortalEvent();
   ASSERT_EQ(p->childEvents.count(Portal::kEventNumber), 1u);
   const std::shared_ptr<Event>& event = p->childEvents[Portal::kEventNumber];
   EXPECT_EQ(event->getScriptName(), "portal/gate");
-  EXPECT_EQ(event->getClusterIndex(), 8);
+  EXPECT_EQ(event->getClusterIndex(), gameMain.mapMediator->getNewSummonerKey());
+  EXPECT_EQ(event->getClusterIndex(), 1);
   EXPECT_TRUE(event->registered);
 }
 

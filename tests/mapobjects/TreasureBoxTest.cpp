@@ -1,5 +1,5 @@
 // Treasure boxes: the flag, the pictures, the cell rule and the open event.
-#include "MapFixture.h"
+#include "MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
