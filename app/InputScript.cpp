@@ -206,6 +206,12 @@ bool parseScript(std::istream& in, Script& out, std::string& error) {
       e.a = static_cast<int>(n);
     } else if (verb == "close" && w.size() == 2) {
       e.kind = ScriptEvent::Close;
+    } else if (verb == "moveMap" && w.size() == 5) {
+      if (!parseInt(w[3], n) || !parseInt(w[4], m)) return fail("bad position");
+      e.kind = ScriptEvent::MoveMap;
+      e.text = w[2];
+      e.a = static_cast<int>(n);
+      e.b = static_cast<int>(m);
     } else {
       return fail("unknown event");
     }
@@ -252,6 +258,9 @@ void pushEvents(const std::vector<ScriptEvent>& events) {
       case ScriptEvent::Close:
         e.type = SDL_QUIT;
         break;
+      case ScriptEvent::MoveMap:
+        // Not a window event: the run asks the game itself.
+        continue;
     }
     e.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);

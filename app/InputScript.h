@@ -7,6 +7,8 @@
 //   FRAME press BUTTON | FRAME release BUTTON   BUTTON: left, right, middle
 //   FRAME wheel N                        notches, up positive
 //   FRAME close                          the close box
+//   FRAME moveMap MAP X Y                a map change to (X, Y) on MAP, as the
+//                                        event scripts' moveMap asks for one
 //
 // Empty lines and lines starting with '#' are skipped.
 #pragma once
@@ -21,8 +23,9 @@
 namespace app {
 
 struct ScriptEvent {
-  enum Kind { KeyDown, KeyUp, Move, Press, Release, Wheel, Close } kind;
+  enum Kind { KeyDown, KeyUp, Move, Press, Release, Wheel, Close, MoveMap } kind;
   int a = 0, b = 0;  // key code; x, y; button (1 left, 2 right, 3 middle); notches
+  std::string text;  // the map of MoveMap
 };
 
 using Script = std::map<long, std::vector<ScriptEvent>>;

@@ -84,7 +84,12 @@ int main(int argc, char** argv) {
   hooks.maxFrames = frames;
   hooks.beforeMessages = [&](long n) {
     auto it = script.find(n);
-    if (it != script.end()) app::pushEvents(it->second);
+    if (it == script.end()) return;
+    app::pushEvents(it->second);
+    for (const app::ScriptEvent& e : it->second) {
+      // Dropped onto the ground and back to the field, as moveMap(name, x, y, 1, 1) does.
+      if (e.kind == app::ScriptEvent::MoveMap) gameMain.requestMapChange(e.text, e.a, e.b, true, false, true, false);
+    }
   };
   // The music is reported when it changes, so that a run shows what the
   // game started without a recording platform.

@@ -15,6 +15,7 @@
 #include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
+#include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "map/TreasureBox.h"
@@ -308,6 +309,7 @@ void MapFactory::buildCanvases(MapData& map) {
 
 void MapFactory::buildGrounds(MapData& map) {
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  for (const GroundData& record : map.l_GroundData) hub->addGround(std::make_shared<Ground>(record));
   if (map.outsideImageName.empty()) return;
   ImageData* texture = SolidDataFacade::getInstance()->getImageData(true, "image/C/g/", map.outsideImageName);
   if (!texture) return;

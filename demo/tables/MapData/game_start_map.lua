@@ -15,8 +15,8 @@ return {
     -- a rock on the shore
     S.box(900, 40, 1100, 180, "岩", "earth.png"),
     -- the map's ends
-    S.box(-100, 40, 0, 1080),
-    S.box(2560, 40, 2660, 1080),
+    S.box(-100, -200, 0, 1080, nil, "earth.png"),
+    S.box(2560, -200, 2660, 1080, nil, "earth.png"),
   },
   m_PortalData = {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
