@@ -18,7 +18,8 @@ TEST(AutoplayScript, ParsesEveryEventKind) {
       "5 press right\n"
       "5 release middle\n"
       "6 wheel -3\n"
-      "9 close\n");
+      "9 close\n"
+      "9 moveMap cunya_bedroom 250 129\n");
   app::Script script;
   std::string error;
   ASSERT_TRUE(app::parseScript(in, script, error)) << error;
@@ -35,12 +36,16 @@ TEST(AutoplayScript, ParsesEveryEventKind) {
   EXPECT_EQ(script[5][1].kind, app::ScriptEvent::Release);
   EXPECT_EQ(script[6][0].a, -3);
   EXPECT_EQ(script[9][0].kind, app::ScriptEvent::Close);
+  EXPECT_EQ(script[9][1].kind, app::ScriptEvent::MoveMap);
+  EXPECT_EQ(script[9][1].text, "cunya_bedroom");
+  EXPECT_EQ(script[9][1].a, 250);
+  EXPECT_EQ(script[9][1].b, 129);
 }
 
 TEST(AutoplayScript, RefusesBadLinesNamingThem) {
   const char* bad[] = {"x down Z",  "-1 down Z",   "1 down",     "1 down NOPE",  "1 down 300",
                        "1 down 84", "1 move 1",    "1 move a b", "1 press side", "1 wheel",
-                       "1 jump",    "1 close now", "1 down 256"};
+                       "1 jump",    "1 close now", "1 down 256", "1 moveMap m 1", "1 moveMap m a 2"};
   for (const char* line : bad) {
     std::istringstream in(std::string("0 close\n") + line + "\n");
     app::Script script;
