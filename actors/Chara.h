@@ -67,6 +67,8 @@ class Chara : public Mover {
   Coordinates savedPos;
   int runSpeed = 0;
   int jumpPower = 0;
+  // Made for a map object (such characters cannot be erased by scripts).
+  bool createdByMapObject = false;
   int eventRunSpeed = 0;
   int eventJumpPower = 0;
   bool imageHidden = false;

@@ -171,6 +171,22 @@ class MapMediator {
   int getAliveEnemyCount(int key) const;
   // 1 on an empty table, else the largest key + 1.
   int getNewSummonerKey() const;
+  // Named characters. A missing name is reported (shortMessage: the short
+  // form of the message) and nothing changes.
+  void moveTo(bool snap, bool shortMessage, const std::string& name, double x, double y);
+  void eraseChara(bool shortMessage, const std::string& name);
+  void changeEventRunSpeed(int speed, const std::string& name);
+  void changeEventJumpPower(int power, const std::string& name);
+  void changeLayer(const std::string& name, int layer);
+  // 1 when the name is missing or its balloon has closed; else 0.
+  int releaseClosedTalkBalloon(const std::string& name);
+  std::weak_ptr<Chara> getFriend(const std::string& name) const;
+  void deleteFriend(const std::string& name);
+  // Temporary grounds of scripts, by the owner's mover number and the
+  // script's ground id.
+  void addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground);
+  void deleteGroundOfOwner(const Mover& owner, int groundId);
+  void deleteAllGroundOfOwner(const Mover& owner);
   // What the map build filled in.
   const std::map<double, std::shared_ptr<Canvas>>& getCanvases() const { return canvases; }
   const std::list<std::shared_ptr<Water>>& getWaters() const { return waters; }
@@ -178,6 +194,9 @@ class MapMediator {
   std::shared_ptr<PolygonImage> getOutsideImage() const { return outsideImage; }
 
  private:
+  // The live character filed under the name (present tells a dead entry
+  // from a missing one).
+  std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
   // The steps without their journal entries.
   void stepEventOwners();
   void stepCharas(bool fieldMode);

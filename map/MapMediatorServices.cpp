@@ -1,7 +1,14 @@
 // The hub's map-object building blocks for the map build and its services
 // for event commands: kept apart from the hub's own step and queries.
 #include "map/MapMediator.h"
+
+#include "actors/Chara.h"
+#include "actors/MoverVisitor.h"
+#include "data/SaveDataManager.h"
+#include "events/EventOwner.h"
+#include "map/GroundLine.h"
 #include "map/Portal.h"
+#include "platform/Log.h"
 #include "map/TreasureBox.h"
 
 void MapMediator::addPortal(const std::shared_ptr<Portal>& portal) {
@@ -29,3 +36,125 @@ int MapMediator::getAliveEnemyCount(int key) const {
 int MapMediator::getNewSummonerKey() const {
   return aliveEnemyCounts.empty() ? 1 : aliveEnemyCounts.rbegin()->first + 1;
 }
+
+// ---------------------------------------------------------------------------
+// Named characters
+
+namespace {
+
+void reportMissing(bool shortMessage, const std::string& operation, const std::string& name) {
+  if (shortMessage) {
+    logLine(name + "というキャラは存在しません。");
+  } else {
+    logLine("this->" + operation + "() : " + name + "というキャラは存在しません");
+  }
+}
+
+// The story flag a companion travels under; without playing data nothing is
+// written (the playing data reports it).
+void setFriendFlag(const std::string& name, int value) {
+  if (!SaveDataManager::getPlayingData()) {
+    logLine("プレイ中のデータが空です。");
+    return;
+  }
+  SaveDataManager::setFlag(name + "_friend", value);
+}
+
+}  // namespace
+
+std::shared_ptr<Chara> MapMediator::findNamed(const std::string& name, bool& present) const {
+  auto it = charasByName.find(name);
+  present = it != charasByName.end();
+  return present ? it->second.lock() : nullptr;
+}
+
+void MapMediator::moveTo(bool snap, bool shortMessage, const std::string& name, double x, double y) {
+  bool present = false;
+  std::shared_ptr<Chara> chara = findNamed(name, present);
+  if (!present) reportMissing(shortMessage, "moveTo", name);
+  if (!chara) return;
+  chara->setGroundLine(nullptr);
+  chara->pos = Coordinates(x, y);
+  if (!snap) return;
+  // One collision move straight down: over a deep pit the character stays
+  // in the air, 4000 below the target.
+  chara->vel = Coordinates(0, -4000);
+  moveWithMapCollision(*chara);
+  chara->pos = chara->pos.plus(chara->vel);
+  chara->vel = Coordinates();
+  chara->lastMove = Coordinates();
+}
+
+void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
+  bool present = false;
+  std::shared_ptr<Chara> chara = findNamed(name, present);
+  if (!present) {
+    reportMissing(shortMessage, "eraseChara", name);
+    return;
+  }
+  if (chara && chara->createdByMapObject) {
+    logLine(name + "マップオブジェクトから生成されたキャラは消去できません");
+    return;
+  }
+  charasByName.erase(name);
+  if (friends.count(name)) {
+    friends.erase(name);
+  } else if (auto it = mapCharas.find(name); it != mapCharas.end()) {
+    mapCharas.erase(it);
+  }
+  if (SaveDataManager::getPlayingData() && SaveDataManager::getFlag(name + "_friend") > 0)
+    SaveDataManager::setFlag(name + "_friend", 0);
+}
+
+void MapMediator::changeEventRunSpeed(int speed, const std::string& name) {
+  bool present = false;
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->eventRunSpeed = speed;
+}
+
+void MapMediator::changeEventJumpPower(int power, const std::string& name) {
+  bool present = false;
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->eventJumpPower = power;
+}
+
+void MapMediator::changeLayer(const std::string& name, int layer) {
+  bool present = false;
+  std::shared_ptr<Chara> chara = findNamed(name, present);
+  if (!present) logLine(name + "というキャラは存在しません。");
+  if (!chara) return;
+  // Filed again by the drawer under the new layer.
+  chara->hide();
+  chara->layer = layer;
+  chara->show();
+}
+
+int MapMediator::releaseClosedTalkBalloon(const std::string& name) {
+  bool present = false;
+  std::shared_ptr<Chara> chara = findNamed(name, present);
+  auto owner = std::dynamic_pointer_cast<EventOwner>(chara);
+  return owner ? owner->releaseClosedTalkBalloon() : 1;
+}
+
+std::weak_ptr<Chara> MapMediator::getFriend(const std::string& name) const {
+  auto it = friends.find(name);
+  return it == friends.end() ? std::weak_ptr<Chara>() : std::weak_ptr<Chara>(it->second);
+}
+
+void MapMediator::deleteFriend(const std::string& name) {
+  friends.erase(name);
+  charasByName.erase(name);
+  setFriendFlag(name, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Temporary grounds of scripts
+
+void MapMediator::addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground) {
+  scriptGrounds[owner.getSerial()][groundId] = ground;
+}
+
+void MapMediator::deleteGroundOfOwner(const Mover& owner, int groundId) {
+  auto it = scriptGrounds.find(owner.getSerial());
+  if (it != scriptGrounds.end()) it->second.erase(groundId);
+}
+
+void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.erase(owner.getSerial()); }
