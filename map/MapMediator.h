@@ -187,6 +187,9 @@ class MapMediator {
   void addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground);
   void deleteGroundOfOwner(const Mover& owner, int groundId);
   void deleteAllGroundOfOwner(const Mover& owner);
+  // Every enemy leaves at once (no defeat, no drops); the clusters' counts
+  // go with them.
+  void deleteAllEnemies();
   // What the map build filled in.
   const std::map<double, std::shared_ptr<Canvas>>& getCanvases() const { return canvases; }
   const std::list<std::shared_ptr<Water>>& getWaters() const { return waters; }

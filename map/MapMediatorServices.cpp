@@ -158,3 +158,14 @@ void MapMediator::deleteGroundOfOwner(const Mover& owner, int groundId) {
 }
 
 void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.erase(owner.getSerial()); }
+
+// ---------------------------------------------------------------------------
+// Enemies
+
+void MapMediator::deleteAllEnemies() {
+  enemies.clear();
+  if (enemyPartition) enemyPartition->reset();
+  // Scripts waiting on a summoner's cluster see it gone instead of waiting
+  // for ever on enemies that no longer exist.
+  aliveEnemyCounts.clear();
+}

@@ -104,4 +104,9 @@ TEST_F(MapTest, ScriptGroundsBoardAndSummonerKeys) {
   EXPECT_EQ(hub->getNewSummonerKey(), 8);
   EXPECT_EQ(hub->getAliveEnemyCount(7), 2);
   EXPECT_EQ(hub->getAliveEnemyCount(3), 0);
+
+  hub->deleteAllEnemies();
+  EXPECT_TRUE(hub->getEnemies().empty());
+  EXPECT_EQ(hub->getAliveEnemyCount(7), 0);
+  EXPECT_EQ(hub->getNewSummonerKey(), 1);
 }
