@@ -32,6 +32,15 @@
 
 GameMain gameMain;
 // Right after the definition above, so nothing in the program asks before.
+const Lifecycle* GameMain::quittingLifecycle() {
+  class Quitting : public Lifecycle {
+   public:
+    bool isQuitting() const override { return true; }
+  };
+  static const Lifecycle* const answer = new Quitting;
+  return answer;
+}
+
 static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
 
 namespace {

@@ -29,8 +29,11 @@ class GameMain : public Lifecycle {
   // The global game answers the lower layers' lifecycle questions (see
   // GameMain.cpp); one being destroyed stops answering.
   ~GameMain() override {
-    if (&Lifecycle::current() == this) Lifecycle::install(nullptr);
+    if (&Lifecycle::current() == this) Lifecycle::install(quitting ? quittingLifecycle() : nullptr);
   }
+  // Answers "quitting" for good: what the program's exit destroys after the
+  // game object leaves the tables it used alone.
+  static const Lifecycle* quittingLifecycle();
 
   // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
   enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
