@@ -27,10 +27,7 @@ class SystemBalloon;
 class GameMain : public Lifecycle {
  public:
   // The global game answers the lower layers' lifecycle questions (see
-  // GameMain.cpp); one being destroyed stops answering.
-  ~GameMain() override {
-    if (&Lifecycle::current() == this) Lifecycle::install(nullptr);
-  }
+  // GameMain.cpp) until it is destroyed.
 
   // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
   enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
