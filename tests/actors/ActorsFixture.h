@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/recording/RecordingPlatform.h"
+#include "support/Records.h"
 
-class ImageData;
 class Mover;
 
 namespace actorstest {
