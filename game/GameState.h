@@ -1,6 +1,6 @@
 // The game states: the field, the two event states and the start-up (title)
-// state. GameMain holds one of each, makes the current one and steps it once
-// per update step.
+// state. GameMain holds one of each and steps the current one once per update
+// step.
 #pragma once
 
 #include <memory>
