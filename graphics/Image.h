@@ -3,9 +3,9 @@
 // screen pixels, mirrored by the facing of the body it belongs to. A map
 // background may carry a small script that switches it by story flags.
 //
-// The record types stay out of this header (their helpers clash with the
-// shell's geometry types), so the constructors from records live in their
-// own source file.
+// The record types stay out of this header, so that code drawing images
+// does not pull in the serialization headers; the constructors from records
+// live in ImageFromRecord.cpp.
 #pragma once
 
 #include <functional>
