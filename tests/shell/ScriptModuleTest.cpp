@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ int light(lua_State* L) {
   return answerNothing(L);
 }
 
-int litValue(lua_State* L) { return answerOr(L, ScriptContext<Lamp>::get(L), -1, [](Lamp& l) { return l.lit; }); }
+int litValue(lua_State* L) {
+  return answerOr(L, ScriptContext<Lamp>::get(L), -1, [](Lamp& l) { return l.lit; });
+}
 
 int open(lua_State* L) {
   std::shared_ptr<Door> door = ScriptOwner<Door>::find(L, "no door");
@@ -65,6 +68,20 @@ TEST(ScriptModule, AListRegistersItsModulesFunctionsThenConstantsInOrder) {
   static constexpr ScriptModule hidingModule{"hiding", hiding};
   static constexpr const ScriptModule* hidingList[] = {&hidingModule};
   EXPECT_NONFATAL_FAILURE(expectEachNameRegisteredOnce(hidingList), "print hides a global");
+}
+
+TEST(ScriptModule, AThrowingFunctionFailsItsScriptOnly) {
+  static constexpr LuaFunction failing[] = {
+      {"fails", [](lua_State*) -> int { throw std::runtime_error("no such door"); }}};
+  static constexpr ScriptModule failingModule{"failing", failing};
+  static constexpr const ScriptModule* list[] = {&kLampModule, &failingModule};
+  const ScriptCase cases[] = {
+      {.title = "thrown", .chunk = "fails()", .results = {"error: case:1: fails: no such door"}},
+      {.title = "caught by the script",
+       .chunk = "local ok = pcall(fails) return ok, litValue()",
+       .results = {"false", "-1"}},
+  };
+  runScriptCases(list, cases);
 }
 
 TEST(ScriptModule, TheArgumentCountMessage) {

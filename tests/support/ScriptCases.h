@@ -107,7 +107,8 @@ inline void expectEachNameRegisteredOnce(ScriptModuleList modules) {
     for (const LuaConstant& c : module->constants) {
       ASSERT_TRUE(c.name) << module->name;
       lua_getglobal(lua, c.name);
-      EXPECT_TRUE(lua_isnumber(lua, -1) && lua_tonumber(lua, -1) == c.value) << module->name << ": " << c.name;
+      EXPECT_TRUE(lua_isnumber(lua, -1) && lua_tonumber(lua, -1) == c.value)
+          << module->name << ": " << c.name;
       lua_pop(lua, 1);
     }
   }
