@@ -7,7 +7,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/qz/QzReader.h"
-#include "events/FlagFunctions.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "graphics/Camera.h"

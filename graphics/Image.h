@@ -19,7 +19,6 @@ class ImageData;
 class Anchor;
 class LuaState;
 struct BgImageData;
-struct lua_State;
 
 class Image : public Drawed<Image> {
  public:
@@ -167,14 +166,11 @@ class Image : public Drawed<Image> {
 std::shared_ptr<Image> makeImage(ImageData& record, bool screenSpace, bool followOwnerFacing,
                                  const std::shared_ptr<Anchor>& owner, double depth);
 
-// What the images ask of the parts above the shell. Empty hooks answer
-// "no game is being played" and register nothing.
+// What the images ask of the game above them. Empty hooks answer "no game is
+// being played".
 struct ImageHooks {
   // Playing data exists (a game is being played).
   std::function<bool()> gamePlaying;
-  // Registers getFlag and setFlag, the story-flag functions of the event
-  // scripts, in a background script's state.
-  std::function<void(lua_State*)> registerFlagFunctions;
 };
 ImageHooks& imageHooks();
 

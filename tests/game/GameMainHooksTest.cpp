@@ -102,15 +102,6 @@ TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
   EXPECT_TRUE(sound.seInstances.empty());
   EXPECT_TRUE(Logger::getInstance()->getPending().empty());
   EXPECT_TRUE(Logger::getInstance()->getShown().empty());
-
-  // Background scripts read the story flags of that play.
-  SaveDataManager::setFlag("lamp", 3);
-  lua_State* L = luaL_newstate();
-  ASSERT_TRUE(imageHooks().registerFlagFunctions);
-  imageHooks().registerFlagFunctions(L);
-  ASSERT_EQ(luaL_dostring(L, "return getFlag('lamp')"), 0);
-  EXPECT_EQ(lua_tonumber(L, -1), 3);
-  lua_close(L);
 }
 
 TEST_F(GameMainHooksTest, TheConfiguredMusicVolumeReachesThePlayingMusic) {

@@ -9,6 +9,7 @@
 #include "support/Records.h"
 #include "support/Sounds.h"
 #include "actors/Chara.h"
+#include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
@@ -466,15 +467,9 @@ TEST_F(BackgroundImageTest, MissingRecordGivesAHundredSquareThatNeverDraws) {
 }
 
 TEST_F(BackgroundImageTest, ScriptSwitchesTheImageByFlagsWhileAGameIsPlayed) {
-  static int lamp = 0;
-  lamp = 0;
-  imageHooks().registerFlagFunctions = [](lua_State* L) {
-    lua_pushcfunction(L, [](lua_State* S) -> int {
-      lua_pushnumber(S, argString(S, 1) == "lamp" ? lamp : 0);
-      return 1;
-    });
-    lua_setglobal(L, "getFlag");
-  };
+  SaveDataManager::resetInstance();
+  SaveDataManager::playData(1, true);
+  SaveDataManager::setFlag("lamp", 0);
   writeScript("lamp", "function isOn() return getFlag('lamp') end\n");
   ImageData d = sheet({0});
   auto image = std::make_shared<Image>(placement("lamp"), &d, nullptr);
@@ -485,8 +480,9 @@ TEST_F(BackgroundImageTest, ScriptSwitchesTheImageByFlagsWhileAGameIsPlayed) {
   EXPECT_TRUE(image->drawImage());
   imageHooks().gamePlaying = [] { return true; };
   EXPECT_FALSE(image->drawImage());
-  lamp = 1;
+  SaveDataManager::setFlag("lamp", 1);
   EXPECT_TRUE(image->drawImage());
+  SaveDataManager::resetInstance();
 }
 
 TEST_F(BackgroundImageTest, SetParamsLeavesNoChangeArgumentsAndResetRewinds) {
