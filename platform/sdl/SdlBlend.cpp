@@ -64,24 +64,45 @@ BlendPlan planBlend(int mode, int param) {
   return plan;
 }
 
-void combinePixel(int mode, std::uint8_t pr, std::uint8_t pg, std::uint8_t pb, std::uint8_t pa,
-                  std::uint8_t& dr, std::uint8_t& dg, std::uint8_t& db) {
-  auto clamp8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-  if (mode == kBlendSub) {
-    dr = clamp8(dr - pr);
-    dg = clamp8(dg - pg);
-    db = clamp8(db - pb);
-  } else if (mode == kBlendMul) {
-    auto one = [&](std::uint8_t d, std::uint8_t p) { return clamp8((d * (p + 255 - pa) + 127) / 255); };
-    dr = one(dr, pr);
-    dg = one(dg, pg);
-    db = one(db, pb);
-  } else if (mode == kBlendInvSrc) {
-    auto one = [&](std::uint8_t d, std::uint8_t p) { return clamp8((d * (255 - pa) + 127) / 255 + pa - p); };
-    dr = one(dr, pr);
-    dg = one(dg, pg);
-    db = one(db, pb);
+namespace {
+
+// One channel of each CPU-path mode: frame d, premultiplied colour p,
+// coverage pa.
+struct Subtract {
+  static int channel(int d, int p, int) { return d - p; }
+};
+struct Multiply {
+  static int channel(int d, int p, int pa) { return (d * (p + 255 - pa) + 127) / 255; }
+};
+struct InverseSource {
+  static int channel(int d, int p, int pa) { return (d * (255 - pa) + 127) / 255 + pa - p; }
+};
+
+// The mode is fixed for the whole loop, and the loop has no branch, so the
+// compiler can keep it in vector registers.
+template <class Mode>
+void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const int pa = static_cast<int>(s >> 24);
+    std::uint32_t out = d & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      int v = Mode::channel(static_cast<int>((d >> shift) & 0xFF), static_cast<int>((s >> shift) & 0xFF), pa);
+      out |= static_cast<std::uint32_t>(std::clamp(v, 0, 255)) << shift;
+    }
+    dst[i] = out;
   }
+}
+
+}  // namespace
+
+void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  if (mode == kBlendSub)
+    combine<Subtract>(src, dst, n);
+  else if (mode == kBlendMul)
+    combine<Multiply>(src, dst, n);
+  else if (mode == kBlendInvSrc)
+    combine<InverseSource>(src, dst, n);
 }
 
 }  // namespace platform::sdl

@@ -460,16 +460,7 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, dst.data(), clipped.w * 4);
-  for (std::size_t i = 0; i < n; ++i) {
-    Uint32 s = src[i];
-    Uint8 pa = static_cast<Uint8>(s >> 24);
-    if (pa == 0 && (s & 0xFFFFFFu) == 0) continue;
-    Uint32 d = dst[i];
-    Uint8 dr = static_cast<Uint8>(d >> 16), dg = static_cast<Uint8>(d >> 8), db = static_cast<Uint8>(d);
-    combinePixel(plan.mode, static_cast<Uint8>(s >> 16), static_cast<Uint8>(s >> 8), static_cast<Uint8>(s),
-                 pa, dr, dg, db);
-    dst[i] = (d & 0xFF000000u) | (Uint32(dr) << 16) | (Uint32(dg) << 8) | db;
-  }
+  combinePixels(plan.mode, src.data(), dst.data(), n);
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
 }
 

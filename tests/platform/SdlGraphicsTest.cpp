@@ -469,3 +469,43 @@ TEST_F(Drawing, MemoryPicturesArePixelsOnly) {
 }
 
 }  // namespace
+
+// Every pair of frame value d and source value s (one 256 x 256 block, d down,
+// s across): the multiply of an opaque source at full strength is
+// (d * s + 127) / 255 exactly, whichever way it is drawn, and so is the copy
+// of an opaque picture loaded with or without its transparency.
+TEST_F(Drawing, FullStrengthMultiplyAndOpaqueCopiesHoldForEveryValue) {
+  Handle frame = graphics->loadPicture(makePng("d.png", 256, 256, [](int, int y) {
+    return Rgba{y, 255 - y, y, 255};
+  }));
+  Handle src = graphics->loadPicture(makePng("s.png", 256, 256, [](int x, int) {
+    return Rgba{x, x, 255 - x, 255};
+  }));
+  ASSERT_NE(frame, kNone);
+  ASSERT_NE(src, kNone);
+  for (bool trans : {false, true}) {
+    clear(0, 0, 0);
+    graphics->setBlend(kBlendNone, 255);
+    graphics->draw(0, 0, frame, trans);
+    graphics->draw(300, 0, src, trans);
+    graphics->setBlend(kBlendMul, 255);
+    graphics->draw(0, 0, src, trans);
+    graphics->setBlend(kBlendNone, 255);
+    std::vector<Uint32> px(static_cast<std::size_t>(kScreenWidth) * 256);
+    SDL_Rect rows{0, 0, kScreenWidth, 256};
+    SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+    ASSERT_EQ(SDL_RenderReadPixels(ctx->renderer, &rows, SDL_PIXELFORMAT_ARGB8888, px.data(), kScreenWidth * 4),
+              0);
+    int wrong = 0;
+    auto mul = [](int d, int s) { return (d * s + 127) / 255; };
+    for (int d = 0; d < 256; ++d)
+      for (int s = 0; s < 256; ++s) {
+        Uint32 got = px[static_cast<std::size_t>(d) * kScreenWidth + s];
+        Uint32 copied = px[static_cast<std::size_t>(d) * kScreenWidth + 300 + s];
+        Uint32 want = (Uint32(mul(d, s)) << 16) | (Uint32(mul(255 - d, s)) << 8) | Uint32(mul(d, 255 - s));
+        Uint32 wantCopy = (Uint32(s) << 16) | (Uint32(s) << 8) | Uint32(255 - s);
+        if ((got & 0xFFFFFFu) != want || (copied & 0xFFFFFFu) != wantCopy) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "trans " << trans;
+  }
+}
