@@ -67,30 +67,31 @@ BlendPlan planBlend(int mode, int param) {
 namespace {
 
 // One channel of each CPU-path mode: frame d, premultiplied colour p,
-// coverage pa.
+// coverage pa. In unsigned arithmetic, which the compiler keeps in vector
+// registers (division by 255 becomes a multiply and a shift).
 struct Subtract {
-  static int channel(int d, int p, int) { return d - p; }
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t) { return d > p ? d - p : 0; }
 };
 struct Multiply {
-  static int channel(int d, int p, int pa) { return (d * (p + 255 - pa) + 127) / 255; }
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t pa) {
+    return std::min<std::uint32_t>((d * (p + 255 - pa) + 127) / 255, 255);
+  }
 };
 struct InverseSource {
-  static int channel(int d, int p, int pa) { return (d * (255 - pa) + 127) / 255 + pa - p; }
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t pa) {
+    const std::uint32_t v = (d * (255 - pa) + 127) / 255 + pa;
+    return v > p ? std::min<std::uint32_t>(v - p, 255) : 0;
+  }
 };
 
-// The mode is fixed for the whole loop, and the loop has no branch, so the
-// compiler can keep it in vector registers.
+// The mode is fixed for the whole loop, and the loop has no branch.
 template <class Mode>
 void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t s = src[i], d = dst[i];
-    const int pa = static_cast<int>(s >> 24);
-    std::uint32_t out = d & 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      int v = Mode::channel(static_cast<int>((d >> shift) & 0xFF), static_cast<int>((s >> shift) & 0xFF), pa);
-      out |= static_cast<std::uint32_t>(std::clamp(v, 0, 255)) << shift;
-    }
-    dst[i] = out;
+    const std::uint32_t s = src[i], d = dst[i], pa = s >> 24;
+    dst[i] = (d & 0xFF000000u) | (Mode::channel((d >> 16) & 0xFF, (s >> 16) & 0xFF, pa) << 16) |
+             (Mode::channel((d >> 8) & 0xFF, (s >> 8) & 0xFF, pa) << 8) |
+             Mode::channel(d & 0xFF, s & 0xFF, pa);
   }
 }
 
@@ -103,6 +104,20 @@ void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::
     combine<Multiply>(src, dst, n);
   else if (mode == kBlendInvSrc)
     combine<InverseSource>(src, dst, n);
+}
+
+void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  // w / 255 == (w + 1 + (w >> 8)) >> 8 for every w below 65535; here w is at
+  // most 255 * 255 + 127.
+  auto one = [](std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t w = d * s + 127;
+    return (w + 1 + (w >> 8)) >> 8;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    dst[i] = (d & 0xFF000000u) | (one((d >> 16) & 0xFF, (s >> 16) & 0xFF) << 16) |
+             (one((d >> 8) & 0xFF, (s >> 8) & 0xFF) << 8) | one(d & 0xFF, s & 0xFF);
+  }
 }
 
 }  // namespace platform::sdl

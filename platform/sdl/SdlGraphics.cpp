@@ -14,8 +14,8 @@
 
 namespace platform::sdl {
 
-// One decoded picture file (or capture): its pixels, kept for pixel reads and
-// for making textures. Cut and derived pictures share it.
+// The decoded file of memory pictures: pixels for reads, never drawn.
+// Pictures derived from it share it.
 struct SdlGraphics::Store {
   SDL_Surface* surface = nullptr;  // ARGB8888
   ~Store() {
@@ -23,14 +23,20 @@ struct SdlGraphics::Store {
   }
 };
 
-// A picture's own textures, cut from the store. SDL's software renderer is
-// several times slower with a small part of a big texture than with a small
-// texture, so cut pictures do not draw from their sheet.
+// A drawable picture's textures; they hold its only copy of the pixels. SDL's
+// software renderer is several times slower with a small part of a big
+// texture than with a small texture, so cut pictures get textures of their
+// own rather than draw from their sheet.
 struct SdlGraphics::Textures {
-  // [mirrored][opaque]: opaque has alpha forced to 255, for draws without
-  // transparency; mirrored is flipped left-right, because SDL's software
-  // renderer draws a flipped copy at half the speed of a plain one.
+  // [mirrored][opaque]. [0][0] is the picture as loaded, a streaming texture
+  // so that its pixels can be read back to make the others on first use.
+  // Mirrored is flipped left-right, because SDL's software renderer draws a
+  // flipped copy at half the speed of a plain one. Opaque has alpha forced
+  // to 255, for draws without transparency; only a picture with a
+  // transparent pixel needs one.
   SDL_Texture* slot[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  bool transparent = false;
+  int w = 0, h = 0;
   ~Textures() {
     for (auto& row : slot)
       for (SDL_Texture* t : row)
@@ -55,24 +61,39 @@ SDL_Surface* loadSurface(const std::string& path) {
   return argb;
 }
 
-// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha
-// 255, `mirrored` flips it left-right.
-SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque,
-                        bool mirrored) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+// A texture of one rectangle of ARGB8888 pixels (`pitch` bytes a row),
+// written straight into the texture; `opaque` forces alpha 255, `mirrored`
+// flips it left-right. `transparent`, when given, tells whether any pixel
+// of the rectangle has alpha below 255.
+SDL_Texture* cutTexture(SDL_Renderer* r, const void* pixels, int pitch, const SDL_Rect& rect, bool opaque,
+                        bool mirrored, bool* transparent = nullptr) {
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
   if (!t) return nullptr;
-  std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
-  for (int y = 0; y < rect.h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x,
-                static_cast<std::size_t>(rect.w) * 4);
+  void* out = nullptr;
+  int outPitch = 0;
+  if (SDL_LockTexture(t, nullptr, &out, &outPitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
   }
-  if (opaque)
-    for (Uint32& p : px) p |= 0xFF000000u;
-  if (mirrored)
-    for (int y = 0; y < rect.h; ++y) std::reverse(px.begin() + y * rect.w, px.begin() + (y + 1) * rect.w);
-  SDL_UpdateTexture(t, nullptr, px.data(), rect.w * 4);
+  Uint32 alphas = 0xFF000000u;
+  const std::size_t w = static_cast<std::size_t>(rect.w);
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                       static_cast<std::ptrdiff_t>(rect.y + y) * pitch) +
+                       rect.x;
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<std::ptrdiff_t>(y) * outPitch);
+    if (transparent)
+      for (std::size_t x = 0; x < w; ++x) alphas &= from[x];
+    if (mirrored)
+      std::reverse_copy(from, from + w, to);
+    else
+      std::memcpy(to, from, w * 4);
+    if (opaque)
+      for (std::size_t x = 0; x < w; ++x) to[x] |= 0xFF000000u;
+  }
+  SDL_UnlockTexture(t);
+  if (transparent) *transparent = alphas != 0xFF000000u;
   return t;
 }
 
@@ -249,6 +270,16 @@ Handle SdlGraphics::add(Picture p) {
   return h;
 }
 
+Handle SdlGraphics::addDrawable(const void* pixels, int pitch, const SDL_Rect& rect) {
+  if (!ctx_->renderer) return kNone;
+  auto t = std::make_shared<Textures>();
+  t->w = rect.w;
+  t->h = rect.h;
+  t->slot[0][0] = cutTexture(ctx_->renderer, pixels, pitch, rect, false, false, &t->transparent);
+  if (!t->slot[0][0]) return kNone;
+  return add(Picture{nullptr, SDL_Rect{0, 0, rect.w, rect.h}, false, std::move(t)});
+}
+
 std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
   auto store = std::make_shared<Store>();
   store->surface = argb;
@@ -259,12 +290,9 @@ Handle SdlGraphics::loadPicture(const std::string& path) {
   if (!ctx_->renderer) return kNone;
   SDL_Surface* s = loadSurface(path);
   if (!s) return kNone;
-  SDL_Rect rect{0, 0, s->w, s->h};
-  Handle h = add(Picture{makeStore(s), rect, false, nullptr});
-  if (!drawable(h)) {
-    pictures_.erase(h);
-    return kNone;
-  }
+  // The texture keeps the pixels; the decoded surface goes at once.
+  Handle h = addDrawable(s->pixels, s->pitch, SDL_Rect{0, 0, s->w, s->h});
+  SDL_FreeSurface(s);
   return h;
 }
 
@@ -276,14 +304,18 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
   if (!s) return false;
   const std::int64_t rows = (std::int64_t(count) + xCount - 1) / xCount;
   const std::int64_t cols = std::min(count, xCount);
-  if (cols * w > s->w || rows * h > s->h) {
-    SDL_FreeSurface(s);
-    return false;
+  bool ok = cols * w <= s->w && rows * h <= s->h;
+  for (int i = 0; ok && i < count; ++i) {
+    Handle cell = addDrawable(s->pixels, s->pitch, SDL_Rect{(i % xCount) * w, (i / xCount) * h, w, h});
+    ok = cell != kNone;
+    if (ok) out.push_back(cell);
   }
-  auto store = makeStore(s);
-  for (int i = 0; i < count; ++i)
-    out.push_back(add(Picture{store, {(i % xCount) * w, (i / xCount) * h, w, h}, false, nullptr}));
-  return true;
+  SDL_FreeSurface(s);
+  if (!ok) {
+    for (Handle cell : out) pictures_.erase(cell);
+    out.clear();
+  }
+  return ok;
 }
 
 Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
@@ -291,7 +323,15 @@ Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
   if (it == pictures_.end() || w <= 0 || h <= 0 || x < 0 || y < 0) return kNone;
   const Picture& p = it->second;
   if (std::int64_t(x) + w > p.rect.w || std::int64_t(y) + h > p.rect.h) return kNone;
-  return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly, nullptr});
+  if (p.memoryOnly) return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, true, nullptr});
+  // A drawable picture's pixels are in its plain texture.
+  SDL_Texture* plain = p.textures ? p.textures->slot[0][0] : nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!plain || SDL_LockTexture(plain, nullptr, &pixels, &pitch) != 0) return kNone;
+  Handle made = addDrawable(pixels, pitch, SDL_Rect{x, y, w, h});
+  SDL_UnlockTexture(plain);
+  return made;
 }
 
 Handle SdlGraphics::loadMemoryPicture(const std::string& path) {
@@ -329,13 +369,7 @@ bool SdlGraphics::readFrame(std::vector<Uint32>& px) {
 Handle SdlGraphics::captureScreen() {
   std::vector<Uint32> px;
   if (!readFrame(px)) return kNone;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return kNone;
-  for (int y = 0; y < kScreenHeight; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth,
-                kScreenWidth * 4);
-  return add(Picture{makeStore(s), {0, 0, kScreenWidth, kScreenHeight}, false, nullptr});
+  return addDrawable(px.data(), kScreenWidth * 4, SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
 }
 
 bool SdlGraphics::saveScreenPng(const std::string& path) {
@@ -395,10 +429,16 @@ SdlGraphics::Picture* SdlGraphics::drawable(Handle h) {
 }
 
 SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
-  if (!ctx_->renderer) return nullptr;
-  if (!p.textures) p.textures = std::make_shared<Textures>();
-  SDL_Texture*& slot = p.textures->slot[mirrored][!trans];
-  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans, mirrored);
+  if (!ctx_->renderer || !p.textures) return nullptr;
+  Textures& t = *p.textures;
+  const bool opaque = !trans && t.transparent;
+  SDL_Texture*& slot = t.slot[mirrored][opaque];
+  if (slot) return slot;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!t.slot[0][0] || SDL_LockTexture(t.slot[0][0], nullptr, &pixels, &pitch) != 0) return nullptr;
+  slot = cutTexture(ctx_->renderer, pixels, pitch, SDL_Rect{0, 0, t.w, t.h}, opaque, mirrored);
+  SDL_UnlockTexture(t.slot[0][0]);
   return slot;
 }
 
@@ -464,6 +504,28 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
 }
 
+bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y) {
+  if (!tex || !prepare()) return false;
+  const SDL_Rect placed{x, y, from.w, from.h};
+  SDL_Rect c;
+  if (!SDL_IntersectRect(&placed, &area_, &c)) return true;
+  std::vector<Uint32> frame(static_cast<std::size_t>(c.w) * c.h);
+  if (SDL_RenderReadPixels(ctx_->renderer, &c, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4) != 0)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  for (int row = 0; row < c.h; ++row) {
+    const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                    static_cast<std::ptrdiff_t>(from.y + c.y - y + row) * pitch) +
+                    (from.x + c.x - x);
+    multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
+  }
+  SDL_UnlockTexture(tex);
+  SDL_UpdateTexture(ctx_->frame, &c, frame.data(), c.w * 4);
+  return true;
+}
+
 void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg,
                        const SDL_FPoint* centre, int flip, bool trans) {
   if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
@@ -480,6 +542,20 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
   SDL_Rect from = src;
   if (mirrored) from.x = p.rect.w - src.x - src.w;
   SDL_Texture* tex = textureFor(p, trans, mirrored);
+  // Without a transparent pixel, a plain draw at full strength is a copy.
+  const bool untinted = brightR_ == 255 && brightG_ == 255 && brightB_ == 255;
+  const bool unscaled = dst.w == float(src.w) && dst.h == float(src.h);
+  const bool opaque =
+      angleDeg == 0.0 && (!trans || (!p.textures->transparent && untinted && unscaled));
+  // An opaque picture multiplied at full strength at a whole pixel: the
+  // frame is combined with the picture's own pixels, with no scratch draw.
+  // (SDL's multiply rounds down, so it would darken the frame a little.)
+  const BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (opaque && plan.mode == kBlendMul && plan.alphaMod == 255 && untinted && unscaled &&
+      (flip == SDL_FLIP_NONE || mirrored) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) &&
+      std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f &&
+      multiplyOpaque(tex, from, static_cast<int>(dst.x), static_cast<int>(dst.y)))
+    return;
   submit(
       tex, boundsOf(corners.data(), 4),
       [&](SDL_Texture* t, Uint8) {
@@ -488,7 +564,7 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
         else
           SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
       },
-      !trans && angleDeg == 0.0);
+      opaque);
 }
 
 // Textured (p set) or plain triangles; the vertex colours already carry the

@@ -509,3 +509,30 @@ TEST_F(Drawing, FullStrengthMultiplyAndOpaqueCopiesHoldForEveryValue) {
     EXPECT_EQ(wrong, 0) << "trans " << trans;
   }
 }
+
+// The multiply keeps to the draw area and to the picture's place, mirrored
+// or not, and a part of a picture multiplies that part only.
+TEST_F(Drawing, MultiplyKeepsToTheAreaAndThePicture) {
+  Handle pic = graphics->loadPicture(makePng("m.png", 40, 20, [](int x, int) {
+    return x < 20 ? Rgba{128, 255, 0, 255} : Rgba{255, 0, 128, 255};
+  }));
+  ASSERT_NE(pic, kNone);
+  clear(200, 200, 200);
+  graphics->setBlend(kBlendMul, 255);
+  graphics->setDrawArea(10, 10, 100, 60);
+  graphics->draw(3, 5, pic, false);
+  graphics->draw(50, 30, pic, true, true);
+  graphics->drawRect(0, 40, 20, 0, 20, 20, pic, false);
+  graphics->resetDrawArea();
+  const Rgba grey{200, 200, 200, 255}, left{100, 200, 0, 255}, right{200, 0, 100, 255};
+  EXPECT_TRUE(near(at(9, 10), grey, 0));    // left of the area
+  EXPECT_TRUE(near(at(10, 10), left, 0));   // the picture's left half
+  EXPECT_TRUE(near(at(42, 24), right, 0));  // its right half
+  EXPECT_TRUE(near(at(43, 24), grey, 0));   // past the picture
+  EXPECT_TRUE(near(at(42, 25), grey, 0));   // below it
+  EXPECT_TRUE(near(at(50, 30), right, 0));  // mirrored: the right half first
+  EXPECT_TRUE(near(at(89, 30), left, 0));
+  EXPECT_TRUE(near(at(10, 45), right, 0));  // the part: the right half only
+  EXPECT_TRUE(near(at(20, 45), grey, 0));
+  EXPECT_TRUE(near(at(95, 59), grey, 0));   // inside the area, outside every draw
+}
