@@ -495,7 +495,9 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   op(tex, plan.alphaMod);
 
   const std::size_t n = static_cast<std::size_t>(clipped.w) * clipped.h;
-  std::vector<Uint32> src(n), dst(n);
+  std::vector<Uint32>&src = scratchBuffer_, &dst = frameBuffer_;
+  src.resize(n);
+  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, src.data(), clipped.w * 4);
   SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
@@ -509,20 +511,26 @@ bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, 
   const SDL_Rect placed{x, y, from.w, from.h};
   SDL_Rect c;
   if (!SDL_IntersectRect(&placed, &area_, &c)) return true;
-  std::vector<Uint32> frame(static_cast<std::size_t>(c.w) * c.h);
-  if (SDL_RenderReadPixels(ctx_->renderer, &c, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4) != 0)
-    return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-  for (int row = 0; row < c.h; ++row) {
-    const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
-                                                    static_cast<std::ptrdiff_t>(from.y + c.y - y + row) * pitch) +
-                    (from.x + c.x - x);
-    multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
+  // A band of rows at a time: the frame's pixels are read back into a
+  // buffer that stays small.
+  const int band = std::max(1, 65536 / c.w);
+  std::vector<Uint32>& frame = frameBuffer_;
+  frame.resize(static_cast<std::size_t>(c.w) * std::min(band, c.h));
+  for (int top = 0; top < c.h; top += band) {
+    const SDL_Rect part{c.x, c.y + top, c.w, std::min(band, c.h - top)};
+    SDL_RenderReadPixels(ctx_->renderer, &part, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4);
+    for (int row = 0; row < part.h; ++row) {
+      const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(from.y + part.y - y + row) * pitch) +
+                      (from.x + c.x - x);
+      multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
+    }
+    SDL_UpdateTexture(ctx_->frame, &part, frame.data(), c.w * 4);
   }
   SDL_UnlockTexture(tex);
-  SDL_UpdateTexture(ctx_->frame, &c, frame.data(), c.w * 4);
   return true;
 }
 

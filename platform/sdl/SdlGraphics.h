@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlParts.h"
@@ -108,6 +109,8 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
+  // Pixels read back for the CPU blends, kept from draw to draw.
+  std::vector<Uint32> scratchBuffer_, frameBuffer_;
 
   int blendMode_ = kBlendNone;
   int blendParam_ = 255;
