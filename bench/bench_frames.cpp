@@ -1,4 +1,4 @@
-// bench-libs: app shell
+// bench-libs: app game platform_sdl
 // Frame times of the real game, headless on the software renderer: the demo's
 // title sequence (maker logo, title logo, main title), a click into a new
 // game, then the field. Each stage reports its mean and 99th-percentile frame
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/InputScript.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
-#include "shell/GameMain.h"
+#include "game/GameMain.h"
 
 namespace {
 

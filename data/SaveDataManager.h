@@ -17,7 +17,7 @@
 
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 class SaveDataManager : public Singleton<SaveDataManager> {
  public:
@@ -25,6 +25,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // above the data (actors, HUD, sound, message log, damage numbers). Each
   // owner installs its step; an empty one does nothing.
   struct SceneHooks {
+    // The drawer forgets every drawable.
+    std::function<void()> clearDrawer;
     std::function<void()> clearDamageNumbers;
     std::function<void()> stopAllSE;
     std::function<void()> stopBGM;
@@ -47,6 +49,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
     std::function<std::optional<int>()> playerNextLevelExp;
     // The music now playing takes the configured volume.
     std::function<void()> applyBGMVolume;
+    // Puts the live player at a position; nothing without a hub or a player.
+    std::function<void(const Coordinates&)> setPlayerPosition;
+    // The live player's position; none without a hub or a player.
+    std::function<std::optional<Coordinates>()> livePlayerPosition;
+    // Name of the map the live hub shows; none without a hub.
+    std::function<std::optional<std::string>()> liveMapName;
+    // Camera at (0, 0), zoom 1.0, following, then set on its follow target.
+    std::function<void()> resetCamera;
   };
   static SceneHooks& sceneHooks();
 

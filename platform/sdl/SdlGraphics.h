@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Graphics.h"
 #include "platform/sdl/SdlParts.h"
 
 namespace platform::sdl {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Types.h"
 #include "platform/sdl/SdlBlend.h"
 
 using namespace platform;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/archive/Archive32.h"
-#include "data/archive/JsonOArchive.h"
-#include "data/archive/LuaIArchive.h"
+#include "tools/gdtool/JsonOArchive.h"
+#include "tools/gdtool/LuaIArchive.h"
 
 namespace gdtool {
 
