@@ -51,6 +51,10 @@ TEST(QzKey, KeyingIsItsOwnInverseAndFollowsThePosition) {
     applyKey(c.data(), 37, k, pos);
     applyKey(c.data() + 37, c.size() - 37, k, pos + 37);
     EXPECT_EQ(b, c);
+    // From one buffer into another, the same bytes.
+    Bytes d(plain.size());
+    applyKey(plain.data(), d.data(), d.size(), k, pos);
+    EXPECT_EQ(d, b);
     applyKey(b.data(), b.size(), k, pos);
     EXPECT_EQ(b, plain);
   }
