@@ -156,9 +156,38 @@ TileVertex crossing(const TileVertex& a, const TileVertex& b, float da, float db
   return before(b, a) ? lerp(b, a, db / (db - da)) : lerp(a, b, da / (da - db));
 }
 
+// A list of at most N items in place: the clipper runs for every tile a
+// triangle covers, and a triangle cut by a tile's four borders has at most
+// seven corners.
+template <class T, std::size_t N>
+class SmallList {
+ public:
+  SmallList() = default;
+  SmallList(const T* first, const T* last) {
+    for (; first != last; ++first) push_back(*first);
+  }
+  void push_back(const T& x) {
+    if (n_ < N) items_[n_++] = x;
+  }
+  void pop_back() { --n_; }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T& front() const { return items_[0]; }
+  const T& back() const { return items_[n_ - 1]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + n_; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t n_ = 0;
+};
+using TilePiece = SmallList<TileVertex, 8>;
+
 // Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
-void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sign) {
-  std::vector<TileVertex> out;
+void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
+  TilePiece out;
   const std::size_t n = poly.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TileVertex& a = poly[i];
@@ -168,7 +197,7 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
     if (da >= 0) out.push_back(a);
     if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
   }
-  poly.swap(out);
+  poly = out;
 }
 
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
@@ -199,11 +228,13 @@ struct TextureMap {
   double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
 };
 
-bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, const TextureMap& map,
+// `tw` x `th` is the picture's size: a piece that is only part of a tile is
+// a copy of part of the picture when the tile is drawn at that size.
+bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;
   constexpr float kEps = 1e-3f;
-  std::vector<const TileVertex*> pts;
+  SmallList<const TileVertex*, 8> pts;
   for (const TileVertex& q : poly) {
     if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
       continue;
@@ -213,11 +244,17 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
       std::fabs(pts.front()->y - pts.back()->y) < kEps)
     pts.pop_back();
   if (pts.size() != 4) return false;
+  float u0 = pts[0]->u, u1 = u0, v0 = pts[0]->v, v1 = v0;
+  for (const TileVertex* q : pts) {
+    u0 = std::min(u0, q->u);
+    u1 = std::max(u1, q->u);
+    v0 = std::min(v0, q->v);
+    v1 = std::max(v1, q->v);
+  }
   const TileVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
   for (const TileVertex* q : pts) {
-    float du = q->u - tileU, dv = q->v - tileV;
-    int cu = std::fabs(du) < kEps ? 0 : (std::fabs(du - 1) < kEps ? 1 : -1);
-    int cv = std::fabs(dv) < kEps ? 0 : (std::fabs(dv - 1) < kEps ? 1 : -1);
+    int cu = std::fabs(q->u - u0) < kEps ? 0 : (std::fabs(q->u - u1) < kEps ? 1 : -1);
+    int cv = std::fabs(q->v - v0) < kEps ? 0 : (std::fabs(q->v - v1) < kEps ? 1 : -1);
     if (cu < 0 || cv < 0 || corner[cu][cv]) return false;
     corner[cu][cv] = q;
   }
@@ -230,15 +267,28 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
     if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
         std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
       return false;
-  const double xa = map.x(tileU, tileV), xb = map.x(tileU + 1.0, tileV);
-  const double ya = map.y(tileU, tileV), yd = map.y(tileU, tileV + 1.0);
+  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
+                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
+  // A part of a tile: only for a tile drawn upright at the picture's size,
+  // where each pixel shows the texel at its offset from the tile's corner.
+  constexpr double kSize = 1e-4;
+  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
+                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
+    return false;
   // The copies' edges follow the rule of SDL's triangles next to them.
   auto edge = [](double e) { return pixelEdge(e); };
+  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
+  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
   int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
   int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
   if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
   TileRect r;
   r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  if (!whole) {
+    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
+    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
+    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
+  }
   r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
   r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
                        static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
@@ -601,10 +651,11 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
           for (const TileRect& r : *rects) {
             SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
             SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
+            const SDL_Rect* from = r.src.w > 0 ? &r.src : nullptr;
             if (r.flip == SDL_FLIP_NONE)
-              SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
+              SDL_RenderCopy(ctx_->renderer, t, from, &r.dst);
             else
-              SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr,
+              SDL_RenderCopyEx(ctx_->renderer, t, from, &r.dst, 0, nullptr,
                                static_cast<SDL_RendererFlip>(r.flip));
           }
         }
@@ -744,7 +795,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
     for (long j = j0; j <= j1; ++j) {
       for (long i = i0; i <= i1; ++i) {
-        std::vector<TileVertex> poly(tri, tri + 3);
+        TilePiece poly(tri, tri + 3);
         if (i0 != i1) {
           clipPolygon(poly, true, float(i), 1);
           if (poly.size() >= 3) clipPolygon(poly, true, float(i + 1), -1);
@@ -753,7 +804,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
-        if (asTileRect(poly, float(i), float(j), map, rects)) continue;
+        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, rects)) continue;
         for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
           emit(poly[0], float(i), float(j));
           emit(poly[k], float(i), float(j));

@@ -17,6 +17,7 @@ namespace platform::sdl {
 // One tile of a repeated texture drawn as a plain copy.
 struct TileRect {
   SDL_Rect dst{};
+  SDL_Rect src{};  // the part of the picture; empty for all of it
   int flip = 0;
   SDL_Color colour{255, 255, 255, 255};
 };
