@@ -106,17 +106,18 @@ void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::
     combine<InverseSource>(src, dst, n);
 }
 
-void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
-  // w / 255 == (w + 1 + (w >> 8)) >> 8 for every w below 65535; here w is at
-  // most 255 * 255 + 127.
-  auto one = [](std::uint32_t d, std::uint32_t s) {
-    const std::uint32_t w = d * s + 127;
-    return (w + 1 + (w >> 8)) >> 8;
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t s = src[i], d = dst[i];
-    dst[i] = (d & 0xFF000000u) | (one((d >> 16) & 0xFF, (s >> 16) & 0xFF) << 16) |
-             (one((d >> 8) & 0xFF, (s >> 8) & 0xFF) << 8) | one(d & 0xFF, s & 0xFF);
+// With AVX2 where the processor has it: twice the bytes per instruction.
+__attribute__((target_clones("avx2", "default"))) void multiplyPixels(const std::uint32_t* src,
+                                                                       std::uint32_t* dst, std::size_t n) {
+  // Byte by byte in 16-bit arithmetic, which the compiler keeps in vector
+  // registers: w / 255 == (w + 1 + (w >> 8)) >> 8 for every w below 65535,
+  // and here w is at most 255 * 255 + 127. The source's alpha is 255, and
+  // (d * 255 + 127) / 255 is d: the frame keeps its alpha.
+  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+  auto* d = reinterpret_cast<std::uint8_t*>(dst);
+  for (std::size_t i = 0; i < 4 * n; ++i) {
+    const std::uint16_t w = static_cast<std::uint16_t>(d[i] * s[i] + 127);
+    d[i] = static_cast<std::uint8_t>((w + 1 + (w >> 8)) >> 8);
   }
 }
 

@@ -31,8 +31,9 @@ BlendPlan planBlend(int mode, int param);
 // colour P, coverage in the alpha byte). The frame pixels keep their alpha.
 void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
 
-// The multiply of an opaque source at full strength, d = (d * s + 127) / 255
-// per channel: what combinePixels gives for it, without the scratch target.
+// The multiply of an opaque source (alpha 255) at full strength,
+// d = (d * s + 127) / 255 per channel: what combinePixels gives for it,
+// without the scratch target.
 void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
 
 }  // namespace platform::sdl
