@@ -200,8 +200,6 @@ void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
   poly = out;
 }
 
-// A clipped piece that covers one whole tile as an upright rectangle is drawn
-// as a plain copy: SDL's software triangle filler is many times slower.
 // The screen position of a texture point under a triangle's mapping. Tile
 // borders are placed through it, so that two tiles meeting at a border round
 // it the same way (clipped vertices differ in their last bits).
@@ -228,8 +226,10 @@ struct TextureMap {
   double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
 };
 
-// `tw` x `th` is the picture's size: a piece that is only part of a tile is
-// a copy of part of the picture when the tile is drawn at that size.
+// A clipped piece that covers one whole tile as an upright rectangle is drawn
+// as a plain copy: SDL's software triangle filler is many times slower. So is
+// a piece that is only part of a tile when the tile is drawn at the picture's
+// size (`tw` x `th`): a copy of that part of the picture.
 bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;
