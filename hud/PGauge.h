@@ -1,11 +1,10 @@
-// The field HUD. For now only its slide counter, which the letterbox bars
-// move; the gauges come with the HUD.
+// The field HUD, held by the field state. For now only its slide counter,
+// which the letterbox bars move; the gauges come with the HUD.
 #pragma once
 
 #include "graphics/Drawed.h"
-#include "core/Singleton.h"
 
-class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
+class PGauge : public Drawed<PGauge> {
  public:
   static constexpr int kMaxSlide = 19;
 
@@ -16,8 +15,4 @@ class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
 
   // Grows while the letterbox bars grow; the HUD slides away with it.
   int slideCounter = 0;
-
- private:
-  friend class Singleton<PGauge>;
-  PGauge() = default;
 };
