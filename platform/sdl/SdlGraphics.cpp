@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlGraphics.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -95,6 +96,16 @@ SDL_Texture* cutTexture(SDL_Renderer* r, const void* pixels, int pitch, const SD
   SDL_UnlockTexture(t);
   if (transparent) *transparent = alphas != 0xFF000000u;
   return t;
+}
+
+// Frees a decoded picture. A big one's memory is handed back to the system:
+// glibc raises its threshold for mapping big blocks each time one is freed,
+// so later decoded pictures come from the heap, which keeps their memory
+// after they are freed. (Once a load, not every frame.)
+void releaseSurface(SDL_Surface* s) {
+  const bool big = static_cast<std::int64_t>(s->pitch) * s->h >= (std::int64_t{1} << 20);
+  SDL_FreeSurface(s);
+  if (big) malloc_trim(0);
 }
 
 // The pixels a draw may touch, with a pixel to spare; empty for coordinates
@@ -342,7 +353,7 @@ Handle SdlGraphics::loadPicture(const std::string& path) {
   if (!s) return kNone;
   // The texture keeps the pixels; the decoded surface goes at once.
   Handle h = addDrawable(s->pixels, s->pitch, SDL_Rect{0, 0, s->w, s->h});
-  SDL_FreeSurface(s);
+  releaseSurface(s);
   return h;
 }
 
@@ -360,7 +371,7 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
     ok = cell != kNone;
     if (ok) out.push_back(cell);
   }
-  SDL_FreeSurface(s);
+  releaseSurface(s);
   if (!ok) {
     for (Handle cell : out) pictures_.erase(cell);
     out.clear();

@@ -1,6 +1,5 @@
 #include "platform/sdl/SdlServices.h"
 
-#include <malloc.h>
 
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
@@ -11,11 +10,6 @@
 namespace platform::sdl {
 
 Services makeSdlServices(const SdlOptions& options) {
-  // Decoded pictures, file contents and pixel read-backs are large and short
-  // lived. glibc raises its mapping threshold each time such a block is
-  // freed, after which the next ones come from the heap and stay with the
-  // process once freed; a fixed threshold gives them back at once.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   auto ctx = std::make_shared<Context>();
   auto system = std::make_shared<SdlSystem>(ctx, options.headless, options.headlessAnswer);
   auto graphics = std::make_shared<SdlGraphics>(ctx);
