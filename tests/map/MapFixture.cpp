@@ -38,6 +38,8 @@ GroundData groundData(std::initializer_list<Coordinates> points, bool closed, do
 
 namespace {
 void resetWorld() {
+  // The map's bodies hold pictures of the data tables' records: they go first.
+  gameMain.mapMediator.reset();
   Drawer::resetInstance();
   Camera::resetInstance();
   SoundControler::resetInstance();
@@ -47,7 +49,6 @@ void resetWorld() {
   TabState::resetInstance();
   GroundLine::resetDefaults();
   resetMoverConstants();
-  gameMain.mapMediator.reset();
 }
 }  // namespace
 
