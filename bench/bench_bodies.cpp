@@ -66,7 +66,8 @@ std::shared_ptr<MapMediator> buildMap() {
     const double x = nextValue(seed) % (kWidth - 300);
     const double y = 900 + nextValue(seed) % 2800;
     GroundData platform;
-    platform.lines.push_back(lineData(x, y, x + 150 + nextValue(seed) % 150, y + (nextValue(seed) % 60) - 30.0));
+    platform.lines.push_back(
+        lineData(x, y, x + 150 + nextValue(seed) % 150, y + (nextValue(seed) % 60) - 30.0));
     hub->addGround(std::make_shared<Ground>(platform));
   }
   gameMain.mapMediator = hub;

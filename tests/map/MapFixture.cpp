@@ -1,7 +1,6 @@
 #include "MapFixture.h"
 
 #include "actors/MoverVisitor.h"
-#include "platform/Services.h"
 #include "audio/SoundControler.h"
 #include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
@@ -11,10 +10,12 @@
 #include "graphics/Drawer.h"
 #include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
+#include "platform/Services.h"
 
 namespace maptest {
 
-GroundLineData lineData(double x1, double y1, double x2, double y2, double slipAngle, double flow, bool canPass) {
+GroundLineData lineData(double x1, double y1, double x2, double y2, double slipAngle, double flow,
+                        bool canPass) {
   GroundLineData d;
   d.begin = Coordinates(x1, y1);
   d.end = Coordinates(x2, y2);

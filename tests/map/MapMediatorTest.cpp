@@ -426,6 +426,28 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   EXPECT_EQ(takeLog(), std::vector<std::string>{"nobodyというキャラは今マップに存在しません"});
   auto c = body(-100, 300 + 25);
   EXPECT_EQ(hub->getCellOf(*c), Point<int>(0, 1));
+
+  // Map characters of the map file, placed and facing as their records say.
+  CharaData villager;
+  villager.name = "村人";
+  villager.mass = 30;
+  SolidDataFacade::getInstance()->tables().charaData["村人"] = villager;
+  CharaObjectData record;
+  record.charaName = "村人";
+  record.position = Point<int>(400, 120);
+  record.isLeft = 1;
+  hub->addCharaObject(record);
+  hub->addCharaObject(record);
+  auto placed = hub->getChara(false, "村人");
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->pos, Coordinates(400, 120));
+  EXPECT_TRUE(placed->facingLeft);
+  EXPECT_TRUE(placed->isMapChara());
+  record.charaName = "幽霊";  // no such character: nothing is made
+  takeLog();
+  hub->addCharaObject(record);
+  EXPECT_FALSE(hub->getChara(false, "幽霊"));
+  EXPECT_EQ(takeLog().size(), 1u);
 }
 
 }  // namespace
