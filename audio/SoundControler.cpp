@@ -285,7 +285,8 @@ void SoundControler::resumeAllSE() {
   platform::Audio& audio = platform::audio();
   // Only what the pause stopped goes on from where it stopped: a sound that
   // had ended, or that started while the others were paused, is not asked to
-  // play at all.
+  // play at all, so what stays silent does not depend on how the platform
+  // treats a play of an ended or sounding instance.
   auto resume = [&audio](const Instance& instance) {
     if (instance->paused && instance->stoppedWhileSounding)
       audio.play(instance->handle, instance->looping ? platform::PlayType::Loop : platform::PlayType::Back,

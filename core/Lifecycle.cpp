@@ -1,10 +1,19 @@
 #include "core/Lifecycle.h"
 
 namespace {
-const Lifecycle kNoGame;
 const Lifecycle* installed = nullptr;
+
+// Never destroyed: destructors running at exit may still ask.
+const Lifecycle& noGame() {
+  static const Lifecycle* const answers = new Lifecycle;
+  return *answers;
+}
 }  // namespace
 
-const Lifecycle& Lifecycle::current() { return installed ? *installed : kNoGame; }
+Lifecycle::~Lifecycle() {
+  if (installed == this) installed = nullptr;
+}
+
+const Lifecycle& Lifecycle::current() { return installed ? *installed : noGame(); }
 
 void Lifecycle::install(const Lifecycle* game) { installed = game; }

@@ -19,8 +19,9 @@ void installRecordHooks() {
   h.getSwordData = [](const std::string& n) { return SolidDataFacade::getInstance()->getSwordData(n); };
   h.getStarData = [](const std::string& n) { return SolidDataFacade::getInstance()->getStarData(n); };
   h.getAcceData = [](const std::string& n) { return SolidDataFacade::getInstance()->getAcceData(n); };
-  // Music loaded while the library loads asynchronously arrives later; the
-  // map factory keeps the table of such loads and installs its own hook.
+  // Music loaded while the library loads asynchronously arrives later. The
+  // switch is the platform's; nothing installs registerPendingLoad yet (the
+  // map change that waits for such loads will).
   if (!h.isAsyncLoading) h.isAsyncLoading = [] { return platform::system().asyncLoad(); };
 }
 

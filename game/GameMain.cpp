@@ -75,7 +75,7 @@ void GameMain::GameMainImage::draw() {
 }
 
 void GameMain::init() {
-  state = GameStateStartup::getInstance();
+  state = getStartupState();
   blackScr = std::make_shared<BlackScr>();
   image = std::make_shared<GameMainImage>();
   installHooks();
@@ -328,21 +328,32 @@ bool allowed(int from, int to) {
   }
 }
 
-std::shared_ptr<GameState> stateOf(int kind) {
+template <class State>
+std::shared_ptr<State> made(std::shared_ptr<State>& state) {
+  if (!state) state = std::make_shared<State>();
+  return state;
+}
+}  // namespace
+
+std::shared_ptr<GameStateField> GameMain::getFieldState() { return made(fieldState); }
+std::shared_ptr<GameStateEventMain> GameMain::getEventMainState() { return made(eventMainState); }
+std::shared_ptr<GameStateEventSub> GameMain::getEventSubState() { return made(eventSubState); }
+std::shared_ptr<GameStateStartup> GameMain::getStartupState() { return made(startupState); }
+
+std::shared_ptr<GameState> GameMain::stateOf(int kind) {
   switch (kind) {
-    case GameMain::FIELD:
-      return GameStateField::getInstance();
-    case GameMain::EVENT_MAIN:
-      return GameStateEventMain::getInstance();
-    case GameMain::EVENT_SUB:
-      return GameStateEventSub::getInstance();
-    case GameMain::STARTUP:
-      return GameStateStartup::getInstance();
+    case FIELD:
+      return getFieldState();
+    case EVENT_MAIN:
+      return getEventMainState();
+    case EVENT_SUB:
+      return getEventSubState();
+    case STARTUP:
+      return getStartupState();
     default:
       return nullptr;
   }
 }
-}  // namespace
 
 void GameMain::changeState(int kind) {
   if (kind == stateKind) return;

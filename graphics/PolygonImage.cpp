@@ -1,9 +1,16 @@
 #include "graphics/PolygonImage.h"
 
+// The records need this before boost's list support.
+#include <boost/serialization/library_version_type.hpp>
+
+#include "data/records/ImageRecords.h"
+
 #include <algorithm>
 #include <string>
 
+#include "platform/Graphics.h"
 #include "platform/Log.h"
+#include "platform/System.h"
 #include "graphics/Camera.h"
 
 namespace {
@@ -12,6 +19,18 @@ void warnLimit(std::size_t n) {
     logLine("ポリゴンの頂点数の上限は" + std::to_string(PolygonImage::kMaxPoints) + "です");
 }
 }  // namespace
+
+int loadPolygonTexture(ImageData& data) {
+  ++data.useCount;
+  platform::System& sys = platform::system();
+  // The texture must be there before the points get their texture
+  // coordinates, so it is never loaded asynchronously.
+  bool async = sys.asyncLoad();
+  if (async) sys.setAsyncLoad(false);
+  data.load();
+  if (async) sys.setAsyncLoad(true);
+  return data.frames.empty() ? platform::kNone : data.frames.front().handle;
+}
 
 PolygonImage::PolygonImage(ImageData& data, int layer_, double depth_) : layer(layer_), depth(depth_) {
   texture = loadPolygonTexture(data);

@@ -1,14 +1,14 @@
-// The field HUD. For now its slide counter, which the letterbox bars move,
-// and the player's status as last taken; the gauges come with the HUD.
+// The field HUD, held by the field state. For now its slide counter, which
+// the letterbox bars move, and the player's status as last taken; the gauges
+// come with the HUD.
 #pragma once
 
 #include <memory>
 
 #include "actors/Player.h"
-#include "core/Singleton.h"
 #include "graphics/Drawed.h"
 
-class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
+class PGauge : public Drawed<PGauge> {
  public:
   static constexpr int kMaxSlide = 19;
 
@@ -33,8 +33,4 @@ class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
   int comboCount = 0;
   // How often the status was taken (the gauges refresh on each).
   int statusTakes = 0;
-
- private:
-  friend class Singleton<PGauge>;
-  PGauge() = default;
 };

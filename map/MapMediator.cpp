@@ -23,6 +23,7 @@
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "graphics/PolygonImage.h"
+#include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
 #include "map/Canvas.h"
@@ -47,6 +48,11 @@ typename MapMediator::Grid<T> makeGrid(int columns, int rows) {
 template <class G>
 const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
   return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+}
+
+// The HUD (the field state's) takes the player's status.
+void refreshHud(const std::shared_ptr<Player>& player) {
+  if (std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud) hud->setPlayerStatus(player);
 }
 
 // The talk balloon of anything that owns events, stepped.
@@ -193,7 +199,7 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
-  PGauge::getInstance()->setPlayerStatus(player);
+  refreshHud(player);
   player->show();
   charasByName.emplace(player->getName(), player);
 }
@@ -320,7 +326,7 @@ void MapMediator::update() {
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   updateTalkBalloons();
-  if (player && player == p && player->level != levelBefore) PGauge::getInstance()->setPlayerStatus(player);
+  if (player && player == p && player->level != levelBefore) refreshHud(player);
   if (player && player == p) {
     const Point<int> size = getMapSize();
     const Coordinates at = player->pos;

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "data/DataGameRoot.h"
+#include "core/ScriptHost.h"
+#include "data/SaveDataManager.h"
 #include "events/FlagFunctions.h"
 #include "platform/Log.h"
-#include "core/ScriptHost.h"
+#include "support/GameRoot.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class FlagFunctionsTest : public ::testing::Test {
     ASSERT_NE(SDM::getPlayingData(), nullptr);
   }
 
-  DataGameRoot root;
+  ScratchGameRoot root;
   lua_State* L = nullptr;
 };
 

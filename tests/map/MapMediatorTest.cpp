@@ -16,6 +16,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/EnemyPoint.h"
 #include "map/MapObject.h"
@@ -268,7 +269,7 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
 
 TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   auto p = addPlayer(500, 500);
-  auto hud = PGauge::getInstance();
+  auto hud = gameMain.getFieldState()->hud;
   const int taken = hud->statusTakes;
   hub->update();
   EXPECT_EQ(hud->statusTakes, taken);

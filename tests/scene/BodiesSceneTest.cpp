@@ -26,20 +26,12 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
+#include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void resetSingletons() {
-  Drawer::resetInstance();
-  SoundControler::resetInstance();
-  Camera::resetInstance();
-  SaveDataManager::resetInstance();
-  SolidDataFacade::resetInstance();
-  GroundLine::resetDefaults();
-  resetMoverConstants();
-}
 
 class BodiesScene : public ::testing::Test {
  protected:
@@ -48,7 +40,7 @@ class BodiesScene : public ::testing::Test {
     ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
     previous = fs::current_path();
     fs::current_path(root);
-    resetSingletons();
+    resetGameState();
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     GameMain::installHooks();
@@ -69,11 +61,8 @@ class BodiesScene : public ::testing::Test {
   }
 
   void TearDown() override {
-    gameMain.mapMediator.reset();
     hub.reset();
-    resetSingletons();
-    SaveDataManager::sceneHooks() = {};
-    gameMain.stateKind = GameMain::STARTUP;
+    resetGameState();
     if (platform::services().system) {
       platform::system().shutdown();
       platform::uninstall();
