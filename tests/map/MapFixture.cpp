@@ -32,7 +32,6 @@ GroundData groundData(std::initializer_list<Coordinates> points, bool closed, do
   return g;
 }
 
-
 void MapTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();

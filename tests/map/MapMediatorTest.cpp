@@ -138,6 +138,36 @@ TEST_F(MapMediatorTest, LinesAreFiledInTheCellsTheyPass) {
   EXPECT_TRUE(hub->linesInCell(0, hub->getMaxRow() + 1).empty());
 }
 
+TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
+  // A map object is filed in every valid cell of its trigger square: one at
+  // x = -100 reaches column 0, one at x = -300 nothing.
+  auto near = std::make_shared<NotedObject>();
+  near->x = -100;
+  near->y = 10;
+  auto far = std::make_shared<NotedObject>();
+  far->x = -300;
+  far->y = 10;
+  hub->addMapObject(near);
+  hub->addMapObject(far);
+  auto probe = body(5, 60);
+  MapMediator::CellList<MapObject> objects;
+  hub->collectObjectCells(*probe, objects);
+  std::size_t filed = 0;
+  for (const auto& cell : objects) filed += cell->size();
+  EXPECT_EQ(filed, 1u);
+
+  // A mover leaves the cells it was filed in, wherever it is now.
+  auto m = body(100, 100);
+  hub->addMoverToGrid(m);
+  m->pos = Coordinates(1000, 800);
+  hub->removeMoverFromGrid(*m);
+  MapMediator::CellList<Mover> cells;
+  probe->pos = Coordinates(100, 100);
+  hub->collectMoverCells(*probe, cells);
+  ASSERT_FALSE(cells.empty());
+  for (const auto& cell : cells) EXPECT_TRUE(cell->empty());
+}
+
 TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
   addGround(groundData({{0, 10}, {2000, 10}}, false));
   auto m = body(400, 160, 50);

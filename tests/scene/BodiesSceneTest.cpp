@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 class BodiesScene : public ::testing::Test {
  protected:
   void SetUp() override {
