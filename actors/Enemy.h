@@ -7,4 +7,9 @@
 class Enemy : public Chara {
  public:
   explicit Enemy(const CharaData& record) : Chara(record) {}
+
+  // The summoner key under which the hub counts live enemies.
+  virtual int getClusterIndex() const { return clusterIndex; }
+
+  int clusterIndex = -1;
 };

@@ -1,18 +1,21 @@
 #include "actors/Mover.h"
 
-#include "actors/CharaImages.h"
-#include "map/GroundLine.h"
-
 #include <algorithm>
+#include <cmath>
 
+#include "actors/Attack.h"
+#include "actors/CharaImages.h"
+#include "actors/MoverVisitor.h"
+#include "audio/SoundControler.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
-#include "platform/Log.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
-#include "audio/SoundControler.h"
+#include "map/GroundLine.h"
+#include "map/Water.h"
+#include "platform/Log.h"
 
-Mover::Mover() = default;
+Mover::Mover() : visitor(MoverVisitorJump::getInstance()) {}
 
 Mover::Mover(const CharaData& r)
     : mass(r.mass),
@@ -23,6 +26,7 @@ Mover::Mover(const CharaData& r)
       stunDamage(r.stunDamage),
       zettaiStopFlag(r.zettaiStopFlag),
       poisonResistance(r.poisonResistance),
+      visitor(MoverVisitorJump::getInstance()),
       imageDirName(r.imageDirName),
       layer(r.layer) {}
 
@@ -229,8 +233,115 @@ void Mover::hide() {
   Drawer::getInstance()->remove(self());
 }
 
+// ---------------------------------------------------------------------------
+// Body box and movement
+
+int Mover::getLeft() const { return truncToInt(pos.x) - bodyWidth / 2; }
+int Mover::getRight() const { return truncToInt(pos.x) + bodyWidth / 2; }
+int Mover::getBottom() const { return truncToInt(pos.y) + bodyShiftY - bodyHeight / 2; }
+int Mover::getTop() const { return truncToInt(pos.y) + bodyHeight / 2 + bodyShiftY; }
+
+void Mover::setGroundLine(const std::shared_ptr<GroundLine>& line) {
+  groundLine = line;
+  if (line) lastGroundLine = line;
+}
+
+void Mover::changeVisitor(int kind) {
+  switch (kind) {
+    case MoverVisitor::STAND:
+      visitor = MoverVisitorStand::getInstance();
+      break;
+    case MoverVisitor::JUMP:
+      visitor = MoverVisitorJump::getInstance();
+      break;
+    case MoverVisitor::SLIP:
+      visitor = MoverVisitorSlip::getInstance();
+      break;
+    default:
+      if (kind != MoverVisitor::RUN) logLine("呼ばれないはずのChangeVisitorです。");
+      visitor = MoverVisitorRun::getInstance();
+      break;
+  }
+}
+
+void Mover::toAir() {
+  if (!visitor) return;
+  switch (visitor->getKind()) {
+    case MoverVisitor::STAND:
+    case MoverVisitor::RUN:
+    case MoverVisitor::CROUCH:
+    case MoverVisitor::SLIP:
+      changeVisitor(MoverVisitor::JUMP);
+      break;
+    case MoverVisitor::NDMG:
+      changeVisitor(MoverVisitor::ARIAL_NDMG);
+      break;
+    case MoverVisitor::DEAD:
+      changeVisitor(MoverVisitor::ARIAL_DEAD);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Mover::isSlipCase() const {
+  std::shared_ptr<GroundLine> line = groundLine.lock();
+  if (!line) return false;
+  const double a = std::fabs(line->getAngle());
+  return a > line->slipAngle && a < 90.0 && water.expired() && !dashUp && line->autoFlowSpeed == 0.0;
+}
+
+double Mover::getAirCof() const {
+  const double air = airCofConstant();
+  std::shared_ptr<Water> w = water.lock();
+  if (!w) return air;
+  return 1 - submergedRate * air + submergedRate * w->getViscosity();
+}
+
+double Mover::getTerminalVelocity() const {
+  const double k = getAirCof();
+  // Without friction there is no limit to report; 0 rather than infinity.
+  if (k <= 0.0) return 0.0;
+  return -(gravityConstant() * mass * gravityDependence / k);
+}
+
+bool Mover::usableMass() const {
+  if (mass > 0.0) return true;
+  if (!massReported) {
+    massReported = true;
+    logLine("質量が" + std::to_string(mass) + "です。空気抵抗を計算しません");
+  }
+  return false;
+}
+
+bool Mover::isHitBy(const Attack& a) const {
+  return a.boxRight() > getLeft() && getRight() > a.boxLeft() && getTop() > a.boxBottom() &&
+         a.boxTop() > getBottom();
+}
+
+void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
+  auto info = std::make_shared<HittedAttackInfo>();
+  info->attack = attack;
+  hittedAttackInfos.push_back(info);
+}
+
+bool Mover::stepFree() {
+  vel = lastMove;
+  lastMove = Coordinates();
+  if (!visitor) {
+    logLine("pVisitorがありません");
+    return false;
+  }
+  // The state may be replaced during the step: hold the one stepping.
+  std::shared_ptr<MoverVisitor> v = visitor;
+  v->step(*this);
+  pos = pos.plus(vel);
+  onFreeStep();
+  return true;
+}
+
 std::string Mover::footstepSE() const {
-  std::shared_ptr<GroundLine> line = getGroundLine();
+  std::shared_ptr<GroundLine> line = groundLine.lock();
   if (!line) return {};
   double submerged = getSubmergedRate();
   if (submerged > 0.0) return submerged < 0.6 ? "foot_water" : std::string();

@@ -1,7 +1,7 @@
 // The body of everything that moves on the field: its position and facing,
 // the motion images it can show and the one shown, hit effects following it,
 // the stun stars, and the carrier links (one body carrying another).
-// Physics, movement states and water come with the movement code.
+// Its physics step lives in the movement states (MoverVisitor).
 #pragma once
 
 #include <climits>
@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "actors/Thing.h"
-#include "core/Coordinates.h"
 #include "core/Anchor.h"
+#include "core/Coordinates.h"
 #include "core/Counter.h"
 #include "graphics/DrawInterface.h"
+#include "map/SpatialPartition.h"
 
+class Attack;
 class CharaData;
 class GroundLine;
 class Image;
+class MoverVisitor;
+class Water;
 
 // A change of the shown motion image asked for by a skill or a script: the
 // image of `name` at `frame`, else of `fallbackName` at `fallbackFrame`,
@@ -37,10 +41,15 @@ struct ImageChangeInfo {
 class Mover : public Thing,
               public Anchor,
               public DrawInterface,
+              public Spatialized<int>,
               public std::enable_shared_from_this<Mover>,
               public Counter<Mover> {
  public:
-  struct HittedAttackInfo {};
+  // A hit received this frame, applied in the body's own step. For now the
+  // attack only; the damage record comes with the characters.
+  struct HittedAttackInfo {
+    std::weak_ptr<Attack> attack;
+  };
 
   Mover();
   // Mass, body, damage thresholds, flags, layer and image directory from the
@@ -97,8 +106,43 @@ class Mover : public Thing,
   void stopSounds();
 
   const std::string& getImageDirName() const { return imageDirName; }
-  std::shared_ptr<GroundLine> getGroundLine() const { return groundLine; }
   double getSubmergedRate() const { return submergedRate; }
+
+  // The bounding box, for the grids.
+  int getLeft() const override;
+  int getRight() const override;
+  int getBottom() const override;
+  int getTop() const override;
+
+  // Movement.
+  std::weak_ptr<GroundLine> getGroundLine() const { return groundLine; }
+  std::weak_ptr<GroundLine> getLastGroundLine() const { return lastGroundLine; }
+  // Also remembered as the last line stood on.
+  void setGroundLine(const std::shared_ptr<GroundLine>& line);
+  std::shared_ptr<MoverVisitor> getVisitor() const { return visitor; }
+  void setVisitor(std::shared_ptr<MoverVisitor> v) { visitor = std::move(v); }
+  std::weak_ptr<Water> getWater() const { return water; }
+  bool isInAir() const { return groundLine.expired(); }
+  // Plain bodies take the plain states by kind, without leave or enter.
+  virtual void changeVisitor(int kind);
+  // The state change when the body loses its ground.
+  void toAir();
+  // Standing on a line steeper than its slip angle, with no water, no
+  // dash-up and no conveyor.
+  bool isSlipCase() const;
+  virtual double getAirCof() const;
+  double getTerminalVelocity() const;
+  // Strict overlap of the attack's box with the body's box.
+  bool isHitBy(const Attack& attack) const;
+  void addHittedAttack(const std::shared_ptr<Attack>& attack);
+  virtual bool isStunned() const { return false; }
+  // One step of a free body (dropped items and other movers the map steps):
+  // its movement state moves it, then it takes its velocity. False when it
+  // has no movement state and was not stepped.
+  bool stepFree();
+  // The air friction divides by the mass: a mass of 0 or below skips it.
+  // Reported once per body.
+  bool usableMass() const;
 
   Coordinates pos;
   // Motion images by file name.
@@ -118,9 +162,23 @@ class Mover : public Thing,
   bool motionFixed = false;
   ImageChangeInfo imageChange;
   std::vector<std::shared_ptr<Image>> effectImages;
-  std::vector<HittedAttackInfo> hittedAttackInfos;
-  std::shared_ptr<GroundLine> groundLine;
+  std::vector<std::shared_ptr<HittedAttackInfo>> hittedAttackInfos;
+  bool wasHit = false;
+  Coordinates vel;
+  // The velocity the last physics step left: the momentum of the next one.
+  Coordinates lastMove;
+  // The feet lie half of it below the position.
+  int footHeight = 97;
+  bool frictionEnabled = true;
+  std::weak_ptr<GroundLine> groundLine;
+  std::weak_ptr<GroundLine> lastGroundLine;
+  std::shared_ptr<MoverVisitor> visitor;
+  bool hitCeiling = false;
+  double gravityDependence = 1.0;
+  std::weak_ptr<Water> water;
   double submergedRate = 0.0;
+  // While set the body never slips on steep lines.
+  bool dashUp = false;
   std::weak_ptr<Mover> carrier;
   // The body this one carries.
   std::weak_ptr<Mover> carriedMover;
@@ -130,6 +188,8 @@ class Mover : public Thing,
   std::shared_ptr<Image> starsImage;
 
  protected:
+  // Each step of a free body, after it moved (dropped items count them).
+  virtual void onFreeStep() {}
   std::shared_ptr<DrawInterface> self() { return weak_from_this().lock(); }
   // Registers the body with the drawer.
   void registerDrawn();
@@ -138,4 +198,5 @@ class Mover : public Thing,
   // Set while the carrier runs this body's update: a carried body is
   // placed and animated only through its carrier.
   bool updatingThroughCarrier = false;
+  mutable bool massReported = false;
 };

@@ -9,6 +9,7 @@
 #include "hud/PGauge.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "map/MapObject.h"
 #include "menu/GameMenu.h"
 #include "platform/Log.h"
 #include "platform/Graphics.h"
@@ -185,8 +186,8 @@ void GameStateEventMain::enter() {
   if (!hub) return;
   hub->closeTalkBalloons();
   hub->resetEventMoveParams();
-  for (const std::shared_ptr<DrawInterface>& object : hub->mapObjects)
-    if (object) object->show();
+  for (const std::shared_ptr<MapObject>& object : hub->mapObjects)
+    if (auto drawn = std::dynamic_pointer_cast<DrawInterface>(object)) drawn->show();
   endCombo(hub);
 }
 

@@ -1,24 +1,703 @@
 #include "map/MapMediator.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Attack.h"
+#include "actors/Chara.h"
+#include "actors/CharaImages.h"
+#include "actors/CharaObject.h"
+#include "actors/DroppedItem.h"
+#include "actors/Enemy.h"
+#include "actors/MoverVisitor.h"
 #include "actors/Player.h"
+#include "audio/SoundControler.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/ItemRecords.h"
+#include "data/records/MapRecords.h"
+#include "events/Balloon.h"
+#include "events/EventOwner.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/EffectImage.h"
+#include "graphics/Image.h"
+#include "graphics/PolygonImage.h"
+#include "hud/PGauge.h"
+#include "itemmenu/ItemTab.h"
+#include "map/Canvas.h"
+#include "map/EnemyPoint.h"
+#include "map/GroundLine.h"
+#include "map/MapObject.h"
+#include "map/Water.h"
+#include "platform/Log.h"
+
+namespace {
+
+template <class T>
+typename MapMediator::Grid<T> makeGrid(int columns, int rows) {
+  typename MapMediator::Grid<T> grid(static_cast<std::size_t>(columns));
+  for (auto& column : grid) {
+    column.resize(static_cast<std::size_t>(rows));
+    for (auto& cell : column) cell = std::make_shared<std::vector<std::weak_ptr<T>>>();
+  }
+  return grid;
+}
+
+template <class G>
+const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
+  return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+}
+
+// The HUD (the field state's) takes the player's status.
+void refreshHud(const std::shared_ptr<Player>& player) {
+  if (std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud) hud->setPlayerStatus(player);
+}
+
+// The talk balloon of anything that owns events, stepped.
+void stepBalloonOf(EventOwner* owner) {
+  if (owner && owner->talkBalloon) owner->talkBalloon->updateState();
+}
+
+}  // namespace
+
+MapMediator::MapMediator(MapData& data) : mapData(&data) {}
+
+MapMediator::MapMediator(int xdist, int ydist, std::string mapName)
+    : ownedMapData(std::make_shared<MapData>()) {
+  ownedMapData->name = std::move(mapName);
+  ownedMapData->xdist = xdist;
+  ownedMapData->ydist = ydist;
+  mapData = ownedMapData.get();
+  initGrids(xdist, ydist);
+}
+
+MapMediator::~MapMediator() = default;
+
+Point<int> MapMediator::getMapSize() const { return Point<int>{mapData->xdist, mapData->ydist}; }
+const std::string& MapMediator::getMapName() const { return mapData->name; }
+
+// ---------------------------------------------------------------------------
+// Building blocks
+
+void MapMediator::initGrids(int width, int height) {
+  maxColumn = static_cast<int>(width / static_cast<double>(kCellSize) + 1);
+  maxRow = static_cast<int>(height / static_cast<double>(kCellSize) + 1);
+  const int columns = std::max(maxColumn + 1, 0), rows = std::max(maxRow + 1, 0);
+  groundLineGrid = makeGrid<GroundLine>(columns, rows);
+  objectGrid = makeGrid<MapObject>(columns, rows);
+  moverGrid = makeGrid<Mover>(columns, rows);
+  enemyPartition = std::make_shared<SpatialPartition<int, Enemy>>(
+      width / kEnemyCellSize + 1, height / kEnemyCellSize + 1, kEnemyCellSize, kEnemyCellSize);
+}
+
+void MapMediator::addCanvas(const std::shared_ptr<Canvas>& canvas, double depth) { canvases[depth] = canvas; }
+
+void MapMediator::addToCanvas(const std::shared_ptr<DrawInterface>& drawable, double depth) {
+  auto it = canvases.find(depth);
+  if (it != canvases.end() && it->second) it->second->add(drawable);
+}
+
+void MapMediator::addGround(const std::shared_ptr<Ground>& ground) {
+  if (!ground) return;
+  grounds.push_back(ground);
+  auto file = [this](int c, int r, const std::shared_ptr<GroundLine>& line) {
+    if (validCell(c, r)) cellAt(groundLineGrid, c, r)->push_back(line);
+  };
+  for (const std::shared_ptr<GroundLine>& line : ground->lines) {
+    const double a = line->getAngle();
+    const Coordinates b = line->begin, e = line->getEnd();
+    if (std::fabs(a - 90) < 0.01 || std::fabs(a + 90) < 0.01) {
+      const Coordinates& low = b.y < e.y ? b : e;
+      const Coordinates& high = b.y < e.y ? e : b;
+      const int c = cellIndex(low.x);
+      for (int r = std::max(cellIndex(low.y), 0); r <= std::min(cellIndex(high.y), maxRow); ++r)
+        file(c, r, line);
+    } else if (std::fabs(a) < 0.01 || std::fabs(a - 180) < 0.01 || std::fabs(a + 180) < 0.01) {
+      const Coordinates& left = b.x < e.x ? b : e;
+      const Coordinates& right = b.x < e.x ? e : b;
+      const int r = cellIndex(left.y);
+      for (int c = std::max(cellIndex(left.x), 0); c <= std::min(cellIndex(right.x), maxColumn); ++c)
+        file(c, r, line);
+    } else {
+      const Coordinates l = line->isFloor() ? b : e, rt = line->isFloor() ? e : b;
+      const Coordinates u = rt.minus(l).normalized();
+      for (int c = std::max(cellIndex(l.x), 0); c <= std::min(cellIndex(rt.x), maxColumn); ++c) {
+        const double x0 = std::max(l.x, static_cast<double>(kCellSize) * c);
+        const double x1 = std::min(rt.x, static_cast<double>(kCellSize) * (c + 1));
+        const double y0 = (x0 - l.x) * u.y / u.x + l.y, y1 = (x1 - l.x) * u.y / u.x + l.y;
+        for (int r = std::max(cellIndex(std::min(y0, y1)), 0);
+             r <= std::min(cellIndex(std::max(y0, y1)), maxRow); ++r)
+          file(c, r, line);
+      }
+    }
+  }
+}
+
+void MapMediator::setOutsideImage(const std::shared_ptr<PolygonImage>& image) {
+  if (!image) return;
+  outsideImage = image;
+  outsideImage->show();
+}
+
+void MapMediator::addEnemyPoint(const std::shared_ptr<EnemyPoint>& point) {
+  if (point) enemyPoints.push_back(point);
+}
+
+void MapMediator::addWater(const std::shared_ptr<Water>& water) {
+  if (!water) return;
+  if (auto drawn = std::dynamic_pointer_cast<DrawInterface>(water)) drawn->show();
+  waters.push_back(water);
+}
+
+void MapMediator::addMapObject(const std::shared_ptr<MapObject>& object) {
+  if (!object) return;
+  mapObjects.push_back(object);
+  addObjectToGrid(object);
+}
+
+std::array<int, 4> MapMediator::getObjectCellRange(const MapObject& o) const {
+  auto idx = [](int v) { return static_cast<int>(v / static_cast<double>(kCellSize)); };
+  return {idx(o.getTriggerLeft()), idx(o.getTriggerBottom()), idx(o.getTriggerRight()),
+          idx(o.getTriggerTop())};
+}
+
+void MapMediator::addObjectToGrid(const std::shared_ptr<MapObject>& object) {
+  if (!object) return;
+  object->cellRange = getObjectCellRange(*object);
+  const auto& r = object->cellRange;
+  for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
+      cellAt(objectGrid, c, w)->push_back(object);
+}
+
+void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
+  if (!chara) return;
+  mapCharas.emplace(chara->getName(), chara);
+  if (chara->getName() == "null") return;
+  charasByName.emplace(chara->getName(), chara);
+  if (auto object = std::dynamic_pointer_cast<MapObject>(chara)) addObjectToGrid(object);
+}
+
+void MapMediator::addCharaObject(const CharaObjectData& record) {
+  const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
+  if (!data) return;
+  auto chara = std::make_shared<CharaObject>(*data);
+  chara->name = record.charaName.empty() ? "null" : record.charaName;
+  chara->pos = Coordinates(record.position);
+  chara->facingLeft = record.isLeft != 0;
+  chara->hasEventKey = record.hasEventKey != 0;
+  setupCharaImages(chara);
+  chara->show();
+  addChara(chara);
+}
+
+// ---------------------------------------------------------------------------
+// Player, companions, enemies
+
+void MapMediator::setPlayer(std::shared_ptr<Player> p) {
+  player = std::move(p);
+  if (!player) return;
+  refreshHud(player);
+  player->show();
+  charasByName.emplace(player->getName(), player);
+}
+
+void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
+  journal.push_back("takeOverPlayer");
+  setPlayer(std::move(p));
+}
 
 Coordinates MapMediator::getPlayerPos() const { return player ? player->pos : playerPos; }
 
-void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
-  player = std::move(p);
-  journal.push_back("takeOverPlayer");
+void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table) {
+  friends = table;
+  for (const auto& [name, companion] : friends)
+    if (companion) charasByName.emplace(name, companion);
 }
 
-void MapMediator::placePlayerAndFriends(double x, double y, bool downFlag) {
+void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
+  if (!enemy) return;
+  enemies.push_back(enemy);
+  ++aliveEnemyCounts[enemy->getClusterIndex()];
+}
+
+void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y) {
+  if (!chara) return;
+  chara->vel = chara->lastMove = Coordinates();
+  chara->pos = Coordinates(x, y);
+  chara->water.reset();
+  chara->submergedRate = 0;
+  chara->setGroundLine(nullptr);
+  chara->breakCombo();
+  chara->clearStepCounters();
+  if (snap) {
+    chara->vel = Coordinates(0, -4000);
+    moveWithMapCollision(*chara);
+    chara->pos = chara->pos.plus(chara->vel);
+    chara->vel = chara->lastMove = Coordinates();
+  }
+  charasByName.emplace(chara->getName(), chara);
+}
+
+void MapMediator::placePlayerAndFriends(bool snap, double x, double y) {
+  journal.push_back(snap ? "placePlayerAndFriends down" : "placePlayerAndFriends");
   playerPos = Coordinates(x, y);
-  if (player) player->pos = playerPos;
-  journal.push_back(downFlag ? "placePlayerAndFriends down" : "placePlayerAndFriends");
+  if (player) placeChara(snap, player, x, y);
+  const auto companions = friends;
+  for (const auto& [name, companion] : companions) placeChara(snap, companion, x, y);
 }
 
-void MapMediator::update() { journal.push_back("update"); }
-void MapMediator::updateEventMode() { journal.push_back("updateEventMode"); }
-void MapMediator::updateEventOwners() { journal.push_back("updateEventOwners"); }
-void MapMediator::updateCharas() { journal.push_back("updateCharas"); }
-void MapMediator::clearFieldEffects() { journal.push_back("clearFieldEffects"); }
-void MapMediator::closeTalkBalloons() { journal.push_back("closeTalkBalloons"); }
-void MapMediator::resetEventMoveParams() { journal.push_back("resetEventMoveParams"); }
+// ---------------------------------------------------------------------------
+// Free movers and effects
+
+void MapMediator::dropItem(int itemKind, double angle, const std::string& itemName, double x, double y) {
+  const double a = angle * 2 * M_PI / 360;
+  auto item = std::make_shared<DroppedItem>(itemKind, itemName, Coordinates(x, y),
+                                            Coordinates(10 * std::cos(a), 10 * std::sin(a)));
+  auto facade = SolidDataFacade::getInstance();
+  if (const ItemData* record = facade->getItemData(true, itemName)) {
+    if (ImageData* icon = facade->getImageData(true, "image/I/icon/", record->iconName))
+      item->setIconImage(std::make_shared<Image>(*icon, false, false, item, 1.0));
+  }
+  item->show();
+  addMover(item);
+}
+
+void MapMediator::addMover(const std::shared_ptr<Mover>& mover) {
+  if (mover) movers[mover->getSerial()] = mover;
+}
+
+void MapMediator::addMoverToGrid(const std::shared_ptr<Mover>& mover) {
+  if (!mover) return;
+  const std::array<int, 4> r{cellIndex(mover->pos.x - 30), cellIndex(mover->pos.y - 30),
+                             cellIndex(mover->pos.x + 30), cellIndex(mover->pos.y + 30)};
+  moverCells[mover->getSerial()] = r;
+  for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
+      cellAt(moverGrid, c, w)->push_back(mover);
+}
+
+void MapMediator::removeMoverFromGrid(const Mover& mover) {
+  auto it = moverCells.find(mover.getSerial());
+  if (it == moverCells.end()) return;
+  const std::array<int, 4> r = it->second;
+  moverCells.erase(it);
+  const std::weak_ptr<const Mover> self = mover.weak_from_this();
+  for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w) {
+      // Found by owner, without touching the other movers of the cell.
+      auto& cell = *cellAt(moverGrid, c, w);
+      auto it = std::find_if(cell.begin(), cell.end(), [&self](const std::weak_ptr<Mover>& entry) {
+        return !entry.owner_before(self) && !self.owner_before(entry);
+      });
+      if (it != cell.end()) cell.erase(it);
+    }
+}
+
+void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect) {
+  if (effect) effects.emplace(ownerId, effect);
+}
+
+// ---------------------------------------------------------------------------
+// Steps. Scripts and callbacks may add or remove characters and movers while
+// they are stepped: every loop walks a snapshot, holds the one it steps and
+// skips what has left meanwhile.
+
+void MapMediator::update() {
+  journal.push_back("update");
+  std::shared_ptr<Player> p = player;
+  const int levelBefore = p ? p->level : 0;
+  if (p) {
+    p->updateStep();
+    if (!p->isRegistered()) p->show();
+  }
+  const auto companions = friends;
+  for (const auto& [name, companion] : companions) {
+    auto it = friends.find(name);
+    if (companion && it != friends.end() && it->second == companion) companion->updateStep();
+  }
+  updateEnemies();
+  const auto points = enemyPoints;
+  for (const auto& point : points) point->update();
+  stepEventOwners();
+  stepCharas(true);
+  updateMovers();
+  std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  updateTalkBalloons();
+  if (player && player == p && player->level != levelBefore) refreshHud(player);
+  if (player && player == p) {
+    const Point<int> size = getMapSize();
+    const Coordinates at = player->pos;
+    if (at.x < 0 || at.x > size.x || at.y < 0 || at.y > size.y)
+      placeChara(true, player, player->savedPos.x, player->savedPos.y);
+  }
+}
+
+void MapMediator::updateEnemies() {
+  if (enemyPartition) enemyPartition->reset();
+  const auto snapshot = enemies;
+  for (const std::shared_ptr<Enemy>& enemy : snapshot) {
+    if (enemy->isDown()) {
+      auto count = aliveEnemyCounts.find(enemy->getClusterIndex());
+      if (count != aliveEnemyCounts.end()) {
+        if (count->second == 1)
+          aliveEnemyCounts.erase(count);
+        else
+          --count->second;
+      }
+      enemies.remove(enemy);
+    } else if (enemyPartition) {
+      enemyPartition->insert(enemy);
+    }
+  }
+  const auto remaining = enemies;
+  for (const std::shared_ptr<Enemy>& enemy : remaining)
+    if (std::find(enemies.begin(), enemies.end(), enemy) != enemies.end()) enemy->updateStep();
+}
+
+void MapMediator::updateEventOwners() {
+  journal.push_back("updateEventOwners");
+  stepEventOwners();
+}
+
+void MapMediator::stepEventOwners() {
+  const auto objects = mapObjects;
+  for (const auto& object : objects) object->update();
+  const auto charas = mapCharas;
+  for (const auto& [name, chara] : charas)
+    if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->update();
+}
+
+void MapMediator::updateCharas(bool fieldMode) {
+  journal.push_back("updateCharas");
+  stepCharas(fieldMode);
+}
+
+void MapMediator::stepCharas(bool fieldMode) {
+  const auto named = charasByName;
+  for (const auto& [name, weak] : named) {
+    std::shared_ptr<Chara> chara = weak.lock();
+    if (!chara || name == "null") continue;
+    if (fieldMode && !(chara->isMapChara() && chara->isEventActive())) continue;
+    chara->updateStep();
+  }
+}
+
+void MapMediator::updateMovers() {
+  const std::vector<std::pair<int, std::shared_ptr<Mover>>> snapshot(movers.begin(), movers.end());
+  for (const auto& [id, mover] : snapshot) {
+    auto it = movers.find(id);
+    if (it == movers.end() || it->second != mover) continue;
+    if (!mover->stepFree()) continue;
+    if (mover->vel == Coordinates()) continue;
+    removeMoverFromGrid(*mover);
+    addMoverToGrid(mover);
+  }
+}
+
+void MapMediator::updateTalkBalloons() {
+  for (const auto& object : std::list<std::shared_ptr<MapObject>>(mapObjects)) stepBalloonOf(object.get());
+  const auto charas = mapCharas;
+  for (const auto& [name, chara] : charas) stepBalloonOf(dynamic_cast<EventOwner*>(chara.get()));
+  if (std::shared_ptr<Player> p = player) stepBalloonOf(dynamic_cast<EventOwner*>(p.get()));
+  const auto companions = friends;
+  for (const auto& [name, companion] : companions) stepBalloonOf(dynamic_cast<EventOwner*>(companion.get()));
+}
+
+void MapMediator::updateEventMode() {
+  journal.push_back("updateEventMode");
+  updateTalkBalloons();
+  stepCharas(false);
+  if (std::shared_ptr<Player> p = player) {
+    p->checkTouchEvents();
+    p->savedPos = p->pos;
+  }
+  const auto snapshot = enemies;
+  for (const auto& enemy : snapshot) enemy->stepFadeIn();
+}
+
+void MapMediator::clearFieldEffects() {
+  journal.push_back("clearFieldEffects");
+  std::erase_if(effects, [](const auto& entry) { return !entry.second || !entry.second->keep; });
+}
+
+void MapMediator::closeTalkBalloons() {
+  journal.push_back("closeTalkBalloons");
+  for (const auto& [name, weak] : charasByName)
+    if (auto* owner = dynamic_cast<EventOwner*>(weak.lock().get())) owner->talkBalloon.reset();
+}
+
+void MapMediator::resetEventMoveParams() {
+  journal.push_back("resetEventMoveParams");
+  for (const auto& [name, weak] : charasByName) {
+    if (std::shared_ptr<Chara> chara = weak.lock()) {
+      chara->eventRunSpeed = chara->runSpeed;
+      chara->eventJumpPower = chara->jumpPower;
+      chara->imageHidden = false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+template <class G, class L>
+void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
+  if (maxColumn < 0 || maxRow < 0) return;
+  const double h = m.footHeight;
+  const double x = m.pos.x, vx = m.vel.x, vy = m.vel.y;
+  const double f = m.pos.y - h / 2, t = m.pos.y + h / 2;
+  auto addRows = [&](int c, int r0, int r1) {
+    if (c < 0 || c > maxColumn) return;
+    for (int r = std::max(r0, 0); r <= std::min(r1, maxRow); ++r) out.push_back(cellAt(grid, c, r));
+  };
+  if (vx == 0.0) {
+    addRows(cellIndex(x), cellIndex(std::min(f, f + vy)), cellIndex(std::max(t, t + vy)));
+    return;
+  }
+  const double xs = std::min(x, x + vx), xe = std::max(x, x + vx);
+  const double fs = xs == x ? f : f + vy;
+  for (int c = std::max(cellIndex(xs), 0); c <= std::min(cellIndex(xe), maxColumn); ++c) {
+    const double x0 = std::max(xs, static_cast<double>(kCellSize) * c);
+    const double x1 = std::min(xe, static_cast<double>(kCellSize) * (c + 1));
+    const double g0 = fs + (x0 - xs) * vy / vx, g1 = fs + (x1 - xs) * vy / vx;
+    addRows(c, cellIndex(std::min(g0, g1)), cellIndex(std::max(g0, g1) + h));
+  }
+}
+
+void MapMediator::collectLineCells(const Mover& m, CellList<GroundLine>& out) const {
+  collectBandCells(m, groundLineGrid, out);
+}
+void MapMediator::collectObjectCells(const Mover& m, CellList<MapObject>& out) const {
+  collectBandCells(m, objectGrid, out);
+}
+void MapMediator::collectMoverCells(const Mover& m, CellList<Mover>& out) const {
+  collectBandCells(m, moverGrid, out);
+}
+
+bool MapMediator::collideMover(Mover& m) {
+  bool result = false;
+  for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
+    for (const auto& [id, ground] : owned)
+      for (const auto& line : ground->lines) result |= collideWithLine(m, line);
+  CellList<GroundLine> cells;
+  collectLineCells(m, cells);
+  std::vector<std::shared_ptr<GroundLine>> walls;
+  for (const auto& cell : cells) {
+    for (const auto& weak : *cell) {
+      std::shared_ptr<GroundLine> line = weak.lock();
+      if (!line) continue;
+      if (line->direction.x == 0 && line->direction.y != 0)
+        walls.push_back(std::move(line));
+      else
+        result |= collideWithLine(m, line);
+    }
+  }
+  for (const auto& wall : walls) result |= collideWithLine(m, wall);
+  return result;
+}
+
+bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line) {
+  if (!line || (line->direction.x == 0 && line->direction.y == 0)) return false;
+  const double a = line->getAngle();
+  // The state may change while the line is resolved (a landing): hold the
+  // ground line and ask the state current at each response.
+  std::shared_ptr<GroundLine> g = m.groundLine.lock();
+  auto state = [&m]() { return m.getVisitor() ? m.getVisitor() : MoverVisitorJump::getInstance(); };
+  if (a != 90.0 && a != -90.0) {
+    const bool f = state()->tryLandOnLine(m, line);
+    const bool r = state()->collideWithCeiling(m, *line);
+    const bool k = state()->collideAtLineCorner(m, *line);
+    return f || r || k;
+  }
+  const bool w = state()->collideWithWall(m, *line);
+  if (w) {
+    const bool downward = line->getEnd().y < line->begin.y;
+    std::shared_ptr<GroundLine> upper = downward ? line->prevLine.lock() : line->nextLine.lock();
+    std::shared_ptr<GroundLine> lower = downward ? line->nextLine.lock() : line->prevLine.lock();
+    if (upper) state()->collideWithCeiling(m, *upper);
+    if (lower) state()->tryLandOnLine(m, lower);
+    if (g) state()->tryLandOnLine(m, g);
+  }
+  return w;
+}
+
+std::vector<std::shared_ptr<GroundLine>> MapMediator::linesInCell(int column, int row) const {
+  std::vector<std::shared_ptr<GroundLine>> out;
+  if (!validCell(column, row)) return out;
+  for (const auto& weak : *cellAt(groundLineGrid, column, row))
+    if (auto line = weak.lock()) out.push_back(line);
+  return out;
+}
+
+Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double y2) const {
+  const Coordinates a(x1, y1), b(x2, y2);
+  std::vector<std::shared_ptr<GroundLine>> candidates;
+  for (const auto& [owner, owned] : scriptGrounds)
+    for (const auto& [id, ground] : owned)
+      candidates.insert(candidates.end(), ground->lines.begin(), ground->lines.end());
+  auto addCell = [&](int c, int r) {
+    if (!validCell(c, r)) return;
+    for (const auto& weak : *cellAt(groundLineGrid, c, r))
+      if (auto line = weak.lock()) candidates.push_back(line);
+  };
+  if (x1 == x2) {
+    const int c = cellIndex(x1);
+    for (int r = std::max(cellIndex(std::min(y1, y2)), 0); r <= std::min(cellIndex(std::max(y1, y2)), maxRow);
+         ++r)
+      addCell(c, r);
+  } else {
+    const Coordinates& l = x1 < x2 ? a : b;
+    const Coordinates& rt = x1 < x2 ? b : a;
+    const double slope = (rt.y - l.y) / (rt.x - l.x);
+    for (int c = std::max(cellIndex(l.x), 0); c <= std::min(cellIndex(rt.x), maxColumn); ++c) {
+      const double x0 = std::max(l.x, static_cast<double>(kCellSize) * c);
+      const double xe = std::min(rt.x, static_cast<double>(kCellSize) * (c + 1));
+      const double y0 = (x0 - l.x) * slope + l.y, ye = (xe - l.x) * slope + l.y;
+      for (int r = std::max(cellIndex(std::min(y0, ye)), 0);
+           r <= std::min(cellIndex(std::max(y0, ye)), maxRow); ++r)
+        addCell(c, r);
+    }
+  }
+  std::map<float, Coordinates> found;
+  for (const auto& line : candidates) {
+    const Coordinates e = line->getEnd();
+    if (!line->isCross(a, b) || sideOfLineSign(a, line->begin, e) != 1 ||
+        sideOfLineSign(b, line->begin, e) != -1)
+      continue;
+    const double a1 = -line->direction.y, b1 = line->direction.x,
+                 c1 = a1 * line->begin.x + b1 * line->begin.y;
+    const double a2 = y1 - y2, b2 = x2 - x1, c2 = a2 * x1 + b2 * y1;
+    const double det = b2 * a1 - a2 * b1;
+    Coordinates p(1.7976931348623157e308, 1.7976931348623157e308);
+    if (std::fabs(det) >= 0.0001) p = Coordinates((c1 * b2 - c2 * b1) / det, (c2 * a1 - c1 * a2) / det);
+    found[static_cast<float>(p.distance(a))] = p;
+  }
+  return found.empty() ? Coordinates(-11111, -11111) : found.begin()->second;
+}
+
+bool MapMediator::checkWater(Mover& m) {
+  for (const auto& water : waters)
+    if (water->testMover(m)) return true;
+  m.water.reset();
+  m.submergedRate = 0;
+  return false;
+}
+
+bool MapMediator::tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held) {
+  if (!target.isHitBy(attack) || attack.hasHit(target)) return false;
+  if (attack.getOwner().get() == &target) return false;
+  if (target.invincible || target.ukemiCounter != 0 || target.hp == 0) return false;
+  target.addHittedAttack(held);
+  attack.markHit(target);
+  return true;
+}
+
+void MapMediator::reportHits(Attack& attack) {
+  if (!attack.reportsHits) return;
+  attack.addOwnerCombo();
+  attack.notifyOwnerHit();
+}
+
+bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
+  if (!attack || gameMain.stateKind != GameMain::FIELD || !enemyPartition) return false;
+  const Coordinates p = attack->getPos();
+  const double s = attack->isFacingLeft() ? -1 : 1;
+  auto listed = enemyPartition->query(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
+                                      truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper));
+  bool result = false;
+  for (const auto& weak : *listed)
+    if (std::shared_ptr<Enemy> enemy = weak.lock()) result |= tryHit(*enemy, *attack, attack);
+  if (result) reportHits(*attack);
+  return result;
+}
+
+bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
+  if (!attack || gameMain.stateKind != GameMain::FIELD) return false;
+  if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
+  std::shared_ptr<Player> p = player;
+  if (!p || !tryHit(*p, *attack, attack)) return false;
+  reportHits(*attack);
+  return true;
+}
+
+template <class F>
+bool MapMediator::visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit) {
+  if (!p) return false;
+  CellList<MapObject> cells;
+  collectObjectCells(*p, cells);
+  bool visited = false;
+  for (const auto& cell : cells) {
+    const auto entries = *cell;
+    for (const auto& weak : entries) {
+      if (std::shared_ptr<MapObject> object = weak.lock()) {
+        visited = true;
+        visit(*object);
+      }
+    }
+  }
+  return visited;
+}
+
+bool MapMediator::checkPlayerInTriggers(const std::shared_ptr<Player>& p) {
+  bool any = false;
+  visitObjectsOf(p, [&](MapObject& o) { any |= o.testPlayerInTrigger(*p); });
+  return any;
+}
+
+bool MapMediator::pressPortalKey(const std::shared_ptr<Player>& p) {
+  const bool field = gameMain.stateKind == GameMain::FIELD;
+  return visitObjectsOf(p, [&](MapObject& o) { o.portalKeyRequest |= field; });
+}
+
+bool MapMediator::pressEventKey(const std::shared_ptr<Player>& p) {
+  const bool field = gameMain.stateKind == GameMain::FIELD;
+  return visitObjectsOf(p, [&](MapObject& o) { o.eventKeyRequest |= field; });
+}
+
+void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& portal) {
+  SoundControler::getInstance()->playSE(portal.getSEName(), false, false, nullptr);
+  const std::string mapName = portal.getNextMapName();
+  const Point<int> at = portal.getDestinationPosition();
+  const bool down = SolidDataFacade::getInstance()->getPortalDownFlag(mapName, portal.nextPortalIndex);
+  const int h = p ? p->footHeight : 0;
+  gameMain.requestMapChange(mapName, at.x + 50, at.y + h / 2 + 1, down, true, false, false);
+}
+
+void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
+  if (!p) return;
+  CellList<Mover> cells;
+  collectMoverCells(*p, cells);
+  const SpatialPartition<int, Enemy>::Range body{p->getLeft(), p->getBottom(), p->getRight(), p->getTop()};
+  constexpr int kBoth = SpatialPartition<int, Enemy>::kOverlapX | SpatialPartition<int, Enemy>::kOverlapY;
+  for (const auto& cell : cells) {
+    for (const auto& weak : std::vector<std::weak_ptr<Mover>>(*cell)) {
+      std::shared_ptr<DroppedItem> item = std::dynamic_pointer_cast<DroppedItem>(weak.lock());
+      if (!item || item->getGroundLine().expired()) continue;
+      const SpatialPartition<int, Enemy>::Range box{
+          truncToInt(item->pos.x - 30), truncToInt(item->pos.y - 30), truncToInt(item->pos.x + 30),
+          truncToInt(item->pos.y + 30)};
+      if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
+      if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
+      ItemTab::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);
+      removeMoverFromGrid(*item);
+      movers.erase(item->getSerial());
+      return;
+    }
+  }
+}
+
+std::shared_ptr<Chara> MapMediator::getChara(bool warn, const std::string& name) const {
+  auto it = charasByName.find(name);
+  if (it == charasByName.end()) {
+    if (warn) logLine(name + "というキャラは今マップに存在しません");
+    return nullptr;
+  }
+  return it->second.lock();
+}
+
+Point<int> MapMediator::getCellOf(const Mover& chara) const {
+  return Point<int>(cellIndex(chara.pos.x), cellIndex(chara.pos.y - chara.footHeight * 0.5));
+}

@@ -1,59 +1,202 @@
-// The live map hub. For now it holds what the camera, the main loop and the
-// game states reach: the map's name and size, the player and companions, the
-// map objects, and the steps the states run (noted in `journal` until the
-// real steps exist).
+// The live map: it owns everything on the current map (the player and the
+// companions while they are on it, enemies, spawn points, map characters,
+// map objects, water, grounds, free movers such as dropped items, effects),
+// steps it in a fixed order, and answers the collision, hit and trigger
+// questions of the field through three 151-pixel grids and a 51-pixel enemy
+// partition, so that every query looks only at the cells near the asker.
 #pragma once
 
+#include <array>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Coordinates.h"
+#include "map/SpatialPartition.h"
 
+class Attack;
+class Canvas;
 class Chara;
 class DrawInterface;
+class EffectImage;
+class Enemy;
+class EnemyPoint;
+class Ground;
+class GroundLine;
+class MapData;
+class MapObject;
+class Mover;
 class Player;
+class PolygonImage;
+class Portal;
+class Water;
+struct CharaObjectData;
 
 class MapMediator {
  public:
-  MapMediator(int xdist, int ydist, std::string mapName = "")
-      : xdist(xdist), ydist(ydist), mapName(std::move(mapName)) {}
+  static constexpr int kCellSize = 151;
+  static constexpr int kEnemyCellSize = 51;
 
+  // A grid cell: weak references to what passes through it.
+  template <class T>
+  using Cell = std::shared_ptr<std::vector<std::weak_ptr<T>>>;
+  template <class T>
+  using Grid = std::vector<std::vector<Cell<T>>>;
+  template <class T>
+  using CellList = std::vector<Cell<T>>;
+
+  // The hub of a map record kept by the data tables.
+  explicit MapMediator(MapData& mapData);
+  // A hub over a record of its own with that name and size (tests, and maps
+  // the index lacks).
+  MapMediator(int xdist, int ydist, std::string mapName = "");
+  ~MapMediator();
+
+  MapData& getMapData() const { return *mapData; }
   // (xdist, ydist) of the map record.
-  Point<int> getMapSize() const { return Point<int>{xdist, ydist}; }
-  const std::string& getMapName() const { return mapName; }
+  Point<int> getMapSize() const;
+  const std::string& getMapName() const;
 
-  Coordinates getPlayerPos() const;
-  void setPlayerPos(const Coordinates& pos) { playerPos = pos; }
+  // Grid index of a coordinate: truncated, then divided by the cell size,
+  // so (-151, 151) falls in 0 and -151 or less outside the grid.
+  static int cellIndex(double v) { return static_cast<int>(truncToInt(v) / static_cast<double>(kCellSize)); }
+  int getMaxColumn() const { return maxColumn; }
+  int getMaxRow() const { return maxRow; }
 
-  std::shared_ptr<Player> getPlayer() const { return player; }
-  void setPlayer(std::shared_ptr<Player> p) { player = std::move(p); }
+  // Building blocks of the map build.
+  void initGrids(int width, int height);
+  void addCanvas(const std::shared_ptr<Canvas>& canvas, double depth);
+  void addToCanvas(const std::shared_ptr<DrawInterface>& drawable, double depth);
+  void addGround(const std::shared_ptr<Ground>& ground);
+  void setOutsideImage(const std::shared_ptr<PolygonImage>& image);
+  void addEnemyPoint(const std::shared_ptr<EnemyPoint>& point);
+  void addWater(const std::shared_ptr<Water>& water);
+  // Files the object in the object grid (the portal and treasure box steps
+  // of the map build add them with addMapObject).
+  void addMapObject(const std::shared_ptr<MapObject>& object);
+  void addObjectToGrid(const std::shared_ptr<MapObject>& object);
+  std::array<int, 4> getObjectCellRange(const MapObject& object) const;
+  // A map character by name; the first of a name enters the by-name table.
+  void addChara(const std::shared_ptr<Chara>& chara);
+  // A map character of the map file: built from its character's data,
+  // with its pictures, shown and filed. Its events come with the events.
+  void addCharaObject(const CharaObjectData& record);
+
+  // Player, companions and enemies.
+  void setPlayer(std::shared_ptr<Player> p);
   void takeOverPlayer(std::shared_ptr<Player> p);
+  std::shared_ptr<Player> getPlayer() const { return player; }
+  Coordinates getPlayerPos() const;
+  // Where the player stands while the map has none (a map change in
+  // progress); kept for the camera.
+  void setPlayerPos(const Coordinates& pos) { playerPos = pos; }
   const std::map<std::string, std::shared_ptr<Chara>>& getFriends() const { return friends; }
-  void setFriends(const std::map<std::string, std::shared_ptr<Chara>>& f) { friends = f; }
+  void setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table);
+  void addEnemy(const std::shared_ptr<Enemy>& enemy);
+  const std::list<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
+  const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
+  SpatialPartition<int, Enemy>& getEnemyPartition() { return *enemyPartition; }
 
-  // Portals and treasure boxes.
-  std::vector<std::shared_ptr<DrawInterface>> mapObjects;
+  // Puts a character at (x, y), out of water and off the ground; with snap
+  // dropped onto the first floor below.
+  void placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y);
+  void placePlayerAndFriends(bool snap, double x, double y);
+  // As the map entry asks: the down flag drops them onto the ground.
+  void placePlayerAndFriends(double x, double y, bool downFlag) { placePlayerAndFriends(downFlag, x, y); }
 
-  // Puts the player (and the companions) at the position.
-  void placePlayerAndFriends(double x, double y, bool downFlag);
+  // Free movers and effects.
+  void dropItem(int itemKind, double angle, const std::string& itemName, double x, double y);
+  void addMover(const std::shared_ptr<Mover>& mover);
+  const std::map<int, std::shared_ptr<Mover>>& getMovers() const { return movers; }
+  void addMoverToGrid(const std::shared_ptr<Mover>& mover);
+  void removeMoverFromGrid(const Mover& mover);
+  void addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect);
 
+  // Per-step and state hooks.
   void update();
   void updateEventMode();
+  void updateEnemies();
   void updateEventOwners();
-  void updateCharas();
+  // Field mode: the named plain map characters that are active; event mode
+  // (the default, as the map entry asks): every named character.
+  void updateCharas(bool fieldMode = false);
+  void updateMovers();
+  void updateTalkBalloons();
   void clearFieldEffects();
   void closeTalkBalloons();
   void resetEventMoveParams();
 
+  // Queries.
+  void collectLineCells(const Mover& m, CellList<GroundLine>& out) const;
+  void collectObjectCells(const Mover& m, CellList<MapObject>& out) const;
+  void collectMoverCells(const Mover& m, CellList<Mover>& out) const;
+  bool collideMover(Mover& m);
+  bool collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line);
+  // The nearest point where the segment enters the terrain, or (-11111, -11111).
+  Coordinates getIntersection(double x1, double y1, double x2, double y2) const;
+  bool checkWater(Mover& m);
+  bool hitEnemies(const std::shared_ptr<Attack>& attack);
+  bool hitPlayer(const std::shared_ptr<Attack>& attack);
+  bool checkPlayerInTriggers(const std::shared_ptr<Player>& p);
+  bool pressPortalKey(const std::shared_ptr<Player>& p);
+  bool pressEventKey(const std::shared_ptr<Player>& p);
+  void enterPortal(const std::shared_ptr<Player>& p, const Portal& portal);
+  void pickUpItems(const std::shared_ptr<Player>& p);
+  std::shared_ptr<Chara> getChara(bool warn, const std::string& name) const;
+  // The cell of the character's foot point.
+  Point<int> getCellOf(const Mover& chara) const;
+
+  // Ground lines filed in a cell (empty outside the grid).
+  std::vector<std::shared_ptr<GroundLine>> linesInCell(int column, int row) const;
+
+  std::list<std::shared_ptr<MapObject>> mapObjects;
+  // Temporary grounds of event and skill scripts: owner id -> ground id.
+  std::map<int, std::map<int, std::shared_ptr<Ground>>> scriptGrounds;
+  std::map<std::string, int> mapMessages;
+
+  // Calls of the state hooks, in order, for the game-state tests.
   std::vector<std::string> journal;
 
  private:
-  int xdist;
-  int ydist;
-  std::string mapName;
-  Coordinates playerPos;
+  // The steps without their journal entries.
+  void stepEventOwners();
+  void stepCharas(bool fieldMode);
+  bool validCell(int c, int r) const { return c >= 0 && r >= 0 && c <= maxColumn && r <= maxRow; }
+  template <class G, class L>
+  void collectBandCells(const Mover& m, const G& grid, L& out) const;
+  // Every map object in the player's band, once per cell.
+  template <class F>
+  bool visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit);
+  // The hit test shared by enemies and the player.
+  bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held);
+  void reportHits(Attack& attack);
+
+  std::shared_ptr<MapData> ownedMapData;
+  MapData* mapData;
   std::shared_ptr<Player> player;
+  Coordinates playerPos;
   std::map<std::string, std::shared_ptr<Chara>> friends;
+  std::multimap<std::string, std::shared_ptr<Chara>> mapCharas;
+  std::list<std::shared_ptr<Ground>> grounds;
+  std::list<std::shared_ptr<Enemy>> enemies;
+  std::map<double, std::shared_ptr<Canvas>> canvases;
+  std::list<std::shared_ptr<Water>> waters;
+  std::list<std::shared_ptr<EnemyPoint>> enemyPoints;
+  std::shared_ptr<PolygonImage> outsideImage;
+  std::map<int, std::shared_ptr<Mover>> movers;
+  std::multimap<int, std::shared_ptr<EffectImage>> effects;
+  Grid<GroundLine> groundLineGrid;
+  Grid<MapObject> objectGrid;
+  Grid<Mover> moverGrid;
+  std::map<std::string, std::weak_ptr<Chara>> charasByName;
+  std::map<int, int> aliveEnemyCounts;
+  std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
+  int maxColumn = -1;
+  int maxRow = -1;
+  // The mover-grid cells each free mover was filed in, so that it leaves
+  // exactly those whatever it moved since.
+  std::unordered_map<int, std::array<int, 4>> moverCells;
 };

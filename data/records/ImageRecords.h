@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/serialization/export.hpp>
+#include <boost/serialization/library_version_type.hpp>  // list.hpp uses it without including it
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>

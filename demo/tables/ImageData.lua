@@ -28,6 +28,10 @@ return {
   -- The stun stars over any dazed character.
   ["image/Ef/"] = {
     ["stars.png"] = sheet("image/Ef/", "stars.png", 4, 4, 1, 64, 32, 6),
+    -- Markers over dropped items.
+    ["equip_drop.png"] = sheet("image/Ef/", "equip_drop.png", 1, 1, 1, 48, 48, 1),
+    ["normal_drop.png"] = sheet("image/Ef/", "normal_drop.png", 1, 1, 1, 48, 48, 1),
+    ["recover_drop.png"] = sheet("image/Ef/", "recover_drop.png", 1, 1, 1, 48, 48, 1),
   },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,

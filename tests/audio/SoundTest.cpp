@@ -308,7 +308,9 @@ TEST_F(SoundTest, FootstepsFollowTheGroundAndTheWater) {
     SCOPED_TRACE(testing::Message() << c.ground << " " << c.submerged);
     sc().update();
     auto owner = std::make_shared<Mover>();
-    if (c.ground) owner->groundLine = std::make_shared<GroundLine>("foot_grass");
+    auto line = std::make_shared<GroundLine>();
+    line->footSE = "foot_grass";
+    if (c.ground) owner->setGroundLine(line);
     owner->submergedRate = c.submerged;
     int h = sc().playMotionSE("FOOT", true, false, owner);
     if (c.file) {

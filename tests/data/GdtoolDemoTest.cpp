@@ -106,7 +106,8 @@ TEST_F(GdtoolDemo, EveryTableReadsBackAsItsRecords) {
 
 TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   const auto index = readStored<AllMapData>(kMapIndexLogicalName);
-  ASSERT_EQ(index.m_MapData.size(), 3u);
+  ASSERT_EQ(index.m_MapData.size(), 4u);
+  EXPECT_TRUE(index.m_MapData.count("bodies_test"));
   const MapData& village = index.m_MapData.at("lakeside_village");
   EXPECT_EQ(village.displayName, L"湖畔の村");
   EXPECT_EQ(village.m_PortalData.at(0).nextMapName, "cunya_bedroom");

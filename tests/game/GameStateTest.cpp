@@ -9,6 +9,7 @@
 #include "input/Mouse.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "map/MapObject.h"
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
 #include "title/HomeMenu.h"
@@ -279,9 +280,16 @@ TEST_F(GameStateTest, WantsFastForwardOnFreshKeysClickOrWheel) {
   EXPECT_FALSE(gameMain.getFieldState()->wantsFastForward());
 }
 
+// A map object that is drawn, as portals and treasure boxes are.
+struct DrawnMapObject : MapObject, Drawed<DrawnMapObject> {
+  void draw() override {}
+  double getDepth() const override { return 1.0; }
+  int getLayer() const override { return 5; }
+};
+
 TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   auto hub = makeHub();
-  auto object = std::make_shared<HandleImage>(-1, 5);
+  auto object = std::make_shared<DrawnMapObject>();
   hub->mapObjects.push_back(object);
   player->comboCount = 7;
   player->exCoolDown = 30;
@@ -335,7 +343,8 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
   EXPECT_EQ(gameMain.getMapMediator(), hub);
   EXPECT_EQ(gameMain.framesSinceMapLoad, 33);
   EXPECT_EQ(camera.x, 5);
-  EXPECT_EQ(player->pos, Coordinates(300, 400));
+  // Dropped onto the ground: with none below, the whole drop of 4000.
+  EXPECT_EQ(player->pos, Coordinates(300, 400 - 4000));
   EXPECT_EQ(hub->journal.front(), "placePlayerAndFriends down");
   EXPECT_FALSE(gameMain.mapEntry);
 }

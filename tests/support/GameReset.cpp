@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
 #include "core/FrameClock.h"
 #include "core/Lifecycle.h"
@@ -21,6 +22,7 @@
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "map/GroundLine.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -40,6 +42,9 @@ void resetGameState() {
   TabState::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
+
+  GroundLine::resetDefaults();
+  resetMoverConstants();
 
   recordHooks() = defaultRecordHooks();
   imageHooks() = ImageHooks{};

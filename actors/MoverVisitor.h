@@ -1,0 +1,85 @@
+// Movement states: stateless strategies, one instance per state, that run a
+// body's physics for one step. The plain states (Stand, Run, Jump, Slip) only
+// record whether a free body stands on the ground; their physics is the one
+// plain step. The per-line responses here are what the map hub's collision
+// asks of the state for each line near a body's path.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Singleton.h"
+
+class GroundLine;
+class Mover;
+
+class MoverVisitor {
+ public:
+  // Kinds shared by every movement state of the game.
+  enum Kind : int {
+    STAND = 0,
+    RUN = 1,
+    JUMP = 2,
+    CROUCH = 3,
+    SLIP = 4,
+    NDMG = 5,
+    ARIAL_NDMG = 6,
+    DEAD = 7,
+    ARIAL_DEAD = 8
+  };
+
+  virtual ~MoverVisitor() = default;
+
+  // Water, gravity in the air, air friction, following the ground, then the
+  // map collision.
+  virtual void step(Mover& m);
+  virtual void afterStep(Mover& m) = 0;
+  virtual void leave(Mover&) {}
+  virtual void enter(Mover&) {}
+  virtual std::string getName() const = 0;
+  virtual int getKind() const = 0;
+  virtual void beforeStep(Mover& m) = 0;
+  // Landed: Slip on a slippery steep line, else Run.
+  virtual void onLand(Mover& m);
+
+  // Keeps a grounded body on its line across the junctions of its ends.
+  void followGround(Mover& m);
+
+  // Each answers whether it changed the body's motion.
+  virtual bool tryLandOnLine(Mover& m, const std::shared_ptr<GroundLine>& line);
+  virtual bool collideWithCeiling(Mover& m, const GroundLine& line);
+  // The sharp tip where a floor and a ceiling meet without a wall.
+  virtual bool collideAtLineCorner(Mover& m, const GroundLine& line);
+  virtual bool collideWithWall(Mover& m, const GroundLine& line);
+
+ private:
+  void leaveGround(Mover& m);
+};
+
+void applyGravity(Mover& m);
+void applyAirFriction(Mover& m);
+// The map hub's collision of the body with the terrain; false without a hub.
+bool moveWithMapCollision(Mover& m);
+// Forgets GRAVITY and AIR_COF as read from the constants (tests).
+void resetMoverConstants();
+double gravityConstant();
+double airCofConstant();
+
+template <class T, const char* Name, int K>
+class PlainMoverVisitor : public MoverVisitor, public Singleton<T> {
+ public:
+  void afterStep(Mover&) override {}
+  void beforeStep(Mover&) override {}
+  std::string getName() const override { return Name; }
+  int getKind() const override { return K; }
+};
+
+inline constexpr char kStandName[] = "Stand";
+inline constexpr char kRunName[] = "Run";
+inline constexpr char kJumpName[] = "Jump";
+inline constexpr char kSlipName[] = "Slip";
+
+class MoverVisitorStand : public PlainMoverVisitor<MoverVisitorStand, kStandName, MoverVisitor::STAND> {};
+class MoverVisitorRun : public PlainMoverVisitor<MoverVisitorRun, kRunName, MoverVisitor::RUN> {};
+class MoverVisitorJump : public PlainMoverVisitor<MoverVisitorJump, kJumpName, MoverVisitor::JUMP> {};
+class MoverVisitorSlip : public PlainMoverVisitor<MoverVisitorSlip, kSlipName, MoverVisitor::SLIP> {};

@@ -1,0 +1,485 @@
+// The map hub: grids and filing, band cells, intersections, the enemy
+// partition, the field step's order and its safety against removals, the
+// put-back of a player outside the map, hits, triggers and pick-ups.
+#include <algorithm>
+#include <functional>
+
+#include "MapFixture.h"
+#include "actors/Attack.h"
+#include "actors/DroppedItem.h"
+#include "actors/Enemy.h"
+#include "actors/MoverVisitor.h"
+#include "actors/Player.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/TabState.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/ImageRecords.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "hud/PGauge.h"
+#include "map/EnemyPoint.h"
+#include "map/MapObject.h"
+#include "map/Water.h"
+
+namespace maptest {
+namespace {
+
+using Order = std::vector<std::string>;
+
+// Characters and objects that note their step.
+struct NotedPlayer : Player {
+  Order* order = nullptr;
+  std::function<void()> during;
+  void updateStep() override {
+    order->push_back("player");
+    if (during) during();
+  }
+};
+struct NotedChara : Chara {
+  Order* order = nullptr;
+  std::string tag;
+  std::function<void()> during;
+  bool mapChara = false;
+  bool isMapChara() const override { return mapChara; }
+  void updateStep() override {
+    order->push_back(tag);
+    if (during) during();
+  }
+};
+struct NotedEnemy : Enemy {
+  NotedEnemy() : Enemy(CharaData()) {}
+  Order* order = nullptr;
+  std::string tag = "enemy";
+  void updateStep() override { order->push_back(tag); }
+  void stepFadeIn() override { order->push_back("fade " + tag); }
+};
+struct NotedPoint : EnemyPoint {
+  Order* order = nullptr;
+  void update() override { order->push_back("point"); }
+};
+struct NotedObject : MapObject {
+  Order* order = nullptr;
+  void update() override {
+    if (order) order->push_back("object");
+    MapObject::update();
+  }
+};
+struct NotedMover : Mover {
+  Order* order = nullptr;
+  void onFreeStep() override { order->push_back("mover"); }
+};
+
+class MapMediatorTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    makeHub(2000, 1000);
+  }
+  std::shared_ptr<NotedPlayer> addPlayer(double x, double y) {
+    auto p = std::make_shared<NotedPlayer>();
+    p->order = &order;
+    p->name = "duzi";
+    p->pos = Coordinates(x, y);
+    p->footHeight = 50;
+    hub->setPlayer(p);
+    return p;
+  }
+  std::shared_ptr<NotedEnemy> addEnemy(double x, double y, int cluster = 0) {
+    auto e = std::make_shared<NotedEnemy>();
+    e->order = &order;
+    e->pos = Coordinates(x, y);
+    e->clusterIndex = cluster;
+    hub->addEnemy(e);
+    return e;
+  }
+  std::shared_ptr<Attack> attackAt(double x, double y, int half) {
+    auto a = std::make_shared<Attack>();
+    a->pos = Coordinates(x, y);
+    a->rear = a->front = a->lower = a->upper = half;
+    return a;
+  }
+  Order order;
+};
+
+TEST_F(MapMediatorTest, GridsAreSizedFromTheMap) {
+  MapMediator hd(1280, 720, "hd");
+  EXPECT_EQ(hd.getMaxColumn(), 9);
+  EXPECT_EQ(hd.getMaxRow(), 5);
+  EXPECT_EQ(hd.getEnemyPartition().getColumns(), 26);
+  EXPECT_EQ(hd.getEnemyPartition().getRows(), 15);
+  EXPECT_EQ(MapMediator::cellIndex(-100), 0);
+  EXPECT_EQ(MapMediator::cellIndex(150.9), 0);
+  EXPECT_EQ(MapMediator::cellIndex(151), 1);
+  EXPECT_EQ(MapMediator::cellIndex(-151), -1);
+}
+
+TEST_F(MapMediatorTest, LinesAreFiledInTheCellsTheyPass) {
+  auto g = addGround(groundData({{10, 10}, {10, 400}, {500, 400}, {900, 700}}, false));
+  auto wall = g->lines.front();
+  auto flat = *std::next(g->lines.begin());
+  auto slope = g->lines.back();
+  auto holds = [&](int c, int r, const std::shared_ptr<GroundLine>& l) {
+    auto in = hub->linesInCell(c, r);
+    return std::count(in.begin(), in.end(), l);
+  };
+  for (int r = 0; r <= 2; ++r) EXPECT_EQ(holds(0, r, wall), 1) << r;
+  EXPECT_EQ(holds(0, 3, wall), 0);
+  for (int c = 0; c <= 3; ++c) EXPECT_EQ(holds(c, 2, flat), 1) << c;
+  EXPECT_EQ(holds(4, 2, flat), 0);
+  // The slope rises through rows 2 to 4 over columns 3 to 5: column 3
+  // from y 400 to 478, column 5 from 591 to 703.
+  EXPECT_EQ(holds(3, 2, slope), 1);
+  EXPECT_EQ(holds(3, 3, slope), 1);
+  EXPECT_EQ(holds(3, 4, slope), 0);
+  EXPECT_EQ(holds(5, 4, slope), 1);
+  EXPECT_EQ(holds(5, 2, slope), 0);
+  EXPECT_TRUE(hub->linesInCell(-1, 0).empty());
+  EXPECT_TRUE(hub->linesInCell(0, hub->getMaxRow() + 1).empty());
+}
+
+TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
+  // A map object is filed in every valid cell of its trigger square: one at
+  // x = -100 reaches column 0, one at x = -300 nothing.
+  auto near = std::make_shared<NotedObject>();
+  near->x = -100;
+  near->y = 10;
+  auto far = std::make_shared<NotedObject>();
+  far->x = -300;
+  far->y = 10;
+  hub->addMapObject(near);
+  hub->addMapObject(far);
+  auto probe = body(5, 60);
+  MapMediator::CellList<MapObject> objects;
+  hub->collectObjectCells(*probe, objects);
+  std::size_t filed = 0;
+  for (const auto& cell : objects) filed += cell->size();
+  EXPECT_EQ(filed, 1u);
+
+  // A mover leaves the cells it was filed in, wherever it is now.
+  auto m = body(100, 100);
+  hub->addMoverToGrid(m);
+  m->pos = Coordinates(1000, 800);
+  hub->removeMoverFromGrid(*m);
+  MapMediator::CellList<Mover> cells;
+  probe->pos = Coordinates(100, 100);
+  hub->collectMoverCells(*probe, cells);
+  ASSERT_FALSE(cells.empty());
+  for (const auto& cell : cells) EXPECT_TRUE(cell->empty());
+}
+
+TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
+  addGround(groundData({{0, 10}, {2000, 10}}, false));
+  auto m = body(400, 160, 50);
+  m->vel = Coordinates(0, -20);
+  MapMediator::CellList<GroundLine> cells;
+  hub->collectLineCells(*m, cells);
+  EXPECT_EQ(cells.size(), 2u);  // rows 0 to 1 of column 2
+
+  // Diagonal: across columns 0 to 2, each with the rows its stretch covers.
+  cells.clear();
+  m->pos = Coordinates(100, 400);
+  m->vel = Coordinates(300, -300);
+  hub->collectLineCells(*m, cells);
+  // Column 0: foot 375 to 324 -> rows 2..2 (+50 head: 2..2); column 1: rows
+  // 1..2; column 2: rows 0..1.
+  EXPECT_EQ(cells.size(), 1u + 2u + 2u);
+}
+
+TEST_F(MapMediatorTest, IntersectionsFindTheNearestEntry) {
+  addGround(groundData({{0, 100}, {1000, 100}}, false));
+  addGround(groundData({{0, 300}, {1000, 300}}, false));
+  EXPECT_EQ(hub->getIntersection(500, 500, 500, 0), Coordinates(500, 300));
+  EXPECT_EQ(hub->getIntersection(500, 200, 500, 0), Coordinates(500, 100));
+  EXPECT_EQ(hub->getIntersection(500, 0, 500, 500), Coordinates(-11111, -11111));  // from below
+  // Starting exactly on a line does not find that line.
+  EXPECT_EQ(hub->getIntersection(500, 300, 500, 150), Coordinates(-11111, -11111));
+  EXPECT_EQ(hub->getIntersection(100, 500, 700, 0).y, 300);
+  // Script grounds count too.
+  hub->scriptGrounds[7][1] = std::make_shared<Ground>(groundData({{400, 450}, {600, 450}}, false));
+  EXPECT_EQ(hub->getIntersection(500, 500, 500, 0), Coordinates(500, 450));
+}
+
+TEST_F(MapMediatorTest, ThePartitionClampsOrdersAndRelates) {
+  using Partition = SpatialPartition<int, Enemy>;
+  Partition& part = hub->getEnemyPartition();
+  EXPECT_TRUE(part.query(0, 0, 2000, 1000)->empty());
+  auto left = addEnemy(-300, -300);
+  auto edge = addEnemy(1995, 500);
+  part.insert(left);
+  part.insert(edge);
+  EXPECT_EQ(left->cellRange, (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(edge->cellRange[2], part.getColumns() - 1);
+  EXPECT_EQ(part.query(-10, -10, 10, 10)->size(), 1u);
+  // An attack facing left gives its corners in the other order.
+  EXPECT_EQ(part.query(2100, 600, 1900, 400)->size(), part.query(1900, 400, 2100, 600)->size());
+  part.reset();
+  EXPECT_TRUE(part.query(-10, -10, 10, 10)->empty());
+
+  const Partition::Range a{0, 0, 10, 10};
+  EXPECT_EQ(Partition::rangeRelation(a, {10, 0, 20, 10}), 0x100 | 0x20);
+  EXPECT_EQ(Partition::rangeRelation(a, {-10, 0, 0, 10}), 0x200 | 0x20);
+  EXPECT_EQ(Partition::rangeRelation(a, {0, 10, 10, 20}), 0x40 | 0x10);
+  EXPECT_EQ(Partition::rangeRelation(a, {0, -10, 10, 0}), 0x80 | 0x10);
+  EXPECT_EQ(Partition::rangeRelation(a, {5, 5, 15, 15}), 0x10 | 0x20);
+  EXPECT_EQ(Partition::rangeRelation(a, {20, 20, 30, 30}), 0x1 | 0x4);
+  EXPECT_EQ(Partition::rangeRelation(a, {-30, -30, -20, -20}), 0x2 | 0x8);
+}
+
+TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
+  auto p = addPlayer(500, 500);
+  auto companion = std::make_shared<NotedChara>();
+  companion->order = &order;
+  companion->tag = "companion";
+  hub->setFriends({{"kiki", companion}});
+  addEnemy(300, 300);
+  auto point = std::make_shared<NotedPoint>();
+  point->order = &order;
+  hub->addEnemyPoint(point);
+  auto object = std::make_shared<NotedObject>();
+  object->order = &order;
+  hub->addMapObject(object);
+  auto villager = std::make_shared<NotedChara>();
+  villager->order = &order;
+  villager->tag = "villager";
+  villager->name = "mura";
+  villager->mapChara = true;
+  hub->addChara(villager);
+  auto mover = std::make_shared<NotedMover>();
+  mover->order = &order;
+  mover->pos = Coordinates(700, 700);
+  hub->addMover(mover);
+
+  hub->update();
+  EXPECT_EQ(order, (Order{"player", "companion", "enemy", "point", "object", "villager", "mover"}));
+
+  // In the event states only the named characters and the fades run.
+  order.clear();
+  p->pos = Coordinates(123, 456);
+  hub->updateEventMode();
+  EXPECT_EQ(order, (Order{"player", "companion", "villager", "fade enemy"}));  // by name
+  EXPECT_EQ(p->savedPos, Coordinates(123, 456));
+}
+
+TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
+  auto p = addPlayer(500, 500);
+  auto a = std::make_shared<NotedChara>();
+  a->order = &order;
+  a->tag = "a";
+  auto b = std::make_shared<NotedChara>();
+  b->order = &order;
+  b->tag = "b";
+  hub->setFriends({{"a", a}, {"b", b}});
+  // The first companion's step sends the second away.
+  a->during = [&] { hub->setFriends({{"a", a}}); };
+  std::weak_ptr<NotedChara> gone = b;
+  b.reset();
+  auto item = std::make_shared<NotedMover>();
+  item->order = &order;
+  hub->addMover(item);
+  p->during = [&] { hub->dropItem(4, 90, "木の実", 600, 600); };
+  hub->update();
+  EXPECT_EQ(order, (Order{"player", "a", "mover"}));
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(hub->getMovers().size(), 2u);
+}
+
+TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
+  addGround(groundData({{0, 100}, {2000, 100}}, false));
+  auto p = addPlayer(2000, 500);
+  p->savedPos = Coordinates(300, 400);
+  hub->update();
+  EXPECT_EQ(p->pos, Coordinates(2000, 500));  // the border is inside
+  p->pos = Coordinates(2000.5, 500);
+  hub->update();
+  EXPECT_DOUBLE_EQ(p->pos.x, 300);
+  EXPECT_DOUBLE_EQ(p->pos.y, 126);  // dropped onto the floor
+  EXPECT_FALSE(p->getGroundLine().expired());
+}
+
+TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
+  auto p = addPlayer(500, 500);
+  auto hud = gameMain.getFieldState()->hud;
+  const int taken = hud->statusTakes;
+  hub->update();
+  EXPECT_EQ(hud->statusTakes, taken);
+  p->during = [&] {
+    p->level = 7;
+    EXPECT_EQ(hud->level, 1);  // not at once
+  };
+  hub->update();
+  EXPECT_EQ(hud->statusTakes, taken + 1);
+  EXPECT_EQ(hud->level, 7);
+}
+
+TEST_F(MapMediatorTest, DownEnemiesLeaveAndTheirClusterCountFalls) {
+  auto a = addEnemy(100, 100, 3);
+  auto b = addEnemy(200, 100, 3);
+  auto stray = addEnemy(300, 100, 9);
+  EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 2);
+  a->down = true;
+  hub->update();
+  EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 1);
+  b->down = true;
+  hub->update();
+  EXPECT_EQ(hub->getAliveEnemyCounts().count(3), 0u);
+  // A key the counts no longer know is left alone.
+  const_cast<std::map<int, int>&>(hub->getAliveEnemyCounts()).clear();
+  stray->down = true;
+  hub->update();
+  EXPECT_TRUE(hub->getEnemies().empty());
+  EXPECT_EQ(order, (Order{"enemy", "enemy", "enemy"}));
+}
+
+TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
+  auto owner = addPlayer(1000, 500);
+  auto a = addEnemy(300, 300);
+  auto b = addEnemy(320, 300);
+  auto dead = addEnemy(310, 300);
+  dead->hp = 0;
+  hub->update();  // files the enemies in the partition
+  auto attack = attackAt(310, 300, 40);
+  attack->owner = owner;
+  attack->reportsHits = 1;
+  EXPECT_TRUE(hub->hitEnemies(attack));
+  EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
+  EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
+  EXPECT_TRUE(dead->hittedAttackInfos.empty());
+  EXPECT_EQ(owner->comboCount, 1);
+  EXPECT_TRUE(attack->ownerNotified);
+  EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
+  // Outside the field nothing is hit.
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  EXPECT_FALSE(hub->hitEnemies(attackAt(310, 300, 40)));
+
+  gameMain.stateKind = GameMain::FIELD;
+  auto bite = attackAt(1000, 500, 10);
+  bite->active = false;
+  takeLog();
+  EXPECT_TRUE(hub->hitPlayer(bite));
+  EXPECT_EQ(takeLog().size(), 1u);
+  owner->invincible = true;
+  EXPECT_FALSE(hub->hitPlayer(attackAt(1000, 500, 10)));
+}
+
+TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {
+  auto p = addPlayer(150, 150);
+  auto object = std::make_shared<NotedObject>();
+  object->x = 100;
+  object->y = 100;
+  hub->addMapObject(object);
+  EXPECT_TRUE(hub->checkPlayerInTriggers(p));
+  EXPECT_TRUE(object->playerInTrigger);
+  gameMain.stateKind = GameMain::EVENT_SUB;
+  EXPECT_TRUE(hub->pressPortalKey(p));
+  EXPECT_FALSE(object->portalKeyRequest);
+  gameMain.stateKind = GameMain::FIELD;
+  EXPECT_TRUE(hub->pressPortalKey(p));
+  EXPECT_TRUE(hub->pressEventKey(p));
+  EXPECT_TRUE(object->portalKeyRequest && object->eventKeyRequest);
+  p->pos = Coordinates(1500, 800);
+  EXPECT_FALSE(hub->pressEventKey(p));
+}
+
+TEST_F(MapMediatorTest, PortalsRequestTheMapChange) {
+  auto p = addPlayer(150, 150);
+  MapData there;
+  there.name = "cave";
+  PortalData far;
+  far.position = Point<int>(700, 80);
+  far.downFlag = true;
+  there.m_PortalData[2] = far;
+  SolidDataFacade::getInstance()->addMapData("cave", there);
+  PortalData record;
+  record.nextMapName = "cave";
+  record.nextPortalIndex = 2;
+  Portal portal(record);
+  hub->enterPortal(p, portal);
+  ASSERT_TRUE(gameMain.mapEntry);
+  EXPECT_EQ(gameMain.mapEntry->mapName, "cave");
+  EXPECT_EQ(gameMain.mapEntry->x, 750);
+  EXPECT_EQ(gameMain.mapEntry->y, 80 + 25 + 1);
+  EXPECT_TRUE(gameMain.mapEntry->downFlag);
+}
+
+TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
+  addGround(groundData({{0, 100}, {2000, 100}}, false));
+  auto p = addPlayer(500, 126);
+  p->setGroundLine(hub->linesInCell(3, 0).front());
+  hub->dropItem(4, 90, "木の実", 500, 200);
+  hub->dropItem(4, 90, "木の実", 510, 200);
+  hub->dropItem(4, 90, "木の実", 1500, 200);
+  for (int i = 0; i < 60; ++i) hub->update();
+  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir());
+  auto& etc = TabState::getInstance()->items.etc.items;
+  hub->pickUpItems(p);
+  EXPECT_EQ(hub->getMovers().size(), 2u);
+  ASSERT_EQ(etc.size(), 1u);
+  EXPECT_EQ(etc.front().second, 1);
+  hub->pickUpItems(p);
+  EXPECT_EQ(hub->getMovers().size(), 1u);
+  EXPECT_EQ(etc.front().second, 2);
+  hub->pickUpItems(p);  // the far one stays
+  EXPECT_EQ(hub->getMovers().size(), 1u);
+}
+
+TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
+  WaterData record;
+  record.position = Point<int>(0, 0);
+  record.width = 1000;
+  record.height = 300;
+  record.viscosity = 0.35;
+  auto water = std::make_shared<Water>(record);
+  hub->addWater(water);
+  auto m = body(500, 200);
+  EXPECT_TRUE(hub->checkWater(*m));
+  EXPECT_EQ(m->getWater().lock(), water);
+  EXPECT_EQ(m->getSubmergedRate(), 1.0);
+  EXPECT_DOUBLE_EQ(m->getAirCof(), 1 - kAirCof + 0.35);
+  m->pos = Coordinates(1500, 200);
+  EXPECT_FALSE(hub->checkWater(*m));
+  EXPECT_TRUE(m->getWater().expired());
+  EXPECT_EQ(m->getSubmergedRate(), 0.0);
+}
+
+TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
+  auto p = addPlayer(0, 0);
+  auto first = std::make_shared<NotedChara>();
+  first->name = "mura";
+  auto second = std::make_shared<NotedChara>();
+  second->name = "mura";
+  hub->addChara(first);
+  hub->addChara(second);
+  EXPECT_EQ(hub->getChara(true, "mura"), first);
+  EXPECT_EQ(hub->getChara(false, "duzi"), p);
+  takeLog();
+  EXPECT_FALSE(hub->getChara(true, "nobody"));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"nobodyというキャラは今マップに存在しません"});
+  auto c = body(-100, 300 + 25);
+  EXPECT_EQ(hub->getCellOf(*c), Point<int>(0, 1));
+
+  // Map characters of the map file, placed and facing as their records say.
+  CharaData villager;
+  villager.name = "村人";
+  villager.mass = 30;
+  SolidDataFacade::getInstance()->tables().charaData["村人"] = villager;
+  CharaObjectData record;
+  record.charaName = "村人";
+  record.position = Point<int>(400, 120);
+  record.isLeft = 1;
+  hub->addCharaObject(record);
+  hub->addCharaObject(record);
+  auto placed = hub->getChara(false, "村人");
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->pos, Coordinates(400, 120));
+  EXPECT_TRUE(placed->facingLeft);
+  EXPECT_TRUE(placed->isMapChara());
+  record.charaName = "幽霊";  // no such character: nothing is made
+  takeLog();
+  hub->addCharaObject(record);
+  EXPECT_FALSE(hub->getChara(false, "幽霊"));
+  EXPECT_EQ(takeLog().size(), 1u);
+}
+
+}  // namespace
+}  // namespace maptest

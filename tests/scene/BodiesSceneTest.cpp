@@ -1,0 +1,172 @@
+// Bodies on the demo's proving ground ("bodies_test"), headless on the SDL
+// platform: dropped items thrown onto each feature fall, land, slide, stop
+// and come to rest where the ground says. The frames are written to
+// build/tests/scene/bodies_*.png to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "actors/DroppedItem.h"
+#include "actors/MoverVisitor.h"
+#include "audio/SoundControler.h"
+#include "core/FrameClock.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataLoader.h"
+#include "data/records/ItemRecords.h"
+#include "data/records/MapRecords.h"
+#include "game/GameMain.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "map/GroundLine.h"
+#include "map/MapMediator.h"
+#include "map/Water.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/sdl/SdlServices.h"
+#include "support/GameReset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BodiesScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
+    previous = fs::current_path();
+    fs::current_path(root);
+    resetGameState();
+    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
+    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
+    GameMain::installHooks();
+    gameMain.stateKind = GameMain::FIELD;
+    gameMain.quitting = false;
+    updateStepCount = 0;
+    SolidDataLoader::load();
+    SolidDataLoader::loadMapData("bodies_test");
+    map = SolidDataFacade::getInstance()->getMapData("bodies_test");
+    ASSERT_TRUE(map && map->fullDataLoaded);
+
+    // The ground, water and size steps of a map build.
+    hub = std::make_shared<MapMediator>(*map);
+    hub->initGrids(map->xdist, map->ydist);
+    for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
+    for (const WaterData& w : map->l_WaterData) hub->addWater(std::make_shared<Water>(w));
+    gameMain.mapMediator = hub;
+  }
+
+  void TearDown() override {
+    hub.reset();
+    resetGameState();
+    if (platform::services().system) {
+      platform::system().shutdown();
+      platform::uninstall();
+    }
+    if (!previous.empty()) fs::current_path(previous);
+  }
+
+  // An item thrown from (x, y) at `angle` degrees (speed 10).
+  std::shared_ptr<DroppedItem> drop(double x, double y, double angle, int kind = ITEM_ETC) {
+    const std::size_t before = hub->getMovers().size();
+    hub->dropItem(kind, angle, "", x, y);
+    EXPECT_EQ(hub->getMovers().size(), before + 1);
+    return std::dynamic_pointer_cast<DroppedItem>(std::prev(hub->getMovers().end())->second);
+  }
+
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      hub->update();
+      ++updateStepCount;
+    }
+  }
+
+  void shoot(double cameraX, const std::string& name) {
+    Camera::getInstance()->setPosition(cameraX, 360);
+    platform::system().clearScreen();
+    Drawer::getInstance()->draw(false);
+    fs::path out = fs::path(LAKESONG_BINARY_DIR) / "tests" / "scene";
+    fs::create_directories(out);
+    EXPECT_TRUE(platform::graphics().saveScreenPng((out / ("bodies_" + name + ".png")).string()));
+  }
+
+  fs::path root;
+  fs::path previous;
+  MapData* map = nullptr;
+  std::shared_ptr<MapMediator> hub;
+};
+
+TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
+  platform::LogCapture quiet;
+  // Item bodies are 50 high: resting on a floor at y, their centre is y + 26.
+  auto floor = drop(200, 400, 90);
+  auto slope = drop(500, 220, 270);     // onto the 30 degree slope
+  auto steep = drop(830, 600, 90);      // lands on the steep slope
+  auto plateau = drop(1000, 700, 90);   // on the plateau
+  auto wall = drop(1300, 160, 180);     // thrown left at the wall
+  auto platform = drop(1400, 600, 90);  // onto the drop-through platform
+  auto ceiling = drop(1800, 240, 90);   // up into the overhang
+  auto wedge = drop(1900, 140, 0);      // right, towards the wedge's tip
+  auto conveyor = drop(2450, 400, 90);  // onto the conveyor
+  auto onBlock = drop(2750, 500, 90);   // onto the block
+  auto pool = drop(3050, 600, 270);     // down into the pool
+
+  // In the pool the body takes the water's coefficient.
+  steps(25);
+  EXPECT_TRUE(pool->isInAir());
+  ASSERT_FALSE(pool->getWater().expired());
+  EXPECT_NEAR(pool->getAirCof(), 1 - 0.98 * pool->getSubmergedRate() + 0.35 * pool->getSubmergedRate(),
+              1e-12);
+  steps(400);
+
+  EXPECT_DOUBLE_EQ(floor->pos.y, 126);
+  EXPECT_NEAR(floor->pos.x, 200, 1e-6);
+  EXPECT_EQ(floor->getVisitor()->getName(), "Run");
+
+  // Landing on the slope keeps the motion along it: down to the left, then
+  // on along the floor, slowing in the air's friction.
+  EXPECT_DOUBLE_EQ(slope->pos.y, 126);
+  EXPECT_LT(slope->pos.x, 400);
+
+  // Too steep to stand on: it stays where it landed, slipping.
+  EXPECT_EQ(steep->getVisitor()->getName(), "Slip");
+  EXPECT_TRUE(steep->isSlipCase());
+  auto steepLine = steep->getGroundLine().lock();
+  ASSERT_TRUE(steepLine);
+  EXPECT_NEAR(steepLine->getAngle(), 73.3, 0.1);
+
+  EXPECT_DOUBLE_EQ(plateau->pos.y, 426);
+
+  // The wall stops it one short, on the floor.
+  EXPECT_DOUBLE_EQ(wall->pos.x, 1101);
+  EXPECT_DOUBLE_EQ(wall->pos.y, 126);
+
+  // Plain bodies stand on a drop-through platform.
+  EXPECT_DOUBLE_EQ(platform->pos.y, 276);
+
+  EXPECT_TRUE(ceiling->hitCeiling);
+  EXPECT_DOUBLE_EQ(ceiling->pos.y, 126);
+
+  // Stopped one short of the wedge's tip at x 2000.
+  EXPECT_DOUBLE_EQ(wedge->pos.x, 1999);
+
+  // A plain body lies still on a conveyor: carrying is the characters' step.
+  EXPECT_DOUBLE_EQ(conveyor->pos.y, 126);
+  EXPECT_NEAR(conveyor->pos.x, 2450, 1e-6);
+  EXPECT_FALSE(conveyor->isSlipCase());
+
+  EXPECT_DOUBLE_EQ(onBlock->pos.y, 226);
+  EXPECT_DOUBLE_EQ(pool->pos.y, 126);
+  EXPECT_EQ(pool->getSubmergedRate(), 1.0);
+
+  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir()) << m->pos.x;
+
+  shoot(640, "left");
+  shoot(1600, "middle");
+  shoot(2560, "right");
+}
+
+}  // namespace
