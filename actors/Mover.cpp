@@ -1,20 +1,19 @@
 #include "actors/Mover.h"
 
-#include "actors/CharaImages.h"
-#include "map/GroundLine.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "actors/Attack.h"
+#include "actors/CharaImages.h"
 #include "actors/MoverVisitor.h"
+#include "audio/SoundControler.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
-#include "platform/Log.h"
-#include "audio/SoundControler.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
+#include "map/GroundLine.h"
 #include "map/Water.h"
+#include "platform/Log.h"
 
 Mover::Mover() : visitor(MoverVisitorJump::getInstance()) {}
 

@@ -5,9 +5,9 @@
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
+#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "game/GameMain.h"
 
 namespace {
 std::optional<double>& cachedGravity() {

@@ -66,7 +66,8 @@ std::shared_ptr<MapMediator> buildMap() {
     const double x = nextValue(seed) % (kWidth - 300);
     const double y = 900 + nextValue(seed) % 2800;
     GroundData platform;
-    platform.lines.push_back(lineData(x, y, x + 150 + nextValue(seed) % 150, y + (nextValue(seed) % 60) - 30.0));
+    platform.lines.push_back(
+        lineData(x, y, x + 150 + nextValue(seed) % 150, y + (nextValue(seed) % 60) - 30.0));
     hub->addGround(std::make_shared<Ground>(platform));
   }
   gameMain.mapMediator = hub;
@@ -109,9 +110,10 @@ struct World {
 void BM_FieldStep(benchmark::State& state) {
   World world(static_cast<int>(state.range(0)));
   std::size_t next = 0;
+  double due = 0;
   for (auto _ : state) {
-    // About one body in fifty is thrown again each step.
-    for (std::size_t k = 0; k < std::max<std::size_t>(world.bodies.size() / 50, 1); ++k)
+    // One body in fifty is thrown again each step, whatever their number.
+    for (due += world.bodies.size() / 50.0; due >= 1; --due)
       world.throwAgain(*world.bodies[next++ % world.bodies.size()]);
     world.hub->update();
   }

@@ -1,7 +1,8 @@
 // bench-libs: platform_sdl
 // The headless draw path: per frame one full-screen polygon with a repeated
 // texture, then N rotated, scaled, alpha-blended sprites. Reports frames per
-// second.
+// second. Then a ground polygon filled with a repeated texture against plain
+// copies of that texture covering the same area.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,7 +19,7 @@ struct Screen {
   std::shared_ptr<sdl::Context> ctx = std::make_shared<sdl::Context>();
   std::shared_ptr<sdl::SdlSystem> system = std::make_shared<sdl::SdlSystem>(ctx, true);
   std::shared_ptr<sdl::SdlGraphics> graphics = std::make_shared<sdl::SdlGraphics>(ctx);
-  Handle sprite = kNone, tile = kNone;
+  Handle sprite = kNone, tile = kNone, ground = kNone;
 
   Screen() {
     system->init(WindowConfig{});
@@ -30,6 +31,7 @@ struct Screen {
     Handle sheet = graphics->captureScreen();
     sprite = graphics->derivePicture(sheet, 0, 0, 64, 64);
     tile = graphics->derivePicture(sheet, 100, 0, 32, 32);
+    ground = graphics->derivePicture(sheet, 0, 0, 128, 128);
     graphics->deletePicture(sheet);
   }
   ~Screen() {
@@ -73,6 +75,46 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["sprites"] = sprites;
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ground of a field: from a height down past the screen's bottom, wider
+// than the screen, placed between whole pixels as a scrolling camera leaves
+// it; 128-pixel tiles mapped to the world. Arg 0 is a flat top edge, 1 a
+// slope.
+constexpr float kGroundLeft = -40.4f, kGroundRight = 1320.6f, kGroundTop = 300.3f, kGroundBottom = 740.0f;
+constexpr int kGroundTile = 128;
+
+void BM_GroundPolygon(benchmark::State& state) {
+  Screen s;
+  const bool slope = state.range(0) != 0;
+  auto vx = [](float x, float y) {
+    Vertex v;
+    v.x = x;
+    v.y = y;
+    v.u = (x + 1000.25f) / kGroundTile;
+    v.v = -(720.0f - y) / kGroundTile;
+    return v;
+  };
+  const float rightTop = slope ? kGroundTop + 180.0f : kGroundTop;
+  Vertex quad[6] = {vx(kGroundLeft, kGroundTop),     vx(kGroundRight, rightTop),
+                    vx(kGroundRight, kGroundBottom), vx(kGroundLeft, kGroundTop),
+                    vx(kGroundRight, kGroundBottom), vx(kGroundLeft, kGroundBottom)};
+  s.graphics->setBlend(kBlendNone, 255);
+  for (auto _ : state) s.graphics->drawTriangles(quad, 2, s.ground, false);
+}
+BENCHMARK(BM_GroundPolygon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same flat area covered by whole-tile copies (the floor of what a
+// repeated texture can cost).
+void BM_GroundTileCopies(benchmark::State& state) {
+  Screen s;
+  s.graphics->setBlend(kBlendNone, 255);
+  const int top = static_cast<int>(kGroundTop);
+  for (auto _ : state)
+    for (int y = top; y < kScreenHeight; y += kGroundTile)
+      for (int x = 0; x < kScreenWidth; x += kGroundTile)
+        s.graphics->draw(static_cast<float>(x), static_cast<float>(y), s.ground, false);
+}
+BENCHMARK(BM_GroundTileCopies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

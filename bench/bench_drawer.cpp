@@ -1,5 +1,5 @@
 // bench-libs: services platform_sdl
-// One drawer pass over 10, 1,000 and 10,000 registered drawables spread over
+// One drawer pass over 10 to 100,000 registered drawables spread over
 // a few depths and layers, to show how the pass grows with the registry.
 #include <benchmark/benchmark.h>
 
@@ -46,9 +46,12 @@ void BM_DrawPass(benchmark::State& state) {
   Drawer& drawer = *Drawer::getInstance();
   for (auto _ : state) drawer.draw(false);
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["per_drawable"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
   Drawer::resetInstance();
 }
-BENCHMARK(BM_DrawPass)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_DrawPass)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_AdvanceOnlyPass(benchmark::State& state) {
   auto dots = populate(static_cast<int>(state.range(0)));
@@ -57,7 +60,7 @@ void BM_AdvanceOnlyPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   Drawer::resetInstance();
 }
-BENCHMARK(BM_AdvanceOnlyPass)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_AdvanceOnlyPass)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Registering and unregistering one drawable against a full registry.
 void BM_ShowHide(benchmark::State& state) {
@@ -69,7 +72,7 @@ void BM_ShowHide(benchmark::State& state) {
   }
   Drawer::resetInstance();
 }
-BENCHMARK(BM_ShowHide)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ShowHide)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace
 

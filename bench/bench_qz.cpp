@@ -1,9 +1,15 @@
-// bench-libs: data
+// bench-libs: data platform_sdl
 // Packed archives: reading a stored entry against reading the same bytes
-// from a plain file, and decompression speed (bytes of output per second).
+// from a plain file, and decompression speed (bytes of output per second),
+// on made-up data and on the demo game's pictures as decoded in memory.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -132,6 +138,54 @@ void BM_DecompressText(benchmark::State& state) { decompressBench(state, text(16
 void BM_DecompressPicture(benchmark::State& state) { decompressBench(state, picture(16 << 20)); }
 BENCHMARK(BM_DecompressText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecompressPicture)->Unit(benchmark::kMillisecond);
+
+// The demo's pictures decoded to ARGB, repeated up to 50 MiB. With
+// QZBENCH_CORPUS set, the bytes are also written to that file (to hold other
+// compressors against the same data).
+Bytes decodedPictures() {
+  namespace fs = std::filesystem;
+  const fs::path images = fs::path(LAKESONG_BINARY_DIR) / "demo-root" / "image";
+  std::vector<fs::path> files;
+  if (fs::exists(images))
+    for (const auto& e : fs::recursive_directory_iterator(images))
+      if (e.path().extension() == ".png" || e.path().extension() == ".jpg") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  Bytes one;
+  for (const fs::path& f : files) {
+    SDL_Surface* raw = IMG_Load(f.string().c_str());
+    if (!raw) continue;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) continue;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+      one.insert(one.end(), row, row + static_cast<std::size_t>(s->w) * 4);
+    }
+    SDL_FreeSurface(s);
+  }
+  Bytes all;
+  constexpr std::size_t kSize = 50u << 20;
+  while (!one.empty() && all.size() < kSize)
+    all.insert(all.end(), one.begin(), one.begin() + static_cast<std::ptrdiff_t>(std::min(one.size(), kSize - all.size())));
+  if (const char* out = std::getenv("QZBENCH_CORPUS"); out && *out) {
+    std::FILE* f = std::fopen(out, "wb");
+    if (f) {
+      std::fwrite(all.data(), 1, all.size(), f);
+      std::fclose(f);
+    }
+  }
+  return all;
+}
+
+void BM_DecompressDecodedPictures(benchmark::State& state) {
+  static const Bytes corpus = decodedPictures();
+  if (corpus.empty()) {
+    state.SkipWithError("no demo pictures: build the demo-root target");
+    return;
+  }
+  decompressBench(state, corpus);
+}
+BENCHMARK(BM_DecompressDecodedPictures)->Unit(benchmark::kMillisecond);
 
 void BM_Compress(benchmark::State& state) {
   Bytes in = picture(4 << 20);

@@ -1,13 +1,18 @@
 #include "core/Lifecycle.h"
 
 namespace {
-// Never destroyed: objects that die during the program's exit still ask.
-const Lifecycle& noGame() {
-  static const Lifecycle* const answer = new Lifecycle;
-  return *answer;
-}
 const Lifecycle* installed = nullptr;
+
+// Never destroyed: destructors running at exit may still ask.
+const Lifecycle& noGame() {
+  static const Lifecycle* const answers = new Lifecycle;
+  return *answers;
+}
 }  // namespace
+
+Lifecycle::~Lifecycle() {
+  if (installed == this) installed = nullptr;
+}
 
 const Lifecycle& Lifecycle::current() { return installed ? *installed : noGame(); }
 

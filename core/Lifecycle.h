@@ -6,7 +6,12 @@
 
 class Lifecycle {
  public:
-  virtual ~Lifecycle() = default;
+  Lifecycle() = default;
+  Lifecycle(const Lifecycle&) = default;
+  Lifecycle& operator=(const Lifecycle&) = default;
+  // An installed one stops answering only once it is wholly gone, so the
+  // destructors of what it owns still get its answers.
+  virtual ~Lifecycle();
   virtual bool isQuitting() const { return false; }
   // An event has taken over the field.
   virtual bool isInCutscene() const { return false; }

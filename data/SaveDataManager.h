@@ -90,8 +90,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static const SaveData::KeyConfigData& getKeyConfigData();
   static const SaveData::ConfigData& getConfigData();
   static const SaveData::MasteredSkillDatas& getMasteredSkillDatas();
-  // The configuration and the key configuration in one, for the shell's
-  // sound control and game states.
+  // The configuration and the key configuration in one, for the sound
+  // control and the game states.
   struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
   static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
   static int getFlag(const std::string& name);

@@ -23,7 +23,9 @@ void readDataFile(const std::string& logicalName, T& out) {
 
 }  // namespace
 
-void SolidDataLoader::load() {
+namespace SolidDataLoader {
+
+void load() {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   SolidDataFacade::Tables* f = &facade->tables();
   readDataFile("CharaData", f->charaData);
@@ -47,14 +49,14 @@ void SolidDataLoader::load() {
   loadMapIndex();
 }
 
-void SolidDataLoader::loadMapIndex() {
+void loadMapIndex() {
   AllMapData& index = SolidDataFacade::getInstance()->getAllMapData();
   index.m_MapData.clear();
   FullMapLayout summary(false);
   readDataFile(kMapIndexLogicalName, index);
 }
 
-void SolidDataLoader::loadMapData(const std::string& name) {
+void loadMapData(const std::string& name) {
   std::shared_ptr<SolidDataFacade> f = SolidDataFacade::getInstance();
   MapData* record = f->getMapData(name);
   if (!record || record->fullDataLoaded) return;
@@ -73,3 +75,5 @@ void SolidDataLoader::loadMapData(const std::string& name) {
   // loaded.
   record->preloadEnemyCharas();
 }
+
+}  // namespace SolidDataLoader

@@ -5,19 +5,14 @@
 
 #include <string>
 
-#include "core/Singleton.h"
+namespace SolidDataLoader {
 
-class SolidDataLoader : public Singleton<SolidDataLoader> {
- public:
-  // The seventeen tables in load order, the item table, then the map index.
-  static void load();
-  // Empties the facade's maps and reads the map index (summary layout).
-  static void loadMapIndex();
-  // Reads the map's full record once, then loads the pictures of its
-  // enemies. The name must be in the map index.
-  static void loadMapData(const std::string& name);
+// The seventeen tables in load order, the item table, then the map index.
+void load();
+// Empties the facade's maps and reads the map index (summary layout).
+void loadMapIndex();
+// Reads the map's full record once, then loads the pictures of its
+// enemies. The name must be in the map index.
+void loadMapData(const std::string& name);
 
- private:
-  friend class Singleton<SolidDataLoader>;
-  SolidDataLoader() = default;
-};
+}  // namespace SolidDataLoader

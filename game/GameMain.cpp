@@ -7,7 +7,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/qz/QzReader.h"
-#include "events/FlagFunctions.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
 #include "graphics/Camera.h"
@@ -32,15 +31,6 @@
 
 GameMain gameMain;
 // Right after the definition above, so nothing in the program asks before.
-const Lifecycle* GameMain::quittingLifecycle() {
-  class Quitting : public Lifecycle {
-   public:
-    bool isQuitting() const override { return true; }
-  };
-  static const Lifecycle* const answer = new Quitting;
-  return answer;
-}
-
 static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
 
 namespace {
@@ -84,7 +74,7 @@ void GameMain::GameMainImage::draw() {
 }
 
 void GameMain::init() {
-  state = GameStateStartup::getInstance();
+  state = getStartupState();
   blackScr = std::make_shared<BlackScr>();
   image = std::make_shared<GameMainImage>();
   installHooks();
@@ -343,21 +333,32 @@ bool allowed(int from, int to) {
   }
 }
 
-std::shared_ptr<GameState> stateOf(int kind) {
+template <class State>
+std::shared_ptr<State> made(std::shared_ptr<State>& state) {
+  if (!state) state = std::make_shared<State>();
+  return state;
+}
+}  // namespace
+
+std::shared_ptr<GameStateField> GameMain::getFieldState() { return made(fieldState); }
+std::shared_ptr<GameStateEventMain> GameMain::getEventMainState() { return made(eventMainState); }
+std::shared_ptr<GameStateEventSub> GameMain::getEventSubState() { return made(eventSubState); }
+std::shared_ptr<GameStateStartup> GameMain::getStartupState() { return made(startupState); }
+
+std::shared_ptr<GameState> GameMain::stateOf(int kind) {
   switch (kind) {
-    case GameMain::FIELD:
-      return GameStateField::getInstance();
-    case GameMain::EVENT_MAIN:
-      return GameStateEventMain::getInstance();
-    case GameMain::EVENT_SUB:
-      return GameStateEventSub::getInstance();
-    case GameMain::STARTUP:
-      return GameStateStartup::getInstance();
+    case FIELD:
+      return getFieldState();
+    case EVENT_MAIN:
+      return getEventMainState();
+    case EVENT_SUB:
+      return getEventSubState();
+    case STARTUP:
+      return getStartupState();
     default:
       return nullptr;
   }
 }
-}  // namespace
 
 void GameMain::changeState(int kind) {
   if (kind == stateKind) return;

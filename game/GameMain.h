@@ -1,5 +1,5 @@
-// The single game object: the main loop, the current game state, the live
-// map hub and what the whole game shares (black screen, main event, balloon
+// The single game object: the main loop, the game states, the live map hub
+// and what the whole game shares (black screen, main event, balloon
 // registries, pending map entry, slow-motion requests, event switches).
 #pragma once
 
@@ -18,6 +18,10 @@
 class Event;
 class GameSpeedChanger;
 class GameState;
+class GameStateEventMain;
+class GameStateEventSub;
+class GameStateField;
+class GameStateStartup;
 class Image;
 class MapMediator;
 class SelectBalloon;
@@ -27,13 +31,7 @@ class SystemBalloon;
 class GameMain : public Lifecycle {
  public:
   // The global game answers the lower layers' lifecycle questions (see
-  // GameMain.cpp); one being destroyed stops answering.
-  ~GameMain() override {
-    if (&Lifecycle::current() == this) Lifecycle::install(quitting ? quittingLifecycle() : nullptr);
-  }
-  // Answers "quitting" for good: what the program's exit destroys after the
-  // game object leaves the tables it used alone.
-  static const Lifecycle* quittingLifecycle();
+  // GameMain.cpp) until it is destroyed.
 
   // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
   enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
@@ -148,6 +146,15 @@ class GameMain : public Lifecycle {
   // The name of a state kind, as the refusal message writes it.
   static const char* stateName(int kind);
 
+  // The game states, one of each, made on first use and kept while the game
+  // lives (the start-up state's countdown and the field's menu with them).
+  std::shared_ptr<GameStateField> getFieldState();
+  std::shared_ptr<GameStateEventMain> getEventMainState();
+  std::shared_ptr<GameStateEventSub> getEventSubState();
+  std::shared_ptr<GameStateStartup> getStartupState();
+  // The state of a kind; null for TITLEMENU and unknown kinds.
+  std::shared_ptr<GameState> stateOf(int kind);
+
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
   // Ends the loop; handle releases skip their work once it is set.
@@ -173,6 +180,11 @@ class GameMain : public Lifecycle {
   void stepFrame();
 
   std::optional<int> skipSpeed;
+
+  std::shared_ptr<GameStateField> fieldState;
+  std::shared_ptr<GameStateEventMain> eventMainState;
+  std::shared_ptr<GameStateEventSub> eventSubState;
+  std::shared_ptr<GameStateStartup> startupState;
 };
 
 extern GameMain gameMain;

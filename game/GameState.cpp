@@ -58,7 +58,7 @@ void dropBackground(std::shared_ptr<HandleImage>& background) {
 // ---------------------------------------------------------------------------
 // Field
 
-GameStateField::GameStateField() : menu(GameMenu::getInstance()) {}
+GameStateField::GameStateField() : menu(std::make_shared<GameMenu>()), hud(std::make_shared<PGauge>()) {}
 
 void GameStateField::enter() {
   Camera::getInstance()->follow = true;
@@ -99,11 +99,10 @@ void GameStateField::update() {
     if (menu->fieldResume) fieldStep();
   }
   Logger::getInstance()->show();
-  PGauge::getInstance()->show();
+  hud->show();
 }
 
 void GameStateField::fieldStep() {
-  PGauge::getInstance();
   if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->update();
   gameMain.applyMapChange();
   Camera::getInstance()->update();
@@ -154,7 +153,7 @@ void GameStateEvent::update() {
 }
 
 void GameStateEvent::forceMenuShut() {
-  std::shared_ptr<GameStateField> field = GameStateField::getInstance();
+  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
   std::shared_ptr<GameMenu> menu = field->menu;
   if (!menu || !menu->isOpen) return;
   if (!menu->isClosing) {
@@ -211,7 +210,7 @@ void GameStateEventMain::Obi::draw() {
     g.drawBox(0, h - growStep, w, h, c, true);
     if (growStep < kHeight) {
       ++growStep;
-      std::shared_ptr<PGauge> hud = PGauge::getInstance();
+      std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud;
       hud->slideCounter = std::min(hud->slideCounter + 1, PGauge::kMaxSlide);
     }
   } else if (shrinkStep != 0) {
@@ -219,7 +218,7 @@ void GameStateEventMain::Obi::draw() {
     g.drawBox(0, h - kHeight + shrinkStep, w, h, c, true);
     if (shrinkStep < kHeight) {
       ++shrinkStep;
-      std::shared_ptr<PGauge> hud = PGauge::getInstance();
+      std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud;
       hud->slideCounter = std::max(hud->slideCounter - 1, 0);
     }
   }
@@ -245,7 +244,7 @@ void GameStateStartup::update() {
   if (!loaded) {
     SolidDataLoader::load();
     SaveDataManager::getInstance()->loadAllSaveData();
-    title = HomeMenu::getInstance();
+    title = std::make_shared<HomeMenu>();
     loaded = true;
     sound.playBGM("oboe.ogg", false);
   }

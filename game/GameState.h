@@ -1,15 +1,16 @@
 // The game states: the field, the two event states and the start-up (title)
-// state. GameMain holds the current one and steps it once per update step.
+// state. GameMain holds one of each and steps the current one once per update
+// step.
 #pragma once
 
 #include <memory>
 
 #include "graphics/Drawed.h"
-#include "core/Singleton.h"
 
 class GameMenu;
 class HandleImage;
 class HomeMenu;
+class PGauge;
 
 class GameState {
  public:
@@ -27,8 +28,11 @@ class GameState {
   bool enterPending = true;
 };
 
-class GameStateField : public GameState, public Singleton<GameStateField> {
+// The field holds the game menu and the HUD.
+class GameStateField : public GameState {
  public:
+  GameStateField();
+
   void update() override;
   void enter() override;
   void leave() override;
@@ -41,14 +45,11 @@ class GameStateField : public GameState, public Singleton<GameStateField> {
   bool checkMenu();
 
   std::shared_ptr<GameMenu> menu;
+  std::shared_ptr<PGauge> hud;
   // The field has seen the menu open and not yet handled its closing.
   bool menuShown = false;
   // The screenshot behind the open menu.
   std::shared_ptr<HandleImage> background;
-
- private:
-  friend class Singleton<GameStateField>;
-  GameStateField();
 };
 
 // Common step of the two event states.
@@ -62,7 +63,7 @@ class GameStateEvent : public GameState {
   void forceMenuShut();
 };
 
-class GameStateEventMain : public GameStateEvent, public Singleton<GameStateEventMain> {
+class GameStateEventMain : public GameStateEvent {
  public:
   // The letterbox bars. Drawn in the world pass, in screen pixels; they
   // step only on frames that draw.
@@ -79,28 +80,25 @@ class GameStateEventMain : public GameStateEvent, public Singleton<GameStateEven
     int shrinkStep = 0;
   };
 
+  GameStateEventMain();
+
   void enter() override;
   void leave() override;
 
   std::shared_ptr<Obi> obi;
-
- private:
-  friend class Singleton<GameStateEventMain>;
-  GameStateEventMain();
 };
 
-class GameStateEventSub : public GameStateEvent, public Singleton<GameStateEventSub> {
+class GameStateEventSub : public GameStateEvent {
  public:
   void enter() override;
   void leave() override;
-
- private:
-  friend class Singleton<GameStateEventSub>;
-  GameStateEventSub() = default;
 };
 
-class GameStateStartup : public GameState, public Singleton<GameStateStartup> {
+// The start-up state holds the title. Made, it drops the live hub.
+class GameStateStartup : public GameState {
  public:
+  GameStateStartup();
+
   void update() override;
   void enter() override {}
   void leave() override;
@@ -109,9 +107,5 @@ class GameStateStartup : public GameState, public Singleton<GameStateStartup> {
   bool loaded = false;
   // Steps since the player pressed start; 0 = not yet. It is never reset,
   // so a later return to the start-up state starts a new game at once.
-  inline static int startCountdown = 0;
-
- private:
-  friend class Singleton<GameStateStartup>;
-  GameStateStartup();
+  int startCountdown = 0;
 };

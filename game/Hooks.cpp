@@ -9,7 +9,6 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
-#include "events/FlagFunctions.h"
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
@@ -68,7 +67,6 @@ void resetCamera() {
 void GameMain::installHooks() {
   installImageRecordHooks();
   imageHooks().gamePlaying = [] { return SaveDataManager::getPlayingData() != nullptr; };
-  imageHooks().registerFlagFunctions = registerFlagFunctions;
   Text::hooks().isFastForward = [] { return gameMain.isFastForward(); };
   Text::hooks().playTypingSound = [](const std::string& name) {
     SoundControler::getInstance()->playSE(name, true, false, nullptr);

@@ -1,6 +1,8 @@
 #include "graphics/Drawer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/Graphics.h"
 #include "graphics/NumberDrawer.h"
@@ -53,11 +55,11 @@ void Drawer::clear() {
   auto unregister = [](const std::weak_ptr<DrawInterface>& w) {
     if (auto d = w.lock()) d->registered = false;
   };
-  for (auto& [depth, layers] : worldMap)
-    for (auto& [layer, ids] : layers)
-      for (auto& [id, w] : ids) unregister(w);
-  for (auto& [layer, ids] : screenMap)
-    for (auto& [id, w] : ids) unregister(w);
+  for (Registry* r : {&world, &screen}) {
+    for (const Entry& e : r->sorted)
+      if (e.live) unregister(e.drawable);
+    for (const Entry& e : r->added) unregister(e.drawable);
+  }
 
   if (passDepth > 0) {
     // Additions still waiting are forgotten as well.
@@ -71,28 +73,63 @@ void Drawer::clear() {
   NumberDrawer::getInstance()->clear();
 }
 
+bool Drawer::Registry::before(const Entry& a, const Entry& b) {
+  const bool aNan = std::isnan(a.depth), bNan = std::isnan(b.depth);
+  if (aNan != bNan) return aNan;
+  if (!aNan && a.depth != b.depth) return a.depth > b.depth;
+  if (a.layer != b.layer) return a.layer < b.layer;
+  return a.id < b.id;
+}
+
+void Drawer::Registry::unfile(const Entry& key) {
+  auto same = [&](const Entry& e) { return sameDepth(e.depth, key.depth) && e.layer == key.layer && e.id == key.id; };
+  // A removed entry may still sit next to the live one of the same key.
+  for (auto at = std::lower_bound(sorted.begin(), sorted.end(), key, before); at != sorted.end() && same(*at);
+       ++at)
+    if (at->live) {
+      at->live = false;
+      at->drawable.reset();
+      ++marked;
+      return;
+    }
+  for (auto it = added.begin(); it != added.end(); ++it)
+    if (same(*it)) {
+      added.erase(it);
+      return;
+    }
+}
+
+void Drawer::Registry::settle() {
+  if (marked > 0) {
+    std::erase_if(sorted, [](const Entry& e) { return !e.live; });
+    marked = 0;
+  }
+  if (added.empty()) return;
+  // Sorted once, then merged: many shows between two frames cost one pass.
+  std::stable_sort(added.begin(), added.end(), before);
+  const auto old = static_cast<std::ptrdiff_t>(sorted.size());
+  sorted.insert(sorted.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  added.clear();
+  std::inplace_merge(sorted.begin(), sorted.begin() + old, sorted.end(), before);
+}
+
+void Drawer::Registry::clear() {
+  sorted.clear();
+  added.clear();
+  marked = 0;
+}
+
 void Drawer::file(const Change& c) {
-  if (c.screenSpace)
-    screenMap[c.layer][c.id] = c.drawable;
-  else
-    worldMap[c.depth][c.layer][c.id] = c.drawable;
+  (c.screenSpace ? screen : world).added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true});
 }
 
 void Drawer::unfile(const Change& c) {
-  LayerMap* layers = &screenMap;
-  if (!c.screenSpace) {
-    auto d = worldMap.find(c.depth);
-    if (d == worldMap.end()) return;
-    layers = &d->second;
-  }
-  auto l = layers->find(c.layer);
-  if (l == layers->end()) return;
-  l->second.erase(c.id);
+  (c.screenSpace ? screen : world).unfile(Entry{c.depth, c.layer, c.id, {}, true});
 }
 
 void Drawer::clearMaps() {
-  worldMap.clear();
-  screenMap.clear();
+  world.clear();
+  screen.clear();
 }
 
 void Drawer::applyChanges() {
@@ -114,33 +151,41 @@ void Drawer::applyChanges() {
   }
 }
 
-void Drawer::stepLayers(LayerMap& layers, bool screenSpace, double depth, bool advanceOnly) {
-  for (auto& [layer, ids] : layers) {
-    for (auto it = ids.begin(); it != ids.end();) {
-      std::shared_ptr<DrawInterface> d = it->second.lock();
-      if (!d) {
-        // Erasing only the dead entry keeps the iterators of any outer pass valid.
-        it = ids.erase(it);
-        continue;
-      }
-      // An entry whose drawable was hidden or refiled during this pass waits
-      // for the pass to end.
-      bool current = d->registered && d->filedScreenSpace == screenSpace && d->filedLayer == layer &&
-                     (screenSpace || sameDepth(d->filedDepth, depth));
-      if (current) {
-        d->update();
-        if (!advanceOnly) d->draw();
-      }
-      ++it;
+void Drawer::settle() {
+  if (passDepth > 0) return;
+  world.settle();
+  screen.settle();
+}
+
+void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly) {
+  // By index, over the entries there when the pass began: the list does not
+  // change during a pass.
+  const std::size_t n = r.sorted.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Entry& e = r.sorted[i];
+    if (!e.live) continue;
+    std::shared_ptr<DrawInterface> d = e.drawable.lock();
+    if (!d) {
+      // Dead: out of the count now, out of the list before the next pass.
+      e.live = false;
+      e.drawable.reset();
+      ++r.marked;
+      continue;
+    }
+    // An entry whose drawable was hidden or refiled during this pass waits
+    // for the pass to end.
+    bool current = d->registered && d->filedScreenSpace == screenSpace && d->filedLayer == e.layer &&
+                   (screenSpace || sameDepth(d->filedDepth, e.depth));
+    if (current) {
+      d->update();
+      if (!advanceOnly) d->draw();
     }
   }
 }
 
-void Drawer::worldPass(bool advanceOnly) {
-  for (auto& [depth, layers] : worldMap) stepLayers(layers, false, depth, advanceOnly);
-}
+void Drawer::worldPass(bool advanceOnly) { step(world, false, advanceOnly); }
 
-void Drawer::screenPass(bool advanceOnly) { stepLayers(screenMap, true, 0.0, advanceOnly); }
+void Drawer::screenPass(bool advanceOnly) { step(screen, true, advanceOnly); }
 
 void Drawer::overlayPass(bool advanceOnly) {
   for (auto it = overlays.begin(); it != overlays.end();) {
@@ -156,6 +201,7 @@ void Drawer::overlayPass(bool advanceOnly) {
 }
 
 void Drawer::draw(bool advanceOnly) {
+  settle();
   {
     PassScope scope(passDepth);
     if (worldVisible) worldPass(advanceOnly);
@@ -172,6 +218,7 @@ void Drawer::addOverlay(const std::shared_ptr<DrawerOverlay>& overlay) {
 
 int Drawer::takeScreenshot(bool dropFinishedNumbers, bool withScreenLayers) {
   advancing = false;
+  settle();
   {
     PassScope scope(passDepth);
     worldPass(false);
@@ -194,10 +241,4 @@ int Drawer::takeScreenshot(bool dropFinishedNumbers, bool withScreenLayers) {
   return handle;
 }
 
-std::size_t Drawer::entryCount() const {
-  std::size_t n = 0;
-  for (const auto& [depth, layers] : worldMap)
-    for (const auto& [layer, ids] : layers) n += ids.size();
-  for (const auto& [layer, ids] : screenMap) n += ids.size();
-  return n;
-}
+std::size_t Drawer::entryCount() const { return world.size() + screen.size(); }

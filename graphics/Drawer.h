@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <deque>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,14 +59,32 @@ class Drawer : public Singleton<Drawer> {
   friend class Singleton<Drawer>;
   Drawer() = default;
 
-  // Farthest first; a NaN depth sorts as the farthest so the order stays strict.
-  struct FarthestFirst {
-    bool operator()(double a, double b) const { return (a != a && b == b) || a > b; }
+  // One registered drawable, where it was filed.
+  struct Entry {
+    double depth = 0.0;  // 0 for screen drawables
+    int layer = 0;
+    int id = 0;
+    std::weak_ptr<DrawInterface> drawable;
+    bool live = true;  // false once removed, or found dead by a pass
   };
-  using IdMap = std::map<int, std::weak_ptr<DrawInterface>>;
-  using LayerMap = std::map<int, IdMap>;
-  using WorldMap = std::map<double, LayerMap, FarthestFirst>;
+  // The drawables of one kind in drawing order: world ones farthest first (a
+  // NaN depth as the farthest, so the order stays strict), then by layer and
+  // creation number; screen ones by layer and creation number. A pass walks
+  // one flat list. The list changes only before an outermost pass: new
+  // entries wait in `added` and removed ones are marked in place, so an
+  // inner pass (a screenshot taken from a drawable's update) never moves the
+  // entries under the outer one.
+  struct Registry {
+    std::vector<Entry> sorted;
+    std::vector<Entry> added;
+    std::size_t marked = 0;  // entries of `sorted` no longer live
 
+    static bool before(const Entry& a, const Entry& b);
+    void unfile(const Entry& key);
+    void settle();
+    void clear();
+    std::size_t size() const { return sorted.size() - marked + added.size(); }
+  };
   // Registrations changed while a pass runs take effect when it ends, so that
   // a drawable may hide itself or others from its own update.
   struct Change {
@@ -85,14 +102,16 @@ class Drawer : public Singleton<Drawer> {
   void unfile(const Change& c);
   void clearMaps();
   void applyChanges();
+  // Before an outermost pass: the registries take in their changes.
+  void settle();
 
   void worldPass(bool advanceOnly);
   void screenPass(bool advanceOnly);
   void overlayPass(bool advanceOnly);
-  void stepLayers(LayerMap& layers, bool screenSpace, double depth, bool advanceOnly);
+  void step(Registry& r, bool screenSpace, bool advanceOnly);
 
-  WorldMap worldMap;
-  LayerMap screenMap;
+  Registry world;
+  Registry screen;
   std::list<std::shared_ptr<DrawerOverlay>> overlays;
   std::deque<int> screenshots;
 

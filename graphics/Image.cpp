@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "core/Anchor.h"
@@ -11,49 +10,12 @@
 #include "platform/Graphics.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
+#include "graphics/ImageScript.h"
 #include "core/FrameClock.h"
 #include "core/ScriptHost.h"
 #include "audio/SoundControler.h"
 
 namespace {
-
-// The Lua state of each background script and the image it belongs to; the
-// host functions find their image here.
-std::map<lua_State*, Image*>& scriptImages() {
-  static std::map<lua_State*, Image*> table;
-  return table;
-}
-
-Image* imageOf(lua_State* L) {
-  auto it = scriptImages().find(L);
-  return it == scriptImages().end() ? nullptr : it->second;
-}
-
-constexpr double kNoChange = 2147483647.0;
-
-int luaReset(lua_State* L) {
-  if (Image* image = imageOf(L)) image->rewind();
-  return 0;
-}
-
-int luaSetParams(lua_State* L) {
-  Image* image = imageOf(L);
-  if (!image) return 0;
-  double v[6];
-  for (int i = 0; i < 6; ++i) v[i] = argNumber(L, i + 1);
-  if (v[0] != kNoChange) image->x = v[0];
-  if (v[1] != kNoChange) image->y = v[1];
-  if (v[2] != kNoChange) image->rot = v[2];
-  if (v[3] != kNoChange) image->scaleX = v[3];
-  if (v[4] != kNoChange) image->scaleY = v[4];
-  if (v[5] != kNoChange) image->alpha = argInt(L, 6);
-  return 0;
-}
-
-constexpr LuaFunction kImageFunctions[] = {
-    {"reset", luaReset},
-    {"setParams", luaSetParams},
-};
 
 // Without smooth drawing, positions are whole pixels, truncated toward zero.
 float place(double v, bool smooth) {
@@ -307,16 +269,11 @@ void Image::setUpScript(const std::string& scriptName) {
   if (!L) return;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
   runScriptFile(L, file, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
-  if (imageHooks().registerFlagFunctions) imageHooks().registerFlagFunctions(L);
-  registerFunctions(L, kImageFunctions);
-  const LuaConstant constants[] = {{"_NOCHANGE_", kNoChange}};
-  registerConstants(L, constants);
-  scriptImages()[L] = this;
+  registerModules(L, imageScriptModules);
+  ScriptContext<Image>::set(L, this);
 }
 
 void Image::dropScript() {
-  if (!script) return;
-  scriptImages().erase(script->get());
   script.reset();
 }
 

@@ -3,9 +3,9 @@
 // screen pixels, mirrored by the facing of the body it belongs to. A map
 // background may carry a small script that switches it by story flags.
 //
-// The record types stay out of this header (their helpers clash with the
-// shell's geometry types), so the constructors from records live in their
-// own source file.
+// The record types stay out of this header, so that code drawing images
+// does not pull in the serialization headers; the constructors from records
+// live in ImageFromRecord.cpp.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,6 @@ class ImageData;
 class Anchor;
 class LuaState;
 struct BgImageData;
-struct lua_State;
 
 class Image : public Drawed<Image> {
  public:
@@ -167,14 +166,11 @@ class Image : public Drawed<Image> {
 std::shared_ptr<Image> makeImage(ImageData& record, bool screenSpace, bool followOwnerFacing,
                                  const std::shared_ptr<Anchor>& owner, double depth);
 
-// What the images ask of the parts above the shell. Empty hooks answer
-// "no game is being played" and register nothing.
+// What the images ask of the game above them. Empty hooks answer "no game is
+// being played".
 struct ImageHooks {
   // Playing data exists (a game is being played).
   std::function<bool()> gamePlaying;
-  // Registers getFlag and setFlag, the story-flag functions of the event
-  // scripts, in a background script's state.
-  std::function<void(lua_State*)> registerFlagFunctions;
 };
 ImageHooks& imageHooks();
 

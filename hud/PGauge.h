@@ -1,15 +1,15 @@
-// The field HUD. For now its slide counter, which the letterbox bars move,
-// and the player's status as last taken; the gauges come with the HUD.
+// The field HUD, held by the field state. For now its slide counter, which
+// the letterbox bars move, and the player's status as last taken; the gauges
+// come with the HUD.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "actors/Player.h"
-#include "core/Singleton.h"
 #include "graphics/Drawed.h"
 
-class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
+class PGauge : public Drawed<PGauge> {
  public:
   static constexpr int kMaxSlide = 19;
 
@@ -38,8 +38,4 @@ class PGauge : public Drawed<PGauge>, public Singleton<PGauge> {
   int comboCount = 0;
   // How often the status was taken (the gauges refresh on each).
   int statusTakes = 0;
-
- private:
-  friend class Singleton<PGauge>;
-  PGauge() = default;
 };

@@ -6,16 +6,17 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
 #include "graphics/Camera.h"
 #include "graphics/PolygonImage.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace {
 
 // The strip tiles are picked from this fixed sequence so that neighbouring
 // tiles vary without a random source.
-constexpr int kTileOrder[20] = {16, 3, 73, 781, 356, 83, 74, 26, 83, 22, 78, 33, 21, 763, 74, 82, 558, 3, 53, 85};
+constexpr int kTileOrder[20] = {16, 3,  73, 781, 356, 83, 74,  26, 83, 22,
+                                78, 33, 21, 763, 74,  82, 558, 3,  53, 85};
 
 struct LineDefaults {
   double slip, bound, slipAngle;
@@ -56,8 +57,8 @@ GroundLine::GroundLine(const Coordinates& begin_, const Coordinates& direction_,
                        const std::list<std::string>& floorImages, const std::list<std::string>& ceilingImages,
                        const std::list<std::string>& wallImages, std::string footSE_, int layer_,
                        bool isHitActive_, double bound_, double slip_, double slipAngle_,
-                       const std::shared_ptr<GroundLine>& prevLine_, const std::shared_ptr<GroundLine>& nextLine_,
-                       double autoFlowSpeed_)
+                       const std::shared_ptr<GroundLine>& prevLine_,
+                       const std::shared_ptr<GroundLine>& nextLine_, double autoFlowSpeed_)
     : begin(begin_),
       direction(direction_),
       bound(bound_),
@@ -211,10 +212,12 @@ void GroundLine::FloorImg::drawTile(int handle, const Coordinates& centre) const
   const Camera& cam = *Camera::getInstance();
   const float sx = static_cast<float>((centre.x - cam.x) * cam.zoom / 1.0 + platform::kScreenWidth * 0.5);
   const float sy = static_cast<float>(platform::kScreenHeight * 0.5 - (centre.y - cam.y) * cam.zoom / 1.0);
-  if (!(-100 < sx && sx < platform::kScreenWidth + 100 && -100 < sy && sy < platform::kScreenHeight + 100)) return;
+  if (!(-100 < sx && sx < platform::kScreenWidth + 100 && -100 < sy && sy < platform::kScreenHeight + 100))
+    return;
   const Coordinates u = line->direction.normalized();
-  platform::graphics().drawRotated(static_cast<float>(static_cast<int>(sx)), static_cast<float>(static_cast<int>(sy)),
-                                   cam.zoom, -u.angle() * 2 * M_PI / 360, handle, true, false);
+  platform::graphics().drawRotated(static_cast<float>(static_cast<int>(sx)),
+                                   static_cast<float>(static_cast<int>(sy)), cam.zoom,
+                                   -u.angle() * 2 * M_PI / 360, handle, true, false);
 }
 
 namespace {
@@ -304,9 +307,9 @@ Ground::Ground(const GroundData& r) : isClosed(r.isClosed) {
     } else if (last && !first && !isClosed) {
       dir = dir.plus(u.scaled(5));
     }
-    auto line = std::make_shared<GroundLine>(begin, dir, d.canPass, d.floorImageNames, d.ceilingImageNames,
-                                             d.wallImageNames, d.footSE, d.layer, d.isHitActive, d.bound, d.slip,
-                                             d.slipAngle, first ? nullptr : previous, nullptr, d.autoFlowSpeed);
+    auto line = std::make_shared<GroundLine>(
+        begin, dir, d.canPass, d.floorImageNames, d.ceilingImageNames, d.wallImageNames, d.footSE, d.layer,
+        d.isHitActive, d.bound, d.slip, d.slipAngle, first ? nullptr : previous, nullptr, d.autoFlowSpeed);
     if (previous) {
       previous->nextLine = line;
       turning += angleRelativeTo(previous->direction, line->direction);
@@ -319,7 +322,8 @@ Ground::Ground(const GroundData& r) : isClosed(r.isClosed) {
     previous = line;
     ++index;
   }
-  if (isClosed && lines.size() >= 2) turning += angleRelativeTo(lines.back()->direction, lines.front()->direction);
+  if (isClosed && lines.size() >= 2)
+    turning += angleRelativeTo(lines.back()->direction, lines.front()->direction);
   if (!isClosed || turning >= 0) return;
   isSolid = true;
   if (r.imageName.empty()) return;

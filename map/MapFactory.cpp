@@ -12,6 +12,7 @@
 #include "data/SolidDataLoader.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
+#include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
@@ -335,7 +336,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       if (!map.fullDataLoaded) SolidDataLoader::loadMapData(map.name);
       gameMain.newMapMediator(std::make_shared<MapMediator>(map));
       gameMain.getMapMediator()->initGrids(map.xdist, map.ydist);
-      PGauge::getInstance()->setMapName(map.getDisplayName());
+      gameMain.getFieldState()->hud->setMapName(map.getDisplayName());
       consoleLine += "MAP ";
       return 3;
     case 3:

@@ -6,16 +6,26 @@
 
 #include "actors/Attack.h"
 #include "actors/Chara.h"
+#include "actors/CharaImages.h"
+#include "actors/CharaObject.h"
 #include "actors/DroppedItem.h"
 #include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
+#include "audio/SoundControler.h"
 #include "data/SolidDataFacade.h"
+#include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
 #include "events/Balloon.h"
 #include "events/EventOwner.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/EffectImage.h"
+#include "graphics/Image.h"
+#include "graphics/PolygonImage.h"
+#include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
@@ -23,12 +33,6 @@
 #include "map/MapObject.h"
 #include "map/Water.h"
 #include "platform/Log.h"
-#include "graphics/EffectImage.h"
-#include "game/GameMain.h"
-#include "hud/PGauge.h"
-#include "graphics/Image.h"
-#include "graphics/PolygonImage.h"
-#include "audio/SoundControler.h"
 
 namespace {
 
@@ -47,6 +51,11 @@ const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
   return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
+// The HUD (the field state's) takes the player's status.
+void refreshHud(const std::shared_ptr<Player>& player) {
+  if (std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud) hud->setPlayerStatus(player);
+}
+
 // The talk balloon of anything that owns events, stepped.
 void stepBalloonOf(EventOwner* owner) {
   if (owner && owner->talkBalloon) owner->talkBalloon->updateState();
@@ -56,7 +65,8 @@ void stepBalloonOf(EventOwner* owner) {
 
 MapMediator::MapMediator(MapData& data) : mapData(&data) {}
 
-MapMediator::MapMediator(int xdist, int ydist, std::string mapName) : ownedMapData(std::make_shared<MapData>()) {
+MapMediator::MapMediator(int xdist, int ydist, std::string mapName)
+    : ownedMapData(std::make_shared<MapData>()) {
   ownedMapData->name = std::move(mapName);
   ownedMapData->xdist = xdist;
   ownedMapData->ydist = ydist;
@@ -79,9 +89,8 @@ void MapMediator::initGrids(int width, int height) {
   groundLineGrid = makeGrid<GroundLine>(columns, rows);
   objectGrid = makeGrid<MapObject>(columns, rows);
   moverGrid = makeGrid<Mover>(columns, rows);
-  enemyPartition = std::make_shared<SpatialPartition<int, Enemy>>(width / kEnemyCellSize + 1,
-                                                                   height / kEnemyCellSize + 1, kEnemyCellSize,
-                                                                   kEnemyCellSize);
+  enemyPartition = std::make_shared<SpatialPartition<int, Enemy>>(
+      width / kEnemyCellSize + 1, height / kEnemyCellSize + 1, kEnemyCellSize, kEnemyCellSize);
 }
 
 void MapMediator::addCanvas(const std::shared_ptr<Canvas>& canvas, double depth) { canvases[depth] = canvas; }
@@ -104,7 +113,8 @@ void MapMediator::addGround(const std::shared_ptr<Ground>& ground) {
       const Coordinates& low = b.y < e.y ? b : e;
       const Coordinates& high = b.y < e.y ? e : b;
       const int c = cellIndex(low.x);
-      for (int r = std::max(cellIndex(low.y), 0); r <= std::min(cellIndex(high.y), maxRow); ++r) file(c, r, line);
+      for (int r = std::max(cellIndex(low.y), 0); r <= std::min(cellIndex(high.y), maxRow); ++r)
+        file(c, r, line);
     } else if (std::fabs(a) < 0.01 || std::fabs(a - 180) < 0.01 || std::fabs(a + 180) < 0.01) {
       const Coordinates& left = b.x < e.x ? b : e;
       const Coordinates& right = b.x < e.x ? e : b;
@@ -118,8 +128,8 @@ void MapMediator::addGround(const std::shared_ptr<Ground>& ground) {
         const double x0 = std::max(l.x, static_cast<double>(kCellSize) * c);
         const double x1 = std::min(rt.x, static_cast<double>(kCellSize) * (c + 1));
         const double y0 = (x0 - l.x) * u.y / u.x + l.y, y1 = (x1 - l.x) * u.y / u.x + l.y;
-        for (int r = std::max(cellIndex(std::min(y0, y1)), 0); r <= std::min(cellIndex(std::max(y0, y1)), maxRow);
-             ++r)
+        for (int r = std::max(cellIndex(std::min(y0, y1)), 0);
+             r <= std::min(cellIndex(std::max(y0, y1)), maxRow); ++r)
           file(c, r, line);
       }
     }
@@ -150,7 +160,8 @@ void MapMediator::addMapObject(const std::shared_ptr<MapObject>& object) {
 
 std::array<int, 4> MapMediator::getObjectCellRange(const MapObject& o) const {
   auto idx = [](int v) { return static_cast<int>(v / static_cast<double>(kCellSize)); };
-  return {idx(o.getTriggerLeft()), idx(o.getTriggerBottom()), idx(o.getTriggerRight()), idx(o.getTriggerTop())};
+  return {idx(o.getTriggerLeft()), idx(o.getTriggerBottom()), idx(o.getTriggerRight()),
+          idx(o.getTriggerTop())};
 }
 
 void MapMediator::addObjectToGrid(const std::shared_ptr<MapObject>& object) {
@@ -158,7 +169,8 @@ void MapMediator::addObjectToGrid(const std::shared_ptr<MapObject>& object) {
   object->cellRange = getObjectCellRange(*object);
   const auto& r = object->cellRange;
   for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
-    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w) cellAt(objectGrid, c, w)->push_back(object);
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
+      cellAt(objectGrid, c, w)->push_back(object);
 }
 
 void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
@@ -169,13 +181,26 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
   if (auto object = std::dynamic_pointer_cast<MapObject>(chara)) addObjectToGrid(object);
 }
 
+void MapMediator::addCharaObject(const CharaObjectData& record) {
+  const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
+  if (!data) return;
+  auto chara = std::make_shared<CharaObject>(*data);
+  chara->name = record.charaName.empty() ? "null" : record.charaName;
+  chara->pos = Coordinates(record.position);
+  chara->facingLeft = record.isLeft != 0;
+  chara->hasEventKey = record.hasEventKey != 0;
+  setupCharaImages(chara);
+  chara->show();
+  addChara(chara);
+}
+
 // ---------------------------------------------------------------------------
 // Player, companions, enemies
 
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
-  PGauge::getInstance()->setPlayerStatus(player);
+  refreshHud(player);
   player->show();
   charasByName.emplace(player->getName(), player);
 }
@@ -302,7 +327,7 @@ void MapMediator::update() {
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   updateTalkBalloons();
-  if (player && player == p && player->level != levelBefore) PGauge::getInstance()->setPlayerStatus(player);
+  if (player && player == p && player->level != levelBefore) refreshHud(player);
   if (player && player == p) {
     const Point<int> size = getMapSize();
     const Coordinates at = player->pos;
@@ -512,7 +537,8 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
   const Coordinates a(x1, y1), b(x2, y2);
   std::vector<std::shared_ptr<GroundLine>> candidates;
   for (const auto& [owner, owned] : scriptGrounds)
-    for (const auto& [id, ground] : owned) candidates.insert(candidates.end(), ground->lines.begin(), ground->lines.end());
+    for (const auto& [id, ground] : owned)
+      candidates.insert(candidates.end(), ground->lines.begin(), ground->lines.end());
   auto addCell = [&](int c, int r) {
     if (!validCell(c, r)) return;
     for (const auto& weak : *cellAt(groundLineGrid, c, r))
@@ -520,7 +546,8 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
   };
   if (x1 == x2) {
     const int c = cellIndex(x1);
-    for (int r = std::max(cellIndex(std::min(y1, y2)), 0); r <= std::min(cellIndex(std::max(y1, y2)), maxRow); ++r)
+    for (int r = std::max(cellIndex(std::min(y1, y2)), 0); r <= std::min(cellIndex(std::max(y1, y2)), maxRow);
+         ++r)
       addCell(c, r);
   } else {
     const Coordinates& l = x1 < x2 ? a : b;
@@ -530,16 +557,19 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
       const double x0 = std::max(l.x, static_cast<double>(kCellSize) * c);
       const double xe = std::min(rt.x, static_cast<double>(kCellSize) * (c + 1));
       const double y0 = (x0 - l.x) * slope + l.y, ye = (xe - l.x) * slope + l.y;
-      for (int r = std::max(cellIndex(std::min(y0, ye)), 0); r <= std::min(cellIndex(std::max(y0, ye)), maxRow); ++r)
+      for (int r = std::max(cellIndex(std::min(y0, ye)), 0);
+           r <= std::min(cellIndex(std::max(y0, ye)), maxRow); ++r)
         addCell(c, r);
     }
   }
   std::map<float, Coordinates> found;
   for (const auto& line : candidates) {
     const Coordinates e = line->getEnd();
-    if (!line->isCross(a, b) || sideOfLineSign(a, line->begin, e) != 1 || sideOfLineSign(b, line->begin, e) != -1)
+    if (!line->isCross(a, b) || sideOfLineSign(a, line->begin, e) != 1 ||
+        sideOfLineSign(b, line->begin, e) != -1)
       continue;
-    const double a1 = -line->direction.y, b1 = line->direction.x, c1 = a1 * line->begin.x + b1 * line->begin.y;
+    const double a1 = -line->direction.y, b1 = line->direction.x,
+                 c1 = a1 * line->begin.x + b1 * line->begin.y;
     const double a2 = y1 - y2, b2 = x2 - x1, c2 = a2 * x1 + b2 * y1;
     const double det = b2 * a1 - a2 * b1;
     Coordinates p(1.7976931348623157e308, 1.7976931348623157e308);
@@ -647,8 +677,9 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
     for (const auto& weak : std::vector<std::weak_ptr<Mover>>(*cell)) {
       std::shared_ptr<DroppedItem> item = std::dynamic_pointer_cast<DroppedItem>(weak.lock());
       if (!item || item->getGroundLine().expired()) continue;
-      const SpatialPartition<int, Enemy>::Range box{truncToInt(item->pos.x - 30), truncToInt(item->pos.y - 30),
-                                                    truncToInt(item->pos.x + 30), truncToInt(item->pos.y + 30)};
+      const SpatialPartition<int, Enemy>::Range box{
+          truncToInt(item->pos.x - 30), truncToInt(item->pos.y - 30), truncToInt(item->pos.x + 30),
+          truncToInt(item->pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
       ItemTab::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);

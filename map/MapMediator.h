@@ -82,6 +82,9 @@ class MapMediator {
   std::array<int, 4> getObjectCellRange(const MapObject& object) const;
   // A map character by name; the first of a name enters the by-name table.
   void addChara(const std::shared_ptr<Chara>& chara);
+  // A map character of the map file: built from its character's data,
+  // with its pictures, shown and filed. Its events come with the events.
+  void addCharaObject(const CharaObjectData& record);
 
   // Player, companions and enemies.
   void setPlayer(std::shared_ptr<Player> p);

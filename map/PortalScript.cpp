@@ -1,17 +1,21 @@
 #include "map/PortalScript.h"
 
+#include "data/FlagFunctions.h"
 #include "data/Scrambler.h"
-#include "events/FlagFunctions.h"
-#include "core/ScriptHost.h"
 
 namespace {
 
-constexpr LuaConstant kPortalConstants[] = {
+constexpr LuaConstant kConstants[] = {
     {"OPEN", 1},
     {"CLOSED", 0},
 };
 
+constexpr const ScriptModule* kPortalScriptModules[] = {&flagFunctions, &portalConstants};
+
 }  // namespace
+
+constinit const ScriptModule portalConstants{"portal", {}, kConstants};
+constinit const ScriptModuleList portalScriptModules{kPortalScriptModules};
 
 std::unique_ptr<LuaState> openPortalScript(const std::string& scriptPath) {
   auto state = std::make_unique<LuaState>();
@@ -19,7 +23,6 @@ std::unique_ptr<LuaState> openPortalScript(const std::string& scriptPath) {
   if (!L) return state;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
   runScriptFile(L, file, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
-  registerFlagFunctions(L);
-  registerConstants(L, kPortalConstants);
+  registerModules(L, portalScriptModules);
   return state;
 }

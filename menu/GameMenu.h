@@ -1,10 +1,9 @@
-// The game menu over the paused field. For now only the flags and steps the
-// field and event states use; the pages come with the menu.
+// The game menu over the paused field, held by the field state. For now only
+// the flags and steps the field and event states use; the pages come with the
+// menu.
 #pragma once
 
-#include "core/Singleton.h"
-
-class GameMenu : public Singleton<GameMenu> {
+class GameMenu {
  public:
   void update() {
     ++updates;
@@ -26,8 +25,4 @@ class GameMenu : public Singleton<GameMenu> {
   int frameCount = 0;
   int updates = 0;
   int closeSteps = 0;
-
- private:
-  friend class Singleton<GameMenu>;
-  GameMenu() = default;
 };

@@ -25,7 +25,7 @@ HomeMenu::~HomeMenu() {
 void HomeMenu::build() {
   auto button =
       std::make_shared<Button>(Button::Point{W / 2, H / 2}, std::make_shared<RectShape>(W, H), nullptr,
-                               nullptr, std::make_shared<BA_TitleMouseDown>(), nullptr, nullptr);
+                               nullptr, std::make_shared<BA_TitleMouseDown>(this), nullptr, nullptr);
   setButton(W / 2, H / 2, button);
   namedButtons["Title1Screen"] = button.get();
 }
@@ -114,4 +114,4 @@ void HomeMenu::update() {
   }
 }
 
-void BA_TitleMouseDown::act() { ++HomeMenu::getInstance()->clickCount; }
+void BA_TitleMouseDown::act() { ++home->clickCount; }

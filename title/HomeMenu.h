@@ -1,6 +1,7 @@
 // The title screen: maker logo, title logo over a panning sky, then the main
 // title with the blinking request to click. It only counts clicks and steps
-// its stages; the start-up state takes the press on the main title itself.
+// its stages; the start-up state holds it and takes the press on the main
+// title itself.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,13 @@
 
 #include "gui/Button.h"
 #include "gui/GUI.h"
-#include "core/Singleton.h"
 
-class HomeMenu : public GUI, public Singleton<HomeMenu> {
+class HomeMenu : public GUI {
  public:
   // The stage in which the start-up state takes the press.
   static constexpr int kPressStartPhase = 2;
 
+  HomeMenu();
   ~HomeMenu() override;
 
   void update() override;
@@ -36,14 +37,15 @@ class HomeMenu : public GUI, public Singleton<HomeMenu> {
   std::int32_t state = 0;
   std::int32_t clickCount = 0;
   std::int32_t builtParts = 0;
-
- private:
-  friend class Singleton<HomeMenu>;
-  HomeMenu();
 };
 
-// Counts a click of the full-screen button.
+// Counts a click of the full-screen button on its title, which owns the
+// button and so outlives it.
 class BA_TitleMouseDown : public Button::Action {
  public:
+  explicit BA_TitleMouseDown(HomeMenu* home_) : home(home_) {}
   void act() override;
+
+ private:
+  HomeMenu* home;
 };

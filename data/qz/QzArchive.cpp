@@ -216,6 +216,20 @@ std::uint64_t Archive::keyPosition(const Entry& e, std::uint64_t pos) const {
 }
 
 std::int64_t Archive::readStored(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const {
+  std::int64_t got = readKeyed(e, pos, buf, n);
+  if (got > 0) {
+    auto* p = static_cast<std::uint8_t*>(buf);
+    unKey(e, pos, p, p, static_cast<std::size_t>(got));
+  }
+  return got;
+}
+
+void Archive::unKey(const Entry& e, std::uint64_t pos, const std::uint8_t* from, std::uint8_t* to,
+                    std::size_t n) const {
+  applyKey(from, to, n, key_, keyPosition(e, pos));
+}
+
+std::int64_t Archive::readKeyed(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const {
   if (pos >= e.dataSize) return 0;
   if (n > e.dataSize - pos) n = static_cast<std::size_t>(e.dataSize - pos);
   const std::uint64_t at = header_.dataOffset + e.dataOffset + pos;  // checked by dataValid
@@ -228,7 +242,6 @@ std::int64_t Archive::readStored(const Entry& e, std::uint64_t pos, void* buf, s
     if (got == 0) break;  // the file shrank under us
     done += static_cast<std::size_t>(got);
   }
-  applyKey(p, done, key_, keyPosition(e, pos));
   return static_cast<std::int64_t>(done);
 }
 

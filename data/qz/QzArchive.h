@@ -68,6 +68,11 @@ class Archive {
   // Reads up to n bytes of a stored entry from position `pos`, un-keyed.
   // Returns the count read, or -1 on a read error.
   std::int64_t readStored(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const;
+  // The same in two steps, for readers that keep the bytes a while: the
+  // bytes as the file holds them, then un-keyed on their way to `to`
+  // (`from` holds the entry's bytes from position `pos`).
+  std::int64_t readKeyed(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const;
+  void unKey(const Entry& e, std::uint64_t pos, const std::uint8_t* from, std::uint8_t* to, std::size_t n) const;
   // Reads and decodes a compressed entry whole. False when damaged.
   bool loadCompressed(const Entry& e, std::vector<std::uint8_t>& out) const;
   // Any file entry whole.

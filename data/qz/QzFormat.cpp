@@ -42,32 +42,33 @@ Key secondKey() {
   return k;
 }
 
-void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos) {
-  // 48 bytes hold the key a whole number of times and three 16-byte
-  // vectors, so the bulk goes 48 bytes at a time.
-  typedef std::uint8_t V16 __attribute__((vector_size(16)));
-  std::uint8_t run[60];
-  for (int r = 0; r < 5; ++r) std::memcpy(run + 12 * r, key.data(), 12);
+void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos) { applyKey(p, p, n, key, pos); }
+
+// With AVX2 where the processor has it: the loop is bound by how many bytes
+// one instruction moves.
+__attribute__((target_clones("avx2", "default"))) void applyKey(const std::uint8_t* from, std::uint8_t* to,
+                                                                 std::size_t n, const Key& key,
+                                                                 std::uint64_t pos) {
+  // 192 bytes hold the 12-byte key a whole number of times, so the bulk
+  // goes 192 bytes at a time, in six 32-byte vectors.
+  typedef std::uint8_t V32 __attribute__((vector_size(32)));
+  constexpr std::size_t kBlock = 192, kVectors = kBlock / 32;
+  std::uint8_t run[kBlock + 12];
+  for (std::size_t r = 0; r < sizeof run / 12; ++r) std::memcpy(run + 12 * r, key.data(), 12);
   const std::uint8_t* pattern = run + pos % 12;
   std::size_t i = 0;
-  if (n >= 48) {
-    V16 k0, k1, k2;
-    std::memcpy(&k0, pattern, 16);
-    std::memcpy(&k1, pattern + 16, 16);
-    std::memcpy(&k2, pattern + 32, 16);
-    auto x16 = [](std::uint8_t* at, V16 k) {
-      V16 d;
-      std::memcpy(&d, at, 16);
-      d ^= k;
-      std::memcpy(at, &d, 16);
-    };
-    for (; i + 48 <= n; i += 48) {
-      x16(p + i, k0);
-      x16(p + i + 16, k1);
-      x16(p + i + 32, k2);
-    }
+  if (n >= kBlock) {
+    V32 k[kVectors];
+    std::memcpy(k, pattern, sizeof k);
+    for (; i + kBlock <= n; i += kBlock)
+      for (std::size_t v = 0; v < kVectors; ++v) {
+        V32 d;
+        std::memcpy(&d, from + i + 32 * v, 32);
+        d ^= k[v];
+        std::memcpy(to + i + 32 * v, &d, 32);
+      }
   }
-  for (std::size_t j = 0; i < n; ++i, ++j) p[i] ^= pattern[j];
+  for (std::size_t j = 0; i < n; ++i, ++j) to[i] = from[i] ^ pattern[j];
 }
 
 LeadRule leadRuleFor(std::uint32_t codePage) {

@@ -37,6 +37,10 @@ Key secondKey();
 // XORs n bytes that start at key position `pos` (the operation is its own
 // inverse).
 void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos);
+// The same into `to`, reading the keyed bytes from `from` (one pass over
+// memory instead of a copy and a second pass). `from` and `to` are the same
+// or do not overlap.
+void applyKey(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key, std::uint64_t pos);
 
 // ---- Names ----
 enum class LeadRule { ShiftJis, AllHigh };

@@ -286,10 +286,12 @@ class ArchiveFileStream : public platform::AssetStream {
     if (entry_.compressed()) {
       std::memcpy(buf, data_.data() + pos_, n);
       got = n;
-    } else {
+    } else if (n >= kAhead) {
       std::int64_t r = archive_->readStored(entry_, pos_, buf, n);
       if (r < 0) return 0;
       got = static_cast<std::size_t>(r);
+    } else {
+      got = readSmall(static_cast<std::uint8_t*>(buf), n);
     }
     pos_ += got;
     return got;
@@ -306,11 +308,38 @@ class ArchiveFileStream : public platform::AssetStream {
   std::int64_t size() const override { return static_cast<std::int64_t>(entry_.dataSize); }
 
  private:
+  // Small reads of a stored entry come from a window read ahead, so that a
+  // reader taking a few kilobytes at a time does not make a system call
+  // each time; the bytes stay keyed in the window and are un-keyed as they
+  // are copied out.
+  static constexpr std::size_t kAhead = std::size_t{64} << 10;
+  std::size_t readSmall(std::uint8_t* out, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+      const std::uint64_t at = pos_ + done;
+      if (at < aheadPos_ || at >= aheadPos_ + aheadLen_) {
+        ahead_.resize(kAhead);
+        std::int64_t r = archive_->readKeyed(entry_, at, ahead_.data(), kAhead);
+        if (r <= 0) break;
+        aheadPos_ = at;
+        aheadLen_ = static_cast<std::size_t>(r);
+      }
+      const std::size_t offset = static_cast<std::size_t>(at - aheadPos_);
+      const std::size_t take = std::min(n - done, aheadLen_ - offset);
+      archive_->unKey(entry_, at, ahead_.data() + offset, out + done, take);
+      done += take;
+    }
+    return done;
+  }
+
   std::shared_ptr<Archive> archive_;
   int slot_;
   Entry entry_;
   std::vector<std::uint8_t> data_;  // the whole file, for compressed entries
   std::uint64_t pos_ = 0;
+  std::vector<std::uint8_t> ahead_;
+  std::uint64_t aheadPos_ = 0;
+  std::size_t aheadLen_ = 0;
 };
 
 // A plain file opened through the archive layer counts as an open file too.

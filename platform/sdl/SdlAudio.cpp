@@ -83,7 +83,11 @@ class SdlAudio final : public SdlAudioBase {
     if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
     Mix_Init(MIX_INIT_OGG);
-    if (ownsSubsystem_ && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+    // Closing waits for the device to play out what it holds; the dummy
+    // device of headless runs sleeps through whole buffers, so it gets small
+    // ones.
+    const int samples = headless ? 256 : 1024;
+    if (ownsSubsystem_ && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, samples) == 0) {
       open_ = true;
       channels_ = Mix_AllocateChannels(kInitialChannels);
       channelGen_.assign(channels_, 0);

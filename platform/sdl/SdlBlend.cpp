@@ -64,23 +64,60 @@ BlendPlan planBlend(int mode, int param) {
   return plan;
 }
 
-void combinePixel(int mode, std::uint8_t pr, std::uint8_t pg, std::uint8_t pb, std::uint8_t pa,
-                  std::uint8_t& dr, std::uint8_t& dg, std::uint8_t& db) {
-  auto clamp8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-  if (mode == kBlendSub) {
-    dr = clamp8(dr - pr);
-    dg = clamp8(dg - pg);
-    db = clamp8(db - pb);
-  } else if (mode == kBlendMul) {
-    auto one = [&](std::uint8_t d, std::uint8_t p) { return clamp8((d * (p + 255 - pa) + 127) / 255); };
-    dr = one(dr, pr);
-    dg = one(dg, pg);
-    db = one(db, pb);
-  } else if (mode == kBlendInvSrc) {
-    auto one = [&](std::uint8_t d, std::uint8_t p) { return clamp8((d * (255 - pa) + 127) / 255 + pa - p); };
-    dr = one(dr, pr);
-    dg = one(dg, pg);
-    db = one(db, pb);
+namespace {
+
+// One channel of each CPU-path mode: frame d, premultiplied colour p,
+// coverage pa. In unsigned arithmetic, which the compiler keeps in vector
+// registers (division by 255 becomes a multiply and a shift).
+struct Subtract {
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t) { return d > p ? d - p : 0; }
+};
+struct Multiply {
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t pa) {
+    return std::min<std::uint32_t>((d * (p + 255 - pa) + 127) / 255, 255);
+  }
+};
+struct InverseSource {
+  static std::uint32_t channel(std::uint32_t d, std::uint32_t p, std::uint32_t pa) {
+    const std::uint32_t v = (d * (255 - pa) + 127) / 255 + pa;
+    return v > p ? std::min<std::uint32_t>(v - p, 255) : 0;
+  }
+};
+
+// The mode is fixed for the whole loop, and the loop has no branch.
+template <class Mode>
+void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i], pa = s >> 24;
+    dst[i] = (d & 0xFF000000u) | (Mode::channel((d >> 16) & 0xFF, (s >> 16) & 0xFF, pa) << 16) |
+             (Mode::channel((d >> 8) & 0xFF, (s >> 8) & 0xFF, pa) << 8) |
+             Mode::channel(d & 0xFF, s & 0xFF, pa);
+  }
+}
+
+}  // namespace
+
+void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  if (mode == kBlendSub)
+    combine<Subtract>(src, dst, n);
+  else if (mode == kBlendMul)
+    combine<Multiply>(src, dst, n);
+  else if (mode == kBlendInvSrc)
+    combine<InverseSource>(src, dst, n);
+}
+
+// With AVX2 where the processor has it: twice the bytes per instruction.
+__attribute__((target_clones("avx2", "default"))) void multiplyPixels(const std::uint32_t* src,
+                                                                       std::uint32_t* dst, std::size_t n) {
+  // Byte by byte in 16-bit arithmetic, which the compiler keeps in vector
+  // registers: w / 255 == (w + 1 + (w >> 8)) >> 8 for every w below 65535,
+  // and here w is at most 255 * 255 + 127. The source's alpha is 255, and
+  // (d * 255 + 127) / 255 is d: the frame keeps its alpha.
+  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+  auto* d = reinterpret_cast<std::uint8_t*>(dst);
+  for (std::size_t i = 0; i < 4 * n; ++i) {
+    const std::uint16_t w = static_cast<std::uint16_t>(d[i] * s[i] + 127);
+    d[i] = static_cast<std::uint8_t>((w + 1 + (w >> 8)) >> 8);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::sdl {
@@ -14,7 +15,7 @@ struct BlendPlan {
   SDL_BlendMode sdlMode = SDL_BLENDMODE_BLEND;
   std::uint8_t alphaMod = 255;
   // The renderer has no form of the mode: draw premultiplied into a scratch
-  // target, then combine with the frame on the CPU (combinePixel).
+  // target, then combine with the frame on the CPU (combinePixels).
   bool cpu = false;
   // Nothing would change (alpha 0 and the like).
   bool skip = false;
@@ -25,10 +26,14 @@ struct BlendPlan {
 // The plan of a draw in blend `mode` with parameter `param` (clamped 0..255).
 BlendPlan planBlend(int mode, int param);
 
-// Combines one frame pixel with the premultiplied colour (pr, pg, pb) and
-// coverage pa that the scratch target holds for a CPU-path mode. Channels
-// are 0..255; the frame pixel is updated in place.
-void combinePixel(int mode, std::uint8_t pr, std::uint8_t pg, std::uint8_t pb, std::uint8_t pa,
-                  std::uint8_t& dr, std::uint8_t& dg, std::uint8_t& db);
+// Combines frame pixels `dst` with the premultiplied colour and coverage that
+// the scratch target holds for a CPU-path mode (`src`, n ARGB8888 pixels:
+// colour P, coverage in the alpha byte). The frame pixels keep their alpha.
+void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
+
+// The multiply of an opaque source (alpha 255) at full strength,
+// d = (d * s + 127) / 255 per channel: what combinePixels gives for it,
+// without the scratch target.
+void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
 
 }  // namespace platform::sdl

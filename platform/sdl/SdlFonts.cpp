@@ -162,11 +162,20 @@ bool SdlFonts::findSystem(const std::string& utf8, bool exact, Source& out) cons
   int index = 0;
   if (ok) ok = FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch;
   if (ok) FcPatternGetInteger(m, FC_INDEX, 0, &index);
-  std::vector<std::uint8_t> data;
-  if (ok) ok = readAsset(reinterpret_cast<const char*>(file), data) && !data.empty();
+  Bytes bytes;
+  if (ok) {
+    std::weak_ptr<const std::vector<std::uint8_t>>& cached = systemFiles_[reinterpret_cast<const char*>(file)];
+    bytes = cached.lock();
+    std::vector<std::uint8_t> data;
+    if (!bytes && readAsset(reinterpret_cast<const char*>(file), data) && !data.empty()) {
+      bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
+      cached = bytes;
+    }
+    ok = bytes != nullptr;
+  }
   FcPatternDestroy(m);
   if (!ok) return false;
-  out = Source{std::make_shared<const std::vector<std::uint8_t>>(std::move(data)), index};
+  out = Source{std::move(bytes), index};
   return true;
 }
 

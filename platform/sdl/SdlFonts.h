@@ -64,6 +64,8 @@ class SdlFonts : public Fonts {
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlGraphics> graphics_;
   std::vector<FontFile> files_;
+  // System font files by path, read once while some face still uses them.
+  mutable std::unordered_map<std::string, std::weak_ptr<const std::vector<std::uint8_t>>> systemFiles_;
   std::unordered_map<Handle, std::unique_ptr<Face>> faces_;
   Handle next_ = 1;
   Handle default_ = kNone;

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlGraphics.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -14,8 +15,8 @@
 
 namespace platform::sdl {
 
-// One decoded picture file (or capture): its pixels, kept for pixel reads and
-// for making textures. Cut and derived pictures share it.
+// The decoded file of memory pictures: pixels for reads, never drawn.
+// Pictures derived from it share it.
 struct SdlGraphics::Store {
   SDL_Surface* surface = nullptr;  // ARGB8888
   ~Store() {
@@ -23,14 +24,20 @@ struct SdlGraphics::Store {
   }
 };
 
-// A picture's own textures, cut from the store. SDL's software renderer is
-// several times slower with a small part of a big texture than with a small
-// texture, so cut pictures do not draw from their sheet.
+// A drawable picture's textures; they hold its only copy of the pixels. SDL's
+// software renderer is several times slower with a small part of a big
+// texture than with a small texture, so cut pictures get textures of their
+// own rather than draw from their sheet.
 struct SdlGraphics::Textures {
-  // [mirrored][opaque]: opaque has alpha forced to 255, for draws without
-  // transparency; mirrored is flipped left-right, because SDL's software
-  // renderer draws a flipped copy at half the speed of a plain one.
+  // [mirrored][opaque]. [0][0] is the picture as loaded, a streaming texture
+  // so that its pixels can be read back to make the others on first use.
+  // Mirrored is flipped left-right, because SDL's software renderer draws a
+  // flipped copy at half the speed of a plain one. Opaque has alpha forced
+  // to 255, for draws without transparency; only a picture with a
+  // transparent pixel needs one.
   SDL_Texture* slot[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  bool transparent = false;
+  int w = 0, h = 0;
   ~Textures() {
     for (auto& row : slot)
       for (SDL_Texture* t : row)
@@ -55,25 +62,50 @@ SDL_Surface* loadSurface(const std::string& path) {
   return argb;
 }
 
-// A texture of one rectangle of an ARGB8888 surface; `opaque` forces alpha
-// 255, `mirrored` flips it left-right.
-SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool opaque,
-                        bool mirrored) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+// A texture of one rectangle of ARGB8888 pixels (`pitch` bytes a row),
+// written straight into the texture; `opaque` forces alpha 255, `mirrored`
+// flips it left-right. `transparent`, when given, tells whether any pixel
+// of the rectangle has alpha below 255.
+SDL_Texture* cutTexture(SDL_Renderer* r, const void* pixels, int pitch, const SDL_Rect& rect, bool opaque,
+                        bool mirrored, bool* transparent = nullptr) {
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
   if (!t) return nullptr;
-  std::vector<Uint32> px(static_cast<std::size_t>(rect.w) * rect.h);
-  for (int y = 0; y < rect.h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (rect.y + y) * s->pitch);
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * rect.w, row + rect.x,
-                static_cast<std::size_t>(rect.w) * 4);
+  void* out = nullptr;
+  int outPitch = 0;
+  if (SDL_LockTexture(t, nullptr, &out, &outPitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
   }
-  if (opaque)
-    for (Uint32& p : px) p |= 0xFF000000u;
-  if (mirrored)
-    for (int y = 0; y < rect.h; ++y) std::reverse(px.begin() + y * rect.w, px.begin() + (y + 1) * rect.w);
-  SDL_UpdateTexture(t, nullptr, px.data(), rect.w * 4);
+  Uint32 alphas = 0xFF000000u;
+  const std::size_t w = static_cast<std::size_t>(rect.w);
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                       static_cast<std::ptrdiff_t>(rect.y + y) * pitch) +
+                       rect.x;
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<std::ptrdiff_t>(y) * outPitch);
+    if (transparent)
+      for (std::size_t x = 0; x < w; ++x) alphas &= from[x];
+    if (mirrored)
+      std::reverse_copy(from, from + w, to);
+    else
+      std::memcpy(to, from, w * 4);
+    if (opaque)
+      for (std::size_t x = 0; x < w; ++x) to[x] |= 0xFF000000u;
+  }
+  SDL_UnlockTexture(t);
+  if (transparent) *transparent = alphas != 0xFF000000u;
   return t;
+}
+
+// Frees a decoded picture. A big one's memory is handed back to the system:
+// glibc raises its threshold for mapping big blocks each time one is freed,
+// so later decoded pictures come from the heap, which keeps their memory
+// after they are freed. (Once a load, not every frame.)
+void releaseSurface(SDL_Surface* s) {
+  const bool big = static_cast<std::int64_t>(s->pitch) * s->h >= (std::int64_t{1} << 20);
+  SDL_FreeSurface(s);
+  if (big) malloc_trim(0);
 }
 
 // The pixels a draw may touch, with a pixel to spare; empty for coordinates
@@ -135,9 +167,38 @@ TileVertex crossing(const TileVertex& a, const TileVertex& b, float da, float db
   return before(b, a) ? lerp(b, a, db / (db - da)) : lerp(a, b, da / (da - db));
 }
 
+// A list of at most N items in place: the clipper runs for every tile a
+// triangle covers, and a triangle cut by a tile's four borders has at most
+// seven corners.
+template <class T, std::size_t N>
+class SmallList {
+ public:
+  SmallList() = default;
+  SmallList(const T* first, const T* last) {
+    for (; first != last; ++first) push_back(*first);
+  }
+  void push_back(const T& x) {
+    if (n_ < N) items_[n_++] = x;
+  }
+  void pop_back() { --n_; }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T& front() const { return items_[0]; }
+  const T& back() const { return items_[n_ - 1]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + n_; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t n_ = 0;
+};
+using TilePiece = SmallList<TileVertex, 8>;
+
 // Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
-void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sign) {
-  std::vector<TileVertex> out;
+void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
+  TilePiece out;
   const std::size_t n = poly.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TileVertex& a = poly[i];
@@ -147,7 +208,7 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
     if (da >= 0) out.push_back(a);
     if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
   }
-  poly.swap(out);
+  poly = out;
 }
 
 // The screen position of a texture point under a triangle's mapping. Tile
@@ -177,12 +238,14 @@ struct TextureMap {
 };
 
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
-// as a plain copy: SDL's software triangle filler is many times slower.
-bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, const TextureMap& map,
+// as a plain copy: SDL's software triangle filler is many times slower. So is
+// a piece that is only part of a tile when the tile is drawn at the picture's
+// size (`tw` x `th`): a copy of that part of the picture.
+bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;
   constexpr float kEps = 1e-3f;
-  std::vector<const TileVertex*> pts;
+  SmallList<const TileVertex*, 8> pts;
   for (const TileVertex& q : poly) {
     if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
       continue;
@@ -192,11 +255,17 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
       std::fabs(pts.front()->y - pts.back()->y) < kEps)
     pts.pop_back();
   if (pts.size() != 4) return false;
+  float u0 = pts[0]->u, u1 = u0, v0 = pts[0]->v, v1 = v0;
+  for (const TileVertex* q : pts) {
+    u0 = std::min(u0, q->u);
+    u1 = std::max(u1, q->u);
+    v0 = std::min(v0, q->v);
+    v1 = std::max(v1, q->v);
+  }
   const TileVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
   for (const TileVertex* q : pts) {
-    float du = q->u - tileU, dv = q->v - tileV;
-    int cu = std::fabs(du) < kEps ? 0 : (std::fabs(du - 1) < kEps ? 1 : -1);
-    int cv = std::fabs(dv) < kEps ? 0 : (std::fabs(dv - 1) < kEps ? 1 : -1);
+    int cu = std::fabs(q->u - u0) < kEps ? 0 : (std::fabs(q->u - u1) < kEps ? 1 : -1);
+    int cv = std::fabs(q->v - v0) < kEps ? 0 : (std::fabs(q->v - v1) < kEps ? 1 : -1);
     if (cu < 0 || cv < 0 || corner[cu][cv]) return false;
     corner[cu][cv] = q;
   }
@@ -209,15 +278,28 @@ bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, c
     if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
         std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
       return false;
-  const double xa = map.x(tileU, tileV), xb = map.x(tileU + 1.0, tileV);
-  const double ya = map.y(tileU, tileV), yd = map.y(tileU, tileV + 1.0);
+  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
+                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
+  // A part of a tile: only for a tile drawn upright at the picture's size,
+  // where each pixel shows the texel at its offset from the tile's corner.
+  constexpr double kSize = 1e-4;
+  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
+                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
+    return false;
   // The copies' edges follow the rule of SDL's triangles next to them.
   auto edge = [](double e) { return pixelEdge(e); };
+  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
+  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
   int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
   int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
   if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
   TileRect r;
   r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  if (!whole) {
+    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
+    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
+    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
+  }
   r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
   r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
                        static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
@@ -249,6 +331,16 @@ Handle SdlGraphics::add(Picture p) {
   return h;
 }
 
+Handle SdlGraphics::addDrawable(const void* pixels, int pitch, const SDL_Rect& rect) {
+  if (!ctx_->renderer) return kNone;
+  auto t = std::make_shared<Textures>();
+  t->w = rect.w;
+  t->h = rect.h;
+  t->slot[0][0] = cutTexture(ctx_->renderer, pixels, pitch, rect, false, false, &t->transparent);
+  if (!t->slot[0][0]) return kNone;
+  return add(Picture{nullptr, SDL_Rect{0, 0, rect.w, rect.h}, false, std::move(t)});
+}
+
 std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
   auto store = std::make_shared<Store>();
   store->surface = argb;
@@ -259,12 +351,9 @@ Handle SdlGraphics::loadPicture(const std::string& path) {
   if (!ctx_->renderer) return kNone;
   SDL_Surface* s = loadSurface(path);
   if (!s) return kNone;
-  SDL_Rect rect{0, 0, s->w, s->h};
-  Handle h = add(Picture{makeStore(s), rect, false, nullptr});
-  if (!drawable(h)) {
-    pictures_.erase(h);
-    return kNone;
-  }
+  // The texture keeps the pixels; the decoded surface goes at once.
+  Handle h = addDrawable(s->pixels, s->pitch, SDL_Rect{0, 0, s->w, s->h});
+  releaseSurface(s);
   return h;
 }
 
@@ -276,14 +365,18 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
   if (!s) return false;
   const std::int64_t rows = (std::int64_t(count) + xCount - 1) / xCount;
   const std::int64_t cols = std::min(count, xCount);
-  if (cols * w > s->w || rows * h > s->h) {
-    SDL_FreeSurface(s);
-    return false;
+  bool ok = cols * w <= s->w && rows * h <= s->h;
+  for (int i = 0; ok && i < count; ++i) {
+    Handle cell = addDrawable(s->pixels, s->pitch, SDL_Rect{(i % xCount) * w, (i / xCount) * h, w, h});
+    ok = cell != kNone;
+    if (ok) out.push_back(cell);
   }
-  auto store = makeStore(s);
-  for (int i = 0; i < count; ++i)
-    out.push_back(add(Picture{store, {(i % xCount) * w, (i / xCount) * h, w, h}, false, nullptr}));
-  return true;
+  releaseSurface(s);
+  if (!ok) {
+    for (Handle cell : out) pictures_.erase(cell);
+    out.clear();
+  }
+  return ok;
 }
 
 Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
@@ -291,7 +384,15 @@ Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
   if (it == pictures_.end() || w <= 0 || h <= 0 || x < 0 || y < 0) return kNone;
   const Picture& p = it->second;
   if (std::int64_t(x) + w > p.rect.w || std::int64_t(y) + h > p.rect.h) return kNone;
-  return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, p.memoryOnly, nullptr});
+  if (p.memoryOnly) return add(Picture{p.store, {p.rect.x + x, p.rect.y + y, w, h}, true, nullptr});
+  // A drawable picture's pixels are in its plain texture.
+  SDL_Texture* plain = p.textures ? p.textures->slot[0][0] : nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!plain || SDL_LockTexture(plain, nullptr, &pixels, &pitch) != 0) return kNone;
+  Handle made = addDrawable(pixels, pitch, SDL_Rect{x, y, w, h});
+  SDL_UnlockTexture(plain);
+  return made;
 }
 
 Handle SdlGraphics::loadMemoryPicture(const std::string& path) {
@@ -329,13 +430,7 @@ bool SdlGraphics::readFrame(std::vector<Uint32>& px) {
 Handle SdlGraphics::captureScreen() {
   std::vector<Uint32> px;
   if (!readFrame(px)) return kNone;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return kNone;
-  for (int y = 0; y < kScreenHeight; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px.data() + y * kScreenWidth,
-                kScreenWidth * 4);
-  return add(Picture{makeStore(s), {0, 0, kScreenWidth, kScreenHeight}, false, nullptr});
+  return addDrawable(px.data(), kScreenWidth * 4, SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
 }
 
 bool SdlGraphics::saveScreenPng(const std::string& path) {
@@ -395,10 +490,16 @@ SdlGraphics::Picture* SdlGraphics::drawable(Handle h) {
 }
 
 SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
-  if (!ctx_->renderer) return nullptr;
-  if (!p.textures) p.textures = std::make_shared<Textures>();
-  SDL_Texture*& slot = p.textures->slot[mirrored][!trans];
-  if (!slot) slot = cutTexture(ctx_->renderer, p.store->surface, p.rect, !trans, mirrored);
+  if (!ctx_->renderer || !p.textures) return nullptr;
+  Textures& t = *p.textures;
+  const bool opaque = !trans && t.transparent;
+  SDL_Texture*& slot = t.slot[mirrored][opaque];
+  if (slot) return slot;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!t.slot[0][0] || SDL_LockTexture(t.slot[0][0], nullptr, &pixels, &pitch) != 0) return nullptr;
+  slot = cutTexture(ctx_->renderer, pixels, pitch, SDL_Rect{0, 0, t.w, t.h}, opaque, mirrored);
+  SDL_UnlockTexture(t.slot[0][0]);
   return slot;
 }
 
@@ -455,22 +556,43 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   op(tex, plan.alphaMod);
 
   const std::size_t n = static_cast<std::size_t>(clipped.w) * clipped.h;
-  std::vector<Uint32> src(n), dst(n);
+  std::vector<Uint32>&src = scratchBuffer_, &dst = frameBuffer_;
+  src.resize(n);
+  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, src.data(), clipped.w * 4);
   SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, dst.data(), clipped.w * 4);
-  for (std::size_t i = 0; i < n; ++i) {
-    Uint32 s = src[i];
-    Uint8 pa = static_cast<Uint8>(s >> 24);
-    if (pa == 0 && (s & 0xFFFFFFu) == 0) continue;
-    Uint32 d = dst[i];
-    Uint8 dr = static_cast<Uint8>(d >> 16), dg = static_cast<Uint8>(d >> 8), db = static_cast<Uint8>(d);
-    combinePixel(plan.mode, static_cast<Uint8>(s >> 16), static_cast<Uint8>(s >> 8), static_cast<Uint8>(s),
-                 pa, dr, dg, db);
-    dst[i] = (d & 0xFF000000u) | (Uint32(dr) << 16) | (Uint32(dg) << 8) | db;
-  }
+  combinePixels(plan.mode, src.data(), dst.data(), n);
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
+}
+
+bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y) {
+  if (!tex || !prepare()) return false;
+  const SDL_Rect placed{x, y, from.w, from.h};
+  SDL_Rect c;
+  if (!SDL_IntersectRect(&placed, &area_, &c)) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  // A band of rows at a time: the frame's pixels are read back into a
+  // buffer that stays small.
+  const int band = std::max(1, 65536 / c.w);
+  std::vector<Uint32>& frame = frameBuffer_;
+  frame.resize(static_cast<std::size_t>(c.w) * std::min(band, c.h));
+  for (int top = 0; top < c.h; top += band) {
+    const SDL_Rect part{c.x, c.y + top, c.w, std::min(band, c.h - top)};
+    SDL_RenderReadPixels(ctx_->renderer, &part, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4);
+    for (int row = 0; row < part.h; ++row) {
+      const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(from.y + part.y - y + row) * pitch) +
+                      (from.x + c.x - x);
+      multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
+    }
+    SDL_UpdateTexture(ctx_->frame, &part, frame.data(), c.w * 4);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
 }
 
 void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg,
@@ -489,6 +611,20 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
   SDL_Rect from = src;
   if (mirrored) from.x = p.rect.w - src.x - src.w;
   SDL_Texture* tex = textureFor(p, trans, mirrored);
+  // Without a transparent pixel, a plain draw at full strength is a copy.
+  const bool untinted = brightR_ == 255 && brightG_ == 255 && brightB_ == 255;
+  const bool unscaled = dst.w == float(src.w) && dst.h == float(src.h);
+  const bool opaque =
+      angleDeg == 0.0 && (!trans || (!p.textures->transparent && untinted && unscaled));
+  // An opaque picture multiplied at full strength at a whole pixel: the
+  // frame is combined with the picture's own pixels, with no scratch draw.
+  // (SDL's multiply rounds down, so it would darken the frame a little.)
+  const BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (opaque && plan.mode == kBlendMul && plan.alphaMod == 255 && untinted && unscaled &&
+      (flip == SDL_FLIP_NONE || mirrored) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) &&
+      std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f &&
+      multiplyOpaque(tex, from, static_cast<int>(dst.x), static_cast<int>(dst.y)))
+    return;
   submit(
       tex, boundsOf(corners.data(), 4),
       [&](SDL_Texture* t, Uint8) {
@@ -497,7 +633,7 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
         else
           SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
       },
-      !trans && angleDeg == 0.0);
+      opaque);
 }
 
 // Textured (p set) or plain triangles; the vertex colours already carry the
@@ -526,10 +662,11 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
           for (const TileRect& r : *rects) {
             SDL_SetTextureColorMod(t, r.colour.r, r.colour.g, r.colour.b);
             SDL_SetTextureAlphaMod(t, static_cast<Uint8>(r.colour.a * alpha / 255));
+            const SDL_Rect* from = r.src.w > 0 ? &r.src : nullptr;
             if (r.flip == SDL_FLIP_NONE)
-              SDL_RenderCopy(ctx_->renderer, t, nullptr, &r.dst);
+              SDL_RenderCopy(ctx_->renderer, t, from, &r.dst);
             else
-              SDL_RenderCopyEx(ctx_->renderer, t, nullptr, &r.dst, 0, nullptr,
+              SDL_RenderCopyEx(ctx_->renderer, t, from, &r.dst, 0, nullptr,
                                static_cast<SDL_RendererFlip>(r.flip));
           }
         }
@@ -669,7 +806,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
     for (long j = j0; j <= j1; ++j) {
       for (long i = i0; i <= i1; ++i) {
-        std::vector<TileVertex> poly(tri, tri + 3);
+        TilePiece poly(tri, tri + 3);
         if (i0 != i1) {
           clipPolygon(poly, true, float(i), 1);
           if (poly.size() >= 3) clipPolygon(poly, true, float(i + 1), -1);
@@ -678,7 +815,7 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
-        if (asTileRect(poly, float(i), float(j), map, rects)) continue;
+        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, rects)) continue;
         for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
           emit(poly[0], float(i), float(j));
           emit(poly[k], float(i), float(j));

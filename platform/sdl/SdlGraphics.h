@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlParts.h"
@@ -16,6 +17,7 @@ namespace platform::sdl {
 // One tile of a repeated texture drawn as a plain copy.
 struct TileRect {
   SDL_Rect dst{};
+  SDL_Rect src{};  // the part of the picture; empty for all of it
   int flip = 0;
   SDL_Color colour{255, 255, 255, 255};
 };
@@ -72,10 +74,13 @@ class SdlGraphics : public Graphics {
   struct Store;
   struct Textures;
   struct Picture {
-    std::shared_ptr<Store> store;  // the decoded file, shared by its cut pictures
-    SDL_Rect rect{};               // this picture's part of it
+    // Pixels only (memory pictures): the decoded file, shared by the
+    // pictures derived from it, and this picture's part of it.
+    std::shared_ptr<Store> store;
+    SDL_Rect rect{};
     bool memoryOnly = false;
-    std::shared_ptr<Textures> textures;  // made on first draw
+    // Drawable pictures: their own textures, which hold their pixels.
+    std::shared_ptr<Textures> textures;
   };
   // The op draws with the texture it is given (null for shapes) and the
   // alpha it is given for shape colours.
@@ -84,9 +89,16 @@ class SdlGraphics : public Graphics {
   Picture* drawable(Handle h);
   SDL_Texture* textureFor(Picture& p, bool trans, bool mirrored = false);
   Handle add(Picture p);
+  // A drawable picture of one rectangle of `pixels` (ARGB8888, `pitch` in
+  // bytes); kNone when the renderer cannot make its texture.
+  Handle addDrawable(const void* pixels, int pitch, const SDL_Rect& rect);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
+  // Multiplies the frame by the `from` part of an opaque picture texture
+  // placed at (x, y), straight from the texture's pixels; false when the
+  // texture's pixels cannot be read.
+  bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
   void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
@@ -98,6 +110,8 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
+  // Pixels read back for the CPU blends, kept from draw to draw.
+  std::vector<Uint32> scratchBuffer_, frameBuffer_;
 
   int blendMode_ = kBlendNone;
   int blendParam_ = 255;

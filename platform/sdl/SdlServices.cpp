@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlServices.h"
 
+
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlGraphics.h"

@@ -1,55 +1,32 @@
-#include "platform/Services.h"
 #include "ActorsFixture.h"
 
 #include "actors/Mover.h"
+#include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "graphics/Camera.h"
-#include "graphics/Drawer.h"
-#include "core/FrameClock.h"
 #include "game/GameMain.h"
+#include "graphics/Drawer.h"
 #include "graphics/Image.h"
-#include "audio/SoundControler.h"
+#include "platform/Services.h"
+#include "support/GameReset.h"
 
 namespace actorstest {
 
-namespace {
-void resetWorld() {
-  Drawer::resetInstance();
-  Camera::resetInstance();
-  SoundControler::resetInstance();
-  SolidDataFacade::resetInstance();
-  imageHooks() = ImageHooks{};
-}
-}  // namespace
-
 void ActorsTest::SetUp() {
   rp = platform::recording::installRecording();
-  resetWorld();
+  resetGameState();
   gameMain.stateKind = GameMain::FIELD;
-  gameMain.quitting = false;
   updateStepCount = 1;
   addPicture("stars.png", 2, "image/Ef/");
 }
 
 void ActorsTest::TearDown() {
-  resetWorld();
-  gameMain.stateKind = GameMain::STARTUP;
-  updateStepCount = 0;
+  resetGameState();
   platform::uninstall();
 }
 
 ImageData& ActorsTest::addPicture(const std::string& file, int frames, const std::string& dir) {
-  ImageData& d = SolidDataFacade::getInstance()->tables().imageData[dir][file];
-  d.directory = dir;
-  d.fileName = file;
-  d.totalNum = frames;
-  d.xSplit = frames;
-  d.ySplit = 1;
-  d.xSize = 64;
-  d.ySize = 32;
-  d.frames.assign(static_cast<std::size_t>(frames), HandleAndDrawFrame{});
-  return d;
+  return ::addPicture(dir, file, frames, 64, 32);
 }
 
 void ActorsTest::giveImages(const std::shared_ptr<Mover>& m) {

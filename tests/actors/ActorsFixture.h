@@ -1,5 +1,5 @@
-// A recording platform, fresh drawer, camera, sound controller and data
-// tables, and picture records for the bodies under test: a character
+// A recording platform, a fresh game state in play on the field, and picture
+// records for the bodies under test: a character
 // directory "image/C/moki/" and the stun stars. Pictures are 64 x 32 frames
 // of one update step each.
 #pragma once
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/recording/RecordingPlatform.h"
+#include "support/Records.h"
 
-class ImageData;
 class Mover;
 
 namespace actorstest {

@@ -6,7 +6,6 @@
 
 #include "platform/Services.h"
 #include "actors/CharaImages.h"
-#include "data/DataGameRoot.h"
 #include "actors/Chara.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
@@ -17,6 +16,9 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSegments.h"
 #include "graphics/MixedImage.h"
+#include "support/GameReset.h"
+#include "support/GameRoot.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -29,12 +31,12 @@ const std::string kMoki = "image/C/moki/";
 class CharaImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The root has reset the game state.
     rp = platform::recording::installRecording();
-    Drawer::resetInstance();
     installImageRecordHooks();
-    picture(kMoki, "stand.png", 2);
-    picture(kMoki, "walk.png", 2);
-    ImageData& magic = picture(kMoki, "magic.png", 0);
+    addPicture(kMoki, "stand.png", 2, 32, 32);
+    addPicture(kMoki, "walk.png", 2, 32, 32);
+    ImageData& magic = addPicture(kMoki, "magic.png", 0, 32, 32);
     magic.isMixed = true;
     magic.mixedFrames.resize(1);
     ImageData::ImageSegmentData part;
@@ -43,26 +45,14 @@ class CharaImagesTest : public ::testing::Test {
     part.xEx = part.yEx = 1.0;
     part.opacity = 255;
     magic.mixedFrames[0].segments.push_back(part);
-    picture("image/Ef/", "stars.png", 2);
+    addPicture("image/Ef/", "stars.png", 2, 32, 32);
     t.charaData["moki"].imageDirName = kMoki;
   }
   void TearDown() override {
-    Drawer::resetInstance();
-    imageSegmentHandles().clear();
+    resetGameState();
     platform::uninstall();
   }
 
-  ImageData& picture(const std::string& dir, const std::string& file, int frames) {
-    ImageData& d = t.imageData[dir][file];
-    d.directory = dir;
-    d.fileName = file;
-    d.totalNum = frames;
-    d.xSplit = frames;
-    d.ySplit = 1;
-    d.xSize = d.ySize = 32;
-    d.frames.resize(static_cast<std::size_t>(frames));
-    return d;
-  }
   std::shared_ptr<Chara> chara(const std::string& dir) {
     auto c = std::make_shared<Chara>();
     c->imageDirName = dir;
@@ -74,7 +64,7 @@ class CharaImagesTest : public ::testing::Test {
     return out;
   }
 
-  DataGameRoot root;
+  ScratchGameRoot root;
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   SolidDataFacade::Tables& t = facade->tables();
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
@@ -105,7 +95,7 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
 }
 
 TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
-  picture("image/C/nostand/", "walk.png", 2);
+  addPicture("image/C/nostand/", "walk.png", 2, 32, 32);
   struct Case {
     const char* dir;
     Lines messages;
@@ -148,7 +138,7 @@ TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplac
 TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   const std::string cunya = "image/P/cunya/";
   for (const char* file : {"stand.png", "standH.png", "run.png", "runH.png", "jump.png"})
-    picture(cunya, file, 2);
+    addPicture(cunya, file, 2, 32, 32);
   for (const char* key : {"stand.png", "run.png", "jump.png"}) t.playerImage[key].imageDirName = cunya;
   t.playerImage["swim.png"].imageDirName = "image/P/none/";
   auto player = std::make_shared<Player>();

@@ -200,10 +200,7 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   auto carried = makeBody(300, 0);
   carrier->changeMotion("stand.png", "stand.png", "stand.png");
   carried->changeMotion("walk.png", "walk.png", "walk.png");
-  SEData cry;
-  cry.directory = "sound/se/";
-  cry.fileName = "cry.ogg";
-  SolidDataFacade::getInstance()->addSEData("cry", cry);
+  addSE("cry", "cry.ogg");
   const int crying = SoundControler::getInstance()->playSE("cry", false, true, carried);
   ASSERT_TRUE(rp->soundLive(crying));
   carried->motionFixed = true;

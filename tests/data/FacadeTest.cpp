@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "DataGameRoot.h"
+#include "support/GameRoot.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "map/MapMediator.h"
@@ -17,7 +17,7 @@ namespace {
 
 class FacadeTest : public ::testing::Test {
  protected:
-  DataGameRoot root;
+  ScratchGameRoot root;
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   SolidDataFacade::Tables& t = facade->tables();
 };

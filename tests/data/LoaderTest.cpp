@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DataGameRoot.h"
+#include "support/GameRoot.h"
 #include "data/FatalDataError.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataLoader.h"
@@ -62,7 +62,7 @@ class LoaderTest : public ::testing::Test {
     writeArchiveFile(stored(name), table);
   }
 
-  DataGameRoot root;
+  ScratchGameRoot root;
 };
 
 TEST_F(LoaderTest, LoadsEveryTableTheItemTableAndTheMapIndexInSummary) {

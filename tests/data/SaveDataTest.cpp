@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "DataGameRoot.h"
 #include "actors/Player.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
+#include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
+#include "support/GameRoot.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class SaveDataTest : public ::testing::Test {
     return s;
   }
 
-  DataGameRoot root;
+  ScratchGameRoot root;
 };
 
 TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothing) {

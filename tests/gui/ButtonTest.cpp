@@ -75,7 +75,7 @@ class UITest : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    addSounds({"ui_enter", "container_select"});
+    for (const std::string name : {"ui_enter", "container_select"}) addSE(name, name + ".ogg", "se/");
   }
 
   // A 40 x 40 button at (x, y) whose actions write "<name>.<event>".
@@ -104,7 +104,7 @@ TEST_F(UITest, PressAndReleaseInOneUpdateRunBothInOrder) {
   EXPECT_EQ(take(), V({"a.over"}));
   EXPECT_EQ(takePlayed(), V({"se/container_select.ogg"}));
 
-  nextStep();
+  nextUpdateStep();
   press(44);
   release(28);
   EXPECT_EQ(s.updateButtons(), UI::kPressed | UI::kReleased);
@@ -119,7 +119,7 @@ TEST_F(UITest, EmptyActionsStillSetTheirBitsButPlayNothing) {
                                        nullptr, nullptr, nullptr, nullptr));
   pointer(50, 50);
   EXPECT_EQ(s.updateButtons(), UI::kEntered);
-  nextStep();
+  nextUpdateStep();
   leftDown();
   EXPECT_EQ(s.updateButtons(), UI::kPressed | UI::kEntered);
   EXPECT_TRUE(takePlayed().empty());
@@ -133,17 +133,17 @@ TEST_F(UITest, FocusIsFrozenWhileAButtonIsHeld) {
   pointer(100, 100);
   leftDown();
   EXPECT_EQ(s.updateButtons(), 0);
-  nextStep();
+  nextUpdateStep();
   clearInput();
   EXPECT_EQ(s.updateButtons(), UI::kEntered);
-  nextStep();
+  nextUpdateStep();
   leftDown();
   EXPECT_EQ(s.updateButtons(), UI::kPressed | UI::kEntered);
   EXPECT_EQ(take(), V({"a.over", "a.down", "a.over"}));
 
   // Dragged onto b: the focus stays on a, which was entered just before the
   // press, so its over runs again each held update.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   leftHeld(2);
   pointer(300, 100);
@@ -152,7 +152,7 @@ TEST_F(UITest, FocusIsFrozenWhileAButtonIsHeld) {
   EXPECT_EQ(s.focus, (std::pair<int, int>{0, 0}));
 
   // The release is aimed at the button under the pointer.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   leftUp();
   EXPECT_EQ(s.updateButtons(), UI::kReleased | UI::kEntered | UI::kLeft);
@@ -170,30 +170,30 @@ TEST_F(UITest, PointerOnTheScreenEdgeIsInsideAndArrowsActOnlyOutside) {
   EXPECT_EQ(s.focus, (std::pair<int, int>{0, 0}));
 
   // Inside the screen over nothing: no focus, and arrows do not give one.
-  nextStep();
+  nextUpdateStep();
   pointer(640, 600);
   press(208);
   s.updateButtons();
   EXPECT_EQ(s.focus, (std::pair<int, int>{-1, -1}));
 
   // Outside: Z does nothing until an arrow gives focus.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   pointer(-1, 300);
   press(44);
   EXPECT_EQ(s.updateButtons(), 0);
-  nextStep();
+  nextUpdateStep();
   clearInput();
   press(200);
   EXPECT_EQ(s.updateButtons(), UI::kEntered);
   EXPECT_EQ(s.focus, (std::pair<int, int>{0, 0}));
-  nextStep();
+  nextUpdateStep();
   clearInput();
   press(208);
   s.updateButtons();
   EXPECT_EQ(s.focus, (std::pair<int, int>{0, 1}));
   EXPECT_EQ(take(), V({"b.over"}));
-  nextStep();
+  nextUpdateStep();
   clearInput();
   press(28);
   EXPECT_EQ(s.updateButtons(), UI::kPressed);
@@ -219,14 +219,14 @@ TEST_F(UITest, KeyNavigationBetweenColumns) {
       {208, {0, 1}},
   };
   for (const Step& st : steps) {
-    nextStep();
+    nextUpdateStep();
     clearInput();
     press(st.key);
     s.updateButtons();
     EXPECT_EQ(s.focus, st.focus) << "key " << st.key;
   }
   // Held keys do not repeat here: only a press moves.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   holdKey(208, 2);
   s.updateButtons();
@@ -236,18 +236,18 @@ TEST_F(UITest, KeyNavigationBetweenColumns) {
 TEST_F(UITest, CancelInputsCallTheScreenWithoutAFocus) {
   Screen s(false, log);
   for (int code : {45, 14, 1, 57}) {
-    nextStep();
+    nextUpdateStep();
     clearInput();
     press(code);
     EXPECT_EQ(s.updateButtons(), UI::kCancelled) << code;
   }
-  nextStep();
+  nextUpdateStep();
   clearInput();
   rightDown();
   EXPECT_EQ(s.updateButtons(), UI::kCancelled);
   EXPECT_EQ(take(), V(5, "cancel"));
   // Held longer than one update is not a cancel.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   holdKey(45, 2);
   EXPECT_EQ(s.updateButtons(), 0);
@@ -272,14 +272,14 @@ TEST_F(UITest, ReplacingAButtonKeepsTheFocusAndTheNextUpdateFindsTheNewOne) {
   s.updateButtons();
   take();
   s.setButton(0, 0, button("n", 100, 100));
-  nextStep();
+  nextUpdateStep();
   press(44);
   EXPECT_EQ(s.updateButtons(), UI::kPressed);
   EXPECT_EQ(take(), V({"n.down"}));
 
   // Replaced while a held mouse button freezes the focus: the new button
   // takes the old one's place, the old one is never touched again.
-  nextStep();
+  nextUpdateStep();
   clearInput();
   leftHeld(5);
   s.setButton(0, 0, button("m", 100, 100));

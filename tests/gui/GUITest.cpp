@@ -148,14 +148,14 @@ TEST_F(GUITest, ItemsTakeTheirRecords) {
     EXPECT_EQ(rp->count("draw"), 0);
   }
 
-  ImageData& rec = addImageRecord("image/UI/menu/", "frame.png", 64, 32);
+  ImageData& rec = addPicture("image/UI/menu/", "frame.png", 1, 64, 32);
   auto pic = std::make_shared<Picture>(&s, "frame.png");
   EXPECT_TRUE(pic->isScreenSpace());
   EXPECT_EQ(pic->getDepth(), 1.0);
   EXPECT_EQ(pic->width, 64);
   EXPECT_EQ(pic->record, &rec);
 
-  addFontRecord("GUI", 12, 24, 1, 16);
+  addFont("GUI", 12, 24, 16).alignment = 1;
   auto label = std::make_shared<Label>(7, &s, 20, 30, 0x123456, 0, "GUI");
   label->setText(L"ab");
   label->showAll();

@@ -1,36 +1,21 @@
-#include "platform/Services.h"
 #include "GuiFixture.h"
 
-#include <boost/serialization/library_version_type.hpp>
-
-#include "data/SolidDataFacade.h"
-#include "data/records/SoundFontRecords.h"
-#include "graphics/Drawer.h"
 #include "core/FrameClock.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
-#include "audio/SoundControler.h"
+#include "platform/Services.h"
+#include "support/GameReset.h"
 
 void GuiFixture::SetUp() {
   rp = platform::recording::installRecording();
-  Drawer::resetInstance();
-  SoundControler::resetInstance();
-  SolidDataFacade::resetInstance();
-  Keyboard::resetInstance();
-  Mouse::resetInstance();
+  resetGameState();
   updateStepCount = 1;
   playedSeen = 0;
   clearInput();
 }
 
 void GuiFixture::TearDown() {
-  SoundControler::resetInstance();
-  Drawer::resetInstance();
-  SolidDataFacade::resetInstance();
-  Keyboard::resetInstance();
-  Mouse::resetInstance();
-  updateStepCount = 0;
-  clearRecordHooks();
+  resetGameState();
   platform::uninstall();
 }
 
@@ -78,29 +63,4 @@ void GuiFixture::rightDown() {
   auto m = Mouse::getInstance();
   m->rightPressed = true;
   m->rightHeldFrames = 1;
-}
-
-void GuiFixture::addSounds(const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    SEData d;
-    d.directory = "se/";
-    d.fileName = name + ".ogg";
-    SolidDataFacade::getInstance()->addSEData(name, d);
-  }
-}
-
-std::vector<std::string> GuiFixture::takePlayed() {
-  std::vector<std::string> out;
-  const auto& calls = rp->calls();
-  for (std::size_t i = playedSeen; i < calls.size(); ++i) {
-    if (calls[i].name == "play" && !calls[i].ignored)
-      out.push_back(rp->soundPath(std::stoi(calls[i].args[0])));
-  }
-  playedSeen = calls.size();
-  return out;
-}
-
-void GuiFixture::nextStep() {
-  ++updateStepCount;
-  SoundControler::getInstance()->update();
 }

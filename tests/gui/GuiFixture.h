@@ -1,5 +1,5 @@
-// A recording platform, fresh input, sound and data singletons, and helpers
-// that set the keyboard and mouse state of one update step directly.
+// A recording platform and a fresh game state, and helpers that set the
+// keyboard and mouse state of one update step directly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +9,8 @@
 #include <vector>
 
 #include "platform/recording/RecordingPlatform.h"
-
-class ImageData;
-
-// Records in the facade's tables (made in GuiRecords.cpp).
-void addFontRecord(const std::string& key, int spacex, int spacey, int alignment, int fontSize);
-// A one-frame w x h picture record whose load makes its picture on the platform.
-ImageData& addImageRecord(const std::string& dir, const std::string& file, int w, int h);
-void clearRecordHooks();
+#include "support/Records.h"
+#include "support/Sounds.h"
 
 class GuiFixture : public ::testing::Test {
  protected:
@@ -35,12 +29,8 @@ class GuiFixture : public ::testing::Test {
   void leftHeld(double frames);
   void leftUp();
   void rightDown();
-  // Enters sound records for the names; the file is "se/" + name + ".ogg".
-  void addSounds(const std::vector<std::string>& names);
   // Sound files played since the last call.
-  std::vector<std::string> takePlayed();
-  // A new update step for the sound controller's once-per-step rule.
-  void nextStep();
+  std::vector<std::string> takePlayed() { return takePlayedSounds(*rp, playedSeen); }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
   std::size_t playedSeen = 0;

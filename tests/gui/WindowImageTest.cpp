@@ -101,9 +101,9 @@ TEST_F(WindowImageTest, RowSizesAreReadWhenAdded) {
 }
 
 TEST_F(WindowImageTest, ElementsArePlacedOnTheCentreLine) {
-  addFontRecord("WIN", 10, 20, 0, 16);
-  addFontRecord("MID", 10, 20, 1, 16);
-  ImageData& pic = addImageRecord("image/I/icon/", "gem.png", 31, 21);
+  addFont("WIN", 10, 20, 16).alignment = 0;
+  addFont("MID", 10, 20, 16).alignment = 1;
+  ImageData& pic = addPicture("image/I/icon/", "gem.png", 1, 31, 21);
   auto left = std::make_shared<TextElement>(-1, 5, "", "WIN");
   left->setText(L"abcd");
   left->showAll();

@@ -16,7 +16,8 @@ class DroppedItemTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     makeHub();
-    for (const char* file : {"normal_drop.png", "equip_drop.png", "recover_drop.png"}) picture("image/Ef/", file);
+    for (const char* file : {"normal_drop.png", "equip_drop.png", "recover_drop.png"})
+      picture("image/Ef/", file);
     auto& tables = SolidDataFacade::getInstance()->tables();
     EtcData berry;
     berry.name = "木の実";

@@ -25,15 +25,16 @@ TEST_F(GroundLineTest, KindFollowsTheAngle) {
   struct Case {
     double degrees;
     int kind;
-  } cases[] = {{0, GroundLine::FLOOR},   {89.9, GroundLine::FLOOR}, {-89.9, GroundLine::FLOOR},
-               {90, GroundLine::WALL},   {-90, GroundLine::WALL},   {90.1, GroundLine::CEILING},
+  } cases[] = {{0, GroundLine::FLOOR},     {89.9, GroundLine::FLOOR},  {-89.9, GroundLine::FLOOR},
+               {90, GroundLine::WALL},     {-90, GroundLine::WALL},    {90.1, GroundLine::CEILING},
                {180, GroundLine::CEILING}, {-120, GroundLine::CEILING}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
     const double r = c.degrees * M_PI / 180;
     // Exact axis directions, so that 90 is exactly 90.
-    Coordinates d = c.degrees == 90 ? Coordinates(0, 100) : c.degrees == -90 ? Coordinates(0, -100)
-                                                                               : Coordinates(100 * std::cos(r), 100 * std::sin(r));
+    Coordinates d = c.degrees == 90    ? Coordinates(0, 100)
+                    : c.degrees == -90 ? Coordinates(0, -100)
+                                       : Coordinates(100 * std::cos(r), 100 * std::sin(r));
     auto l = line(0, 0, d.x, d.y);
     EXPECT_EQ(l->getKind(), c.kind);
     EXPECT_EQ(l->isFloor(), c.kind == GroundLine::FLOOR);
@@ -42,11 +43,11 @@ TEST_F(GroundLineTest, KindFollowsTheAngle) {
 
 TEST_F(GroundLineTest, CrossedOnlyFromTheOpenSideIntoTheSolidSide) {
   auto floor = line(0, 0, 100, 0);
-  EXPECT_TRUE(floor->isCross(50, 10, 50, -10));    // down onto it from above
-  EXPECT_FALSE(floor->isCross(50, -10, 50, 10));   // up through it from below
-  EXPECT_FALSE(floor->isCross(10, 0, 90, 0));      // lying along it
-  EXPECT_FALSE(floor->isCross(150, 10, 150, -10)); // beside it
-  EXPECT_FALSE(floor->isCross(50, 10, 50, 1));     // stopping short
+  EXPECT_TRUE(floor->isCross(50, 10, 50, -10));     // down onto it from above
+  EXPECT_FALSE(floor->isCross(50, -10, 50, 10));    // up through it from below
+  EXPECT_FALSE(floor->isCross(10, 0, 90, 0));       // lying along it
+  EXPECT_FALSE(floor->isCross(150, 10, 150, -10));  // beside it
+  EXPECT_FALSE(floor->isCross(50, 10, 50, 1));      // stopping short
   floor->isHitActive = false;
   EXPECT_FALSE(floor->isCross(50, 10, 50, -10));
   EXPECT_FALSE(line(5, 5, 5, 5)->isCross(0, 10, 10, 0));
@@ -169,8 +170,8 @@ TEST_F(GroundLineTest, StripsTileAlongTheLineAndNeverSpin) {
 
   // Shorter than half a tile: the first tile still draws, centred half a
   // tile (20) from the begin.
-  GroundLine shortLine(Coordinates(100, 100), Coordinates(10, 0), false, {"grass"}, {}, {}, "", -1, true, 0, 0, 0,
-                       nullptr, nullptr, 0);
+  GroundLine shortLine(Coordinates(100, 100), Coordinates(10, 0), false, {"grass"}, {}, {}, "", -1, true, 0,
+                       0, 0, nullptr, nullptr, 0);
   rp->clearCalls();
   shortLine.getStripImage()->draw();
   auto draws = rp->callsNamed("drawRotated");
@@ -180,8 +181,8 @@ TEST_F(GroundLineTest, StripsTileAlongTheLineAndNeverSpin) {
 
   // An interval of 0 walks by the tile's width, reported once.
   takeLog();
-  GroundLine flat(Coordinates(0, 100), Coordinates(240, 0), false, {"flat", "nothing"}, {}, {}, "", 7, true, 0, 0, 0,
-                  nullptr, nullptr, 0);
+  GroundLine flat(Coordinates(0, 100), Coordinates(240, 0), false, {"flat", "nothing"}, {}, {}, "", 7, true,
+                  0, 0, 0, nullptr, nullptr, 0);
   auto lines = takeLog();
   EXPECT_EQ(lines.size(), 2u);  // the interval, the missing name
   EXPECT_EQ(floors["flat"].interval, 24);
@@ -191,8 +192,8 @@ TEST_F(GroundLineTest, StripsTileAlongTheLineAndNeverSpin) {
   EXPECT_EQ(flat.getStripImage()->getLayer(), 7);
 
   // No tiles: nothing drawn.
-  GroundLine wall(Coordinates(0, 0), Coordinates(0, 100), false, {}, {}, {"none"}, "", -1, true, 0, 0, 0, nullptr,
-                  nullptr, 0);
+  GroundLine wall(Coordinates(0, 0), Coordinates(0, 100), false, {}, {}, {"none"}, "", -1, true, 0, 0, 0,
+                  nullptr, nullptr, 0);
   rp->clearCalls();
   wall.getStripImage()->draw();
   EXPECT_EQ(rp->count("drawRotated"), 0);

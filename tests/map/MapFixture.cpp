@@ -1,20 +1,16 @@
 #include "MapFixture.h"
 
 #include "actors/MoverVisitor.h"
-#include "platform/Services.h"
-#include "audio/SoundControler.h"
 #include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
-#include "data/TabState.h"
 #include "game/GameMain.h"
-#include "graphics/Camera.h"
-#include "graphics/Drawer.h"
-#include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "platform/Services.h"
+#include "support/GameReset.h"
 
 namespace maptest {
 
-GroundLineData lineData(double x1, double y1, double x2, double y2, double slipAngle, double flow, bool canPass) {
+GroundLineData lineData(double x1, double y1, double x2, double y2, double slipAngle, double flow,
+                        bool canPass) {
   GroundLineData d;
   d.begin = Coordinates(x1, y1);
   d.end = Coordinates(x2, y2);
@@ -36,25 +32,9 @@ GroundData groundData(std::initializer_list<Coordinates> points, bool closed, do
   return g;
 }
 
-namespace {
-void resetWorld() {
-  // The live map's pictures give their uses back to the tables: it goes first.
-  gameMain.mapMediator.reset();
-  Drawer::resetInstance();
-  Camera::resetInstance();
-  SoundControler::resetInstance();
-  SolidDataFacade::resetInstance();
-  PGauge::resetInstance();
-  ItemTab::resetInstance();
-  TabState::resetInstance();
-  GroundLine::resetDefaults();
-  resetMoverConstants();
-}
-}  // namespace
-
 void MapTest::SetUp() {
   rp = platform::recording::installRecording();
-  resetWorld();
+  resetGameState();
   log = std::make_unique<platform::LogCapture>();
   auto facade = SolidDataFacade::getInstance();
   facade->setConstant("GRAVITY", kGravity);
@@ -63,17 +43,14 @@ void MapTest::SetUp() {
   facade->setConstant("BOUND_DEFAULT", 0.25);
   facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
   gameMain.stateKind = GameMain::FIELD;
-  gameMain.quitting = false;
   updateStepCount = 1;
 }
 
 void MapTest::TearDown() {
+  // The map's bodies hold pictures of the data tables' records: they go first.
   hub.reset();
-  resetWorld();
+  resetGameState();
   log.reset();
-  gameMain.stateKind = GameMain::STARTUP;
-  gameMain.mapEntry.reset();
-  updateStepCount = 0;
   platform::uninstall();
 }
 

@@ -16,6 +16,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/EnemyPoint.h"
 #include "map/MapObject.h"
@@ -136,6 +137,36 @@ TEST_F(MapMediatorTest, LinesAreFiledInTheCellsTheyPass) {
   EXPECT_EQ(holds(5, 2, slope), 0);
   EXPECT_TRUE(hub->linesInCell(-1, 0).empty());
   EXPECT_TRUE(hub->linesInCell(0, hub->getMaxRow() + 1).empty());
+}
+
+TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
+  // A map object is filed in every valid cell of its trigger square: one at
+  // x = -100 reaches column 0, one at x = -300 nothing.
+  auto near = std::make_shared<NotedObject>();
+  near->x = -100;
+  near->y = 10;
+  auto far = std::make_shared<NotedObject>();
+  far->x = -300;
+  far->y = 10;
+  hub->addMapObject(near);
+  hub->addMapObject(far);
+  auto probe = body(5, 60);
+  MapMediator::CellList<MapObject> objects;
+  hub->collectObjectCells(*probe, objects);
+  std::size_t filed = 0;
+  for (const auto& cell : objects) filed += cell->size();
+  EXPECT_EQ(filed, 1u);
+
+  // A mover leaves the cells it was filed in, wherever it is now.
+  auto m = body(100, 100);
+  hub->addMoverToGrid(m);
+  m->pos = Coordinates(1000, 800);
+  hub->removeMoverFromGrid(*m);
+  MapMediator::CellList<Mover> cells;
+  probe->pos = Coordinates(100, 100);
+  hub->collectMoverCells(*probe, cells);
+  ASSERT_FALSE(cells.empty());
+  for (const auto& cell : cells) EXPECT_TRUE(cell->empty());
 }
 
 TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
@@ -269,7 +300,7 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
 
 TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   auto p = addPlayer(500, 500);
-  auto hud = PGauge::getInstance();
+  auto hud = gameMain.getFieldState()->hud;
   const int taken = hud->statusTakes;
   hub->update();
   EXPECT_EQ(hud->statusTakes, taken);
@@ -427,6 +458,28 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   EXPECT_EQ(takeLog(), std::vector<std::string>{"nobodyというキャラは今マップに存在しません"});
   auto c = body(-100, 300 + 25);
   EXPECT_EQ(hub->getCellOf(*c), Point<int>(0, 1));
+
+  // Map characters of the map file, placed and facing as their records say.
+  CharaData villager;
+  villager.name = "村人";
+  villager.mass = 30;
+  SolidDataFacade::getInstance()->tables().charaData["村人"] = villager;
+  CharaObjectData record;
+  record.charaName = "村人";
+  record.position = Point<int>(400, 120);
+  record.isLeft = 1;
+  hub->addCharaObject(record);
+  hub->addCharaObject(record);
+  auto placed = hub->getChara(false, "村人");
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->pos, Coordinates(400, 120));
+  EXPECT_TRUE(placed->facingLeft);
+  EXPECT_TRUE(placed->isMapChara());
+  record.charaName = "幽霊";  // no such character: nothing is made
+  takeLog();
+  hub->addCharaObject(record);
+  EXPECT_FALSE(hub->getChara(false, "幽霊"));
+  EXPECT_EQ(takeLog().size(), 1u);
 }
 
 }  // namespace

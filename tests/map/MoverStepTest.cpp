@@ -191,7 +191,9 @@ TEST_F(MoverStepTest, StateChangesOfPlainBodies) {
   struct Case {
     int from;
     std::string after;
-  } cases[] = {{MoverVisitor::STAND, "Jump"}, {MoverVisitor::RUN, "Jump"}, {MoverVisitor::SLIP, "Jump"},
+  } cases[] = {{MoverVisitor::STAND, "Jump"},
+               {MoverVisitor::RUN, "Jump"},
+               {MoverVisitor::SLIP, "Jump"},
                {MoverVisitor::JUMP, "Jump"}};
   for (const Case& c : cases) {
     m->changeVisitor(c.from);

@@ -22,7 +22,7 @@ class EnemyPointTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    addConstant("ENEMY_POP_R", 500);
+    setConstant("ENEMY_POP_R", 500);
     EnemyPoint::enemyMaker() = [this](const std::string& name, EnemyPoint&) -> std::shared_ptr<Enemy> {
       made.push_back(name);
       if (refuse) return nullptr;

@@ -5,6 +5,7 @@
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/records/ImageRecords.h"
+#include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/MapFactory.h"
@@ -21,7 +22,7 @@ class MapFactoryTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    addConstant("MAP_DARKEN_FRAME", 30);
+    setConstant("MAP_DARKEN_FRAME", 30);
     factory = MapFactory::getInstance();
   }
 
@@ -48,7 +49,7 @@ class MapFactoryTest : public MapTest {
 }  // namespace
 
 TEST_F(MapFactoryTest, DarkeningStepsDownToZero) {
-  addMap("m");
+  addFullMap("m");
   ASSERT_TRUE(factory->changeMap("m", false));
   std::vector<int> alphas = darkeningAlphas();
   ASSERT_EQ(alphas.size(), 32u);
@@ -62,21 +63,21 @@ TEST_F(MapFactoryTest, DarkeningStepsDownToZero) {
 }
 
 TEST_F(MapFactoryTest, DarkeningFramesOutsideTheRange) {
-  addMap("m");
-  addConstant("MAP_DARKEN_FRAME", 0);
+  addFullMap("m");
+  setConstant("MAP_DARKEN_FRAME", 0);
   factory->changeMap("m", false);
   EXPECT_TRUE(darkeningAlphas().empty());
   EXPECT_TRUE(log.contains("MAP_DARKEN_FRAMEが0以下なので暗転を省きます"));
 
   MapFactory::resetInstance();
-  addConstant("MAP_DARKEN_FRAME", 300);
+  setConstant("MAP_DARKEN_FRAME", 300);
   rec->clearCalls();
   MapFactory::getInstance()->changeMap("m", false);
   EXPECT_EQ(darkeningAlphas().size(), 255u);
 }
 
 TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
-  MapData& m = addMap("field");
+  MapData& m = addFullMap("field");
   m.displayName = L"野原";
   m.xdist = 3000;
   m.m_PortalData[0] = portalTo("field", 0, 100, 100);
@@ -101,7 +102,7 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   EXPECT_EQ(hub->getWaters().size(), 1u);
   EXPECT_EQ(hub->mapObjects.size(), 2u);
   EXPECT_TRUE(hub->getOutsideImage() == nullptr);  // "black.png" is not in the tables
-  EXPECT_EQ(PGauge::getInstance()->mapName, L"野原");
+  EXPECT_EQ(gameMain.getFieldState()->hud->mapName, L"野原");
   EXPECT_EQ(SaveDataManager::getFlag("visit_field"), 1);
   EXPECT_EQ(factory->generation, 1);
   EXPECT_EQ(factory->buildStep, MapFactory::kBuildDone);
@@ -115,7 +116,7 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
 
 TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   EXPECT_THROW(factory->changeMap("nowhere", false), FatalDataError);
-  addMap("m");
+  addFullMap("m");
   factory->changeMap("m", true);
   std::shared_ptr<MapMediator> old = gameMain.getMapMediator();
   log.clear();
@@ -132,8 +133,8 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
 }
 
 TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {
-  addPicture("image/B/", "tree.png", 64, 32);
-  MapData& m = addMap("forest");
+  addPicture("image/B/", "tree.png", 1, 64, 32);
+  MapData& m = addFullMap("forest");
   m.m_l_BgImageData.clear();
   for (int i = 0; i < 21; ++i) m.m_l_BgImageData[1.5].push_back(placement("tree.png", 1.5, 100 * i, 10));
   for (int i = 0; i < 21; ++i) m.m_l_BgImageData[1.0].push_back(placement("tree.png", 1.0, 100 * i, 0));
@@ -156,20 +157,20 @@ TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {
   EXPECT_TRUE(log.contains("の背景の奥行きが0以下なので1として描きます"));
 
   // Twenty placements at the largest ratio stay separate images.
-  MapData& n = addMap("grove");
+  MapData& n = addFullMap("grove");
   n.m_l_BgImageData.clear();
   for (int i = 0; i < 20; ++i) n.m_l_BgImageData[1.5].push_back(placement("tree.png", 1.5, 100 * i, 10));
   factory->changeMap("grove", true);
   EXPECT_EQ(gameMain.getMapMediator()->getCanvases().at(1.5)->drawables.size(), 20u);
 
   // No layers at all: no canvas.
-  addMap("bare").m_l_BgImageData.clear();
+  addFullMap("bare").m_l_BgImageData.clear();
   factory->changeMap("bare", true);
   EXPECT_TRUE(gameMain.getMapMediator()->getCanvases().empty());
 }
 
 TEST_F(MapFactoryTest, ReleaseOnlyEveryTenthChangeAndOnlyOldUnusedRecords) {
-  addMap("m");
+  addFullMap("m");
   ImageData old, recent, used;
   old.directory = recent.directory = used.directory = "image/x/";
   old.fileName = "old.png";
@@ -201,7 +202,7 @@ TEST_F(MapFactoryTest, PendingLoadsEndAlsoWhenALoadFails) {
 
   // Loads held by the platform keep the change waiting until they arrive.
   addPicture("image/B/", "sky.png");
-  MapData& m = addMap("sky");
+  MapData& m = addFullMap("sky");
   m.m_l_BgImageData[1.0].push_back(placement("sky.png", 1.0, 0, 0));
   factory->changeMap("sky", true);
   EXPECT_TRUE(factory->pendingLoads.empty());

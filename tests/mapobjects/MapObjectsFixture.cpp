@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 
 #include "actors/Player.h"
+#include "support/GameReset.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
@@ -29,49 +30,7 @@
 #include "graphics/NumberDrawer.h"
 #include "audio/SoundControler.h"
 
-namespace {
-
-void resetSingletons() {
-  SoundControler::resetInstance();
-  GameStateField::resetInstance();
-  GameStateEventMain::resetInstance();
-  GameStateEventSub::resetInstance();
-  GameStateStartup::resetInstance();
-  PGauge::resetInstance();
-  Logger::resetInstance();
-  NumberDrawer::resetInstance();
-  Drawer::resetInstance();
-  Keyboard::resetInstance();
-  Mouse::resetInstance();
-  Camera::resetInstance();
-  MapFactory::resetInstance();
-  ItemTab::resetInstance();
-  TabState::resetInstance();
-  SaveDataManager::resetInstance();
-  SolidDataFacade::resetInstance();
-  SaveDataManager::sceneHooks() = {};
-  EnemyPoint::enemyMaker() = nullptr;
-  gameMain = GameMain();
-  updateStepCount = 0;
-}
-
-}  // namespace
-
-void addPicture(const std::string& directory, const std::string& file, int width, int height) {
-  ImageData& d = SolidDataFacade::getInstance()->tables().imageData[directory][file];
-  d.directory = directory;
-  d.fileName = file;
-  d.totalNum = 1;
-  d.xSplit = 1;
-  d.ySplit = 1;
-  d.xSize = width;
-  d.ySize = height;
-  d.frames.emplace_back();
-}
-
-void addConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
-
-MapData& addMap(const std::string& name) {
+MapData& addFullMap(const std::string& name) {
   MapData& map = SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name];
   map.name = name;
   map.fullDataLoaded = true;
@@ -95,7 +54,7 @@ void MapTest::SetUp() {
   std::filesystem::create_directories(std::filesystem::path(root) / "GameData");
   std::filesystem::current_path(root);
   rec = platform::recording::installRecording();
-  resetSingletons();
+  resetGameState();
   GameMain::installHooks();
   SaveDataManager::playData(-1, true);
   gameMain.stateKind = GameMain::FIELD;
@@ -103,7 +62,7 @@ void MapTest::SetUp() {
 }
 
 void MapTest::TearDown() {
-  resetSingletons();
+  resetGameState();
   platform::uninstall();
   std::filesystem::current_path(previousDir);
   std::error_code ec;

@@ -12,14 +12,12 @@
 #include "platform/Log.h"
 #include "graphics/Image.h"
 #include "platform/recording/RecordingPlatform.h"
+#include "support/Records.h"
 
 class Player;
 
-// A one-frame picture record of the facade's image table.
-void addPicture(const std::string& directory, const std::string& file, int width = 100, int height = 100);
-void addConstant(const std::string& name, double value);
 // A map record entered in the map index, its full data counted as read.
-MapData& addMap(const std::string& name);
+MapData& addFullMap(const std::string& name);
 PortalData portalTo(const std::string& nextMap, int nextIndex, int x, int y);
 
 class MapTest : public ::testing::Test {

@@ -34,7 +34,7 @@ TEST(MapDataDefaults, FreshRecord) {
 }
 
 TEST_F(MapTest, PortalLookupsAnswerTheRecordOrReportTheNumber) {
-  MapData& m = addMap("room");
+  MapData& m = addFullMap("room");
   PortalData p = portalTo("yard", 0, 300, 80);
   p.downFlag = false;
   m.m_PortalData[2] = p;
@@ -53,11 +53,11 @@ TEST_F(MapTest, PortalLookupsAnswerTheRecordOrReportTheNumber) {
 }
 
 TEST_F(MapTest, HiddenMapShowsAsItsSubstitute) {
-  MapData& hidden = addMap("cellar");
+  MapData& hidden = addFullMap("cellar");
   hidden.isShownInMenu = false;
   hidden.editPosition = Point<int>(5, 6);
   hidden.substituteMapName = "house";
-  MapData& house = addMap("house");
+  MapData& house = addFullMap("house");
   house.editPosition = Point<int>(40, 50);
   EXPECT_EQ(hidden.getShownName(), "house");
   EXPECT_EQ(hidden.getShownEditPosition(), Coordinates(40, 50));
@@ -68,10 +68,10 @@ TEST_F(MapTest, HiddenMapShowsAsItsSubstitute) {
 }
 
 TEST_F(MapTest, WalkGivesVisitedShownMapsAndOneEdgeFromTheSecondSide) {
-  MapData& a = addMap("a");
+  MapData& a = addFullMap("a");
   a.editPosition = Point<int>(10, 20);
   a.m_PortalData[0] = portalTo("b", 0, 0, 0);
-  MapData& b = addMap("b");
+  MapData& b = addFullMap("b");
   b.editPosition = Point<int>(30, 40);
   b.m_PortalData[0] = portalTo("a", 0, 0, 0);
   b.m_PortalData[1] = portalTo("missing", 0, 0, 0);
@@ -94,12 +94,12 @@ TEST_F(MapTest, WalkGivesVisitedShownMapsAndOneEdgeFromTheSecondSide) {
 }
 
 TEST_F(MapTest, WalkPassesThroughHiddenMapsAndSkipsUnvisitedOnes) {
-  MapData& a = addMap("a");
+  MapData& a = addFullMap("a");
   a.isShownInMenu = false;
   a.m_PortalData[0] = portalTo("b", 0, 0, 0);
-  MapData& b = addMap("b");
+  MapData& b = addFullMap("b");
   b.m_PortalData[0] = portalTo("c", 0, 0, 0);
-  addMap("c").m_PortalData[0] = portalTo("b", 0, 0, 0);
+  addFullMap("c").m_PortalData[0] = portalTo("b", 0, 0, 0);
   SaveDataManager::setFlag("visit_a", 1);
   SaveDataManager::setFlag("visit_c", 1);
   SaveDataManager::setFlag("visit_b", 0);

@@ -18,7 +18,7 @@ class PortalTest : public MapTest {
     addPicture("image/C/p/", "door.png");
     addPicture("image/C/p/", "door_closed.png");
     addPicture("image/UI/field/", "up_key.png");
-    MapData& there = addMap("there");
+    MapData& there = addFullMap("there");
     there.m_PortalData[3] = portalTo("here", 0, 700, 40);
   }
 

@@ -18,7 +18,7 @@ class TreasureBoxTest : public MapTest {
     for (const char* f : {"chest_closed.png", "chest_open.png", "chest_opening.png"})
       addPicture("image/C/box/", f);
     addPicture("image/UI/balloon/", "a_key.png");
-    map = &addMap("cave");
+    map = &addFullMap("cave");
   }
 
   std::shared_ptr<TreasureBox> box(std::list<std::string> items = {}) {

@@ -469,3 +469,115 @@ TEST_F(Drawing, MemoryPicturesArePixelsOnly) {
 }
 
 }  // namespace
+
+// Every pair of frame value d and source value s (one 256 x 256 block, d down,
+// s across): the multiply of an opaque source at full strength is
+// (d * s + 127) / 255 exactly, whichever way it is drawn, and so is the copy
+// of an opaque picture loaded with or without its transparency.
+TEST_F(Drawing, FullStrengthMultiplyAndOpaqueCopiesHoldForEveryValue) {
+  Handle frame = graphics->loadPicture(makePng("d.png", 256, 256, [](int, int y) {
+    return Rgba{y, 255 - y, y, 255};
+  }));
+  Handle src = graphics->loadPicture(makePng("s.png", 256, 256, [](int x, int) {
+    return Rgba{x, x, 255 - x, 255};
+  }));
+  ASSERT_NE(frame, kNone);
+  ASSERT_NE(src, kNone);
+  for (bool trans : {false, true}) {
+    clear(0, 0, 0);
+    graphics->setBlend(kBlendNone, 255);
+    graphics->draw(0, 0, frame, trans);
+    graphics->draw(300, 0, src, trans);
+    graphics->setBlend(kBlendMul, 255);
+    graphics->draw(0, 0, src, trans);
+    graphics->setBlend(kBlendNone, 255);
+    std::vector<Uint32> px(static_cast<std::size_t>(kScreenWidth) * 256);
+    SDL_Rect rows{0, 0, kScreenWidth, 256};
+    SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+    ASSERT_EQ(SDL_RenderReadPixels(ctx->renderer, &rows, SDL_PIXELFORMAT_ARGB8888, px.data(), kScreenWidth * 4),
+              0);
+    int wrong = 0;
+    auto mul = [](int d, int s) { return (d * s + 127) / 255; };
+    for (int d = 0; d < 256; ++d)
+      for (int s = 0; s < 256; ++s) {
+        Uint32 got = px[static_cast<std::size_t>(d) * kScreenWidth + s];
+        Uint32 copied = px[static_cast<std::size_t>(d) * kScreenWidth + 300 + s];
+        Uint32 want = (Uint32(mul(d, s)) << 16) | (Uint32(mul(255 - d, s)) << 8) | Uint32(mul(d, 255 - s));
+        Uint32 wantCopy = (Uint32(s) << 16) | (Uint32(s) << 8) | Uint32(255 - s);
+        if ((got & 0xFFFFFFu) != want || (copied & 0xFFFFFFu) != wantCopy) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "trans " << trans;
+  }
+}
+
+// The multiply keeps to the draw area and to the picture's place, mirrored
+// or not, and a part of a picture multiplies that part only.
+TEST_F(Drawing, MultiplyKeepsToTheAreaAndThePicture) {
+  Handle pic = graphics->loadPicture(makePng("m.png", 40, 20, [](int x, int) {
+    return x < 20 ? Rgba{128, 255, 0, 255} : Rgba{255, 0, 128, 255};
+  }));
+  ASSERT_NE(pic, kNone);
+  clear(200, 200, 200);
+  graphics->setBlend(kBlendMul, 255);
+  graphics->setDrawArea(10, 10, 100, 60);
+  graphics->draw(3, 5, pic, false);
+  graphics->draw(50, 30, pic, true, true);
+  graphics->drawRect(0, 40, 20, 0, 20, 20, pic, false);
+  graphics->resetDrawArea();
+  const Rgba grey{200, 200, 200, 255}, left{100, 200, 0, 255}, right{200, 0, 100, 255};
+  EXPECT_TRUE(near(at(9, 10), grey, 0));    // left of the area
+  EXPECT_TRUE(near(at(10, 10), left, 0));   // the picture's left half
+  EXPECT_TRUE(near(at(42, 24), right, 0));  // its right half
+  EXPECT_TRUE(near(at(43, 24), grey, 0));   // past the picture
+  EXPECT_TRUE(near(at(42, 25), grey, 0));   // below it
+  EXPECT_TRUE(near(at(50, 30), right, 0));  // mirrored: the right half first
+  EXPECT_TRUE(near(at(89, 30), left, 0));
+  EXPECT_TRUE(near(at(10, 45), right, 0));  // the part: the right half only
+  EXPECT_TRUE(near(at(20, 45), grey, 0));
+  EXPECT_TRUE(near(at(95, 59), grey, 0));   // inside the area, outside every draw
+}
+
+// A body at the picture's size whose straight edges cut tiles between pixel
+// centres: every pixel shows the texel at its offset from its tile's corner,
+// also in the cut tiles along the edges, and nothing lies outside the body.
+TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
+  // 8 x 8, each texel its own colour.
+  Handle pic = graphics->loadPicture(makePng("g.png", 8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 99, 255}; }));
+  ASSERT_NE(pic, kNone);
+  // Tiles start at x = 2.25 + 8k and y = 1.5 + 8k; the body from (5.4, 6.7)
+  // to (37.6, 29.2).
+  auto vx = [](float x, float y) {
+    Vertex o;
+    o.x = x;
+    o.y = y;
+    o.u = (x - 2.25f) / 8;
+    o.v = (y - 1.5f) / 8;
+    return o;
+  };
+  Vertex body[6] = {vx(5.4f, 6.7f), vx(37.6f, 6.7f), vx(37.6f, 29.2f), vx(5.4f, 6.7f), vx(37.6f, 29.2f), vx(5.4f, 29.2f)};
+  graphics->drawTriangles(body, 2, pic, false);
+  // The tiles the quad's diagonal cuts are triangles of their own and are
+  // left out: the cut tiles along the top, left and right edges, the whole
+  // tiles and the pixels around the body.
+  auto onDiagonal = [](int x, int y) {
+    const int tx = (x - 2) / 8, ty = (y - 1) / 8;
+    for (int k = 0; k <= 8; ++k) {
+      const double cx = 2.25 + 8 * tx + k, lineY = 6.7 + (cx - 5.4) * (29.2 - 6.7) / (37.6 - 5.4);
+      if (lineY >= 1.5 + 8 * ty - 1 && lineY <= 1.5 + 8 * (ty + 1) + 1) return true;
+    }
+    return false;
+  };
+  int wrong = 0, checked = 0;
+  for (int y = 0; y < 34; ++y)
+    for (int x = 0; x < 42; ++x) {
+      const bool inside = x >= 5 && x < 37 && y >= 6 && y < 29;
+      if (inside && onDiagonal(x, y)) continue;
+      ++checked;
+      // The tile's corner, by the pixel rule of the whole-tile copies.
+      const int tx = ((x - 2) % 8 + 8) % 8, ty = ((y - 1) % 8 + 8) % 8;
+      const Rgba want = inside ? Rgba{tx * 30, ty * 30, 99, 255} : kBlack;
+      if (!near(at(x, y), want, 0)) ++wrong;
+    }
+  EXPECT_GT(checked, 900);
+  EXPECT_EQ(wrong, 0);
+}

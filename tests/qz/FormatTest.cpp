@@ -51,6 +51,10 @@ TEST(QzKey, KeyingIsItsOwnInverseAndFollowsThePosition) {
     applyKey(c.data(), 37, k, pos);
     applyKey(c.data() + 37, c.size() - 37, k, pos + 37);
     EXPECT_EQ(b, c);
+    // From one buffer into another, the same bytes.
+    Bytes d(plain.size());
+    applyKey(plain.data(), d.data(), d.size(), k, pos);
+    EXPECT_EQ(d, b);
     applyKey(b.data(), b.size(), k, pos);
     EXPECT_EQ(b, plain);
   }
@@ -184,6 +188,21 @@ TEST(QzEncode, RoundTripsAndShrinksWhatRepeats) {
   }
   mixed.insert(mixed.end(), noise.begin(), noise.begin() + 5000);
   inputs.push_back({"mixed", mixed});
+
+  // Runs of every short period (1 to 20 bytes, as runs of one pixel or of
+  // a few) between bits of noise, ending at every distance from the end of
+  // the output, so that matches near the end and close to themselves are
+  // decoded both in the bulk and in the exact tail.
+  Bytes runs;
+  for (int period = 1; period <= 20; ++period)
+    for (int length : {4, 5, 15, 16, 17, 31, 33, 100, 1000}) {
+      for (int k = 0; k < 3; ++k) runs.push_back(static_cast<std::uint8_t>(rng()));
+      Bytes unit(static_cast<std::size_t>(period));
+      for (auto& b : unit) b = static_cast<std::uint8_t>(rng());
+      for (int i = 0; i < period + length; ++i) runs.push_back(unit[static_cast<std::size_t>(i % period)]);
+    }
+  for (std::size_t cut : {runs.size(), runs.size() - 1, runs.size() - 7, runs.size() - 16, runs.size() - 40})
+    inputs.push_back({"short periods", Bytes(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(cut))});
 
   for (auto& [what, in] : inputs) {
     Bytes c = compress(in.data(), in.size());

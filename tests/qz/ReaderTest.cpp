@@ -232,6 +232,37 @@ TEST_F(QzReaderTest, DamagedArchivesAndEntries) {
   EXPECT_TRUE(log.contains("bad.qz/f.txt"));
 }
 
+// A stored entry bigger than the read-ahead window, read in pieces of every
+// kind: small ones, ones across the window's edge, a large one that bypasses
+// the window, and after seeks back and forth.
+TEST_F(QzReaderTest, StoredEntriesReadInAnyPiecesGiveTheSameBytes) {
+  const Bytes big = noise(300000, 9);
+  qz::PackOptions opt = options();
+  opt.store = true;
+  writeBytes("pack.qz", build(dir("", {file("big.bin", big)}), opt));
+  EXPECT_EQ(readAll(*platform::openAsset("pack/big.bin"), 1000), big);
+  auto s = platform::openAsset("pack/big.bin");
+  ASSERT_TRUE(s);
+  Bytes got(big.size());
+  std::size_t at = 0;
+  const std::size_t pieces[] = {1, 4095, 65535, 3, 70000, 17, 20000, 131072};
+  for (std::size_t i = 0; at < big.size(); ++i) {
+    const std::size_t want = std::min(pieces[i % 8], big.size() - at);
+    ASSERT_EQ(s->read(got.data() + at, want), want) << at;
+    at += want;
+  }
+  EXPECT_EQ(got, big);
+  for (std::int64_t pos : {100000, 99990, 5, 65530, 299990}) {
+    ASSERT_EQ(s->seek(pos, SEEK_SET), pos);
+    Bytes piece(20);
+    const std::size_t want = std::min<std::size_t>(20, big.size() - static_cast<std::size_t>(pos));
+    ASSERT_EQ(s->read(piece.data(), 20), want);
+    EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want),
+                           big.begin() + pos))
+        << pos;
+  }
+}
+
 TEST_F(QzReaderTest, SeekIsClampedAndReadsAtTheEndGiveNothing) {
   writeBytes("image.qz", build(imageTree(), options()));
   for (const char* name : {"image/UI/skip.png", "image/UI/title.txt"}) {

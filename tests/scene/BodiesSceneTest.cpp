@@ -26,20 +26,11 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
+#include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void resetSingletons() {
-  Drawer::resetInstance();
-  SoundControler::resetInstance();
-  Camera::resetInstance();
-  SaveDataManager::resetInstance();
-  SolidDataFacade::resetInstance();
-  GroundLine::resetDefaults();
-  resetMoverConstants();
-}
 
 class BodiesScene : public ::testing::Test {
  protected:
@@ -48,7 +39,7 @@ class BodiesScene : public ::testing::Test {
     ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
     previous = fs::current_path();
     fs::current_path(root);
-    resetSingletons();
+    resetGameState();
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     GameMain::installHooks();
@@ -69,11 +60,8 @@ class BodiesScene : public ::testing::Test {
   }
 
   void TearDown() override {
-    gameMain.mapMediator.reset();
     hub.reset();
-    resetSingletons();
-    SaveDataManager::sceneHooks() = {};
-    gameMain.stateKind = GameMain::STARTUP;
+    resetGameState();
     if (platform::services().system) {
       platform::system().shutdown();
       platform::uninstall();
@@ -115,22 +103,23 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
   platform::LogCapture quiet;
   // Item bodies are 50 high: resting on a floor at y, their centre is y + 26.
   auto floor = drop(200, 400, 90);
-  auto slope = drop(500, 220, 270);      // onto the 30 degree slope
-  auto steep = drop(830, 600, 90);       // lands on the steep slope
-  auto plateau = drop(1000, 700, 90);    // on the plateau
-  auto wall = drop(1300, 160, 180);      // thrown left at the wall
-  auto platform = drop(1400, 600, 90);   // onto the drop-through platform
-  auto ceiling = drop(1800, 240, 90);    // up into the overhang
-  auto wedge = drop(1900, 140, 0);       // right, towards the wedge's tip
-  auto conveyor = drop(2450, 400, 90);   // onto the conveyor
-  auto onBlock = drop(2750, 500, 90);    // onto the block
-  auto pool = drop(3050, 600, 270);      // down into the pool
+  auto slope = drop(500, 220, 270);     // onto the 30 degree slope
+  auto steep = drop(830, 600, 90);      // lands on the steep slope
+  auto plateau = drop(1000, 700, 90);   // on the plateau
+  auto wall = drop(1300, 160, 180);     // thrown left at the wall
+  auto platform = drop(1400, 600, 90);  // onto the drop-through platform
+  auto ceiling = drop(1800, 240, 90);   // up into the overhang
+  auto wedge = drop(1900, 140, 0);      // right, towards the wedge's tip
+  auto conveyor = drop(2450, 400, 90);  // onto the conveyor
+  auto onBlock = drop(2750, 500, 90);   // onto the block
+  auto pool = drop(3050, 600, 270);     // down into the pool
 
   // In the pool the body takes the water's coefficient.
   steps(25);
   EXPECT_TRUE(pool->isInAir());
   ASSERT_FALSE(pool->getWater().expired());
-  EXPECT_NEAR(pool->getAirCof(), 1 - 0.98 * pool->getSubmergedRate() + 0.35 * pool->getSubmergedRate(), 1e-12);
+  EXPECT_NEAR(pool->getAirCof(), 1 - 0.98 * pool->getSubmergedRate() + 0.35 * pool->getSubmergedRate(),
+              1e-12);
   steps(400);
 
   EXPECT_DOUBLE_EQ(floor->pos.y, 126);

@@ -44,6 +44,7 @@
 #include "core/Random.h"
 #include "audio/SoundControler.h"
 #include "graphics/Text.h"
+#include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
@@ -95,16 +96,6 @@ int channelDistance(std::uint32_t a, std::uint32_t b) {
   return d;
 }
 
-void resetSingletons() {
-  Drawer::resetInstance();
-  NumberDrawer::resetInstance();
-  Logger::resetInstance();
-  SoundControler::resetInstance();
-  Camera::resetInstance();
-  SaveDataManager::resetInstance();
-  SolidDataFacade::resetInstance();
-}
-
 class DrawablesScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,7 +104,7 @@ class DrawablesScene : public ::testing::Test {
         << "no demo game root at " << root << ": build the demo-root target";
     previous = fs::current_path();
     fs::current_path(root);
-    resetSingletons();
+    resetGameState();
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
@@ -138,11 +129,7 @@ class DrawablesScene : public ::testing::Test {
 
   void TearDown() override {
     drawables.clear();
-    resetSingletons();
-    imageHooks() = {};
-    Text::hooks() = {};
-    SaveDataManager::sceneHooks() = {};
-    gameMain.stateKind = GameMain::STARTUP;
+    resetGameState();
     if (platform::services().system) {
       platform::system().shutdown();
       platform::uninstall();

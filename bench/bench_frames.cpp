@@ -1,0 +1,145 @@
+// bench-libs: app game platform_sdl
+// Frame times of the real game, headless on the software renderer: the demo's
+// title sequence (maker logo, title logo, main title), a click into a new
+// game, then the field. Each stage reports its mean and 99th-percentile frame
+// time; the resident memory is taken at the main title, and the time the
+// platform takes to close at the end. The run plays on a copy of the demo
+// game root built by the demo-root target.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/sdl/SdlServices.h"
+#include "game/GameMain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Milliseconds on the monotonic clock (<chrono> does not build with the
+// game's narrow character set).
+double nowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The demo's title: the maker logo until frame 180, the title logo until 410,
+// then the main title, where the click at 520 starts a new game.
+constexpr long kMakerFirst = 1, kMakerLast = 179;
+constexpr long kLogoFirst = 181, kLogoLast = 409;
+constexpr long kMainFirst = 411, kMainLast = 519;
+constexpr long kMemoryFrame = 500;
+constexpr long kFieldFirst = 600, kFrames = 900;
+
+double residentMiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+struct Stage {
+  double mean = 0, p99 = 0;
+};
+
+Stage stage(const std::vector<double>& ms, long first, long last) {
+  std::vector<double> v(ms.begin() + first, ms.begin() + last + 1);
+  Stage s;
+  for (double x : v) s.mean += x;
+  s.mean /= static_cast<double>(v.size());
+  std::sort(v.begin(), v.end());
+  s.p99 = v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1) + 0.5)];
+  return s;
+}
+
+void BM_TitleToField(benchmark::State& state) {
+  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+  if (!fs::exists(root / "GameData")) {
+    state.SkipWithError("no demo root: build the demo-root target");
+    return;
+  }
+  const fs::path work = fs::temp_directory_path() / ("lakesong-bench-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::copy(root, work, fs::copy_options::recursive);
+  fs::create_directories(work / "SaveData");
+  const fs::path previous = fs::current_path();
+  fs::current_path(work);
+
+  app::Script script;
+  script[300].push_back({app::ScriptEvent::Move, 640, 360});
+  script[520].push_back({app::ScriptEvent::Press, SDL_BUTTON_LEFT, 0});
+  script[522].push_back({app::ScriptEvent::Release, SDL_BUTTON_LEFT, 0});
+
+  std::vector<double> ms(kFrames + 1, 0.0);
+  double resident = 0, closeMs = 0;
+  std::int32_t reached = GameMain::STARTUP;
+  for (auto _ : state) {
+    platform::LogCapture quiet;
+    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
+    double last = 0;
+    GameMain::LoopHooks hooks;
+    hooks.maxFrames = kFrames;
+    // The time of frame n runs from the messages before it to the messages
+    // before the next: update, draw, present and the message pump.
+    hooks.beforeMessages = [&](long n) {
+      double now = nowMs();
+      if (n > 0) ms[n - 1] = now - last;
+      last = now;
+      auto it = script.find(n);
+      if (it != script.end()) app::pushEvents(it->second);
+    };
+    hooks.afterDraw = [&](long n) {
+      if (n == kMemoryFrame) resident = residentMiB();
+    };
+    startGame(hooks);
+    reached = gameMain.stateKind;
+    double closing = nowMs();
+    platform::uninstall();
+    closeMs = nowMs() - closing;
+  }
+  fs::current_path(previous);
+  fs::remove_all(work);
+  if (reached != GameMain::FIELD) {
+    state.SkipWithError("the run did not reach the field");
+    return;
+  }
+  const Stage maker = stage(ms, kMakerFirst, kMakerLast), logo = stage(ms, kLogoFirst, kLogoLast),
+              main = stage(ms, kMainFirst, kMainLast), field = stage(ms, kFieldFirst, kFrames - 2);
+  state.counters["maker_ms"] = maker.mean;
+  state.counters["maker_p99"] = maker.p99;
+  state.counters["logo_ms"] = logo.mean;
+  state.counters["logo_p99"] = logo.p99;
+  state.counters["main_ms"] = main.mean;
+  state.counters["main_p99"] = main.p99;
+  state.counters["field_ms"] = field.mean;
+  state.counters["field_p99"] = field.p99;
+  state.counters["rss_main_MiB"] = resident;
+  state.counters["close_ms"] = closeMs;
+}
+// One whole run per process: the game's state is global.
+BENCHMARK(BM_TitleToField)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The headless set-up of the tests.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

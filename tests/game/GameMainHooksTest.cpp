@@ -1,0 +1,123 @@
+// The loop connects the images, the text and the save data's scene steps to
+// itself and to the sound control.
+#include <lua.hpp>
+
+#include "audio/SoundControler.h"
+#include "graphics/Image.h"
+#include "map/MapMediator.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
+#include "input/Keyboard.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class GameMainHooksTest : public GameFixture {
+ protected:
+  // Draw calls of the skip mark's picture.
+  std::vector<std::string> skipDraws() const {
+    std::vector<std::string> out;
+    for (const auto& c : rec->callsNamed("draw")) {
+      if (rec->picturePath(std::stoi(c.args[2])) == "image/UI/skip.png") out.push_back(c.text());
+    }
+    return out;
+  }
+};
+
+TEST_F(GameMainHooksTest, SkipMarkIsDrawnInTheCornerOnlyWhileAnEventIsSkipped) {
+  struct Case {
+    int kind;
+    bool ctrl;
+    bool skipEnabled;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {GameMain::EVENT_MAIN, true, true, true}, {GameMain::EVENT_SUB, true, true, true},
+      {GameMain::EVENT_MAIN, false, true, false}, {GameMain::EVENT_MAIN, true, false, false},
+      {GameMain::FIELD, true, true, false},       {GameMain::STARTUP, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " ctrl " << c.ctrl << " enabled " << c.skipEnabled);
+    TearDown();
+    SetUp();
+    addPicture("image/UI/", "skip.png", 1, 64, 64);
+    rec->setPictureSize("image/UI/skip.png", 64, 64);
+    gameMain.init();
+    gameMain.stateKind = c.kind;
+    gameMain.skipEnabled = c.skipEnabled;
+    if (c.ctrl) Keyboard::getInstance()->held[29] = 1;
+    gameMain.image->update();
+    gameMain.image->update();
+    gameMain.image->draw();
+    ASSERT_TRUE(gameMain.image->skipIcon);
+    EXPECT_EQ(gameMain.image->skipIcon->screenX, 1280 - 32);
+    EXPECT_EQ(gameMain.image->skipIcon->screenY, 720 - 32);
+    EXPECT_EQ(skipDraws().size(), c.drawn ? 1u : 0u);
+  }
+}
+
+TEST_F(GameMainHooksTest, WithoutItsRecordTheSkipMarkIsReportedOnceAndNeverDrawn) {
+  gameMain.init();
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  Keyboard::getInstance()->held[29] = 1;
+  for (int i = 0; i < 3; ++i) {
+    gameMain.image->update();
+    gameMain.image->draw();
+  }
+  EXPECT_FALSE(gameMain.image->skipIcon);
+  // One line for the missing picture (the fade's missing constant has its own).
+  int missing = 0;
+  for (const std::string& line : log.lines()) missing += line.find("image/UI/") != std::string::npos;
+  EXPECT_EQ(missing, 1);
+  EXPECT_TRUE(skipDraws().empty());
+}
+
+TEST_F(GameMainHooksTest, TextAsksTheLoopAndPlaysItsTypingSound) {
+  addSE("type", "type.ogg");
+  gameMain.init();
+  gameMain.state = probe;
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  EXPECT_FALSE(Text::hooks().isFastForward());
+  probe->hurry = true;
+  EXPECT_TRUE(Text::hooks().isFastForward());
+
+  Text::hooks().playTypingSound("type");
+  auto plays = rec->callsNamed("play");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(rec->soundPath(std::stoi(plays[0].args[0])), "sound/se/type.ogg");
+}
+
+TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
+  addSE("loop", "loop.ogg");
+  gameMain.init();
+  SoundControler& sound = *SoundControler::getInstance();
+  sound.playBGM("oboe.ogg", false);
+  sound.playSE("loop", true, true, nullptr);
+  ASSERT_FALSE(sound.seInstances.empty());
+  Logger::getInstance()->addLine(L"a line", 0);
+  EXPECT_FALSE(imageHooks().gamePlaying());
+
+  // A new play starts on its map.
+  addMap("cunya_bedroom").fullDataLoaded = true;
+  SaveDataManager::playData(2, false);
+  EXPECT_EQ(gameMain.getMapMediator()->getMapName(), "cunya_bedroom");
+  EXPECT_TRUE(imageHooks().gamePlaying());
+  EXPECT_EQ(sound.getBGMName(), "");
+  EXPECT_TRUE(sound.seInstances.empty());
+  EXPECT_TRUE(Logger::getInstance()->getPending().empty());
+  EXPECT_TRUE(Logger::getInstance()->getShown().empty());
+}
+
+TEST_F(GameMainHooksTest, TheConfiguredMusicVolumeReachesThePlayingMusic) {
+  gameMain.init();
+  SaveDataManager::playData(2, true);
+  SoundControler& sound = *SoundControler::getInstance();
+  sound.playBGM("oboe.ogg", false);
+  auto plays = rec->callsNamed("play");
+  ASSERT_EQ(plays.size(), 1u);
+  int music = std::stoi(plays[0].args[0]);
+  SaveDataManager::setBGMVolume(0.5);
+  EXPECT_EQ(rec->soundVolume(music), 127);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TextFixture.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "game/GameMain.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
+
+namespace {
+
+// Font "LOG": pitch 10 x 20, 30 columns, size 16, so a one-line text is 16
+// pixels high and the box spans y 614 (top) to 714 (bottom), right edge 306.
+class LoggerTest : public TextFixture {
+ protected:
+  void SetUp() override {
+    TextFixture::SetUp();
+    addTextFont("LOG", 10, 20, 30, 1, 0, 16);
+    gameMain.stateKind = GameMain::FIELD;
+  }
+  Logger& logger() { return *Logger::getInstance(); }
+  // The y of each drawn line (by its one character), in draw order.
+  std::vector<std::pair<std::string, std::string>> drawnLines() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& c : rec->callsNamed("drawString")) out.emplace_back(c.args[2], c.args[1]);
+    return out;
+  }
+  std::vector<int> ages(const std::list<std::shared_ptr<Logger::Log>>& l) {
+    std::vector<int> out;
+    for (const auto& e : l) out.push_back(e->age);
+    return out;
+  }
+};
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(LoggerTest, LinesSlideInOneAfterTheOtherAndPushOlderLinesUp) {
+  setConstant("LOG_FRAME", 4);
+  logger().addLine(L"!", -1);
+  logger().addLine(L"?", -1);
+  std::vector<std::string> ys;
+  for (int f = 0; f < 4; ++f) {
+    rec->clearCalls();
+    logger().draw();
+    ASSERT_EQ(drawnLines().size(), 1u);
+    ys.push_back(drawnLines()[0].second);
+  }
+  EXPECT_EQ(ys, (std::vector<std::string>{"714", "710", "706", "702"}));
+  EXPECT_EQ(logger().getShown().size(), 1u);
+  EXPECT_EQ(logger().getPending().size(), 1u);
+
+  rec->clearCalls();
+  logger().draw();
+  // b starts its slide at the bottom; a sits one line above it.
+  EXPECT_EQ(drawnLines(), (Lines{{"?", "714"}, {"!", "698"}}));
+  for (int f = 0; f < 4; ++f) logger().draw();
+  rec->clearCalls();
+  logger().draw();
+  EXPECT_EQ(drawnLines(), (Lines{{"?", "698"}, {"!", "682"}}));
+  EXPECT_TRUE(logger().getPending().empty());
+}
+
+TEST_F(LoggerTest, BoxAndDrawStateAreSetAndReset) {
+  setConstant("LOG_FRAME", 4);
+  logger().addLine(L"!", -1);
+  logger().draw();
+  std::vector<std::string> state;
+  for (const auto& c : rec->calls())
+    if (c.name == "setBlend" || c.name == "drawBox" || c.name == "setDrawArea" || c.name == "resetDrawArea")
+      state.push_back(c.text());
+  ASSERT_GE(state.size(), 5u);
+  EXPECT_EQ(state[0], "setBlend(1,150)");
+  EXPECT_EQ(state[1], "drawBox(0,608,312,720,0x010101,true)");
+  EXPECT_EQ(state[2], "drawBox(0,608,312,720,0xFFFFFF,false)");
+  EXPECT_EQ(state[3], "setDrawArea(6,614,306,714)");
+  EXPECT_EQ(state[state.size() - 2], "resetDrawArea()");
+  EXPECT_EQ(state.back(), "setBlend(0,255)");
+}
+
+TEST_F(LoggerTest, OldLinesFadeBetween400And600) {
+  setConstant("LOG_FRAME", 1);
+  logger().addLine(L"!", -1);
+  logger().draw();  // slid in, age 1
+  const auto& text = logger().getShown().front()->text;
+  for (int age = 2; age <= 700; ++age) {
+    logger().draw();
+    if (age == 399) {
+      EXPECT_EQ(text->getAlpha(), 255);
+    }
+    if (age == 500) {
+      EXPECT_EQ(text->getAlpha(), 127);
+    }
+    if (age == 600) {
+      EXPECT_EQ(text->getAlpha(), 0);
+    }
+  }
+  EXPECT_EQ(text->getAlpha(), 0);
+  EXPECT_EQ(logger().getShown().size(), 1u);  // invisible, but kept
+}
+
+TEST_F(LoggerTest, NoSlideFramesPutsTheLineInPlaceAtOnce) {
+  for (double frames : {0.0, -3.0}) {
+    Logger::resetInstance();
+    setConstant("LOG_FRAME", frames);
+    logger().addLine(L"!", -1);
+    rec->clearCalls();
+    logger().draw();
+    EXPECT_EQ(drawnLines(), (Lines{{"!", "698"}}));
+    EXPECT_TRUE(logger().getPending().empty());
+    EXPECT_EQ(logger().getShown().size(), 1u);
+  }
+}
+
+TEST_F(LoggerTest, LinesScrolledAboveTheBoxStopAgeing) {
+  setConstant("LOG_FRAME", 1);
+  for (const wchar_t* s : {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}) logger().addLine(s, -1);
+  for (int f = 0; f < 9; ++f) logger().draw();
+  std::vector<int> before = ages(logger().getShown());
+  logger().draw();
+  std::vector<int> after = ages(logger().getShown());
+  // Newest seven visited (the seventh is the first above the top, 602 < 614).
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(after[i] - before[i], i >= 2 ? 1 : 0) << "line " << i;
+}
+
+TEST_F(LoggerTest, NothingIsDrawnOrAgedOutsideTheFieldAndEventStatesOrWhileSwitchedOff) {
+  setConstant("LOG_FRAME", 4);
+  logger().addLine(L"!", -1);
+  rec->clearCalls();
+  for (int kind : {int(GameMain::TITLEMENU), int(GameMain::STARTUP)}) {
+    gameMain.stateKind = kind;
+    logger().draw();
+  }
+  EXPECT_TRUE(rec->calls().empty());
+  EXPECT_EQ(logger().getPending().front()->age, 0);
+
+  gameMain.stateKind = GameMain::EVENT_SUB;
+  logger().draw();
+  EXPECT_EQ(logger().getPending().front()->age, 1);
+
+  // Switching the log off (or on) through the save data clears it.
+  Logger::installSaveDataHook();
+  {
+    platform::LogCapture quiet;
+    SaveDataManager::playData(1, true);
+  }
+  ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
+  logger().addLine(L"?", -1);
+  SaveDataManager::setMessageLogOn(false);
+  EXPECT_TRUE(logger().getPending().empty());
+  logger().addLine(L"c", -1);
+  rec->clearCalls();
+  logger().draw();
+  EXPECT_TRUE(rec->calls().empty());
+  EXPECT_EQ(logger().getPending().front()->age, 0);
+}
+
+TEST_F(LoggerTest, WithoutTheFontRecordNothingIsDrawn) {
+  SolidDataFacade::resetInstance();
+  logger().addLine(L"!", -1);
+  rec->clearCalls();
+  logger().draw();
+  EXPECT_TRUE(rec->calls().empty());
+  EXPECT_TRUE(log.contains("LOGというフォントは存在しません"));
+}
+
+}  // namespace

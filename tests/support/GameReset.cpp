@@ -1,0 +1,69 @@
+#include "support/GameReset.h"
+
+#include <cstdio>
+
+#include "actors/MoverVisitor.h"
+#include "audio/SoundControler.h"
+#include "core/FrameClock.h"
+#include "core/Lifecycle.h"
+#include "core/Random.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/TabState.h"
+#include "data/qz/QzReader.h"
+#include "data/records/RecordBasics.h"
+#include "game/GameMain.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSegments.h"
+#include "graphics/Logger.h"
+#include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "map/EnemyPoint.h"
+#include "map/GroundLine.h"
+#include "map/MapFactory.h"
+#include "title/TitleItems.h"
+
+void resetGameState() {
+  // The game first: its states hold the title, the menu and the HUD, whose
+  // pictures and sounds go back to the services reset below.
+  gameMain = GameMain();
+  Lifecycle::install(&gameMain);
+
+  SoundControler::resetInstance();
+  Logger::resetInstance();
+  NumberDrawer::resetInstance();
+  Drawer::resetInstance();
+  Camera::resetInstance();
+  Keyboard::resetInstance();
+  Mouse::resetInstance();
+  SaveDataManager::resetInstance();
+  TabState::resetInstance();
+  SolidDataFacade::resetInstance();
+  imageSegmentHandles().clear();
+
+  MapFactory::resetInstance();
+  EnemyPoint::enemyMaker() = nullptr;
+  GroundLine::resetDefaults();
+  resetMoverConstants();
+
+  recordHooks() = defaultRecordHooks();
+  imageHooks() = ImageHooks{};
+  Text::hooks() = {};
+  SaveDataManager::sceneHooks() = {};
+  SaveDataManager::fileWriter() = [](const void* data, std::size_t size, std::FILE* f) {
+    return std::fwrite(data, 1, size, f);
+  };
+  SoundControler::setListener(nullptr);
+  Camera::setFollowSource(nullptr);
+  qz::setUseArchive(false);
+
+  updateStepCount = 0;
+  currentTime = 0.0;
+  frameTime = 0.0;
+  resetRandomSource();
+  resetTitleRandoms();
+}

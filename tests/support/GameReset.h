@@ -1,0 +1,9 @@
+// One reset of everything the game keeps for the whole process: the game
+// object with its states, every service singleton, every hook the lower
+// layers offer, the frame clock, the injected random source and the title's
+// own random sequences. Tests call it before and after they run, with their
+// platform still installed (sounds and pictures give their handles back to
+// it).
+#pragma once
+
+void resetGameState();

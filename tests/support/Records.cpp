@@ -1,0 +1,88 @@
+#include "support/Records.h"
+
+#include "data/Scrambler.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/archive/Archive32.h"
+
+namespace {
+SolidDataFacade::Tables& tables() { return SolidDataFacade::getInstance()->tables(); }
+}  // namespace
+
+ImageData& addPicture(const std::string& dir, const std::string& file, int frames, int w, int h) {
+  ImageData& d = tables().imageData[dir][file];
+  d.directory = dir;
+  d.fileName = file;
+  d.totalNum = frames;
+  d.xSplit = frames;
+  d.ySplit = 1;
+  d.xSize = w;
+  d.ySize = h;
+  d.frames.assign(static_cast<std::size_t>(frames), HandleAndDrawFrame{});
+  return d;
+}
+
+SEData& addSE(const std::string& key, const std::string& file, const std::string& dir) {
+  SEData& record = tables().seData[key];
+  record = SEData{};
+  record.directory = dir;
+  record.fileName = file;
+  record.secondName = key;
+  return record;
+}
+
+BGMData& addBGM(const std::string& key, const std::string& file) {
+  BGMData& record = tables().bgmData[key];
+  record = BGMData{};
+  record.directory = "sound/bgm/";
+  record.fileName = file;
+  return record;
+}
+
+MapData& addMap(const std::string& name, const std::string& bgmName) {
+  MapData record;
+  record.name = name;
+  record.bgmName = bgmName;
+  SolidDataFacade::getInstance()->addMapData(name, record);
+  return *SolidDataFacade::getInstance()->getMapData(name);
+}
+
+FontData& addFont(const std::string& key, int spacex, int spacey, int fontSize) {
+  FontData& f = tables().fontData[key];
+  f = FontData{};
+  f.name = key;
+  f.faceName = "face";
+  f.spacex = spacex;
+  f.spacey = spacey;
+  f.fontSize = fontSize;
+  return f;
+}
+
+ImageTextData& addTextSheet(const std::string& dir, const std::string& name, const std::vector<std::string>& rows,
+                            int totalNum, int w, int h) {
+  ImageTextData& d = tables().imageTextData[dir][name];
+  d = ImageTextData{};
+  d.directory = dir;
+  d.fileName = name;
+  d.totalNum = totalNum;
+  d.xSplit = totalNum;
+  d.ySplit = 1;
+  d.xSize = w;
+  d.ySize = h;
+  d.rows = rows;
+  return d;
+}
+
+void setConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
+
+void writeGameDataFiles() {
+  SolidDataFacade::Tables& t = tables();
+  auto stored = [](const std::string& name) { return "GameData/" + scrambleResourceName(name); };
+  forEachTable([&]<class T>(const char* name) { writeArchiveFile(stored(name), T{}); });
+  writeArchiveFile(stored("ImageData"), t.imageData);
+  writeArchiveFile(stored("ConstData"), t.constData);
+  writeArchiveFile(stored("BGMData"), t.bgmData);
+  writeArchiveFile(stored("SEData"), t.seData);
+  FullMapLayout summary(false);
+  writeArchiveFile(stored(kMapIndexLogicalName), t.allMapData);
+}
