@@ -13,7 +13,7 @@ return {
     S.box(0, -200, 1300, 40, "草", "earth.png"),
     S.box(1300, -200, 2560, 40, "砂", "earth.png"),
     -- a rock on the shore
-    S.box(900, 40, 1100, 180, "岩", "earth.png"),
+    S.box(560, 40, 720, 160, "岩", "earth.png"),
     -- the map's ends
     S.box(-100, -200, 0, 1080, nil, "earth.png"),
     S.box(2560, -200, 2660, 1080, nil, "earth.png"),
@@ -22,14 +22,14 @@ return {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
   },
   l_TreasureBoxData = {
-    { position = { x = 650, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1,
+    { position = { x = 330, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1,
       label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "木の実" }, isLeft = false,
       extra = "open" },
   },
   m_l_BgImageData = {
     -- A ripple on the pool.
     [1.0] = {
-      S.bg("image/B/", "ripple.png", 1.0, 1700, 100, 10, { isMixedImage = true }),
+      S.bg("image/B/", "ripple.png", 1.0, 1000, 100, 10, { isMixedImage = true }),
     },
     -- The windmill on the far bank, its sails turning.
     [1.6] = {
@@ -44,8 +44,8 @@ return {
   bgmName = "lake",
   comment = "opening",
   l_WaterData = {
-    { position = { x = 1500, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
-      width = 400, height = 70, waterType = 0, viscosity = -111.111 },
+    { position = { x = 820, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
+      width = 360, height = 70, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
     { position = { x = 2300, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
