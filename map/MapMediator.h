@@ -177,6 +177,9 @@ class MapMediator {
   // Named characters. A missing name is reported (shortMessage: the short
   // form of the message) and nothing changes.
   void moveTo(bool snap, bool shortMessage, const std::string& name, double x, double y);
+  // A map character of the record of that name, shown and filed, unless a
+  // live one of the name exists; scripts then move it with moveTo.
+  void generateChara(const std::string& name);
   void eraseChara(bool shortMessage, const std::string& name);
   void changeEventRunSpeed(int speed, const std::string& name);
   void changeEventJumpPower(int power, const std::string& name);

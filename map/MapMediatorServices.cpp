@@ -3,6 +3,9 @@
 #include "map/MapMediator.h"
 
 #include "actors/Chara.h"
+#include "actors/CharaImages.h"
+#include "actors/CharaObject.h"
+#include "data/SolidDataFacade.h"
 #include "actors/MoverVisitor.h"
 #include "data/SaveDataManager.h"
 #include "events/EventOwner.h"
@@ -83,6 +86,19 @@ void MapMediator::moveTo(bool snap, bool shortMessage, const std::string& name, 
   chara->pos = chara->pos.plus(chara->vel);
   chara->vel = Coordinates();
   chara->lastMove = Coordinates();
+}
+
+void MapMediator::generateChara(const std::string& name) {
+  bool present = false;
+  if (findNamed(name, present)) return;
+  const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
+  if (!record) return;
+  auto chara = std::make_shared<CharaObject>(*record);
+  chara->name = name;
+  setupCharaImages(chara);
+  chara->show();
+  // A dead entry of the name stays where it is (addChara does not replace).
+  addChara(chara);
 }
 
 void MapMediator::eraseChara(bool shortMessage, const std::string& name) {

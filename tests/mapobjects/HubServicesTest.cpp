@@ -4,6 +4,8 @@
 #include "actors/Chara.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
@@ -42,6 +44,20 @@ TEST_F(MapTest, MoveToSnapsOnceAndReportsMissingNames) {
   hub->moveTo(false, false, "誰か", 0, 0);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"誰かというキャラは存在しません。",
                                                    "this->moveTo() : 誰かというキャラは存在しません"}));
+}
+
+TEST_F(MapTest, GenerateCharaOnlyForARecordAndNoLiveNamesake) {
+  startHub("m", 0, 0);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  hub->generateChara("村長");
+  EXPECT_FALSE(hub->getChara(false, "村長"));
+  EXPECT_TRUE(log.contains("「村長」というキャラは存在しません。"));
+  SolidDataFacade::getInstance()->tables().charaData["村長"] = CharaData();
+  hub->generateChara("村長");
+  std::shared_ptr<Chara> made = hub->getChara(false, "村長");
+  ASSERT_TRUE(made);
+  hub->generateChara("村長");
+  EXPECT_EQ(hub->getChara(false, "村長"), made);
 }
 
 TEST_F(MapTest, ErasingACompanionClearsItsFlagAndThenItIsMissing) {
