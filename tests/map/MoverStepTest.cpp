@@ -92,7 +92,9 @@ TEST_F(MoverStepTest, JunctionsAreFollowedUnlessTheSlopeDropsMoreThanSixty) {
     MoverVisitorRun::getInstance()->followGround(*m);
     EXPECT_EQ(m->getGroundLine().lock() == n, c.follows);
     EXPECT_EQ(m->getVisitor()->getName(), c.follows ? "Run" : "Jump");
-    if (c.follows) EXPECT_EQ(m->vel, Coordinates(10, 100 + 26 - m->pos.y));
+    if (c.follows) {
+      EXPECT_EQ(m->vel, Coordinates(10, 100 + 26 - m->pos.y));
+    }
   }
   // Reaching the end exactly is still on the line: the next is not looked at.
   auto l = bare(0, 100, 100, 100);
