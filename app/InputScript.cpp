@@ -183,7 +183,7 @@ bool parseScript(std::istream& in, Script& out, std::string& error) {
     if (!parseInt(w[0], frame) || frame < 0) return fail("bad frame number");
     if (w.size() < 2) return fail("missing event");
     const std::string& verb = w[1];
-    ScriptEvent e{ScriptEvent::Close};
+    ScriptEvent e{ScriptEvent::Close, 0, 0, {}};
     long n = 0, m = 0;
     if ((verb == "down" || verb == "up") && w.size() == 3) {
       e.kind = verb == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;

@@ -78,9 +78,9 @@ void BM_TitleToField(benchmark::State& state) {
   fs::current_path(work);
 
   app::Script script;
-  script[300].push_back({app::ScriptEvent::Move, 640, 360});
-  script[520].push_back({app::ScriptEvent::Press, SDL_BUTTON_LEFT, 0});
-  script[522].push_back({app::ScriptEvent::Release, SDL_BUTTON_LEFT, 0});
+  script[300].push_back({app::ScriptEvent::Move, 640, 360, {}});
+  script[520].push_back({app::ScriptEvent::Press, SDL_BUTTON_LEFT, 0, {}});
+  script[522].push_back({app::ScriptEvent::Release, SDL_BUTTON_LEFT, 0, {}});
 
   std::vector<double> ms(kFrames + 1, 0.0);
   double resident = 0, closeMs = 0;
