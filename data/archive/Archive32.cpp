@@ -1,5 +1,7 @@
 #include "data/archive/Archive32.h"
 
+#include "platform/FileReplace.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -371,22 +373,8 @@ std::string readWholeFile(const std::string& path) {
 }
 
 void replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw ArchiveError(path + ": cannot create " + temp + " (" + std::strerror(errno) + ")");
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw ArchiveError(path + ": cannot write " + temp);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    throw ArchiveError(path + ": cannot replace (" + reason + ")");
-  }
+  const std::string reason = platform::replaceFile(path, bytes);
+  if (!reason.empty()) throw ArchiveError(path + ": cannot write (" + reason + ")");
 }
 
 }  // namespace archive32_detail
