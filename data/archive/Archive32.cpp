@@ -13,6 +13,7 @@
 #include <boost/core/demangle.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -365,11 +366,17 @@ void rethrowAsArchiveError(std::size_t position) {
 }
 
 std::string readWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ArchiveError(path + ": cannot read (a folder)");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ArchiveError(path + ": cannot open (" + std::strerror(errno) + ")");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ArchiveError(path + ": cannot read");
-  return bytes;
+  try {
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ArchiveError(path + ": cannot read");
+    return bytes;
+  } catch (const std::ios_base::failure& e) {
+    throw ArchiveError(path + ": cannot read (" + e.what() + ")");
+  }
 }
 
 void replaceFile(const std::string& path, const std::string& bytes) {

@@ -106,13 +106,22 @@ TEST(Archive32, FileFormsReplaceTheFileAndNameItInErrors) {
   readArchiveFile(path, loaded);
   expectSameRecord(makeTestRecord(), loaded);
 
-  const std::string missing = (dir / "missing.bin").string();
-  try {
-    readArchiveFile(missing, loaded);
-    FAIL() << "no error";
-  } catch (const ArchiveError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  // Neither a missing file nor a folder is read; both are named.
+  for (const std::string& bad : {(dir / "missing.bin").string(), dir.string()}) {
+    try {
+      readArchiveFile(bad, loaded);
+      ADD_FAILURE() << bad << ": no error";
+    } catch (const ArchiveError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(bad + ": ", 0), 0u) << e.what();
+    }
   }
+  // Nor is a link where the temporary file is made written through.
+  const std::string outside = (dir / "outside").string();
+  std::ofstream(outside) << "kept";
+  std::filesystem::create_symlink(outside, path + ".tmp");
+  writeArchiveFile(path, makeTestRecord());
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
   std::filesystem::remove_all(dir);
 }
 
