@@ -123,13 +123,13 @@ int main(int argc, char** argv) {
     started = startGame(hooks);
   } catch (const FatalDataError& e) {
     logLine(e.what());
-    // The library goes now: what the game still holds must not release into it.
-    gameMain.quitting = true;
+    tearDownGame();
     platform::uninstall();
     return 1;
   }
   if (started < 0) {
     logLine("autoplay: the platform did not start");
+    tearDownGame();
     platform::uninstall();
     return 1;
   }
@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
   }
   logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
           GameMain::stateName(gameMain.stateKind));
+  // The sound control is read above: torn down only now.
+  tearDownGame();
   platform::uninstall();
   return shotsOk ? 0 : 1;
 }

@@ -17,6 +17,7 @@ int main() {
     gameMain.quitting = true;
     code = 1;
   }
+  tearDownGame();
   platform::uninstall();
   return code;
 }
