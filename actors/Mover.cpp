@@ -1,13 +1,16 @@
 #include "actors/Mover.h"
 
+#include "actors/CharaImages.h"
+#include "map/GroundLine.h"
+
 #include <algorithm>
 
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "platform/Log.h"
-#include "shell/Drawer.h"
-#include "shell/Image.h"
-#include "shell/SoundControler.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
+#include "audio/SoundControler.h"
 
 Mover::Mover() = default;
 
@@ -112,7 +115,7 @@ void Mover::replaceImage(const std::string& motionName, const std::string& fileN
   if (!me) return;
   std::shared_ptr<Image> before = findMotionImage(motionName);
   const bool wasShown = before && before == currentImage.lock();
-  SolidDataFacade::getInstance()->addCharaImage(motionName, fileName, me);
+  addCharaImage(motionName, fileName, me);
   std::shared_ptr<Image> after = findMotionImage(motionName);
   if (!wasShown || after == before) return;
   hide();
@@ -224,4 +227,12 @@ void Mover::hide() {
   shown->facingLeft = facingLeft;
   shown->rewind();
   Drawer::getInstance()->remove(self());
+}
+
+std::string Mover::footstepSE() const {
+  std::shared_ptr<GroundLine> line = getGroundLine();
+  if (!line) return {};
+  double submerged = getSubmergedRate();
+  if (submerged > 0.0) return submerged < 0.6 ? "foot_water" : std::string();
+  return line->getFootSE();
 }

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "actors/Thing.h"
-#include "shell/Coordinates.h"
-#include "shell/Counter.h"
-#include "shell/DrawInterface.h"
+#include "core/Coordinates.h"
+#include "core/Anchor.h"
+#include "core/Counter.h"
+#include "graphics/DrawInterface.h"
 
 class CharaData;
 class GroundLine;
@@ -34,6 +35,7 @@ struct ImageChangeInfo {
 };
 
 class Mover : public Thing,
+              public Anchor,
               public DrawInterface,
               public std::enable_shared_from_this<Mover>,
               public Counter<Mover> {
@@ -59,7 +61,11 @@ class Mover : public Thing,
   virtual void changeMotion2(const std::string& name1, const std::string& name2);
   virtual void stopMotion();
   virtual void setImage(const std::shared_ptr<Image>& image);
-  virtual bool isDrawnLeft() const { return facingLeft; }
+  bool isDrawnLeft() const override { return facingLeft; }
+  int anchorSerial() const override { return getSerial(); }
+  // The footstep of the line it stands on; "foot_water" while wading, none
+  // in the air or deeper in water.
+  std::string footstepSE() const override;
   virtual int getStarsOffsetY() const { return 50; }
 
   // The drawable: the body on the play plane at its own layer.

@@ -2,7 +2,7 @@
 // and where it is.
 #pragma once
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 class Thing {
  public:

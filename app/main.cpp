@@ -1,9 +1,10 @@
 // The game executable: starts the platform and runs the game in a window
 // (headless when SDL_VIDEODRIVER names the offscreen or dummy driver).
+#include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
-#include "shell/GameMain.h"
+#include "game/GameMain.h"
 
 int main() {
   platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));

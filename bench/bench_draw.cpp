@@ -1,4 +1,4 @@
-// bench-libs: platform
+// bench-libs: platform_sdl
 // The headless draw path: per frame one full-screen polygon with a repeated
 // texture, then N rotated, scaled, alpha-blended sprites. Reports frames per
 // second.

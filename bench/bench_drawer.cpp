@@ -1,4 +1,4 @@
-// bench-libs: shell
+// bench-libs: services platform_sdl
 // One drawer pass over 10, 1,000 and 10,000 registered drawables spread over
 // a few depths and layers, to show how the pass grows with the registry.
 #include <benchmark/benchmark.h>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/Drawed.h"
-#include "shell/Drawer.h"
+#include "graphics/Drawed.h"
+#include "graphics/Drawer.h"
 
 namespace {
 

@@ -24,3 +24,16 @@ function(lakesong_test name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software"
                LABELS unit)
 endfunction()
+
+# lakesong_layer(NAME FOLDERS...): one static library of every .cpp below the
+# given folders; a layer of several folders builds as one library.
+function(lakesong_layer name)
+  set(srcs)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC lakesong_settings)
+endfunction()

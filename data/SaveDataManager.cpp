@@ -11,14 +11,11 @@
 #include <iterator>
 
 #include "data/FatalDataError.h"
-#include "data/PlayScene.h"
 #include "data/SolidDataFacade.h"
 #include "data/archive/Archive32.h"
-#include "itemmenu/ItemTab.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "data/TabState.h"
 #include "platform/Log.h"
-#include "shell/Strings.h"
+#include "core/Strings.h"
 
 const char* const SaveDataManager::kSavePath = "SaveData/SaveData";
 const char* const SaveDataManager::kTempPath = "SaveData/SaveData.tmp";
@@ -175,7 +172,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
 
-  StatusTab::getInstance()->clearEquipment();
+  TabState::getInstance()->equipment.clearEquipment();
 
   auto stored = self->allSaveData.saveDatas.find(slot);
   self->pPlayingData = stored != self->allSaveData.saveDatas.end()
@@ -196,7 +193,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   self->currentSlot = slot;
 
   if (!keepScene) {
-    playscene::clearDrawer();
+    run(hooks().clearDrawer);
     run(hooks().clearDamageNumbers);
     run(hooks().stopAllSE);
     run(hooks().stopBGM);
@@ -208,11 +205,11 @@ void SaveDataManager::playData(int slot, bool keepScene) {
 
   const CharaData* heroine = facade->getCharaData("duzi");
   run(hooks().buildPlayer, data.playerData, heroine);
-  if (!keepScene) playscene::setPlayerPosition(data.playerData.position.x, data.playerData.position.y);
+  if (!keepScene) run(hooks().setPlayerPosition, data.playerData.position);
   run(hooks().restoreFriends);
-  playscene::resetCamera();
+  run(hooks().resetCamera);
 
-  ItemTab::getInstance()->clearAllItems();
+  TabState::getInstance()->items.clearAllItems();
   data.restoreItems();
   data.restoreSkills();
 
@@ -224,9 +221,10 @@ bool SaveDataManager::save() {
   if (self->pPlayingData && self->currentSlot >= 0) {
     SaveData& data = *self->pPlayingData;
     if (hooks().readPlayerStats) hooks().readPlayerStats(data.playerData);
-    if (auto pos = playscene::livePlayerPosition())
-      data.playerData.position = Coordinates(pos->first, pos->second);
-    if (auto name = playscene::liveMapName()) data.playerData.mapName = *name;
+    if (hooks().livePlayerPosition)
+      if (std::optional<Coordinates> pos = hooks().livePlayerPosition()) data.playerData.position = *pos;
+    if (hooks().liveMapName)
+      if (std::optional<std::string> name = hooks().liveMapName()) data.playerData.mapName = *name;
     data.storeItems();
     data.storeSkills();
     data.checkSum = 0;
@@ -389,11 +387,11 @@ void SaveDataManager::setMessageLogOn(bool b) {
 // ------------------------------------------------------------------ menus
 
 void SaveData::storeSkills() {
-  SkillTab::getInstance()->storeSkillLevels(masteredSkillDatas.masteredSkills);
+  TabState::getInstance()->skills.storeSkillLevels(masteredSkillDatas.masteredSkills);
 }
 
 void SaveData::restoreSkills() const {
-  std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
+  TabState::Skills* tab = &TabState::getInstance()->skills;
   tab->clear();
   const auto& learned = masteredSkillDatas.masteredSkills;
   for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
@@ -404,28 +402,29 @@ void SaveData::restoreSkills() const {
 }
 
 void SaveData::storeItems() {
-  std::shared_ptr<ItemTab> tab = ItemTab::getInstance();
+  const TabState::Items* tab = &TabState::getInstance()->items;
   auto& items = itemData;
-  items.equipItems = ItemTab::EquipCategory::getInstance()->items;
+  items.equipItems = tab->equip.items;
   playerData.equippingSwordNum = tab->getEquippedSwordIndex();
   playerData.equippingStarNum = tab->getEquippedStarIndex();
   playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
   items.etcItems.clear();
-  ItemTab::EtcCategory::getInstance()->appendItemsTo(items.etcItems);
-  items.importantItems = ItemTab::ImportantCategory::getInstance()->items;
+  tab->etc.appendItemsTo(items.etcItems);
+  items.importantItems = tab->important.items;
 }
 
 void SaveData::restoreItems() const {
-  ItemTab::getInstance()->clearAllItems();
-  std::shared_ptr<ItemTab::EquipCategory> equip = ItemTab::EquipCategory::getInstance();
+  TabState::Items& tab = TabState::getInstance()->items;
+  tab.clearAllItems();
+  TabState::EquipCategory* equip = &tab.equip;
   for (const EquipItem& item : itemData.equipItems) equip->addItem(item);
   equip->equipByIndex(playerData.equippingSwordNum, false);
   equip->equipByIndex(playerData.equippingStarNum, false);
   equip->equipByIndex(playerData.equippingAcceNum, true);
   for (const auto& [item, count] : itemData.etcItems)
-    ItemTab::EtcCategory::getInstance()->addItem(item, count);
+    tab.etc.addItem(item, count);
   for (const ImportantItem& item : itemData.importantItems)
-    ItemTab::ImportantCategory::getInstance()->addItem(item);
+    tab.important.addItem(item);
 }
 
 int getPlayerNextLevelExp() {

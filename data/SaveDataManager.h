@@ -17,8 +17,8 @@
 
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
+#include "core/Singleton.h"
 #include "platform/FileReplace.h"
-#include "shell/Singleton.h"
 
 class SaveDataManager : public Singleton<SaveDataManager> {
  public:
@@ -26,6 +26,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // above the data (actors, HUD, sound, message log, damage numbers). Each
   // owner installs its step; an empty one does nothing.
   struct SceneHooks {
+    // The drawer forgets every drawable.
+    std::function<void()> clearDrawer;
     std::function<void()> clearDamageNumbers;
     std::function<void()> stopAllSE;
     std::function<void()> stopBGM;
@@ -48,6 +50,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
     std::function<std::optional<int>()> playerNextLevelExp;
     // The music now playing takes the configured volume.
     std::function<void()> applyBGMVolume;
+    // Puts the live player at a position; nothing without a hub or a player.
+    std::function<void(const Coordinates&)> setPlayerPosition;
+    // The live player's position; none without a hub or a player.
+    std::function<std::optional<Coordinates>()> livePlayerPosition;
+    // Name of the map the live hub shows; none without a hub.
+    std::function<std::optional<std::string>()> liveMapName;
+    // Camera at (0, 0), zoom 1.0, following, then set on its follow target.
+    std::function<void()> resetCamera;
   };
   static SceneHooks& sceneHooks();
 

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "actors/CharaObject.h"
-#include "actors/Enemy.h"
-#include "actors/Player.h"
-#include "data/PlayScene.h"
+#include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
-#include "shell/Image.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -23,8 +19,9 @@ void installRecordHooks() {
   h.getSwordData = [](const std::string& n) { return SolidDataFacade::getInstance()->getSwordData(n); };
   h.getStarData = [](const std::string& n) { return SolidDataFacade::getInstance()->getStarData(n); };
   h.getAcceData = [](const std::string& n) { return SolidDataFacade::getInstance()->getAcceData(n); };
-  // Music loaded while the library loads asynchronously arrives later; the
-  // map factory keeps the table of such loads and installs its own hook.
+  // Music loaded while the library loads asynchronously arrives later. The
+  // switch is the platform's; nothing installs registerPendingLoad yet (the
+  // map change that waits for such loads will).
   if (!h.isAsyncLoading) h.isAsyncLoading = [] { return platform::system().asyncLoad(); };
 }
 
@@ -149,7 +146,8 @@ int SolidDataFacade::getExpOfLevel(int level) {
 }
 
 MapData* SolidDataFacade::getCurrentMapData() {
-  std::optional<std::string> name = playscene::liveMapName();
+  const auto& liveMapName = SaveDataManager::sceneHooks().liveMapName;
+  std::optional<std::string> name = liveMapName ? liveMapName() : std::nullopt;
   return name ? getMapData(*name) : nullptr;
 }
 
@@ -221,75 +219,6 @@ void SolidDataFacade::loadCharaImageData(const CharaData& chara) {
   auto dir = tables_->imageData.find(chara.imageDirName);
   if (dir == tables_->imageData.end()) return;
   for (auto& [file, record] : dir->second) record.load();
-}
-
-namespace {
-
-// A motion image of a character: in the world, mirrored with its owner.
-std::shared_ptr<Image> charaImage(ImageData& record, const std::shared_ptr<Mover>& chara) {
-  return makeImage(record, false, true, chara, 1.0);
-}
-
-}  // namespace
-
-void SolidDataFacade::setupCharaImages(const std::shared_ptr<Mover>& chara) {
-  if (!chara) return;
-  auto dir = tables_->imageData.find(chara->getImageDirName());
-  if (dir != tables_->imageData.end()) {
-    for (auto& [file, record] : dir->second) chara->motionImages[file] = charaImage(record, chara);
-    chara->changeMotion("stand.png", "stand.png", "stand.png");
-  }
-  chara->attachStarsImage(chara);
-}
-
-void SolidDataFacade::setupPlayerImages(const std::shared_ptr<Player>& player) {
-  if (!player) return;
-  for (const auto& [key, motion] : tables_->playerImage) {
-    if (ImageData* r = getImageData(true, motion.imageDirName, key))
-      player->motionImages[key] = std::make_shared<Image>(*r, false, true, player, 1.0);
-    const std::string hand = key.substr(0, key.find('.')) + "H.png";
-    if (ImageData* r = getImageData(true, motion.imageDirName, hand))
-      player->handImages[key] = std::make_shared<Image>(*r, false, true, player, 1.0);
-  }
-}
-
-void SolidDataFacade::addCharaImage(const std::string& key, const std::string& file,
-                                    const std::shared_ptr<Mover>& chara) {
-  if (!chara) return;
-  const std::string& dirName = chara->getImageDirName();
-  auto dir = tables_->imageData.find(dirName);
-  if (dir == tables_->imageData.end()) {
-    logLine("「" + dirName + "」という画像ディレクトリは未登録です。image.csvやmixed_image.csvを確認してください。");
-    return;
-  }
-  ImageData* record = find(dir->second, file);
-  if (!record) {
-    logLine("「" + dirName + file + "」という画像はありません。");
-    return;
-  }
-  chara->motionImages[key] = charaImage(*record, chara);
-}
-
-namespace {
-
-// Building a temporary character's images loads their records; the
-// character itself is not kept.
-template <class Temporary>
-void preloadThrough(SolidDataFacade& facade, const std::string& charaName) {
-  const CharaData* record = facade.getCharaData(charaName);
-  if (!record) {
-    logLine("「" + charaName + "」というキャラは存在しません．");
-    return;
-  }
-  facade.setupCharaImages(std::make_shared<Temporary>(*record));
-}
-
-}  // namespace
-
-void SolidDataFacade::preloadEnemyImages(const std::string& charaName) { preloadThrough<Enemy>(*this, charaName); }
-
-void SolidDataFacade::preloadCharaObjectImages(const std::string& charaName) {
-  preloadThrough<CharaObject>(*this, charaName);
 }
 
 void SolidDataFacade::buildItemTable() {

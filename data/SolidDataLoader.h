@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 class SolidDataLoader : public Singleton<SolidDataLoader> {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Drawed.h"
+#include "graphics/Drawed.h"
 
 class Balloon {
  public:

@@ -5,7 +5,7 @@
 
 #include "data/SaveDataManager.h"
 #include "platform/Log.h"
-#include "shell/ScriptHost.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

@@ -25,3 +25,15 @@ void NoteBalloon::updateState() {
       break;
   }
 }
+
+std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
+  std::shared_ptr<NoteBalloon> b = create(text);
+  Drawer::getInstance()->addOverlay(b);
+  return b;
+}
+
+void NoteBalloon::stepOverlay(bool drawn) {
+  updateState();
+  update();
+  if (drawn) draw();
+}

@@ -1,5 +1,5 @@
-// A short note shown over the game for a moment, owned by the Drawer until
-// it has closed. For now this holds only what the Drawer steps: the text and
+// A short note shown over the game for a moment, held by the Drawer as an
+// overlay until it has closed. For now this holds only what the Drawer steps: the text and
 // the balloon's state machine; the picture of the balloon comes with the
 // other balloons.
 #pragma once
@@ -7,8 +7,13 @@
 #include <memory>
 #include <string>
 
-class NoteBalloon {
+#include "graphics/Drawer.h"
+
+class NoteBalloon : public DrawerOverlay {
  public:
+  // Shows a new note over the game.
+  static std::weak_ptr<NoteBalloon> show(const std::wstring& text);
+
   // States of the balloon's state machine.
   enum State : int { kOpening = 0, kShown = 1, kClosing = 2, kClosed = 3 };
 
@@ -23,6 +28,9 @@ class NoteBalloon {
 
   int getState() const { return state; }
   const std::wstring& getText() const { return text; }
+
+  void stepOverlay(bool drawn) override;
+  bool overlayDone() const override { return state == kClosed; }
 
   static constexpr int kShownFrames = 60;
 

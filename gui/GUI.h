@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gui/UI.h"
-#include "shell/DxImage.h"
-#include "shell/Image.h"
-#include "shell/Text.h"
+#include "graphics/DxImage.h"
+#include "graphics/Image.h"
+#include "graphics/Text.h"
 
 class GUI;
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Platform.h"
+#include "platform/Graphics.h"
+#include "platform/Services.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "data/SaveDataManager.h"
 #include "data/records/SaveRecords.h"
-#include "shell/Keyboard.h"
-#include "shell/Mouse.h"
-#include "shell/SoundControler.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "audio/SoundControler.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Platform.h"
+#include "platform/Graphics.h"
 
 TextElement::TextElement(int colour_, int layer_, const std::string& typingSound_, const std::string& fontKey)
     : TextElement(colour_, layer_, false, typingSound_, fontKey) {}

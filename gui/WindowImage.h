@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/Image.h"
-#include "shell/Text.h"
+#include "graphics/Image.h"
+#include "graphics/Text.h"
 
 class ImageData;
 

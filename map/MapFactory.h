@@ -3,9 +3,13 @@
 // map records.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class MapMediator;
 
 class MapFactory {
  public:
-  static void changeMap(const std::string& mapName, bool noDarken);
+  // Answers the new live hub.
+  static std::shared_ptr<MapMediator> changeMap(const std::string& mapName, bool noDarken);
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 class Chara;
 class DrawInterface;

@@ -2,7 +2,7 @@
 // field and event states use; the pages come with the menu.
 #pragma once
 
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 class GameMenu : public Singleton<GameMenu> {
  public:

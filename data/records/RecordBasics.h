@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 namespace boost::archive {
 class xml_oarchive;

@@ -12,7 +12,8 @@
 #include "data/records/SkillRecords.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "platform/Audio.h"
+#include "platform/Fonts.h"
 
 RecordHooks defaultRecordHooks() {
   RecordHooks h;

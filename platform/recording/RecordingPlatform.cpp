@@ -1,5 +1,7 @@
 #include "platform/recording/RecordingPlatform.h"
 
+#include "platform/Services.h"
+
 #include <algorithm>
 #include <cstdio>
 

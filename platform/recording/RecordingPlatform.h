@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Audio.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/System.h"
 
 namespace platform::recording {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/Audio.h"
 
 namespace platform::sdl {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Fonts.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlParts.h"
 

@@ -150,8 +150,6 @@ void clipPolygon(std::vector<TileVertex>& poly, bool onU, float limit, float sig
   poly.swap(out);
 }
 
-// A clipped piece that covers one whole tile as an upright rectangle is drawn
-// as a plain copy: SDL's software triangle filler is many times slower.
 // The screen position of a texture point under a triangle's mapping. Tile
 // borders are placed through it, so that two tiles meeting at a border round
 // it the same way (clipped vertices differ in their last bits).
@@ -178,6 +176,8 @@ struct TextureMap {
   double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
 };
 
+// A clipped piece that covers one whole tile as an upright rectangle is drawn
+// as a plain copy: SDL's software triangle filler is many times slower.
 bool asTileRect(const std::vector<TileVertex>& poly, float tileU, float tileV, const TextureMap& map,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;

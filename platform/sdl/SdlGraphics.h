@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/Platform.h"
+#include "platform/Graphics.h"
 #include "platform/sdl/SdlParts.h"
 
 namespace platform::sdl {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Audio.h"
+#include "platform/Input.h"
 
 namespace platform::sdl {
 

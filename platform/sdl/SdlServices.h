@@ -1,7 +1,8 @@
 // Builds the SDL implementation of every platform piece, wired together.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/System.h"
 
 namespace platform::sdl {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlParts.h"
 
 namespace platform::sdl {

@@ -11,8 +11,8 @@
 #include "data/SolidDataTables.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
-#include "shell/Image.h"
-#include "shell/SoundControler.h"
+#include "graphics/Image.h"
+#include "audio/SoundControler.h"
 
 namespace actorstest {
 namespace {

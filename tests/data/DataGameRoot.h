@@ -12,9 +12,7 @@
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "itemmenu/ItemTab.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "data/TabState.h"
 
 class DataGameRoot {
  public:
@@ -47,12 +45,7 @@ class DataGameRoot {
     SaveDataManager::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) {
       return std::fwrite(d, 1, n, f);
     };
-    SkillTab::resetInstance();
-    StatusTab::resetInstance();
-    ItemTab::resetInstance();
-    ItemTab::EquipCategory::resetInstance();
-    ItemTab::EtcCategory::resetInstance();
-    ItemTab::ImportantCategory::resetInstance();
+    TabState::resetInstance();
   }
 
   std::filesystem::path previous_;

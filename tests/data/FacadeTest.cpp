@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Services.h"
 #include "DataGameRoot.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "shell/GameMain.h"
+#include "game/GameMain.h"
 
 namespace {
 
@@ -232,6 +233,7 @@ TEST_F(FacadeTest, MusicLoadedWhileLoadingAsynchronouslyIsAPendingLoad) {
 }
 
 TEST_F(FacadeTest, CurrentMapNeedsALiveHub) {
+  GameMain::installHooks();
   facade->tables().allMapData.m_MapData["village"].name = "village";
   gameMain.mapMediator.reset();
   EXPECT_EQ(facade->getCurrentMapData(), nullptr);

@@ -17,7 +17,7 @@
 #include "data/Scrambler.h"
 #include "data/archive/Archive32.h"
 #include "data/records/GameDataFiles.h"
-#include "platform/Platform.h"
+#include "platform/Types.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ArchiveTestRecord.h"
-#include "data/archive/JsonOArchive.h"
+#include "tools/gdtool/JsonOArchive.h"
 
 namespace {
 // Sources are compiled to CP932; u8 literals keep the expected JSON in UTF-8.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/ArchiveTestRecord.h"
-#include "data/archive/JsonOArchive.h"
-#include "data/archive/LuaIArchive.h"
+#include "tools/gdtool/JsonOArchive.h"
+#include "tools/gdtool/LuaIArchive.h"
 
 namespace {
 

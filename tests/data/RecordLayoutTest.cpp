@@ -8,7 +8,7 @@
 #include "RecordXml.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/GameDataFiles.h"
-#include "platform/Platform.h"
+#include "platform/Types.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The records that own a resource of the game library: music and fonts.
 #include <gtest/gtest.h>
 
+#include "platform/Services.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"

@@ -16,8 +16,8 @@
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
-#include "shell/Camera.h"
-#include "shell/GameMain.h"
+#include "graphics/Camera.h"
+#include "game/GameMain.h"
 
 namespace {
 
@@ -204,6 +204,8 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
 }
 
 TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
+  // The scene steps the game installs.
+  GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
   gameMain.mapMediator = hub;
@@ -245,7 +247,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   EXPECT_EQ(playing.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
 
-  std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
+  TabState::Skills* tab = &TabState::getInstance()->skills;
   EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
   EXPECT_EQ(tab->assignments,
             (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
@@ -273,18 +275,18 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   s.itemData.etcItems = {{herb, 4}};
 
   SDM::playData(1, false);
-  std::shared_ptr<ItemTab> tab = ItemTab::getInstance();
+  TabState::Items* tab = &TabState::getInstance()->items;
   EXPECT_EQ(tab->getEquippedSwordIndex(), 1);
   EXPECT_EQ(tab->getEquippedStarIndex(), -1);
   EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
-  ASSERT_EQ(ItemTab::EtcCategory::getInstance()->items.size(), 1u);
-  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->items[0].second, 4);
+  ASSERT_EQ(tab->etc.items.size(), 1u);
+  EXPECT_EQ(tab->etc.items[0].second, 4);
 
   // Play on: a new ordinary item, then save into the slot.
   EtcItem cake;
   cake.name = "cake";
-  ItemTab::EtcCategory::getInstance()->addItem(cake, 2);
-  SkillTab::getInstance()->addMasteredSkill("storm", 2);
+  tab->etc.addItem(cake, 2);
+  TabState::getInstance()->skills.addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);

@@ -7,7 +7,7 @@
 #include "data/DataGameRoot.h"
 #include "events/FlagFunctions.h"
 #include "platform/Log.h"
-#include "shell/ScriptHost.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
+#include "platform/Services.h"
 #include "GuiFixture.h"
 
 #include <boost/serialization/library_version_type.hpp>
 
 #include "data/SolidDataFacade.h"
 #include "data/records/SoundFontRecords.h"
-#include "shell/Drawer.h"
-#include "shell/FrameClock.h"
-#include "shell/Keyboard.h"
-#include "shell/Mouse.h"
-#include "shell/SoundControler.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "audio/SoundControler.h"
 
 void GuiFixture::SetUp() {
   rp = platform::recording::installRecording();

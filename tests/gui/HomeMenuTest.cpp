@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TitleFixture.h"
-#include "gui/TitleItems.h"
-#include "shell/Keyboard.h"
-#include "shell/Mouse.h"
+#include "title/TitleItems.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
+#include "platform/Services.h"
 #include "TitleFixture.h"
 
 #include <string>
 
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "gui/TitleItems.h"
-#include "shell/Drawer.h"
-#include "shell/GameMain.h"
-#include "shell/Keyboard.h"
-#include "shell/Mouse.h"
+#include "title/TitleItems.h"
+#include "graphics/Drawer.h"
+#include "game/GameMain.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
 
 namespace {
 void addImage(const std::string& file, int frames, int w, int h, int layer) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "gui/TitleItems.h"
-#include "shell/Drawer.h"
+#include "title/TitleItems.h"
+#include "graphics/Drawer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "gui/TitleItems.h"
+#include "title/TitleItems.h"
 #include "gui/GUIShapes.h"
-#include "shell/Drawer.h"
+#include "graphics/Drawer.h"
 
 namespace {
 

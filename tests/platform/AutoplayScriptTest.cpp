@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/Autoplay.h"
+#include "app/InputScript.h"
 #include "platform/sdl/SdlInputMap.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 
 using namespace platform;

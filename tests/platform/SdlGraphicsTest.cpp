@@ -6,7 +6,7 @@
 #include <set>
 
 #include "SdlTestSupport.h"
-#include "platform/Platform.h"
+#include "platform/Graphics.h"
 
 using namespace platform;
 using testsupport::near;

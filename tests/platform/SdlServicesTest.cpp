@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Platform.h"
+#include "platform/Fonts.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
 
 using namespace platform;

@@ -12,7 +12,10 @@
 #include "data/qz/QzReader.h"
 #include "data/qz/QzWriter.h"
 #include "platform/AssetFile.h"
-#include "platform/Platform.h"
+#include "platform/Audio.h"
+#include "platform/Graphics.h"
+#include "platform/Services.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
 
 namespace fs = std::filesystem;

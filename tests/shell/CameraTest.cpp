@@ -5,14 +5,16 @@
 #include "data/SolidDataFacade.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
-#include "shell/Camera.h"
-#include "shell/GameMain.h"
+#include "graphics/Camera.h"
+#include "game/GameMain.h"
 
 namespace {
 
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The camera follows the live hub's player through the game's hook.
+    GameMain::installHooks();
     Camera::resetInstance();
     SolidDataFacade::resetInstance();
   }

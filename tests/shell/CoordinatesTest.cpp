@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Coordinates.h"
+#include "core/Coordinates.h"
 
 TEST(Coordinates, AngleOnAxesAndInQuadrants) {
   struct Case {

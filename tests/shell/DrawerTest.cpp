@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Services.h"
 #include "events/NoteBalloon.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "shell/Drawed.h"
-#include "shell/Drawer.h"
+#include "graphics/Drawed.h"
+#include "graphics/Drawer.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(DrawerTest, RegistrationChangesDuringAPassTakeEffectAfterIt) {
 TEST_F(DrawerTest, ClearForgetsDrawablesButKeepsNoteBalloons) {
   auto w = make("w", 1.0, 0);
   auto s = make("s", 1.0, 0, true);
-  auto note = drawer().showNoteBalloon(L"note");
+  auto note = NoteBalloon::show(L"note");
   drawer().clear();
   EXPECT_FALSE(w->isRegistered());
   EXPECT_FALSE(s->isRegistered());
@@ -207,7 +208,7 @@ TEST_F(DrawerTest, ClearForgetsDrawablesButKeepsNoteBalloons) {
 
 TEST_F(DrawerTest, NoteBalloonsLiveUntilClosedAlsoInAdvanceOnlyPasses) {
   for (bool advanceOnly : {false, true}) {
-    std::weak_ptr<NoteBalloon> note = drawer().showNoteBalloon(L"hello");
+    std::weak_ptr<NoteBalloon> note = NoteBalloon::show(L"hello");
     ASSERT_FALSE(note.expired());
     EXPECT_EQ(note.lock()->getText(), L"hello");
     int passes = 0;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "shell/Camera.h"
-#include "shell/DxImage.h"
+#include "graphics/Camera.h"
+#include "graphics/DxImage.h"
 
 namespace {
 

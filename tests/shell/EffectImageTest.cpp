@@ -5,11 +5,11 @@
 #include "ImageTestSupport.h"
 #include "actors/Mover.h"
 #include "data/records/ImageRecords.h"
-#include "shell/Drawer.h"
-#include "shell/EffectImage.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/MixedImage.h"
+#include "graphics/Drawer.h"
+#include "graphics/EffectImage.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "graphics/MixedImage.h"
 
 using platform::recording::RecordingPlatform;
 

@@ -1,3 +1,4 @@
+#include "platform/Services.h"
 #include "GameMainFixture.h"
 
 #include <unistd.h>

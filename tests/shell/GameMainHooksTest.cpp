@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include "GameMainFixture.h"
-#include "shell/Image.h"
-#include "shell/Text.h"
+#include "graphics/Image.h"
+#include "graphics/Text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "GameMainFixture.h"
 #include "actors/Player.h"
 #include "map/MapMediator.h"
-#include "shell/HandleImage.h"
+#include "graphics/HandleImage.h"
 #include "skills/Skill.h"
 
 namespace {

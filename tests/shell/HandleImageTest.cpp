@@ -4,8 +4,8 @@
 
 #include "ImageTestSupport.h"
 #include "data/records/ImageRecords.h"
-#include "shell/GameMain.h"
-#include "shell/HandleImage.h"
+#include "game/GameMain.h"
+#include "graphics/HandleImage.h"
 
 using platform::recording::RecordingPlatform;
 

@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "platform/Platform.h"
-#include "shell/Counter.h"
-#include "shell/FrameClock.h"
-#include "shell/Singleton.h"
-#include "shell/Strings.h"
+#include "platform/Services.h"
+#include "platform/System.h"
+#include "core/Counter.h"
+#include "core/FrameClock.h"
+#include "core/Singleton.h"
+#include "core/Strings.h"
 
 namespace {
 

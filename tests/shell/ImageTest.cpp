@@ -11,11 +11,11 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
-#include "shell/Drawer.h"
-#include "shell/FrameClock.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/ScriptHost.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "core/ScriptHost.h"
 
 using platform::recording::RecordingPlatform;
 

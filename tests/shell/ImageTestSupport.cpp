@@ -1,13 +1,14 @@
+#include "platform/Services.h"
 #include "ImageTestSupport.h"
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
-#include "shell/Camera.h"
-#include "shell/Drawer.h"
-#include "shell/FrameClock.h"
-#include "shell/GameMain.h"
-#include "shell/Image.h"
-#include "shell/SoundControler.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "audio/SoundControler.h"
 
 namespace imagetest {
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "shell/Keyboard.h"
+#include "input/Keyboard.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "TextFixture.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "shell/GameMain.h"
-#include "shell/Logger.h"
-#include "shell/Text.h"
+#include "game/GameMain.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
-#include "shell/ImageSegments.h"
-#include "shell/MixedImage.h"
+#include "graphics/ImageSegments.h"
+#include "graphics/MixedImage.h"
 
 using platform::recording::RecordingPlatform;
 

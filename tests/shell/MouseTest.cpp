@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "shell/FrameClock.h"
-#include "shell/Mouse.h"
+#include "core/FrameClock.h"
+#include "input/Mouse.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "shell/Camera.h"
-#include "shell/Drawer.h"
-#include "shell/NumberDrawer.h"
-#include "shell/Text.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
 
 namespace {
 

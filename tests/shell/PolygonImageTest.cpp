@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "shell/Camera.h"
-#include "shell/PolygonImage.h"
+#include "graphics/Camera.h"
+#include "graphics/PolygonImage.h"
 
 namespace {
 

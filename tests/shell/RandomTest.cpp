@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "shell/Random.h"
-#include "shell/ScriptHost.h"
+#include "core/Random.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "shell/ScriptHost.h"
+#include "core/ScriptHost.h"
 
 namespace {
 

@@ -9,6 +9,8 @@ class SoundTest : public GameShellTest {
  protected:
   void SetUp() override {
     GameShellTest::SetUp();
+    // The heroine listens and the live map names the music through the game's hook.
+    GameMain::installHooks();
     addSE("hit", "hit.ogg");
     addSE("step", "step.ogg");
     addSE("foot_water", "water.ogg");

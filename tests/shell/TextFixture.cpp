@@ -1,12 +1,13 @@
+#include "platform/Services.h"
 #include "TextFixture.h"
 
 #include "data/SolidDataFacade.h"
-#include "shell/Camera.h"
-#include "shell/Drawer.h"
-#include "shell/GameMain.h"
-#include "shell/Logger.h"
-#include "shell/NumberDrawer.h"
-#include "shell/Text.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "game/GameMain.h"
+#include "graphics/Logger.h"
+#include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
 
 namespace {
 void resetAll() {

@@ -6,7 +6,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/RecordBasics.h"
 #include "data/records/SoundFontRecords.h"
-#include "shell/Text.h"
+#include "graphics/Text.h"
 
 namespace {
 SolidDataFacade::Tables& tables() { return SolidDataFacade::getInstance()->tables(); }

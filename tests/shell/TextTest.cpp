@@ -7,8 +7,8 @@
 
 #include "TextFixture.h"
 #include "platform/Encoding.h"
-#include "shell/Strings.h"
-#include "shell/Text.h"
+#include "core/Strings.h"
+#include "graphics/Text.h"
 
 namespace {
 

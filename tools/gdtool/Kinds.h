@@ -6,11 +6,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/archive/Archive32.h"
-#include "data/archive/JsonOArchive.h"
-#include "data/archive/LuaIArchive.h"
+#include "tools/gdtool/JsonOArchive.h"
+#include "tools/gdtool/LuaIArchive.h"
 
 namespace gdtool {
 
@@ -19,6 +20,9 @@ struct Kind {
   std::string logicalName;  // the name the game scrambles; empty when not under GameData
   bool isPrefix = false;    // logicalName is a folder ("MapData/"), one file per entry
   std::function<nlohmann::json(const std::string& path)> dump;
+  // The stored bytes read as this kind and written again (ArchiveError when
+  // they do not read): what the archive fuzzer checks.
+  std::function<std::string(std::string_view bytes)> rewrite;
   // Reads the Lua value at `index` (`source` names it in errors) and writes
   // the archive to `outPath`.
   std::function<void(lua_State* L, int index, const std::string& source, const std::string& outPath)> build;
@@ -34,6 +38,11 @@ Kind archiveKind(std::string name, std::string logicalName, bool isPrefix = fals
     T value{};
     readArchiveFile(path, value);
     return JsonOArchive::toJson(value);
+  };
+  k.rewrite = [](std::string_view bytes) {
+    T value{};
+    readArchive(bytes, value);
+    return writeArchive(value);
   };
   k.build = [](lua_State* L, int index, const std::string& source, const std::string& outPath) {
     T value{};

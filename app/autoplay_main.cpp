@@ -1,0 +1,148 @@
+// Automated headless runs: lakesong-autoplay --root DIR [--frames N]
+// [--input FILE] [--shot FRAME:FILE.png]... [--answer-quit yes|no]
+#include "platform/Services.h"
+#include "app/InputScript.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/FatalDataError.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlServices.h"
+#include "game/GameMain.h"
+#include "audio/SoundControler.h"
+
+namespace {
+
+int usage(const std::string& why) {
+  std::cerr << "lakesong-autoplay: " << why << "\n"
+            << "usage: lakesong-autoplay --root DIR [--frames N] [--input FILE] [--shot FRAME:FILE.png]... "
+               "[--answer-quit yes|no]\n";
+  return 2;
+}
+
+// A line that holds a path from the command line: those are in the
+// locale's encoding (UTF-8), not CP932, so they skip the log's conversion.
+void sayUtf8(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  std::string root, inputFile;
+  long frames = 600;
+  std::map<long, std::vector<std::string>> shots;
+  platform::sdl::SdlOptions options;
+  options.headless = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = value();
+    if (!v) return usage("missing value after " + a);
+    if (a == "--root") {
+      root = v;
+    } else if (a == "--frames") {
+      char* end = nullptr;
+      frames = std::strtol(v, &end, 10);
+      if (!end || *end || frames < 0) return usage("bad frame count");
+    } else if (a == "--input") {
+      inputFile = std::filesystem::absolute(v).string();
+    } else if (a == "--shot") {
+      std::string s = v;
+      auto colon = s.find(':');
+      const std::string number = colon == std::string::npos ? std::string() : s.substr(0, colon);
+      char* end = nullptr;
+      long f = number.empty() ? -1 : std::strtol(number.c_str(), &end, 10);
+      if (f < 0 || !end || *end || colon + 1 >= s.size()) return usage("bad --shot " + s);
+      // Paths are taken from where we were started, not from the root.
+      shots[f].push_back(std::filesystem::absolute(s.substr(colon + 1)).string());
+    } else if (a == "--answer-quit") {
+      std::string s = v;
+      if (s != "yes" && s != "no") return usage("--answer-quit takes yes or no");
+      options.headlessAnswer = s == "yes" ? platform::Answer::Yes : platform::Answer::No;
+    } else {
+      return usage("unknown option " + a);
+    }
+  }
+  if (root.empty()) return usage("--root is required");
+  if (!shots.empty() && shots.rbegin()->first >= frames)
+    return usage("--shot " + std::to_string(shots.rbegin()->first) + " is past the last frame shown (" +
+                 std::to_string(frames - 1) + ")");
+
+  app::Script script;
+  if (!inputFile.empty()) {
+    std::ifstream in(inputFile);
+    std::string error;
+    if (!in) return usage("cannot read " + inputFile);
+    if (!app::parseScript(in, script, error)) return usage(inputFile + " " + error);
+  }
+  if (chdir(root.c_str()) != 0) return usage("cannot enter " + root);
+
+  platform::install(platform::sdl::makeSdlServices(options));
+  bool shotsOk = true;
+  GameMain::LoopHooks hooks;
+  hooks.maxFrames = frames;
+  hooks.beforeMessages = [&](long n) {
+    auto it = script.find(n);
+    if (it != script.end()) app::pushEvents(it->second);
+  };
+  // The music is reported when it changes, so that a run shows what the
+  // game started without a recording platform.
+  std::string music;
+  hooks.afterDraw = [&](long n) {
+    std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+    std::string now;
+    if (bgm && platform::audio().isPlaying(bgm->handle)) now = bgm->directory + bgm->fileName;
+    if (now != music) {
+      music = now;
+      logLine("autoplay: frame " + std::to_string(n) + " music " + (now.empty() ? std::string("none") : now));
+    }
+    auto it = shots.find(n);
+    if (it == shots.end()) return;
+    for (const std::string& path : it->second) {
+      bool ok = platform::graphics().saveScreenPng(path);
+      shotsOk = shotsOk && ok;
+      sayUtf8("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + path);
+    }
+    shots.erase(it);
+  };
+  int started = 0;
+  try {
+    started = startGame(hooks);
+  } catch (const FatalDataError& e) {
+    logLine(e.what());
+    tearDownGame();
+    platform::uninstall();
+    return 1;
+  }
+  if (started < 0) {
+    logLine("autoplay: the platform did not start");
+    tearDownGame();
+    platform::uninstall();
+    return 1;
+  }
+  // The game may quit before a frame that was to be saved.
+  for (const auto& [n, paths] : shots) {
+    for (const std::string& path : paths) sayUtf8("autoplay: frame " + std::to_string(n) + " was not shown, could not save " + path);
+    shotsOk = false;
+  }
+  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
+          GameMain::stateName(gameMain.stateKind));
+  // The sound control is read above: torn down only now.
+  tearDownGame();
+  platform::uninstall();
+  return shotsOk ? 0 : 1;
+}

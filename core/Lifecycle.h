@@ -1,0 +1,19 @@
+// What the drawing, sound and message code may ask of the running game
+// without knowing it: whether it is quitting (the platform is being torn
+// down), in a cut-scene, or in play. The game installs its answers; before
+// that every question answers no.
+#pragma once
+
+class Lifecycle {
+ public:
+  virtual ~Lifecycle() = default;
+  virtual bool isQuitting() const { return false; }
+  // An event has taken over the field.
+  virtual bool isInCutscene() const { return false; }
+  // The field or an event on it.
+  virtual bool isInPlay() const { return false; }
+
+  static const Lifecycle& current();
+  // nullptr restores the answers of no game.
+  static void install(const Lifecycle* game);
+};

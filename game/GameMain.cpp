@@ -1,0 +1,456 @@
+#include "game/GameMain.h"
+
+#include <clocale>
+
+#include "BuildSettings.h"
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataLoader.h"
+#include "data/TabState.h"
+#include "data/qz/QzReader.h"
+#include "events/FlagFunctions.h"
+#include "events/Balloon.h"
+#include "events/Event.h"
+#include "hud/PGauge.h"
+#include "title/HomeMenu.h"
+#include "graphics/Camera.h"
+#include "map/MapFactory.h"
+#include "map/MapMediator.h"
+#include "menu/GameMenu.h"
+#include "platform/Log.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameState.h"
+#include "graphics/Image.h"
+#include "input/Keyboard.h"
+#include "graphics/Logger.h"
+#include "input/Mouse.h"
+#include "graphics/NumberDrawer.h"
+#include "core/Numbers.h"
+#include "audio/SoundControler.h"
+#include "graphics/Text.h"
+#include "skills/GameSpeedChanger.h"
+
+GameMain gameMain;
+// Right after the definition above, so nothing in the program asks before.
+static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
+
+namespace {
+constexpr int kLeftCtrl = 29;
+constexpr int kRightCtrl = 157;
+}  // namespace
+
+void GameMain::BlackScr::draw() {
+  platform::Graphics& g = platform::graphics();
+  g.setBlend(platform::kBlendAlpha, alpha);
+  g.drawBox(0, 0, platform::kScreenWidth, platform::kScreenHeight, platform::color(1, 1, 1), true);
+  g.setBlend(platform::kBlendNone, 255);
+}
+
+void GameMain::GameMainImage::update() {
+  if (!skipIconFetched) {
+    skipIconFetched = true;
+    tables = SolidDataFacade::getInstance();
+    if (ImageData* record = tables->getImageData(true, "image/UI/", "skip.png"))
+      skipIcon = std::make_shared<Image>(*record, true, true, nullptr, 1.0);
+  }
+  if (!skipIcon) return;
+  skipIcon->screenX = static_cast<float>(platform::kScreenWidth - skipIcon->width / 2);
+  skipIcon->screenY = static_cast<float>(platform::kScreenHeight - skipIcon->height / 2);
+  skipIcon->update();
+}
+
+void GameMain::GameMainImage::draw() {
+  if (skipIcon && gameMain.skipKeyHeld()) skipIcon->draw();
+  if (!darkenFrames)
+    darkenFrames = truncToInt(SolidDataFacade::getInstance()->getConstant("MAP_DARKEN_FRAME"));
+  if (gameMain.framesSinceMapLoad < *darkenFrames) {
+    float rate = static_cast<float>(gameMain.framesSinceMapLoad) / static_cast<float>(*darkenFrames);
+    int alpha = static_cast<int>((1.0f - rate) * 255);
+    platform::Graphics& g = platform::graphics();
+    g.setBlend(platform::kBlendAlpha, alpha);
+    // The whole frame, whatever the screen size values say.
+    g.drawBox(0, 0, 1280, 720, platform::color(0, 0, 0), true);
+    g.setBlend(platform::kBlendNone, 255);
+  }
+}
+
+void GameMain::init() {
+  state = GameStateStartup::getInstance();
+  blackScr = std::make_shared<BlackScr>();
+  image = std::make_shared<GameMainImage>();
+  installHooks();
+}
+
+int GameMain::run(const LoopHooks& hooks) {
+  init();
+  markFrameStart();
+  platform::System& sys = platform::system();
+  long shown = 0;
+  if (hooks.beforeMessages) hooks.beforeMessages(shown);
+  int messages = sys.processMessages();
+  if (messages != 0) {
+    quitting = true;
+    return messages;
+  }
+  while (!quitting && hooks.maxFrames != 0) {
+    image->show();
+    measureFrameTime();
+    markFrameStart();
+    Keyboard::getInstance()->update();
+    Mouse::getInstance()->update();
+    ++frameCount;
+    // Stops at its largest value: wrapping to negative would bring the map
+    // fade back after a very long session.
+    if (framesSinceMapLoad < INT32_MAX) ++framesSinceMapLoad;
+
+    stepFrame();
+
+    bool drawn = true;
+    if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
+      Drawer::getInstance()->draw(true);
+      drawn = false;
+    } else {
+      drawFrame();
+    }
+
+    if (hooks.afterDraw) hooks.afterDraw(shown);
+
+    if (sys.closeRequested()) {
+      if (sys.isWindowed()) {
+        platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
+        // The player asked to close: when no box can ask back, the game
+        // closes (asking again every frame would leave it unclosable).
+        if (a == platform::Answer::Yes || a == platform::Answer::NotShown)
+          quitting = true;
+        else if (a == platform::Answer::No)
+          sys.resetCloseRequest();
+      } else {
+        quitting = true;
+      }
+    }
+
+    if (drawn) sys.present();
+    sys.waitFrame();
+    ++shown;
+    if (hooks.maxFrames >= 0 && shown >= hooks.maxFrames) break;
+    if (hooks.beforeMessages && !quitting) hooks.beforeMessages(shown);
+    messages = sys.processMessages();
+    if (messages != 0) break;
+  }
+  quitting = true;
+  return messages;
+}
+
+void GameMain::stepFrame() {
+  if (!skipKeyHeld()) {
+    update();
+    return;
+  }
+  // Fast-forward: several steps a frame, slow motion ignored; the skipped
+  // steps only advance animations so that they keep pace.
+  if (!skipSpeed) skipSpeed = truncToInt(SolidDataFacade::getInstance()->getConstant("SKIP_SPEED"));
+  for (int i = 0; i < *skipSpeed; ++i) {
+    updateOnce();
+    if (i + 1 < *skipSpeed) Drawer::getInstance()->draw(true);
+  }
+}
+
+void GameMain::updateOnce() {
+  advanceUpdateStep();
+  // The state may be replaced during its own step; keep it alive meanwhile.
+  if (std::shared_ptr<GameState> current = state) current->update();
+  // Balloons may be opened or closed from a balloon's step: step a snapshot.
+  auto systems = systemBalloons;
+  for (auto& [id, balloon] : systems) balloon->updateState();
+  auto selects = selectBalloons;
+  for (auto& [id, balloon] : selects) balloon->updateState();
+  SoundControler::getInstance()->update();
+}
+
+void GameMain::update() {
+  if (speedChangers.empty()) {
+    updateOnce();
+    return;
+  }
+  while (!speedChangers.empty()) {
+    std::shared_ptr<GameSpeedChanger> changer = speedChangers.back().lock();
+    if (!changer) {
+      speedChangers.pop_back();
+      continue;
+    }
+    // A divisor below 1 would stop the game for good (and divide by zero).
+    int n = changer->getSpeedDivisor();
+    if (n < 1) n = 1;
+    if (frameCount % static_cast<std::uint32_t>(n) == 0) updateOnce();
+    return;
+  }
+  // Every request had expired: this frame makes no step.
+}
+
+void GameMain::drawFrame() {
+  platform::system().clearScreen();
+  Drawer::getInstance()->draw(false);
+}
+
+void GameMain::newMapMediator(std::shared_ptr<MapMediator> hub) {
+  std::shared_ptr<MapMediator> old = mapMediator;
+  mapMediator = std::move(hub);
+  if (!old || !mapMediator) return;
+  if (!old->getFriends().empty()) mapMediator->setFriends(old->getFriends());
+  if (std::shared_ptr<Player> player = old->getPlayer()) mapMediator->takeOverPlayer(player);
+}
+
+bool GameMain::skipKeyHeld() const {
+  if (!skipEnabled || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return false;
+  const Keyboard& kb = *Keyboard::getInstance();
+  return kb.getHeldFrames(kLeftCtrl) != 0 || kb.getHeldFrames(kRightCtrl) != 0;
+}
+
+bool GameMain::isFastForward() const {
+  if (skipKeyHeld()) return true;
+  return state && state->wantsFastForward();
+}
+
+void GameMain::addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) {
+  speedChangers.push_back(std::move(changer));
+}
+
+int GameMain::getSpeedDivisor() const {
+  if (speedChangers.empty()) return 1;
+  std::shared_ptr<GameSpeedChanger> changer = speedChangers.back().lock();
+  return changer ? changer->getSpeedDivisor() : 1;
+}
+
+void GameMain::setBlackScreen(int alpha, int layer) {
+  if (!blackScr) {
+    blackScr = std::make_shared<BlackScr>();
+    blackScr->layer = layer;
+  }
+  blackScr->show();
+  blackScr->alpha = alpha;
+}
+
+void GameMain::removeBlackScreen() { blackScr.reset(); }
+
+void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
+
+void GameMain::updateMainEvent() {
+  if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
+}
+
+void GameMain::showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
+                                 bool option2) {
+  std::shared_ptr<SystemBalloon>& balloon = systemBalloons[id];
+  if (!balloon) balloon = std::make_shared<SystemBalloon>();
+  if (layer >= 0) balloon->layer = layer;
+  balloon->setText(text, option1, option2);
+  balloon->show();
+  balloon->x = x;
+  balloon->y = y;
+}
+
+namespace {
+template <class Map>
+int closeBalloon(Map& balloons, int id) {
+  auto it = balloons.find(id);
+  if (it == balloons.end()) return 1;
+  // Hold the balloon: erasing the entry may release it.
+  auto balloon = it->second;
+  if (balloon->close() != 1) return 0;
+  balloons.erase(id);
+  return 1;
+}
+}  // namespace
+
+int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, id); }
+
+void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
+
+void GameMain::openSelectBalloon(int id, const std::vector<std::string>& choices) {
+  auto balloon =
+      std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
+  balloon->show();
+  selectBalloons[id] = balloon;
+}
+
+int GameMain::closeSelectBalloon(int id) { return closeBalloon(selectBalloons, id); }
+
+std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
+  auto it = selectBalloons.find(id);
+  return it == selectBalloons.end() ? nullptr : it->second;
+}
+
+void tearDownGame() {
+  // Handle releases skip their work from here on.
+  gameMain.quitting = true;
+  gameMain.state.reset();
+  gameMain.mapMediator.reset();
+  gameMain.mainEvent.reset();
+  gameMain.systemBalloons.clear();
+  gameMain.selectBalloons.clear();
+  gameMain.mapEntry.reset();
+  gameMain.speedChangers.clear();
+  gameMain.blackScr.reset();
+  gameMain.image.reset();
+  GameStateField::resetInstance();
+  GameStateEventMain::resetInstance();
+  GameStateEventSub::resetInstance();
+  GameStateStartup::resetInstance();
+  GameMenu::resetInstance();
+  HomeMenu::resetInstance();
+  PGauge::resetInstance();
+  TabState::resetInstance();
+  Logger::resetInstance();
+  NumberDrawer::resetInstance();
+  SaveDataManager::resetInstance();
+  SoundControler::resetInstance();
+  Camera::resetInstance();
+  Drawer::resetInstance();
+  Keyboard::resetInstance();
+  Mouse::resetInstance();
+  SolidDataLoader::resetInstance();
+  SolidDataFacade::resetInstance();
+}
+
+int startGame(const GameMain::LoopHooks& hooks) {
+  std::setlocale(LC_CTYPE, "");
+  platform::System& sys = platform::system();
+  platform::WindowConfig cfg;
+  cfg.captionCp932 = "みずうみのうた";
+  cfg.width = platform::kScreenWidth;
+  cfg.height = platform::kScreenHeight;
+  cfg.windowed = true;
+  cfg.iconId = 103;
+  if (!sys.init(cfg)) return -1;
+
+  platform::Fonts& fonts = platform::fonts();
+  if (!fonts.addFontFile("font/uzura.ttf"))
+    logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
+  fonts.setDefaultFont("うずらフォント", 20, 3);
+
+  // From here on every file is looked up in the packed archives first.
+  qz::setUseArchive(true);
+  qz::setArchiveExtension("qz");
+  qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+
+  sys.setBackgroundColor(1, 1, 1);
+  gameMain.run(hooks);
+  sys.shutdown();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// GameMain's state machine and map entry
+
+const char* GameMain::stateName(int kind) {
+  static const char* const names[] = {"FIELD", "EVENT_MAIN", "EVENT_SUB", "TITLEMENU", "STARTUP"};
+  return kind >= 0 && kind < 5 ? names[kind] : "?";
+}
+
+namespace {
+bool allowed(int from, int to) {
+  switch (from) {
+    case GameMain::FIELD:
+      return to == GameMain::EVENT_MAIN || to == GameMain::EVENT_SUB || to == GameMain::STARTUP;
+    case GameMain::EVENT_MAIN:
+    case GameMain::EVENT_SUB:
+      return to == GameMain::FIELD || to == GameMain::STARTUP;
+    case GameMain::STARTUP:
+      return to == GameMain::FIELD;
+    default:
+      return false;
+  }
+}
+
+std::shared_ptr<GameState> stateOf(int kind) {
+  switch (kind) {
+    case GameMain::FIELD:
+      return GameStateField::getInstance();
+    case GameMain::EVENT_MAIN:
+      return GameStateEventMain::getInstance();
+    case GameMain::EVENT_SUB:
+      return GameStateEventSub::getInstance();
+    case GameMain::STARTUP:
+      return GameStateStartup::getInstance();
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+void GameMain::changeState(int kind) {
+  if (kind == stateKind) return;
+  // Held so that the state outlives its own leave and enter.
+  std::shared_ptr<GameState> current = state;
+  if (current) current->leave();
+  if (allowed(stateKind, kind)) {
+    state = stateOf(kind);
+    stateKind = kind;
+  } else {
+    logLine(std::string("ゲームステートの状態遷移が不正です。") + stateName(stateKind) + "->" +
+            stateName(kind));
+  }
+  if (std::shared_ptr<GameState> now = state) now->enter();
+}
+
+void GameMain::requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool /*unused*/,
+                                bool toField, bool noDarken) {
+  auto entry = std::make_shared<MapEntryInfo>();
+  entry->mapName = mapName;
+  entry->x = x;
+  entry->y = y;
+  entry->downFlag = downFlag;
+  entry->toField = toField;
+  entry->noDarken = noDarken;
+  mapEntry = entry;
+}
+
+void GameMain::applyMapChange() {
+  if (!mapEntry) return;
+  std::shared_ptr<MapEntryInfo> entry = mapEntry;
+  std::shared_ptr<MapMediator> hub = getMapMediator();
+  bool changed = false;
+  if (!hub || entry->mapName != hub->getMapName()) {
+    if (hub) {
+      if (std::shared_ptr<Player> player = hub->getPlayer()) {
+        player->hittedAttackInfos.clear();
+        if (player->getCapturer().lock()) {
+          player->detachFromOwner();
+          logLine("maru end");
+        }
+      }
+    }
+    hub = MapFactory::changeMap(entry->mapName, entry->noDarken);
+    framesSinceMapLoad = 0;
+    changed = true;
+  }
+  if (hub)
+    hub->placePlayerAndFriends(static_cast<double>(entry->x), static_cast<double>(entry->y), entry->downFlag);
+  if (changed) {
+    Camera& camera = *Camera::getInstance();
+    Coordinates target = camera.getFollowTarget();
+    camera.x = target.x;
+    camera.y = target.y;
+  }
+  if (entry->toField) changeState(FIELD);
+  mapEntry.reset();
+  // Let the new surroundings react before the next frame.
+  if (hub) {
+    for (int round = 0; round < 2; ++round) {
+      hub->updateEventOwners();
+      hub->updateCharas();
+    }
+  }
+}
+
+void GameMain::setWindowMode(bool windowed_) {
+  if (windowed_ == windowed) return;
+  windowed = windowed_;
+  platform::system().setWindowMode(windowed_);
+  platform::system().showCursor(true);
+}

@@ -1,0 +1,188 @@
+// The single game object: the main loop, the current game state, the live
+// map hub and what the whole game shares (black screen, main event, balloon
+// registries, pending map entry, slow-motion requests, event switches).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Lifecycle.h"
+#include "graphics/Drawed.h"
+
+class Event;
+class GameSpeedChanger;
+class GameState;
+class Image;
+class MapMediator;
+class SelectBalloon;
+class SolidDataFacade;
+class SystemBalloon;
+
+class GameMain : public Lifecycle {
+ public:
+  // The global game answers the lower layers' lifecycle questions (see
+  // GameMain.cpp); one being destroyed stops answering.
+  ~GameMain() override {
+    if (&Lifecycle::current() == this) Lifecycle::install(nullptr);
+  }
+
+  // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
+  enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
+
+  // A full-screen box in the colour of the screen clear.
+  class BlackScr : public Drawed<BlackScr> {
+   public:
+    void draw() override;
+    double getDepth() const override { return 1.0; }
+    int getLayer() const override { return layer; }
+    bool isScreenSpace() const override { return true; }
+
+    int alpha = 255;
+    int layer = 10000;
+  };
+
+  // The loop's own overlay: the fast-forward mark and the fade-in after a
+  // map change.
+  class GameMainImage : public Drawed<GameMainImage> {
+   public:
+    void draw() override;
+    void update() override;
+    double getDepth() const override { return 1.0; }
+    int getLayer() const override { return 1000000; }
+    bool isScreenSpace() const override { return true; }
+
+    // The fast-forward mark's record lives in the facade's tables: they stay
+    // while the mark does (declared first, so they go after it).
+    std::shared_ptr<SolidDataFacade> tables;
+    // The fast-forward mark in the lower-right corner; empty when the data
+    // has no record for it.
+    std::shared_ptr<Image> skipIcon;
+
+   private:
+    bool skipIconFetched = false;
+    std::optional<int> darkenFrames;
+  };
+
+  // A pending map change.
+  struct MapEntryInfo {
+    std::string mapName;
+    int x = 0;
+    int y = 0;
+    bool downFlag = false;
+    bool toField = false;
+    bool noDarken = false;
+  };
+
+  // Where automated runs look in on the loop. Frame n counts from 0.
+  struct LoopHooks {
+    // Before the window messages that precede frame n are processed.
+    std::function<void(long n)> beforeMessages;
+    // After frame n is drawn, before it is presented.
+    std::function<void(long n)> afterDraw;
+    // Stop after this many frames; negative runs until the game ends.
+    long maxFrames = -1;
+  };
+
+  // init, then one loop iteration per displayed frame until quitting or the
+  // window is gone. Returns the last message-processing result.
+  int run() { return run(LoopHooks()); }
+  int run(const LoopHooks& hooks);
+  void init();
+  // Connects the images, the text, the damage numbers, the message log and
+  // the save data's scene steps to the loop and the sound control.
+  static void installHooks();
+  // One update step.
+  void updateOnce();
+  // The update of one displayed frame (slow motion included).
+  void update();
+  void drawFrame();
+
+  std::shared_ptr<MapMediator> getMapMediator() const { return mapMediator; }
+  // The program is shutting down: handle releases and screen clean-ups skip their work.
+  bool isQuitting() const override { return quitting; }
+  bool isInCutscene() const override { return stateKind == EVENT_MAIN || stateKind == EVENT_SUB; }
+  bool isInPlay() const override { return stateKind == FIELD || isInCutscene(); }
+  // Replaces the live hub, carrying over the old hub's companions and player.
+  void newMapMediator(std::shared_ptr<MapMediator> hub);
+
+  // Ctrl held in an event state while skipping is allowed.
+  bool skipKeyHeld() const;
+  // skipKeyHeld, or else the current state asks to hurry the event.
+  bool isFastForward() const;
+
+  void addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer);
+  // The newest request's divisor; 1 without one (expired ones are kept).
+  int getSpeedDivisor() const;
+
+  void setBlackScreen(int alpha, int layer);
+  void removeBlackScreen();
+
+  void setMainEvent(std::weak_ptr<Event> event);
+  void updateMainEvent();
+
+  void showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
+                         bool option2);
+  // 1 when no balloon has the id or it has closed (and is dropped); else 0.
+  int closeSystemBalloon(int id);
+  void clearSystemBalloons();
+  void openSelectBalloon(int id, const std::vector<std::string>& choices);
+  int closeSelectBalloon(int id);
+  std::shared_ptr<SelectBalloon> getSelectBalloon(int id) const;
+
+  // The state machine and the pending map entry.
+  void changeState(int kind);
+  void requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool unused, bool toField,
+                        bool noDarken);
+  void applyMapChange();
+  void setWindowMode(bool windowed_);
+
+  // The name of a state kind, as the refusal message writes it.
+  static const char* stateName(int kind);
+
+  std::uint32_t frameCount = 0;
+  std::int32_t framesSinceMapLoad = 0;
+  // Ends the loop; handle releases skip their work once it is set.
+  bool quitting = false;
+  std::shared_ptr<GameState> state;
+  bool windowed = true;
+  std::int32_t stateKind = STARTUP;
+  std::shared_ptr<MapMediator> mapMediator;
+  std::shared_ptr<BlackScr> blackScr;
+  std::weak_ptr<Event> mainEvent;
+  std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
+  std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
+  std::shared_ptr<MapEntryInfo> mapEntry;
+  // While false in an event state, the player's sword is not drawn.
+  bool showSword = true;
+  // Newest at the back.
+  std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
+  bool skipEnabled = true;
+  std::shared_ptr<GameMainImage> image;
+
+ private:
+  // One frame's worth of update steps (fast-forward or update()).
+  void stepFrame();
+
+  std::optional<int> skipSpeed;
+};
+
+extern GameMain gameMain;
+
+// Releases the whole game while the platform is still installed, before
+// main returns: the loop's objects, the states, menus and gauges, then the
+// services they draw and sound through, the data last. Left to static
+// destruction, a destructor could reach a service already destroyed (the
+// title menu hides its items through the drawer). The loop's counters stay
+// for the caller to report.
+void tearDownGame();
+
+// Start-up of the game on an installed platform: window, font, archives,
+// screen clear colour, then the loop. Returns the process exit code: -1
+// when the platform cannot start, else 1.
+int startGame(const GameMain::LoopHooks& hooks = {});

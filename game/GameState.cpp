@@ -1,0 +1,272 @@
+#include "game/GameState.h"
+
+#include <algorithm>
+
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataLoader.h"
+#include "title/HomeMenu.h"
+#include "hud/PGauge.h"
+#include "map/MapFactory.h"
+#include "map/MapMediator.h"
+#include "menu/GameMenu.h"
+#include "platform/Log.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "game/GameMain.h"
+#include "graphics/HandleImage.h"
+#include "input/Keyboard.h"
+#include "graphics/Logger.h"
+#include "input/Mouse.h"
+#include "audio/SoundControler.h"
+
+namespace {
+constexpr int kFlightSkillButton = 17;
+constexpr int kPiggybackSkillButton = 18;
+constexpr int kKeyZ = 44;
+constexpr int kKeyEnter = 28;
+
+// Held for exactly one frame; codes that are no key never count.
+bool justPressed(int code) {
+  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
+}
+
+// A UI sound with no owner: it must outlive its (absent) owner, or the
+// clean-up would drop it at once.
+void playUiSE(const std::string& name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
+
+void endCombo(const std::shared_ptr<MapMediator>& hub) {
+  if (!hub) return;
+  if (std::shared_ptr<Player> player = hub->getPlayer()) {
+    player->breakCombo();
+    player->exCoolDown = 0;
+    player->chainTimer = 0;
+  }
+}
+
+void dropBackground(std::shared_ptr<HandleImage>& background) {
+  if (!background) return;
+  background->hide();
+  background.reset();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Field
+
+GameStateField::GameStateField() : menu(GameMenu::getInstance()) {}
+
+void GameStateField::enter() {
+  Camera::getInstance()->follow = true;
+  Drawer::getInstance()->smoothDraw = false;
+}
+
+void GameStateField::leave() {
+  enterPending = true;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->clearFieldEffects();
+}
+
+bool GameStateField::isMenuClosed() { return !(menu && menu->isOpen); }
+
+bool GameStateField::isMenuOpen() { return menu && menu->isOpen; }
+
+void GameStateField::update() {
+  if (enterPending) {
+    enterPending = false;
+    enter();
+  }
+  if (!menu->isOpen) {
+    fieldStep();
+  } else if (!menu->isClosing) {
+    menuShown = true;
+    // The opening animation runs at double speed.
+    int steps = menu->getFrameCount() < 40 ? 2 : 1;
+    for (int i = 0; i < steps; ++i) menu->update();
+  } else {
+    if (menuShown) {
+      SoundControler::getInstance()->resumeAllSE();
+      playUiSE("ui_cancel");
+      menuShown = false;
+      dropBackground(background);
+      Drawer::getInstance()->worldVisible = true;
+    }
+    menu->closeStep();
+    menu->closeStep();
+    if (menu->fieldResume) fieldStep();
+  }
+  Logger::getInstance()->show();
+  PGauge::getInstance()->show();
+}
+
+void GameStateField::fieldStep() {
+  PGauge::getInstance();
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->update();
+  gameMain.applyMapChange();
+  Camera::getInstance()->update();
+  checkMenu();
+}
+
+bool GameStateField::checkMenu() {
+  if (gameMain.getSpeedDivisor() != 1) return false;
+  int menuKey = SaveDataManager::getInstance()->getConfig().menuKey;
+  bool asked = Mouse::getInstance()->rightPressed || (menuKey < Keyboard::kKeyCount && justPressed(menuKey));
+  if (!asked) return false;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) {
+    if (std::shared_ptr<Player> player = hub->getPlayer()) {
+      if (player->isDown()) return false;
+      if (std::shared_ptr<Skill> skill = player->getUsingSkill()) {
+        int button = skill->getButton();
+        if (button != kFlightSkillButton && button != kPiggybackSkillButton) return false;
+      }
+    }
+  }
+
+  SoundControler::getInstance()->pauseAllSE();
+  Drawer& drawer = *Drawer::getInstance();
+  background = std::make_shared<HandleImage>(drawer.takeScreenshot(true, true), 1);
+  background->x = platform::kScreenWidth / 2;
+  background->y = platform::kScreenHeight / 2;
+  background->show();
+  // The still picture stands in for the world while the menu is open.
+  drawer.worldVisible = false;
+  playUiSE("menu_on");
+  menu->open();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Event states
+
+void GameStateEvent::update() {
+  if (enterPending) {
+    enterPending = false;
+    enter();
+  }
+  forceMenuShut();
+  Camera::getInstance()->update();
+  gameMain.updateMainEvent();
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->updateEventMode();
+  gameMain.applyMapChange();
+}
+
+void GameStateEvent::forceMenuShut() {
+  std::shared_ptr<GameStateField> field = GameStateField::getInstance();
+  std::shared_ptr<GameMenu> menu = field->menu;
+  if (!menu || !menu->isOpen) return;
+  if (!menu->isClosing) {
+    menu->isClosing = true;
+    menu->fieldResume = true;
+    field->menuShown = true;
+  } else if (field->menuShown) {
+    dropBackground(field->background);
+    field->menuShown = false;
+    Drawer::getInstance()->worldVisible = true;
+    menu->closeStep();
+  } else {
+    menu->closeStep();
+  }
+}
+
+bool GameStateEvent::wantsFastForward() {
+  const SaveDataManager::Config& cfg = SaveDataManager::getInstance()->getConfig();
+  const Mouse& mouse = *Mouse::getInstance();
+  return justPressed(cfg.eventKey) || justPressed(cfg.cancelKey) || mouse.leftPressed || mouse.wheel == -1;
+}
+
+GameStateEventMain::GameStateEventMain() : obi(std::make_shared<Obi>()) {}
+
+void GameStateEventMain::enter() {
+  obi->growStep = 1;
+  obi->shrinkStep = 0;
+  obi->show();
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (!hub) return;
+  hub->closeTalkBalloons();
+  hub->resetEventMoveParams();
+  for (const std::shared_ptr<DrawInterface>& object : hub->mapObjects)
+    if (object) object->show();
+  endCombo(hub);
+}
+
+void GameStateEventMain::leave() {
+  enterPending = true;
+  gameMain.showSword = true;
+  obi->growStep = 0;
+  obi->shrinkStep = 1;
+  gameMain.setMainEvent(std::weak_ptr<Event>());
+  gameMain.removeBlackScreen();
+}
+
+void GameStateEventMain::Obi::draw() {
+  platform::Graphics& g = platform::graphics();
+  const platform::Color c = platform::color(1, 1, 1);
+  const int w = platform::kScreenWidth;
+  const int h = platform::kScreenHeight;
+  if (growStep != 0) {
+    g.drawBox(0, 0, w, growStep, c, true);
+    g.drawBox(0, h - growStep, w, h, c, true);
+    if (growStep < kHeight) {
+      ++growStep;
+      std::shared_ptr<PGauge> hud = PGauge::getInstance();
+      hud->slideCounter = std::min(hud->slideCounter + 1, PGauge::kMaxSlide);
+    }
+  } else if (shrinkStep != 0) {
+    g.drawBox(0, 0, w, kHeight - shrinkStep, c, true);
+    g.drawBox(0, h - kHeight + shrinkStep, w, h, c, true);
+    if (shrinkStep < kHeight) {
+      ++shrinkStep;
+      std::shared_ptr<PGauge> hud = PGauge::getInstance();
+      hud->slideCounter = std::max(hud->slideCounter - 1, 0);
+    }
+  }
+}
+
+void GameStateEventSub::enter() { endCombo(gameMain.getMapMediator()); }
+
+void GameStateEventSub::leave() { enterPending = true; }
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+GameStateStartup::GameStateStartup() { gameMain.mapMediator.reset(); }
+
+void GameStateStartup::leave() { enterPending = true; }
+
+void GameStateStartup::update() {
+  if (enterPending) {
+    enterPending = false;
+    enter();
+  }
+  SoundControler& sound = *SoundControler::getInstance();
+  if (!loaded) {
+    SolidDataLoader::load();
+    SaveDataManager::getInstance()->loadAllSaveData();
+    title = HomeMenu::getInstance();
+    loaded = true;
+    sound.playBGM("oboe.ogg", false);
+  }
+
+  if (startCountdown == 0) {
+    bool pressed = Mouse::getInstance()->leftPressed || justPressed(kKeyZ) || justPressed(kKeyEnter);
+    if (title->getPhase() == HomeMenu::kPressStartPhase && pressed) {
+      sound.playSEOnce("game_start");
+      sound.fadeOutBGM();
+      startCountdown = 1;
+    } else {
+      title->update();
+    }
+  } else if (startCountdown < 5) {
+    ++startCountdown;
+  } else if (startCountdown == 5) {
+    sound.stopBGM();
+    SaveDataManager::getInstance()->playData(-1, false);
+    gameMain.changeState(GameMain::FIELD);
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) {
+      hub->updateEventOwners();
+      hub->updateCharas();
+    }
+  }
+}

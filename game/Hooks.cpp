@@ -1,0 +1,99 @@
+// The one place that connects the layers below the game to it: the images,
+// text, damage numbers, message log, sound control and camera reach the loop
+// and the live map only through what is installed here, and the save data
+// takes its scene steps from here.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "actors/Player.h"
+#include "audio/SoundControler.h"
+#include "data/SaveDataManager.h"
+#include "events/FlagFunctions.h"
+#include "game/GameMain.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
+#include "graphics/Logger.h"
+#include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
+#include "map/MapMediator.h"
+
+namespace {
+
+std::shared_ptr<Player> livePlayer() {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  return hub ? hub->getPlayer() : nullptr;
+}
+
+// The heroine hears the effects; the live map names the music.
+class HeroineListener : public SoundListener {
+ public:
+  std::optional<Coordinates> listenerPos() const override {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return std::nullopt;
+    return player->getPos();
+  }
+  std::optional<std::string> currentMapName() const override {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    if (!hub) return std::nullopt;
+    return hub->getMapName();
+  }
+};
+
+// The camera follows the heroine's place on the live map.
+class HeroineFollow : public CameraFollowSource {
+ public:
+  bool followPoint(Coordinates& point, Point<int>& mapSize) const override {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    if (!hub) return false;
+    point = hub->getPlayerPos();
+    mapSize = hub->getMapSize();
+    return true;
+  }
+};
+
+void resetCamera() {
+  std::shared_ptr<Camera> camera = Camera::getInstance();
+  camera->setPosition(0.0, 0.0);
+  camera->setZoom(1.0);
+  camera->enableFollow();
+  Coordinates target = camera->getFollowTarget();
+  camera->setPosition(target.x, target.y);
+}
+
+}  // namespace
+
+void GameMain::installHooks() {
+  installImageRecordHooks();
+  imageHooks().gamePlaying = [] { return SaveDataManager::getPlayingData() != nullptr; };
+  imageHooks().registerFlagFunctions = registerFlagFunctions;
+  Text::hooks().isFastForward = [] { return gameMain.isFastForward(); };
+  Text::hooks().playTypingSound = [](const std::string& name) {
+    SoundControler::getInstance()->playSE(name, true, false, nullptr);
+  };
+  SoundControler::setListener(std::make_shared<HeroineListener>());
+  Camera::setFollowSource(std::make_shared<HeroineFollow>());
+
+  NumberDrawer::installSaveDataHook();
+  Logger::installSaveDataHook();
+  SaveDataManager::SceneHooks& scene = SaveDataManager::sceneHooks();
+  scene.clearDrawer = [] { Drawer::getInstance()->clear(); };
+  scene.stopAllSE = [] { SoundControler::getInstance()->stopAllSE(); };
+  scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
+  scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
+  scene.setPlayerPosition = [](const Coordinates& pos) {
+    if (std::shared_ptr<Player> player = livePlayer()) player->pos = pos;
+  };
+  scene.livePlayerPosition = []() -> std::optional<Coordinates> {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return std::nullopt;
+    return player->pos;
+  };
+  scene.liveMapName = []() -> std::optional<std::string> {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    if (!hub) return std::nullopt;
+    return hub->getMapName();
+  };
+  scene.resetCamera = resetCamera;
+}

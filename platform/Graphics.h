@@ -1,0 +1,79 @@
+// Pictures and drawing.
+#pragma once
+
+#include "platform/Types.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Vertex {
+  float x = 0, y = 0;  // screen position
+  float u = 0, v = 0;  // texture coordinates; outside 0..1 the texture repeats
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;  // diffuse colour
+};
+
+class Graphics {
+ public:
+  virtual ~Graphics() = default;
+
+  // Loads a PNG or JPEG through the asset opener. kNone on failure.
+  virtual Handle loadPicture(const std::string& path) = 0;
+  // Cuts a file into `count` frames of w x h, `xCount` per row, row by row.
+  // Fills `out` with count handles. false on failure (out is then empty).
+  virtual bool loadDividedPicture(const std::string& path, int count, int xCount, int yCount, int w, int h,
+                                  std::vector<Handle>& out) = 0;
+  // A rectangle of a picture that shares its texture.
+  virtual Handle derivePicture(Handle src, int x, int y, int w, int h) = 0;
+  // A picture kept in memory only (no texture), for pixel reads.
+  virtual Handle loadMemoryPicture(const std::string& path) = 0;
+  // Reads one pixel of a memory picture; false outside it or for other handles.
+  virtual bool readPixel(Handle h, int x, int y, int& r, int& g, int& b, int& a) = 0;
+  // Copies the current 1280 x 720 frame into a new picture.
+  virtual Handle captureScreen() = 0;
+  // Writes the current frame as a PNG file (screenshots of automated runs).
+  virtual bool saveScreenPng(const std::string& path) = 0;
+  virtual bool pictureSize(Handle h, int& w, int& h2) = 0;
+  virtual void deletePicture(Handle h) = 0;
+
+  // Draw state; each draw uses the state current at the call.
+  virtual void setBlend(int mode, int param) = 0;
+  virtual void setBright(int r, int g, int b) = 0;
+  // Right and bottom are exclusive.
+  virtual void setDrawArea(int x1, int y1, int x2, int y2) = 0;
+  virtual void resetDrawArea() = 0;
+  virtual void setSampling(Sampling s) = 0;
+
+  // `trans` false ignores the picture's alpha. `mirror` flips left-right.
+  virtual void draw(float x, float y, Handle h, bool trans, bool mirror = false) = 0;
+  virtual void drawRect(float x, float y, int srcX, int srcY, int w, int h, Handle pic, bool trans,
+                        bool mirror = false) = 0;
+  // Stretched to the box; reversed corners flip on that axis.
+  virtual void drawStretched(float x1, float y1, float x2, float y2, Handle h, bool trans) = 0;
+  // Rotated about the picture's centre placed at (cx, cy). Angle in radians,
+  // clockwise on screen.
+  virtual void drawRotated(float cx, float cy, double scale, double angle, Handle h, bool trans,
+                           bool mirror = false) = 0;
+  // Rotated about the picture point (px, py) placed at (x, y), with separate
+  // x and y rates.
+  virtual void drawRotatedAt(float x, float y, float px, float py, double xRate, double yRate, double angle,
+                             Handle h, bool trans, bool mirror = false) = 0;
+  // Four free corners: top-left, top-right, bottom-right, bottom-left.
+  virtual void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle h,
+                        bool trans) = 0;
+  // Triangle list in screen coordinates (3 vertices a triangle); the texture repeats.
+  virtual void drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) = 0;
+
+  // Shapes, in the current blend state.
+  virtual void drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) = 0;
+  virtual void drawLine(float x1, float y1, float x2, float y2, Color c, float thickness = 1.0f) = 0;
+  virtual void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
+                            bool filled) = 0;
+  virtual void drawCircle(float x, float y, float r, Color c, bool filled) = 0;
+};
+
+// The installed implementation (see Services.h).
+Graphics& graphics();
+
+}  // namespace platform

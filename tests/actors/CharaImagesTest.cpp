@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+#include "actors/CharaImages.h"
+#include "data/DataGameRoot.h"
+#include "actors/Chara.h"
+#include "actors/Player.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "platform/Log.h"
+#include "platform/recording/RecordingPlatform.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSegments.h"
+#include "graphics/MixedImage.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kMoki = "image/C/moki/";
+
+// A small game: a character directory with two plain pictures and a mixed
+// one, the heroine's pictures, and the stun stars.
+class CharaImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rp = platform::recording::installRecording();
+    Drawer::resetInstance();
+    installImageRecordHooks();
+    picture(kMoki, "stand.png", 2);
+    picture(kMoki, "walk.png", 2);
+    ImageData& magic = picture(kMoki, "magic.png", 0);
+    magic.isMixed = true;
+    magic.mixedFrames.resize(1);
+    ImageData::ImageSegmentData part;
+    part.directory = kMoki;
+    part.fileName = "spark.png";
+    part.xEx = part.yEx = 1.0;
+    part.opacity = 255;
+    magic.mixedFrames[0].segments.push_back(part);
+    picture("image/Ef/", "stars.png", 2);
+    t.charaData["moki"].imageDirName = kMoki;
+  }
+  void TearDown() override {
+    Drawer::resetInstance();
+    imageSegmentHandles().clear();
+    platform::uninstall();
+  }
+
+  ImageData& picture(const std::string& dir, const std::string& file, int frames) {
+    ImageData& d = t.imageData[dir][file];
+    d.directory = dir;
+    d.fileName = file;
+    d.totalNum = frames;
+    d.xSplit = frames;
+    d.ySplit = 1;
+    d.xSize = d.ySize = 32;
+    d.frames.resize(static_cast<std::size_t>(frames));
+    return d;
+  }
+  std::shared_ptr<Chara> chara(const std::string& dir) {
+    auto c = std::make_shared<Chara>();
+    c->imageDirName = dir;
+    return c;
+  }
+  static std::vector<std::string> keys(const std::map<std::string, std::shared_ptr<Image>>& images) {
+    std::vector<std::string> out;
+    for (const auto& [key, image] : images) out.push_back(key);
+    return out;
+  }
+
+  DataGameRoot root;
+  std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  SolidDataFacade::Tables& t = facade->tables();
+  std::shared_ptr<platform::recording::RecordingPlatform> rp;
+};
+
+TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsShown) {
+  auto moki = chara(kMoki);
+  auto old = std::make_shared<Image>(t.imageData[kMoki]["stand.png"], true, false, nullptr, 2.0);
+  moki->motionImages["walk.png"] = old;
+  platform::LogCapture log;
+  setupCharaImages(moki);
+  EXPECT_TRUE(log.lines().empty());
+
+  EXPECT_EQ(keys(moki->motionImages), (Lines{"magic.png", "stand.png", "walk.png"}));
+  EXPECT_NE(moki->motionImages["walk.png"], old);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moki->motionImages["magic.png"]));
+  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moki->motionImages["stand.png"]));
+  for (const auto& [key, image] : moki->motionImages) {
+    EXPECT_EQ(image->owner.lock(), moki) << key;
+    EXPECT_TRUE(image->followOwnerFacing) << key;
+    EXPECT_FALSE(image->screenSpace) << key;
+    EXPECT_EQ(image->depth, 1.0) << key;
+  }
+  EXPECT_EQ(moki->getMotionImageName(), "stand.png");
+  EXPECT_TRUE(moki->isRegistered());
+  ASSERT_TRUE(moki->starsImage);
+  EXPECT_FALSE(moki->starsImage->visible);
+}
+
+TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
+  picture("image/C/nostand/", "walk.png", 2);
+  struct Case {
+    const char* dir;
+    Lines messages;
+    std::size_t images;
+  };
+  const Case cases[] = {
+      {"image/C/none/", {}, 0},
+      {"image/C/nostand/", {"stand.pngもstand.pngも存在しません。"}, 1},
+  };
+  for (const Case& c : cases) {
+    auto body = chara(c.dir);
+    platform::LogCapture log;
+    setupCharaImages(body);
+    EXPECT_EQ(log.lines(), c.messages) << c.dir;
+    EXPECT_EQ(body->motionImages.size(), c.images) << c.dir;
+    EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
+    EXPECT_TRUE(body->starsImage) << c.dir;
+  }
+}
+
+TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplaces) {
+  auto moki = chara(kMoki);
+  setupCharaImages(moki);
+  auto stand = moki->motionImages["stand.png"];
+  platform::LogCapture log;
+  addCharaImage("stand.png", "fly.png", moki);
+  addCharaImage("stand.png", "stand.png", chara("image/C/none/"));
+  EXPECT_EQ(log.lines(), (Lines{"「image/C/moki/fly.png」という画像はありません。",
+                                "「image/C/none/」という画像ディレクトリは未登録です。image.csvやmixed_"
+                                "image.csvを確認してください。"}));
+  EXPECT_EQ(moki->motionImages["stand.png"], stand);
+
+  addCharaImage("stand.png", "magic.png", moki);
+  auto magic = std::dynamic_pointer_cast<MixedImage>(moki->motionImages["stand.png"]);
+  ASSERT_TRUE(magic);
+  EXPECT_EQ(magic->owner.lock(), moki);
+  EXPECT_TRUE(magic->followOwnerFacing);
+}
+
+TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
+  const std::string cunya = "image/P/cunya/";
+  for (const char* file : {"stand.png", "standH.png", "run.png", "runH.png", "jump.png"})
+    picture(cunya, file, 2);
+  for (const char* key : {"stand.png", "run.png", "jump.png"}) t.playerImage[key].imageDirName = cunya;
+  t.playerImage["swim.png"].imageDirName = "image/P/none/";
+  auto player = std::make_shared<Player>();
+  platform::LogCapture log;
+  setupPlayerImages(player);
+  EXPECT_EQ(log.lines(), (Lines{"画像「image/P/cunya/jumpH.png」は存在しません",
+                                "ディレクトリimage/P/none/は存在しません",
+                                "ディレクトリimage/P/none/は存在しません"}));
+  EXPECT_EQ(keys(player->motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
+  EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
+  EXPECT_EQ(player->handImages["stand.png"]->name, "standH.png");
+  EXPECT_EQ(player->handImages["stand.png"]->owner.lock(), player);
+  EXPECT_EQ(player->motionImages["run.png"]->name, "run.png");
+}
+
+// Enemies (map build) and map characters (scripts) preload alike, each
+// through a temporary character of its own kind.
+TEST_F(CharaImagesTest, PicturesAreLoadedThroughATemporaryCharacter) {
+  using Preload = void (*)(const std::string&);
+  for (Preload preload : {&preloadEnemyImages, &preloadCharaObjectImages}) {
+    for (auto& [file, r] : t.imageData[kMoki]) r.release();
+    t.imageData["image/Ef/"]["stars.png"].release();
+
+    platform::LogCapture log;
+    preload("ghost");
+    EXPECT_EQ(log.lines(), (Lines{"「ghost」というキャラは存在しません。", "「ghost」というキャラは存在しません．"}));
+
+    log.clear();
+    preload("moki");
+    EXPECT_TRUE(log.lines().empty());
+    for (const char* file : {"stand.png", "walk.png", "magic.png"}) {
+      const ImageData& r = t.imageData[kMoki][file];
+      EXPECT_TRUE(r.loaded) << file;
+      // The temporary is gone and has given its uses back.
+      EXPECT_EQ(r.useCount, 0) << file;
+    }
+    EXPECT_TRUE(t.imageData["image/Ef/"]["stars.png"].loaded);
+  }
+}
+
+TEST_F(CharaImagesTest, MapLoadsThePicturesOfTheEnemiesItNames) {
+  MapData village;
+  village.m_EnemyName["ghost"] = "ghost";
+  village.m_EnemyName["moki"] = "moki";
+  platform::LogCapture log;
+  village.preloadEnemyCharas();
+  EXPECT_EQ(log.lines(), Lines{"「ghost」というキャラは存在しません。"});
+  EXPECT_TRUE(t.imageData[kMoki]["stand.png"].loaded);
+  EXPECT_TRUE(t.imageData[kMoki]["magic.png"].loaded);
+  // No image was made: the stars' record stays as it was.
+  EXPECT_FALSE(t.imageData["image/Ef/"]["stars.png"].loaded);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The game in a real X window (Xvfb, no desktop): the window shows the same
+# title as a headless run, a click on the main title starts the game, and the
+# game ends within a second of the close box (no question box can be shown
+# there, so the player's request holds) and of SIGTERM.
+#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK
+set -euo pipefail
+game=$1 autoplay=$2 probe=$3 demo=$4 work=$5
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed (scripts/install-deps.sh installs it)"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+cp -r "$demo" "$work/root"
+mkdir -p "$work/root/SaveData"
+cd "$work/root"
+
+# The headless frame of the main title (shown from frame 410).
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+  "$autoplay" --root . --frames 481 --shot 480:"$work/title.png" >"$work/autoplay.log"
+rm -rf SaveData && mkdir SaveData
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+gamepid=
+cleanup() {
+  if [ -n "$gamepid" ]; then kill -KILL "$gamepid" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+export SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "real window: $*"
+  cat "$work/game.log" 2>/dev/null || true
+  exit 1
+}
+
+# Waits up to a second for the game to end; fails otherwise.
+endsWithinASecond() {
+  local start=$(date +%s%N)
+  for _ in $(seq 100); do
+    if ! kill -0 "$gamepid" 2>/dev/null; then
+      wait "$gamepid" || true
+      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+      gamepid=
+      return 0
+    fi
+    sleep 0.01
+  done
+  fail "the game did not end within a second of $1"
+}
+
+startGame() {
+  "$game" >"$work/game.log" 2>&1 &
+  gamepid=$!
+  window=$("$probe" wait "$gamepid" 30) || fail "no window"
+}
+
+startGame
+# The title sequence runs on real time; a loaded machine may be slower.
+shown=
+for _ in $(seq 120); do
+  if "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then shown=1; break; fi
+  sleep 0.25
+done
+[ -n "$shown" ] || { "$probe" capture "$window" "$work/window.png" || true; fail "the window never showed the title: $(cat "$work/compare.log")"; }
+echo "title shown: $(cat "$work/compare.log")"
+# A click on the main title starts a new game: the title goes.
+"$probe" click "$window" 640 360
+left=
+for _ in $(seq 80); do
+  if ! "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then left=1; break; fi
+  sleep 0.25
+done
+[ -n "$left" ] || fail "the click did not leave the title"
+"$probe" close "$window"
+endsWithinASecond "the close box"
+
+startGame
+sleep 1
+kill -TERM "$gamepid"
+endsWithinASecond "SIGTERM"
