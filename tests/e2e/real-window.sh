@@ -25,6 +25,7 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 gamepid=
+log=
 cleanup() {
   if [ -n "$gamepid" ]; then kill -KILL "$gamepid" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
@@ -37,7 +38,7 @@ export SDL_AUDIODRIVER=dummy
 
 fail() {
   echo "real window: $*"
-  cat "$work/game.log" 2>/dev/null || true
+  cat "$log" 2>/dev/null || true
   exit 1
 }
 
@@ -57,12 +58,13 @@ endsWithinASecond() {
 }
 
 startGame() {
-  "$game" >"$work/game.log" 2>&1 &
+  log=$work/$1.log
+  "$game" >"$log" 2>&1 &
   gamepid=$!
   window=$("$probe" wait "$gamepid" 30) || fail "no window"
 }
 
-startGame
+startGame close-box
 # The title sequence runs on real time; a loaded machine may be slower.
 shown=
 for _ in $(seq 120); do
@@ -82,7 +84,7 @@ done
 "$probe" close "$window"
 endsWithinASecond "the close box"
 
-startGame
+startGame sigterm
 sleep 1
 kill -TERM "$gamepid"
 endsWithinASecond "SIGTERM"
