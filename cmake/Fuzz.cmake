@@ -4,4 +4,4 @@
 add_executable(fuzz_qz ${PROJECT_SOURCE_DIR}/tests/qz/fuzz/FuzzArchive.cpp)
 target_link_libraries(fuzz_qz PRIVATE data -fsanitize=fuzzer)
 add_executable(fuzz_archive32 ${PROJECT_SOURCE_DIR}/tests/data/fuzz/FuzzArchive32.cpp)
-target_link_libraries(fuzz_archive32 PRIVATE gdtool_kinds -fsanitize=fuzzer)
+target_link_libraries(fuzz_archive32 PRIVATE data -fsanitize=fuzzer)

@@ -4,8 +4,9 @@
 # leak, timeout or allocation past the limit fails.
 #   fuzz_qz         the packed-archive reader, seeded from tests/fixtures/qz-corpus
 #   fuzz_archive32  the data-file reader for every kind gdtool knows, seeded
-#                   from the shared archive fixtures and the demo's built
-#                   tables, maps and save (build/demo-root, when built)
+#                   from the shared archive fixtures, a save with every kind
+#                   of item (tests/data/fuzz/seeds) and the demo's built
+#                   tables and maps (build/demo-root, when built)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -18,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/qz" "$work/archive32" "$work/seeds32"
 cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
-cp tests/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
+cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
 if [ -d build/demo-root/GameData ]; then
   # Tables and maps are the files that start as a serialization archive
   # (scripts are stored beside them).

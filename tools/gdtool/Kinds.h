@@ -6,7 +6,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/archive/Archive32.h"
@@ -20,9 +19,6 @@ struct Kind {
   std::string logicalName;  // the name the game scrambles; empty when not under GameData
   bool isPrefix = false;    // logicalName is a folder ("MapData/"), one file per entry
   std::function<nlohmann::json(const std::string& path)> dump;
-  // The stored bytes read as this kind and written again (ArchiveError when
-  // they do not read): what the archive fuzzer checks.
-  std::function<std::string(std::string_view bytes)> rewrite;
   // Reads the Lua value at `index` (`source` names it in errors) and writes
   // the archive to `outPath`.
   std::function<void(lua_State* L, int index, const std::string& source, const std::string& outPath)> build;
@@ -38,11 +34,6 @@ Kind archiveKind(std::string name, std::string logicalName, bool isPrefix = fals
     T value{};
     readArchiveFile(path, value);
     return JsonOArchive::toJson(value);
-  };
-  k.rewrite = [](std::string_view bytes) {
-    T value{};
-    readArchive(bytes, value);
-    return writeArchive(value);
   };
   k.build = [](lua_State* L, int index, const std::string& source, const std::string& outPath) {
     T value{};
@@ -60,7 +51,7 @@ const Kind* findKind(const std::string& name);
 // folder kind.
 const Kind* kindForLogicalName(const std::string& logicalName);
 
-// Registers every kind of the game's data files (DataKinds.cpp).
+// Registers every kind of the game's data files (KindList.h).
 void registerDataKinds();
 
 }  // namespace gdtool

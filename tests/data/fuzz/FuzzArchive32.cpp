@@ -6,20 +6,42 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "tools/gdtool/Kinds.h"
+#include "data/archive/Archive32.h"
+#include "tools/gdtool/KindList.h"
+
+namespace {
+
+struct Kind {
+  const char* name;
+  // The bytes read as this kind and written again; ArchiveError when they
+  // do not read.
+  std::function<std::string(std::string_view)> rewrite;
+};
+std::vector<Kind> kinds;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gdtool::registerDataKinds();
+  // Read as stored, as gdtool does: nothing loaded, no table lookups.
+  recordHooks() = RecordHooks{};
+  gdtool::forEachKind([]<class T>(const char* name, const std::string&, bool) {
+    kinds.push_back({name, [](std::string_view bytes) {
+                       T value{};
+                       readArchive(bytes, value);
+                       return writeArchive(value);
+                     }});
+  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const gdtool::Kind& kind : gdtool::kinds()) {
-    if (!kind.rewrite) continue;
+  for (const Kind& kind : kinds) {
     std::string once;
     try {
       once = kind.rewrite(bytes);
@@ -29,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // From here on nothing may fail: the bytes are our own writing.
     const std::string twice = kind.rewrite(once);
     if (twice != once) {
-      std::fprintf(stderr, "%s: written again, the bytes differ (%zu, then %zu bytes)\n", kind.name.c_str(),
-                   once.size(), twice.size());
+      std::fprintf(stderr, "%s: written again, the bytes differ (%zu, then %zu bytes)\n", kind.name, once.size(),
+                   twice.size());
       std::abort();
     }
   }
