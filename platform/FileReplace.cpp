@@ -62,8 +62,10 @@ std::string replaceFileAt(int dirFd, const std::string& name, std::string_view b
   }
   std::string reason;
   errno = 0;
-  const std::size_t written = options.writer ? options.writer(bytes.data(), bytes.size(), f)
-                                             : std::fwrite(bytes.data(), 1, bytes.size(), f);
+  // An empty file has nothing to write (and its bytes may have no address).
+  const std::size_t written = bytes.empty()    ? 0
+                              : options.writer ? options.writer(bytes.data(), bytes.size(), f)
+                                               : std::fwrite(bytes.data(), 1, bytes.size(), f);
   if (written != bytes.size())
     reason = describe(temp, errno);
   else if (std::fflush(f) != 0 || (options.durable && ::fsync(fd) != 0))

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xwindow-probe: no X display\n");
     return 2;
   }
+  std::atexit([] { XCloseDisplay(display); });
   const Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   if (cmd == "wait" && argc == 4) {
     const long pid = std::strtol(argv[2], nullptr, 10);
@@ -162,15 +163,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "xwindow-probe: cannot capture window %s\n", argv[2]);
       return 2;
     }
-    if (cmd == "capture") return IMG_SavePNG(shown, argv[3]) == 0 ? 0 : 2;
-    SDL_Surface* reference = IMG_Load(argv[3]);
-    if (!reference) {
+    int result = 2;
+    if (cmd == "capture") {
+      result = IMG_SavePNG(shown, argv[3]) == 0 ? 0 : 2;
+    } else if (SDL_Surface* reference = IMG_Load(argv[3])) {
+      const double share = differingShare(shown, reference);
+      std::printf("%dx%d, %.4f of the pixels differ\n", shown->w, shown->h, share);
+      result = share <= kShareTolerance ? 0 : 1;
+      SDL_FreeSurface(reference);
+    } else {
       std::fprintf(stderr, "xwindow-probe: cannot read %s\n", argv[3]);
-      return 2;
     }
-    const double share = differingShare(shown, reference);
-    std::printf("%dx%d, %.4f of the pixels differ\n", shown->w, shown->h, share);
-    return share <= kShareTolerance ? 0 : 1;
+    SDL_FreeSurface(shown);
+    return result;
   }
   if (cmd == "click" && argc == 5) {
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
