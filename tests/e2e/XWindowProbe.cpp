@@ -6,9 +6,12 @@
 //   xwindow-probe capture ID OUT.png     the window's pixels
 //   xwindow-probe click ID X Y           a left click at window point X, Y
 //   xwindow-probe close ID               the close box (WM_DELETE_WINDOW)
+//   xwindow-probe answer CAPTION SECONDS Return in the box titled CAPTION
+//                                        (UTF-8), once it shows
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -23,9 +26,10 @@ namespace {
 // A channel this far from the reference counts the pixel as differing; the
 // window passes when at most this share of its pixels differ. The real window
 // renders with another renderer than the headless run, so edges of scaled
-// and blended pictures may differ a little.
+// and blended pictures may differ a little, and a slow (sanitizer) build may
+// show the title's moving parts at another phase.
 constexpr int kChannelTolerance = 48;
-constexpr double kShareTolerance = 0.03;
+constexpr double kShareTolerance = 0.06;
 
 Display* display = nullptr;
 
@@ -60,6 +64,51 @@ Window findWindow(Window parent, long pid) {
   }
   if (children) XFree(children);
   return found;
+}
+
+std::string windowTitle(Window w) {
+  Atom name = XInternAtom(display, "_NET_WM_NAME", True);
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+  if (name == None || utf8 == None) return {};
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+      data)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+Window findTitled(Window parent, const std::string& title) {
+  Window root, up, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    XWindowAttributes a;
+    if (windowTitle(children[i]) == title && XGetWindowAttributes(display, children[i], &a) &&
+        a.map_state == IsViewable)
+      found = children[i];
+    else
+      found = findTitled(children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void sendKey(Window w, int type, KeySym sym) {
+  XEvent e{};
+  e.xkey.type = type;
+  e.xkey.display = display;
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(display);
+  e.xkey.same_screen = True;
+  e.xkey.keycode = XKeysymToKeycode(display, sym);
+  XSendEvent(display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  XFlush(display);
 }
 
 SDL_Surface* capture(Window w) {
@@ -129,7 +178,7 @@ void sendButton(Window w, int type, int x, int y) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | compare ID REF.png | capture ID OUT.png | "
-                       "click ID X Y | close ID\n");
+                       "click ID X Y | close ID | answer CAPTION SECONDS\n");
   return 2;
 }
 
@@ -187,6 +236,18 @@ int main(int argc, char** argv) {
     usleep(100000);
     sendButton(w, ButtonRelease, x, y);
     return 0;
+  }
+  if (cmd == "answer" && argc == 4) {
+    for (int tenth = 0; tenth < 10 * std::atoi(argv[3]); ++tenth) {
+      if (Window box = findTitled(DefaultRootWindow(display), argv[2])) {
+        usleep(200000);  // let the box take its first events
+        sendKey(box, KeyPress, XK_Return);
+        sendKey(box, KeyRelease, XK_Return);
+        return 0;
+      }
+      usleep(100000);
+    }
+    return 1;
   }
   if (cmd == "close" && argc == 3) {
     XEvent e{};

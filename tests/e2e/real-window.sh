@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The game in a real X window (Xvfb, no desktop): the window shows the same
-# title as a headless run, a click on the main title starts the game, and the
-# game ends within a second of the close box (no question box can be shown
-# there, so the player's request holds) and of SIGTERM.
-#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK
+# title as a headless run; the game ends within a second of the close box on
+# the title (answering yes when SDL can show its question box there; where
+# it cannot, the player's request holds); a click on the main title starts the game, and it ends within a
+# second of SIGTERM.
+#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS]
+# LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
+# checks the whole heap for leaks on the way out, is given longer.
 set -euo pipefail
-game=$1 autoplay=$2 probe=$3 demo=$4 work=$5
+game=$1 autoplay=$2 probe=$3 demo=$4 work=$5 limit=${6:-1000}
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed (scripts/install-deps.sh installs it)"
   exit 77
@@ -42,19 +45,36 @@ fail() {
   exit 1
 }
 
-# Waits up to a second for the game to end; fails otherwise.
-endsWithinASecond() {
+# Waits up to the limit for the game to end; false when it goes on.
+ended() {
   local start=$(date +%s%N)
-  for _ in $(seq 100); do
+  for _ in $(seq $((limit / 10))); do
     if ! kill -0 "$gamepid" 2>/dev/null; then
       wait "$gamepid" || true
-      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms of $1"
       gamepid=
       return 0
     fi
     sleep 0.01
   done
-  fail "the game did not end within a second of $1"
+  return 1
+}
+endsInTime() {
+  ended "$1" || fail "the game did not end within $limit ms of $1"
+}
+
+# Waits until the window shows the headless frame of the main title.
+showsTitle() {
+  local shown=
+  for _ in $(seq 120); do
+    if "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then shown=1; break; fi
+    sleep 0.25
+  done
+  if [ -z "$shown" ]; then
+    "$probe" capture "$window" "$work/window.png" || true
+    fail "the window never showed the title: $(cat "$work/compare.log")"
+  fi
+  echo "title shown: $(cat "$work/compare.log")"
 }
 
 startGame() {
@@ -64,15 +84,22 @@ startGame() {
   window=$("$probe" wait "$gamepid" 30) || fail "no window"
 }
 
+# The close box on the title.
 startGame close-box
 # The title sequence runs on real time; a loaded machine may be slower.
-shown=
-for _ in $(seq 120); do
-  if "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then shown=1; break; fi
-  sleep 0.25
-done
-[ -n "$shown" ] || { "$probe" capture "$window" "$work/window.png" || true; fail "the window never showed the title: $(cat "$work/compare.log")"; }
-echo "title shown: $(cat "$work/compare.log")"
+showsTitle
+"$probe" close "$window"
+# Where SDL can show its question box it asks, and Yes closes; where it
+# cannot, the request holds and the game ends at once.
+if ! ended "the close box"; then
+  "$probe" answer "ゲーム終了確認" 10 || fail "neither ended nor asked after the close box"
+  echo "asked: 本当に終了しますか？"
+  endsInTime "yes to the close question"
+fi
+
+# Through the title to the click, then SIGTERM.
+startGame sigterm
+showsTitle
 # A click on the main title starts a new game: the title goes.
 "$probe" click "$window" 640 360
 left=
@@ -81,10 +108,5 @@ for _ in $(seq 80); do
   sleep 0.25
 done
 [ -n "$left" ] || fail "the click did not leave the title"
-"$probe" close "$window"
-endsWithinASecond "the close box"
-
-startGame sigterm
-sleep 1
 kill -TERM "$gamepid"
-endsWithinASecond "SIGTERM"
+endsInTime "SIGTERM"
