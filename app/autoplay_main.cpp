@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/FatalDataError.h"
 #include "platform/Log.h"
@@ -28,13 +30,21 @@ int usage(const std::string& why) {
   return 2;
 }
 
+// A line that holds a path from the command line: those are in the
+// locale's encoding (UTF-8), not CP932, so they skip the log's conversion.
+void sayUtf8(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   std::string root, inputFile;
   long frames = 600;
-  std::map<long, std::string> shots;
+  std::map<long, std::vector<std::string>> shots;
   platform::sdl::SdlOptions options;
   options.headless = true;
   for (int i = 1; i < argc; ++i) {
@@ -58,7 +68,7 @@ int main(int argc, char** argv) {
       long f = number.empty() ? -1 : std::strtol(number.c_str(), &end, 10);
       if (f < 0 || !end || *end || colon + 1 >= s.size()) return usage("bad --shot " + s);
       // Paths are taken from where we were started, not from the root.
-      shots[f] = std::filesystem::absolute(s.substr(colon + 1)).string();
+      shots[f].push_back(std::filesystem::absolute(s.substr(colon + 1)).string());
     } else if (a == "--answer-quit") {
       std::string s = v;
       if (s != "yes" && s != "no") return usage("--answer-quit takes yes or no");
@@ -68,6 +78,9 @@ int main(int argc, char** argv) {
     }
   }
   if (root.empty()) return usage("--root is required");
+  if (!shots.empty() && shots.rbegin()->first >= frames)
+    return usage("--shot " + std::to_string(shots.rbegin()->first) + " is past the last frame shown (" +
+                 std::to_string(frames - 1) + ")");
 
   app::Script script;
   if (!inputFile.empty()) {
@@ -104,27 +117,37 @@ int main(int argc, char** argv) {
     }
     auto it = shots.find(n);
     if (it == shots.end()) return;
-    bool ok = platform::graphics().saveScreenPng(it->second);
-    shotsOk = shotsOk && ok;
-    logLine("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + it->second);
+    for (const std::string& path : it->second) {
+      bool ok = platform::graphics().saveScreenPng(path);
+      shotsOk = shotsOk && ok;
+      sayUtf8("autoplay: frame " + std::to_string(n) + (ok ? " saved " : " could not save ") + path);
+    }
+    shots.erase(it);
   };
   int started = 0;
   try {
     started = startGame(hooks);
   } catch (const FatalDataError& e) {
     logLine(e.what());
-    // The library goes now: what the game still holds must not release into it.
-    gameMain.quitting = true;
+    tearDownGame();
     platform::uninstall();
     return 1;
   }
   if (started < 0) {
     logLine("autoplay: the platform did not start");
+    tearDownGame();
     platform::uninstall();
     return 1;
   }
+  // The game may quit before a frame that was to be saved.
+  for (const auto& [n, paths] : shots) {
+    for (const std::string& path : paths) sayUtf8("autoplay: frame " + std::to_string(n) + " was not shown, could not save " + path);
+    shotsOk = false;
+  }
   logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
           GameMain::stateName(gameMain.stateKind));
+  // The sound control is read above: torn down only now.
+  tearDownGame();
   platform::uninstall();
   return shotsOk ? 0 : 1;
 }

@@ -18,6 +18,7 @@ int main() {
     gameMain.quitting = true;
     code = 1;
   }
+  tearDownGame();
   platform::uninstall();
   return code;
 }

@@ -15,6 +15,8 @@ function(lakesong_test name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # Every test file parses GoogleTest first; once per program is enough.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(test_${name} PRIVATE
     LAKESONG_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     LAKESONG_SHARED_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"

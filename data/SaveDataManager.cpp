@@ -1,5 +1,7 @@
 #include "data/SaveDataManager.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,22 +25,48 @@ namespace {
 
 const char* const kNoPlayingData = "プレイ中のデータが空です。";
 
-// Writes the temporary file, flushes it to the disk and renames it over the
-// real one, so that a failed write leaves the old file whole. Answers the
-// reason of a failure, empty on success.
-std::string replaceFile(const std::string& path, const std::string& temp, const std::string& bytes) {
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return temp + ": " + std::strerror(errno);
-  std::string reason;
-  if (SaveDataManager::fileWriter()(bytes.data(), bytes.size(), f) != bytes.size())
-    reason = temp + ": 書き込みに失敗しました";
-  else if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0)
-    reason = temp + ": " + std::strerror(errno);
-  if (std::fclose(f) != 0 && reason.empty()) reason = temp + ": " + std::strerror(errno);
-  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
-    reason = path + ": " + std::strerror(errno);
-  if (!reason.empty()) std::remove(temp.c_str());
-  return reason;
+const char* const kSaveRefused = "壊れたセーブファイルを退避できないため、セーブしません: ";
+
+// Writes the whole file through a new temporary file renamed over it, so a
+// failed write leaves the old file whole. Answers the reason of a failure,
+// empty on success.
+std::string replaceFile(const std::string& path, const std::string& bytes) {
+  return platform::replaceFile(path, bytes, {SaveDataManager::fileWriter(), true});
+}
+
+// Moves `path` to `target` unless something is there already.
+bool moveWithoutReplacing(const std::string& path, const std::string& target) {
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link cannot replace
+  // anything either.
+  if (::link(path.c_str(), target.c_str()) != 0) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+// Moves the damaged save out of the way of the next save: renamed, so no
+// disk space is needed, to the first free name. Answers the name, or empty
+// when it could not be moved, with the reason.
+std::string moveDamagedSaveAside(std::string& reason) {
+  for (int n = 0; n < 100; ++n) {
+    std::string target = SaveDataManager::kBrokenPath;
+    if (n > 0) target += "." + std::to_string(n);
+    if (moveWithoutReplacing(SaveDataManager::kSavePath, target)) return target;
+    if (errno != EEXIST) break;
+  }
+  reason = std::string(SaveDataManager::kSavePath) + ": " + std::strerror(errno);
+  return {};
+}
+
+// Temporary files of a save that was killed before its rename.
+void removeStaleTemporaryFiles() {
+  const std::filesystem::path temp(SaveDataManager::kTempPath);
+  const std::string prefix = temp.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == prefix || name.rfind(prefix + ".", 0) == 0) std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 // Whole contents; false when the file cannot be opened or read (a folder
@@ -79,9 +107,7 @@ SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
 }
 
 SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
-  static FileWriter w = [](const void* data, std::size_t size, std::FILE* f) {
-    return std::fwrite(data, 1, size, f);
-  };
+  static FileWriter w;  // empty: plain fwrite
   return w;
 }
 
@@ -89,6 +115,7 @@ SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
 
 void SaveDataManager::loadAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
+  removeStaleTemporaryFiles();
   std::error_code ec;
   if (!std::filesystem::exists(kSavePath, ec) && !ec) {
     // First run: an empty save file from now on, in a folder made for it
@@ -108,16 +135,29 @@ void SaveDataManager::loadAllSaveData() {
   } catch (const std::exception& e) {
     logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + e.what());
     self->allSaveData.saveDatas.clear();
-    // The next save writes the empty slots; keep the damaged file aside.
-    std::string why = replaceFile(kBrokenPath, std::string(kBrokenPath) + ".tmp", bytes);
-    if (!why.empty()) logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + why);
+    // The next save writes the empty slots: the damaged file goes aside
+    // first, or saving waits until it can.
+    std::string why;
+    if (moveDamagedSaveAside(why).empty()) {
+      self->damagedSaveInPlace = true;
+      logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + kSaveRefused + why);
+    }
   }
 }
 
 bool SaveDataManager::saveAllSaveData() {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  if (self->damagedSaveInPlace) {
+    std::string why;
+    if (moveDamagedSaveAside(why).empty()) {
+      logLine(std::string("(ex) SaveDataManager::saveAllSaveData()") + kSaveRefused + why);
+      return false;
+    }
+    self->damagedSaveInPlace = false;
+  }
   std::string reason;
   try {
-    reason = replaceFile(kSavePath, kTempPath, writeArchive(getInstance()->allSaveData));
+    reason = replaceFile(kSavePath, writeArchive(self->allSaveData));
   } catch (const std::exception& e) {
     reason = e.what();
   }

@@ -18,6 +18,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
 #include "core/Singleton.h"
+#include "platform/FileReplace.h"
 
 class SaveDataManager : public Singleton<SaveDataManager> {
  public:
@@ -62,19 +63,25 @@ class SaveDataManager : public Singleton<SaveDataManager> {
 
   // Writes the bytes of a file; answers the bytes written. Tests replace it
   // to make a write fail.
-  using FileWriter = std::function<std::size_t(const void* data, std::size_t size, std::FILE* file)>;
+  using FileWriter = platform::FileWriter;
   static FileWriter& fileWriter();
 
   static const char* const kSavePath;    // "SaveData/SaveData"
-  static const char* const kTempPath;    // written first, renamed over the save
-  static const char* const kBrokenPath;  // an unreadable save is kept here
+  // The save is written to this name with a unique suffix first, then
+  // renamed over the save; one left by a killed save goes at the next load.
+  static const char* const kTempPath;
+  // An unreadable save is moved here, or to the first free of this name
+  // followed by ".1" to ".99".
+  static const char* const kBrokenPath;
 
   // Reads the save file. A missing file is created empty; a damaged one is
-  // kept aside and play goes on with empty slots; one that exists but cannot
-  // be read (or a new one that cannot be created) throws FatalDataError.
+  // moved aside and play goes on with empty slots; one that exists but
+  // cannot be read (or a new one that cannot be created) throws
+  // FatalDataError.
   static void loadAllSaveData();
   // Writes every slot. On failure the old file stays, the reason is
-  // reported, and false is answered.
+  // reported, and false is answered. While a damaged save could not be
+  // moved aside it is the only copy of its slots, and every save is refused.
   static bool saveAllSaveData();
 
   // Starts a play from a slot (absent: a default play; below 1: the start
@@ -124,6 +131,7 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   AllSaveData allSaveData;
   std::shared_ptr<SaveData> pPlayingData;
   int currentSlot = 0;
+  bool damagedSaveInPlace = false;
   // The defaults answered without playing data, built on first use.
   std::optional<SaveData::MasteredSkillDatas> defaultSkills;
 };

@@ -6,12 +6,17 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/SolidDataLoader.h"
+#include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
+#include "hud/PGauge.h"
+#include "title/HomeMenu.h"
 #include "graphics/Camera.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "menu/GameMenu.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -117,7 +122,9 @@ int GameMain::run(const LoopHooks& hooks) {
     if (sys.closeRequested()) {
       if (sys.isWindowed()) {
         platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
-        if (a == platform::Answer::Yes)
+        // The player asked to close: when no box can ask back, the game
+        // closes (asking again every frame would leave it unclosable).
+        if (a == platform::Answer::Yes || a == platform::Answer::NotShown)
           quitting = true;
         else if (a == platform::Answer::No)
           sys.resetCloseRequest();
@@ -275,6 +282,38 @@ int GameMain::closeSelectBalloon(int id) { return closeBalloon(selectBalloons, i
 std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
   auto it = selectBalloons.find(id);
   return it == selectBalloons.end() ? nullptr : it->second;
+}
+
+void tearDownGame() {
+  // Handle releases skip their work from here on.
+  gameMain.quitting = true;
+  gameMain.state.reset();
+  gameMain.mapMediator.reset();
+  gameMain.mainEvent.reset();
+  gameMain.systemBalloons.clear();
+  gameMain.selectBalloons.clear();
+  gameMain.mapEntry.reset();
+  gameMain.speedChangers.clear();
+  gameMain.blackScr.reset();
+  gameMain.image.reset();
+  GameStateField::resetInstance();
+  GameStateEventMain::resetInstance();
+  GameStateEventSub::resetInstance();
+  GameStateStartup::resetInstance();
+  GameMenu::resetInstance();
+  HomeMenu::resetInstance();
+  PGauge::resetInstance();
+  TabState::resetInstance();
+  Logger::resetInstance();
+  NumberDrawer::resetInstance();
+  SaveDataManager::resetInstance();
+  SoundControler::resetInstance();
+  Camera::resetInstance();
+  Drawer::resetInstance();
+  Keyboard::resetInstance();
+  Mouse::resetInstance();
+  SolidDataLoader::resetInstance();
+  SolidDataFacade::resetInstance();
 }
 
 int startGame(const GameMain::LoopHooks& hooks) {

@@ -189,6 +189,14 @@ class GameMain : public Lifecycle {
 
 extern GameMain gameMain;
 
+// Releases the whole game while the platform is still installed, before
+// main returns: the loop's objects, the states, menus and gauges, then the
+// services they draw and sound through, the data last. Left to static
+// destruction, a destructor could reach a service already destroyed (the
+// title menu hides its items through the drawer). The loop's counters stay
+// for the caller to report.
+void tearDownGame();
+
 // Start-up of the game on an installed platform: window, font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
 // when the platform cannot start, else 1.

@@ -15,7 +15,8 @@ struct WindowConfig {
   int iconId = 103;
 };
 
-enum class Answer { Yes, No, Other };
+// NotShown: the box could not be shown at all (no desktop to show it on).
+enum class Answer { Yes, No, Other, NotShown };
 
 class System {
  public:
@@ -25,7 +26,8 @@ class System {
   virtual bool init(const WindowConfig& cfg) = 0;
   virtual void shutdown() = 0;
 
-  // Pumps window messages. 0 while the window lives, non-zero once it is gone.
+  // Pumps window messages. 0 while the window lives, non-zero once it is gone
+  // or the process was told to end (SIGTERM, SIGINT): no question is asked then.
   virtual int processMessages() = 0;
 
   virtual void setCaption(const std::string& captionCp932) = 0;

@@ -1,5 +1,7 @@
 #include "data/archive/Archive32.h"
 
+#include "platform/FileReplace.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <boost/core/demangle.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -363,30 +366,22 @@ void rethrowAsArchiveError(std::size_t position) {
 }
 
 std::string readWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ArchiveError(path + ": cannot read (a folder)");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ArchiveError(path + ": cannot open (" + std::strerror(errno) + ")");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ArchiveError(path + ": cannot read");
-  return bytes;
+  try {
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ArchiveError(path + ": cannot read");
+    return bytes;
+  } catch (const std::ios_base::failure& e) {
+    throw ArchiveError(path + ": cannot read (" + e.what() + ")");
+  }
 }
 
 void replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw ArchiveError(path + ": cannot create " + temp + " (" + std::strerror(errno) + ")");
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw ArchiveError(path + ": cannot write " + temp);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    throw ArchiveError(path + ": cannot replace (" + reason + ")");
-  }
+  const std::string reason = platform::replaceFile(path, bytes);
+  if (!reason.empty()) throw ArchiveError(path + ": cannot write (" + reason + ")");
 }
 
 }  // namespace archive32_detail

@@ -23,6 +23,8 @@
 #include <boost/serialization/array_wrapper.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/detail/stack_constructor.hpp>
+#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -34,6 +36,7 @@
 #include <boost/serialization/version.hpp>
 #include <cstdint>
 #include <cstring>
+#include <list>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -222,6 +225,64 @@ class oarchive32 : public boost::archive::basic_binary_oprimitive<oarchive32, ch
   void saveCount(std::size_t n, const char* what);
   void init();
 };
+
+// Sequences grow as their elements are actually read. Boost sizes them to
+// the stored count first, and a count is only known to fit the bytes left at
+// one byte an element, so a small damaged file could ask for gigabytes of
+// elements before the first one fails to read. Elements of a plain type are
+// stored at their own size, so their count is checked exactly. Found by ADL
+// and preferred over Boost's own templates for this archive only.
+namespace archive32_detail {
+
+template <class U>
+constexpr std::size_t storedSize() {
+  if constexpr (std::is_same_v<U, wchar_t>) return 2;
+  else if constexpr (isResized<U>) return 4;
+  else return sizeof(U);
+}
+
+template <class Seq>
+void loadGrowing(iarchive32& ar, Seq& t) {
+  using U = typename Seq::value_type;
+  using boost::serialization::make_nvp;
+  boost::serialization::collection_size_type count;
+  ar >> make_nvp("count", count);
+  if constexpr (std::is_same_v<Seq, std::vector<U, typename Seq::allocator_type>> &&
+                iarchive32::use_array_optimization::apply<U>::value) {
+    // One block of plain values: the count must fit the bytes left.
+    if (static_cast<std::size_t>(count) > ar.remaining() / storedSize<U>()) {
+      throw ArchiveError("collection count " + std::to_string(static_cast<std::size_t>(count)) +
+                         " at byte " + std::to_string(ar.position() - 4) + " is larger than the " +
+                         std::to_string(ar.remaining()) + " bytes left");
+    }
+    unsigned int itemVersion = 0;
+    if (BOOST_SERIALIZATION_VECTOR_VERSIONED(ar.get_library_version())) ar >> make_nvp("item_version", itemVersion);
+    t.resize(count);
+    if (!t.empty()) ar >> boost::serialization::make_array<U, boost::serialization::collection_size_type>(t.data(), count);
+    return;
+  }
+  boost::serialization::item_version_type itemVersion(0);
+  if (boost::serialization::library_version_type(3) < ar.get_library_version())
+    ar >> make_nvp("item_version", itemVersion);
+  t.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    boost::serialization::detail::stack_construct<iarchive32, U> u(ar, itemVersion);
+    ar >> make_nvp("item", u.reference());
+    t.push_back(std::move(u.reference()));
+    ar.reset_object_address(&t.back(), u.address());
+  }
+}
+
+}  // namespace archive32_detail
+
+template <class U, class A>
+void load(iarchive32& ar, std::vector<U, A>& t, const unsigned int) {
+  archive32_detail::loadGrowing(ar, t);
+}
+template <class U, class A>
+void load(iarchive32& ar, std::list<U, A>& t, const unsigned int) {
+  archive32_detail::loadGrowing(ar, t);
+}
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(iarchive32)
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(oarchive32)

@@ -318,7 +318,8 @@ int SdlFonts::lineHeight(Handle font) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig loses a few bytes while it parses the system's configuration
-// (once per process); that is not ours to fix, so the leak checker leaves
-// allocations made inside fontconfig alone.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// (once per process), and so does D-Bus, which SDL opens for a real window;
+// neither is ours to fix, so the leak checker leaves allocations made
+// inside them alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif

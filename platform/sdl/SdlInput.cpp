@@ -347,6 +347,12 @@ class SdlInput final : public SdlInputBase {
 
 }  // namespace
 
+SDL_Scancode sdlScancode(int code) {
+  for (const auto& k : kKeys)
+    if (k.di == code) return k.sdl;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
 int directInputCode(SDL_Scancode sc) {
   if (sc < 0 || sc >= SDL_NUM_SCANCODES) return -1;
   return keyTable()[sc];

@@ -11,6 +11,10 @@ namespace platform::sdl {
 // code for. Extended keys are 0x80 + their base code, as DirectInput numbers them.
 int directInputCode(SDL_Scancode sc);
 
+// The SDL scancode that gives a DirectInput scan code (the inverse of
+// directInputCode); SDL_SCANCODE_UNKNOWN for codes no key has.
+SDL_Scancode sdlScancode(int code);
+
 // The PadBit of a game controller button; 0 for buttons we do not fold.
 std::uint32_t padButtonBit(SDL_GameControllerButton b);
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlServices.h"
 
+#include <SDL.h>
 
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
@@ -10,6 +11,10 @@
 namespace platform::sdl {
 
 Services makeSdlServices(const SdlOptions& options) {
+  // SIGTERM and SIGINT are the system's own (they end the game without the
+  // close question); SDL must not turn them into the close box's quit event.
+  // Set before any piece starts an SDL subsystem.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   auto ctx = std::make_shared<Context>();
   auto system = std::make_shared<SdlSystem>(ctx, options.headless, options.headlessAnswer);
   auto graphics = std::make_shared<SdlGraphics>(ctx);

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlSystem.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,12 @@
 
 namespace platform::sdl {
 namespace {
+
+// SIGTERM and SIGINT end the game without the close question. SDL would
+// turn them into the same quit event as the close box, so its own handlers
+// are off (see makeSdlServices) and these only raise a flag.
+volatile std::sig_atomic_t endSignal = 0;
+extern "C" void onEndSignal(int) { endSignal = 1; }
 
 bool headlessDriverNamed() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
@@ -96,6 +103,13 @@ bool SdlSystem::init(const WindowConfig& cfg) {
     if (SDL_InitSubSystem(sdlFlags_) != 0) return false;
   }
   windowed_ = cfg.windowed;
+  endSignal = 0;
+  struct sigaction end {};
+  end.sa_handler = onEndSignal;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGTERM, &end, &oldTerm_);
+  sigaction(SIGINT, &end, &oldInt_);
+  signalsSet_ = true;
 
   if (headless_) {
     headlessSurface_ =
@@ -146,6 +160,11 @@ void SdlSystem::shutdown() {
   ctx_->window = nullptr;
   headlessSurface_ = nullptr;
   SDL_QuitSubSystem(sdlFlags_);
+  if (signalsSet_) {
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGINT, &oldInt_, nullptr);
+    signalsSet_ = false;
+  }
   started_ = false;
   gone_ = true;
 }
@@ -159,7 +178,7 @@ int SdlSystem::processMessages() {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     if (input_) input_->handleEvent(e);
   }
-  return 0;
+  return endSignal ? 1 : 0;
 }
 
 void SdlSystem::setCaption(const std::string& captionCp932) {
@@ -197,7 +216,10 @@ Answer SdlSystem::askYesNo(const std::string& textCp932, const std::string& capt
   SDL_MessageBoxData box{
       SDL_MESSAGEBOX_INFORMATION, ctx_->window, caption.c_str(), text.c_str(), 2, buttons, nullptr};
   int id = -1;
-  if (SDL_ShowMessageBox(&box, &id) != 0) return Answer::Other;
+  if (SDL_ShowMessageBox(&box, &id) != 0) {
+    logLine(std::string("SDL: ") + SDL_GetError());
+    return Answer::NotShown;
+  }
   return id == 1 ? Answer::Yes : (id == 0 ? Answer::No : Answer::Other);
 }
 

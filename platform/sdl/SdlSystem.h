@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ class SdlSystem : public System {
   bool gone_ = false;
   bool windowed_ = true;
   bool closeRequested_ = false;
+  bool signalsSet_ = false;
+  struct sigaction oldTerm_ {};
+  struct sigaction oldInt_ {};
   bool async_ = false;
   Uint32 sdlFlags_ = 0;
   SDL_Surface* headlessSurface_ = nullptr;

@@ -44,3 +44,8 @@ execute_process(COMMAND ${GDTOOL} dump ${SRC}/tables/ExpData.lua --as ExpData ER
 if(rc EQUAL 0 OR NOT err MATCHES "ExpData.lua: not a serialization archive")
   message(FATAL_ERROR "unreadable file not reported: ${rc} ${err}")
 endif()
+# A folder named as the file is reported by its path.
+execute_process(COMMAND ${GDTOOL} dump ${SRC}/tables --as ExpData ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "tables: cannot read")
+  message(FATAL_ERROR "a folder was not reported by its path: ${rc} ${err}")
+endif()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -104,13 +106,22 @@ TEST(Archive32, FileFormsReplaceTheFileAndNameItInErrors) {
   readArchiveFile(path, loaded);
   expectSameRecord(makeTestRecord(), loaded);
 
-  const std::string missing = (dir / "missing.bin").string();
-  try {
-    readArchiveFile(missing, loaded);
-    FAIL() << "no error";
-  } catch (const ArchiveError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  // Neither a missing file nor a folder is read; both are named.
+  for (const std::string& bad : {(dir / "missing.bin").string(), dir.string()}) {
+    try {
+      readArchiveFile(bad, loaded);
+      ADD_FAILURE() << bad << ": no error";
+    } catch (const ArchiveError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(bad + ": ", 0), 0u) << e.what();
+    }
   }
+  // Nor is a link where the temporary file is made written through.
+  const std::string outside = (dir / "outside").string();
+  std::ofstream(outside) << "kept";
+  std::filesystem::create_symlink(outside, path + ".tmp");
+  writeArchiveFile(path, makeTestRecord());
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
   std::filesystem::remove_all(dir);
 }
 
@@ -238,4 +249,76 @@ TEST(Archive32, EveryTruncationIsAnError) {
       }
     }
   }
+}
+
+namespace {
+
+// An element that counts how many of its kind are alive at most.
+struct CountedPart {
+  static inline int alive = 0;
+  static inline int peak = 0;
+  int value = 0;
+  CountedPart() { note(); }
+  CountedPart(const CountedPart& o) : value(o.value) { note(); }
+  CountedPart(CountedPart&& o) noexcept : value(o.value) { note(); }
+  CountedPart& operator=(const CountedPart&) = default;
+  ~CountedPart() { --alive; }
+  static void note() { peak = std::max(peak, ++alive); }
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& BOOST_SERIALIZATION_NVP(value);
+  }
+};
+
+template <class Seq>
+struct CountedHolder {
+  Seq parts;
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    ar& BOOST_SERIALIZATION_NVP(parts);
+  }
+};
+
+}  // namespace
+
+// A damaged count that the bytes left could hold at one byte an element, in
+// front of too few elements: only the elements actually read are ever built.
+TEST(Archive32, DamagedCountsCostOnlyTheElementsRead) {
+  constexpr std::uint32_t kClaimed = 100000;
+  auto damaged = [&](auto holder) {
+    holder.parts.resize(1);
+    std::string bytes = writeArchive(holder);
+    // The count sits four bytes before the element's class information
+    // (tracking, version), the item version and the first value.
+    const std::size_t countAt = bytes.size() - 4 - 4 - 5 - 4;
+    std::memcpy(bytes.data() + countAt, &kClaimed, 4);
+    return bytes + std::string(kClaimed, '\0');  // 25,000 values of 4 bytes
+  };
+  auto check = [](auto holder, const std::string& bytes, const char* what) {
+    CountedPart::peak = CountedPart::alive = 0;
+    EXPECT_THROW(readArchive(bytes, holder), ArchiveError) << what;
+    EXPECT_LT(CountedPart::peak, int(kClaimed / 2)) << what;
+    EXPECT_EQ(CountedPart::alive, 0) << what;
+  };
+  check(CountedHolder<std::vector<CountedPart>>{}, damaged(CountedHolder<std::vector<CountedPart>>{}), "vector");
+  check(CountedHolder<std::list<CountedPart>>{}, damaged(CountedHolder<std::list<CountedPart>>{}), "list");
+
+  // Plain values are stored at their own size: the count is refused at once.
+  std::string ints = writeArchive(std::vector<int>{1});
+  const std::uint32_t many = 3;
+  std::memcpy(ints.data() + 36, &many, 4);
+  std::vector<int> out;
+  EXPECT_THROW(readArchive(ints + std::string(4, '\0'), out), ArchiveError);
+  EXPECT_NO_THROW(readArchive(ints + std::string(8, '\0'), out));
+  EXPECT_EQ(out, (std::vector<int>{1, 0, 0}));
+
+  // Undamaged sequences still read back whole.
+  CountedHolder<std::vector<CountedPart>> v;
+  v.parts.resize(3);
+  v.parts[2].value = 9;
+  CountedHolder<std::vector<CountedPart>> back;
+  readArchive(writeArchive(v), back);
+  ASSERT_EQ(back.parts.size(), 3u);
+  EXPECT_EQ(back.parts[2].value, 9);
 }

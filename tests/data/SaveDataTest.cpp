@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -343,11 +345,14 @@ TEST_F(SaveDataTest, MissingSaveFileIsCreatedEmpty) {
   EXPECT_TRUE(back.saveDatas.empty());
 }
 
-TEST_F(SaveDataTest, DamagedSaveFileIsKeptAsideAndPlayGoesOnEmpty) {
+TEST_F(SaveDataTest, DamagedSaveFileIsMovedAsideAndPlayGoesOnEmpty) {
   storeSlot(1);
   ASSERT_TRUE(SDM::saveAllSaveData());
   std::string good = fileBytes(SDM::kSavePath);
   const std::string damaged = good.substr(0, good.size() / 2);
+  // An earlier damaged copy is never overwritten: the next free name.
+  std::ofstream(SDM::kBrokenPath) << "earlier";
+  std::ofstream(std::string(SDM::kBrokenPath) + ".1") << "earlier too";
   std::ofstream(SDM::kSavePath, std::ios::binary | std::ios::trunc) << damaged;
 
   SaveDataManager::resetInstance();
@@ -356,8 +361,87 @@ TEST_F(SaveDataTest, DamagedSaveFileIsKeptAsideAndPlayGoesOnEmpty) {
   EXPECT_TRUE(SDM::getAllSaveData().saveDatas.empty());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::loadAllSaveData()", 0), 0u) << log.lines()[0];
-  EXPECT_EQ(fileBytes(SDM::kBrokenPath), damaged);
+  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".2"), damaged);
+  EXPECT_EQ(fileBytes(SDM::kBrokenPath), "earlier");
+  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".1"), "earlier too");
+
+  // Play on and save: the damaged copy stays.
+  storeSlot(3);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".2"), damaged);
+  AllSaveData back;
+  readArchiveFile(SDM::kSavePath, back);
+  EXPECT_EQ(back.saveDatas.count(3), 1u);
+}
+
+// Renaming needs no disk space, so a full disk cannot lose the damaged
+// file; when it still cannot go aside (here: every name is taken), saving
+// would replace the only copy, so every save is refused until it can go.
+TEST_F(SaveDataTest, DamagedSaveThatCannotBeMovedAsideRefusesEverySave) {
+  const std::string damaged = "serialization::archive, but cut short";
+  std::ofstream(SDM::kSavePath, std::ios::binary) << damaged;
+  for (int n = 0; n < 100; ++n)
+    std::ofstream(std::string(SDM::kBrokenPath) + (n ? "." + std::to_string(n) : "")) << n;
+
+  platform::LogCapture log;
+  SDM::loadAllSaveData();
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].find("セーブしません"), std::string::npos) << log.lines()[1];
+  storeSlot(1);
+  log.clear();
+  EXPECT_FALSE(SDM::save());
+  EXPECT_FALSE(SDM::saveAllSaveData());
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
   EXPECT_EQ(fileBytes(SDM::kSavePath), damaged);
+
+  // Once a name is free the damaged file goes there and saving works again.
+  std::filesystem::remove(std::string(SDM::kBrokenPath) + ".42");
+  EXPECT_TRUE(SDM::saveAllSaveData());
+  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".42"), damaged);
+  AllSaveData back;
+  readArchiveFile(SDM::kSavePath, back);
+  EXPECT_EQ(back.saveDatas.count(1), 1u);
+}
+
+// A link planted where the temporary file is made is never written through,
+// and temporary files of a killed save go at the next start.
+TEST_F(SaveDataTest, SavingNeverWritesThroughALinkAndStaleTemporaryFilesGo) {
+  const std::filesystem::path outside = root.root() / "outside.txt";
+  std::ofstream(outside) << "not the game's";
+  std::filesystem::create_symlink(outside, SDM::kTempPath);
+  std::ofstream(std::string(SDM::kTempPath) + ".1a2b3c4d") << "left by a killed save";
+
+  SDM::loadAllSaveData();
+  storeSlot(2);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  EXPECT_EQ(fileBytes(outside.string()), "not the game's");
+  for (const auto& entry : std::filesystem::directory_iterator("SaveData"))
+    EXPECT_EQ(entry.path().filename(), "SaveData");
+
+  // Planted again after the start: the save still does not follow it.
+  std::filesystem::create_symlink(outside, SDM::kTempPath);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  EXPECT_EQ(fileBytes(outside.string()), "not the game's");
+  EXPECT_TRUE(std::filesystem::is_symlink(SDM::kTempPath));
+}
+
+// Under a file size limit the write fails like a full disk: the game is not
+// killed by SIGXFSZ halfway through a save.
+TEST_F(SaveDataTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+  storeSlot(1);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  const std::string old = fileBytes(SDM::kSavePath);
+  SDM::getSaveData(1)->playerData.mapName = std::string(4096, 'x');
+  auto saveUnderLimit = [&] {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    platform::LogCapture quiet;
+    const bool saved = SDM::saveAllSaveData();
+    std::_Exit(!saved && fileBytes(SDM::kSavePath) == old && quiet.lines().size() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SaveDataTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
@@ -378,16 +462,18 @@ TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
   const std::string old = fileBytes(SDM::kSavePath);
   SDM::getSaveData(1)->money = 1;
 
-  // The temporary file cannot be made (a folder is in its place).
-  std::filesystem::create_directory(SDM::kTempPath);
+  // The new file cannot take the save's name (a folder is in its place).
+  std::filesystem::rename(SDM::kSavePath, "SaveData/kept");
+  std::filesystem::create_directories(std::string(SDM::kSavePath) + "/inside");
   {
     platform::LogCapture log;
     EXPECT_FALSE(SDM::save());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
   }
+  std::filesystem::remove_all(SDM::kSavePath);
+  std::filesystem::rename("SaveData/kept", SDM::kSavePath);
   EXPECT_EQ(fileBytes(SDM::kSavePath), old);
-  std::filesystem::remove(SDM::kTempPath);
 
   // The write stops halfway (a full disk).
   SDM::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) { return std::fwrite(d, 1, n / 2, f); };
@@ -397,7 +483,8 @@ TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
     EXPECT_EQ(log.lines().size(), 1u);
   }
   EXPECT_EQ(fileBytes(SDM::kSavePath), old);
-  EXPECT_FALSE(std::filesystem::exists(SDM::kTempPath));
+  for (const auto& entry : std::filesystem::directory_iterator("SaveData"))
+    EXPECT_EQ(entry.path().filename(), "SaveData");
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
       {true, Answer::No, 1, 5},
       {true, Answer::Yes, 1, 2},
       {true, Answer::Other, 4, 5},  // the request stands: asked again every frame
+      {true, Answer::NotShown, 1, 2},  // no box to ask with: the player's request holds
       {false, Answer::Yes, 0, 2},   // full screen quits at once
   };
   for (const Case& c : cases) {

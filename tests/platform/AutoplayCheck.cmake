@@ -57,3 +57,24 @@ execute_process(COMMAND ${AUTOPLAY} --root root --frames 2 --input bad.txt
 if(rc EQUAL 0 OR NOT err MATCHES "line 1")
   message(FATAL_ERROR "a bad input script was accepted (${rc}): ${err}")
 endif()
+
+# Two screenshots of one frame are both written; a path outside ASCII is
+# shown as given.
+execute_process(COMMAND ${AUTOPLAY} --root root --frames 3 --shot 1:one.png --shot "1:みずうみ.png"
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/one.png OR NOT EXISTS "${WORK}/みずうみ.png"
+   OR NOT out MATCHES "frame 1 saved [^\n]*/みずうみ.png")
+  message(FATAL_ERROR "two screenshots of frame 1 (${rc}):\n${out}")
+endif()
+# A screenshot of a frame the run never shows is refused up front.
+execute_process(COMMAND ${AUTOPLAY} --root root --frames 3 --shot 3:late.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR EXISTS ${WORK}/late.png OR NOT err MATCHES "past the last frame")
+  message(FATAL_ERROR "a screenshot past the last frame was accepted (${rc}):\n${out}\n${err}")
+endif()
+# One the game quits before is reported and fails the run.
+execute_process(COMMAND ${AUTOPLAY} --root root --frames 20 --input input.txt --shot 10:after.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "frame 10 was not shown")
+  message(FATAL_ERROR "a screenshot after the game quit was not reported (${rc}):\n${out}")
+endif()

@@ -64,7 +64,19 @@ TEST(AutoplayScript, KeyCodesRoundTripThroughTheInputPiece) {
     ++mapped;
     EXPECT_EQ(platform::sdl::directInputCode(sc), code) << code;
   }
-  EXPECT_GT(mapped, 90);
+  // Every code the keyboard can give the game can be scripted.
+  int readable = 0;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int code = platform::sdl::directInputCode(static_cast<SDL_Scancode>(sc));
+    if (code < 0) continue;
+    ++readable;
+    std::istringstream in("0 down " + std::to_string(code) + "\n");
+    app::Script script;
+    std::string error;
+    EXPECT_TRUE(app::parseScript(in, script, error)) << code << ": " << error;
+  }
+  EXPECT_GT(readable, 120);
+  EXPECT_GT(mapped, 120);
   for (const char* name : {"Z", "X", "C", "D", "LSHIFT", "LCONTROL", "SPACE", "RETURN", "ESCAPE", "BACK",
                            "UP", "DOWN", "LEFT", "RIGHT", "0", "9"})
     EXPECT_NE(app::toSdl(app::keyCodeByName(name)), SDL_SCANCODE_UNKNOWN) << name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,24 @@
 using namespace platform;
 
 namespace {
+
+// SIGTERM and SIGINT end the game at once: processMessages reports the end,
+// and no close request is raised for the loop to ask about. The handlers
+// are the process's own again after shutdown.
+TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
+    ASSERT_TRUE(s.system->init(WindowConfig{}));
+    ASSERT_EQ(s.system->processMessages(), 0);
+    std::raise(sig);
+    EXPECT_NE(s.system->processMessages(), 0) << sig;
+    EXPECT_FALSE(s.system->closeRequested()) << sig;
+    s.system->shutdown();
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+  }
+}
 
 // The factory wires the pieces: events reach the input piece, load status
 // asks the graphics, and textures go before the renderer at shutdown.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -57,4 +58,40 @@ TEST(QzpackExtract, DamagedEntryFailsTheExtraction) {
     a[28] ^= 1;
   });
   EXPECT_NE(rc, 0);
+}
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Packs `tree` and extracts it into box/out; answers the exit code.
+int extractInto(const qz::PackNode& tree) {
+  qz::PackOptions opt;
+  opt.key = qz::makeKey(settings::QZ_KEY_STRING);
+  writeBytes("good.qz", build(tree, opt));
+  const std::string cmd = std::string(QZPACK_PATH) + " extract good.qz box/out 2>box/err";
+  return WEXITSTATUS(std::system(cmd.c_str()));
+}
+
+}  // namespace
+
+// Links already in the target folder are never written through: not one
+// where a temporary file is made, nor a folder that is a link.
+TEST(QzpackExtract, NeverWritesThroughLinksPlantedInTheTarget) {
+  TempRoot root;
+  std::filesystem::create_directories("box/out");
+  std::filesystem::create_directories("elsewhere");
+  { std::ofstream("elsewhere/victim") << "kept"; }
+  std::filesystem::create_symlink("../../elsewhere/victim", "box/out/lake.txt.tmp");
+  EXPECT_EQ(extractInto(dir("", {file("lake.txt", lakeText(20))})), 0) << readText("box/err");
+  EXPECT_EQ(readText("elsewhere/victim"), "kept");
+  EXPECT_EQ(readText("box/out/lake.txt").size(), lakeText(20).size());
+
+  std::filesystem::create_symlink("../../elsewhere", "box/out/sub");
+  EXPECT_EQ(extractInto(dir("", {dir("sub", {file("planted", bytesOf("outside"))})})), 1);
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/planted"));
+  EXPECT_NE(readText("box/err").find("refused link"), std::string::npos) << readText("box/err");
 }

@@ -1,17 +1,17 @@
-#include <map>
 #include <string>
 
+#include "tools/gdtool/KindList.h"
 #include "tools/gdtool/Kinds.h"
 
 namespace gdtool {
 
-void registerRecordKinds();  // RecordKinds.cpp
-
-// One line per data file kind; tables are named by their logical name.
 void registerDataKinds() {
-  registerKind(archiveKind<std::map<std::string, double>>("ConstData", "ConstData"));
-  registerKind(archiveKind<std::map<int, int>>("ExpData", "ExpData"));
-  registerRecordKinds();
+  // Files are read and written as stored: no constants behind sentinels, no
+  // table refresh of items, nothing loaded.
+  recordHooks() = RecordHooks{};
+  forEachKind([]<class T>(const char* name, const std::string& logicalName, bool isPrefix) {
+    registerKind(archiveKind<T>(name, logicalName, isPrefix));
+  });
 }
 
 }  // namespace gdtool

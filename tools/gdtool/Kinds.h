@@ -51,7 +51,7 @@ const Kind* findKind(const std::string& name);
 // folder kind.
 const Kind* kindForLogicalName(const std::string& logicalName);
 
-// Registers every kind of the game's data files (DataKinds.cpp).
+// Registers every kind of the game's data files (KindList.h).
 void registerDataKinds();
 
 }  // namespace gdtool

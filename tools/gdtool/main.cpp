@@ -13,6 +13,7 @@
 
 #include "data/Scrambler.h"
 #include "platform/Encoding.h"
+#include "platform/FileReplace.h"
 #include "tools/gdtool/Kinds.h"
 
 namespace fs = std::filesystem;
@@ -74,15 +75,8 @@ void buildTable(const fs::path& file, const std::string& logical, const fs::path
 }
 
 void writeText(const fs::path& out, const std::string& bytes) {
-  const fs::path temp = out.string() + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) fail(out.string() + ": cannot write");
-  }
-  std::error_code ec;
-  fs::rename(temp, out, ec);
-  if (ec) fail(out.string() + ": cannot replace (" + ec.message() + ")");
+  const std::string reason = platform::replaceFile(out.string(), bytes);
+  if (!reason.empty()) fail(out.string() + ": cannot write (" + reason + ")");
 }
 
 int build(const fs::path& src, const fs::path& root) {

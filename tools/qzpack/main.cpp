@@ -13,12 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BuildSettings.h"
 #include "data/qz/QzArchive.h"
 #include "data/qz/QzWriter.h"
 #include "platform/Encoding.h"
+#include "platform/FileReplace.h"
 
 namespace {
 
@@ -31,14 +34,10 @@ int usage() {
 }
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  const std::string reason =
+      platform::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!reason.empty()) std::fprintf(stderr, "qzpack: %s\n", reason.c_str());
+  return reason.empty();
 }
 
 std::shared_ptr<qz::Archive> openArchive(const std::string& path, bool noKey) {
@@ -105,17 +104,62 @@ int list(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The open folders from the target down to the folder of the entry being
+// written. Every folder below the target is opened without following links,
+// so a link planted in the target (or one the archive's own names would make
+// us walk into) never takes a file outside it.
+class FolderStack {
+ public:
+  ~FolderStack() {
+    for (auto& f : open_) ::close(f.second);
+  }
+  bool openRoot(const std::string& dir) {
+    ::mkdir(dir.c_str(), 0755);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    open_.emplace_back("", fd);
+    return true;
+  }
+  // The folder `path` names; it must be the root or one opened before.
+  int folder(const std::string& path) {
+    while (open_.size() > 1 && open_.back().first != path) {
+      ::close(open_.back().second);
+      open_.pop_back();
+    }
+    return open_.back().first == path ? open_.back().second : -1;
+  }
+  // Makes (or finds) the folder `name` in `parent` and opens it. Answers an
+  // error text, empty on success.
+  std::string enter(int parent, const std::string& path, const std::string& name) {
+    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return "cannot make";
+    struct stat st;
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      return "refused link";
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? "refused link" : "cannot make";
+    open_.emplace_back(path, fd);
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::string, int>> open_;
+};
+
 int extract(const std::vector<std::string>& args) {
   if (args.size() < 2 || (args.size() == 3 && args[2] != "--no-key") || args.size() > 3) return usage();
   auto a = openArchive(args[0], args.size() == 3);
   if (!a) return 1;
   const std::string& outDir = args[1];
-  ::mkdir(outDir.c_str(), 0755);
+  FolderStack folders;
+  if (!folders.openRoot(outDir)) {
+    std::fprintf(stderr, "qzpack: cannot make %s\n", outDir.c_str());
+    return 1;
+  }
   // A walk stopped by the visitor still counts as a whole walk, so the
   // visitor keeps its own failure for the exit code.
   bool failed = false;
-  auto stop = [&failed](const char* what, const std::string& shown) {
-    std::fprintf(stderr, "qzpack: %s %s\n", what, shown.c_str());
+  auto stop = [&failed](const std::string& what, const std::string& shown) {
+    std::fprintf(stderr, "qzpack: %s %s\n", what.c_str(), shown.c_str());
     failed = true;
     return false;
   };
@@ -126,14 +170,21 @@ int extract(const std::vector<std::string>& args) {
     if (!a->entryName(e, name) || name.empty() || name == "." || name == ".." ||
         name.find('/') != std::string::npos)
       return stop("refused entry name", platform::cp932ToUtf8(path));
-    std::string target = outDir + "/" + path;
+    const std::string parentPath = path.size() > name.size() ? path.substr(0, path.size() - name.size() - 1) : "";
+    const std::string shown = platform::cp932ToUtf8(outDir + "/" + path);
+    const int parent = folders.folder(parentPath);
+    if (parent < 0) return stop("cannot make", shown);
     if (e.isDirectory()) {
-      if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) return stop("cannot make", target);
-      return true;
+      const std::string error = folders.enter(parent, path, name);
+      return error.empty() ? true : stop(error, shown);
     }
     std::vector<std::uint8_t> bytes;
     if (!a->readWhole(e, bytes)) return stop("damaged entry", platform::cp932ToUtf8(path));
-    if (!writeFile(target, bytes)) return stop("cannot write", target);
+    platform::ReplaceOptions quick;
+    quick.durable = false;  // a whole tree: the disk syncs it in its own time
+    const std::string reason = platform::replaceFileAt(
+        parent, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), quick);
+    if (!reason.empty()) return stop("cannot write", shown + " (" + platform::cp932ToUtf8(reason) + ")");
     return true;
   });
   if (!walked) std::fprintf(stderr, "qzpack: %s: damaged tables\n", args[0].c_str());

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang (libFuzzer, ASan, UBSan) in one build of
+# their own and runs each for FUZZ_SECONDS (60) from its seeds; any crash,
+# leak, timeout or allocation past the limit fails.
+#   fuzz_qz         the packed-archive reader, seeded from tests/fixtures/qz-corpus
+#   fuzz_archive32  the data-file reader for every kind gdtool knows, seeded
+#                   from the shared archive fixtures, a save with every kind
+#                   of item (tests/data/fuzz/seeds) and the demo's built
+#                   tables and maps (build/demo-root, when built)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${FUZZ_SECONDS:-60}
+out=build-fuzz
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
+cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/qz" "$work/archive32" "$work/seeds32"
+cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
+cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
+if [ -d build/demo-root/GameData ]; then
+  # Tables and maps are the files that start as a serialization archive
+  # (scripts are stored beside them).
+  while IFS= read -r -d '' f; do
+    if head -c 26 "$f" | tail -c 22 | grep -q 'serialization::archive'; then
+      cp "$f" "$work/seeds32/$(basename "$f")"
+    fi
+  done < <(find build/demo-root/GameData build/demo-root/SaveData -type f -size -2M -print0 2>/dev/null)
+fi
+echo "fuzz_archive32: $(ls "$work/seeds32" | wc -l) seeds"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+"$out/fuzz_qz" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$out/" -print_final_stats=1 "$work/qz" tests/fixtures/qz-corpus
+# 256 MB: a damaged count that reserves gigabytes is a finding.
+"$out/fuzz_archive32" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 \
+  -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"

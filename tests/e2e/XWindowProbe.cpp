@@ -1,0 +1,265 @@
+// Looks at and pokes the game's real window on an X display, for the
+// real-window run:
+//   xwindow-probe wait PID SECONDS       prints the id of PID's shown window
+//   xwindow-probe compare ID REF.png     0 when the window shows REF (with a
+//                                        tolerance), 1 when it does not
+//   xwindow-probe capture ID OUT.png     the window's pixels
+//   xwindow-probe click ID X Y           a left click at window point X, Y
+//   xwindow-probe close ID               the close box (WM_DELETE_WINDOW)
+//   xwindow-probe answer CAPTION SECONDS Return in the box titled CAPTION
+//                                        (UTF-8), once it shows
+#include <SDL.h>
+#include <SDL_image.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A channel this far from the reference counts the pixel as differing; the
+// window passes when at most this share of its pixels differ. The real window
+// renders with another renderer than the headless run, so edges of scaled
+// and blended pictures may differ a little, and a slow (sanitizer) build may
+// show the title's moving parts at another phase.
+constexpr int kChannelTolerance = 48;
+constexpr double kShareTolerance = 0.06;
+
+Display* display = nullptr;
+
+long windowPid(Window w) {
+  Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == None) return -1;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && count == 1)
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+Window findWindow(Window parent, long pid) {
+  Window root, up, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    XWindowAttributes a;
+    if (windowPid(children[i]) == pid && XGetWindowAttributes(display, children[i], &a) &&
+        a.map_state == IsViewable)
+      found = children[i];
+    else
+      found = findWindow(children[i], pid);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::string windowTitle(Window w) {
+  Atom name = XInternAtom(display, "_NET_WM_NAME", True);
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+  if (name == None || utf8 == None) return {};
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+      data)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+Window findTitled(Window parent, const std::string& title) {
+  Window root, up, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    XWindowAttributes a;
+    if (windowTitle(children[i]) == title && XGetWindowAttributes(display, children[i], &a) &&
+        a.map_state == IsViewable)
+      found = children[i];
+    else
+      found = findTitled(children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void sendKey(Window w, int type, KeySym sym) {
+  XEvent e{};
+  e.xkey.type = type;
+  e.xkey.display = display;
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(display);
+  e.xkey.same_screen = True;
+  e.xkey.keycode = XKeysymToKeycode(display, sym);
+  XSendEvent(display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  XFlush(display);
+}
+
+SDL_Surface* capture(Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, w, &a)) return nullptr;
+  XImage* image = XGetImage(display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < a.height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < a.width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      auto channel = [p](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+          mask >>= 1;
+          ++shift;
+        }
+        return static_cast<Uint32>(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+      };
+      row[x] = 0xFF000000u | channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+               channel(image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return s;
+}
+
+// Share of pixels differing beyond the tolerance; 1 when the sizes differ.
+double differingShare(SDL_Surface* shown, SDL_Surface* reference) {
+  SDL_Surface* ref = SDL_ConvertSurfaceFormat(reference, SDL_PIXELFORMAT_ARGB8888, 0);
+  double share = 1.0;
+  if (ref && ref->w == shown->w && ref->h == shown->h) {
+    long differing = 0;
+    for (int y = 0; y < ref->h; ++y) {
+      auto* a = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) + y * shown->pitch);
+      auto* b = reinterpret_cast<Uint32*>(static_cast<Uint8*>(ref->pixels) + y * ref->pitch);
+      for (int x = 0; x < ref->w; ++x) {
+        for (int shift : {0, 8, 16}) {
+          if (std::abs(int(a[x] >> shift & 0xFF) - int(b[x] >> shift & 0xFF)) > kChannelTolerance) {
+            ++differing;
+            break;
+          }
+        }
+      }
+    }
+    share = double(differing) / (double(ref->w) * ref->h);
+  }
+  if (ref) SDL_FreeSurface(ref);
+  return share;
+}
+
+void sendButton(Window w, int type, int x, int y) {
+  XEvent e{};
+  e.xbutton.type = type;
+  e.xbutton.display = display;
+  e.xbutton.window = w;
+  e.xbutton.root = DefaultRootWindow(display);
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.same_screen = True;
+  e.xbutton.button = Button1;
+  e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+  XFlush(display);
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | compare ID REF.png | capture ID OUT.png | "
+                       "click ID X Y | close ID | answer CAPTION SECONDS\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  const std::string cmd = argv[1];
+  display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "xwindow-probe: no X display\n");
+    return 2;
+  }
+  std::atexit([] { XCloseDisplay(display); });
+  const Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+  if (cmd == "wait" && argc == 4) {
+    const long pid = std::strtol(argv[2], nullptr, 10);
+    for (int tenth = 0; tenth < 10 * std::atoi(argv[3]); ++tenth) {
+      if (Window found = findWindow(DefaultRootWindow(display), pid)) {
+        std::printf("%lu\n", static_cast<unsigned long>(found));
+        return 0;
+      }
+      usleep(100000);
+    }
+    std::fprintf(stderr, "xwindow-probe: no window of process %ld\n", pid);
+    return 1;
+  }
+  if ((cmd == "compare" || cmd == "capture") && argc == 4) {
+    SDL_Surface* shown = capture(w);
+    if (!shown) {
+      std::fprintf(stderr, "xwindow-probe: cannot capture window %s\n", argv[2]);
+      return 2;
+    }
+    int result = 2;
+    if (cmd == "capture") {
+      result = IMG_SavePNG(shown, argv[3]) == 0 ? 0 : 2;
+    } else if (SDL_Surface* reference = IMG_Load(argv[3])) {
+      const double share = differingShare(shown, reference);
+      std::printf("%dx%d, %.4f of the pixels differ\n", shown->w, shown->h, share);
+      result = share <= kShareTolerance ? 0 : 1;
+      SDL_FreeSurface(reference);
+    } else {
+      std::fprintf(stderr, "xwindow-probe: cannot read %s\n", argv[3]);
+    }
+    SDL_FreeSurface(shown);
+    return result;
+  }
+  if (cmd == "click" && argc == 5) {
+    const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    // A real pointer move (enter and motion events), then the button.
+    XWarpPointer(display, None, w, 0, 0, 0, 0, x, y);
+    XFlush(display);
+    usleep(100000);
+    sendButton(w, ButtonPress, x, y);
+    usleep(100000);
+    sendButton(w, ButtonRelease, x, y);
+    return 0;
+  }
+  if (cmd == "answer" && argc == 4) {
+    for (int tenth = 0; tenth < 10 * std::atoi(argv[3]); ++tenth) {
+      if (Window box = findTitled(DefaultRootWindow(display), argv[2])) {
+        usleep(200000);  // let the box take its first events
+        sendKey(box, KeyPress, XK_Return);
+        sendKey(box, KeyRelease, XK_Return);
+        return 0;
+      }
+      usleep(100000);
+    }
+    return 1;
+  }
+  if (cmd == "close" && argc == 3) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XFlush(display);
+    return 0;
+  }
+  return usage();
+}
