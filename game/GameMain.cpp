@@ -296,13 +296,8 @@ void tearDownGame() {
   gameMain.speedChangers.clear();
   gameMain.blackScr.reset();
   gameMain.image.reset();
-  GameStateField::resetInstance();
-  GameStateEventMain::resetInstance();
-  GameStateEventSub::resetInstance();
-  GameStateStartup::resetInstance();
-  GameMenu::resetInstance();
-  HomeMenu::resetInstance();
-  PGauge::resetInstance();
+  // The states hold the title, the game menu and the HUD.
+  gameMain.releaseStates();
   TabState::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
@@ -312,7 +307,6 @@ void tearDownGame() {
   Drawer::resetInstance();
   Keyboard::resetInstance();
   Mouse::resetInstance();
-  SolidDataLoader::resetInstance();
   SolidDataFacade::resetInstance();
 }
 
@@ -383,6 +377,13 @@ std::shared_ptr<GameStateField> GameMain::getFieldState() { return made(fieldSta
 std::shared_ptr<GameStateEventMain> GameMain::getEventMainState() { return made(eventMainState); }
 std::shared_ptr<GameStateEventSub> GameMain::getEventSubState() { return made(eventSubState); }
 std::shared_ptr<GameStateStartup> GameMain::getStartupState() { return made(startupState); }
+
+void GameMain::releaseStates() {
+  fieldState.reset();
+  eventMainState.reset();
+  eventSubState.reset();
+  startupState.reset();
+}
 
 std::shared_ptr<GameState> GameMain::stateOf(int kind) {
   switch (kind) {

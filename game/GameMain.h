@@ -152,6 +152,8 @@ class GameMain : public Lifecycle {
   std::shared_ptr<GameStateEventMain> getEventMainState();
   std::shared_ptr<GameStateEventSub> getEventSubState();
   std::shared_ptr<GameStateStartup> getStartupState();
+  // Lets go of every state it made (the program is ending).
+  void releaseStates();
   // The state of a kind; null for TITLEMENU and unknown kinds.
   std::shared_ptr<GameState> stateOf(int kind);
 
