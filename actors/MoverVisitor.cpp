@@ -1,6 +1,7 @@
 #include "actors/MoverVisitor.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "actors/Mover.h"
@@ -17,6 +18,11 @@ std::optional<double>& cachedGravity() {
 std::optional<double>& cachedAirCof() {
   static std::optional<double> k;
   return k;
+}
+
+std::map<std::string, double>& cachedConstants() {
+  static std::map<std::string, double> table;
+  return table;
 }
 
 bool isWall(double angle) { return angle == 90.0 || angle == -90.0; }
@@ -43,7 +49,15 @@ double airCofConstant() {
   return *cachedAirCof();
 }
 
+double movementConstant(const std::string& name) {
+  auto it = cachedConstants().find(name);
+  if (it == cachedConstants().end())
+    it = cachedConstants().emplace(name, SolidDataFacade::getInstance()->getConstant(name)).first;
+  return it->second;
+}
+
 void resetMoverConstants() {
+  cachedConstants().clear();
   cachedGravity().reset();
   cachedAirCof().reset();
 }

@@ -64,6 +64,9 @@ bool moveWithMapCollision(Mover& m);
 void resetMoverConstants();
 double gravityConstant();
 double airCofConstant();
+// A tuning constant read from the constants table once and kept (until
+// resetMoverConstants).
+double movementConstant(const std::string& name);
 
 template <class T, const char* Name, int K>
 class PlainMoverVisitor : public MoverVisitor, public Singleton<T> {
