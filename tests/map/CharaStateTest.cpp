@@ -8,7 +8,10 @@
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
+#include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
+#include "skills/Skill.h"
+#include "support/Records.h"
 
 namespace maptest {
 namespace {
@@ -418,6 +421,51 @@ TEST_F(CharaStateTest, SteepLinesSlideDownAndJumpOffAtRightAngles) {
   auto d = chara(steep, 50, MoverVisitor::SLIP);
   CharaVisitorSlip::slide(*d);
   EXPECT_EQ(state(*d), "Run");
+}
+
+TEST_F(CharaStateTest, SlippingOwnsItsSlideSoundUntilItLeaves) {
+  addSE("slip", "slip.wav");
+  const double r = 70 * M_PI / 180;
+  auto steep = floorLine({{0, 0}, {300 * std::cos(r), 300 * std::sin(r)}});
+  steep->slipAngle = 50;
+  auto c = chara(steep, 50, MoverVisitor::STAND);
+  const int quiet = rp->liveSounds();
+  steps(*c, 1);
+  ASSERT_EQ(state(*c), "Slip");
+  const int sliding = rp->liveSounds();
+  EXPECT_GT(sliding, quiet);
+  c->changeVisitor(MoverVisitor::SLIP);  // entered again: the sound is not doubled
+  EXPECT_EQ(rp->liveSounds(), sliding);
+  c->changeVisitor(MoverVisitor::RUN);
+  EXPECT_EQ(rp->liveSounds(), sliding - 1);
+}
+
+TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
+  addSE("hum", "hum.wav");
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  for (int kind : {MoverVisitor::NDMG, MoverVisitor::ARIAL_NDMG, MoverVisitor::DEAD, MoverVisitor::ARIAL_DEAD}) {
+    auto c = chara(line, 500, MoverVisitor::RUN);
+    SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
+    const int humming = rp->liveSounds();
+    c->usingSkill = std::make_shared<Skill>(1);
+    c->changeVisitor(MoverVisitor::STAND);
+    EXPECT_TRUE(c->usingSkill);
+    EXPECT_EQ(rp->liveSounds(), humming);
+    c->changeVisitor(kind);
+    EXPECT_FALSE(c->usingSkill) << kind;
+    EXPECT_EQ(rp->liveSounds(), humming - 1) << kind;
+  }
+}
+
+TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->savedPos = Coordinates(1, 1);
+  c->blinkCounter = 28;
+  steps(*c, 1);  // blink 29
+  EXPECT_EQ(c->savedPos, Coordinates(1, 1));
+  steps(*c, 1);  // blink 30
+  EXPECT_EQ(c->savedPos, c->pos);
 }
 
 TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
