@@ -87,6 +87,36 @@ void Chara::setTension(int n) {
   pendingTension = 0;
 }
 
+bool Chara::isKnockedBack() const {
+  const int kind = visitor ? visitor->getKind() : -1;
+  return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !stunned;
+}
+
+int Chara::getMoveSign() const {
+  const bool along = facingLeft ? vel.x <= 0 : vel.x > 0;
+  return along ? 1 : -1;
+}
+
+void Chara::startUkemi() {
+  invincibilityTimer = truncToInt(movementConstant("UKEMI_FRAME"));
+  stunned = false;
+  hitsSinceRecovery = 0;
+}
+
+bool Chara::isFlinchReady() const {
+  // Compared as unsigned, as the hit counter is.
+  return static_cast<unsigned>(hitsSinceRecovery) >=
+         static_cast<unsigned>(truncToInt(movementConstant("HIRUMI_COUNT")));
+}
+
+void Chara::stepFadeIn() {
+  if (fadeInCounter <= 30) {
+    alpha = static_cast<int>(fadeInCounter / 30.0 * 255);
+    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = alpha;
+  }
+  ++fadeInCounter;
+}
+
 void Chara::initParam() {
   frictionEnabled = canRun = canJump = knockbackEnabled = bodyEnabled = true;
   gravityDependence = frictionFactor = 1.0;

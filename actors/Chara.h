@@ -59,6 +59,14 @@ class Chara : public Mover {
   // Back to the state without skill modifiers.
   void initParam();
   bool isHeroine() const { return name == "duzi"; }
+  // Knocked back on the ground or in the air, and not stunned.
+  bool isKnockedBack() const;
+  // +1 when the horizontal velocity points the way the character faces.
+  int getMoveSign() const;
+  // Getting up from a knock-back: a while of invincibility.
+  void startUkemi();
+  // Enough hits since the last recovery to flinch.
+  virtual bool isFlinchReady() const;
 
   // Keys as the character sees them: the heroine's keyboard, an enemy's AI.
   // A character without a controller presses nothing.
@@ -88,8 +96,9 @@ class Chara : public Mover {
   virtual void updateStep() {}
   // In the event states: does the character stand in a trigger.
   virtual void checkTouchEvents() {}
-  // The fade-in of a character appearing (enemies in the event states).
-  virtual void stepFadeIn() {}
+  // The fade-in of a character appearing: from transparent to opaque over
+  // its first 31 calls.
+  virtual void stepFadeIn();
   // False for the heroine and the companions, true for map characters.
   virtual bool isMapChara() const { return false; }
   // The active flag of the character's event side (map characters).

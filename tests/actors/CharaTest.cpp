@@ -149,6 +149,55 @@ TEST_F(CharaTest, FinalRunVelocityFollowsTheSlopeAndTheWater) {
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 5, 1e-9);
 }
 
+TEST_F(CharaTest, FadesInOverItsFirstThirtyOneCalls) {
+  auto c = shown();
+  std::vector<int> alphas;
+  for (int i = 0; i < 33; ++i) {
+    c->stepFadeIn();
+    alphas.push_back(image(*c).alpha);
+  }
+  EXPECT_EQ((std::vector<int>{alphas[0], alphas[1], alphas[2], alphas[29], alphas[30]}),
+            (std::vector<int>{0, 8, 17, 246, 255}));
+  image(*c).alpha = 40;  // the fade is over: the image is left alone
+  c->stepFadeIn();
+  EXPECT_EQ(image(*c).alpha, 40);
+  EXPECT_EQ(c->alpha, 255);
+}
+
+TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
+  SolidDataFacade::getInstance()->setConstant("HIRUMI_COUNT", 3.0);
+  SolidDataFacade::getInstance()->setConstant("UKEMI_FRAME", 45.0);
+  Chara c(record());
+  const struct {
+    bool left;
+    double vx;
+    int sign;
+  } moves[] = {{false, 1, 1}, {false, 0, -1}, {false, -1, -1}, {true, -1, 1}, {true, 0, 1}, {true, 1, -1}};
+  for (const auto& m : moves) {
+    c.facingLeft = m.left;
+    c.vel.x = m.vx;
+    EXPECT_EQ(c.getMoveSign(), m.sign) << m.left << " " << m.vx;
+  }
+
+  EXPECT_FALSE(c.isKnockedBack());
+  c.setVisitor(std::make_shared<KnockedBack>());
+  EXPECT_TRUE(c.isKnockedBack());
+  c.stunned = true;
+  EXPECT_FALSE(c.isKnockedBack());
+
+  c.hitsSinceRecovery = 2;
+  EXPECT_FALSE(c.isFlinchReady());
+  c.hitsSinceRecovery = 3;
+  EXPECT_TRUE(c.isFlinchReady());
+  c.hitsSinceRecovery = -1;  // unsigned: a huge count
+  EXPECT_TRUE(c.isFlinchReady());
+
+  c.startUkemi();
+  EXPECT_EQ(c.invincibilityTimer, 45);
+  EXPECT_FALSE(c.stunned);
+  EXPECT_EQ(c.hitsSinceRecovery, 0);
+}
+
 TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
   auto c = shown();
   c->invincibilityTimer = 10;
