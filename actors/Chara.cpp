@@ -70,10 +70,8 @@ Coordinates Chara::getFinalRunVelocity() const {
   const double a = std::fabs(line->getAngle());
   const double flowY = len == 0.0 ? 0.0 : line->direction.y / len * line->autoFlowSpeed;
   const double k = vel.y - flowY <= 0 ? 1.0 : -1.0;
-  const double cof = getAirCof();
-  if (cof == 0.0) return {};
   return u.scaled((k * a + 180) / 180 * getBlendedRunSpeed() * movementConstant("RUN_COF") *
-                  airCofConstant() / cof);
+                  airCofConstant() / usableDivisor(getAirCof(), "空気抵抗"));
 }
 
 void Chara::addTension(int n) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <set>
 
 #include "actors/Chara.h"
 #include "actors/Player.h"
@@ -41,17 +40,8 @@ void playAt(const Chara& c, const std::string& se, bool motion) {
     sound.playSE(se, false, false, self);
 }
 
-// A divisor that data can make 0 (a line's slip, a friction of 0) leaves its
-// term out; the first such case of each kind is reported.
-double divisorOrOne(double d, const std::string& what) {
-  if (d != 0.0) return d;
-  static std::set<std::string> reported;
-  if (reported.insert(what).second) logLine(what + "が0です。その項を計算しません");
-  return 1.0;
-}
-
 // How the character's air friction compares with the normal one.
-double airRatio(const Chara& c) { return airCofConstant() / divisorOrOne(c.getAirCof(), "空気抵抗"); }
+double airRatio(const Chara& c) { return airCofConstant() / usableDivisor(c.getAirCof(), "空気抵抗"); }
 
 double waterFactor(const Chara& c) { return c.water.expired() ? 1.0 : movementConstant("WATER_RUN"); }
 
@@ -323,7 +313,7 @@ bool CharaVisitorRun::runInput(Chara& c) {
   const double g = (right ? quadrant == 1 : quadrant == 4) ? -1.0 : 1.0;
   const double speed = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * airRatio(c);
   const Coordinates target = unitOf(*line).scaled((g * a + 180) / (right ? 180.0 : -180.0) * speed);
-  const Coordinates d = target.scaled(1.0 / divisorOrOne(line->slip, "slip"));
+  const Coordinates d = target.scaled(1.0 / usableDivisor(line->slip, "slip"));
   const Coordinates flow = flowOf(*line);
 
   const double relX = c.vel.x - flow.x;
@@ -351,7 +341,7 @@ bool CharaVisitorRun::brake(Chara& c, bool toStand) {
   const double a = std::fabs(line->getAngle());
   const Coordinates b = unitOf(*line).scaled((g * a + 180) / 180 * c.getBlendedRunSpeed() *
                                              movementConstant("RUN_COF") * airRatio(c));
-  c.vel = c.vel.minus(b.scaled(d / divisorOrOne(line->slip, "slip")));
+  c.vel = c.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
   if ((c.vel.x - flow.x) * d < 0) {
     c.vel = flow;
     if (toStand) c.changeVisitor(STAND);
@@ -389,7 +379,7 @@ bool CharaVisitorJump::airSteer(Chara& c) {
   if ((!right && !held(c, kLeft)) || !c.canRun) return false;
   const double a = airRatio(c), w = waterFactor(c);
   const double t = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * a * w * movementConstant("JUMP_RUN_COF");
-  const double step = t / 10 / divisorOrOne(a * w, "空気抵抗");
+  const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
   c.facingLeft = !right;
   const double target = right ? t : -t;
   if (right ? c.vel.x > t : c.vel.x < -t) return true;
@@ -521,7 +511,7 @@ void CharaVisitorSlip::slide(Chara& c) {
   const double ratio = airRatio(c), w = waterFactor(c);
   const Coordinates target =
       down.scaled((g * a + 180) / 180 * c.getRunSpeed() * movementConstant("RUN_COF") * ratio * w);
-  c.vel = c.vel.plus(target.scaled(ratio * w / divisorOrOne(line->slip, "slip")));
+  c.vel = c.vel.plus(target.scaled(ratio * w / usableDivisor(line->slip, "slip")));
   if (c.vel.y > 0) return;
   if (sameSign(c.vel.x, target.x) && std::fabs(c.vel.x) > std::fabs(target.x)) c.vel.x = target.x;
   if (sameSign(c.vel.y, target.y) && std::fabs(c.vel.y) > std::fabs(target.y)) c.vel.y = target.y;

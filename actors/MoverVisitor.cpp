@@ -3,12 +3,14 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Log.h"
 
 namespace {
 std::optional<double>& cachedGravity() {
@@ -54,6 +56,13 @@ double movementConstant(const std::string& name) {
   if (it == cachedConstants().end())
     it = cachedConstants().emplace(name, SolidDataFacade::getInstance()->getConstant(name)).first;
   return it->second;
+}
+
+double usableDivisor(double d, const std::string& what) {
+  if (d != 0.0) return d;
+  static std::set<std::string> reported;
+  if (reported.insert(what).second) logLine(what + "が0です。その項を計算しません");
+  return 1.0;
 }
 
 void resetMoverConstants() {

@@ -222,6 +222,18 @@ TEST_F(CharaStateTest, RunTargetShrinksUphillAndGrowsDownhill) {
   }
 }
 
+TEST_F(CharaStateTest, ALineWithoutFrictionGivesTheWholeTargetAtOnceWithOneReport) {
+  auto line = floorLine({{0, 100}, {1000, 100}}, 10);
+  line->slip = 0;
+  auto c = chara(line, 500, MoverVisitor::RUN);
+  c->heldKeys[kRight] = 1;
+  takeLog();
+  CharaVisitorRun::runInput(*c);
+  CharaVisitorRun::runInput(*c);
+  EXPECT_EQ(c->vel, Coordinates(10, 0));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"slipが0です。その項を計算しません"});
+}
+
 TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
