@@ -11,11 +11,72 @@
 
 class Chara : public Mover {
  public:
-  Chara() = default;
-  explicit Chara(const CharaData& record) : Mover(record) {}
+  Chara();
+  // Statistics from the record; starts falling (the jump state).
+  explicit Chara(const CharaData& record);
 
   // Mirrored once more while a skill's image change asks for it.
   bool isDrawnLeft() const override { return facingLeft != imageChange.reverse; }
+
+  // The character movement states by kind, with their leave and enter; the
+  // damage and death kinds also end the skill, the owned sounds and the
+  // grounds the character made.
+  void changeVisitor(int kind) override;
+  // The body's air coefficient times the friction factor skills set.
+  double getAirCof() const override;
+  bool isStunned() const override { return stunned; }
+  // The drawable: the motion image at the body with this character's tint
+  // and alpha, and the stun stars.
+  void update() override;
+  // The layer override holds in the event states.
+  int getLayer() const override;
+  void setLayer(int n);
+
+  // Statistics (enemies and the heroine adjust some).
+  virtual int getRunSpeed() const { return runSpeed; }
+  virtual int getJumpPower() const { return jumpPower; }
+  virtual int getDEF() const { return defOverride > 0 ? defOverride : DEF; }
+  virtual int getMass() const { return massOverride > 0 ? massOverride : static_cast<int>(mass); }
+  virtual int getMaxHP() const { return maxHP; }
+  virtual int getMaxTension() const { return maxTension; }
+  virtual int getPower() const { return power; }
+  virtual int getWaterRunSpeed() const { return waterRunSpeed; }
+  virtual int getATK(bool /*byStar*/) const { return ATK; }
+  virtual int getStunFrames() const;
+  virtual int getKnockbackFrames() const;
+  double getJumpVelocity() const;
+  // The run speed blended by how deep the character is in water.
+  int getBlendedRunSpeed() const;
+  // The target velocity along the ground line, faster down a slope.
+  Coordinates getFinalRunVelocity() const;
+  virtual void addTension(int n);
+  virtual void setTension(int n);
+  // The movement part of the character's step: the last move becomes the
+  // velocity, the movement state steps (control, forces, collision), the
+  // body moves (unless frozen), and the state current by then picks the
+  // motion image.
+  void stepMovement();
+  // Back to the state without skill modifiers.
+  void initParam();
+  bool isHeroine() const { return name == "duzi"; }
+  // Knocked back on the ground or in the air, and not stunned.
+  bool isKnockedBack() const;
+  // +1 when the horizontal velocity points the way the character faces.
+  int getMoveSign() const;
+  // Getting up from a knock-back: a while of invincibility.
+  void startUkemi();
+  // Enough hits since the last recovery to flinch.
+  virtual bool isFlinchReady() const;
+
+  // Keys as the character sees them: the heroine's keyboard, an enemy's AI.
+  // A character without a controller presses nothing.
+  virtual int getKeyHeldFrames(int /*key*/) const { return 0; }
+  virtual int getKeyPrevHeldFrames(int /*key*/) const { return 0; }
+  virtual bool isKeyJustPressed(int /*key*/) const { return false; }
+  virtual bool isKeyJustReleased(int /*key*/) const { return false; }
+  // The event and portal keys' actions; the heroine and companions act.
+  virtual void checkEvent() {}
+  virtual void usePortal() {}
 
   // The body carrying this character.
   std::weak_ptr<Mover> getCapturer() const { return carrier; }
@@ -37,8 +98,9 @@ class Chara : public Mover {
   virtual void updateStep() {}
   // In the event states: does the character stand in a trigger.
   virtual void checkTouchEvents() {}
-  // The fade-in of a character appearing (enemies in the event states).
-  virtual void stepFadeIn() {}
+  // The fade-in of a character appearing: from transparent to opaque over
+  // its first 31 calls.
+  virtual void stepFadeIn();
   // False for the heroine and the companions, true for map characters.
   virtual bool isMapChara() const { return false; }
   // The active flag of the character's event side (map characters).
@@ -75,4 +137,56 @@ class Chara : public Mover {
   double landingSpeed = 0.0;
   int framesSinceJump = 0;
   int framesInAir = 0;
+
+  std::string secondName;
+  int maxHP = 0;
+  int maxTension = 0;
+  int power = 0;
+  bool canAirJump = false;
+  int ATK = 0;
+  int DEF = 0;
+  int EXP = 0;
+  int waterRunSpeed = 0;
+  int HPGaugePos = 0;
+  int framesAlive = 0;
+  int tension = 0;
+  // 1 when a skill starts, 0 once no skill ran for a while.
+  double skillAfterglow = 0.0;
+  int flinchTimer = 0;
+  bool stunned = false;
+  int stunTimer = 0;
+  int tensionKeepTimer = 0;
+  int blinkCounter = 0;
+  int fadeInCounter = 0;
+  int invincibilityTimer = 0;
+  int hitsSinceRecovery = 0;
+  int flinchHits = 0;
+  // Skill modifiers.
+  bool canRun = true;
+  bool canJump = true;
+  bool cancelAllowed = false;
+  bool nextInputAllowed = false;
+  // A button pressed while a skill runs, for the cancel into its skill.
+  int bufferedButton = 0;
+  double frictionFactor = 1.0;
+  bool knockbackEnabled = true;
+  bool bodyEnabled = true;
+  int alpha = 255;
+  int tintRed = 255;
+  int tintGreen = 255;
+  int tintBlue = 255;
+  int defOverride = -1;
+  int massOverride = -1;
+  int layerOverride = -1;
+  bool kbCancelRequest = false;
+  int runSpeedOverride = -1;
+  int pendingTension = 0;
+  // Input turned the character round this step (the motion plays the turn).
+  bool turned = false;
+
+ private:
+  // The tint of the next image update, from the invincibility blink or the
+  // knock-back and stun timers.
+  void updateTint();
+  bool stunFramesReported = false;
 };

@@ -195,26 +195,35 @@ void Mover::draw() {
 }
 
 void Mover::update() {
-  if (carrier.expired() || updatingThroughCarrier) {
+  if (isPlacedByItself()) {
     if (std::shared_ptr<Image> shown = currentImage.lock()) {
       shown->x = pos.x;
       shown->y = pos.y;
       shown->update();
     }
-    std::shared_ptr<Mover> carried = carriedMover.lock();
-    if (carried && !carried->updatingThroughCarrier && carried.get() != this) {
-      carried->updatingThroughCarrier = true;
-      carried->update();
-      carried->updatingThroughCarrier = false;
-    }
+    updateCarriedBody();
     updateEffects();
   }
-  if (starsImage) {
-    starsImage->update();
-    starsImage->x = pos.x;
-    starsImage->y = pos.y + getStarsOffsetY();
-    starsImage->updateScreenPosition();
+  updateStars();
+}
+
+bool Mover::isPlacedByItself() const { return carrier.expired() || updatingThroughCarrier; }
+
+void Mover::updateCarriedBody() {
+  std::shared_ptr<Mover> carried = carriedMover.lock();
+  if (carried && !carried->updatingThroughCarrier && carried.get() != this) {
+    carried->updatingThroughCarrier = true;
+    carried->update();
+    carried->updatingThroughCarrier = false;
   }
+}
+
+void Mover::updateStars() {
+  if (!starsImage) return;
+  starsImage->update();
+  starsImage->x = pos.x;
+  starsImage->y = pos.y + getStarsOffsetY();
+  starsImage->updateScreenPosition();
 }
 
 void Mover::show() {

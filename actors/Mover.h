@@ -136,6 +136,8 @@ class Mover : public Thing,
   bool isHitBy(const Attack& attack) const;
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   virtual bool isStunned() const { return false; }
+  // The body was knocked down stunned (the heroine cries out).
+  virtual void onStunned() {}
   // One step of a free body (dropped items and other movers the map steps):
   // its movement state moves it, then it takes its velocity. False when it
   // has no movement state and was not stepped.
@@ -193,10 +195,15 @@ class Mover : public Thing,
   std::shared_ptr<DrawInterface> self() { return weak_from_this().lock(); }
   // Registers the body with the drawer.
   void registerDrawn();
+  // Not carried, or updated through the carrier right now.
+  bool isPlacedByItself() const;
+  void updateCarriedBody();
+  void updateStars();
 
- private:
   // Set while the carrier runs this body's update: a carried body is
   // placed and animated only through its carrier.
   bool updatingThroughCarrier = false;
+
+ private:
   mutable bool massReported = false;
 };

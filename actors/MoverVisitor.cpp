@@ -1,13 +1,16 @@
 #include "actors/MoverVisitor.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Log.h"
 
 namespace {
 std::optional<double>& cachedGravity() {
@@ -17,6 +20,11 @@ std::optional<double>& cachedGravity() {
 std::optional<double>& cachedAirCof() {
   static std::optional<double> k;
   return k;
+}
+
+std::map<std::string, double>& cachedConstants() {
+  static std::map<std::string, double> table;
+  return table;
 }
 
 bool isWall(double angle) { return angle == 90.0 || angle == -90.0; }
@@ -43,7 +51,22 @@ double airCofConstant() {
   return *cachedAirCof();
 }
 
+double movementConstant(const std::string& name) {
+  auto it = cachedConstants().find(name);
+  if (it == cachedConstants().end())
+    it = cachedConstants().emplace(name, SolidDataFacade::getInstance()->getConstant(name)).first;
+  return it->second;
+}
+
+double usableDivisor(double d, const std::string& what) {
+  if (d != 0.0) return d;
+  static std::set<std::string> reported;
+  if (reported.insert(what).second) logLine(what + "が0です。その項を計算しません");
+  return 1.0;
+}
+
 void resetMoverConstants() {
+  cachedConstants().clear();
   cachedGravity().reset();
   cachedAirCof().reset();
 }

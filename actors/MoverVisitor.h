@@ -64,6 +64,12 @@ bool moveWithMapCollision(Mover& m);
 void resetMoverConstants();
 double gravityConstant();
 double airCofConstant();
+// A tuning constant read from the constants table once and kept (until
+// resetMoverConstants).
+double movementConstant(const std::string& name);
+// A divisor that data can make 0 (a line's slip, a friction of 0) leaves its
+// term out (1 is answered); the first such case of each kind is reported.
+double usableDivisor(double d, const std::string& what);
 
 template <class T, const char* Name, int K>
 class PlainMoverVisitor : public MoverVisitor, public Singleton<T> {

@@ -47,6 +47,8 @@ class CharaImagesTest : public ::testing::Test {
     magic.mixedFrames[0].segments.push_back(part);
     addPicture("image/Ef/", "stars.png", 2, 32, 32);
     t.charaData["moki"].imageDirName = kMoki;
+    // A character reads its tension-keep frames when it is made.
+    t.constData["TEN_KEEP_FRAME"] = 60;
   }
   void TearDown() override {
     resetGameState();

@@ -49,7 +49,12 @@ struct NotedChara : Chara {
   }
 };
 struct NotedEnemy : Enemy {
-  NotedEnemy() : Enemy(CharaData()) {}
+  NotedEnemy() : Enemy(record()) {}
+  static CharaData record() {
+    CharaData r;
+    r.maxHP = 10;
+    return r;
+  }
   Order* order = nullptr;
   std::string tag = "enemy";
   void updateStep() override { order->push_back(tag); }

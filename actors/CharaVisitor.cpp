@@ -1,0 +1,547 @@
+#include "actors/CharaVisitor.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "actors/Chara.h"
+#include "actors/Player.h"
+#include "audio/SoundControler.h"
+#include "core/Numbers.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "map/GroundLine.h"
+#include "map/MapMediator.h"
+#include "platform/Log.h"
+
+using namespace charakeys;
+
+namespace {
+
+Chara& asChara(Mover& m) { return static_cast<Chara&>(m); }
+
+bool isMapHeroine(const Chara& c) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  return hub && hub->getPlayer().get() == &c;
+}
+
+bool held(const Chara& c, int key) { return c.getKeyHeldFrames(key) != 0; }
+bool jumpKeyHeld(const Chara& c) { return held(c, SaveDataManager::getKeyConfigData().jumpKey); }
+
+void playAt(const Chara& c, const std::string& se, bool motion) {
+  std::shared_ptr<Mover> self = const_cast<Chara&>(c).weak_from_this().lock();
+  SoundControler& sound = *SoundControler::getInstance();
+  if (motion)
+    sound.playMotionSE(se, false, false, self);
+  else
+    sound.playSE(se, false, false, self);
+}
+
+// How the character's air friction compares with the normal one.
+double airRatio(const Chara& c) { return airCofConstant() / usableDivisor(c.getAirCof(), "空気抵抗"); }
+
+double waterFactor(const Chara& c) { return c.water.expired() ? 1.0 : movementConstant("WATER_RUN"); }
+
+Coordinates unitOf(const GroundLine& line) {
+  return line.direction.length() == 0.0 ? Coordinates() : line.direction.normalized();
+}
+
+// The conveyor velocity of a line.
+Coordinates flowOf(const GroundLine& line) { return unitOf(line).scaled(line.autoFlowSpeed); }
+
+bool sameSign(double a, double b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
+
+bool imageFinished(const Chara& c) {
+  std::shared_ptr<Image> shown = c.currentImage.lock();
+  return shown && shown->finished;
+}
+
+bool inEventState() {
+  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+}
+
+// The idle picture of Stand and Run.
+void showIdle(Chara& c) {
+  c.changeMotion(c.skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
+}
+
+bool landingPlays(const Chara& c) {
+  const std::string shown = c.getMotionImageName();
+  return (shown == "wakeup.png" || shown == "land.png") && !imageFinished(c);
+}
+
+// The attack rule of one key: a tap or a hold of exactly 5 steps without a
+// direction gives the base button; a direction in the first 4 steps gives
+// base + 1 (Up), + 2 (Down) or + 3 (Left or Right).
+int attackChord(const Chara& c, int key, int base, bool direction) {
+  const int h = c.getKeyHeldFrames(key);
+  if (h > 0) {
+    if (h == 5 && !direction) return base;
+    if (h >= 1 && h <= 4) {
+      if (held(c, kUp)) return base + 1;
+      if (held(c, kDown)) return base + 2;
+      if (held(c, kLeft) || held(c, kRight)) return base + 3;
+    }
+    return 0;
+  }
+  const int prev = c.getKeyPrevHeldFrames(key);
+  if (c.isKeyJustReleased(key) && prev >= 1 && prev <= 4 && !direction) return base;
+  return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<AbstractCharaVisitor> charaVisitorOfKind(int kind) {
+  switch (kind) {
+    case MoverVisitor::STAND:
+      return CharaVisitorStand::getInstance();
+    case MoverVisitor::RUN:
+      return CharaVisitorRun::getInstance();
+    case MoverVisitor::JUMP:
+      return CharaVisitorJump::getInstance();
+    case MoverVisitor::CROUCH:
+      return CharaVisitorCrouch::getInstance();
+    case MoverVisitor::SLIP:
+      return CharaVisitorSlip::getInstance();
+    default:
+      return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The common step
+
+void AbstractCharaVisitor::step(Mover& m) { commonStep(asChara(m)); }
+void AbstractCharaVisitor::afterStep(Mover& m) { updateMotion(asChara(m)); }
+void AbstractCharaVisitor::beforeStep(Mover& m) { control(asChara(m)); }
+
+void AbstractCharaVisitor::commonStep(Chara& c) {
+  const std::shared_ptr<GroundLine> oldLine = c.groundLine.lock();
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (hub) hub->checkWater(c);
+  control(c);
+  if (c.groundLine.expired()) applyGravity(c);
+  applyAirFriction(c);
+  c.lastMove = c.vel;
+  if (!c.groundLine.expired()) followGround(c);
+  // Stepping off the ground pulls down at once (this step's displacement only).
+  if (oldLine && c.groundLine.expired()) c.vel.y -= 2.0;
+  moveWithMapCollision(c);
+
+  const std::shared_ptr<GroundLine> newLine = c.groundLine.lock();
+  std::shared_ptr<Mover> self = c.weak_from_this().lock();
+  if (newLine != oldLine) {
+    if (oldLine && self) oldLine->removeRider(self);
+    if (newLine) {
+      if (self) newLine->addRider(self);
+      c.savedPos = c.pos;
+    }
+  } else if (newLine && c.blinkCounter % 30 == 0) {
+    c.savedPos = c.pos;
+  }
+  if (!oldLine && newLine) playAt(c, "FOOT", true);
+}
+
+void AbstractCharaVisitor::onLand(Mover& m) {
+  Chara& c = asChara(m);
+  if (c.isSlipCase())
+    c.changeVisitor(SLIP);
+  else if (c.visitor->getKind() != CROUCH)
+    c.changeVisitor(RUN);
+}
+
+// ---------------------------------------------------------------------------
+// Input helpers
+
+int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCancel) {
+  if (c.tension == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0) return 13;
+  if (allowJumpCancel && c.getKeyHeldFrames(kC) > 0) return 14;
+  const int shift = c.getKeyHeldFrames(kLeftShift);
+  if (shift != 0) {
+    const int down = c.getKeyHeldFrames(kDown);
+    const int up = c.getKeyHeldFrames(kUp);
+    if (down != 0) {
+      if (shift < 5 || down < 5) return 18;
+    } else if (up != 0) {
+      if (shift < 5 || up < 5) return 17;
+    }
+  }
+  const bool direction = held(c, kUp) || held(c, kDown) || held(c, kLeft) || held(c, kRight);
+  for (const auto& [key, base] : {std::pair{kZ, 9}, std::pair{kX, 1}, std::pair{kD, 5}}) {
+    if (int b = attackChord(c, key, base, direction)) return b;
+  }
+  if (held(c, kDigit0)) return 19;
+  for (int digit = 1; digit <= 9; ++digit) {
+    if (held(c, kDigit1 + digit - 1)) return 19 + digit;
+  }
+  return 0;
+}
+
+bool AbstractCharaVisitor::startJump(Chara& c) {
+  if (!c.canJump || c.getJumpPower() <= 0) return false;
+  const double r = c.getSubmergedRate();
+  // Wading, a character cannot push off from the air; swimming it can.
+  if (c.isInAir() && r > 0 && r < 0.9) return false;
+  const auto interval = static_cast<unsigned>(truncToInt(movementConstant("JUMP_INTERVAL")));
+  if (!(static_cast<unsigned>(c.framesSinceJump) > interval)) return false;
+  if (!jumpKeyHeld(c)) return false;
+
+  c.vel.y = c.getJumpVelocity();
+  c.toAir();
+  c.changeMotion("jump.png", "stand.png", "stand.png");
+  c.framesSinceJump = 0;
+  if (isMapHeroine(c) && !c.groundLine.expired()) {
+    playAt(c, "cunya_jump", false);
+    playAt(c, "FOOT", true);
+  }
+  c.groundLine.reset();
+  return true;
+}
+
+bool AbstractCharaVisitor::checkEventKey(Chara& c) {
+  if (c.usingSkill && c.usingSkill->getButton() != 17 && c.usingSkill->getButton() != 18) return false;
+  if (!c.canRun) return false;
+  const Keyboard& keys = *Keyboard::getInstance();
+  const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
+  const bool pressed = (eventKey >= 0 && eventKey < 256 && keys.getHeldFrames(eventKey) == 1) ||
+                       keys.getHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
+  if (!pressed) return false;
+  c.checkEvent();
+  return true;
+}
+
+bool AbstractCharaVisitor::checkPortalKey(Chara& c) {
+  if (!c.canRun || c.getKeyHeldFrames(SaveDataManager::getKeyConfigData().portalKey) != 10) return false;
+  c.usePortal();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Stand
+
+void CharaVisitorStand::control(Chara& c) {
+  if (c.groundLine.expired()) {
+    c.changeVisitor(JUMP);
+    return;
+  }
+  if (c.isSlipCase()) c.changeVisitor(SLIP);
+  followFlow(c);
+  checkRunInput(c);
+  tryCrouch(c);
+  startJump(c);
+  checkPortalKey(c);
+  checkEventKey(c);
+}
+
+void CharaVisitorStand::followFlow(Chara& c) {
+  if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.vel = flowOf(*line);
+}
+
+bool CharaVisitorStand::checkRunInput(Chara& c) {
+  if (!c.canRun) return false;
+  bool left;
+  if (held(c, kRight))
+    left = false;
+  else if (held(c, kLeft))
+    left = true;
+  else
+    return false;
+  if (c.facingLeft != left) c.turned = true;
+  c.facingLeft = left;
+  c.changeVisitor(RUN);
+  return true;
+}
+
+bool CharaVisitorStand::tryCrouch(Chara& c) {
+  if (!c.canRun) return false;
+  if (CharaVisitorCrouch::dropThrough(c)) return true;
+  if (held(c, kDown) && !c.usingSkill) {
+    c.changeVisitor(CROUCH);
+    return true;
+  }
+  return false;
+}
+
+void CharaVisitorStand::updateMotion(Chara& c) {
+  const std::string shown = c.getMotionImageName();
+  if (shown == "crouchup.png") {
+    if (imageFinished(c)) c.changeMotion2("stand.png", "stand.png");
+    return;
+  }
+  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
+  if (landingPlays(c)) return;
+  const float ratio = c.getMaxHP() > 0 ? static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) : 1.0f;
+  if (!inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
+  showIdle(c);
+}
+
+// ---------------------------------------------------------------------------
+// Run
+
+void CharaVisitorRun::control(Chara& c) {
+  if (c.groundLine.expired()) {
+    c.changeVisitor(JUMP);
+    return;
+  }
+  if (c.isSlipCase()) c.changeVisitor(SLIP);
+  if (!runInput(c)) brake(c, true);
+  tryCrouch(c);
+  startJump(c);
+  checkPortalKey(c);
+  checkEventKey(c);
+}
+
+bool CharaVisitorRun::tryCrouch(Chara& c) {
+  return !c.groundLine.expired() && CharaVisitorStand::tryCrouch(c);
+}
+
+bool CharaVisitorRun::runInput(Chara& c) {
+  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  if (!line) return false;
+  const bool right = held(c, kRight);
+  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
+  if (c.facingLeft == right) c.turned = true;
+  c.facingLeft = !right;
+
+  const double a = std::fabs(line->getAngle());
+  const int quadrant = line->direction.quadrant();
+  // Uphill the target shrinks, downhill it grows.
+  const double g = (right ? quadrant == 1 : quadrant == 4) ? -1.0 : 1.0;
+  const double speed = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * airRatio(c);
+  const Coordinates target = unitOf(*line).scaled((g * a + 180) / (right ? 180.0 : -180.0) * speed);
+  const Coordinates d = target.scaled(1.0 / usableDivisor(line->slip, "slip"));
+  const Coordinates flow = flowOf(*line);
+
+  const double relX = c.vel.x - flow.x;
+  const bool faster = right ? relX > target.x : target.x > relX;
+  if (faster) {
+    c.vel = c.vel.minus(d);
+    return true;
+  }
+  c.vel = c.vel.plus(d);
+  auto clampAxis = [](double& v, double f, double t) {
+    if (sameSign(v - f, t) && std::fabs(v - f) > std::fabs(t)) v = f + t;
+  };
+  clampAxis(c.vel.x, flow.x, target.x);
+  clampAxis(c.vel.y, flow.y, target.y);
+  return true;
+}
+
+bool CharaVisitorRun::brake(Chara& c, bool toStand) {
+  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  if (!line || !c.frictionEnabled) return false;
+  const Coordinates flow = flowOf(*line);
+  const Coordinates rel = c.vel.minus(flow);
+  const double g = rel.y <= 0 ? 1.0 : -1.0;
+  const double d = rel.x > 0 ? 1.0 : -1.0;
+  const double a = std::fabs(line->getAngle());
+  const Coordinates b = unitOf(*line).scaled((g * a + 180) / 180 * c.getBlendedRunSpeed() *
+                                             movementConstant("RUN_COF") * airRatio(c));
+  c.vel = c.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
+  if ((c.vel.x - flow.x) * d < 0) {
+    c.vel = flow;
+    if (toStand) c.changeVisitor(STAND);
+  }
+  return true;
+}
+
+void CharaVisitorRun::updateMotion(Chara& c) {
+  if (!held(c, kLeft) && !held(c, kRight)) {
+    if (!landingPlays(c)) showIdle(c);
+    return;
+  }
+  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (c.getMotionImageName() == "turn.png" && c.findMotionImage("turn.png") && !imageFinished(c)) return;
+  c.changeMotion("run.png", "stand.png", "stand.png");
+}
+
+// ---------------------------------------------------------------------------
+// Jump
+
+void CharaVisitorJump::control(Chara& c) {
+  // The step after a ceiling hit takes no input.
+  if (c.hitCeiling) {
+    c.hitCeiling = false;
+    return;
+  }
+  airSteer(c);
+  checkPortalKey(c);
+  fastFall(c);
+  airJump(c);
+}
+
+bool CharaVisitorJump::airSteer(Chara& c) {
+  const bool right = held(c, kRight);
+  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
+  const double a = airRatio(c), w = waterFactor(c);
+  const double t = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * a * w * movementConstant("JUMP_RUN_COF");
+  const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
+  c.facingLeft = !right;
+  const double target = right ? t : -t;
+  if (right ? c.vel.x > t : c.vel.x < -t) return true;
+  c.vel.x += right ? step : -step;
+  if (sameSign(c.vel.x, target) && std::fabs(c.vel.x) > std::fabs(target)) c.vel.x = target;
+  return true;
+}
+
+bool CharaVisitorJump::fastFall(Chara& c) {
+  SolidDataFacade& facade = *SolidDataFacade::getInstance();
+  const double k = facade.getConstant("AIR_COF");
+  if (k == 0.0) return false;
+  const double terminal = c.mass * facade.getConstant("GRAVITY") / k;
+  // 1.3/60 of the nominal terminal speed per step.
+  const double change = 0.021666666666666667 * terminal;
+  const bool down = held(c, kDown);
+  if (c.vel.y >= -1.5 * terminal && down) {
+    c.vel.y -= change;
+    return true;
+  }
+  if (c.vel.y <= -terminal && !down) {
+    c.vel.y += change;
+    return true;
+  }
+  return false;
+}
+
+bool CharaVisitorJump::airJump(Chara& c) {
+  if (c.water.expired() && !c.canAirJump) return false;
+  return startJump(c);
+}
+
+void CharaVisitorJump::updateMotion(Chara& c) {
+  std::shared_ptr<Image> samaso = c.findMotionImage("samaso.png");
+  if (samaso && samaso == c.currentImage.lock()) {
+    if (samaso->finished) c.changeMotion2("fall.png", "run.png");
+    return;
+  }
+  if (c.vel.y > 0)
+    c.changeMotion("jump.png", "run.png", "stand.png");
+  else if (c.vel.y > -1)
+    c.changeMotion("samaso.png", "jump.png", "run.png");
+  else
+    c.changeMotion("fall.png", "run.png", "stand.png");
+}
+
+// ---------------------------------------------------------------------------
+// Crouch
+
+void CharaVisitorCrouch::control(Chara& c) {
+  if (c.groundLine.expired()) {
+    c.changeVisitor(JUMP);
+    return;
+  }
+  if (!held(c, kDown)) {
+    c.changeMotion("crouchup.png", "stand.png", "stand.png");
+    c.changeVisitor(STAND);
+    return;
+  }
+  if (c.isSlipCase()) {
+    c.changeVisitor(SLIP);
+    return;
+  }
+  CharaVisitorRun::brake(c, false);
+  dropThrough(c);
+}
+
+bool CharaVisitorCrouch::dropThrough(Chara& c) {
+  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  if (!line || !held(c, kDown) || !jumpKeyHeld(c) || !line->canPass) return false;
+  if (c.isHeroine()) playAt(c, "cunya_jump", false);
+  // The feet go below the line, so the landing test does not take it again.
+  c.pos.y -= 2;
+  c.changeVisitor(JUMP);
+  c.groundLine.reset();
+  c.changeMotion("samaso.png", "jump.png", "fall.png");
+  c.framesSinceJump = 0;
+  return true;
+}
+
+void CharaVisitorCrouch::updateMotion(Chara& c) {
+  std::shared_ptr<Image> shown = c.currentImage.lock();
+  if (!shown || shown->name == "samaso.png") return;
+  if (shown->name == "crouch.png") {
+    if (shown->finished && c.getMaxHP() > 0 &&
+        static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) <= 0.25f)
+      c.changeMotion("weak2.png", "stand.png", "stand.png");
+    return;
+  }
+  if (shown->name != "weak2.png") c.changeMotion("crouch.png", "jump.png", "run.png");
+}
+
+// ---------------------------------------------------------------------------
+// Slip
+
+namespace {
+constexpr int kSlipSoundId = 13579;
+}
+
+void CharaVisitorSlip::enter(Mover& m) {
+  SoundControler::getInstance()->playOwnedSE(kSlipSoundId, "slip", false, true, m.weak_from_this().lock());
+}
+
+void CharaVisitorSlip::leave(Mover& m) { SoundControler::getInstance()->stopOwnedSE(m, kSlipSoundId); }
+
+void CharaVisitorSlip::control(Chara& c) {
+  if (c.groundLine.expired()) {
+    c.changeVisitor(JUMP);
+    CharaVisitorJump::getInstance()->control(c);
+    return;
+  }
+  if (!c.isSlipCase()) c.changeVisitor(RUN);
+  slide(c);
+  jumpOff(c);
+  updateFacing(c);
+}
+
+void CharaVisitorSlip::slide(Chara& c) {
+  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  if (!line) return;
+  const double a = std::fabs(line->getAngle());
+  if (!(line->slipAngle < a && a < 90)) {
+    c.changeVisitor(RUN);
+    return;
+  }
+  Coordinates down = unitOf(*line);
+  if (down.y > 0) down = down.scaled(-1);
+  const double g = c.vel.y <= 0 ? 1.0 : -1.0;
+  const double ratio = airRatio(c), w = waterFactor(c);
+  const Coordinates target =
+      down.scaled((g * a + 180) / 180 * c.getRunSpeed() * movementConstant("RUN_COF") * ratio * w);
+  c.vel = c.vel.plus(target.scaled(ratio * w / usableDivisor(line->slip, "slip")));
+  if (c.vel.y > 0) return;
+  if (sameSign(c.vel.x, target.x) && std::fabs(c.vel.x) > std::fabs(target.x)) c.vel.x = target.x;
+  if (sameSign(c.vel.y, target.y) && std::fabs(c.vel.y) > std::fabs(target.y)) c.vel.y = target.y;
+}
+
+bool CharaVisitorSlip::jumpOff(Chara& c) {
+  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  if (!line) return false;
+  // At right angles to the slope, with half the jump speed.
+  const double n = (line->getAngle() + 90) * std::numbers::pi / 180;
+  const double j = c.getJumpVelocity() * 0.5;
+  if (!startJump(c)) return false;
+  c.vel = Coordinates(j * std::cos(n), j * std::sin(n));
+  return true;
+}
+
+void CharaVisitorSlip::updateFacing(Chara& c) {
+  if (c.hp < 0) {
+    c.facingLeft = false;
+    return;
+  }
+  if (!c.canRun) return;
+  if (!c.usingSkill) {
+    if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.facingLeft = line->direction.y >= 0;
+    return;
+  }
+  if (held(c, kLeft))
+    c.facingLeft = true;
+  else if (held(c, kRight))
+    c.facingLeft = false;
+}
+
+void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stand.png", "stand.png"); }

@@ -1,0 +1,105 @@
+// Movement states of characters. Each is a stateless singleton: everything
+// it needs lives in the character. The common step runs the state's control
+// (input and state decisions) before the forces and the collision, and the
+// motion choice after the body has moved.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "actors/MoverVisitor.h"
+#include "core/Coordinates.h"
+
+class Chara;
+class GroundLine;
+
+// Keyboard scan codes the characters' chords use.
+namespace charakeys {
+inline constexpr int kZ = 44, kX = 45, kD = 32, kC = 46, kLeftShift = 42, kEnter = 28;
+inline constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+inline constexpr int kDigit0 = 11, kDigit1 = 2;
+}  // namespace charakeys
+
+class AbstractCharaVisitor : public MoverVisitor {
+ public:
+  void step(Mover& m) override;
+  void afterStep(Mover& m) override;
+  void beforeStep(Mover& m) override;
+  void onLand(Mover& m) override;
+
+  virtual void commonStep(Chara& c);
+  virtual void updateMotion(Chara& c) = 0;
+  virtual void control(Chara& c) = 0;
+
+  // The skill button a key chord gives this step (0: none).
+  static int getPressedSkillButton(const Chara& c, bool allowJumpCancel);
+  // Jump from the jump key; false when the jump is refused.
+  static bool startJump(Chara& c);
+  static bool checkEventKey(Chara& c);
+  static bool checkPortalKey(Chara& c);
+};
+
+std::shared_ptr<AbstractCharaVisitor> charaVisitorOfKind(int kind);
+
+class CharaVisitorStand : public AbstractCharaVisitor, public Singleton<CharaVisitorStand> {
+ public:
+  std::string getName() const override { return "stand"; }
+  int getKind() const override { return STAND; }
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static void followFlow(Chara& c);
+  static bool checkRunInput(Chara& c);
+  static bool tryCrouch(Chara& c);
+};
+
+class CharaVisitorRun : public AbstractCharaVisitor, public Singleton<CharaVisitorRun> {
+ public:
+  std::string getName() const override { return "Run"; }
+  int getKind() const override { return RUN; }
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static bool tryCrouch(Chara& c);
+  // Accelerates toward the run target along the line; false without input.
+  static bool runInput(Chara& c);
+  // Slows toward the line's flow; at the reversal snaps to it (and stands).
+  static bool brake(Chara& c, bool toStand);
+};
+
+class CharaVisitorJump : public AbstractCharaVisitor, public Singleton<CharaVisitorJump> {
+ public:
+  std::string getName() const override { return "Jump"; }
+  int getKind() const override { return JUMP; }
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static bool airSteer(Chara& c);
+  static bool fastFall(Chara& c);
+  static bool airJump(Chara& c);
+};
+
+class CharaVisitorCrouch : public AbstractCharaVisitor, public Singleton<CharaVisitorCrouch> {
+ public:
+  std::string getName() const override { return "Crouch"; }
+  int getKind() const override { return CROUCH; }
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  // Down and jump on a passable line: fall through it.
+  static bool dropThrough(Chara& c);
+};
+
+class CharaVisitorSlip : public AbstractCharaVisitor, public Singleton<CharaVisitorSlip> {
+ public:
+  std::string getName() const override { return "Slip"; }
+  int getKind() const override { return SLIP; }
+  void enter(Mover& m) override;
+  void leave(Mover& m) override;
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static void slide(Chara& c);
+  static bool jumpOff(Chara& c);
+  static void updateFacing(Chara& c);
+};

@@ -1,0 +1,498 @@
+// Characters' movement states: the chord detector, the common step, the
+// change protocol, and the running, braking, steering, jumping, crouching and
+// slipping of Stand, Run, Jump, Crouch and Slip.
+#include <cmath>
+#include <map>
+
+#include "MapFixture.h"
+#include "actors/Chara.h"
+#include "actors/CharaVisitor.h"
+#include "data/SolidDataFacade.h"
+#include "audio/SoundControler.h"
+#include "data/records/CharaRecords.h"
+#include "skills/Skill.h"
+#include "support/Records.h"
+
+namespace maptest {
+namespace {
+
+using namespace charakeys;
+constexpr int kJumpKey = 46;  // C, the default jump key
+constexpr int kPortalKey = 200;
+
+// A character whose keys are set by the test.
+struct KeyedChara : Chara {
+  int getKeyHeldFrames(int key) const override {
+    auto it = heldKeys.find(key);
+    return it == heldKeys.end() ? 0 : it->second;
+  }
+  int getKeyPrevHeldFrames(int key) const override {
+    auto it = prevKeys.find(key);
+    return it == prevKeys.end() ? 0 : it->second;
+  }
+  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  void usePortal() override { ++portals; }
+  std::map<int, int> heldKeys, prevKeys;
+  std::set<int> released;
+  int portals = 0;
+};
+
+class CharaStateTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    auto f = SolidDataFacade::getInstance();
+    for (auto [n, v] : {std::pair{"RUN_COF", 1.0}, {"JUMP_RUN_COF", 0.5}, {"WATER_RUN", 0.5},
+                        {"JUMP_INTERVAL", 5.0}, {"JUMP_COF", 1.0}, {"CUNYA_MASS", 20.0},
+                        {"ADD_TEN_RATE", 1.0}, {"TEN_KEEP_FRAME", 60.0}, {"ENEMY_SDMG_FRAME", 40.0}})
+      f->setConstant(n, v);
+    makeHub();
+  }
+  // A character of run speed 10 and jump power 12 standing on `line` at x.
+  std::shared_ptr<KeyedChara> chara(const std::shared_ptr<GroundLine>& line, double x, int kind = 0) {
+    auto c = std::make_shared<KeyedChara>();
+    c->name = "moki";
+    c->runSpeed = 10;
+    c->jumpPower = 12;
+    c->footHeight = 50;
+    c->framesSinceJump = 100;
+    c->pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);
+    if (line) c->setGroundLine(line);
+    c->changeVisitor(kind);
+    return c;
+  }
+  std::shared_ptr<GroundLine> floorLine(std::initializer_list<Coordinates> points, double slip = 10,
+                                        double flow = 0, bool canPass = false) {
+    GroundData g = groundData(points, false);
+    for (GroundLineData& l : g.lines) {
+      l.slip = slip;
+      l.autoFlowSpeed = flow;
+      l.canPass = canPass;
+    }
+    return addGround(g)->lines.front();
+  }
+  // Steps of the character's movement with the counters its update keeps.
+  static void steps(Chara& c, int n) {
+    for (int i = 0; i < n; ++i) {
+      ++c.blinkCounter;
+      c.stepMovement();
+      ++c.framesSinceJump;
+    }
+  }
+  static std::string state(const Chara& c) { return c.getVisitor()->getName(); }
+};
+
+// ---------------------------------------------------------------------------
+// The chord detector
+
+struct ChordCase {
+  const char* what;
+  std::map<int, int> held;
+  std::map<int, int> prev;
+  std::set<int> released;
+  bool fullTension;
+  bool jumpCancel;
+  int expected;
+};
+
+TEST_F(CharaStateTest, ChordDetectorFollowsItsRulesInOrder) {
+  const ChordCase cases[] = {
+      {"Z and X at full tension come first", {{kZ, 1}, {kX, 1}, {kC, 1}}, {}, {}, true, true, 13},
+      {"below full tension Z is tested before X", {{kZ, 5}, {kX, 5}}, {}, {}, false, false, 9},
+      {"C only with the jump cancel", {{kC, 3}}, {}, {}, false, true, 14},
+      {"C without it gives nothing", {{kC, 3}}, {}, {}, false, false, 0},
+      {"shift and Down", {{kLeftShift, 1}, {kDown, 9}}, {}, {}, false, false, 18},
+      {"shift and Down both long", {{kLeftShift, 5}, {kDown, 5}, {kUp, 1}}, {}, {}, false, false, 0},
+      {"shift and Up", {{kLeftShift, 9}, {kUp, 4}}, {}, {}, false, false, 17},
+      {"shift and Up both long", {{kLeftShift, 6}, {kUp, 5}}, {}, {}, false, false, 0},
+      {"X held exactly 5", {{kX, 5}}, {}, {}, false, false, 1},
+      {"X held 4 without direction", {{kX, 4}}, {}, {}, false, false, 0},
+      {"X held 6", {{kX, 6}}, {}, {}, false, false, 0},
+      {"X with Up", {{kX, 4}, {kUp, 1}}, {}, {}, false, false, 2},
+      {"X with Down", {{kX, 1}, {kDown, 1}}, {}, {}, false, false, 3},
+      {"X with Left", {{kX, 2}, {kLeft, 7}}, {}, {}, false, false, 4},
+      {"X held 5 with a direction", {{kX, 5}, {kRight, 1}}, {}, {}, false, false, 0},
+      {"X tapped 3 frames", {}, {{kX, 3}}, {kX}, false, false, 1},
+      {"X released after 6 frames", {}, {{kX, 6}}, {kX}, false, false, 0},
+      {"X tapped with a direction", {{kLeft, 1}}, {{kX, 2}}, {kX}, false, false, 0},
+      {"D with Up", {{kD, 3}, {kUp, 3}}, {}, {}, false, false, 6},
+      {"Z tapped", {}, {{kZ, 1}}, {kZ}, false, false, 9},
+      {"Z with Right", {{kZ, 1}, {kRight, 1}}, {}, {}, false, false, 12},
+      {"digit 0", {{kDigit0, 300}}, {}, {}, false, false, 19},
+      {"digit 9", {{kDigit1 + 8, 40}}, {}, {}, false, false, 28},
+      {"0 before the others", {{kDigit0, 1}, {kDigit1, 1}}, {}, {}, false, false, 19},
+      {"nothing", {{kUp, 3}}, {}, {}, false, false, 0},
+  };
+  for (const ChordCase& k : cases) {
+    auto c = chara(nullptr, 0);
+    c->maxTension = 100;
+    c->tension = k.fullTension ? 100 : 99;
+    c->heldKeys = k.held;
+    c->prevKeys = k.prev;
+    c->released = k.released;
+    EXPECT_EQ(AbstractCharaVisitor::getPressedSkillButton(*c, k.jumpCancel), k.expected) << k.what;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The change protocol and landing
+
+TEST_F(CharaStateTest, ChangeVisitorInstallsByKindAndFallsBackToRun) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  EXPECT_EQ(state(*c), "stand");
+  c->changeVisitor(42);
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"呼ばれないはずのChangeVisitorです。"});
+  c->changeVisitor(MoverVisitor::CROUCH);
+  c->toAir();
+  EXPECT_EQ(state(*c), "Jump");
+  EXPECT_TRUE(std::make_shared<Chara>()->getVisitor() == CharaVisitorJump::getInstance());
+}
+
+TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
+  auto flat = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(nullptr, 300);
+  c->pos = Coordinates(300, 200);
+  int n = 0;
+  Coordinates before;
+  while (c->isInAir() && n++ < 100) {
+    before = c->pos;
+    steps(*c, 1);
+  }
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_EQ(c->getGroundLine().lock(), flat);
+  // Saved within the step, before the body takes its landing move.
+  EXPECT_EQ(c->savedPos, before);
+  EXPECT_EQ(flat->riders.size(), 1u);
+  steps(*c, 1);  // no input: the run brakes to a stand
+  EXPECT_EQ(state(*c), "stand");
+
+  auto crouching = chara(flat, 600, MoverVisitor::CROUCH);
+  crouching->getVisitor()->onLand(*crouching);
+  EXPECT_EQ(state(*crouching), "Crouch");
+  flat->slipAngle = -1;  // every line is steep now
+  crouching->getVisitor()->onLand(*crouching);
+  EXPECT_EQ(state(*crouching), "Slip");
+}
+
+TEST_F(CharaStateTest, SteppingOffALedgePullsDownByTwoThatStep) {
+  // A line of its own, with no neighbour to follow past its end.
+  auto line = std::make_shared<GroundLine>();
+  line->begin = Coordinates(0, 100);
+  line->direction = Coordinates(500, 0);
+  line->slip = 10;
+  line->slipAngle = 50;
+  auto c = chara(line, 499, MoverVisitor::RUN);
+  c->lastMove = Coordinates(5, 0);
+  c->frictionEnabled = false;
+  c->heldKeys[kRight] = 1;
+  const double y = c->pos.y;
+  steps(*c, 1);
+  EXPECT_TRUE(c->isInAir());
+  EXPECT_EQ(state(*c), "Jump");
+  EXPECT_NEAR(c->pos.y, y - 2.0, 1e-9);
+  EXPECT_DOUBLE_EQ(c->lastMove.y, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Running and braking
+
+TEST_F(CharaStateTest, RunTargetShrinksUphillAndGrowsDownhill) {
+  const double r = 30 * M_PI / 180;
+  auto slope = floorLine({{0, 0}, {1000 * std::cos(r), 1000 * std::sin(r)}});
+  slope->slipAngle = 60;
+  // The stored line is about 30 degrees: its own angle sets the factors.
+  const double a = slope->getAngle();
+  ASSERT_NEAR(a, 30, 0.1);
+  const Coordinates u = slope->direction.normalized();
+  for (auto [key, factor] : {std::pair{kRight, (180 - a) / 180}, std::pair{kLeft, -(180 + a) / 180}}) {
+    auto c = chara(slope, 300, MoverVisitor::RUN);
+    c->heldKeys[key] = 1;
+    const Coordinates target = u.scaled(10 * factor);
+    ASSERT_TRUE(CharaVisitorRun::runInput(*c));
+    EXPECT_NEAR(c->vel.x, target.x / 10, 1e-9);
+    EXPECT_NEAR(c->vel.y, target.y / 10, 1e-9);
+    for (int i = 0; i < 30; ++i) {
+      CharaVisitorRun::runInput(*c);
+      EXPECT_LE(std::fabs(c->vel.x), std::fabs(target.x) + 1e-9);
+    }
+    EXPECT_NEAR(c->vel.x, target.x, 1e-9);
+    EXPECT_EQ(c->facingLeft, key == kLeft);
+  }
+}
+
+TEST_F(CharaStateTest, ALineWithoutFrictionGivesTheWholeTargetAtOnceWithOneReport) {
+  auto line = floorLine({{0, 100}, {1000, 100}}, 10);
+  line->slip = 0;
+  auto c = chara(line, 500, MoverVisitor::RUN);
+  c->heldKeys[kRight] = 1;
+  takeLog();
+  CharaVisitorRun::runInput(*c);
+  CharaVisitorRun::runInput(*c);
+  EXPECT_EQ(c->vel, Coordinates(10, 0));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"slipが0です。その項を計算しません"});
+}
+
+TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->facingLeft = true;
+  c->heldKeys = {{kLeft, 1}, {kRight, 1}};
+  EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
+  EXPECT_FALSE(c->facingLeft);
+  EXPECT_TRUE(c->turned);
+  EXPECT_EQ(state(*c), "Run");
+  c->canRun = false;
+  c->heldKeys = {{kLeft, 1}};
+  EXPECT_FALSE(CharaVisitorStand::checkRunInput(*c));
+  EXPECT_FALSE(c->facingLeft);
+}
+
+TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
+  auto belt = floorLine({{0, 100}, {2000, 100}}, 10, 3);
+  auto c = chara(belt, 500, MoverVisitor::STAND);
+  CharaVisitorStand::followFlow(*c);
+  EXPECT_EQ(c->vel, Coordinates(3, 0));
+  EXPECT_FALSE(c->isSlipCase());
+
+  c->changeVisitor(MoverVisitor::RUN);
+  c->vel = Coordinates(13, 0);
+  int n = 0;
+  while (state(*c) == "Run" && n < 100) {
+    ++n;
+    CharaVisitorRun::brake(*c, true);
+    EXPECT_GE(c->vel.x, 3.0);
+  }
+  EXPECT_EQ(n, 11);  // 10 less by 1 each step, and the reversal on the 11th
+  EXPECT_EQ(c->vel, Coordinates(3, 0));
+  EXPECT_EQ(state(*c), "stand");
+
+  c->frictionEnabled = false;
+  c->vel = Coordinates(9, 0);
+  EXPECT_FALSE(CharaVisitorRun::brake(*c, true));
+  EXPECT_EQ(c->vel, Coordinates(9, 0));
+}
+
+TEST_F(CharaStateTest, RunningThenReleasingComesToAStandOnTheGround) {
+  auto line = floorLine({{0, 100}, {2000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->heldKeys[kRight] = 1;
+  steps(*c, 40);
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_GT(c->pos.x, 600);
+  EXPECT_DOUBLE_EQ(c->pos.y, 126);
+  c->heldKeys.clear();
+  steps(*c, 40);
+  EXPECT_EQ(state(*c), "stand");
+  EXPECT_EQ(c->lastMove, Coordinates());
+}
+
+// ---------------------------------------------------------------------------
+// Jumping
+
+TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
+  auto line = floorLine({{0, 100}, {2000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->framesSinceJump = 5;  // not above JUMP_INTERVAL
+  c->heldKeys[kJumpKey] = 1;
+  EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
+  EXPECT_FALSE(c->isInAir());
+  c->framesSinceJump = 6;
+  c->heldKeys.clear();
+  EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
+  c->heldKeys[kJumpKey] = 1;
+  EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
+  EXPECT_TRUE(c->isInAir());
+  EXPECT_EQ(state(*c), "Jump");
+  EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
+  EXPECT_EQ(c->framesSinceJump, 0);
+
+  c->framesSinceJump = 100;
+  c->submergedRate = 0.5;
+  EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
+  c->submergedRate = 0.95;
+  EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
+}
+
+TEST_F(CharaStateTest, AJumpRisesAndLandsBackInRun) {
+  auto line = floorLine({{0, 100}, {2000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->heldKeys[kJumpKey] = 1;
+  steps(*c, 1);
+  c->heldKeys.clear();
+  EXPECT_TRUE(c->isInAir());
+  EXPECT_GT(c->pos.y, 126);
+  steps(*c, 120);
+  EXPECT_FALSE(c->isInAir());
+  EXPECT_DOUBLE_EQ(c->pos.y, 126);
+}
+
+TEST_F(CharaStateTest, AirSteeringApproachesItsTargetAndLeavesFasterSpeedsAlone) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  c->heldKeys[kRight] = 1;
+  const double target = 10 * 1.0 * 0.5;  // run speed x RUN_COF x JUMP_RUN_COF
+  c->vel.x = 0;
+  EXPECT_TRUE(CharaVisitorJump::airSteer(*c));
+  EXPECT_DOUBLE_EQ(c->vel.x, target / 10);
+  for (int i = 0; i < 20; ++i) CharaVisitorJump::airSteer(*c);
+  EXPECT_DOUBLE_EQ(c->vel.x, target);
+  c->vel.x = 9;
+  CharaVisitorJump::airSteer(*c);
+  EXPECT_DOUBLE_EQ(c->vel.x, 9);
+  c->heldKeys = {{kLeft, 1}};
+  CharaVisitorJump::airSteer(*c);
+  EXPECT_DOUBLE_EQ(c->vel.x, 9 - target / 10);
+  EXPECT_TRUE(c->facingLeft);
+  EXPECT_FALSE(c->turned);
+}
+
+TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  const double terminal = 20 * kGravity / kAirCof;
+  const double change = 0.021666666666666667 * terminal;
+  c->vel.y = -terminal;
+  c->heldKeys[kDown] = 1;
+  int n = 0;
+  while (CharaVisitorJump::fastFall(*c)) ++n;
+  EXPECT_EQ(n, static_cast<int>(std::floor(0.5 * terminal / change)) + 1);
+  EXPECT_LT(c->vel.y, -1.5 * terminal);
+  c->heldKeys.clear();
+  EXPECT_TRUE(CharaVisitorJump::fastFall(*c));
+  EXPECT_NEAR(c->vel.y, -terminal - (n - 1) * change, 1e-9);
+  c->vel.y = -terminal + 0.1;
+  EXPECT_FALSE(CharaVisitorJump::fastFall(*c));
+}
+
+TEST_F(CharaStateTest, ACeilingHitSkipsTheNextControlStep) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  c->canAirJump = true;
+  c->heldKeys = {{kRight, 1}, {kJumpKey, 1}, {kDown, 1}};
+  c->hitCeiling = true;
+  c->getVisitor()->beforeStep(*c);
+  EXPECT_FALSE(c->hitCeiling);
+  EXPECT_EQ(c->vel, Coordinates());
+  c->getVisitor()->beforeStep(*c);
+  EXPECT_GT(c->vel.x, 0);
+  EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // the air jump
+}
+
+// ---------------------------------------------------------------------------
+// Crouching and drop-through
+
+TEST_F(CharaStateTest, DropThroughOnlyOnAPassableLine) {
+  auto solid = floorLine({{0, 100}, {1000, 100}});
+  auto thin = floorLine({{0, 400}, {1000, 400}}, 10, 0, true);
+  for (auto [line, passes] : {std::pair{solid, false}, std::pair{thin, true}}) {
+    auto c = chara(line, 500, MoverVisitor::CROUCH);
+    const double y = c->pos.y;
+    c->heldKeys = {{kDown, 1}, {kJumpKey, 1}};
+    steps(*c, 1);
+    EXPECT_EQ(c->isInAir(), passes);
+    EXPECT_EQ(state(*c), passes ? "Jump" : "Crouch");
+    if (passes) {
+      EXPECT_LT(c->pos.y, y - 2);
+    }
+  }
+}
+
+TEST_F(CharaStateTest, DownCrouchesAndReleasingStands) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->heldKeys[kDown] = 1;
+  steps(*c, 1);
+  EXPECT_EQ(state(*c), "Crouch");
+  c->heldKeys.clear();
+  steps(*c, 1);
+  EXPECT_EQ(state(*c), "stand");
+}
+
+// ---------------------------------------------------------------------------
+// Slipping
+
+TEST_F(CharaStateTest, SteepLinesSlideDownAndJumpOffAtRightAngles) {
+  const double r = 70 * M_PI / 180;
+  auto steep = floorLine({{0, 0}, {300 * std::cos(r), 300 * std::sin(r)}});
+  steep->slipAngle = 50;
+  auto c = chara(steep, 50, MoverVisitor::STAND);
+  steps(*c, 1);
+  EXPECT_EQ(state(*c), "Slip");
+  EXPECT_FALSE(c->facingLeft);
+  steps(*c, 3);
+  EXPECT_LT(c->vel.y, 0);  // down the slope
+  EXPECT_TRUE(c->facingLeft);
+
+  c->heldKeys[kJumpKey] = 1;
+  const double normal = (steep->getAngle() + 90) * M_PI / 180;
+  ASSERT_TRUE(CharaVisitorSlip::jumpOff(*c));
+  EXPECT_NEAR(c->vel.x, 6 * std::cos(normal), 1e-9);
+  EXPECT_NEAR(c->vel.y, 6 * std::sin(normal), 1e-9);
+  EXPECT_EQ(state(*c), "Jump");
+
+  steep->slipAngle = 80;  // no longer steep for this line
+  auto d = chara(steep, 50, MoverVisitor::SLIP);
+  CharaVisitorSlip::slide(*d);
+  EXPECT_EQ(state(*d), "Run");
+}
+
+TEST_F(CharaStateTest, SlippingOwnsItsSlideSoundUntilItLeaves) {
+  addSE("slip", "slip.wav");
+  const double r = 70 * M_PI / 180;
+  auto steep = floorLine({{0, 0}, {300 * std::cos(r), 300 * std::sin(r)}});
+  steep->slipAngle = 50;
+  auto c = chara(steep, 50, MoverVisitor::STAND);
+  const int quiet = rp->liveSounds();
+  steps(*c, 1);
+  ASSERT_EQ(state(*c), "Slip");
+  const int sliding = rp->liveSounds();
+  EXPECT_GT(sliding, quiet);
+  c->changeVisitor(MoverVisitor::SLIP);  // entered again: the sound is not doubled
+  EXPECT_EQ(rp->liveSounds(), sliding);
+  c->changeVisitor(MoverVisitor::RUN);
+  EXPECT_EQ(rp->liveSounds(), sliding - 1);
+}
+
+TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
+  addSE("hum", "hum.wav");
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  for (int kind : {MoverVisitor::NDMG, MoverVisitor::ARIAL_NDMG, MoverVisitor::DEAD, MoverVisitor::ARIAL_DEAD}) {
+    auto c = chara(line, 500, MoverVisitor::RUN);
+    SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
+    const int humming = rp->liveSounds();
+    c->usingSkill = std::make_shared<Skill>(1);
+    c->changeVisitor(MoverVisitor::STAND);
+    EXPECT_TRUE(c->usingSkill);
+    EXPECT_EQ(rp->liveSounds(), humming);
+    c->changeVisitor(kind);
+    EXPECT_FALSE(c->usingSkill) << kind;
+    EXPECT_EQ(rp->liveSounds(), humming - 1) << kind;
+  }
+}
+
+TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::STAND);
+  c->savedPos = Coordinates(1, 1);
+  c->blinkCounter = 28;
+  steps(*c, 1);  // blink 29
+  EXPECT_EQ(c->savedPos, Coordinates(1, 1));
+  steps(*c, 1);  // blink 30
+  EXPECT_EQ(c->savedPos, c->pos);
+}
+
+TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  for (int kind : {MoverVisitor::STAND, MoverVisitor::RUN, MoverVisitor::CROUCH}) {
+    auto c = chara(line, 500, kind);
+    const bool crouch = kind == MoverVisitor::CROUCH;
+    for (int frames : {9, 10}) {
+      c->heldKeys = {{kPortalKey, frames}};
+      if (crouch) c->heldKeys[kDown] = 1;
+      c->getVisitor()->beforeStep(*c);
+    }
+    EXPECT_EQ(c->portals, kind == MoverVisitor::CROUCH ? 0 : 1) << kind;
+  }
+}
+
+}  // namespace
+}  // namespace maptest
