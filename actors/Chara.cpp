@@ -5,6 +5,7 @@
 
 #include "actors/CharaVisitor.h"
 #include "audio/SoundControler.h"
+#include "map/MapMediator.h"
 #include "core/Numbers.h"
 #include "data/SaveDataManager.h"
 #include "data/records/CharaRecords.h"
@@ -144,9 +145,11 @@ void Chara::changeVisitor(int kind) {
   }
   visitor = next;
   if (kind >= MoverVisitor::NDMG && kind <= MoverVisitor::ARIAL_DEAD) {
-    // Knocked back or dying: the skill and its sounds stop at once.
+    // Knocked back or dying: the skill, its sounds and the grounds it made
+    // go at once.
     usingSkill.reset();
     SoundControler::getInstance()->stopOwnedSEs(*this);
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
 }
@@ -225,3 +228,5 @@ void Chara::updateTint() {
   }
   if (stunned && starsImage) starsImage->visible = true;
 }
+
+bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }

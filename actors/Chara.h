@@ -89,7 +89,7 @@ class Chara : public Mover {
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   bool isDown() const { return down; }
   // The movement state is the jump state.
-  bool isJumping() const { return moveStateKind == kJumpState; }
+  bool isJumping() const;
   void breakCombo() { comboCount = 0; }
   std::string getName() const { return name; }
 
@@ -112,9 +112,6 @@ class Chara : public Mover {
     framesInAir = 0;
   }
 
-  static constexpr int kJumpState = 2;
-  // The kind of the current movement state (0 Stand, 1 Run, 2 Jump, ...).
-  int moveStateKind = 0;
   bool down = false;
   std::shared_ptr<Skill> usingSkill;
   int comboCount = 0;

@@ -1,6 +1,7 @@
 // The hub's services for event commands: named characters, companions,
 // script grounds, the message board and the summoner keys.
 #include "MapObjectsFixture.h"
+#include "actors/MoverVisitor.h"
 #include "actors/Chara.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
@@ -107,6 +108,10 @@ TEST_F(MapTest, ScriptGroundsBoardAndSummonerKeys) {
   hub->deleteGroundOfOwner(*owner, 1);
   EXPECT_EQ(hub->scriptGrounds[owner->getSerial()].size(), 1u);
   hub->deleteAllGroundOfOwner(*owner);
+  EXPECT_FALSE(hub->scriptGrounds.count(owner->getSerial()));
+  // A character knocked back or dying takes the grounds it made with it.
+  hub->addGroundOfOwner(*owner, 3, std::make_shared<Ground>(data));
+  owner->changeVisitor(MoverVisitor::DEAD);
   EXPECT_FALSE(hub->scriptGrounds.count(owner->getSerial()));
 
   EXPECT_EQ(hub->getMapMessage("door"), -1);

@@ -1,5 +1,6 @@
 // Portals: the script's verdict, the pictures, the key mark and the entries.
 #include "MapObjectsFixture.h"
+#include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
@@ -107,7 +108,7 @@ TEST_F(PortalTest, AutoEntryNeedsTheStrictInsideAndIgnoresActive) {
 TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
   std::shared_ptr<Player> player = startHub("here", 1050, 250);
   auto p = portal("");
-  player->moveStateKind = Chara::kJumpState;
+  player->changeVisitor(MoverVisitor::JUMP);
   p->onEnterRequest();
   EXPECT_FALSE(gameMain.mapEntry);
   p->canJumpIn = true;
