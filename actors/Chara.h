@@ -121,6 +121,8 @@ class Chara : public Mover {
   int hp = 1;
   bool invincible = false;
   int ukemiCounter = 0;
+  // Steps of the death fade so far.
+  int deathCounter = 0;
   int level = 1;
   // The last safe position, where a character leaving the map returns.
   Coordinates savedPos;

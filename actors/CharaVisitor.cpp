@@ -7,6 +7,7 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
+#include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
@@ -106,6 +107,14 @@ std::shared_ptr<AbstractCharaVisitor> charaVisitorOfKind(int kind) {
       return CharaVisitorCrouch::getInstance();
     case MoverVisitor::SLIP:
       return CharaVisitorSlip::getInstance();
+    case MoverVisitor::NDMG:
+      return CharaVisitorNDmg::getInstance();
+    case MoverVisitor::ARIAL_NDMG:
+      return CharaVisitorArialNDmg::getInstance();
+    case MoverVisitor::DEAD:
+      return CharaVisitorDead::getInstance();
+    case MoverVisitor::ARIAL_DEAD:
+      return CharaVisitorArialDead::getInstance();
     default:
       return nullptr;
   }
@@ -331,17 +340,29 @@ bool CharaVisitorRun::runInput(Chara& c) {
   return true;
 }
 
-bool CharaVisitorRun::brake(Chara& c, bool toStand) {
+namespace {
+// Slows the character toward the line's flow by the run deceleration; false
+// without a line or with friction off. Gives the flow and the direction of
+// the relative motion before the step.
+bool decelerateOnLine(Chara& c, Coordinates& flow, double& d) {
   std::shared_ptr<GroundLine> line = c.groundLine.lock();
   if (!line || !c.frictionEnabled) return false;
-  const Coordinates flow = flowOf(*line);
+  flow = flowOf(*line);
   const Coordinates rel = c.vel.minus(flow);
   const double g = rel.y <= 0 ? 1.0 : -1.0;
-  const double d = rel.x > 0 ? 1.0 : -1.0;
+  d = rel.x > 0 ? 1.0 : -1.0;
   const double a = std::fabs(line->getAngle());
   const Coordinates b = unitOf(*line).scaled((g * a + 180) / 180 * c.getBlendedRunSpeed() *
                                              movementConstant("RUN_COF") * airRatio(c));
   c.vel = c.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
+  return true;
+}
+}  // namespace
+
+bool CharaVisitorRun::brake(Chara& c, bool toStand) {
+  Coordinates flow;
+  double d = 0.0;
+  if (!decelerateOnLine(c, flow, d)) return false;
   if ((c.vel.x - flow.x) * d < 0) {
     c.vel = flow;
     if (toStand) c.changeVisitor(STAND);
@@ -545,3 +566,158 @@ void CharaVisitorSlip::updateFacing(Chara& c) {
 }
 
 void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stand.png", "stand.png"); }
+
+// ---------------------------------------------------------------------------
+// Knock-back and death
+
+namespace {
+
+// Counts the flinch and (while stunned) the stun timer down; true when both
+// have run out.
+bool countDownTimers(Chara& c) {
+  if (c.flinchTimer != 0) --c.flinchTimer;
+  if (c.isStunned() && c.stunTimer != 0) --c.stunTimer;
+  return c.flinchTimer == 0 && c.stunTimer == 0;
+}
+
+// Knocked down on the back or on the front, about half each.
+void showKnockDown(Chara& c) {
+  if (gameRand() % 2 != 0)
+    c.changeMotion("downrot.png", "sdmg.png", "dmg.png");
+  else
+    c.changeMotion("adownrot.png", "sdmg.png", "dmg.png");
+}
+
+bool isMotion(const Chara& c, std::initializer_list<const char*> names) {
+  const std::string shown = c.getMotionImageName();
+  for (const char* n : names) {
+    if (shown == n) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CharaVisitorNDmg::countDown(Chara& c) {
+  if (!countDownTimers(c)) return;
+  c.flinchHits = 0;
+  c.changeVisitor(RUN);
+  c.startUkemi();
+}
+
+void CharaVisitorNDmg::slideFriction(Chara& c) {
+  Coordinates flow;
+  double d = 0.0;
+  decelerateOnLine(c, flow, d);
+}
+
+void CharaVisitorNDmg::control(Chara& c) {
+  countDown(c);
+  if (c.groundLine.expired()) return;
+  slideFriction(c);
+}
+
+void CharaVisitorNDmg::onLand(Mover& m) {
+  Chara& c = asChara(m);
+  if (!c.groundLine.expired()) c.changeVisitor(NDMG);
+}
+
+void CharaVisitorNDmg::updateMotion(Chara& c) {
+  if (c.isStunned()) {
+    if (isMotion(c, {"kzrot.png", "downrot.png", "adownrot.png"})) {
+      if (!imageFinished(c)) return;
+      if (c.getMotionImageName() == "adownrot.png")
+        c.changeMotion("adown.png", "sdmg.png", "dmg.png");
+      else
+        c.changeMotion("down.png", "sdmg.png", "dmg.png");
+      if (c.isHeroine()) playAt(c, "down", false);
+    } else if (c.wasHit) {
+      c.wasHit = false;
+      c.changeMotion("kzrot.png", "sdmg.png", "dmg.png");
+    }
+    return;
+  }
+  // The damage motion chosen at the start of the knock-back stays.
+  if (isMotion(c, {"dmg.png", "bdmg.png", "crdmg.png", "crbdmg.png"})) return;
+  const double facing = c.facingLeft ? -1.0 : 1.0;
+  const double vx = c.vel.x > 0 ? 1.0 : -1.0;
+  // Pushed the way it faces: hit from behind.
+  const bool back = facing * vx > 0;
+  const bool crouched = !c.groundLine.expired() && held(c, kDown);
+  if (back && crouched)
+    c.changeMotion("crbdmg.png", "crdmg.png", "dmg.png");
+  else if (back)
+    c.changeMotion("bdmg.png", "dmg.png", "stand.png");
+  else if (crouched)
+    c.changeMotion("crdmg.png", "dmg.png", "stand.png");
+  else
+    c.changeMotion("dmg.png", "stand.png", "stand.png");
+}
+
+void CharaVisitorArialNDmg::countDown(Chara& c) {
+  if (!countDownTimers(c)) return;
+  c.flinchHits = 0;
+  c.changeVisitor(JUMP);
+  c.startUkemi();
+  c.changeMotion("samaso.png", "fall.png", "run.png");
+}
+
+void CharaVisitorArialNDmg::control(Chara& c) { countDown(c); }
+
+void CharaVisitorArialNDmg::onLand(Mover& m) {
+  Chara& c = asChara(m);
+  c.changeVisitor(NDMG);
+  if (!c.isStunned()) return;
+  c.onStunned();
+  showKnockDown(c);
+}
+
+void CharaVisitorArialNDmg::updateMotion(Chara& c) {
+  if (!c.isStunned()) return CharaVisitorNDmg::getInstance()->updateMotion(c);
+  if (!c.groundLine.expired()) {
+    c.wasHit = false;
+    showKnockDown(c);
+    return;
+  }
+  if (c.wasHit) {
+    c.wasHit = false;
+    const double a = c.vel.angle();
+    if (std::fabs(a) < 45 || std::fabs(a) > 135)
+      c.changeMotion("nflow.png", "sdmg.png", "dmg.png");
+    else if (a > 0)
+      c.changeMotion("udmg.png", "sdmg.png", "dmg.png");
+    else
+      c.changeMotion("flowing.png", "sdmg.png", "dmg.png");
+    return;
+  }
+  if (!imageFinished(c)) return;
+  const std::string shown = c.getMotionImageName();
+  if (shown == "nflow.png" || shown == "udmg2flowing.png")
+    c.changeMotion("flowing.png", "sdmg.png", "dmg.png");
+  else if (shown == "udmg.png")
+    c.changeMotion("udmg2flowing.png", "sdmg.png", "dmg.png");
+}
+
+// No forces, no ground following, no collisions: the body stays put.
+void CharaVisitorDead::commonStep(Chara& c) { control(c); }
+
+void CharaVisitorDead::control(Chara& c) {
+  const int frames = truncToInt(movementConstant("DEAD_FRAME"));
+  // Compared as unsigned, as the counter is.
+  if (static_cast<unsigned>(c.deathCounter) < static_cast<unsigned>(frames)) {
+    const int before = c.deathCounter++;
+    c.alpha = static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255);
+  } else {
+    c.down = true;
+  }
+}
+
+void CharaVisitorDead::updateMotion(Chara& c) { c.changeMotion("dmg.png", "stand.png", "stand.png"); }
+
+void CharaVisitorArialDead::control(Chara& c) { CharaVisitorDead::getInstance()->control(c); }
+void CharaVisitorArialDead::updateMotion(Chara& c) { CharaVisitorArialNDmg::getInstance()->updateMotion(c); }
+
+void CharaVisitorArialDead::onLand(Mover& m) {
+  Chara& c = asChara(m);
+  if (!c.groundLine.expired()) c.changeVisitor(DEAD);
+}

@@ -103,3 +103,51 @@ class CharaVisitorSlip : public AbstractCharaVisitor, public Singleton<CharaVisi
   static bool jumpOff(Chara& c);
   static void updateFacing(Chara& c);
 };
+
+// Knocked back on the ground: the timers count down, the body slides to a
+// halt, and the damage motion shows where the hit came from.
+class CharaVisitorNDmg : public AbstractCharaVisitor, public Singleton<CharaVisitorNDmg> {
+ public:
+  std::string getName() const override { return "NDmg"; }
+  int getKind() const override { return NDMG; }
+  void onLand(Mover& m) override;
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static void countDown(Chara& c);
+  // Run's braking without the snap to the flow or the change of state.
+  static void slideFriction(Chara& c);
+};
+
+// Knocked back in the air: flying, tumbling, and knocked down on landing
+// when stunned.
+class CharaVisitorArialNDmg : public AbstractCharaVisitor, public Singleton<CharaVisitorArialNDmg> {
+ public:
+  std::string getName() const override { return "ArialNDmg"; }
+  int getKind() const override { return ARIAL_NDMG; }
+  void onLand(Mover& m) override;
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+
+  static void countDown(Chara& c);
+};
+
+// Dying on the ground: the body stays and fades out, then is down.
+class CharaVisitorDead : public AbstractCharaVisitor, public Singleton<CharaVisitorDead> {
+ public:
+  std::string getName() const override { return "Dead"; }
+  int getKind() const override { return DEAD; }
+  void commonStep(Chara& c) override;
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+};
+
+// Dying in the air: falls while fading and stops where it lands.
+class CharaVisitorArialDead : public AbstractCharaVisitor, public Singleton<CharaVisitorArialDead> {
+ public:
+  std::string getName() const override { return "ArialDead"; }
+  int getKind() const override { return ARIAL_DEAD; }
+  void onLand(Mover& m) override;
+  void control(Chara& c) override;
+  void updateMotion(Chara& c) override;
+};

@@ -1,6 +1,7 @@
 // Characters' movement states: the chord detector, the common step, the
 // change protocol, and the running, braking, steering, jumping, crouching and
 // slipping of Stand, Run, Jump, Crouch and Slip.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -9,6 +10,8 @@
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
 #include "audio/SoundControler.h"
+#include "core/Random.h"
+#include "graphics/Image.h"
 #include "data/records/CharaRecords.h"
 #include "skills/Skill.h"
 #include "support/Records.h"
@@ -492,6 +495,236 @@ TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
     }
     EXPECT_EQ(c->portals, kind == MoverVisitor::CROUCH ? 0 : 1) << kind;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Knock-back and death
+
+class CharaDamageTest : public CharaStateTest {
+ protected:
+  void SetUp() override {
+    CharaStateTest::SetUp();
+    auto f = SolidDataFacade::getInstance();
+    for (auto [n, v] : {std::pair{"UKEMI_FRAME", 30.0}, {"DEAD_FRAME", 60.0}}) f->setConstant(n, v);
+  }
+  // Gives the character the motion pictures of the damage and death states.
+  void giveMotions(Chara& c) {
+    std::shared_ptr<Mover> self = c.weak_from_this().lock();
+    for (const char* file : {"stand.png", "dmg.png", "bdmg.png", "crdmg.png", "crbdmg.png", "sdmg.png", "kzrot.png",
+                             "downrot.png", "adownrot.png", "down.png", "adown.png", "nflow.png", "udmg.png",
+                             "udmg2flowing.png", "flowing.png", "samaso.png"})
+      c.motionImages[file] = makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0);
+  }
+  static void finishMotion(Chara& c) { c.currentImage.lock()->finished = true; }
+};
+
+TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::NDMG);
+  c->flinchTimer = 3;
+  c->flinchHits = 2;
+  c->hitsSinceRecovery = 4;
+  c->vel = Coordinates(8, 0);
+  for (int i = 1; i <= 2; ++i) {
+    c->getVisitor()->beforeStep(*c);
+    EXPECT_EQ(state(*c), "NDmg") << i;
+    EXPECT_EQ(c->vel.x, 8.0 - i) << i;  // slowed by the run deceleration / slip, no snap
+  }
+  c->getVisitor()->beforeStep(*c);
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_EQ(c->vel.x, 5.0);
+  EXPECT_EQ(c->invincibilityTimer, 30);
+  EXPECT_EQ(c->flinchHits, 0);
+  EXPECT_EQ(c->hitsSinceRecovery, 0);
+
+  // The slide passes the flow without snapping to it or standing.
+  c->changeVisitor(MoverVisitor::NDMG);
+  c->flinchTimer = 50;
+  c->vel = Coordinates(0.5, 0);
+  CharaVisitorNDmg::slideFriction(*c);
+  EXPECT_EQ(c->vel.x, -0.5);
+  EXPECT_EQ(state(*c), "NDmg");
+}
+
+TEST_F(CharaDamageTest, AStunOutlastsTheKnockBackAndCountsOnlyWhileStunned) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::NDMG);
+  c->stunned = true;
+  c->stunTimer = 5;
+  for (int i = 0; i < 4; ++i) c->getVisitor()->beforeStep(*c);
+  EXPECT_EQ(state(*c), "NDmg");
+  c->getVisitor()->beforeStep(*c);
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_FALSE(c->stunned);
+
+  // Not stunned, a stun timer left over holds the knock-back.
+  c->changeVisitor(MoverVisitor::ARIAL_NDMG);
+  c->stunTimer = 2;
+  for (int i = 0; i < 3; ++i) c->getVisitor()->beforeStep(*c);
+  EXPECT_EQ(state(*c), "ArialNDmg");
+  EXPECT_EQ(c->stunTimer, 2);
+}
+
+TEST_F(CharaDamageTest, AirKnockBackEndsInJumpWithTheRecoveryFlip) {
+  auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
+  giveMotions(*c);
+  c->flinchTimer = 1;
+  c->getVisitor()->beforeStep(*c);
+  EXPECT_EQ(state(*c), "Jump");
+  EXPECT_EQ(c->invincibilityTimer, 30);
+  EXPECT_EQ(c->getMotionImageName(), "samaso.png");
+}
+
+TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGoesDown) {
+  addSE("down", "down.wav");
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  for (int draw : {1, 2}) {
+    for (bool heroine : {false, true}) {
+      setRandomSource([draw] { return draw; });
+      auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
+      if (heroine) c->name = "duzi";
+      giveMotions(*c);
+      c->flinchTimer = 20;
+      c->getVisitor()->onLand(*c);
+      EXPECT_EQ(state(*c), "NDmg");
+      EXPECT_EQ(c->flinchTimer, 20);
+
+      c->changeVisitor(MoverVisitor::ARIAL_NDMG);
+      c->stunned = true;
+      c->getVisitor()->onLand(*c);
+      const bool back = draw % 2 != 0;
+      EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
+      auto plays = [this] {
+        return std::count_if(rp->calls().begin(), rp->calls().end(), [](const auto& k) { return k.name == "play"; });
+      };
+      SoundControler::getInstance()->update();  // a sound plays once per step
+      const auto quiet = plays();
+      c->getVisitor()->afterStep(*c);  // still rolling
+      EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
+      finishMotion(*c);
+      c->getVisitor()->afterStep(*c);
+      EXPECT_EQ(c->getMotionImageName(), back ? "down.png" : "adown.png");
+      EXPECT_EQ(plays(), quiet + (heroine ? 1 : 0)) << heroine;
+    }
+  }
+  resetRandomSource();
+}
+
+struct DamageMotionCase {
+  bool facingLeft;
+  double vx;
+  bool crouched;
+  const char* expected;
+};
+
+TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  const DamageMotionCase cases[] = {
+      {false, -5, false, "dmg.png"},    {false, 5, false, "bdmg.png"},   {true, -5, false, "bdmg.png"},
+      {true, 0, false, "bdmg.png"},     {true, 5, false, "dmg.png"},     {false, -5, true, "crdmg.png"},
+      {false, 5, true, "crbdmg.png"},
+  };
+  for (const DamageMotionCase& k : cases) {
+    auto c = chara(line, 500, MoverVisitor::NDMG);
+    giveMotions(*c);
+    c->changeMotion("stand.png", "stand.png", "stand.png");
+    c->facingLeft = k.facingLeft;
+    c->vel = Coordinates(k.vx, 0);
+    if (k.crouched) c->heldKeys[kDown] = 1;
+    c->getVisitor()->afterStep(*c);
+    EXPECT_EQ(c->getMotionImageName(), k.expected) << k.facingLeft << " " << k.vx << " " << k.crouched;
+    c->facingLeft = !k.facingLeft;
+    c->getVisitor()->afterStep(*c);
+    EXPECT_EQ(c->getMotionImageName(), k.expected) << "kept";
+  }
+  // Stunned, a new hit spins the character unless it is lying down.
+  auto c = chara(line, 500, MoverVisitor::NDMG);
+  giveMotions(*c);
+  c->stunned = true;
+  c->changeMotion("dmg.png", "dmg.png", "dmg.png");
+  c->getVisitor()->afterStep(*c);
+  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
+  c->wasHit = true;
+  c->getVisitor()->afterStep(*c);
+  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
+  EXPECT_FALSE(c->wasHit);
+}
+
+struct FlightCase {
+  Coordinates vel;
+  const char* hit;
+  const char* next;
+};
+
+TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
+  const FlightCase cases[] = {
+      {{10, 2}, "nflow.png", "flowing.png"},   {{-10, -2}, "nflow.png", "flowing.png"},
+      {{1, 10}, "udmg.png", "udmg2flowing.png"}, {{1, -10}, "flowing.png", "flowing.png"},
+  };
+  for (const FlightCase& k : cases) {
+    auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
+    giveMotions(*c);
+    c->stunned = true;
+    c->wasHit = true;
+    c->vel = k.vel;
+    c->getVisitor()->afterStep(*c);
+    EXPECT_EQ(c->getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
+    EXPECT_FALSE(c->wasHit);
+    c->getVisitor()->afterStep(*c);
+    EXPECT_EQ(c->getMotionImageName(), k.hit) << "not finished yet";
+    finishMotion(*c);
+    c->getVisitor()->afterStep(*c);
+    EXPECT_EQ(c->getMotionImageName(), k.next) << k.vel.x << "," << k.vel.y;
+  }
+}
+
+TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::DEAD);
+  giveMotions(*c);
+  const Coordinates at = c->pos;
+  c->lastMove = Coordinates(3, 0);
+  std::vector<int> alphas;
+  for (int i = 1; i <= 61; ++i) {
+    c->stepMovement();
+    alphas.push_back(c->alpha);
+    EXPECT_EQ(c->down, i == 61) << i;
+  }
+  EXPECT_EQ(alphas[0], 255);
+  EXPECT_EQ(alphas[30], 127);
+  EXPECT_EQ(alphas[59], 4);
+  EXPECT_EQ(alphas[60], 4);
+  EXPECT_EQ(c->pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
+  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
+  EXPECT_EQ(c->deathCounter, 60);
+}
+
+TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(nullptr, 500, MoverVisitor::ARIAL_DEAD);
+  c->pos = Coordinates(500, 220);
+  c->frictionEnabled = false;
+  giveMotions(*c);
+  int n = 0;
+  while (state(*c) == "ArialDead" && n < 100) {
+    ++n;
+    c->stepMovement();
+  }
+  ASSERT_EQ(state(*c), "Dead");
+  EXPECT_EQ(c->deathCounter, n);
+  EXPECT_GT(n, 1);
+  EXPECT_LT(c->alpha, 255);
+  const double ground = line->getGroundPointAtX(500).y;
+  const double landedY = c->pos.y;
+  EXPECT_GE(landedY, ground);
+  // The move carried in from the fall plays out once; then the body stays.
+  c->stepMovement();
+  const Coordinates rest = c->pos;
+  c->stepMovement();
+  c->stepMovement();
+  EXPECT_EQ(c->pos, rest);
+  EXPECT_GE(rest.y, ground);
+  EXPECT_EQ(c->deathCounter, n + 3);
 }
 
 }  // namespace
