@@ -154,9 +154,12 @@ void Chara::changeVisitor(int kind) {
   next->enter(*this);
 }
 
-void Chara::stepMovement() {
+void Chara::takeLastMove() {
   vel = lastMove;
   lastMove = Coordinates();
+}
+
+void Chara::moveByState() {
   turned = false;
   // The state may be replaced during the step: hold the one stepping.
   std::shared_ptr<MoverVisitor> stepping = visitor;
@@ -167,8 +170,131 @@ void Chara::stepMovement() {
     // Far below the map a character freezes.
     vel = lastMove = Coordinates();
   }
+}
+
+void Chara::stepMovement() {
+  takeLastMove();
+  moveByState();
   std::shared_ptr<MoverVisitor> current = visitor;
   current->afterStep(*this);
+}
+
+// ---------------------------------------------------------------------------
+// The character's frame
+
+void Chara::updateStep() {
+  ++framesAlive;
+  if (std::shared_ptr<GroundLine> line = groundLine.lock()) lastGroundLine = line;
+  ++blinkCounter;
+  if (invincibilityTimer > 0) --invincibilityTimer;
+  // A placeholder only counts.
+  if (name == "null" || name.empty()) return;
+  stepFadeIn();
+  stepFadeOut();
+
+  if (std::shared_ptr<Mover> holder = carrier.lock()) {
+    // Carried: the carrier decides where the character is, and a skill
+    // cannot go on.
+    groundLine.reset();
+    facingLeft = holder->facingLeft;
+    pos = holder->pos;
+    if (usingSkill) {
+      initParam();
+      usingSkill.reset();
+    }
+    return;
+  }
+
+  takeLastMove();
+  stepInput();
+  if (!usingSkill) ++framesSinceSkill;
+  if (framesSinceSkill > 300) skillAfterglow = 0.0;
+  checkTouchEvents();
+
+  if (kbCancelRequest) {
+    kbCancelRequest = false;
+    const int kind = visitor->getKind();
+    if (kind == MoverVisitor::NDMG)
+      changeVisitor(MoverVisitor::RUN);
+    else if (kind == MoverVisitor::ARIAL_NDMG)
+      changeVisitor(MoverVisitor::JUMP);
+  }
+  moveByState();
+  stepMotion();
+
+  ++framesSinceJump;
+  if (tension == getMaxTension()) addTension(0);
+  stepComboAndTension();
+
+  const int kind = visitor->getKind();
+  if (!isHeroine() && hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
+    onDefeated();
+    changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
+  }
+}
+
+void Chara::stepMotion() {
+  if (eventMotion) {
+    if (!motionDrawInfo) {
+      logLine("pMotionDrawInfoがありません");
+      return;
+    }
+    if (motionDrawInfo->counter == 0) startMotionImage(motionDrawInfo->name);
+    ++motionDrawInfo->counter;
+    isMotionFinished();
+    return;
+  }
+  std::shared_ptr<MoverVisitor> current = visitor;
+  current->afterStep(*this);
+}
+
+void Chara::stepComboAndTension() {
+  if (chainRunning) {
+    if (chainTimer > 0 && --chainTimer == 0) breakCombo();
+    return;
+  }
+  if (inEventState()) return;
+  if (exCoolDown > 0) {
+    const double coolFrames = movementConstant("EX_COOL_FRAME");
+    if (coolFrames != 0.0) {
+      exTensionLevel -= getMaxTension() / coolFrames;
+    } else if (!exCoolReported) {
+      // Without cool-down frames the level stays; said once.
+      logLine("EX_COOL_FRAMEが0です。テンションの目標を下げません");
+      exCoolReported = true;
+    }
+    addTension(static_cast<int>(exTensionLevel - tension));
+    if (--exCoolDown == 0) setTension(0);
+    return;
+  }
+  if (tensionKeepTimer > 0)
+    --tensionKeepTimer;
+  else
+    addTension(-truncToInt(movementConstant("TEN_DOWN_PER_FRAME")));
+}
+
+void Chara::breakCombo() {
+  chainRunning = false;
+  addComboCount(-comboCount);
+  addComboDamage(-comboDamage);
+  tensionKeepTimer = truncToInt(movementConstant("TEN_KEEP_FRAME"));
+  chainHistory.clear();
+  for (auto& [button, skill] : skills) {
+    if (skill) skill->comboUseCount = 0;
+  }
+}
+
+void Chara::startMotionImage(const std::string& motion) {
+  hide();
+  changeMotion(motion, "stand.png", "stand.png");
+}
+
+bool Chara::isMotionFinished() {
+  if (!eventMotion) return true;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!motionDrawInfo || motionDrawInfo->loop || !shown) return false;
+  if (shown->finished) stopMotion();
+  return shown->paused;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 // EX cool-down and chain timers.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "actors/Mover.h"
 #include "skills/Skill.h"
@@ -56,6 +58,10 @@ class Chara : public Mover {
   // body moves (unless frozen), and the state current by then picks the
   // motion image.
   void stepMovement();
+  // The pieces of stepMovement, for the full step that runs input and
+  // skills in between.
+  void takeLastMove();
+  void moveByState();
   // Back to the state without skill modifiers.
   void initParam();
   bool isHeroine() const { return name == "duzi"; }
@@ -90,12 +96,27 @@ class Chara : public Mover {
   bool isDown() const { return down; }
   // The movement state is the jump state.
   bool isJumping() const;
-  void breakCombo() { comboCount = 0; }
+  // Ends the combo chain: counts back to 0 through the overrides, tension
+  // held again for a while, the chain's history forgotten.
+  void breakCombo();
+  virtual void addComboCount(int n) { comboCount += n; }
+  // The heroine sums the damage of her combo; others keep none.
+  virtual void addComboDamage(int /*n*/) {}
   std::string getName() const { return name; }
 
-  // The character's own step (input, skill, attacks, movement state). For
-  // now nothing: the characters' steps come with the characters.
-  virtual void updateStep() {}
+  // One field frame of the character: counters, fade-in, following a
+  // carrier, input, skill counters, touch events, the movement state, the
+  // motion, combo and tension timers, and defeat.
+  virtual void updateStep();
+  // The heroine reads the keyboard, an enemy its AI.
+  virtual void stepInput() {}
+  virtual void stepFadeOut() {}
+  // Called once when the hit points reach 0, before the death states.
+  virtual void onDefeated() {}
+  // Shows an event's motion from its start.
+  virtual void startMotionImage(const std::string& motion);
+  // Whether the event's motion has played out (stopping it when it has).
+  bool isMotionFinished();
   // In the event states: does the character stand in a trigger.
   virtual void checkTouchEvents() {}
   // The fade-in of a character appearing: from transparent to opaque over
@@ -180,6 +201,23 @@ class Chara : public Mover {
   bool kbCancelRequest = false;
   int runSpeedOverride = -1;
   int pendingTension = 0;
+  int framesSinceSkill = 0;
+  bool chainRunning = false;
+  int comboDamage = 0;
+  // Tension aimed at during the EX cool-down.
+  double exTensionLevel = 0.0;
+  // An event plays a motion of its choosing.
+  bool eventMotion = false;
+  struct MotionDrawInfo {
+    std::string name;
+    int counter = 0;
+    bool loop = false;
+  };
+  std::shared_ptr<MotionDrawInfo> motionDrawInfo;
+  // Skills by button code.
+  std::map<int, std::shared_ptr<Skill>> skills;
+  // Skills used in the open combo chain.
+  std::vector<std::weak_ptr<Skill>> chainHistory;
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
 
@@ -188,4 +226,9 @@ class Chara : public Mover {
   // knock-back and stun timers.
   void updateTint();
   bool stunFramesReported = false;
+  bool exCoolReported = false;
+  // The event's motion, else the state's.
+  void stepMotion();
+  // The chain timer, or outside events the EX cool-down or tension decay.
+  void stepComboAndTension();
 };

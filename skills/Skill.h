@@ -14,4 +14,6 @@ class Skill : public GameSpeedChanger {
   int button;
   // As the skill's script set it with setSlow.
   int speedDivisor = 1;
+  // Uses within the owner's open combo chain.
+  int comboUseCount = 0;
 };

@@ -9,6 +9,7 @@
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
+#include "game/GameMain.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
 #include "graphics/Image.h"
@@ -725,6 +726,182 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   EXPECT_EQ(c->pos, rest);
   EXPECT_GE(rest.y, ground);
   EXPECT_EQ(c->deathCounter, n + 3);
+}
+
+// ---------------------------------------------------------------------------
+// The character's frame
+
+class CharaUpdateTest : public CharaDamageTest {
+ protected:
+  void SetUp() override {
+    CharaDamageTest::SetUp();
+    auto f = SolidDataFacade::getInstance();
+    for (auto [n, v] : {std::pair{"TEN_KEEP_FRAME", 3.0}, {"TEN_DOWN_PER_FRAME", 2.0}, {"EX_COOL_FRAME", 4.0}})
+      f->setConstant(n, v);
+  }
+  void TearDown() override {
+    gameMain.stateKind = GameMain::FIELD;
+    CharaDamageTest::TearDown();
+  }
+  std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
+    auto c = chara(line, 500, MoverVisitor::STAND);
+    c->maxTension = 100;
+    c->tension = 50;
+    c->tensionKeepTimer = 3;
+    return c;
+  }
+};
+
+TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = tense(line);
+  std::vector<int> seen;
+  for (int i = 0; i < 5; ++i) {
+    c->updateStep();
+    seen.push_back(c->tension);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
+
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  c->updateStep();
+  EXPECT_EQ(c->tension, 46);
+
+  // In an event the chain timer still runs out and ends the combo.
+  c->chainRunning = true;
+  c->chainTimer = 2;
+  c->comboCount = 7;
+  c->tensionKeepTimer = 0;
+  auto skill = std::make_shared<Skill>(1);
+  skill->comboUseCount = 3;
+  c->skills[1] = skill;
+  c->chainHistory.push_back(skill);
+  c->updateStep();
+  EXPECT_TRUE(c->chainRunning);
+  c->updateStep();
+  EXPECT_FALSE(c->chainRunning);
+  EXPECT_EQ(c->comboCount, 0);
+  EXPECT_EQ(c->tensionKeepTimer, 3);
+  EXPECT_TRUE(c->chainHistory.empty());
+  EXPECT_EQ(skill->comboUseCount, 0);
+  EXPECT_EQ(c->tension, 46);
+}
+
+TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsThePending) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = tense(line);
+  c->tension = 100;
+  c->exTensionLevel = 100;
+  c->exCoolDown = 4;
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    c->updateStep();
+    seen.push_back(c->tension);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{75, 50, 25, 0}));
+  EXPECT_EQ(c->exCoolDown, 0);
+
+  c->tension = 100;
+  c->pendingTension = 9;
+  c->updateStep();
+  EXPECT_EQ(c->pendingTension, 0);
+
+  // Without cool-down frames the level stays where it was, said once.
+  SolidDataFacade::getInstance()->setConstant("EX_COOL_FRAME", 0.0);
+  resetMoverConstants();
+  auto d = tense(line);
+  d->exTensionLevel = 30;
+  d->exCoolDown = 5;
+  d->updateStep();
+  d->updateStep();
+  EXPECT_EQ(d->tension, 30);
+  const std::vector<std::string> log = takeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "EX_COOL_FRAMEが0です。テンションの目標を下げません"), 1);
+}
+
+TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  c->name = "null";
+  c->invincibilityTimer = 2;
+  const Coordinates at = c->pos;
+  c->updateStep();
+  EXPECT_EQ(c->framesAlive, 1);
+  EXPECT_EQ(c->invincibilityTimer, 1);
+  EXPECT_EQ(c->pos, at);
+  EXPECT_EQ(c->fadeInCounter, 0);
+
+  auto holder = chara(line, 300, MoverVisitor::STAND);
+  auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
+  carried->attachToCarrier(holder, true);
+  holder->facingLeft = true;
+  carried->usingSkill = std::make_shared<Skill>(2);
+  carried->canRun = false;
+  carried->updateStep();
+  EXPECT_EQ(carried->pos, holder->pos);
+  EXPECT_TRUE(carried->facingLeft);
+  EXPECT_FALSE(carried->usingSkill);
+  EXPECT_TRUE(carried->canRun);
+  EXPECT_EQ(carried->framesSinceJump, 100);  // no timer step
+}
+
+TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheStep) {
+  auto line = floorLine({{0, 100}, {1000, 100}});
+  auto c = chara(line, 500, MoverVisitor::NDMG);
+  c->flinchTimer = 40;
+  c->kbCancelRequest = true;
+  c->heldKeys[kRight] = 1;  // running on, not braking to a stand
+  c->updateStep();
+  EXPECT_EQ(state(*c), "Run");
+  EXPECT_FALSE(c->kbCancelRequest);
+  EXPECT_EQ(c->invincibilityTimer, 0);  // no recovery invincibility
+
+  auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
+  air->pos = Coordinates(500, 600);
+  air->flinchTimer = 40;
+  air->kbCancelRequest = true;
+  air->updateStep();
+  EXPECT_EQ(state(*air), "Jump");
+
+  for (bool heroine : {false, true}) {
+    auto ground = chara(line, 500, MoverVisitor::STAND);
+    auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
+    falling->pos = Coordinates(500, 600);
+    for (const auto& k : {ground, falling}) {
+      if (heroine) k->name = "duzi";
+      k->hp = 0;
+      k->updateStep();
+    }
+    EXPECT_EQ(state(*ground), heroine ? "stand" : "Dead");
+    EXPECT_EQ(state(*falling), heroine ? "Jump" : "ArialDead");
+  }
+}
+
+TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  c->pos = Coordinates(500, -1000);
+  c->lastMove = Coordinates(4, -9);
+  c->updateStep();
+  EXPECT_EQ(c->pos, Coordinates(500, -1000));
+  EXPECT_EQ(c->vel, Coordinates());
+  EXPECT_EQ(c->lastMove, Coordinates());
+}
+
+TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  giveMotions(*c);
+  c->eventMotion = true;
+  c->updateStep();
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"pMotionDrawInfoがありません"});
+
+  c->motionDrawInfo = std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
+  c->updateStep();
+  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
+  EXPECT_EQ(c->motionDrawInfo->counter, 1);
+  EXPECT_FALSE(c->isMotionFinished());
+  finishMotion(*c);
+  c->updateStep();
+  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");  // not the jump state's motion
+  EXPECT_TRUE(c->isMotionFinished());
 }
 
 }  // namespace
