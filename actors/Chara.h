@@ -1,6 +1,6 @@
-// A character. For now its body, its facing as drawn, and what the game
-// states read and reset: the down flag, the running skill, the combo and the
-// EX cool-down and chain timers.
+// A character: a body with statistics, hit points, tension and the combo
+// chain, stepped each frame by the map through its movement states. The
+// heroine, enemies, companions and map characters supply input and events.
 #pragma once
 
 #include <map>
