@@ -49,21 +49,26 @@ long windowPid(Window w) {
   return pid;
 }
 
-Window findWindow(Window parent, long pid) {
+// The first viewable window below `parent`, depth first, that `wanted` accepts.
+template <class Wanted>
+Window findViewable(Window parent, const Wanted& wanted) {
   Window root, up, *children = nullptr;
   unsigned n = 0;
   if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
   Window found = 0;
   for (unsigned i = 0; i < n && !found; ++i) {
     XWindowAttributes a;
-    if (windowPid(children[i]) == pid && XGetWindowAttributes(display, children[i], &a) &&
-        a.map_state == IsViewable)
+    if (wanted(children[i]) && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
       found = children[i];
     else
-      found = findWindow(children[i], pid);
+      found = findViewable(children[i], wanted);
   }
   if (children) XFree(children);
   return found;
+}
+
+Window findWindow(Window parent, long pid) {
+  return findViewable(parent, [pid](Window w) { return windowPid(w) == pid; });
 }
 
 std::string windowTitle(Window w) {
@@ -83,20 +88,7 @@ std::string windowTitle(Window w) {
 }
 
 Window findTitled(Window parent, const std::string& title) {
-  Window root, up, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) {
-    XWindowAttributes a;
-    if (windowTitle(children[i]) == title && XGetWindowAttributes(display, children[i], &a) &&
-        a.map_state == IsViewable)
-      found = children[i];
-    else
-      found = findTitled(children[i], title);
-  }
-  if (children) XFree(children);
-  return found;
+  return findViewable(parent, [&title](Window w) { return windowTitle(w) == title; });
 }
 
 void sendKey(Window w, int type, KeySym sym) {
