@@ -33,6 +33,11 @@ constexpr double kShareTolerance = 0.06;
 
 Display* display = nullptr;
 
+// Windows come and go while we look (the previous run's window closing, a
+// question box); a request on one that is gone fails with BadWindow, which
+// must not end the probe: the failed call simply reports nothing.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 long windowPid(Window w) {
   Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
   if (pidAtom == None) return -1;
@@ -185,6 +190,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::atexit([] { XCloseDisplay(display); });
+  XSetErrorHandler(ignoreXError);
   const Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   if (cmd == "wait" && argc == 4) {
     const long pid = std::strtol(argv[2], nullptr, 10);
