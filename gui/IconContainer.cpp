@@ -2,13 +2,8 @@
 
 #include "audio/SoundControler.h"
 #include "gui/IconContainerDrawer.h"
-#include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "platform/Graphics.h"
-
-bool keyFiresByRepeat(int code) {
-  return Keyboard::isKey(code) && firesByRepeat(Keyboard::getInstance()->getHeldFrames(code));
-}
 
 namespace iconinput {
 
