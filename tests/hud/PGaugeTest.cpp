@@ -63,7 +63,8 @@ TEST_F(PGaugeTest, HitPointsColourTheBarAndChangeTheFace) {
                         red = platform::color(255, 0, 0);
   const std::vector<Case> cases = {
       {100, green, 0, false}, {70, green, 0, false},  // the face keeps its frame above half
-      {30, yellow, 2, false}, {25, red, 3, true},     // a quarter: red, the sound once
+      {50, yellow, 2, false}, {30, yellow, 2, false},  // half is no longer above half
+      {25, red, 3, true},                              // a quarter: red, the sound once
       {10, red, 3, false},    {60, green, 3, false},  // back above half: the face stays
       {90, green, 0, false},  {20, red, 3, true},     // a second fall sounds again
   };
