@@ -27,8 +27,6 @@ class GameStateTest : public GameFixture {
     addSE("game_start", "game_start.ogg");
     addGaugeRecords();
     gameMain.init();
-    // The field state's HUD loads its glyph sheets (and says so) when made.
-    gameMain.getFieldState();
   }
   // A live hub with a player.
   std::shared_ptr<MapMediator> makeHub(const std::string& name = "lake") {
@@ -64,6 +62,8 @@ TEST_F(GameStateTest, TransitionTable) {
       {false, false, false, false, false},  // TITLEMENU (never current)
       {true, false, false, false, false},   // STARTUP
   };
+  // The field state's HUD loads its glyph sheets (and says so) when made.
+  gameMain.getFieldState();
   for (int from : {0, 1, 2, 4}) {
     for (int to = 0; to < 5; ++to) {
       if (from == to) continue;
