@@ -10,12 +10,14 @@
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
+#include "hud/PGauge.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 
@@ -93,6 +95,9 @@ void GameMain::installHooks() {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     if (!hub) return std::nullopt;
     return hub->getMapName();
+  };
+  scene.showPlayerStatus = [] {
+    if (std::shared_ptr<Player> player = livePlayer()) gameMain.getFieldState()->hud->setPlayerStatus(player);
   };
   scene.resetCamera = resetCamera;
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
