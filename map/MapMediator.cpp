@@ -590,14 +590,15 @@ bool MapMediator::checkWater(Mover& m) {
 bool MapMediator::tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held) {
   if (!target.isHitBy(attack) || attack.hasHit(target)) return false;
   if (attack.getOwner().get() == &target) return false;
-  if (target.invincible || target.ukemiCounter != 0 || target.hp == 0) return false;
+  if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;
 }
 
 void MapMediator::reportHits(Attack& attack) {
-  if (!attack.reportsHits) return;
+  // Body attacks (power 0) push but never count in the combo.
+  if (attack.power == 0) return;
   attack.addOwnerCombo();
   attack.notifyOwnerHit();
 }

@@ -48,7 +48,8 @@ class CharaStateTest : public MapTest {
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"RUN_COF", 1.0}, {"JUMP_RUN_COF", 0.5}, {"WATER_RUN", 0.5},
                         {"JUMP_INTERVAL", 5.0}, {"JUMP_COF", 1.0}, {"CUNYA_MASS", 20.0},
-                        {"ADD_TEN_RATE", 1.0}, {"TEN_KEEP_FRAME", 60.0}, {"ENEMY_SDMG_FRAME", 40.0}})
+                        {"ADD_TEN_RATE", 1.0}, {"TEN_KEEP_FRAME", 60.0}, {"ENEMY_SDMG_FRAME", 40.0},
+                        {"POISON_HEAL_RATE", 1.0}})
       f->setConstant(n, v);
     makeHub();
   }
