@@ -67,9 +67,10 @@ class Attack : public std::enable_shared_from_this<Attack> {
   int computeDamage() const;
 
   // The box from the lower-back to the upper-front corner, mirrored by the
-  // facing: left = x - rear * s, right = x + front * s (s = -1 facing left).
-  double boxLeft() const { return getPos().x - rear * facingSign(); }
-  double boxRight() const { return getPos().x + front * facingSign(); }
+  // facing: the back corner is x - rear * s, the front one x + front * s
+  // (s = -1 facing left), so facing left the front is the left edge.
+  double boxLeft() const { return isFacingLeft() ? getPos().x - front : getPos().x - rear; }
+  double boxRight() const { return isFacingLeft() ? getPos().x + rear : getPos().x + front; }
   double boxBottom() const { return getPos().y - lower; }
   double boxTop() const { return getPos().y + upper; }
 
