@@ -200,6 +200,7 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  player->resetBodyAttacks(player);
   refreshHud(player);
   player->show();
   charasByName.emplace(player->getName(), player);
@@ -220,6 +221,7 @@ void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>
 
 void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
   if (!enemy) return;
+  enemy->resetBodyAttacks(enemy);
   enemies.push_back(enemy);
   ++aliveEnemyCounts[enemy->getClusterIndex()];
 }

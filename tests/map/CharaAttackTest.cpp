@@ -7,6 +7,8 @@
 
 #include "CharaFixture.h"
 #include "actors/Attack.h"
+#include "actors/Enemy.h"
+#include "data/records/CharaRecords.h"
 #include "actors/Player.h"
 #include "core/Random.h"
 #include "game/GameMain.h"
@@ -243,6 +245,18 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   dead->hp = 0;
   dead->resetBodyAttacks(dead);
   EXPECT_FALSE(dead->getFrontBodyAttack());
+}
+
+TEST_F(CharaAttackTest, TheHubGivesThePlayerAndEnemiesTheirBodyPushes) {
+  auto t = heroine(500);
+  EXPECT_TRUE(t->getFrontBodyAttack() && t->getBackBodyAttack());
+  CharaData record;
+  record.name = "slime";
+  record.maxHP = 10;
+  auto e = std::make_shared<Enemy>(record);
+  hub->addEnemy(e);
+  ASSERT_TRUE(e->getFrontBodyAttack());
+  EXPECT_EQ(e->getFrontBodyAttack()->getOwner(), e);
 }
 
 TEST_F(CharaAttackTest, FlinchesShortenWithEachHitDownToTheFloor) {
