@@ -32,7 +32,7 @@ class CharaAttackTest : public CharaDamageTest {
     CharaDamageTest::SetUp();
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0}, {"POW_ZERO", 0.0}, {"DMG_P1", 1.0}, {"DMG_P2", 1.0},
-                        {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
+                        {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"CHAIN_FRAME", 20.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
                         {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
                         {"HIRUMI_REDUCE_CONST", 2.0}, {"HIRUMI_LOWER_RATE", 0.3}})
       f->setConstant(n, v);
@@ -245,6 +245,35 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   dead->hp = 0;
   dead->resetBodyAttacks(dead);
   EXPECT_FALSE(dead->getFrontBodyAttack());
+}
+
+TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
+  auto t = heroine(560);
+  auto foe = attacker(500);
+  auto strike = std::make_shared<Skill>(1);
+  strike->name = "strike";
+  strike->maxUseCount = 1;
+  strike->finishFrame = 3;
+  strike->setOwner(foe);
+  foe->addSkill(1, strike);
+  Attack::Params p = box(10, 20);
+  p.baseOffset = Coordinates(60, 0);
+  p.interval = 10;  // one active frame, then a long pause
+  strike->onStep = [&](Skill& s, int frame) {
+    if (frame == 0) s.addAttack(p);
+  };
+  ASSERT_TRUE(foe->tryStartSkill(1));
+  foe->updateStep();
+  ASSERT_EQ(strike->attacks.size(), 1u);
+  EXPECT_EQ(t->hittedAttackInfos.size(), 1u);
+  EXPECT_TRUE(foe->skillHit);
+  EXPECT_EQ(foe->comboCount, 1);
+  foe->updateStep();
+  foe->updateStep();  // the third step ends it; the hit keeps the chain open
+  EXPECT_FALSE(foe->usingSkill);
+  EXPECT_TRUE(strike->attacks.empty());
+  EXPECT_EQ(foe->comboCount, 1);
+  EXPECT_EQ(foe->chainTimer, 19);  // set at the end, and already counted in that frame
 }
 
 TEST_F(CharaAttackTest, TheHubGivesThePlayerAndEnemiesTheirBodyPushes) {
