@@ -38,7 +38,12 @@ bool Skill::update() {
   const std::vector<std::shared_ptr<Attack>> stepping = attacks;
   for (const auto& a : stepping) a->step();
   ++frameCounter;
-  return frameCounter >= finishFrame;
+  if (frameCounter < finishFrame) return false;
+  // Finished: its strikes end with it, and a later start begins afresh
+  // (a skill running on in the background is not ended by its owner).
+  attacks.clear();
+  frameCounter = 0;
+  return true;
 }
 
 void Skill::finish() {
