@@ -61,7 +61,11 @@ void Skill::resetOwnerParams() {
 std::shared_ptr<Attack> Skill::addAttack(const Attack::Params& p) {
   std::shared_ptr<Chara> o = owner.lock();
   if (!o) return nullptr;
-  auto a = std::make_shared<Attack>(o, o, p);
+  // The owner's side and critical chance, as every skill strike takes them.
+  Attack::Params owned = p;
+  owned.targetSide = o->getAttackSide();
+  owned.criticalRate = o->getCriticalRate();
+  auto a = std::make_shared<Attack>(o, o, owned);
   attacks.push_back(a);
   return a;
 }

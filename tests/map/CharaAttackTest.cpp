@@ -279,6 +279,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto t = heroine(560);
   auto foe = attacker(500);
+  foe->attackSide = Attack::PLAYER;
   auto strike = std::make_shared<Skill>(1);
   strike->name = "strike";
   strike->maxUseCount = 1;
@@ -331,7 +332,6 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.baseOffset = Coordinates(100, 0);
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
-  p.targetSide = Attack::ENEMIES;
   slash->onStep = kick->onStep = [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(p);
   };
