@@ -16,6 +16,7 @@
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
+#include "items/ItemPresentation.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 
@@ -97,4 +98,5 @@ void GameMain::installHooks() {
   scene.resetCamera = resetCamera;
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
   MapFactory::installRecordHooks();
+  installItemPresenter();
 }
