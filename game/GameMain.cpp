@@ -16,6 +16,7 @@
 #include "graphics/Camera.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "menu/StatusTab.h"
 #include "menu/GameMenu.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
@@ -299,6 +300,7 @@ void tearDownGame() {
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
   TabState::resetInstance();
+  StatusTab::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();
