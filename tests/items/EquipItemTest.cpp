@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,34 @@ TEST_F(EquipItemTest, TheEquippedMarkIsDrawnOnTheEquippedItemOnly) {
   EXPECT_EQ(blade->equipIcon->clipX2, 350);
   other->drawIcon(place, 1, false);
   EXPECT_EQ(other->equipIcon->x, 2147483647);
+}
+
+// The sword's own weapon script first, then its composed sword's; other
+// kinds have none.
+TEST_F(EquipItemTest, WeaponScriptsOwnThenComposed) {
+  auto state = [] { return std::shared_ptr<lua_State>(luaL_newstate(), lua_close); };
+  SwordData& material = sword("炎の剣");
+  material.STR = 1;
+  auto blade = std::make_shared<EquipItem>(sword("鉄の剣"));
+  EXPECT_TRUE(blade->getSwordScriptStates().empty());
+  blade->compose(std::make_shared<EquipItem>(material));
+  ASSERT_TRUE(blade->composedItem);
+  blade->composedItem->swordScript = state();
+  EXPECT_EQ(blade->getSwordScriptStates(), std::vector<lua_State*>{blade->composedItem->swordScript.get()});
+  blade->swordScript = state();
+  EXPECT_EQ(blade->getSwordScriptStates(),
+            (std::vector<lua_State*>{blade->swordScript.get(), blade->composedItem->swordScript.get()}));
+  // A script alone makes a sword a material worth composing.
+  auto scripted = std::make_shared<EquipItem>(sword("水の剣"));
+  EXPECT_FALSE(scripted->hasBonusStats());
+  scripted->swordScript = state();
+  auto copper = std::make_shared<EquipItem>(sword("銅の剣"));
+  copper->compose(scripted);
+  EXPECT_EQ(copper->composedEquipName, "水の剣");
+
+  EquipItem ring(accessory("指輪"));
+  ring.swordScript = state();
+  EXPECT_TRUE(ring.getSwordScriptStates().empty());
 }
 
 // The save keeps names, plus values and composed names; everything else
