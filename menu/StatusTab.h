@@ -17,6 +17,10 @@ class StatusTab : public Singleton<StatusTab> {
   std::weak_ptr<EquipItem> getSword() const;
   std::weak_ptr<EquipItem> getStar() const;
   std::weak_ptr<EquipItem> getAccessory() const;
+  // The same, by the names the item and event code use.
+  std::weak_ptr<EquipItem> getEquippedSword() const { return getSword(); }
+  std::weak_ptr<EquipItem> getEquippedStar() const { return getStar(); }
+  std::weak_ptr<EquipItem> getEquippedAccessory() const { return getAccessory(); }
 
   // The slot observes the item (an empty pointer empties it); with refresh
   // the heroine's hit points and tension are held to her new maxima.
