@@ -46,10 +46,13 @@ void addTextRow(WindowImage& window, const std::wstring& text, int colour = -1) 
   window.addRow(rowOf(textElement("ITEM", colour, text)));
 }
 
-void addTextRowToBoth(Item& item, const std::wstring& text) { addToBoth(item, rowOf(textElement("ITEM", -1, text))); }
+void addTextRowToBoth(Item& item, const std::wstring& text) {
+  addToBoth(item, rowOf(textElement("ITEM", -1, text)));
+}
 
 void addPriceRow(Item& item) {
-  addTextRow(*item.infoWindow, L"売値：" + intToFullWidthWString(item.sellPrice), static_cast<int>(kPriceColour));
+  addTextRow(*item.infoWindow, L"売値：" + intToFullWidthWString(item.sellPrice),
+             static_cast<int>(kPriceColour));
 }
 
 void newWindows(Item& item) {
@@ -58,9 +61,7 @@ void newWindows(Item& item) {
 }
 
 // The item's name, as the description windows open with it.
-void addNameRow(Item& item) {
-  addToBoth(item, rowOf(textElement("ITEM_NAME", -1, toWideString(item.name))));
-}
+void addNameRow(Item& item) { addToBoth(item, rowOf(textElement("ITEM_NAME", -1, toWideString(item.name)))); }
 
 // The icon at twice its size; no row without an icon record.
 void addIconRow(Item& item) {
@@ -89,7 +90,8 @@ void drawIconText(const std::string& text, int x, int y, platform::Color colour,
   platform::Graphics& g = platform::graphics();
   platform::Fonts& f = platform::fonts();
   g.setDrawArea(place.x1, place.y1, place.x2, place.y2);
-  f.drawString(static_cast<float>(x), static_cast<float>(y), text, colour, f.defaultFont(), platform::color(0, 0, 0));
+  f.drawString(static_cast<float>(x), static_cast<float>(y), text, colour, f.defaultFont(),
+               platform::color(0, 0, 0));
   g.setDrawArea(0, 0, platform::kScreenWidth, platform::kScreenHeight);
 }
 

@@ -82,7 +82,9 @@ double StatusTab::getDropRate() const {
   return percentFactor(&EquipItem::DROP_PERCENT, "add_drop_frame", "add_drop_rate");
 }
 
-double StatusTab::getTensionRate() const { return percentFactor(&EquipItem::TEN, "add_ten_frame", "add_ten_rate"); }
+double StatusTab::getTensionRate() const {
+  return percentFactor(&EquipItem::TEN, "add_ten_frame", "add_ten_rate");
+}
 
 void StatusTab::setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle) {
   std::shared_ptr<EquipItem> sword = slots().sword.lock();

@@ -106,7 +106,8 @@ void copySwordStats(EquipItem& e, const SwordData& r) {
 // its own minus).
 std::wstring signedValue(int v) { return (v > 0 ? L"＋" : L"") + intToFullWidthWString(v); }
 
-std::wstring joinLines(const std::vector<EquipItem::StatLine>& lines, std::wstring EquipItem::StatLine::*part) {
+std::wstring joinLines(const std::vector<EquipItem::StatLine>& lines,
+                       std::wstring EquipItem::StatLine::*part) {
   std::wstring out;
   for (const EquipItem::StatLine& line : lines) out += line.*part + L"\n";
   if (out.empty()) return L"　";
@@ -205,8 +206,8 @@ std::wstring EquipItem::getStatValues() const {
 }
 
 bool EquipItem::hasBonusStats() const {
-  return DEF != 0 || RUN != 0 || JMP != 0 || CRI != 0 || HP != 0 || TEN != 0 || STR != 0 || EXP_PERCENT != 0 ||
-         DROP_PERCENT != 0 || swordScript != nullptr;
+  return DEF != 0 || RUN != 0 || JMP != 0 || CRI != 0 || HP != 0 || TEN != 0 || STR != 0 ||
+         EXP_PERCENT != 0 || DROP_PERCENT != 0 || swordScript != nullptr;
 }
 
 void EquipItem::compose(const std::shared_ptr<EquipItem>& material) {

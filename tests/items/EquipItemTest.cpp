@@ -27,8 +27,8 @@ TEST_F(EquipItemTest, ASwordShowsItsPlusValueInAttackLabelAndIcon) {
   blade.buildInfoWindow();
   EXPECT_EQ(blade.getKindLabel(), L"＋３(剣)");
   EXPECT_EQ(rowsOf(*blade.plainInfoWindow),
-            (W{L"木の剣", L"＋３", L"[icon]", L"分類：剣", L"　", L"こうげき　２３", L"はやさ　３", L"ながさ　４０",
-               L"　", L"木の剣の説明", L"　"}));
+            (W{L"木の剣", L"＋３", L"[icon]", L"分類：剣", L"　", L"こうげき　２３", L"はやさ　３",
+               L"ながさ　４０", L"　", L"木の剣の説明", L"　"}));
   EXPECT_EQ(rowsOf(*blade.infoWindow).back(), L"売値：４０");
   EXPECT_EQ(blade.getStatNames(), L"こうげき\nはやさ\nながさ");
   EXPECT_EQ(blade.getStatValues(), L"２３\n３\n４０");
@@ -54,20 +54,24 @@ TEST_F(EquipItemTest, StatRowsFollowTheKind) {
 
   AcceData& a = accessory("指輪");
   EquipItem plain(a);
-  EXPECT_EQ(rowsOf(*plain.plainInfoWindow), (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"指輪の説明", L"　"}));
+  EXPECT_EQ(rowsOf(*plain.plainInfoWindow),
+            (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"指輪の説明", L"　"}));
   EXPECT_EQ(plain.getStatNames(), L"　");
   EXPECT_EQ(plain.getStatValues(), L"　");
 
-  a.ATK = 5, a.STR = 2, a.DEF = -3, a.HP = 10, a.TEN = 15, a.RUN = 1, a.JMP = 2, a.CRI = 7, a.EXP_PERCENT = 20,
-  a.DROP_PERCENT = 5;
+  a.ATK = 5, a.STR = 2, a.DEF = -3, a.HP = 10, a.TEN = 15, a.RUN = 1, a.JMP = 2, a.CRI = 7,
+  a.EXP_PERCENT = 20, a.DROP_PERCENT = 5;
   EquipItem ring(a);
   EXPECT_EQ(rowsOf(*ring.plainInfoWindow),
-            (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"ちから　＋２", L"こうげき　＋５", L"ぼうぎょ　－３",
-               L"たいりょく　＋１０", L"テンション　＋１５％", L"いどう　＋１", L"ジャンプ　＋２", L"クリティカル＋７％",
-               L"経験値　＋２０％", L"ドロップ率　＋５％", L"　", L"指輪の説明", L"　"}));
+            (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"ちから　＋２", L"こうげき　＋５",
+               L"ぼうぎょ　－３", L"たいりょく　＋１０", L"テンション　＋１５％", L"いどう　＋１",
+               L"ジャンプ　＋２", L"クリティカル＋７％", L"経験値　＋２０％", L"ドロップ率　＋５％", L"　",
+               L"指輪の説明", L"　"}));
   EXPECT_EQ(ring.getStatNames(),
-            L"ちから\nこうげき\nぼうぎょ\nたいりょく\nテンション\nいどう\nジャンプ\nクリティカル\n経験値\nドロップ率");
-  EXPECT_EQ(ring.getStatValues(), L"＋２\n＋５\n－３\n＋１０\n＋１５％\n＋１\n＋２\n＋７％\n＋２０％\n＋５％");
+            L"ちから\nこうげき\nぼうぎょ\nたいりょく\nテンション\nいどう\nジャンプ\nクリティカル\n経験値\nド"
+            L"ロップ率");
+  EXPECT_EQ(ring.getStatValues(),
+            L"＋２\n＋５\n－３\n＋１０\n＋１５％\n＋１\n＋２\n＋７％\n＋２０％\n＋５％");
 }
 
 TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
