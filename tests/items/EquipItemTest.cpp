@@ -111,6 +111,11 @@ TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
   EXPECT_EQ(texts[1].args[1], "79");
   EXPECT_EQ(texts[1].args[2], "炎");
 
+  // No material: nothing changes.
+  iron->compose(nullptr);
+  EXPECT_EQ(iron->PLS, 10);
+  EXPECT_EQ(iron->composedEquipName, "炎の剣");
+
   // Composing again replaces the composed sword; the bonus is recomputed.
   iron->compose(flame);
   EXPECT_EQ(iron->STR, 4);
