@@ -25,6 +25,10 @@ class Event {
 
   virtual int getClusterIndex() const { return clusterIndex; }
   virtual void update() {}
+  // One step of the script without asking cause() (an item's use): its
+  // load() pass the first time, then one resumption; the integer the script
+  // left, 0 until the script host exists.
+  virtual int resume() { return 0; }
   // Re-arms a finished event.
   virtual void restart() { ++restarts; }
   // Enters the event's script states into the registry the script functions

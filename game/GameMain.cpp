@@ -17,6 +17,7 @@
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "menu/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -299,6 +300,7 @@ void tearDownGame() {
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
   TabState::resetInstance();
+  StatusTab::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();

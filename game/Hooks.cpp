@@ -18,6 +18,7 @@
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
 #include "hud/PGauge.h"
+#include "items/ItemPresentation.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 
@@ -102,4 +103,5 @@ void GameMain::installHooks() {
   scene.resetCamera = resetCamera;
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
   MapFactory::installRecordHooks();
+  installItemPresenter();
 }

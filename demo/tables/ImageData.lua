@@ -65,6 +65,8 @@ return {
   },
   ["image/I/w/"] = {
     ["木の枝.png"] = sheet("image/I/w/", "木の枝.png", 1, 1, 1, 96, 24, 1),
+    ["釣り竿.png"] = sheet("image/I/w/", "釣り竿.png", 1, 1, 1, 128, 24, 1),
+    ["櫂.png"] = sheet("image/I/w/", "櫂.png", 1, 1, 1, 140, 32, 1),
   },
   -- The field HUD: the plate, its ornaments, the frames of the bars and
   -- the tension gauge under the bars (100, 101); the heroine's faces.

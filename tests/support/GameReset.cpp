@@ -25,6 +25,7 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -42,6 +43,7 @@ void resetGameState() {
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
   TabState::resetInstance();
+  StatusTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 
