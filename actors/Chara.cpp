@@ -254,7 +254,8 @@ void Chara::stepMotion() {
     isMotionFinished();
     return;
   }
-  if (motionFixed && usingSkill && usingSkill->params.imageChange) {
+  // The skill's last draw request holds while its script draws the owner.
+  if (motionFixed && usingSkill && !imageChange.name.empty()) {
     applySkillImage();
     return;
   }
@@ -384,8 +385,8 @@ void Chara::createSkills(const std::shared_ptr<Chara>& self, const CharaData& re
     const SkillData* data = facade.getSkillData(names.second);
     if (!data) continue;
     auto skill = std::make_shared<Skill>(*data, button, 1, self);
+    Skill::registerSkill(skill);
     addSkill(button, skill);
-    skill->setOwner(self);
   }
 }
 
@@ -520,7 +521,7 @@ void Chara::applySkillParams() {
 }
 
 void Chara::applySkillImage() {
-  if (usingSkill && usingSkill->params.imageChange) changeImage(*usingSkill->params.imageChange);
+  if (usingSkill && !imageChange.name.empty()) changeImage(imageChange);
 }
 
 std::string Chara::getUsingSkillName() const { return usingSkill ? usingSkill->getName() : "null"; }

@@ -290,7 +290,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   p.baseOffset = Coordinates(60, 0);
   p.interval = 10;  // one active frame, then a long pause
   strike->onStep = [&](Skill& s, int frame) {
-    if (frame == 0) s.addAttack(p);
+    if (frame == 0) s.addAttack(0, p);
   };
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
@@ -333,7 +333,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
   slash->onStep = kick->onStep = [&](Skill& s, int frame) {
-    if (frame == 0) s.addAttack(p);
+    if (frame == 0) s.addAttack(0, p);
   };
 
   CharaData record;
