@@ -32,6 +32,11 @@ return {
     ["equip_drop.png"] = sheet("image/Ef/", "equip_drop.png", 1, 1, 1, 48, 48, 1),
     ["normal_drop.png"] = sheet("image/Ef/", "normal_drop.png", 1, 1, 1, 48, 48, 1),
     ["recover_drop.png"] = sheet("image/Ef/", "recover_drop.png", 1, 1, 1, 48, 48, 1),
+    -- The heroine's skills: her stroke, her full-tension stroke and the
+    -- stepping stone of her platform skill.
+    ["slash.png"] = sheet("image/Ef/", "slash.png", 4, 4, 1, 128, 128, 3),
+    ["burst.png"] = sheet("image/Ef/", "burst.png", 6, 6, 1, 256, 256, 4),
+    ["stone.png"] = sheet("image/Ef/", "stone.png", 1, 1, 1, 128, 24, 1),
   },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,
