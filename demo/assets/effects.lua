@@ -70,7 +70,7 @@ picture {
       local r = 34 + 18 * k
       local w = (4 + 8 * math.sin(math.pi * (i + 0.5) / 11)) * (1.2 - k)
       c:line{x0 = 40 + math.cos(a0) * r, y0 = 64 + math.sin(a0) * r, x1 = 40 + math.cos(a1) * r,
-             y1 = 64 + math.sin(a1) * r, width = w, color = P.water_fx, alpha = fade}
+             y1 = 64 + math.sin(a1) * r, width = w, color = P.lake_deep, alpha = fade}
       c:line{x0 = 40 + math.cos(a0) * (r - 2), y0 = 64 + math.sin(a0) * (r - 2), x1 = 40 + math.cos(a1) * (r - 2),
              y1 = 64 + math.sin(a1) * (r - 2), width = w * 0.4, color = "#ffffff", alpha = fade}
     end
@@ -86,7 +86,7 @@ picture {
   draw = function(c, f)
     local k = (f.col + 1) / f.cols
     local fade = 1 - k * 0.8
-    c:radial{x = 128, y = 128, r = 40 + 80 * k, stops = {{0, "#ffffff00"}, {0.8, P.water_fx}, {1, "#ffffff00"}},
+    c:radial{x = 128, y = 128, r = 40 + 80 * k, stops = {{0, "#ffffff00"}, {0.8, P.lake_deep}, {1, "#ffffff00"}},
              alpha = fade}
     for i = 0, 11 do
       local a = i * math.pi / 6 + k
