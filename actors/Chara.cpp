@@ -6,17 +6,17 @@
 #include "actors/Attack.h"
 #include "actors/CharaVisitor.h"
 #include "actors/Enemy.h"
-#include "data/SolidDataFacade.h"
-#include "data/records/SkillRecords.h"
-#include "map/Water.h"
 #include "audio/SoundControler.h"
-#include "map/MapMediator.h"
 #include "core/Numbers.h"
 #include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
+#include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
+#include "map/MapMediator.h"
+#include "map/Water.h"
 #include "platform/Log.h"
 
 namespace {
@@ -375,7 +375,12 @@ bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVis
 // ---------------------------------------------------------------------------
 // Skills by button
 
-void Chara::addSkill(int button, const std::shared_ptr<Skill>& skill) { skills[button] = skill; }
+// Registered here, so that every creator's skills are found by their
+// scripts' functions.
+void Chara::addSkill(int button, const std::shared_ptr<Skill>& skill) {
+  Skill::registerSkill(skill);
+  skills[button] = skill;
+}
 
 void Chara::createSkills(const std::shared_ptr<Chara>& self, const CharaData& record) {
   skills.clear();
@@ -384,9 +389,7 @@ void Chara::createSkills(const std::shared_ptr<Chara>& self, const CharaData& re
     // A missing record is reported by the lookup; the button stays empty.
     const SkillData* data = facade.getSkillData(names.second);
     if (!data) continue;
-    auto skill = std::make_shared<Skill>(*data, button, 1, self);
-    Skill::registerSkill(skill);
-    addSkill(button, skill);
+    addSkill(button, std::make_shared<Skill>(*data, button, 1, self));
   }
 }
 
@@ -478,9 +481,7 @@ void Chara::endSkill() {
   } else {
     breakCombo();
   }
-  skill->frameCounter = 0;
-  skill->tensionGain = 0;
-  skill->resetOwnerParams();
+  skill->finish();
   initParam();
   bufferedButton = 0;
   usingSkill.reset();
@@ -490,9 +491,7 @@ void Chara::endSkill() {
 void Chara::abortSkill() {
   if (!usingSkill) return;
   std::shared_ptr<Skill> skill = usingSkill;
-  skill->frameCounter = 0;
-  skill->tensionGain = 0;
-  skill->resetOwnerParams();
+  skill->finish();
   initParam();
   bufferedButton = 0;
 }
@@ -732,7 +731,8 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
       stunTimer = getStunFrames();
     }
     if (d >= kbDamage) {
-      if (flinchHits == 0) changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
+      if (flinchHits == 0)
+        changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
       flinchTimer = getFlinchFrames();
       ++hitsSinceRecovery;
       ++flinchHits;
@@ -778,4 +778,6 @@ int Chara::getFlinchFrames() const {
   return static_cast<int>(std::max(l * k, t));
 }
 
-void Chara::selfCrash() { changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD); }
+void Chara::selfCrash() {
+  changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
+}

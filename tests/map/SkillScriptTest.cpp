@@ -3,16 +3,23 @@
 // queries, owner control, attacks, effects and grounds.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CharaFixture.h"
+#include "actors/Enemy.h"
+#include "actors/Player.h"
 #include "core/ScriptHost.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "graphics/EffectImage.h"
+#include "platform/Encoding.h"
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
@@ -553,6 +560,184 @@ TEST_F(SkillScriptTest, SharedDataFunctionsUseTheMapsBoard) {
       run(*s, "setMapMessage(id, 'door', 2.9) return getMapMessage(id, 'door'), getMapMessage(id, 'x')"),
       (std::vector<std::string>{"2", "-1"}));
   EXPECT_EQ(hub->getMapMessage("door"), 2);
+}
+
+}  // namespace
+}  // namespace maptest
+
+namespace maptest {
+namespace {
+
+// The heroine pressing keys the test sets.
+struct DemoHeroine : Player {
+  // The demo's first sword.
+  int getSwordLength() const override { return 60; }
+  int getSwordSpeed() const override { return 5; }
+  int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
+  int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
+  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  // The key tapped this frame (released after two frames); 0: nothing.
+  void tap(int key) {
+    held.clear();
+    prev.clear();
+    released.clear();
+    if (key == 0) return;
+    prev[key] = 2;
+    released.insert(key);
+  }
+  std::map<int, int> held, prev;
+  std::set<int> released;
+};
+
+// An enemy whose hit points fall by the damage of each hit.
+struct DemoFoe : Enemy {
+  explicit DemoFoe(const CharaData& record) : Enemy(record) {}
+  int takeDamage(const HittedAttackInfo& hit) override {
+    hp = std::max(0, hp - hit.damage);
+    return hit.damage;
+  }
+};
+
+// The demo's own skill scripts, on the heroine in a field with one enemy.
+class DemoSkillTest : public SkillScriptTest {
+ protected:
+  void SetUp() override {
+    SkillScriptTest::SetUp();
+    auto f = SolidDataFacade::getInstance();
+    for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
+                        {"POW_ZERO", 0.0},
+                        {"DMG_P1", 1.0},
+                        {"DMG_P2", 1.0},
+                        {"DMG_K", 0.1},
+                        {"DMG_MIN", 1.0},
+                        {"CHAIN_FRAME", 20.0},
+                        {"ENEMY_NDMG_FRAME", 40.0},
+                        {"HIRUMI_REDUCE_RATE", 0.1},
+                        {"HIRUMI_REDUCE_CONST", 2.0},
+                        {"HIRUMI_LOWER_RATE", 0.3},
+                        {"EX_COOL_FRAME", 4.0},
+                        {"TEN_KEEP_FRAME", 60.0},
+                        {"TEN_DOWN_PER_FRAME", 0.0}})
+      f->setConstant(n, v);
+    heroine = std::make_shared<DemoHeroine>();
+    heroine->name = "duzi";
+    heroine->footHeight = 50;
+    heroine->ATK = 10;
+    heroine->power = 5;
+    heroine->maxHP = heroine->hp = 100;
+    heroine->maxTension = 100;
+    heroine->pos = Coordinates(500, 126);
+    heroine->setGroundLine(line);
+    heroine->changeVisitor(MoverVisitor::STAND);
+    hub->setPlayer(heroine);
+    CharaData record;
+    record.name = "kaeru";
+    record.maxHP = 500;
+    foe = std::make_shared<DemoFoe>(record);
+    foe->footHeight = 50;
+    foe->kbDamage = 1000;
+    foe->stunDamage = 1000;
+    foe->pos = Coordinates(600, 126);
+    foe->setGroundLine(line);
+    foe->changeVisitor(MoverVisitor::STAND);
+    hub->addEnemy(foe);
+  }
+  void TearDown() override {
+    heroine.reset();
+    foe.reset();
+    gameMain.clearSpeedChangers();
+    SkillScriptTest::TearDown();
+  }
+  // The demo's script of that name, read from the demo's sources (UTF-8,
+  // as the game root holds it in CP932).
+  std::shared_ptr<Skill> demoSkill(const std::string& scriptName, int button, const std::string& kind) {
+    std::ifstream in(std::string(LAKESONG_FIXTURES) + "/../../demo/scripts/skill/" + scriptName + ".lua");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty()) << scriptName;
+    SkillData record;
+    record.name = scriptName;
+    record.scriptDir = "skill/";
+    record.scriptName = scriptName;
+    record.kindName = kind;
+    record.usageCountMax = 3;
+    const std::filesystem::path file =
+        root->root() / "GameData" / scrambleResourceName("skill/" + scriptName + ".lua");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << platform::utf8ToCp932(text);
+    auto s = std::make_shared<Skill>(record, button, 1, heroine);
+    heroine->addSkill(button, s);
+    return s;
+  }
+  std::shared_ptr<DemoHeroine> heroine;
+  std::shared_ptr<DemoFoe> foe;
+};
+
+TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
+  auto stroke = demoSkill("mizugiri", 1, "ATK");
+  takeLog();
+  heroine->tap(kX);
+  hub->update();
+  heroine->tap(0);
+  ASSERT_EQ(heroine->usingSkill, stroke);
+  hub->update();  // the first beat strikes
+  const int struck = foe->hp;
+  EXPECT_LT(struck, 500);
+  int steps = 1;
+  while (heroine->usingSkill && steps < 30) {
+    hub->update();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
+  EXPECT_EQ(foe->hp, struck);  // one hit, not one per beat
+  EXPECT_EQ(heroine->comboCount, 1);
+  EXPECT_TRUE(stroke->attacks.empty());
+  EXPECT_TRUE(stroke->effects.empty());
+  for (const std::string& line : takeLog()) EXPECT_EQ(line.find("lua"), std::string::npos) << line;
+}
+
+TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
+  auto wave = demoSkill("oonami", 13, "EX");
+  foe->pos = Coordinates(400, 126);  // behind her
+  heroine->tension = 99;
+  heroine->held = {{kZ, 1}, {kX, 1}};
+  hub->update();
+  EXPECT_NE(heroine->usingSkill, wave);  // not at full tension
+  heroine->tap(0);
+  heroine->usingSkill.reset();
+  heroine->tension = 100;
+  heroine->held = {{kZ, 1}, {kX, 1}};
+  hub->update();
+  ASSERT_EQ(heroine->usingSkill, wave);
+  heroine->tap(0);
+  hub->update();
+  EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
+  EXPECT_LT(foe->hp, 500);
+  EXPECT_TRUE(heroine->invincible);
+  int steps = 0;
+  while (heroine->usingSkill && steps < 40) {
+    hub->update();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 23);
+  EXPECT_EQ(gameMain.speedChangerCount(), 0u);
+  EXPECT_FALSE(heroine->invincible);
+}
+
+TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
+  auto stone = demoSkill("ukiishi", 5, "BUF");
+  heroine->tension = 50;
+  ASSERT_TRUE(heroine->tryStartSkill(5));
+  heroine->updateStep();
+  EXPECT_EQ(heroine->usingSkill, nullptr);  // buffered: she is free again
+  auto& filed = hub->scriptGrounds[heroine->getSerial()];
+  ASSERT_EQ(filed.count(1), 1u);
+  // The step that buffers it also runs it once more from the buffered list.
+  EXPECT_EQ(stone->frameCounter, 2);
+  for (int i = 0; i < 297; ++i) heroine->updateStep();
+  EXPECT_EQ(filed.count(1), 1u);
+  heroine->updateStep();
+  EXPECT_EQ(filed.count(1), 0u);
+  EXPECT_TRUE(heroine->bufferedSkills.empty());
 }
 
 }  // namespace

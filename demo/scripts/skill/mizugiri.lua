@@ -7,8 +7,9 @@ function mizugiri(id, frame)
     disableJump(id)
     startEffect(id, "slash.png", 1, 12, 1, 0, 1, 110, 1.0, 1.0, 40, 0, 0, 0, ADD)
     playSound(id, "slash")
-    -- Hits each target once while the blade is out.
-    addAttack(id, 1, 50, 10, "", 12, 70, 80, 3, 30, 6, 0, 1, 0.5, "null", 0)
+    -- Hits each target once while the blade is out; its reach is the
+    -- sword's (a third of its length per unit of width), its height fixed.
+    addAttack(id, 1, 40, 10, "UD", 12, 8, 80, 3, 30, 6, 0, 1, 0.5, "null", 0)
     wait(id, 0)
   elseif frame == 2 then
     enableCancel(id)
