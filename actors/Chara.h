@@ -3,6 +3,7 @@
 // heroine, enemies, companions and map characters supply input and events.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,18 @@ class Chara : public Mover {
   // The target velocity along the ground line, faster down a slope.
   Coordinates getFinalRunVelocity() const;
   virtual void addTension(int n);
+  // Hit points by delta (the damage number shown on request), kept within
+  // [0, getMaxHP()].
+  virtual void changeHP(int delta, bool /*showNumber*/, bool /*critical*/) {
+    hp = std::clamp(hp + delta, 0, std::max(0, getMaxHP()));
+  }
+  // Experience paid by a defeated enemy; only the heroine keeps it.
+  virtual void addExp(int /*n*/) {}
+  virtual void onEnemyDefeated(Chara& /*enemy*/) {}
+  // The chance of a critical hit, as a fraction; the heroine's equipment.
+  virtual double getCriticalRate() const { return 0.0; }
+  // Scripts of the equipped sword, handed to the hits this character makes.
+  virtual std::vector<std::shared_ptr<lua_State>> getWeaponScripts() const { return {}; }
   virtual void setTension(int n);
   // The movement part of the character's step: the last move becomes the
   // velocity, the movement state steps (control, forces, collision), the

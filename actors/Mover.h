@@ -17,7 +17,10 @@
 #include "graphics/DrawInterface.h"
 #include "map/SpatialPartition.h"
 
+struct lua_State;
+
 class Attack;
+class Chara;
 class CharaData;
 class GroundLine;
 class Image;
@@ -46,9 +49,17 @@ class Mover : public Thing,
               public Counter<Mover> {
  public:
   // A hit received this frame, applied in the body's own step. For now the
-  // attack only; the damage record comes with the characters.
+  // attack and what the receivers' damage intake reads; the knock-back data
+  // come with the characters.
   struct HittedAttackInfo {
     std::weak_ptr<Attack> attack;
+    int power = 0;
+    // The damage the formula gave when the hit was found.
+    int damage = 0;
+    // The attacker's equipped sword scripts, which may rewrite the damage.
+    std::vector<std::shared_ptr<lua_State>> weaponScripts;
+    double criticalRate = 0.0;
+    std::weak_ptr<Chara> owner;
   };
 
   Mover();
@@ -136,6 +147,8 @@ class Mover : public Thing,
   bool isHitBy(const Attack& attack) const;
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   virtual bool isStunned() const { return false; }
+  // Applies one received hit; answers the damage dealt. Plain bodies take none.
+  virtual int takeDamage(const HittedAttackInfo& /*hit*/) { return 0; }
   // The body was knocked down stunned (the heroine cries out).
   virtual void onStunned() {}
   // One step of a free body (dropped items and other movers the map steps):
