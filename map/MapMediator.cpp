@@ -182,13 +182,10 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
 }
 
 void MapMediator::addCharaObject(const CharaObjectData& record) {
+  // A character the tables lack is left out (the lookup says so).
   const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
   if (!data) return;
-  auto chara = std::make_shared<CharaObject>(*data);
-  chara->name = record.charaName.empty() ? "null" : record.charaName;
-  chara->pos = Coordinates(record.position);
-  chara->facingLeft = record.isLeft != 0;
-  chara->hasEventKey = record.hasEventKey != 0;
+  auto chara = std::make_shared<CharaObject>(record, *data);
   setupCharaImages(chara);
   chara->show();
   addChara(chara);
@@ -200,8 +197,14 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  if (player->motionImages.empty()) {
+    setupPlayerImages(player);
+    player->changeMotion("stand.png", "stand.png", "stand.png");
+    player->attachStarsImage(player);
+  }
   refreshHud(player);
   player->show();
+  player->rebuildSkills(false, player);
   charasByName.emplace(player->getName(), player);
 }
 
