@@ -66,7 +66,7 @@ void CharaObject::updateStep() {
   if (inEventScene()) {
     skillAfterglow = 0.0;
     if (usingSkill) {
-      initParam();
+      abortSkill();
       usingSkill.reset();
     }
   }

@@ -36,7 +36,7 @@ int clampToInt(double v) {
 }
 
 // Each sword script may rewrite the damage; each gets the one before's result.
-int runWeaponScripts(const std::vector<std::shared_ptr<lua_State>>& scripts, int enemyId, int damage) {
+int runWeaponScripts(const WeaponScripts& scripts, int enemyId, int damage) {
   for (const std::shared_ptr<lua_State>& script : scripts) {
     lua_State* L = script.get();
     if (!L) continue;
@@ -74,6 +74,8 @@ void registerEnemy(const std::shared_ptr<Enemy>& enemy) {
 
 Enemy::Enemy(const CharaData& record, int clusterIndex)
     : Chara(record), clusterIndex(clusterIndex), enemyId(nextEnemyId++) {
+  // Its attacks hit the heroine's side.
+  attackSide = 1;
   for (const auto& [key, drop] : record.dropItems) drops.push_back(drop);
 }
 

@@ -37,6 +37,8 @@ class Enemy : public Chara {
   virtual int getClusterIndex() const { return clusterIndex; }
 
   int takeDamage(const HittedAttackInfo& hit) override;
+  bool canCancelInto(int /*button*/) const override { return cancelAllowed; }
+  void beforeSkillStart() override {}
   void changeHP(int delta, bool showNumber, bool critical) override;
   void onDefeated() override;
   void updateStep() override;
@@ -64,8 +66,6 @@ class Enemy : public Chara {
   int enemyId = 0;
   int hpGaugeFrames = 0;
   std::shared_ptr<HPGauge> hpGauge;
-  // 1: this character's attacks hit the heroine's side.
-  int attackSide = 1;
   // The record's drop table, in its order.
   std::vector<CharaData::DropItemInfo> drops;
 };

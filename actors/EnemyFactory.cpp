@@ -43,8 +43,7 @@ void finish(const std::shared_ptr<Enemy>& enemy, const CharaData& record, MapMed
   // Enemy AI scripts are not run yet: the AI presses nothing.
   enemy->ai = std::make_shared<AI>();
   registerEnemy(enemy);
-  for (const auto& [button, labelAndName] : record.skills)
-    enemy->skills[button] = std::make_shared<Skill>(labelAndName.second, button, 1);
+  enemy->createSkills(enemy, record);
   enemy->hpGauge = std::make_shared<Enemy::HPGauge>(enemy);
   setupCharaImages(enemy);
   hub.addEnemy(enemy);

@@ -207,8 +207,8 @@ int Player::getStarSpeed() const {
 double Player::getCriticalRate() const { return StatusTab::getInstance()->getCriticalRate(); }
 double Player::getExpRate() const { return StatusTab::getInstance()->getExpRate(); }
 
-std::vector<std::shared_ptr<lua_State>> Player::getWeaponScripts() const {
-  std::vector<std::shared_ptr<lua_State>> scripts;
+WeaponScripts Player::getWeaponScripts() const {
+  WeaponScripts scripts;
   if (auto s = sword())
     if (s->swordScript) scripts.push_back(s->swordScript);
   return scripts;
@@ -339,10 +339,16 @@ void Player::clampHPAndTension(const std::shared_ptr<Player>& self) {
 
 void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& self) {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  auto bind = [&](const SkillData& record, int button, int level) {
+    auto skill = std::make_shared<Skill>(record, button, level, self);
+    skill->setOwner(self);
+    addSkill(button, skill);
+  };
+  // The fixed skills are simply absent from tables that lack them.
   auto fixedSkill = [&](const std::string& name, int button) {
     auto& table = facade->tables().skillData;
-    if (table.find(name) == table.end()) return;
-    skills[button] = std::make_shared<Skill>(name, button, 1);
+    auto it = table.find(name);
+    if (it != table.end()) bind(it->second, button, 1);
   };
   if (!keepPermanent) {
     skills.clear();
@@ -364,9 +370,8 @@ void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& se
       logLine("スキル" + record->name + "がキーに割り当てられていますが、習得されていません");
       continue;
     }
-    skills[button] = std::make_shared<Skill>(record->name, button, learned->second.skillLevel);
+    bind(*record, button, learned->second.skillLevel);
   }
-  (void)self;
 }
 
 // ---------------------------------------------------------------------------

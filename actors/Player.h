@@ -26,17 +26,17 @@ class Player : public CharaObject {
   int getPower() const override;
   int getWaterRunSpeed() const override;
   int getATK(bool byStar) const override;
-  int getSwordATK() const;
-  int getStarATK() const;
-  int getSwordSpeed() const;
-  int getSwordLength() const;
-  int getStarSpeed() const;
+  int getSwordATK() const override;
+  int getStarATK() const override;
+  int getSwordSpeed() const override;
+  int getSwordLength() const override;
+  int getStarSpeed() const override;
   double getCriticalRate() const override;
-  std::vector<std::shared_ptr<lua_State>> getWeaponScripts() const override;
+  WeaponScripts getWeaponScripts() const override;
   int getKnockbackFrames() const override;
   int getStunFrames() const override;
   bool isFlinchReady() const override { return true; }
-  bool canUseSkills() const;
+  bool canUseSkills() const override;
   double getExpRate() const;
 
   // Damage, hit points, tension, experience; each writes the HUD.

@@ -61,4 +61,24 @@ return {
   HIRUMI_COUNT = 3.0,
   UKEMI_FRAME = 60.0,
   DEAD_FRAME = 60.0,
+  CHAIN_FRAME = 90.0,
+  HIRUMI_REDUCE_RATE = 0.2,
+  HIRUMI_REDUCE_CONST = 1.0,
+  HIRUMI_LOWER_RATE = 0.3,
+  -- Bodies push each other apart.
+  BODY_ATTACK_MOV_FRONT = 4.0,
+  BODY_ATTACK_MOV_BACK = 4.0,
+  -- The damage formula.
+  ATK_ZERO = 5.0,
+  POW_ZERO = 5.0,
+  DMG_P1 = 0.3,
+  DMG_P2 = 0.5,
+  DMG_K = 0.05,
+  DMG_MIN = 0.8,
+  -- Bad water.
+  POISON_FRAME = 60.0,
+  POISON_HEAL_RATE = 1.0,
+  POISON_RATE = 0.02,
+  GAS_RATE = 0.02,
+  HAIEKI_RATE = 0.05,
 }

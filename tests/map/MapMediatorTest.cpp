@@ -346,13 +346,13 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   hub->update();  // files the enemies in the partition
   auto attack = attackAt(310, 300, 40);
   attack->owner = owner;
-  attack->reportsHits = 1;
+  attack->power = 1;
   EXPECT_TRUE(hub->hitEnemies(attack));
   EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
   EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
   EXPECT_TRUE(dead->hittedAttackInfos.empty());
   EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(attack->ownerNotified);
+  EXPECT_TRUE(owner->skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
   gameMain.stateKind = GameMain::EVENT_MAIN;
