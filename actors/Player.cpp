@@ -422,11 +422,7 @@ void Player::changeVisitor(int kind) {
     bodyHeight = intConstant("CROUCH_BODY_Y");
     bodyShiftY = intConstant("CROUCH_BODY_YSHIFT");
   } else {
-    static int standingHeight = [] {
-      const CharaData* heroine = SolidDataFacade::getInstance()->getCharaData("duzi");
-      return heroine ? heroine->body_h : 0;
-    }();
-    bodyHeight = standingHeight;
+    bodyHeight = standingBodyHeight;
     bodyShiftY = 0;
   }
   Chara::changeVisitor(kind);

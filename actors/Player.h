@@ -94,6 +94,9 @@ class Player : public CharaObject {
   std::weak_ptr<Image> handImage;
 
  private:
+  // The body height of her record ("duzi"), which every state but the
+  // crouch restores.
+  int standingBodyHeight = bodyHeight;
   // Both pictures of the pair exist.
   std::shared_ptr<Image> pairedHand() const;
 };

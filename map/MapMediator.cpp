@@ -197,10 +197,13 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  // Her pictures once: she keeps them from map to map.
   if (player->motionImages.empty()) {
     setupPlayerImages(player);
-    player->changeMotion("stand.png", "stand.png", "stand.png");
-    player->attachStarsImage(player);
+    if (!player->motionImages.empty()) {
+      player->changeMotion("stand.png", "stand.png", "stand.png");
+      player->attachStarsImage(player);
+    }
   }
   player->resetBodyAttacks(player);
   refreshHud(player);

@@ -31,7 +31,7 @@ class CharaAttackTest : public CharaDamageTest {
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0}, {"POW_ZERO", 0.0}, {"DMG_P1", 1.0}, {"DMG_P2", 1.0},
                         {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
-                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
+                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"CUNYA_NDMG_FRAME", 40.0}, {"CUNYA_SDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
                         {"HIRUMI_REDUCE_CONST", 2.0}, {"HIRUMI_LOWER_RATE", 0.3}})
       f->setConstant(n, v);
     line = floorLine({{0, 100}, {2000, 100}});
