@@ -1,7 +1,7 @@
 -- Named constants of the demo game.
 return {
   GRAVITY = 0.5,
-  JUMP_COF = 1.5,
+  JUMP_COF = 1.8,
   HP_FIRST = 120.0,
   HP_UP = 12.0,
   POW_FIRST = 10.0,
