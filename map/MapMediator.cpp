@@ -361,9 +361,14 @@ void MapMediator::updateEnemies() {
       enemyPartition->insert(enemy);
     }
   }
+  // An enemy's step may take enemies off the map (a script deleting them
+  // all): only then is each one's presence looked up, so that the step stays
+  // linear in the number of enemies.
   const auto remaining = enemies;
+  const unsigned removalsBefore = enemyRemovals;
   for (const std::shared_ptr<Enemy>& enemy : remaining)
-    if (std::find(enemies.begin(), enemies.end(), enemy) != enemies.end()) enemy->updateStep();
+    if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
+      enemy->updateStep();
 }
 
 void MapMediator::updateEventOwners() {

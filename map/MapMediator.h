@@ -277,6 +277,9 @@ class MapMediator {
   Grid<Mover> moverGrid;
   std::map<std::string, std::weak_ptr<Chara>> charasByName;
   std::map<int, int> aliveEnemyCounts;
+  // Counts the times enemies left the list other than by the step's own
+  // removal of the defeated.
+  unsigned enemyRemovals = 0;
   std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
   int maxColumn = -1;
   int maxRow = -1;

@@ -232,6 +232,7 @@ void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.era
 // Enemies
 
 void MapMediator::deleteAllEnemies() {
+  ++enemyRemovals;
   enemies.clear();
   if (enemyPartition) enemyPartition->reset();
   // Scripts waiting on a summoner's cluster see it gone instead of waiting
