@@ -450,6 +450,24 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   EXPECT_EQ(onLine->getGroundLine().lock(), line);
 }
 
+TEST_F(EnemyTest, AnEnemyWhoseStepTakesEveryEnemyAwayLeavesTheOthersUnstepped) {
+  struct Sweeper : Enemy {
+    using Enemy::Enemy;
+    void updateStep() override {
+      ++steps;
+      gameMain.getMapMediator()->deleteAllEnemies();
+    }
+    int steps = 0;
+  };
+  auto first = std::make_shared<Sweeper>(frog, 1);
+  auto second = std::make_shared<Sweeper>(frog, 1);
+  hub->addEnemy(first);
+  hub->addEnemy(second);
+  hub->updateEnemies();
+  EXPECT_EQ(first->steps + second->steps, 1);
+  EXPECT_TRUE(hub->getEnemies().empty());
+}
+
 // ---------------------------------------------------------------------------
 // Map characters
 
