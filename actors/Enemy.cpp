@@ -218,7 +218,7 @@ void Enemy::HPGauge::draw() {
                                white = platform::color(255, 255, 255), black = platform::color(0, 0, 0);
   platform::Graphics& g = platform::graphics();
   if (e->level > 0) {
-    static const platform::Handle font = platform::fonts().createFont("", 10, 1, -1);
+    static const platform::Handle font = platform::fonts().createFont(GameMain::kDefaultFontFace, 10, 1, -1);
     const std::wstring label = e->labelText();
     g.setBlend(platform::kBlendAlpha, e->alpha * 155 / 255);
     g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 16),

@@ -9,6 +9,7 @@
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
+#include "actors/Friend.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
@@ -24,6 +25,10 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
+#include "menu/StatusTab.h"
+#include "skills/AI.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/SkillRecords.h"
 
 namespace maptest {
 namespace {
@@ -273,6 +278,107 @@ TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnl
   EXPECT_EQ(held, (std::vector<int>{1, 2, 3, 3, 0}));
   EXPECT_EQ(released, (std::vector<bool>{true, false, false, false, false}));
   EXPECT_FALSE(p->isKeyJustPressed(kRight));
+}
+
+TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments) {
+  auto& skills = SolidDataFacade::getInstance()->tables().skillData;
+  for (const char* name : {"おんぶ", "飛行", "ジャンプキャンセル", "水切り", "デバッグ斬り", "跳ね"}) {
+    skills[name].name = name;
+    skills[name].scriptName = "null";
+  }
+  skills["跳ね"].masterLevel = 2;
+  auto p = heroine(1, 100);
+  SaveDataManager::playData(-1, true);
+  SaveData& data = *SaveDataManager::getPlayingData();
+  data.masteredSkillDatas.masteredSkills["水切り"].name = "水切り";
+  data.masteredSkillDatas.masteredSkills["水切り"].skillLevel = 3;
+  data.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(1)] = "水切り";
+  data.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(5)] = "デバッグ斬り";
+  data.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(9)] = "跳ね";  // not learned
+  takeLog();
+  p->rebuildSkills(false, p);
+  auto names = [&] {
+    std::map<int, std::string> out;
+    for (const auto& [button, skill] : p->skills) out[button] = skill->getName() + ":" + std::to_string(skill->level);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::map<int, std::string>{{1, "水切り:3"}, {14, "ジャンプキャンセル:1"}, {17, "飛行:1"},
+                                                {18, "おんぶ:1"}}));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"スキル跳ねがキーに割り当てられていますが、習得されていません"});
+  EXPECT_EQ(p->skills[1]->getOwner(), p);
+  // Keeping the permanent ones: the same piggyback object stays.
+  std::shared_ptr<Skill> piggyback = p->skills[18];
+  data.masteredSkillDatas.keyAssignments.erase(static_cast<eSkillButton>(1));
+  p->rebuildSkills(true, p);
+  EXPECT_EQ(p->skills[18], piggyback);
+  EXPECT_EQ(p->skills.count(1), 0u);
+
+  // A level-up learns the skills of the new level.
+  p->addExp(100);
+  EXPECT_EQ(p->level, 2);
+  const auto& learned = TabState::getInstance()->skills.learned;
+  ASSERT_EQ(learned.size(), 1u);
+  EXPECT_EQ(learned.front().first, "跳ね");
+}
+
+TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPose) {
+  auto& tables = SolidDataFacade::getInstance()->tables();
+  PlayerImageData& stand = tables.playerImage["stand.png"];
+  stand.imageDirName = "image/P/cunya/";
+  stand.frames.assign(2, OnePlayerFrame{6, 3, 20, -10, 15.0, ""});
+  tables.playerImage["run.png"].imageDirName = "image/P/cunya/";  // no poses at all
+  addPicture("image/P/cunya/", "stand.png", 2);
+  addPicture("image/P/cunya/", "standH.png", 2);
+  addPicture("image/P/cunya/", "run.png", 2);  // and no hand picture
+  auto p = heroine(1, 100);
+  ASSERT_TRUE(p->handImages.count("stand.png"));
+  EXPECT_EQ(p->handImage.lock(), p->handImages["stand.png"]);
+
+  auto sword = std::make_shared<EquipItem>();
+  TabState::getInstance()->equipment.sword = sword;
+  p->facingLeft = true;
+  p->update();
+  const StatusTab::Pose pose = StatusTab::getInstance()->swordPose;
+  EXPECT_EQ(pose.weaponNumber, 3);
+  EXPECT_TRUE(pose.drawnLeft);
+  EXPECT_DOUBLE_EQ(pose.x, 500 - 20);
+  EXPECT_DOUBLE_EQ(pose.y, 150 - 10);
+  EXPECT_DOUBLE_EQ(pose.angle, 15.0);
+
+  // A motion without a hand picture or a pose: no hand, no sword pose, no throw.
+  StatusTab::getInstance()->swordPose = StatusTab::Pose{};
+  p->changeMotion("run.png", "stand.png", "stand.png");
+  EXPECT_TRUE(p->handImage.expired());
+  p->update();
+  EXPECT_FALSE(p->drawImage());
+  EXPECT_EQ(StatusTab::getInstance()->swordPose.weaponNumber, 0);
+}
+
+TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents) {
+  struct Pressing : AI {
+    int getKeyInputFrame(int key) const override { return key == kRight ? 4 : 0; }
+    void update() override { ++updates; }
+    int updates = 0;
+  };
+  auto p = heroine(1, 100);
+  CharaData natsume = heroineRecord;
+  natsume.name = "ナツメ";
+  natsume.aiName = "cpp";
+  Friend companion(p, natsume);
+  EXPECT_EQ(companion.pos, p->pos);
+  EXPECT_EQ(companion.aiName, "cpp");
+  auto ai = std::make_shared<Pressing>();
+  companion.setAI(ai);
+  companion.stepInput();
+  EXPECT_EQ(ai->updates, 1);
+  EXPECT_EQ(companion.getKeyHeldFrames(kRight), 4);
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  companion.countKeyPress(kLeft);
+  companion.stepInput();
+  EXPECT_EQ(ai->updates, 1);
+  EXPECT_EQ(companion.getKeyHeldFrames(kRight), 0);
+  EXPECT_EQ(companion.getKeyHeldFrames(kLeft), 1);
+  EXPECT_EQ(friendNames().front(), "ナツメ");
 }
 
 // ---------------------------------------------------------------------------
