@@ -62,6 +62,8 @@ class Enemy : public Chara {
   std::wstring labelText() const;
 
   std::shared_ptr<AI> ai;
+  // The spawn point that made it, if one did.
+  std::weak_ptr<EnemyPoint> spawnPoint;
   int clusterIndex = -1;
   int enemyId = 0;
   int hpGaugeFrames = 0;

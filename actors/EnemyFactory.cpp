@@ -62,6 +62,7 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, cluster);
   enemy->pos = point.getCentre();
+  enemy->spawnPoint = point.weak_from_this();
   finish(enemy, *record, *hub);
   return enemy;
 }

@@ -532,7 +532,9 @@ void Player::update() {
     picture->alpha = alpha;
   }
   placeSwordImage(angle, offset);
-  // The motion picture advanced in the character's update already.
+  // The motion picture advanced in the character's update already; it only
+  // takes its place again (the offset mirrored with her facing).
+  shown->updateScreenPosition();
   hand->facingLeft = shown->facingLeft;
   hand->update();
 }
