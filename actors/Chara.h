@@ -307,7 +307,7 @@ class Chara : public Mover {
   bool turned = false;
 
  private:
-  // Steps 9 and 10 of the frame: the executing skill, a button buffered
+  // The skills of the frame: the executing skill, a button buffered
   // for after it, and the skills running on in the background.
   void stepSkills();
   void stepBodyAttacks();

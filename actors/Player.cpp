@@ -272,12 +272,12 @@ void Player::setTension(int n) {
 
 void Player::addComboCount(int n) {
   comboCount += n;
-  if (auto gauge = hud()) gauge->comboCount = comboCount;
+  if (auto gauge = hud()) gauge->setComboCount(comboCount);
 }
 
 void Player::addComboDamage(int n) {
   comboDamage += n;
-  if (auto gauge = hud()) gauge->comboDamage = comboDamage;
+  if (auto gauge = hud()) gauge->setComboDamage(comboDamage);
 }
 
 void Player::addExp(int n) {
@@ -312,7 +312,7 @@ void Player::levelUp(int cost) {
     nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
   }
   if (auto gauge = hud()) {
-    gauge->nextLevelExp = nextLevelExp;
+    gauge->setExpMax(nextLevelExp);
     gauge->setExp(exp);
   }
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())

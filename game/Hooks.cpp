@@ -21,6 +21,7 @@
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
+#include "hud/PGauge.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 

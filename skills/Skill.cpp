@@ -38,7 +38,12 @@ bool Skill::update() {
   const std::vector<std::shared_ptr<Attack>> stepping = attacks;
   for (const auto& a : stepping) a->step();
   ++frameCounter;
-  return frameCounter >= finishFrame;
+  if (frameCounter < finishFrame) return false;
+  // Finished: its strikes end with it, and a later start begins afresh
+  // (a skill running on in the background is not ended by its owner).
+  attacks.clear();
+  frameCounter = 0;
+  return true;
 }
 
 void Skill::finish() {
@@ -56,7 +61,11 @@ void Skill::resetOwnerParams() {
 std::shared_ptr<Attack> Skill::addAttack(const Attack::Params& p) {
   std::shared_ptr<Chara> o = owner.lock();
   if (!o) return nullptr;
-  auto a = std::make_shared<Attack>(o, o, p);
+  // The owner's side and critical chance, as every skill strike takes them.
+  Attack::Params owned = p;
+  owned.targetSide = o->getAttackSide();
+  owned.criticalRate = o->getCriticalRate();
+  auto a = std::make_shared<Attack>(o, o, owned);
   attacks.push_back(a);
   return a;
 }

@@ -56,7 +56,8 @@ class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill
   void finish();
   // Modifiers back to none and the owner to its normal state; the attacks go.
   void resetOwnerParams();
-  // An attack owned by the owner and attached to it; stepped with the skill.
+  // An attack owned by the owner and attached to it, aimed at the owner's
+  // target side with its critical chance; stepped with the skill.
   std::shared_ptr<Attack> addAttack(const Attack::Params& params);
   // Slow motion while the skill lives.
   void setSlow(int divisor);

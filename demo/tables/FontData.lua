@@ -18,6 +18,8 @@ return {
   ITEM_MONEY = font("ITEM_MONEY", 18, 3, 255, 255, 50, { alignment = 2 }),
   SKILL_NAME_ATK = font("SKILL_NAME_ATK", 18, 3, 255, 160, 120),
   SKILL_NAME_EX = font("SKILL_NAME_EX", 18, 3, 160, 200, 255),
+  -- The map name at the top right of the field.
+  MAP_NAME = font("MAP_NAME", 18, 3, 255, 255, 255, { spacex = 19, spacey = 20, maxCols = 30, maxRows = 1 }),
   TALK = font("TALK", 22, 3, 40, 40, 40, { spacex = 24, spacey = 30, maxCols = 24, maxRows = 3 }),
   -- The message log: five lines of up to 24 characters at the lower left.
   LOG = font("LOG", 16, 2, 255, 255, 255, { spacex = 17, spacey = 22, maxCols = 24, maxRows = 2 }),

@@ -12,4 +12,5 @@ return {
   open = se("open.ogg"),
   dive = se("dive.ogg", 0.7),
   game_start = se("game_start.ogg"),
+  life_quarter = se("life_quarter.ogg"),
 }

@@ -1,12 +1,17 @@
 // Attack boxes and hits: the active cycle, attached and detached movement,
 // the damage formula, body pushes, the queued hit record, and how a
 // character receives it (knock-back kinds, stun, flinch, grab, effect).
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CharaFixture.h"
 #include "actors/Attack.h"
+#include "actors/Enemy.h"
+#include "data/records/CharaRecords.h"
 #include "actors/Player.h"
 #include "core/Random.h"
 #include "game/GameMain.h"
@@ -24,14 +29,41 @@ struct Target : Player {
   std::vector<int> taken;
 };
 
+// An enemy whose hit points fall by the damage of each hit.
+struct Foe : Enemy {
+  explicit Foe(const CharaData& record) : Enemy(record) {}
+  int takeDamage(const HittedAttackInfo& hit) override {
+    hp = std::max(0, hp - hit.damage);
+    return hit.damage;
+  }
+};
+
+// The heroine pressing keys the test sets.
+struct KeyedHeroine : Target {
+  int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
+  int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
+  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  // The key tapped this frame (released after two frames); 0: nothing.
+  void tap(int key) {
+    prev.clear();
+    released.clear();
+    if (key == 0) return;
+    prev[key] = 2;
+    released.insert(key);
+  }
+  std::map<int, int> held, prev;
+  std::set<int> released;
+};
+
 class CharaAttackTest : public CharaDamageTest {
  protected:
   void SetUp() override {
     CharaDamageTest::SetUp();
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0}, {"POW_ZERO", 0.0}, {"DMG_P1", 1.0}, {"DMG_P2", 1.0},
-                        {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
-                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"CUNYA_NDMG_FRAME", 40.0}, {"CUNYA_SDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
+                        {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"CHAIN_FRAME", 20.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
+                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"CUNYA_NDMG_FRAME", 40.0},
+                        {"CUNYA_SDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
                         {"HIRUMI_REDUCE_CONST", 2.0}, {"HIRUMI_LOWER_RATE", 0.3}})
       f->setConstant(n, v);
     line = floorLine({{0, 100}, {2000, 100}});
@@ -243,6 +275,115 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   dead->hp = 0;
   dead->resetBodyAttacks(dead);
   EXPECT_FALSE(dead->getFrontBodyAttack());
+}
+
+TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
+  auto t = heroine(560);
+  auto foe = attacker(500);
+  foe->attackSide = Attack::PLAYER;
+  auto strike = std::make_shared<Skill>(1);
+  strike->name = "strike";
+  strike->maxUseCount = 1;
+  strike->finishFrame = 3;
+  strike->setOwner(foe);
+  foe->addSkill(1, strike);
+  Attack::Params p = box(10, 20);
+  p.baseOffset = Coordinates(60, 0);
+  p.interval = 10;  // one active frame, then a long pause
+  strike->onStep = [&](Skill& s, int frame) {
+    if (frame == 0) s.addAttack(p);
+  };
+  ASSERT_TRUE(foe->tryStartSkill(1));
+  foe->updateStep();
+  ASSERT_EQ(strike->attacks.size(), 1u);
+  EXPECT_EQ(t->hittedAttackInfos.size(), 1u);
+  EXPECT_TRUE(foe->skillHit);
+  EXPECT_EQ(foe->comboCount, 1);
+  foe->updateStep();
+  foe->updateStep();  // the third step ends it; the hit keeps the chain open
+  EXPECT_FALSE(foe->usingSkill);
+  EXPECT_TRUE(strike->attacks.empty());
+  EXPECT_EQ(foe->comboCount, 1);
+  EXPECT_EQ(foe->chainTimer, 19);  // set at the end, and already counted in that frame
+}
+
+TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
+  SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
+  auto h = std::make_shared<KeyedHeroine>();
+  h->name = "duzi";
+  h->footHeight = 50;
+  h->ATK = 10;
+  h->power = 5;
+  h->maxHP = h->hp = 100;
+  h->pos = Coordinates(500, 126);
+  h->setGroundLine(line);
+  h->changeVisitor(MoverVisitor::STAND);
+  hub->setPlayer(h);
+  auto skillOn = [&](int button) {
+    auto s = std::make_shared<Skill>(button);
+    s->name = "strike" + std::to_string(button);
+    s->maxUseCount = 5;
+    s->finishFrame = 3;
+    s->setOwner(h);
+    h->addSkill(button, s);
+    return s;
+  };
+  auto slash = skillOn(1), kick = skillOn(5);
+  Attack::Params p = box(10, 40);
+  p.baseOffset = Coordinates(100, 0);
+  p.interval = 10;
+  p.kbVector = Coordinates(1, 0);
+  slash->onStep = kick->onStep = [&](Skill& s, int frame) {
+    if (frame == 0) s.addAttack(p);
+  };
+
+  CharaData record;
+  record.name = "slime";
+  record.maxHP = 120;
+  auto foe = std::make_shared<Foe>(record);
+  foe->footHeight = 50;
+  foe->kbDamage = 10;
+  foe->stunDamage = 40;
+  foe->pos = Coordinates(600, 126);
+  foe->setGroundLine(line);
+  foe->changeVisitor(MoverVisitor::STAND);
+  hub->addEnemy(foe);
+
+  h->tap(charakeys::kX);
+  hub->update();  // the chord starts the skill
+  h->tap(0);
+  EXPECT_EQ(h->usingSkill, slash);
+  hub->update();  // its first step strikes; the foe takes the hit in its own step
+  EXPECT_EQ(foe->hp, 70);
+  EXPECT_EQ(state(*foe), "NDmg");
+  EXPECT_TRUE(foe->stunned);
+  EXPECT_EQ(h->comboCount, 1);
+  for (int i = 0; i < 3; ++i) hub->update();
+  EXPECT_FALSE(h->usingSkill);
+  EXPECT_TRUE(h->chainRunning);  // it hit: the chain stays open
+
+  h->tap(charakeys::kD);  // another button goes on with the combo
+  hub->update();
+  h->tap(0);
+  hub->update();  // 50 x (1 + ln 2) = 84 with the running combo: more than it has
+  EXPECT_EQ(foe->hp, 0);
+  EXPECT_EQ(state(*foe), "Dead");
+  for (int i = 0; i < 6; ++i) hub->update();
+  EXPECT_TRUE(foe->isDown());
+  hub->update();
+  EXPECT_TRUE(hub->getEnemies().empty());
+}
+
+TEST_F(CharaAttackTest, TheHubGivesThePlayerAndEnemiesTheirBodyPushes) {
+  auto t = heroine(500);
+  EXPECT_TRUE(t->getFrontBodyAttack() && t->getBackBodyAttack());
+  CharaData record;
+  record.name = "slime";
+  record.maxHP = 10;
+  auto e = std::make_shared<Enemy>(record);
+  hub->addEnemy(e);
+  ASSERT_TRUE(e->getFrontBodyAttack());
+  EXPECT_EQ(e->getFrontBodyAttack()->getOwner(), e);
 }
 
 TEST_F(CharaAttackTest, FlinchesShortenWithEachHitDownToTheFloor) {

@@ -228,7 +228,7 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
   EXPECT_EQ(p->hp, 120);
   EXPECT_EQ(p->maxHP, 120);
   EXPECT_EQ(SaveDataManager::getPlayingData()->currentSkillPoint, 4);
-  EXPECT_EQ(gauge()->nextLevelExp, 300);
+  EXPECT_EQ(gauge()->expMax, 300);
   EXPECT_EQ(gauge()->exp, 0);
   // Nine glows per level on the heroine.
   std::size_t glows = 0;

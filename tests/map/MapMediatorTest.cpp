@@ -306,15 +306,16 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
 TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   auto p = addPlayer(500, 500);
   auto hud = gameMain.getFieldState()->hud;
-  const int taken = hud->statusTakes;
+  // A mark the status would overwrite: it stays while the level does.
+  hud->comboDamage = -5;
   hub->update();
-  EXPECT_EQ(hud->statusTakes, taken);
+  EXPECT_EQ(hud->comboDamage, -5);
   p->during = [&] {
     p->level = 7;
     EXPECT_EQ(hud->level, 1);  // not at once
   };
   hub->update();
-  EXPECT_EQ(hud->statusTakes, taken + 1);
+  EXPECT_EQ(hud->comboDamage, p->comboDamage);
   EXPECT_EQ(hud->level, 7);
 }
 
