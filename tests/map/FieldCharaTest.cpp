@@ -56,6 +56,8 @@ class FieldCharaTest : public CharaDamageTest {
     for (const char* se : {"damage", "critical", "level_up", "gekiha"}) addSE(se, std::string(se) + ".ogg");
     line = floorLine({{0, 100}, {2000, 100}});
     gameMain.stateKind = GameMain::FIELD;
+    gameMain.state = gameMain.getFieldState();
+    takeLog();  // the HUD's pictures the tables lack
   }
   void TearDown() override {
     resetRandomSource();
