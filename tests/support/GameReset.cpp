@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
 #include "core/FrameClock.h"
@@ -47,6 +48,7 @@ void resetGameState() {
 
   MapFactory::resetInstance();
   EnemyPoint::enemyMaker() = nullptr;
+  enemyRegistry().clear();
   GroundLine::resetDefaults();
   resetMoverConstants();
 
