@@ -117,8 +117,13 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
   const long long next = static_cast<long long>(hp) + delta;
   if (showNumber) {
     const bool strong = std::abs(static_cast<long long>(delta)) >= kbDamage;
+    // The numbers of one use of the heroine's skill gather together.
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+    const std::shared_ptr<Skill> skill = player ? player->usingSkill : nullptr;
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
-                                           getSerial(), -1, 0, critical, strong, pos.x, pos.y + bodyHeight / 2.0);
+                                           getSerial(), skill ? skill->getId() : -1, skill ? skill->startCount : 0,
+                                           critical, strong, pos.x, pos.y + bodyHeight / 2.0);
   }
   hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, maxHP)));
 }

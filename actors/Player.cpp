@@ -249,9 +249,11 @@ int Player::takeDamage(const HittedAttackInfo& hit) {
 
 void Player::changeHP(int delta, bool showNumber, bool critical) {
   if (showNumber) {
-    // Skills do not number their uses yet: every number stands alone.
-    NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, std::abs(delta), getSerial(), -1, 0, critical, false,
-                                           pos.x, pos.y + bodyHeight / 2.0);
+    // The numbers of one use of a skill gather together.
+    const std::shared_ptr<Skill> skill = usingSkill;
+    NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, std::abs(delta), getSerial(), skill ? skill->getId() : -1,
+                                           skill ? skill->startCount : 0, critical, false, pos.x,
+                                           pos.y + bodyHeight / 2.0);
   }
   const long long next = static_cast<long long>(hp) + delta;
   hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
