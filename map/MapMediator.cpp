@@ -18,7 +18,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Balloon.h"
+#include "events/TalkBalloon.h"
 #include "events/EventOwner.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -58,7 +58,8 @@ void refreshHud(const std::shared_ptr<Player>& player) {
 
 // The talk balloon of anything that owns events, stepped.
 void stepBalloonOf(EventOwner* owner) {
-  if (owner && owner->talkBalloon) owner->talkBalloon->updateState();
+  if (!owner) return;
+  if (std::shared_ptr<TalkBalloon> balloon = owner->talkBalloon) balloon->updateState();
 }
 
 }  // namespace
@@ -191,6 +192,9 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
   chara->hasEventKey = record.hasEventKey != 0;
   setupCharaImages(chara);
   chara->show();
+  std::map<int, std::string> scripts;
+  for (const auto& [number, event] : record.events) scripts[number] = event.scriptName;
+  chara->startEvents(scripts, chara);
   addChara(chara);
 }
 
@@ -323,6 +327,7 @@ void MapMediator::update() {
   const auto points = enemyPoints;
   for (const auto& point : points) point->update();
   stepEventOwners();
+  stepUtilityEventOwner();
   stepCharas(true);
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
@@ -407,8 +412,14 @@ void MapMediator::updateTalkBalloons() {
   for (const auto& [name, companion] : companions) stepBalloonOf(dynamic_cast<EventOwner*>(companion.get()));
 }
 
+void MapMediator::stepUtilityEventOwner() {
+  // Held: its events may replace it.
+  if (std::shared_ptr<EventOwner> owner = gameMain.utilityEventOwner) owner->update();
+}
+
 void MapMediator::updateEventMode() {
   journal.push_back("updateEventMode");
+  stepUtilityEventOwner();
   updateTalkBalloons();
   stepCharas(false);
   if (std::shared_ptr<Player> p = player) {
