@@ -96,5 +96,8 @@ void GameMain::installHooks() {
   };
   scene.resetCamera = resetCamera;
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  // The heroine herself is built with the characters; the owner of the
+  // game-wide events follows her build.
+  scene.buildPlayer = [](const SaveData::PlayerData&, const CharaData*) { gameMain.createUtilityEventOwner(); };
   MapFactory::installRecordHooks();
 }
