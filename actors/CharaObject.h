@@ -16,6 +16,8 @@ class CharaObject : public Chara, public EventOwner {
   bool isEventActive() const override { return active; }
 
   Coordinates getOwnerPos() const override { return getPos(); }
+  // What its talk balloon's name plate shows.
+  std::string getOwnerName() const override { return getName(); }
   int getTriggerLeft() const override { return getLeft(); }
   int getTriggerRight() const override { return getRight(); }
   int getTriggerTop() const override { return getTop(); }

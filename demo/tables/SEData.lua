@@ -12,4 +12,8 @@ return {
   open = se("open.ogg"),
   dive = se("dive.ogg", 0.7),
   game_start = se("game_start.ogg"),
+  talk = se("talk.ogg", 0.6),
+  talk_end = se("talk_end.ogg"),
+  a_key = se("a_key.ogg"),
+  bell = se("bell.ogg"),
 }
