@@ -83,6 +83,8 @@ TEST_F(EventTest, ThePositiveNumberOfTheBodyReArmsItWithANewThreadWhileItsComman
   EXPECT_NE(event->getThread(), first);
   EXPECT_TRUE(gameMain.skipEnabled);
   EXPECT_EQ(event->contents.size(), 1u);
+  // The new thread is anchored: a full collection leaves it to resume.
+  lua_gc(event->getMainState(), LUA_GCCOLLECT, 0);
   event->update();
   EXPECT_EQ(flag("runs"), 1);
   EXPECT_EQ(event->contents.size(), 2u);
