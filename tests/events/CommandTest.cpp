@@ -9,6 +9,7 @@
 #include "events/TextContent.h"
 #include "graphics/Camera.h"
 #include "graphics/Text.h"
+#include "game/GameState.h"
 
 namespace {
 
@@ -151,4 +152,36 @@ TEST_F(CommandTest, CommandsTheGameCannotRunYetReportAndDoNotBlock) {
   event->update();
   EXPECT_EQ(flag("went"), 1);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"[イベントスクリプトエラー @ cmd] C_shop()は使えません（店の画面がありません）"});
+}
+
+TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
+  SaveDataManager::setMessageSpeed(1);
+  auto event = run("C_dreamSpeech('who', 'ABC', 0) coroutine.yield() setFlag('typed', 1)"
+                   " C_dreamSpeech('who', 'D', 1) coroutine.yield() setFlag('confirmed', 1) C_closeDream()");
+  event->update();
+  std::shared_ptr<FontText> dream = DreamContent::dreamText();
+  ASSERT_TRUE(dream);
+  EXPECT_EQ(dream->getX(), 640);
+  EXPECT_TRUE(dream->isRegistered());
+  for (int i = 0; i < 4; ++i) dream->update();
+  event->update();
+  event->update();
+  EXPECT_EQ(flag("typed"), 1);
+  // The first text made way for the second, which waits for the confirm
+  // input of an event state.
+  EXPECT_FALSE(dream->isRegistered());
+  dream = DreamContent::dreamText();
+  for (int i = 0; i < 3; ++i) dream->update();
+  event->update();
+  event->update();
+  EXPECT_EQ(flag("confirmed"), -1);
+  gameMain.stateKind = GameMain::EVENT_SUB;
+  gameMain.state = gameMain.getEventSubState();
+  tapKey(44);
+  event->update();
+  releaseKeys();
+  event->update();
+  EXPECT_EQ(flag("confirmed"), 1);
+  EXPECT_FALSE(DreamContent::dreamText());
+  EXPECT_FALSE(dream->isRegistered());
 }
