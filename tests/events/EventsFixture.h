@@ -46,6 +46,11 @@ class EventTest : public MapTest {
     owner = std::make_shared<PlainOwner>();
     log.clear();
   }
+  // Its balloon and events go while the records they use are still there.
+  void TearDown() override {
+    owner.reset();
+    MapTest::TearDown();
+  }
 
   void script(const std::string& name, const std::string& text) {
     writeFile("GameData/" + scrambleResourceName("event/" + name + ".lua"), text);
