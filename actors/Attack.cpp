@@ -1,10 +1,153 @@
 #include "actors/Attack.h"
 
+#include <cmath>
+
 #include "actors/Chara.h"
+#include "actors/MoverVisitor.h"
+#include "core/Random.h"
+#include "data/SolidDataFacade.h"
+#include "game/GameMain.h"
+#include "map/MapMediator.h"
+
+Attack::Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& p)
+    : activeFrames(p.activeFrames),
+      interval(p.interval),
+      upper(p.upper),
+      lower(p.lower),
+      rear(p.rear),
+      front(p.front),
+      kbPower(p.kbPower),
+      kbKind(p.kbKind),
+      kbVector(p.kbVector),
+      targetSide(p.targetSide),
+      baseMover(base),
+      baseOffset(p.baseOffset),
+      power(p.power),
+      effectName(p.effectName),
+      effectAngle(p.effectAngle),
+      owner(owner),
+      byStar(p.byStar),
+      addVelocity(p.addVelocity),
+      grab(p.grab),
+      criticalRate(p.criticalRate) {}
+
+bool Attack::step() {
+  ++age;
+  if (interval == 0) {
+    // Always active: a body can be hit again every frame.
+    active = true;
+    hitSet.clear();
+  } else if (activeCount >= activeFrames) {
+    active = false;
+    activeCount = 0;
+    hitSet.clear();
+  } else if (idleCount >= interval) {
+    active = true;
+    idleCount = 0;
+  }
+
+  bool result = false;
+  if (active) {
+    ++activeCount;
+    // The searches take the attack by its shared handle; a box not held by
+    // one (a test's stack object) cannot be queued and searches nothing.
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    std::shared_ptr<Attack> self = hub ? weak_from_this().lock() : nullptr;
+    if (self) {
+      if (targetSide == ENEMIES || targetSide == BOTH) result = hub->hitEnemies(self);
+      if (targetSide == PLAYER || targetSide == BOTH) result = hub->hitPlayer(self) || result;
+    }
+  } else {
+    ++idleCount;
+  }
+
+  if (isAttached())
+    relative = relative.plus(vel);
+  else
+    pos = pos.plus(vel);
+  return result;
+}
+
+double Attack::baseSign() const {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  return base && base->facingLeft ? -1.0 : 1.0;
+}
+
+Coordinates Attack::getPos() const {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  if (!base) return pos;
+  const double f = base->facingLeft ? -1.0 : 1.0;
+  return Coordinates(base->pos.x + f * baseOffset.x + relative.x, base->pos.y + baseOffset.y + relative.y);
+}
+
+Coordinates Attack::getVel() const {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  return base ? base->vel.plus(vel) : vel;
+}
+
+bool Attack::isFacingLeft() const {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  return base ? base->facingLeft : fixedFacingLeft;
+}
+
+void Attack::addPos(double dx, double dy) {
+  if (isAttached())
+    relative = relative.plus(Coordinates(baseSign() * dx, dy));
+  else
+    pos = pos.plus(Coordinates(dx, dy));
+}
+
+void Attack::setPos(double x, double y) {
+  if (isAttached())
+    relative = Coordinates(baseSign() * x, y);
+  else
+    pos = Coordinates(x, y);
+}
+
+void Attack::addVel(double dx, double dy) { vel = vel.plus(Coordinates(facingSign() * dx, dy)); }
+void Attack::setVel(double x, double y) { vel = Coordinates(facingSign() * x, y); }
+
+void Attack::leave() {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  if (!base) return;
+  pos = getPos();
+  fixedFacingLeft = base->facingLeft;
+  baseMover.reset();
+}
 
 bool Attack::hasHit(const Mover& m) const { return hitSet.count(m.getSerial()) != 0; }
-void Attack::markHit(const Mover& m) { hitSet.insert(m.getSerial()); }
+
+void Attack::markHit(const Mover& m) {
+  hitSet.insert(m.getSerial());
+  hit = true;
+}
 
 void Attack::addOwnerCombo() {
-  if (std::shared_ptr<Chara> o = owner.lock()) ++o->comboCount;
+  if (std::shared_ptr<Chara> o = owner.lock()) o->addComboCount(1);
+}
+
+void Attack::notifyOwnerHit() {
+  std::shared_ptr<Chara> o = owner.lock();
+  if (!o) return;
+  o->skillHit = true;
+  if (o->pendingTension != 0) o->addTension(o->pendingTension);
+}
+
+int Attack::computeDamage() const {
+  std::shared_ptr<Chara> o = owner.lock();
+  if (!o) return 0;
+  const double atk = o->getATK(byStar);
+  const double pow = o->getPower();
+  // Only the heroine's running combo raises her damage.
+  const double chain = o->isHeroine() ? o->comboCount : 0;
+  const double dmgMin = SolidDataFacade::getInstance()->getConstant("DMG_MIN");
+  const double r = dmgMin + (1 - dmgMin) * gameRand() / static_cast<double>(kGameRandMax);
+  const double damage =
+      (atk + movementConstant("ATK_ZERO")) *
+      ((pow + movementConstant("POW_ZERO")) *
+       ((1 + movementConstant("DMG_P1") * std::log(1 + movementConstant("DMG_P2") * chain)) * r *
+        movementConstant("DMG_K") * power));
+  // Constants that leave the logarithm's domain give no damage rather than
+  // an undefined conversion.
+  return std::isfinite(damage) ? static_cast<int>(damage) : 0;
 }

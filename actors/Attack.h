@@ -1,49 +1,115 @@
-// An attack box. For now what the map hub's hit queries read and write: the
-// box around its position with its facing, the active flag, the set of
-// bodies already hit, the owner and whether hits are reported to it. The
-// box's movement, re-hit cycle and damage come with the characters.
+// An attack box a character owns for a while: a skill's strike, or one of
+// the two body-contact boxes every character pushes with. Each step it looks
+// through the map for bodies on its target side, queues a hit record on each
+// new one, and moves: with the body it is attached to, or on its own once it
+// has left it.
 #pragma once
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/Coordinates.h"
 
 class Chara;
 class Mover;
 
-class Attack {
+class Attack : public std::enable_shared_from_this<Attack> {
  public:
-  virtual ~Attack() = default;
+  // Which bodies the attack looks for.
+  enum TargetSide { ENEMIES = 0, PLAYER = 1, BOTH = 2 };
 
-  Coordinates getPos() const { return pos; }
-  bool isFacingLeft() const { return facingLeft; }
+  struct Params {
+    Coordinates baseOffset;
+    int power = 0;
+    int upper = 0, lower = 0, rear = 0, front = 0;
+    int activeFrames = 1;
+    int interval = 0;
+    int kbPower = 0;
+    int kbKind = 0;
+    Coordinates kbVector;
+    int targetSide = ENEMIES;
+    std::string effectName;
+    double effectAngle = 0.0;
+    bool byStar = false;
+    bool addVelocity = false;
+    bool grab = false;
+    double criticalRate = 0.0;
+  };
+
+  // A detached box at `pos` (tests and the map's queries).
+  Attack() = default;
+  // Owned by `owner` and attached to `base` (none: detached at the origin).
+  Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& params);
+
+  // One frame: the active cycle, the search, the move. True when it hit.
+  bool step();
+
+  Coordinates getPos() const;
+  Coordinates getVel() const;
+  bool isFacingLeft() const;
+  void addPos(double dx, double dy);
+  void setPos(double x, double y);
+  void addVel(double dx, double dy);
+  void setVel(double x, double y);
+  // Goes on from where it is by its own velocity, facing as it faces now.
+  void leave();
+  bool isAttached() const { return !baseMover.expired(); }
+
   std::shared_ptr<Chara> getOwner() const { return owner.lock(); }
   bool hasHit(const Mover& m) const;
   void markHit(const Mover& m);
   // The owner's combo grows by one hit.
-  virtual void addOwnerCombo();
-  // The owner learns that this attack hit.
-  virtual void notifyOwnerHit() { ownerNotified = true; }
+  void addOwnerCombo();
+  // The owner's skill hit; the tension its skill gathered is paid now.
+  void notifyOwnerHit();
+  // The damage of one hit at this moment (0 without an owner).
+  int computeDamage() const;
 
   // The box from the lower-back to the upper-front corner, mirrored by the
-  // facing: left = x - rear * s, right = x + front * s (s = -1 facing left).
-  double boxLeft() const { return pos.x - rear * facingSign(); }
-  double boxRight() const { return pos.x + front * facingSign(); }
-  double boxBottom() const { return pos.y - lower; }
-  double boxTop() const { return pos.y + upper; }
+  // facing: the back corner is x - rear * s, the front one x + front * s
+  // (s = -1 facing left), so facing left the front is the left edge.
+  double boxLeft() const { return isFacingLeft() ? getPos().x - front : getPos().x - rear; }
+  double boxRight() const { return isFacingLeft() ? getPos().x + rear : getPos().x + front; }
+  double boxBottom() const { return getPos().y - lower; }
+  double boxTop() const { return getPos().y + upper; }
 
-  Coordinates pos;
-  bool facingLeft = false;
-  int rear = 0, lower = 0, front = 0, upper = 0;
+  int age = 0;
   bool active = true;
-  // Non-zero: hits raise the owner's combo and are reported to it.
-  int reportsHits = 0;
-  bool ownerNotified = false;
-  std::weak_ptr<Chara> owner;
-  // Serial numbers of the bodies already hit.
+  int activeCount = 0;
+  int idleCount = 0;
+  // Serial numbers of the bodies already hit in this cycle.
   std::set<int> hitSet;
+  int activeFrames = 1;
+  // Idle frames between active cycles; 0 = always active.
+  int interval = 0;
+  int upper = 0, lower = 0, rear = 0, front = 0;
+  int kbPower = 0;
+  int kbKind = 0;
+  Coordinates kbVector;
+  int targetSide = ENEMIES;
+  std::weak_ptr<Mover> baseMover;
+  Coordinates baseOffset;
+  // Damage power; 0 for body attacks, whose hits do not count in the combo.
+  int power = 0;
+  std::string effectName;
+  double effectAngle = 0.0;
+  std::weak_ptr<Chara> owner;
+  bool byStar = false;
+  Coordinates vel;
+  // Extra offset while attached, stored already mirrored.
+  Coordinates relative;
+  // Where a detached attack is.
+  Coordinates pos;
+  bool fixedFacingLeft = false;
+  bool addVelocity = false;
+  bool grab = false;
+  double criticalRate = 0.0;
+  // Something was hit (skill scripts ask).
+  bool hit = false;
 
  private:
-  double facingSign() const { return facingLeft ? -1.0 : 1.0; }
+  double facingSign() const { return isFacingLeft() ? -1.0 : 1.0; }
+  // The base mover's facing sign while attached.
+  double baseSign() const;
 };

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/Attack.h"
 #include "actors/CharaVisitor.h"
+#include "actors/Enemy.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/SkillRecords.h"
+#include "map/Water.h"
 #include "audio/SoundControler.h"
 #include "map/MapMediator.h"
 #include "core/Numbers.h"
@@ -147,8 +152,8 @@ void Chara::changeVisitor(int kind) {
   if (kind >= MoverVisitor::NDMG && kind <= MoverVisitor::ARIAL_DEAD) {
     // Knocked back or dying: the skill, its sounds and the grounds it made
     // go at once.
-    usingSkill.reset();
-    SoundControler::getInstance()->stopOwnedSEs(*this);
+    endSkill();
+    stopAllOwnedSounds();
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
@@ -198,16 +203,21 @@ void Chara::updateStep() {
     groundLine.reset();
     facingLeft = holder->facingLeft;
     pos = holder->pos;
+    processHits();
     if (usingSkill) {
+      std::shared_ptr<Skill> skill = usingSkill;
+      skill->finish();
       initParam();
       usingSkill.reset();
     }
     return;
   }
 
+  updateAilments();
   takeLastMove();
   stepInput();
-  if (!usingSkill) ++framesSinceSkill;
+  stepSkills();
+  stepBodyAttacks();
   if (framesSinceSkill > 300) skillAfterglow = 0.0;
   checkTouchEvents();
 
@@ -242,6 +252,10 @@ void Chara::stepMotion() {
     if (motionDrawInfo->counter == 0) startMotionImage(motionDrawInfo->name);
     ++motionDrawInfo->counter;
     isMotionFinished();
+    return;
+  }
+  if (motionFixed && usingSkill && usingSkill->params.imageChange) {
+    applySkillImage();
     return;
   }
   std::shared_ptr<MoverVisitor> current = visitor;
@@ -356,3 +370,411 @@ void Chara::updateTint() {
 }
 
 bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }
+
+// ---------------------------------------------------------------------------
+// Skills by button
+
+void Chara::addSkill(int button, const std::shared_ptr<Skill>& skill) { skills[button] = skill; }
+
+void Chara::createSkills(const std::shared_ptr<Chara>& self, const CharaData& record) {
+  skills.clear();
+  SolidDataFacade& facade = *SolidDataFacade::getInstance();
+  for (const auto& [button, names] : record.skills) {
+    // A missing record is reported by the lookup; the button stays empty.
+    const SkillData* data = facade.getSkillData(names.second);
+    if (!data) continue;
+    auto skill = std::make_shared<Skill>(*data, button, 1, self);
+    addSkill(button, skill);
+    skill->setOwner(self);
+  }
+}
+
+namespace {
+std::shared_ptr<Skill> skillOn(const std::map<int, std::shared_ptr<Skill>>& skills, int button) {
+  auto it = skills.find(button);
+  return it == skills.end() ? nullptr : it->second;
+}
+}  // namespace
+
+bool Chara::tryStartSkill(int button) {
+  if (!canUseSkills()) return false;
+  std::shared_ptr<Skill> skill = skillOn(skills, button);
+  if (!skill || !skill->canStart() || exCoolDown > 0) return false;
+  startSkill(button);
+  return true;
+}
+
+void Chara::startSkill(int button) {
+  std::shared_ptr<Skill> skill = skillOn(skills, button);
+  if (!skill) return;
+  // The same button twice in a row ends the combo.
+  if (!chainHistory.empty()) {
+    std::shared_ptr<Skill> last = chainHistory.back().lock();
+    if (last && last->getButton() == button) breakCombo();
+  }
+  chainHistory.push_back(skill);
+  if (skill->kind == Skill::EX) exUsed = true;
+  ++skill->comboUseCount;
+  ++skill->totalUseCount;
+  ++skill->startCount;
+  usingSkill = skill;
+  framesSinceSkill = 0;
+  skillAfterglow = 1.0;
+  skillHit = false;
+  chainTimer = 0;
+  const std::string skillName = skill->getName();
+  if (skillName == "おんぶ" || skillName == "飛行")
+    breakCombo();
+  else
+    chainRunning = true;
+}
+
+bool Chara::cancelIntoSkill(int button) {
+  std::shared_ptr<Skill> skill = skillOn(skills, button);
+  if (!skill || !skill->canStart() || exUsed) return false;
+  abortSkill();
+  startSkill(button);
+  return true;
+}
+
+bool Chara::canCancelInto(int button) const {
+  if (!usingSkill) return false;
+  auto named = [&](const char* wanted) {
+    std::shared_ptr<Skill> s = skillOn(skills, button);
+    return s && s->getName() == wanted;
+  };
+  switch (usingSkill->getButton()) {
+    case 14: {
+      // No cancel straight back into the button just jump-cancelled from.
+      if (chainHistory.size() >= 2) {
+        std::shared_ptr<Skill> last = chainHistory.back().lock();
+        std::shared_ptr<Skill> before = std::prev(chainHistory.end(), 2)->lock();
+        if (last && last->getButton() == 14 && before && before->getButton() == button) return false;
+      }
+      return cancelAllowed;
+    }
+    case 17:
+      return named("トトジャンプ");
+    case 18:
+      return named("おんぶダッシュ");
+    default:
+      // Only after the skill has hit, and while its script allows it.
+      return cancelAllowed && skillHit;
+  }
+}
+
+void Chara::endSkill() {
+  if (!usingSkill) return;
+  // Held: initParam below may run code that drops the last other handle.
+  std::shared_ptr<Skill> skill = usingSkill;
+  if (exUsed) {
+    breakCombo();
+    exUsed = false;
+    exCoolDown = truncToInt(movementConstant("EX_COOL_FRAME"));
+    exTensionLevel = getMaxTension();
+  } else if (skillHit) {
+    chainTimer = truncToInt(movementConstant("CHAIN_FRAME"));
+  } else {
+    breakCombo();
+  }
+  skill->frameCounter = 0;
+  skill->tensionGain = 0;
+  skill->resetOwnerParams();
+  initParam();
+  bufferedButton = 0;
+  usingSkill.reset();
+  framesSinceSkill = 0;
+}
+
+void Chara::abortSkill() {
+  if (!usingSkill) return;
+  std::shared_ptr<Skill> skill = usingSkill;
+  skill->frameCounter = 0;
+  skill->tensionGain = 0;
+  skill->resetOwnerParams();
+  initParam();
+  bufferedButton = 0;
+}
+
+void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
+  if (!skill || skill != usingSkill) return;
+  usingSkill.reset();
+  bufferedSkills.push_back(skill);
+}
+
+void Chara::applySkillParams() {
+  if (!usingSkill) return;
+  const Skill::OwnerParams& p = usingSkill->params;
+  if (p.gravityDependence) gravityDependence = *p.gravityDependence;
+  if (p.canRun) canRun = *p.canRun;
+  if (p.frictionEnabled) frictionEnabled = *p.frictionEnabled;
+  if (p.canJump) canJump = *p.canJump;
+  if (p.motionFixed) motionFixed = *p.motionFixed;
+  if (p.imageChange) imageChange = *p.imageChange;
+  if (p.cancelAllowed) cancelAllowed = *p.cancelAllowed;
+  if (p.nextInputAllowed) nextInputAllowed = *p.nextInputAllowed;
+  if (p.invincible) invincible = *p.invincible;
+  if (p.bodyEnabled) bodyEnabled = *p.bodyEnabled;
+  if (p.frictionFactor) frictionFactor = *p.frictionFactor;
+  if (p.knockbackEnabled) knockbackEnabled = *p.knockbackEnabled;
+}
+
+void Chara::applySkillImage() {
+  if (usingSkill && usingSkill->params.imageChange) changeImage(*usingSkill->params.imageChange);
+}
+
+std::string Chara::getUsingSkillName() const { return usingSkill ? usingSkill->getName() : "null"; }
+
+void Chara::stepSkills() {
+  if (usingSkill) {
+    // The step may end or replace the skill: hold the one stepping.
+    std::shared_ptr<Skill> skill = usingSkill;
+    if (skill->update() && skill == usingSkill) endSkill();
+    applySkillParams();
+  } else {
+    if (framesSinceSkill == 0 && bufferedButton != 0) {
+      tryStartSkill(bufferedButton);
+      bufferedButton = 0;
+    }
+    ++framesSinceSkill;
+  }
+  for (auto it = bufferedSkills.begin(); it != bufferedSkills.end();) {
+    std::shared_ptr<Skill> skill = it->lock();
+    if (!skill) {
+      ++it;
+      continue;
+    }
+    if (skill->update()) {
+      it = bufferedSkills.erase(it);
+    } else {
+      applySkillParams();
+      ++it;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Owned sounds and summons
+
+void Chara::playOwnedSound(int id, const std::string& sound) {
+  std::shared_ptr<Mover> self = weak_from_this().lock();
+  ownedSounds[id] = SoundControler::getInstance()->playOwnedSE(id, sound, false, false, self);
+}
+
+void Chara::stopOwnedSound(int id) {
+  SoundControler::getInstance()->stopOwnedSE(*this, id);
+  ownedSounds.erase(id);
+}
+
+void Chara::stopAllOwnedSounds() {
+  SoundControler::getInstance()->stopOwnedSEs(*this);
+  ownedSounds.clear();
+}
+
+int Chara::ownFriend(const std::string& friendName) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
+  std::shared_ptr<Mover> self = weak_from_this().lock();
+  if (!companion || !self) return 0;
+  carriedMover = companion;
+  companion->attachToCarrier(self, true);
+  return 1;
+}
+
+int Chara::registerSummoned(const std::weak_ptr<Enemy>& enemy) {
+  const int id = summonedEnemies.empty() ? 1 : summonedEnemies.rbegin()->first + 1;
+  summonedEnemies[id] = enemy;
+  return id;
+}
+
+bool Chara::checkAlive(int id) {
+  auto it = summonedEnemies.find(id);
+  if (it == summonedEnemies.end()) return false;
+  if (it->second.expired()) {
+    summonedEnemies.erase(it);
+    return false;
+  }
+  return true;
+}
+
+Coordinates Chara::getSummonedPos(int id) {
+  auto it = summonedEnemies.find(id);
+  if (it != summonedEnemies.end()) {
+    if (std::shared_ptr<Enemy> enemy = it->second.lock()) return enemy->pos;
+    summonedEnemies.erase(it);
+  }
+  return Coordinates(2147483647, 2147483647);
+}
+
+// ---------------------------------------------------------------------------
+// Water ailments
+
+void Chara::updateAilments() {
+  std::shared_ptr<Water> in = water.lock();
+  if (!in) {
+    ailmentExposure = std::max(0.0, ailmentExposure - movementConstant("POISON_HEAL_RATE"));
+    return;
+  }
+  if (poisonResistance) return;
+  const char* rate = nullptr;
+  switch (in->waterType) {
+    case 0:
+      ailmentExposure = 0.0;
+      return;
+    case 1:
+      rate = "POISON_RATE";
+      break;
+    case 2:
+      rate = "GAS_RATE";
+      break;
+    case 3:
+      rate = "HAIEKI_RATE";
+      break;
+    default:
+      return;
+  }
+  const int d = static_cast<int>(getMaxHP() * movementConstant(rate));
+  ailmentExposure += 1.0;
+  const double frames = movementConstant("POISON_FRAME");
+  if (ailmentExposure >= frames) {
+    ailmentExposure -= frames;
+    changeHP(-d, true, false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Attacks
+
+void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
+  if (!self || hp < 1) return;
+  // One quarter width for every character, from the first one built, like
+  // the two push constants.
+  static const int q = self->bodyWidth / 4;
+  Attack::Params p;
+  p.upper = p.lower = self->bodyHeight / 2;
+  p.rear = p.front = q;
+  p.activeFrames = 1;
+  p.interval = 0;
+  p.targetSide = Attack::BOTH;
+  p.addVelocity = true;
+  p.baseOffset = Coordinates(q, self->bodyShiftY);
+  p.kbPower = truncToInt(movementConstant("BODY_ATTACK_MOV_FRONT"));
+  p.kbVector = Coordinates(1, 0);
+  frontBodyAttack = std::make_shared<Attack>(self, self, p);
+  p.baseOffset = Coordinates(-q, self->bodyShiftY);
+  p.kbPower = truncToInt(movementConstant("BODY_ATTACK_MOV_BACK"));
+  p.kbVector = Coordinates(-1, 0);
+  backBodyAttack = std::make_shared<Attack>(self, self, p);
+}
+
+void Chara::stepBodyAttacks() {
+  if (!bodyEnabled || hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
+  // Held: a hit may rebuild them.
+  std::shared_ptr<Attack> front = frontBodyAttack, back = backBodyAttack;
+  front->step();
+  back->step();
+}
+
+// ---------------------------------------------------------------------------
+// Receiving attacks
+
+void Chara::processHits() {
+  if (gameMain.stateKind != GameMain::FIELD) return;
+  while (!hittedAttackInfos.empty()) {
+    std::shared_ptr<HittedAttackInfo> hit = hittedAttackInfos.front();
+    hittedAttackInfos.erase(hittedAttackInfos.begin());
+    if (hit) receiveAttack(*hit);
+  }
+}
+
+void Chara::receiveAttack(const HittedAttackInfo& hit) {
+  wasHit = true;
+  const int d = takeDamage(hit);
+  showHitEffect(hit);
+
+  if (hit.grab) {
+    if (std::shared_ptr<Chara> by = hit.owner.lock()) attachToCarrier(by, false);
+    return;
+  }
+
+  const double s = hit.facingLeft ? -1.0 : 1.0;
+  const double p = hit.kbPower;
+  // Without a usable mass the push is not divided (said once per body).
+  const double m = usableMass() ? mass : 1.0;
+  Coordinates v;
+  {
+    switch (hit.kbKind) {
+      case 0: {
+        const Coordinates u = hit.kbVector.length() == 0.0 ? Coordinates() : hit.kbVector.normalized();
+        v = Coordinates(s * u.x * p / m, u.y * p / m);
+        break;
+      }
+      case 1: {
+        const Coordinates away = pos.minus(hit.attackPos);
+        const Coordinates u = away.length() == 0.0 ? Coordinates() : away.normalized();
+        v = u.scaled(p / m);
+        break;
+      }
+      case 2:
+        v = hit.attackPos.minus(pos).scaled(p / 50 / m);
+        break;
+      default:
+        break;
+    }
+  }
+  if (hit.kbKind == 3) v = hit.attackVel;
+  vel = hit.addVelocity ? vel.plus(v) : v;
+
+  if (d > 0 && knockbackEnabled) {
+    if (d >= stunDamage && !stunned) {
+      stunned = true;
+      stunTimer = getStunFrames();
+    }
+    if (d >= kbDamage) {
+      if (flinchHits == 0) changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
+      flinchTimer = getFlinchFrames();
+      ++hitsSinceRecovery;
+      ++flinchHits;
+    }
+  }
+
+  // Stays on its line unless the push carries the feet off it.
+  if (std::shared_ptr<GroundLine> line = groundLine.lock()) {
+    groundLine.reset();
+    std::shared_ptr<MoverVisitor> state = visitor;
+    state->tryLandOnLine(*this, line);
+  }
+}
+
+void Chara::showHitEffect(const HittedAttackInfo& hit) {
+  if (hit.effectName.empty() || hit.effectName == "null") return;
+  ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", hit.effectName);
+  if (!record) return;
+  auto effect = std::make_shared<Image>(*record, false, false, weak_from_this().lock(), 1.0);
+  effectImages.push_back(effect);
+  effect->rot = hit.effectAngle;
+  effect->facingLeft = hit.facingLeft;
+  effect->x = pos.x;
+  effect->y = pos.y;
+  effect->show();
+}
+
+int Chara::getFlinchFrames() const {
+  // In double throughout: the counts are unsigned in the formula, and
+  // unsigned arithmetic would wrap.
+  const double k = static_cast<unsigned>(getKnockbackFrames());
+  const double n = static_cast<unsigned>(flinchHits);
+  const double r = movementConstant("HIRUMI_REDUCE_RATE");
+  const double q = movementConstant("HIRUMI_REDUCE_CONST");
+  const double l = movementConstant("HIRUMI_LOWER_RATE");
+  double t;
+  if (r == 0.0) {
+    t = k - n * q;
+  } else {
+    const double p = std::pow(1 - r, n);
+    t = p * k - (1 - p) * q / r;
+  }
+  return static_cast<int>(std::max(l * k, t));
+}
+
+void Chara::selfCrash() { changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD); }

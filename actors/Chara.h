@@ -3,6 +3,8 @@
 // heroine, enemies, companions and map characters supply input and events.
 #pragma once
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +12,10 @@
 
 #include "actors/Mover.h"
 #include "skills/Skill.h"
+
+class Attack;
+class Enemy;
+struct SkillData;
 
 class Chara : public Mover {
  public:
@@ -74,6 +80,73 @@ class Chara : public Mover {
   // Enough hits since the last recovery to flinch.
   virtual bool isFlinchReady() const;
 
+  // Hit points, damage and the weapons: the heroine and enemies keep hit
+  // points by their own rules; a plain character changes none.
+  // The default keeps them within [0, getMaxHP()].
+  virtual void changeHP(int delta, bool /*showNumber*/, bool /*critical*/) {
+    hp = std::clamp(hp + delta, 0, std::max(0, getMaxHP()));
+  }
+  virtual void addHP(int n) { changeHP(n, true, false); }
+  virtual int getSwordSpeed() const { return 5; }
+  virtual int getSwordLength() const { return 2; }
+  virtual int getStarSpeed() const { return 7; }
+  virtual int getSwordATK() const { return 20; }
+  virtual int getStarATK() const { return 20; }
+  // The chance (0 to 1) that a hit of this character is critical.
+  virtual double getCriticalRate() const { return 0.0; }
+  virtual WeaponScripts getWeaponScripts() const { return {}; }
+  virtual void addExp(int /*n*/) {}
+  virtual void onEnemyDefeated(Chara& /*enemy*/) {}
+  // Companions and map characters follow simple control.
+  virtual bool isSimpleControl() const { return false; }
+
+  // Receiving attacks: the queued hits, in order, only in the field.
+  void processHits();
+  void receiveAttack(const HittedAttackInfo& hit) override;
+  // The flinch length of the next hit, shorter with each hit of a flinch.
+  int getFlinchFrames() const;
+  // Dies where it is: on the ground or in the air.
+  void selfCrash();
+
+  // Body attacks: the front and back pushes, rebuilt from `self`.
+  void resetBodyAttacks(const std::shared_ptr<Chara>& self);
+  std::shared_ptr<Attack> getFrontBodyAttack() const { return frontBodyAttack; }
+  std::shared_ptr<Attack> getBackBodyAttack() const { return backBodyAttack; }
+
+  // Skills by button.
+  void addSkill(int button, const std::shared_ptr<Skill>& skill);
+  // The skills of the record's skill map, each bound to `self`.
+  void createSkills(const std::shared_ptr<Chara>& self, const CharaData& record);
+  bool tryStartSkill(int button);
+  void startSkill(int button);
+  bool cancelIntoSkill(int button);
+  virtual bool canCancelInto(int button) const;
+  void endSkill();
+  void abortSkill();
+  // The executing skill runs on in the background.
+  void bufferSkill(const std::shared_ptr<Skill>& skill);
+  // The executing skill's modifiers that hold a value become the owner's.
+  void applySkillParams();
+  virtual void beforeSkillStart() {}
+  virtual bool canUseSkills() const { return true; }
+  // The executing skill's image change, while the motion is fixed.
+  virtual void applySkillImage();
+  std::string getUsingSkillName() const;
+
+  // Sounds started for the character under an id (skills play them).
+  void playOwnedSound(int id, const std::string& sound);
+  void stopOwnedSound(int id);
+  void stopAllOwnedSounds();
+
+  // Summons: enemies this character made, by id.
+  int ownFriend(const std::string& friendName);
+  int registerSummoned(const std::weak_ptr<Enemy>& enemy);
+  bool checkAlive(int id);
+  Coordinates getSummonedPos(int id);
+
+  // The water's ailments: poison, gas and haieki wear the hit points down.
+  void updateAilments();
+
   // Keys as the character sees them: the heroine's keyboard, an enemy's AI.
   // A character without a controller presses nothing.
   virtual int getKeyHeldFrames(int /*key*/) const { return 0; }
@@ -93,6 +166,7 @@ class Chara : public Mover {
     carriedMover.reset();
   }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
+  int getAttackSide() const { return attackSide; }
   bool isDown() const { return down; }
   // The movement state is the jump state.
   bool isJumping() const;
@@ -141,7 +215,6 @@ class Chara : public Mover {
   std::string name = "null";
   int hp = 1;
   bool invincible = false;
-  int ukemiCounter = 0;
   // Steps of the death fade so far.
   int deathCounter = 0;
   int level = 1;
@@ -216,12 +289,30 @@ class Chara : public Mover {
   std::shared_ptr<MotionDrawInfo> motionDrawInfo;
   // Skills by button code.
   std::map<int, std::shared_ptr<Skill>> skills;
+  // Skills that run on in the background.
+  std::list<std::weak_ptr<Skill>> bufferedSkills;
+  bool skillHit = false;
+  bool exUsed = false;
+  // Target side of the character's skill attacks (enemies set theirs).
+  int attackSide = 0;
+  double ailmentExposure = 0.0;
+  std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
+  // Enemies this character summoned, by id.
+  std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
+  // Sounds started for the character, by id.
+  std::map<int, std::weak_ptr<void>> ownedSounds;
   // Skills used in the open combo chain.
   std::vector<std::weak_ptr<Skill>> chainHistory;
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
 
  private:
+  // The skills of the frame: the executing skill, a button buffered
+  // for after it, and the skills running on in the background.
+  void stepSkills();
+  void stepBodyAttacks();
+  // The hit's effect image, following the character until it has played.
+  void showHitEffect(const HittedAttackInfo& hit);
   // The tint of the next image update, from the invincibility blink or the
   // knock-back and stun timers.
   void updateTint();

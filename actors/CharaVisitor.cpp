@@ -11,12 +11,14 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
+#include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
+#include "skills/Skill.h"
 
 using namespace charakeys;
 
@@ -134,6 +136,7 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
   control(c);
   if (c.groundLine.expired()) applyGravity(c);
   applyAirFriction(c);
+  c.processHits();
   c.lastMove = c.vel;
   if (!c.groundLine.expired()) followGround(c);
   // Stepping off the ground pulls down at once (this step's displacement only).
@@ -189,6 +192,88 @@ int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCa
   return 0;
 }
 
+namespace {
+// The flash of a cancel: a short additive burst over the heroine.
+void showCancelEffect(Chara& c) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (!hub) return;
+  ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", "gekiha2.png");
+  auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true, c.layer + 1, 0, 0,
+                                              false, 2, false, false, true, 1.0, 1.0, 0.0,
+                                              c.weak_from_this().lock(), 1.0);
+  effect->show();
+  hub->addEffect(c.getSerial(), effect);
+}
+
+// A skill that may start during a knock-back is started only from one.
+bool startsWhenKnockedBack(const Chara& c, int button) {
+  auto it = c.skills.find(button);
+  return it != c.skills.end() && it->second && (it->second->canStartWhenKB || it->second->canStartWhenStun);
+}
+
+// A skill with velocity this step lifts the character off its line.
+void liftBySkill(Chara& c) {
+  if (AbstractCharaVisitor::attackCancel(c) >= 0 && AbstractCharaVisitor::applySkillVelocity(c)) {
+    c.groundLine.reset();
+    c.changeVisitor(MoverVisitor::JUMP);
+  }
+}
+}  // namespace
+
+void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
+  const int b = getPressedSkillButton(c, false);
+  auto it = c.skills.find(b);
+  if (b == 0 || it == c.skills.end() || !it->second) return;
+  if (!(stunned ? it->second->canStartWhenStun : it->second->canStartWhenKB)) return;
+  c.beforeSkillStart();
+  c.tryStartSkill(b);
+  c.flinchHits = 0;
+  c.changeVisitor(RUN);
+  if (applySkillVelocity(c)) {
+    c.groundLine.reset();
+    c.changeVisitor(JUMP);
+  }
+}
+
+int AbstractCharaVisitor::attackCancel(Chara& c) {
+  if (inEventState()) return -2;
+  std::shared_ptr<Skill> running = c.usingSkill;
+  if (!running) {
+    const int b = getPressedSkillButton(c, false);
+    if (b == 0 || startsWhenKnockedBack(c, b)) return -2;
+    c.beforeSkillStart();
+    c.tryStartSkill(b);
+    return -1;
+  }
+  int b;
+  if (!c.nextInputAllowed || c.bufferedButton != 0) {
+    b = c.bufferedButton;
+  } else {
+    b = getPressedSkillButton(c, !c.groundLine.expired());
+    if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferedButton = b;
+  }
+  if (b == 0) return running->frameCounter;
+  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.bufferedButton)) return running->frameCounter;
+  // Jump-cancel, flight and piggyback go on as a running skill, so that
+  // their velocity lifts the character this step.
+  if (b == 14 || b == 17 || b == 18) return running->frameCounter;
+  if (isMapHeroine(c)) {
+    playAt(c, "cancel", false);
+    showCancelEffect(c);
+  }
+  return -1;
+}
+
+bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
+  std::shared_ptr<Skill> skill = c.usingSkill;
+  if (!skill) return true;
+  if (!skill->velocitySet && !skill->velocityAdd) return false;
+  const double s = c.facingLeft ? -1.0 : 1.0;
+  if (skill->velocitySet) c.vel = Coordinates(s * skill->velocitySet->x, skill->velocitySet->y);
+  if (skill->velocityAdd) c.vel = c.vel.plus(Coordinates(s * skill->velocityAdd->x, skill->velocityAdd->y));
+  return true;
+}
+
 bool AbstractCharaVisitor::startJump(Chara& c) {
   if (!c.canJump || c.getJumpPower() <= 0) return false;
   const double r = c.getSubmergedRate();
@@ -238,6 +323,7 @@ void CharaVisitorStand::control(Chara& c) {
   }
   if (c.isSlipCase()) c.changeVisitor(SLIP);
   followFlow(c);
+  liftBySkill(c);
   checkRunInput(c);
   tryCrouch(c);
   startJump(c);
@@ -297,6 +383,7 @@ void CharaVisitorRun::control(Chara& c) {
     return;
   }
   if (c.isSlipCase()) c.changeVisitor(SLIP);
+  liftBySkill(c);
   if (!runInput(c)) brake(c, true);
   tryCrouch(c);
   startJump(c);
@@ -389,6 +476,7 @@ void CharaVisitorJump::control(Chara& c) {
     c.hitCeiling = false;
     return;
   }
+  if (attackCancel(c) >= 0) applySkillVelocity(c);
   airSteer(c);
   checkPortalKey(c);
   fastFall(c);
@@ -464,6 +552,10 @@ void CharaVisitorCrouch::control(Chara& c) {
     c.changeVisitor(SLIP);
     return;
   }
+  if (attackCancel(c) >= 0) {
+    c.changeVisitor(RUN);
+    return;
+  }
   CharaVisitorRun::brake(c, false);
   dropThrough(c);
 }
@@ -514,8 +606,19 @@ void CharaVisitorSlip::control(Chara& c) {
   }
   if (!c.isSlipCase()) c.changeVisitor(RUN);
   slide(c);
+  applySkillStart(c);
   jumpOff(c);
+  liftBySkill(c);
   updateFacing(c);
+}
+
+void CharaVisitorSlip::applySkillStart(Chara& c) {
+  if (!c.usingSkill || c.usingSkill->frameCounter != 0) return;
+  applySkillVelocity(c);
+  if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) {
+    std::shared_ptr<MoverVisitor> state = c.visitor;
+    state->tryLandOnLine(c, line);
+  }
 }
 
 void CharaVisitorSlip::slide(Chara& c) {
@@ -614,6 +717,7 @@ void CharaVisitorNDmg::slideFriction(Chara& c) {
 void CharaVisitorNDmg::control(Chara& c) {
   countDown(c);
   if (c.groundLine.expired()) return;
+  startSkillFromInput(c, c.isStunned());
   slideFriction(c);
 }
 
@@ -662,7 +766,10 @@ void CharaVisitorArialNDmg::countDown(Chara& c) {
   c.changeMotion("samaso.png", "fall.png", "run.png");
 }
 
-void CharaVisitorArialNDmg::control(Chara& c) { countDown(c); }
+void CharaVisitorArialNDmg::control(Chara& c) {
+  startSkillFromInput(c, c.isStunned());
+  countDown(c);
+}
 
 void CharaVisitorArialNDmg::onLand(Mover& m) {
   Chara& c = asChara(m);

@@ -33,6 +33,15 @@ class AbstractCharaVisitor : public MoverVisitor {
 
   // The skill button a key chord gives this step (0: none).
   static int getPressedSkillButton(const Chara& c, bool allowJumpCancel);
+  // Starts a skill from a chord while knocked back (stunned: the skills
+  // allowed while stunned), which ends the knock-back.
+  static void startSkillFromInput(Chara& c, bool stunned);
+  // The skill input of the free states: -2 nothing happened, -1 a skill
+  // started or was cancelled into, else the executing skill's frame counter.
+  static int attackCancel(Chara& c);
+  // The executing skill's velocity request of this step; true also when no
+  // skill executes.
+  static bool applySkillVelocity(Chara& c);
   // Jump from the jump key; false when the jump is refused.
   static bool startJump(Chara& c);
   static bool checkEventKey(Chara& c);
@@ -100,6 +109,8 @@ class CharaVisitorSlip : public AbstractCharaVisitor, public Singleton<CharaVisi
   void updateMotion(Chara& c) override;
 
   static void slide(Chara& c);
+  // A skill's first step on a slope: its velocity, turned along the line.
+  static void applySkillStart(Chara& c);
   static bool jumpOff(Chara& c);
   static void updateFacing(Chara& c);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/Attack.h"
+#include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
@@ -330,7 +331,22 @@ bool Mover::isHitBy(const Attack& a) const {
 
 void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
   auto info = std::make_shared<HittedAttackInfo>();
-  info->attack = attack;
+  info->power = attack->power;
+  info->damage = attack->computeDamage();
+  info->effectName = attack->effectName;
+  info->effectAngle = attack->effectAngle;
+  info->facingLeft = attack->isFacingLeft();
+  info->kbKind = attack->kbKind;
+  info->kbVector = attack->kbVector;
+  info->kbPower = attack->kbPower;
+  info->attackPos = attack->getPos();
+  info->attackVel = attack->getVel();
+  std::shared_ptr<Chara> owner = attack->getOwner();
+  if (owner) info->weaponScripts = owner->getWeaponScripts();
+  info->addVelocity = attack->addVelocity;
+  info->grab = attack->grab;
+  info->criticalRate = attack->criticalRate;
+  info->owner = owner;
   hittedAttackInfos.push_back(info);
 }
 

@@ -18,7 +18,12 @@
 #include "map/SpatialPartition.h"
 
 class Attack;
+class Chara;
 class CharaData;
+struct lua_State;
+
+// The script states of an attacker's weapons, kept alive with a queued hit.
+using WeaponScripts = std::vector<std::shared_ptr<lua_State>>;
 class GroundLine;
 class Image;
 class MoverVisitor;
@@ -45,10 +50,24 @@ class Mover : public Thing,
               public std::enable_shared_from_this<Mover>,
               public Counter<Mover> {
  public:
-  // A hit received this frame, applied in the body's own step. For now the
-  // attack only; the damage record comes with the characters.
+  // A hit found during a frame, queued on the body and applied in its own
+  // step: what the attack was like at the moment it hit.
   struct HittedAttackInfo {
-    std::weak_ptr<Attack> attack;
+    int power = 0;
+    int damage = 0;
+    std::string effectName;
+    double effectAngle = 0.0;
+    bool facingLeft = false;
+    int kbKind = 0;
+    Coordinates kbVector;
+    int kbPower = 0;
+    Coordinates attackPos;
+    Coordinates attackVel;
+    WeaponScripts weaponScripts;
+    bool addVelocity = false;
+    bool grab = false;
+    double criticalRate = 0.0;
+    std::weak_ptr<Chara> owner;
   };
 
   Mover();
@@ -134,7 +153,13 @@ class Mover : public Thing,
   double getTerminalVelocity() const;
   // Strict overlap of the attack's box with the body's box.
   bool isHitBy(const Attack& attack) const;
+  // Queues the record of a hit by the attack, damage included.
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
+  // Reacts to one queued hit; plain bodies ignore hits.
+  virtual void receiveAttack(const HittedAttackInfo& /*hit*/) {}
+  // Applies a hit to the hit points and answers the damage taken; only the
+  // heroine and enemies take any.
+  virtual int takeDamage(const HittedAttackInfo& /*hit*/) { return 0; }
   virtual bool isStunned() const { return false; }
   // The body was knocked down stunned (the heroine cries out).
   virtual void onStunned() {}

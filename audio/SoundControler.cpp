@@ -13,7 +13,6 @@
 #include "core/Lifecycle.h"
 #include "core/Numbers.h"
 #include "graphics/Camera.h"
-#include "platform/Audio.h"
 
 #include <cmath>
 

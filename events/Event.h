@@ -53,7 +53,7 @@ class Event : public Thing, public std::enable_shared_from_this<Event> {
   int cause();
   // Runs the body one step; the number it left (0 when none). A positive
   // number re-arms the event.
-  int resume();
+  virtual int resume();
   // Back to waiting for cause(), with the body from its start.
   void restart();
 

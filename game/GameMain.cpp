@@ -19,6 +19,7 @@
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "menu/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -305,6 +306,7 @@ void tearDownGame() {
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
   TabState::resetInstance();
+  StatusTab::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();

@@ -211,7 +211,7 @@ void GameStateEventMain::Obi::draw() {
     if (growStep < kHeight) {
       ++growStep;
       std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud;
-      hud->slideCounter = std::min(hud->slideCounter + 1, PGauge::kMaxSlide);
+      hud->slidePosition = std::min(hud->slidePosition + 1, PGauge::kMaxSlide);
     }
   } else if (shrinkStep != 0) {
     g.drawBox(0, 0, w, kHeight - shrinkStep, c, true);
@@ -219,7 +219,7 @@ void GameStateEventMain::Obi::draw() {
     if (shrinkStep < kHeight) {
       ++shrinkStep;
       std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud;
-      hud->slideCounter = std::max(hud->slideCounter - 1, 0);
+      hud->slidePosition = std::max(hud->slidePosition - 1, 0);
     }
   }
 }

@@ -10,12 +10,15 @@
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
+#include "hud/PGauge.h"
+#include "items/ItemPresentation.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 
@@ -94,10 +97,14 @@ void GameMain::installHooks() {
     if (!hub) return std::nullopt;
     return hub->getMapName();
   };
+  scene.showPlayerStatus = [] {
+    if (std::shared_ptr<Player> player = livePlayer()) gameMain.getFieldState()->hud->setPlayerStatus(player);
+  };
   scene.resetCamera = resetCamera;
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
   // The heroine herself is built with the characters; the owner of the
   // game-wide events follows her build.
   scene.buildPlayer = [](const SaveData::PlayerData&, const CharaData*) { gameMain.createUtilityEventOwner(); };
   MapFactory::installRecordHooks();
+  installItemPresenter();
 }

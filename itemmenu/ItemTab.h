@@ -11,36 +11,10 @@
 
 class ItemTab : public Singleton<ItemTab> {
  public:
-  // Adds `count` items of that kind and name: equipment one entry each,
-  // ordinary items and consumables stacked, an important item once.
-  void gainItem(const std::string& name, int kind, int count) {
-    if (count <= 0) return;
-    TabState::Items& inventory = TabState::getInstance()->items;
-    if (kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE) {
-      EquipItem item;
-      item.name = name;
-      item.refreshFromData();
-      for (int i = 0; i < count; ++i) inventory.equip.addItem(item);
-    } else if (kind == ITEM_IMP) {
-      for (const ImportantItem& held : inventory.important.items)
-        if (held.name == name) return;
-      ImportantItem item;
-      item.name = name;
-      item.refreshFromData();
-      inventory.important.addItem(item);
-    } else {
-      for (auto& [held, n] : inventory.etc.items) {
-        if (held.name == name) {
-          n += count;
-          return;
-        }
-      }
-      EtcItem item;
-      item.name = name;
-      item.refreshFromData();
-      inventory.etc.addItem(item, count);
-    }
-  }
+  // Adds `count` items of that kind and name, built from their table
+  // records: equipment one entry each, ordinary items and consumables
+  // stacked, an important item once.
+  void gainItem(const std::string& name, int kind, int count);
 
   // One item of the name, from the first category that knows it (sword,
   // star, accessory, ordinary, important), with its line in the message log;

@@ -204,6 +204,7 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  player->resetBodyAttacks(player);
   refreshHud(player);
   player->show();
   charasByName.emplace(player->getName(), player);
@@ -224,6 +225,7 @@ void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>
 
 void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
   if (!enemy) return;
+  enemy->resetBodyAttacks(enemy);
   enemies.push_back(enemy);
   ++aliveEnemyCounts[enemy->getClusterIndex()];
 }
@@ -601,14 +603,15 @@ bool MapMediator::checkWater(Mover& m) {
 bool MapMediator::tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held) {
   if (!target.isHitBy(attack) || attack.hasHit(target)) return false;
   if (attack.getOwner().get() == &target) return false;
-  if (target.invincible || target.ukemiCounter != 0 || target.hp == 0) return false;
+  if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;
 }
 
 void MapMediator::reportHits(Attack& attack) {
-  if (!attack.reportsHits) return;
+  // Body attacks (power 0) push but never count in the combo.
+  if (attack.power == 0) return;
   attack.addOwnerCombo();
   attack.notifyOwnerHit();
 }

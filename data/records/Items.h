@@ -1,8 +1,10 @@
-// The item classes as the save file holds them: the stored fields, the
-// values taken from the item tables, and the members that the item
-// presentation fills. Every pass through an archive (reading and writing)
-// refreshes an item from the current tables and rebuilds its presentation
-// through the record hooks.
+// The items: what the heroine owns, buys, sells, equips or uses. Their
+// stored fields, the values taken from the item tables, the texts of their
+// side panel, and composing and plus values live here, beside the save file
+// that holds them; what needs pictures, windows, sounds or events (icons,
+// description windows, use) is asked of the ItemPresenter the game installs
+// (items/). Every pass through an archive (reading and writing) refreshes
+// an item from the current tables and rebuilds its presentation.
 #pragma once
 
 #include <boost/serialization/base_object.hpp>
@@ -11,6 +13,7 @@
 #include <boost/serialization/version.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/records/ItemRecords.h"
 #include "data/records/RecordBasics.h"
@@ -21,9 +24,21 @@ class Image;
 class Event;
 struct lua_State;
 
+// Where and how an icon is drawn in an icon grid: its centre, its clip
+// rectangle and its alpha.
+struct IconPlace {
+  int x = 0, y = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int alpha = 255;
+};
+
 class Item {
  public:
-  Item() = default;
+  // The default item, filled later by the save archive.
+  Item();
+  // Kind, number, texts and prices from the record; the icon is loaded and
+  // the two windows start empty (the concrete kinds build them).
+  explicit Item(const ItemData& record);
   Item(const Item&) = default;
   Item& operator=(const Item&) = default;
   virtual ~Item() = default;
@@ -37,14 +52,31 @@ class Item {
   int price = 0;
   // Shared by copies.
   std::shared_ptr<HandleImage> icon;
-  std::shared_ptr<WindowImage> infoWindow;
-  std::shared_ptr<WindowImage> plainInfoWindow;
+  std::shared_ptr<WindowImage> infoWindow;       // with the sell price
+  std::shared_ptr<WindowImage> plainInfoWindow;  // without it
+
+  // Rebuilds both description windows for the kind.
+  virtual void buildInfoWindow() = 0;
+  // The icon at `place`, with `count` at its lower right when showCount is
+  // set; always 1.
+  virtual int drawIcon(const IconPlace& place, int count, bool showCount);
+  // true when the item is used up.
+  virtual bool use() = 0;
+  virtual std::string getExplanation() const { return explanation; }
+  virtual std::wstring getKindLabel() const = 0;
+  virtual std::wstring getStatNames() const = 0;
+  virtual std::wstring getStatValues() const = 0;
+  virtual std::string getName() const { return name; }
+  virtual bool hasComposedItem() const { return false; }
+
+  // The window with the price or the plain one, its frame's top-left corner
+  // at (x, y) kept on the screen; -1 when the item has no such window.
+  int drawInfoWindow(int x, int y, bool withPrice);
 
   // Takes kind, explanation, icon name and prices from the item table entry
   // of `name`; an unknown name changes nothing.
   void refreshFromData();
   void loadIcon();
-  virtual void buildInfoWindow();
 
   template <class Ar>
   void serialize(Ar& ar, const unsigned int) {
@@ -56,14 +88,89 @@ class Item {
   }
 };
 
+// Ordinary items (kept in stacks) and important items (never sold) carry
+// nothing of their own.
+class EtcItem : public Item {
+ public:
+  EtcItem() = default;
+  explicit EtcItem(const EtcData& record);
+
+  void buildInfoWindow() override;
+  bool use() override { return false; }
+  std::wstring getKindLabel() const override { return {}; }
+  std::wstring getStatNames() const override { return {}; }
+  std::wstring getStatValues() const override { return {}; }
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    serializeBase<Item>(ar, *this, "Item");
+    buildInfoWindow();
+  }
+};
+
+class ImportantItem : public Item {
+ public:
+  ImportantItem() = default;
+  explicit ImportantItem(const ImportantData& record);
+
+  void buildInfoWindow() override;
+  // An important item is one of a kind: never a count.
+  int drawIcon(const IconPlace& place, int count, bool showCount) override;
+  bool use() override { return false; }
+  std::wstring getKindLabel() const override { return {}; }
+  std::wstring getStatNames() const override { return {}; }
+  std::wstring getStatValues() const override { return {}; }
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    serializeBase<Item>(ar, *this, "Item");
+    buildInfoWindow();
+  }
+};
+
+class ConsumeItem : public Item {
+ public:
+  ConsumeItem() = default;
+  explicit ConsumeItem(const ConsumeData& record);
+
+  std::string luaFileName;
+  std::shared_ptr<Event> useEvent;  // shared by copies
+
+  void buildInfoWindow() override;
+  // Runs one step of the use script; true when it answered 1 (used up).
+  bool use() override;
+  std::wstring getKindLabel() const override { return {}; }
+  std::wstring getStatNames() const override { return {}; }
+  std::wstring getStatValues() const override { return {}; }
+
+  // A new use event running "consume/" + luaFileName.
+  void prepareUseEvent();
+
+  template <class Ar>
+  void serialize(Ar& ar, const unsigned int) {
+    serializeBase<Item>(ar, *this, "Item");
+    ar& boost::serialization::make_nvp("luaFileName", luaFileName);
+    buildInfoWindow();
+    prepareUseEvent();
+  }
+};
+
+// Swords, throwing stars and accessories.
 class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
  public:
   EquipItem() = default;
+  explicit EquipItem(const SwordData& record);
+  explicit EquipItem(const StarData& record);
+  explicit EquipItem(const AcceData& record);
+  // A copy shares the script, the composed sword and the pictures; its self
+  // reference is its own (empty until a shared pointer holds it).
   EquipItem(const EquipItem& o) = default;
   EquipItem& operator=(const EquipItem& o) = default;
 
   int ATK = 0, DEF = 0, RUN = 0, WATER_RUN = 0, JMP = 0, CRI = 0, HP = 0, TEN = 0, STR = 0;
   int LEN = 0, SPD = 0, MAX = 0, EXP_PERCENT = 0, DROP_PERCENT = 0;
+  // Put before the name of a sword this one is composed into; "-" = never a
+  // material.
   std::string composePrefix;
   int PLS = 0;
   std::shared_ptr<lua_State> swordScript;
@@ -77,11 +184,45 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   std::shared_ptr<Image> weaponImage;
   std::shared_ptr<HandleImage> equipIcon;
 
+  void buildInfoWindow() override;
+  // Plus value and composed sword marks, and the equipped mark; the count is
+  // not drawn.
+  int drawIcon(const IconPlace& place, int count, bool showCount) override;
+  // Equips or takes off; never used up.
+  bool use() override;
+  std::string getExplanation() const override;
+  std::wstring getKindLabel() const override;
+  std::wstring getStatNames() const override;
+  std::wstring getStatValues() const override;
+  std::string getName() const override;
+  bool hasComposedItem() const override { return composedItem != nullptr; }
+
+  // One statistic as the windows and the side panel show it.
+  struct StatLine {
+    std::wstring label;
+    std::wstring value;
+  };
+  // Attack and speed (swords and stars) and length (swords).
+  std::vector<StatLine> baseStatLines() const;
+  // Every non-zero bonus, in the order shown.
+  std::vector<StatLine> bonusStatLines() const;
+
+  bool hasBonusStats() const;
+  bool hasComposePrefix() const { return composePrefix != "-"; }
+  // Puts the material's bonuses (when it has any) into this sword and adds
+  // its plus value up to MAX.
+  void compose(const std::shared_ptr<EquipItem>& material);
+  void addPlus(int n);
+  // The sword's own weapon script, then its composed sword's.
+  std::vector<lua_State*> getSwordScriptStates() const;
+
   // Reloads the statistics that the kind takes from its table (sword,
   // accessory or star); a missing record changes nothing.
   void loadStats();
   void loadWeaponImage();
   void loadSwordScript();
+  // Rebuilds the composed sword of composedEquipName and adds its bonuses to
+  // this item's own table values.
   void loadComposedItem();
   void makeEquipIcon();
 
@@ -101,39 +242,45 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
 };
 BOOST_CLASS_VERSION(EquipItem, 3)
 
-class EtcItem : public Item {
+// One entry of an item page: an item copy (sharing its icon and windows)
+// with its count.
+template <class T>
+class ItemAndCount : public T {
  public:
-  template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    buildInfoWindow();
-  }
+  ItemAndCount(const T& item, int count_) : T(item), count(count_) {}
+
+  int count = 0;
 };
 
-class ImportantItem : public Item {
+// What items ask of the game above the data layer. The one installed by
+// default does nothing (the tools read and write items without pictures).
+class ItemPresenter {
  public:
-  template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    buildInfoWindow();
-  }
+  virtual ~ItemPresenter();
+
+  // Two new empty description windows.
+  virtual void makeEmptyWindows(Item&) {}
+  virtual void loadIcon(Item&) {}
+  virtual void buildInfoWindow(EtcItem&) {}
+  virtual void buildInfoWindow(ImportantItem&) {}
+  virtual void buildInfoWindow(ConsumeItem&) {}
+  virtual void buildInfoWindow(EquipItem&) {}
+  virtual int drawIcon(Item&, const IconPlace&, int /*count*/, bool /*showCount*/) { return 1; }
+  virtual int drawIcon(EquipItem&, const IconPlace&) { return 1; }
+  virtual int drawInfoWindow(Item&, int /*x*/, int /*y*/, bool /*withPrice*/) { return -1; }
+
+  virtual void loadWeaponImage(EquipItem&) {}
+  virtual void loadSwordScript(EquipItem&) {}
+  virtual void makeEquipIcon(EquipItem&) {}
+  virtual bool use(EquipItem&) { return false; }
+
+  virtual void prepareUseEvent(ConsumeItem&) {}
+  virtual bool use(ConsumeItem&) { return false; }
 };
 
-class ConsumeItem : public Item {
- public:
-  std::string luaFileName;
-  std::shared_ptr<Event> useEvent;  // shared by copies
-
-  void prepareUseEvent();
-
-  template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    ar& boost::serialization::make_nvp("luaFileName", luaFileName);
-    buildInfoWindow();
-    prepareUseEvent();
-  }
-};
+// The installed presenter (recordHooks().itemPresenter), or one that does
+// nothing.
+ItemPresenter& itemPresenter();
 
 // Stored by value only (see MapRecords.h).
 BOOST_CLASS_EXPORT_KEY2(Item, "Item")

@@ -8,6 +8,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -101,9 +102,7 @@ struct ItemData;
 struct SwordData;
 struct StarData;
 struct AcceData;
-class Item;
-class EquipItem;
-class ConsumeItem;
+class ItemPresenter;
 
 // The links from records to the parts of the game that sit above the data
 // layer (the facade's tables, the map factory, images, item presentation).
@@ -132,14 +131,8 @@ struct RecordHooks {
   std::function<bool(ImageData&)> loadImage;
   std::function<bool(ImageData&)> releaseImage;
 
-  // Item presentation, run after an item passes through the save archive.
-  std::function<void(Item&)> loadIcon;
-  std::function<void(Item&)> buildInfoWindow;
-  std::function<void(EquipItem&)> loadWeaponImage;
-  std::function<void(EquipItem&)> loadSwordScript;
-  std::function<void(EquipItem&)> loadComposedItem;
-  std::function<void(EquipItem&)> makeEquipIcon;
-  std::function<void(ConsumeItem&)> prepareUseEvent;
+  // What items ask of the game (icons, windows, use); empty = nothing.
+  std::shared_ptr<ItemPresenter> itemPresenter;
 };
 
 // Starts as defaultRecordHooks().

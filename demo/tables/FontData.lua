@@ -18,6 +18,8 @@ return {
   ITEM_MONEY = font("ITEM_MONEY", 18, 3, 255, 255, 50, { alignment = 2 }),
   SKILL_NAME_ATK = font("SKILL_NAME_ATK", 18, 3, 255, 160, 120),
   SKILL_NAME_EX = font("SKILL_NAME_EX", 18, 3, 160, 200, 255),
+  -- The map name at the top right of the field.
+  MAP_NAME = font("MAP_NAME", 18, 3, 255, 255, 255, { spacex = 19, spacey = 20, maxCols = 30, maxRows = 1 }),
   TALK = font("TALK", 22, 3, 40, 40, 40, { spacex = 24, spacey = 30, maxCols = 24, maxRows = 3 }),
   -- Talk balloons: up to 20 characters on up to 4 lines.
   TALK_BAL = font("TALK_BAL", 20, 2, 74, 74, 90, { spacex = 21, spacey = 28, maxCols = 20, maxRows = 4 }),

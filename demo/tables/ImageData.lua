@@ -65,6 +65,19 @@ return {
   },
   ["image/I/w/"] = {
     ["木の枝.png"] = sheet("image/I/w/", "木の枝.png", 1, 1, 1, 96, 24, 1),
+    ["釣り竿.png"] = sheet("image/I/w/", "釣り竿.png", 1, 1, 1, 128, 24, 1),
+    ["櫂.png"] = sheet("image/I/w/", "櫂.png", 1, 1, 1, 140, 32, 1),
+  },
+  -- The field HUD: the plate, its ornaments, the frames of the bars and
+  -- the tension gauge under the bars (100, 101); the heroine's faces.
+  ["image/UI/gauge/"] = {
+    ["base.png"] = sheet("image/UI/gauge/", "base.png", 1, 1, 1, 480, 150, 1, { drawLayer = 10 }),
+    ["cc0.png"] = sheet("image/UI/gauge/", "cc0.png", 1, 1, 1, 40, 40, 1, { drawLayer = 30 }),
+    ["cc1.png"] = sheet("image/UI/gauge/", "cc1.png", 1, 1, 1, 28, 28, 1, { drawLayer = 30 }),
+    ["cc2.png"] = sheet("image/UI/gauge/", "cc2.png", 1, 1, 1, 20, 20, 1, { drawLayer = 30 }),
+    ["hpback.jpg"] = sheet("image/UI/gauge/", "hpback.jpg", 1, 1, 1, 255, 29, 1, { drawLayer = 50 }),
+    ["tsback.png"] = sheet("image/UI/gauge/", "tsback.png", 1, 1, 1, 128, 128, 1, { drawLayer = 20 }),
+    ["faces.png"] = sheet("image/UI/gauge/", "faces.png", 4, 4, 1, 64, 64, 1, { drawLayer = 200 }),
   },
   ["image/UI/menu/"] = {
     ["equip_icon.png"] = sheet("image/UI/menu/", "equip_icon.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10001 }),

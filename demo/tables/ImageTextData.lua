@@ -10,6 +10,21 @@ return {
       xSize = 24, ySize = 24, layer = 500, rows = { "あいうえお", "かきくけこ" },
     },
   },
+  -- The field HUD's numbers: hit points, tension percentage, level.
+  ["image/UI/gauge/"] = {
+    ["font_hp.png"] = {
+      directory = "image/UI/gauge/", fileName = "font_hp.png", totalNum = 11, xSplit = 11, ySplit = 1,
+      xSize = 12, ySize = 16, layer = 150, rows = { "0123456789/" },
+    },
+    ["font_ts.png"] = {
+      directory = "image/UI/gauge/", fileName = "font_ts.png", totalNum = 11, xSplit = 11, ySplit = 1,
+      xSize = 14, ySize = 18, layer = 150, rows = { "0123456789%" },
+    },
+    ["font_level.png"] = {
+      directory = "image/UI/gauge/", fileName = "font_level.png", totalNum = 12, xSplit = 12, ySplit = 1,
+      xSize = 14, ySize = 18, layer = 150, rows = { "0123456789Lv" },
+    },
+  },
   -- Numbers that pop up over characters: damage and healing in five
   -- colours, each also big, and the experience font.
   ["image/Font/"] = (function()

@@ -147,13 +147,18 @@ TEST_F(RecordRoundTrip, ItemsRefreshFromTablesAfterTheirFields) {
   recordHooks().getSwordData = [&](const std::string& n) -> const SwordData* {
     return n == table.name ? &table : nullptr;
   };
-  std::vector<std::string> steps;
-  recordHooks().loadIcon = [&](Item&) { steps.push_back("icon"); };
-  recordHooks().loadWeaponImage = [&](EquipItem&) { steps.push_back("weapon"); };
-  recordHooks().loadSwordScript = [&](EquipItem&) { steps.push_back("script"); };
-  recordHooks().loadComposedItem = [&](EquipItem&) { steps.push_back("composed"); };
-  recordHooks().buildInfoWindow = [&](Item&) { steps.push_back("window"); };
-  recordHooks().makeEquipIcon = [&](EquipItem&) { steps.push_back("equipIcon"); };
+  // A presenter that notes the reload steps.
+  struct Steps : ItemPresenter {
+    std::vector<std::string> steps;
+    void loadIcon(Item&) override { steps.push_back("icon"); }
+    void loadWeaponImage(EquipItem&) override { steps.push_back("weapon"); }
+    void loadSwordScript(EquipItem&) override { steps.push_back("script"); }
+    void buildInfoWindow(EquipItem&) override { steps.push_back("window"); }
+    void makeEquipIcon(EquipItem&) override { steps.push_back("equipIcon"); }
+  };
+  auto presenter = std::make_shared<Steps>();
+  recordHooks().itemPresenter = presenter;
+  std::vector<std::string>& steps = presenter->steps;
 
   EquipItem stored;
   stored.name = table.name;
@@ -161,7 +166,7 @@ TEST_F(RecordRoundTrip, ItemsRefreshFromTablesAfterTheirFields) {
   stored.price = 1;  // stale: the table wins
   stored.PLS = 2;
   const std::string xml = toXml(stored);
-  std::vector<std::string> expected = {"icon", "weapon", "script", "composed", "window", "equipIcon"};
+  std::vector<std::string> expected = {"icon", "weapon", "script", "window", "equipIcon"};
   EXPECT_EQ(steps, expected);
 
   steps.clear();

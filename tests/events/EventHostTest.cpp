@@ -209,3 +209,17 @@ TEST_F(EventTest, ChangeGameStateEntersAndLeavesTheEventStates) {
   event->update();
   EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
 }
+
+TEST_F(EventTest, AnItemUseResumesWithoutCauseAndEachOneRunsTheBodyAfresh) {
+  script("consume/flute", "function cause() return 0 end\nfunction load() setFlag('x', 1) end\n"
+                          "function result() setFlag('blown', getFlag('blown') + 1) return 1 end\n");
+  auto use = std::make_shared<Event>(std::weak_ptr<EventOwner>(), "consume/flute", -1);
+  use->registerLuaStates(use);
+  EXPECT_EQ(use->resume(), 1);
+  EXPECT_TRUE(use->isLoaded());
+  EXPECT_EQ(use->resume(), 1);
+  EXPECT_EQ(flag("blown"), 1);  // -1, 0, 1
+  // load() ran in its own interpreter, without the flags.
+  EXPECT_EQ(flag("x"), -1);
+  EXPECT_TRUE(log.contains("consume/flute.luaにload()がありません"));
+}

@@ -25,6 +25,7 @@ class GameStateTest : public GameFixture {
     addSE("menu_on", "menu_on.ogg");
     addSE("ui_cancel", "ui_cancel.ogg");
     addSE("game_start", "game_start.ogg");
+    addGaugeRecords();
     gameMain.init();
   }
   // A live hub with a player.
@@ -61,6 +62,8 @@ TEST_F(GameStateTest, TransitionTable) {
       {false, false, false, false, false},  // TITLEMENU (never current)
       {true, false, false, false, false},   // STARTUP
   };
+  // The field state's HUD loads its glyph sheets (and says so) when made.
+  gameMain.getFieldState();
   for (int from : {0, 1, 2, 4}) {
     for (int to = 0; to < 5; ++to) {
       if (from == to) continue;
@@ -313,7 +316,7 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
                                                     "drawBox(0,719,1280,720,0x010101,true)"}));
   for (int i = 0; i < 30; ++i) obi->draw();
   EXPECT_EQ(obi->growStep, 20);
-  EXPECT_EQ(hud->slideCounter, 19);
+  EXPECT_EQ(hud->slidePosition, 19);
 
   gameMain.changeState(GameMain::FIELD);
   EXPECT_TRUE(gameMain.showSword);
@@ -325,7 +328,7 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
                                                     "drawBox(0,701,1280,720,0x010101,true)"}));
   for (int i = 0; i < 30; ++i) obi->draw();
   EXPECT_EQ(obi->shrinkStep, 20);
-  EXPECT_EQ(hud->slideCounter, 0);
+  EXPECT_EQ(hud->slidePosition, 0);
   rec->clearCalls();
   obi->draw();
   EXPECT_EQ(rec->texts(), (std::vector<std::string>{"drawBox(0,0,1280,0,0x010101,true)",

@@ -306,15 +306,16 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
 TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   auto p = addPlayer(500, 500);
   auto hud = gameMain.getFieldState()->hud;
-  const int taken = hud->statusTakes;
+  // A mark the status would overwrite: it stays while the level does.
+  hud->comboDamage = -5;
   hub->update();
-  EXPECT_EQ(hud->statusTakes, taken);
+  EXPECT_EQ(hud->comboDamage, -5);
   p->during = [&] {
     p->level = 7;
     EXPECT_EQ(hud->level, 1);  // not at once
   };
   hub->update();
-  EXPECT_EQ(hud->statusTakes, taken + 1);
+  EXPECT_EQ(hud->comboDamage, p->comboDamage);
   EXPECT_EQ(hud->level, 7);
 }
 
@@ -346,13 +347,13 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   hub->update();  // files the enemies in the partition
   auto attack = attackAt(310, 300, 40);
   attack->owner = owner;
-  attack->reportsHits = 1;
+  attack->power = 1;
   EXPECT_TRUE(hub->hitEnemies(attack));
   EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
   EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
   EXPECT_TRUE(dead->hittedAttackInfos.empty());
   EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(attack->ownerNotified);
+  EXPECT_TRUE(owner->skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
   gameMain.stateKind = GameMain::EVENT_MAIN;

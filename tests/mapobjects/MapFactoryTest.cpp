@@ -102,7 +102,7 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   EXPECT_EQ(hub->getWaters().size(), 1u);
   EXPECT_EQ(hub->mapObjects.size(), 2u);
   EXPECT_TRUE(hub->getOutsideImage() == nullptr);  // "black.png" is not in the tables
-  EXPECT_EQ(gameMain.getFieldState()->hud->mapName, L"野原");
+  EXPECT_EQ(gameMain.getFieldState()->hud->getMapName(), L"野原");
   EXPECT_EQ(SaveDataManager::getFlag("visit_field"), 1);
   EXPECT_EQ(factory->generation, 1);
   EXPECT_EQ(factory->buildStep, MapFactory::kBuildDone);

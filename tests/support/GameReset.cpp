@@ -26,6 +26,7 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -44,6 +45,7 @@ void resetGameState() {
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
   TabState::resetInstance();
+  StatusTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 

@@ -73,6 +73,19 @@ ImageTextData& addTextSheet(const std::string& dir, const std::string& name, con
   return d;
 }
 
+void addGaugeRecords() {
+  const std::string dir = "image/UI/gauge/";
+  const std::pair<const char*, int> pictures[] = {{"base.png", 20},  {"cc0.png", 30},    {"cc1.png", 30},
+                                                  {"cc2.png", 30},   {"hpback.jpg", 10}, {"tsback.png", 10}};
+  for (const auto& [file, layer] : pictures) addPicture(dir, file).drawLayer = layer;
+  addPicture(dir, "faces.png", 4, 64, 64);
+  addTextSheet(dir, "font_hp.png", {"0123456789/"}, 11, 12, 16);
+  addTextSheet(dir, "font_ts.png", {"0123456789%"}, 11, 10, 14);
+  addTextSheet(dir, "font_level.png", {"0123456789Lv"}, 12, 12, 16);
+  addFont("MAP_NAME", 20, 24, 20);
+  addSE("life_quarter", "life_quarter.ogg");
+}
+
 void setConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
 
 void writeGameDataFiles() {

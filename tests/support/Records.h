@@ -30,6 +30,10 @@ FontData& addFont(const std::string& key, int spacex, int spacey, int fontSize);
 ImageTextData& addTextSheet(const std::string& dir, const std::string& name, const std::vector<std::string>& rows,
                             int totalNum, int w, int h);
 void setConstant(const std::string& name, double value);
+// The field HUD's pictures (layers 10 to 30), its four faces, its three
+// glyph sheets, the "MAP_NAME" font and "life_quarter", so that making the
+// HUD reports nothing missing.
+void addGaugeRecords();
 
 // The facade's pictures, constants, music and sound effects and its map
 // index as the game folder's data files under "GameData/" (every other table

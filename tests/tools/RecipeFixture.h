@@ -16,6 +16,8 @@ class RecipeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
+    // A test may set up again for each case of a table: drop the last folder.
+    if (!base_.empty()) std::filesystem::remove_all(base_);
     base_ = std::filesystem::temp_directory_path() /
             ("assetgen_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(base_);

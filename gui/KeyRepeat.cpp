@@ -1,0 +1,7 @@
+#include "gui/KeyRepeat.h"
+
+#include "input/Keyboard.h"
+
+bool keyFiresByRepeat(int code) {
+  return Keyboard::isKey(code) && firesByRepeat(Keyboard::getInstance()->getHeldFrames(code));
+}

@@ -1,0 +1,111 @@
+#include "menu/StatusTab.h"
+
+#include "data/SaveDataManager.h"
+#include "data/TabState.h"
+#include "graphics/Image.h"
+
+namespace {
+
+TabState::Equipment& slots() { return TabState::getInstance()->equipment; }
+
+// Sword plus accessory of one statistic; a star never counts.
+double swordAndAccessory(int EquipItem::*stat) {
+  double s = 0.0;
+  if (std::shared_ptr<EquipItem> sword = slots().sword.lock()) s += (*sword).*stat;
+  if (std::shared_ptr<EquipItem> acce = slots().accessory.lock()) s += (*acce).*stat;
+  return s;
+}
+
+// 100 plus the equipment's percent and a timed boost while its frame flag is
+// above 0, as a factor.
+double percentFactor(int EquipItem::*stat, const char* frameFlag, const char* rateFlag) {
+  double s = 100.0 + swordAndAccessory(stat);
+  if (SaveDataManager::getFlag(frameFlag) > 0) s += SaveDataManager::getFlag(rateFlag);
+  return s / 100.0;
+}
+
+}  // namespace
+
+std::weak_ptr<EquipItem> StatusTab::getSword() const { return slots().sword; }
+std::weak_ptr<EquipItem> StatusTab::getStar() const { return slots().star; }
+std::weak_ptr<EquipItem> StatusTab::getAccessory() const { return slots().accessory; }
+
+void StatusTab::refresh() {
+  if (refreshPlayer) refreshPlayer();
+}
+
+void StatusTab::equipSword(bool refresh_, const std::shared_ptr<EquipItem>& item) {
+  slots().sword = item;
+  if (refresh_) refresh();
+}
+
+void StatusTab::equipStar(bool refresh_, const std::shared_ptr<EquipItem>& item) {
+  slots().star = item;
+  if (refresh_) refresh();
+}
+
+void StatusTab::equipAccessory(bool refresh_, const std::shared_ptr<EquipItem>& item) {
+  slots().accessory = item;
+  if (refresh_) refresh();
+}
+
+void StatusTab::unequipSword() {
+  slots().sword.reset();
+  refresh();
+}
+
+void StatusTab::unequipStar() {
+  slots().star.reset();
+  refresh();
+}
+
+void StatusTab::unequipAccessory() {
+  slots().accessory.reset();
+  refresh();
+}
+
+void StatusTab::clearEquipment() { slots().clearEquipment(); }
+
+double StatusTab::getCriticalRate() const {
+  double s = swordAndAccessory(&EquipItem::CRI);
+  const int up = SaveDataManager::getFlag("UP_CRI");
+  if (up > 0) s += up;
+  if (SaveDataManager::getFlag("add_cri_frame") > 0) s += SaveDataManager::getFlag("add_cri_rate");
+  return s / 100.0;
+}
+
+double StatusTab::getExpRate() const {
+  return percentFactor(&EquipItem::EXP_PERCENT, "add_exp_frame", "add_exp_rate");
+}
+
+double StatusTab::getDropRate() const {
+  return percentFactor(&EquipItem::DROP_PERCENT, "add_drop_frame", "add_drop_rate");
+}
+
+double StatusTab::getTensionRate() const {
+  return percentFactor(&EquipItem::TEN, "add_ten_frame", "add_ten_rate");
+}
+
+void StatusTab::setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle) {
+  std::shared_ptr<EquipItem> sword = slots().sword.lock();
+  if (!sword) return;
+  sword->poseFrame = frame;
+  sword->poseFacing = facingLeft ? 1 : 0;
+  sword->poseX = x;
+  sword->poseY = y;
+  sword->poseAngle = angle;
+  if (Image* image = sword->weaponImage.get()) {
+    image->x = x;
+    image->y = y;
+    image->rot = angle;
+    image->facingLeft = facingLeft;
+    image->jumpToFrame(frame);
+    image->update();
+  }
+}
+
+int StatusTab::drawSwordImage() {
+  std::shared_ptr<EquipItem> sword = slots().sword.lock();
+  if (!sword || !sword->weaponImage) return 0;
+  return sword->weaponImage->drawImage() ? 1 : 0;
+}

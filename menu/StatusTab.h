@@ -1,0 +1,57 @@
+// What the heroine has equipped: the sword, throwing star and accessory
+// slots (kept in the playing state, TabState, so that starting a play can
+// empty them), the four stat factors that equipment and timed boosts give,
+// and the sword's picture in her hand. The slots only observe the items; the
+// inventory owns them, and a slot whose item is gone reads as empty.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/Singleton.h"
+
+class EquipItem;
+
+class StatusTab : public Singleton<StatusTab> {
+ public:
+  std::weak_ptr<EquipItem> getSword() const;
+  std::weak_ptr<EquipItem> getStar() const;
+  std::weak_ptr<EquipItem> getAccessory() const;
+  // The same, by the names the item and event code use.
+  std::weak_ptr<EquipItem> getEquippedSword() const { return getSword(); }
+  std::weak_ptr<EquipItem> getEquippedStar() const { return getStar(); }
+  std::weak_ptr<EquipItem> getEquippedAccessory() const { return getAccessory(); }
+
+  // The slot observes the item (an empty pointer empties it); with refresh
+  // the heroine's hit points and tension are held to her new maxima.
+  void equipSword(bool refresh, const std::shared_ptr<EquipItem>& item);
+  void equipStar(bool refresh, const std::shared_ptr<EquipItem>& item);
+  void equipAccessory(bool refresh, const std::shared_ptr<EquipItem>& item);
+  // Empty the slot and always refresh the heroine.
+  void unequipSword();
+  void unequipStar();
+  void unequipAccessory();
+  // Empties every slot and refreshes nothing.
+  void clearEquipment();
+
+  // Critical chance as a fraction (0.05 = 5 %).
+  double getCriticalRate() const;
+  // Multipliers around 1.0.
+  double getExpRate() const;
+  double getDropRate() const;
+  double getTensionRate() const;
+
+  // Poses the equipped sword's picture (world position, angle, facing, frame).
+  void setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle);
+  // The picture's draw result; 0 when nothing was drawn.
+  int drawSwordImage();
+
+  // Holds the heroine's hit points and tension to her maxima after the
+  // equipment changed; installed by the heroine (empty: nothing).
+  std::function<void()> refreshPlayer;
+
+ private:
+  friend class Singleton<StatusTab>;
+  StatusTab() = default;
+  void refresh();
+};
