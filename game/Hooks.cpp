@@ -105,8 +105,9 @@ void GameMain::installHooks() {
   scene.resetCamera = resetCamera;
   scene.buildPlayer = [](const SaveData::PlayerData& saved, const CharaData* heroine) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-    if (!hub || !heroine) return;
-    hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+    if (hub && heroine) hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+    // The owner of the game-wide events comes after the heroine, with or without her.
+    gameMain.createUtilityEventOwner();
   };
   scene.restoreFriends = [] {
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->restoreFriends();
@@ -134,6 +135,8 @@ void GameMain::installHooks() {
     return createEnemyFromPoint(kind, point);
   };
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  // The heroine herself is built with the characters; the owner of the
+  // game-wide events follows her build.
   MapFactory::installRecordHooks();
   installItemPresenter();
   // Equipment changes hold her hit points and tension to the new maxima.
