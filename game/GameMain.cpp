@@ -11,6 +11,8 @@
 #include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
+#include "events/EventOwner.h"
+#include "events/TextContent.h"
 #include "hud/PGauge.h"
 #include "title/HomeMenu.h"
 #include "graphics/Camera.h"
@@ -239,6 +241,8 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
 
+void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(); }
+
 void GameMain::updateMainEvent() {
   if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
 }
@@ -291,6 +295,8 @@ void tearDownGame() {
   gameMain.state.reset();
   gameMain.mapMediator.reset();
   gameMain.mainEvent.reset();
+  gameMain.utilityEventOwner.reset();
+  DreamContent::dreamText().reset();
   gameMain.systemBalloons.clear();
   gameMain.selectBalloons.clear();
   gameMain.mapEntry.reset();
@@ -326,7 +332,7 @@ int startGame(const GameMain::LoopHooks& hooks) {
   platform::Fonts& fonts = platform::fonts();
   if (!fonts.addFontFile("font/uzura.ttf"))
     logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
-  fonts.setDefaultFont("うずらフォント", 20, 3);
+  fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
 
   // From here on every file is looked up in the packed archives first.
   qz::setUseArchive(true);

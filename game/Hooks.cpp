@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "hud/PGauge.h"
+#include "map/EnemyPoint.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
@@ -20,6 +24,7 @@
 #include "hud/PGauge.h"
 #include "items/ItemPresentation.h"
 #include "map/MapFactory.h"
+#include "menu/StatusTab.h"
 #include "map/MapMediator.h"
 
 namespace {
@@ -97,11 +102,45 @@ void GameMain::installHooks() {
     if (!hub) return std::nullopt;
     return hub->getMapName();
   };
-  scene.showPlayerStatus = [] {
-    if (std::shared_ptr<Player> player = livePlayer()) gameMain.getFieldState()->hud->setPlayerStatus(player);
-  };
   scene.resetCamera = resetCamera;
+  scene.buildPlayer = [](const SaveData::PlayerData& saved, const CharaData* heroine) {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    if (hub && heroine) hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+    // The owner of the game-wide events comes after the heroine, with or without her.
+    gameMain.createUtilityEventOwner();
+  };
+  scene.restoreFriends = [] {
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->restoreFriends();
+  };
+  scene.showPlayerStatus = [] {
+    std::shared_ptr<Player> player = livePlayer();
+    std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+    if (player && field && field->hud) field->hud->setPlayerStatus(player);
+  };
+  scene.readPlayerStats = [](SaveData::PlayerData& data) {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return false;
+    data.level = player->level;
+    data.exp = player->exp;
+    data.HP = player->hp;
+    data.currenTEN = player->tension;
+    return true;
+  };
+  scene.playerNextLevelExp = []() -> std::optional<int> {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return std::nullopt;
+    return player->nextLevelExp;
+  };
+  EnemyPoint::enemyMaker() = [](const std::string& kind, EnemyPoint& point) {
+    return createEnemyFromPoint(kind, point);
+  };
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  // The heroine herself is built with the characters; the owner of the
+  // game-wide events follows her build.
   MapFactory::installRecordHooks();
   installItemPresenter();
+  // Equipment changes hold her hit points and tension to the new maxima.
+  StatusTab::getInstance()->refreshPlayer = [] {
+    if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);
+  };
 }

@@ -18,7 +18,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Balloon.h"
+#include "events/TalkBalloon.h"
 #include "events/EventOwner.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -58,7 +58,8 @@ void refreshHud(const std::shared_ptr<Player>& player) {
 
 // The talk balloon of anything that owns events, stepped.
 void stepBalloonOf(EventOwner* owner) {
-  if (owner && owner->talkBalloon) owner->talkBalloon->updateState();
+  if (!owner) return;
+  if (std::shared_ptr<TalkBalloon> balloon = owner->talkBalloon) balloon->updateState();
 }
 
 }  // namespace
@@ -182,15 +183,15 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
 }
 
 void MapMediator::addCharaObject(const CharaObjectData& record) {
+  // A character the tables lack is left out (the lookup says so).
   const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
   if (!data) return;
-  auto chara = std::make_shared<CharaObject>(*data);
-  chara->name = record.charaName.empty() ? "null" : record.charaName;
-  chara->pos = Coordinates(record.position);
-  chara->facingLeft = record.isLeft != 0;
-  chara->hasEventKey = record.hasEventKey != 0;
+  auto chara = std::make_shared<CharaObject>(record, *data);
   setupCharaImages(chara);
   chara->show();
+  std::map<int, std::string> scripts;
+  for (const auto& [number, event] : record.events) scripts[number] = event.scriptName;
+  chara->startEvents(scripts, chara);
   addChara(chara);
 }
 
@@ -200,9 +201,18 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  // Her pictures once: she keeps them from map to map.
+  if (player->motionImages.empty()) {
+    setupPlayerImages(player);
+    if (!player->motionImages.empty()) {
+      player->changeMotion("stand.png", "stand.png", "stand.png");
+      player->attachStarsImage(player);
+    }
+  }
   player->resetBodyAttacks(player);
   refreshHud(player);
   player->show();
+  player->rebuildSkills(false, player);
   charasByName.emplace(player->getName(), player);
 }
 
@@ -325,6 +335,7 @@ void MapMediator::update() {
   const auto points = enemyPoints;
   for (const auto& point : points) point->update();
   stepEventOwners();
+  stepUtilityEventOwner();
   stepCharas(true);
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
@@ -355,9 +366,14 @@ void MapMediator::updateEnemies() {
       enemyPartition->insert(enemy);
     }
   }
+  // An enemy's step may take enemies off the map (a script deleting them
+  // all): only then is each one's presence looked up, so that the step stays
+  // linear in the number of enemies.
   const auto remaining = enemies;
+  const unsigned removalsBefore = enemyRemovals;
   for (const std::shared_ptr<Enemy>& enemy : remaining)
-    if (std::find(enemies.begin(), enemies.end(), enemy) != enemies.end()) enemy->updateStep();
+    if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
+      enemy->updateStep();
 }
 
 void MapMediator::updateEventOwners() {
@@ -369,8 +385,10 @@ void MapMediator::stepEventOwners() {
   const auto objects = mapObjects;
   for (const auto& object : objects) object->update();
   const auto charas = mapCharas;
+  // A map character's `update` is its picture's (it overrides both bases'
+  // update at once), so its owner step is called by its base's name.
   for (const auto& [name, chara] : charas)
-    if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->update();
+    if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->EventOwner::update();
 }
 
 void MapMediator::updateCharas(bool fieldMode) {
@@ -409,8 +427,14 @@ void MapMediator::updateTalkBalloons() {
   for (const auto& [name, companion] : companions) stepBalloonOf(dynamic_cast<EventOwner*>(companion.get()));
 }
 
+void MapMediator::stepUtilityEventOwner() {
+  // Held: its events may replace it.
+  if (std::shared_ptr<EventOwner> owner = gameMain.utilityEventOwner) owner->update();
+}
+
 void MapMediator::updateEventMode() {
   journal.push_back("updateEventMode");
+  stepUtilityEventOwner();
   updateTalkBalloons();
   stepCharas(false);
   if (std::shared_ptr<Player> p = player) {

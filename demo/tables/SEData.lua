@@ -13,6 +13,10 @@ return {
   dive = se("dive.ogg", 0.7),
   game_start = se("game_start.ogg"),
   life_quarter = se("life_quarter.ogg"),
+  talk = se("talk.ogg", 0.6),
+  talk_end = se("talk_end.ogg"),
+  a_key = se("a_key.ogg"),
+  bell = se("bell.ogg"),
   slash = se("slash.ogg", 0.8),
   burst = se("burst.ogg"),
 }

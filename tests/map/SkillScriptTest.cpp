@@ -18,6 +18,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "graphics/EffectImage.h"
 #include "platform/Encoding.h"
 #include "skills/ScriptShared.h"
@@ -570,9 +571,10 @@ namespace {
 
 // The heroine pressing keys the test sets.
 struct DemoHeroine : Player {
-  // The demo's first sword.
+  // A sword like the demo's first.
   int getSwordLength() const override { return 60; }
   int getSwordSpeed() const override { return 5; }
+  int getSwordATK() const override { return 10; }
   int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
   int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
   bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
@@ -603,6 +605,8 @@ class DemoSkillTest : public SkillScriptTest {
  protected:
   void SetUp() override {
     SkillScriptTest::SetUp();
+    // The field with its menu closed, where the heroine may use skills.
+    gameMain.state = gameMain.getFieldState();
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
                         {"POW_ZERO", 0.0},
@@ -619,6 +623,7 @@ class DemoSkillTest : public SkillScriptTest {
                         {"TEN_KEEP_FRAME", 60.0},
                         {"TEN_DOWN_PER_FRAME", 0.0}})
       f->setConstant(n, v);
+    resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
     heroine->name = "duzi";
     heroine->footHeight = 50;
@@ -680,9 +685,10 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   heroine->tap(0);
   ASSERT_EQ(heroine->usingSkill, stroke);
   hub->update();  // the first beat strikes
+  hub->update();  // the enemy takes the hit in its own step
   const int struck = foe->hp;
   EXPECT_LT(struck, 500);
-  int steps = 1;
+  int steps = 2;
   while (heroine->usingSkill && steps < 30) {
     hub->update();
     ++steps;
@@ -711,6 +717,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   heroine->tap(0);
   hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
+  hub->update();
   EXPECT_LT(foe->hp, 500);
   EXPECT_TRUE(heroine->invincible);
   int steps = 0;
@@ -718,7 +725,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
     hub->update();
     ++steps;
   }
-  EXPECT_EQ(steps, 23);
+  EXPECT_EQ(steps, 22);
   EXPECT_EQ(gameMain.speedChangerCount(), 0u);
   EXPECT_FALSE(heroine->invincible);
 }

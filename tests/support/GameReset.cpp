@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
 #include "core/FrameClock.h"
@@ -12,6 +13,7 @@
 #include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "data/records/RecordBasics.h"
+#include "events/TextContent.h"
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
@@ -33,6 +35,7 @@ void resetGameState() {
   // pictures and sounds go back to the services reset below.
   gameMain = GameMain();
   Lifecycle::install(&gameMain);
+  DreamContent::dreamText().reset();
 
   SoundControler::resetInstance();
   Logger::resetInstance();
@@ -49,6 +52,7 @@ void resetGameState() {
 
   MapFactory::resetInstance();
   EnemyPoint::enemyMaker() = nullptr;
+  enemyRegistry().clear();
   GroundLine::resetDefaults();
   resetMoverConstants();
 

@@ -68,7 +68,8 @@ return {
   m_EnemyName = { ["カエル"] = "カエル", ["ミズグモ"] = "ミズグモ" },
   l_CharaObjectData = {
     {
-      position = { x = 900, y = 200 }, objectKind = 0, events = { [0] = { scriptName = "sonchou_talk" } },
+      position = { x = 900, y = 260 }, objectKind = 0,
+      events = { [0] = { scriptName = "sonchou_talk" }, [1] = { scriptName = "sonchou_mutter" } },
       hasEventKey = 1, charaName = "村長", isLeft = 1,
     },
   },
