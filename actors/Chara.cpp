@@ -6,6 +6,7 @@
 #include "actors/Attack.h"
 #include "actors/CharaVisitor.h"
 #include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
 #include "data/SaveDataManager.h"
@@ -579,6 +580,21 @@ int Chara::ownFriend(const std::string& friendName) {
   carriedMover = companion;
   companion->attachToCarrier(self, true);
   return 1;
+}
+
+int Chara::summonEnemy(const std::string& enemyName, int x, int y, bool mirror, bool drop, bool keepInMap,
+                       bool absolute, int maxDrop) {
+  const double g = mirror && facingLeft ? -1.0 : 1.0;
+  const Coordinates at = absolute ? Coordinates(x, y) : Coordinates(pos.x + x * g, pos.y + y);
+  std::shared_ptr<Enemy> enemy = createEnemyAt(enemyName, at.x, at.y, drop, keepInMap, maxDrop, *this);
+  return enemy ? registerSummoned(enemy) : -1;
+}
+
+int Chara::summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap) {
+  std::shared_ptr<GroundLine> line = lastGroundLine.lock();
+  if (!line) return -1;
+  std::shared_ptr<Enemy> enemy = createEnemyOnGround(enemyName, x, keepInMap, *this, *line);
+  return enemy ? registerSummoned(enemy) : -1;
 }
 
 int Chara::registerSummoned(const std::weak_ptr<Enemy>& enemy) {

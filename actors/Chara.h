@@ -141,6 +141,14 @@ class Chara : public Mover {
   // Summons: enemies this character made, by id.
   int ownFriend(const std::string& friendName);
   int registerSummoned(const std::weak_ptr<Enemy>& enemy);
+  // An enemy made at (x, y) from this character (x turned with its facing
+  // when mirrored) or at (x, y) itself when absolute; its summon id, or -1
+  // when the factory refuses it.
+  int summonEnemy(const std::string& enemyName, int x, int y, bool mirror, bool drop, bool keepInMap,
+                  bool absolute, int maxDrop);
+  // An enemy on the last line this character stood on, at x; -1 without
+  // such a line or when refused.
+  int summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap);
   bool checkAlive(int id);
   Coordinates getSummonedPos(int id);
 

@@ -18,12 +18,15 @@ int addGround(lua_State* L);
 int addGround2(lua_State* L);
 int deleteGround(lua_State* L);
 int deleteAllGround(lua_State* L);
+int summonEnemy(lua_State* L);
+int summonEnemyOnGround(lua_State* L);
 int checkAlive(lua_State* L);
 int getSummonedPos(lua_State* L);
 
 constexpr LuaFunction kFunctions[] = {
     {"addGround", addGround},       {"addGround2", addGround2},
     {"deleteGround", deleteGround}, {"deleteAllGround", deleteAllGround},
+    {"summonEnemy", summonEnemy},   {"summonEnemyOnGround", summonEnemyOnGround},
     {"checkAlive", checkAlive},     {"getSummonedPos", getSummonedPos},
 };
 
@@ -105,6 +108,25 @@ int deleteAllGround(lua_State* L) {
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   if (call && hub) hub->deleteAllGroundOfOwner(*call.owner);
   return answerNothing(L);
+}
+
+int summonEnemy(lua_State* L) {
+  const std::string name = argString(L, 2);
+  const int x = argInt(L, 3), y = argInt(L, 4);
+  const bool mirror = argFlag(L, 5), drop = argFlag(L, 6), keepInMap = argFlag(L, 7),
+             absolute = argFlag(L, 8);
+  const int maxDrop = argInt(L, 9);
+  SkillCall call = lockSkillCall(L);
+  return answer(L,
+                call ? call.owner->summonEnemy(name, x, y, mirror, drop, keepInMap, absolute, maxDrop) : -1);
+}
+
+int summonEnemyOnGround(lua_State* L) {
+  const std::string name = argString(L, 2);
+  const int x = argInt(L, 3);
+  const bool keepInMap = argFlag(L, 4);
+  SkillCall call = lockSkillCall(L);
+  return answer(L, call ? call.owner->summonEnemyOnGround(name, x, keepInMap) : -1);
 }
 
 int checkAlive(lua_State* L) {

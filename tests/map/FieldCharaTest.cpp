@@ -1,9 +1,8 @@
 // The field's characters: the heroine's statistics, damage, experience and
 // keys; enemies' damage, sword scripts, drops, HP bar and factories; map
 // characters from the map file and their scripted keys.
-#include <lua.hpp>
-
 #include <climits>
+#include <lua.hpp>
 
 #include "CharaFixture.h"
 #include "actors/CharaObject.h"
@@ -17,7 +16,9 @@
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "data/records/CharaRecords.h"
+#include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
+#include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "graphics/EffectImage.h"
@@ -27,8 +28,8 @@
 #include "map/EnemyPoint.h"
 #include "menu/StatusTab.h"
 #include "skills/AI.h"
-#include "data/records/ImageRecords.h"
-#include "data/records/SkillRecords.h"
+#include "skills/Skill.h"
+#include "skills/SkillScript.h"
 
 namespace maptest {
 namespace {
@@ -38,12 +39,24 @@ class FieldCharaTest : public CharaDamageTest {
   void SetUp() override {
     CharaDamageTest::SetUp();
     auto f = SolidDataFacade::getInstance();
-    for (auto [n, v] : {std::pair{"HP_FIRST", 100.0}, {"HP_UP", 10.0}, {"TEN_FIRST", 50.0}, {"TEN_UP", 2.0},
-                        {"POW_FIRST", 8.0}, {"POW_UP", 3.0}, {"PLAYER_KB_RATE", 0.5},
-                        {"PLAYER_STUN_RATE", 0.25}, {"SUDE_ATK", 3.0}, {"SKILL_POINT_UP", 2.0},
-                        {"CROUCH_BODY_Y", 60.0}, {"CROUCH_BODY_YSHIFT", -18.0}, {"ENEMY_HP_FRAME", 3.0},
-                        {"ENEMY_MAX", 2.0}, {"CUNYA_NDMG_FRAME", 20.0}, {"CUNYA_SDMG_FRAME", 30.0},
-                        {"BODY_ATTACK_MOV_FRONT", 4.0}, {"BODY_ATTACK_MOV_BACK", 4.0}})
+    for (auto [n, v] : {std::pair{"HP_FIRST", 100.0},
+                        {"HP_UP", 10.0},
+                        {"TEN_FIRST", 50.0},
+                        {"TEN_UP", 2.0},
+                        {"POW_FIRST", 8.0},
+                        {"POW_UP", 3.0},
+                        {"PLAYER_KB_RATE", 0.5},
+                        {"PLAYER_STUN_RATE", 0.25},
+                        {"SUDE_ATK", 3.0},
+                        {"SKILL_POINT_UP", 2.0},
+                        {"CROUCH_BODY_Y", 60.0},
+                        {"CROUCH_BODY_YSHIFT", -18.0},
+                        {"ENEMY_HP_FRAME", 3.0},
+                        {"ENEMY_MAX", 2.0},
+                        {"CUNYA_NDMG_FRAME", 20.0},
+                        {"CUNYA_SDMG_FRAME", 30.0},
+                        {"BODY_ATTACK_MOV_FRONT", 4.0},
+                        {"BODY_ATTACK_MOV_BACK", 4.0}})
       f->setConstant(n, v);
     // Each level costs 100 more than the one before.
     for (int level = 2; level <= 100; ++level) f->tables().expData[level] = 100 * (level - 1);
@@ -81,7 +94,9 @@ class FieldCharaTest : public CharaDamageTest {
     h.criticalRate = critical;
     return h;
   }
-  static bool played(const std::string& se) { return SoundControler::getInstance()->playedThisStep.count(se) != 0; }
+  static bool played(const std::string& se) {
+    return SoundControler::getInstance()->playedThisStep.count(se) != 0;
+  }
   std::shared_ptr<PGauge> gauge() { return gameMain.getFieldState()->hud; }
 
   CharaData heroineRecord;
@@ -301,12 +316,14 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   p->rebuildSkills(false, p);
   auto names = [&] {
     std::map<int, std::string> out;
-    for (const auto& [button, skill] : p->skills) out[button] = skill->getName() + ":" + std::to_string(skill->level);
+    for (const auto& [button, skill] : p->skills)
+      out[button] = skill->getName() + ":" + std::to_string(skill->level);
     return out;
   };
-  EXPECT_EQ(names(), (std::map<int, std::string>{{1, "水切り:3"}, {14, "ジャンプキャンセル:1"}, {17, "飛行:1"},
-                                                {18, "おんぶ:1"}}));
-  EXPECT_EQ(takeLog(), std::vector<std::string>{"スキル跳ねがキーに割り当てられていますが、習得されていません"});
+  EXPECT_EQ(names(), (std::map<int, std::string>{
+                         {1, "水切り:3"}, {14, "ジャンプキャンセル:1"}, {17, "飛行:1"}, {18, "おんぶ:1"}}));
+  EXPECT_EQ(takeLog(),
+            std::vector<std::string>{"スキル跳ねがキーに割り当てられていますが、習得されていません"});
   EXPECT_EQ(p->skills[1]->getOwner(), p);
   // Keeping the permanent ones: the same piggyback object stays.
   std::shared_ptr<Skill> piggyback = p->skills[18];
@@ -555,6 +572,49 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   ASSERT_TRUE(onLine);
   EXPECT_EQ(onLine->pos.x, 700);
   EXPECT_EQ(onLine->getGroundLine().lock(), line);
+}
+
+TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
+  auto summoner = enemy(500);
+  summoner->pos = Coordinates(500, 126);
+  summoner->facingLeft = true;
+  auto skill = std::make_shared<Skill>(9);
+  skill->setOwner(summoner);
+  summoner->addSkill(9, skill);
+  LuaState lua;
+  registerModules(lua, skillScriptModules);
+  lua_pushnumber(lua, skill->getId());
+  lua_setglobal(lua, "id");
+  auto run = [&](const std::string& chunk) {
+    lua_settop(lua, 0);
+    EXPECT_EQ(luaL_dostring(lua, chunk.c_str()), 0) << lua_tostring(lua, -1);
+    std::vector<double> results;
+    for (int i = 1; i <= lua_gettop(lua); ++i) results.push_back(lua_tonumber(lua, i));
+    return results;
+  };
+  // Mirrored with the summoner facing left: 100 to its left, dropped to the floor.
+  EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
+  auto first = summoner->summonedEnemies.at(1).lock();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pos.x, 400);
+  EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
+  EXPECT_EQ(summoner->summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
+  EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
+            std::vector<double>{-1});                                                           // too deep
+  EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
+  summoner->setGroundLine(line);
+  summoner->updateStep();
+  EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
+  EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
+  EXPECT_EQ(run("return getSummonedPos(id, 3)"),
+            (std::vector<double>{700, summoner->summonedEnemies.at(3).lock()->pos.y}));
+  first->hp = 0;
+  first->down = true;
+  hub->update();
+  first.reset();
+  EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{0});
+  EXPECT_EQ(run("return getSummonedPos(id, 1)"), (std::vector<double>{2147483647, 2147483647}));
+  EXPECT_EQ(run("return summonEnemy(id + 1000, 'カエル', 0, 0, 0, 0, 0, 0, 0)"), std::vector<double>{-1});
 }
 
 TEST_F(EnemyTest, AnEnemyWhoseStepTakesEveryEnemyAwayLeavesTheOthersUnstepped) {

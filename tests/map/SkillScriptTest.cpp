@@ -233,6 +233,8 @@ TEST(SkillHostTest, EachFunctionAndConstantIsRegisteredOnce) {
                              "addGround2",
                              "deleteGround",
                              "deleteAllGround",
+                             "summonEnemy",
+                             "summonEnemyOnGround",
                              "checkAlive",
                              "getSummonedPos",
                              "_NOCHANGE_",
