@@ -25,6 +25,7 @@
 class Chara;
 class EffectImage;
 class LuaState;
+struct lua_State;
 struct SkillData;
 
 class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill> {
