@@ -387,6 +387,35 @@ end)");
   EXPECT_EQ(owner->runSpeedOverride, -1);
 }
 
+TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecutingSkill) {
+  auto s = skill(kCounting);
+  owner->addSkill(1, s);
+  ASSERT_TRUE(owner->tryStartSkill(1));
+  run(*s,
+      "setRunSpeed(id, 9) setDEF(id, 4.7) addTension(id, 5) addTension(id, 2.9) forceCancel(id) "
+      "setOpacity(id, 300)");
+  EXPECT_EQ(owner->runSpeedOverride, 9);
+  EXPECT_EQ(owner->defOverride, 4);
+  EXPECT_EQ(owner->pendingTension, 7);
+  EXPECT_EQ(s->tensionGain, 7);
+  EXPECT_TRUE(owner->skillHit);
+  EXPECT_EQ(owner->alpha, 255);
+  run(*s, "setRunSpeed(id, 0)");
+  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(run(*s, "return ownFriend(id, 'nobody')"), std::vector<std::string>{"0"});
+  run(*s, "buffer(id)");
+  EXPECT_EQ(owner->usingSkill, nullptr);
+  ASSERT_EQ(owner->bufferedSkills.size(), 1u);
+  run(*s, "buffer(id)");  // not the executing skill any more
+  EXPECT_EQ(owner->bufferedSkills.size(), 1u);
+  run(*s, "selfCrash2(id)");
+  EXPECT_TRUE(owner->isDown());
+  // A gone skill changes nothing.
+  run(*s, "setRunSpeed(id + 1000, 3) setSlow(id + 1000, 4)");
+  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(s->getSpeedDivisor(), 1);
+}
+
 TEST_F(SkillScriptTest, SlowMotionEntriesStayUntilAnyRunEnds) {
   auto s = skill("function slash(id, frame) setSlow(id, 3) end");
   auto other = skill("function other(id, frame) setSlow(id, 0) end", 2, "ATK", "other");
