@@ -23,6 +23,8 @@ class Input {
  public:
   virtual ~Input() = default;
   // Fills 256 entries, non-zero = held, indexed by DirectInput scan code.
+  // Read once per frame: a key pressed and let go since the last read reads
+  // as held this once.
   virtual void keyState(std::uint8_t out[kKeyCount]) = 0;
   // Pad 1 as a PadBit mask; 0 without a pad.
   virtual std::uint32_t padState() = 0;
@@ -31,7 +33,7 @@ class Input {
   // Sets the logical pointer at once, clamped to the screen; never counts as
   // movement.
   virtual void warpMouse(int x, int y) = 0;
-  // MouseButton bits currently held.
+  // MouseButton bits currently held, or pressed since the last read (once).
   virtual int mouseButtons() = 0;
   // Wheel notches since the last call (up positive).
   virtual int takeWheel() = 0;

@@ -166,16 +166,16 @@ return {
   },
   -- Portals, open and closed, and treasure boxes: map objects place their
   -- pictures at the centre of their 100 x 100 square, whose bottom stands
-  -- on the ground.
+  -- on the ground. They stand behind the characters (layers 50-100).
   ["image/C/p/"] = {
-    ["portal.png"] = sheet("image/C/p/", "portal.png", 1, 1, 1, 100, 140, 1, { drawLayer = 1980, yBody = 90 }),
+    ["portal.png"] = sheet("image/C/p/", "portal.png", 1, 1, 1, 100, 140, 1, { drawLayer = 40, yBody = 90 }),
     ["portal_closed.png"] = sheet("image/C/p/", "portal_closed.png", 1, 1, 1, 100, 140, 1,
-      { drawLayer = 1980, yBody = 90 }),
+      { drawLayer = 40, yBody = 90 }),
   },
   ["image/C/box/"] = {
-    ["wood_closed.png"] = sheet("image/C/box/", "wood_closed.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
-    ["wood_opening.png"] = sheet("image/C/box/", "wood_opening.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
-    ["wood_open.png"] = sheet("image/C/box/", "wood_open.png", 1, 1, 1, 100, 100, 1, { drawLayer = 1050, yBody = 50 }),
+    ["wood_closed.png"] = sheet("image/C/box/", "wood_closed.png", 1, 1, 1, 100, 100, 1, { drawLayer = 45, yBody = 50 }),
+    ["wood_opening.png"] = sheet("image/C/box/", "wood_opening.png", 1, 1, 1, 100, 100, 1, { drawLayer = 45, yBody = 50 }),
+    ["wood_open.png"] = sheet("image/C/box/", "wood_open.png", 1, 1, 1, 100, 100, 1, { drawLayer = 45, yBody = 50 }),
   },
   -- Water: the stretched body and the wave tile.
   ["image/C/obj/"] = {

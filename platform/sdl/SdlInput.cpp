@@ -199,7 +199,10 @@ class SdlInput final : public SdlInputBase {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         int code = directInputCode(e.key.keysym.scancode);
-        if (code >= 0) keys_[code] = e.type == SDL_KEYDOWN ? 1 : 0;
+        if (code >= 0) {
+          keys_[code] = e.type == SDL_KEYDOWN ? 1 : 0;
+          if (e.type == SDL_KEYDOWN) tappedKeys_[code] = 1;
+        }
         break;
       }
       case SDL_MOUSEMOTION:
@@ -211,9 +214,10 @@ class SdlInput final : public SdlInputBase {
                   : e.button.button == SDL_BUTTON_RIGHT  ? kMouseRight
                   : e.button.button == SDL_BUTTON_MIDDLE ? kMouseMiddle
                                                          : 0;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
           buttons_ |= bit;
-        else
+          tappedButtons_ |= bit;
+        } else
           buttons_ &= ~bit;
         break;
       }
@@ -257,7 +261,12 @@ class SdlInput final : public SdlInputBase {
     }
   }
 
-  void keyState(std::uint8_t out[kKeyCount]) override { std::memcpy(out, keys_.data(), kKeyCount); }
+  // A press that was let go again before this read still counts once, so a
+  // quick tap between two frames is not lost.
+  void keyState(std::uint8_t out[kKeyCount]) override {
+    for (int i = 0; i < kKeyCount; ++i) out[i] = keys_[i] | tappedKeys_[i];
+    tappedKeys_.fill(0);
+  }
 
   std::uint32_t padState() override {
     if (!pad_) return 0;
@@ -298,7 +307,11 @@ class SdlInput final : public SdlInputBase {
     if (ctx_.window) SDL_WarpMouseInWindow(ctx_.window, wx, wy);
   }
 
-  int mouseButtons() override { return buttons_; }
+  int mouseButtons() override {
+    const int held = buttons_ | tappedButtons_;
+    tappedButtons_ = 0;
+    return held;
+  }
 
   int takeWheel() override {
     int w = wheel_;
@@ -333,6 +346,8 @@ class SdlInput final : public SdlInputBase {
   Context& ctx_;
   bool ownsControllerSubsystem_ = false;
   std::array<std::uint8_t, kKeyCount> keys_{};
+  // Pressed since the last read (see keyState and mouseButtons).
+  std::array<std::uint8_t, kKeyCount> tappedKeys_{};
   SDL_GameController* pad_ = nullptr;
   SDL_JoystickID padId_ = -1;
   std::uint32_t padButtons_ = 0;
@@ -342,6 +357,7 @@ class SdlInput final : public SdlInputBase {
   int anchorX_ = 0, anchorY_ = 0;
   bool inside_ = true;
   int buttons_ = 0;
+  int tappedButtons_ = 0;
   int wheel_ = 0;
 };
 

@@ -154,6 +154,24 @@ TEST_F(SdlInputTest, KeysFollowPushedEvents) {
   EXPECT_TRUE(keys[200]);
 }
 
+// A tap shorter than a frame: pressed and let go between two reads.
+TEST_F(SdlInputTest, ATapBetweenTwoReadsCountsOnce) {
+  Context ctx;
+  ctx.headless = true;
+  auto in = makeInput(ctx);
+  std::uint8_t keys[kKeyCount];
+  in->handleEvent(key(SDL_SCANCODE_X, true));
+  in->handleEvent(key(SDL_SCANCODE_X, false));
+  in->handleEvent(button(SDL_BUTTON_LEFT, true));
+  in->handleEvent(button(SDL_BUTTON_LEFT, false));
+  in->keyState(keys);
+  EXPECT_TRUE(keys[45]);
+  EXPECT_EQ(in->mouseButtons(), kMouseLeft);
+  in->keyState(keys);
+  EXPECT_FALSE(keys[45]);
+  EXPECT_EQ(in->mouseButtons(), 0);
+}
+
 TEST_F(SdlInputTest, FirstControllerIsFoldedIntoPadBits) {
   Context ctx;
   ctx.headless = true;

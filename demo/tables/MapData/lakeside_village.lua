@@ -45,10 +45,11 @@ return {
         position = { x = 2600, y = 60 }, rot = 0.0, isTurn = false, isMixedImage = true,
         scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
-    [0.4] = {
-      { directory = "image/B/", distance = 0.4, fileName = "lake.png", layer = -100,
-        position = { x = 0, y = 900 }, rot = 0.0, isTurn = false, isMixedImage = false,
-        scriptName = "", xExtendRate = 1.5, yExtendRate = 1.25 },
+    -- The lake and the far shore behind the village.
+    [3.0] = {
+      { directory = "image/B/", distance = 3.0, fileName = "lake.png", layer = -100,
+        position = { x = 1600, y = 100 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
   },
   bgmName = "village",
