@@ -5,6 +5,7 @@
 
 #include "actors/Attack.h"
 #include "actors/CharaVisitor.h"
+#include "actors/EnemyFactory.h"
 #include "actors/Enemy.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SkillRecords.h"
@@ -35,6 +36,7 @@ Chara::Chara(const CharaData& r)
       runSpeed(r.runSpeed),
       jumpPower(r.jumpPower),
       secondName(r.secondName),
+      kindNames(r.attributes),
       maxHP(r.maxHP),
       maxTension(r.maxTension),
       power(r.power),
@@ -585,6 +587,14 @@ int Chara::registerSummoned(const std::weak_ptr<Enemy>& enemy) {
   const int id = summonedEnemies.empty() ? 1 : summonedEnemies.rbegin()->first + 1;
   summonedEnemies[id] = enemy;
   return id;
+}
+
+int Chara::summonEnemy(const std::string& enemyName, int x, int y, bool mirror, bool dropToGround, bool keepInMap,
+                       bool absolute, int maxDrop) {
+  Coordinates at(x, y);
+  if (!absolute) at = Coordinates(pos.x + (mirror && facingLeft ? -x : x), pos.y + y);
+  std::shared_ptr<Enemy> enemy = createEnemyAt(enemyName, at.x, at.y, dropToGround, keepInMap, maxDrop, *this);
+  return enemy ? registerSummoned(enemy) : -1;
 }
 
 bool Chara::checkAlive(int id) {

@@ -141,6 +141,11 @@ class Chara : public Mover {
   // Summons: enemies this character made, by id.
   int ownFriend(const std::string& friendName);
   int registerSummoned(const std::weak_ptr<Enemy>& enemy);
+  // An enemy at (x, y) from the character (x turned with mirror while it
+  // faces left), or at (x, y) itself when absolute; its summon id, or -1
+  // when the factory refuses it.
+  int summonEnemy(const std::string& enemyName, int x, int y, bool mirror, bool dropToGround, bool keepInMap,
+                  bool absolute, int maxDrop);
   bool checkAlive(int id);
   Coordinates getSummonedPos(int id);
 
@@ -232,6 +237,8 @@ class Chara : public Mover {
   int framesInAir = 0;
 
   std::string secondName;
+  // The record's kind names (what a weapon script asks of an enemy).
+  std::vector<std::string> kindNames;
   int maxHP = 0;
   int maxTension = 0;
   int power = 0;

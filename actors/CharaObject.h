@@ -1,23 +1,73 @@
-// A map character (villagers, companions' bodies, script-made characters).
-// For now the character built from its record, which the data facade uses to
-// load a map character's pictures before a script needs them, and its event
-// side: a trigger rectangle around its body and the active flag the map hub
-// reads. Its events and scripted input come with the map characters.
+// A map character: villagers placed by the map file, characters scripts
+// make, and the body of the heroine and her companions. It owns events (a
+// trigger rectangle around its body, a balloon anchor over its head) and,
+// in events, walks by the keys scripts hold down for it.
 #pragma once
+
+#include <map>
+#include <utility>
 
 #include "actors/Chara.h"
 #include "events/EventOwner.h"
 
+class CharaObjectData;
+
 class CharaObject : public Chara, public EventOwner {
  public:
-  explicit CharaObject(const CharaData& record) : Chara(record) {}
+  // A character without a record (stand-ins of tests and tools).
+  CharaObject() = default;
+  explicit CharaObject(const CharaData& record);
+  // A character of the map file: its events, at the record's place (the
+  // square's centre), facing as the record says, dropped onto the ground.
+  CharaObject(const CharaObjectData& mapRecord, const CharaData& record);
 
   bool isMapChara() const override { return true; }
   bool isEventActive() const override { return active; }
 
+  // Event side: the body box is the trigger; the balloon sits where the
+  // motion picture's record puts it.
   Coordinates getOwnerPos() const override { return getPos(); }
-  int getTriggerLeft() const override { return getLeft(); }
-  int getTriggerRight() const override { return getRight(); }
-  int getTriggerTop() const override { return getTop(); }
-  int getTriggerBottom() const override { return getBottom(); }
+  std::string getOwnerName() const override { return getName(); }
+  bool getOwnerFlag() const override { return facingLeft; }
+  int getTriggerLeft() const override;
+  int getTriggerRight() const override;
+  int getTriggerTop() const override;
+  int getTriggerBottom() const override;
+  Point<float> getScreenPos() const override;
+
+  // In events the character leaves its skill; then the character's step.
+  void updateStep() override;
+  // Map characters take no damage and keep their hit points.
+  int takeDamage(const HittedAttackInfo& /*hit*/) override { return 0; }
+  void changeHP(int /*delta*/, bool /*showNumber*/, bool /*critical*/) override {}
+  void stepFadeIn() override {}
+  void stepFadeOut() override {}
+  int getRunSpeed() const override;
+  int getJumpPower() const override;
+
+  // Keys held by event scripts.
+  int getKeyHeldFrames(int key) const override { return scriptedKeyCount(key); }
+  int getKeyPrevHeldFrames(int key) const override { return scriptedKeyCount(key); }
+  bool isKeyJustPressed(int /*key*/) const override { return false; }
+  bool isKeyJustReleased(int key) const override { return scriptedKeyCount(key) == 1; }
+  // A script holds the key down for one more step.
+  void countKeyPress(int key);
+  // Keys no script pressed since the last step are let go.
+  void stepInput() override { stepScriptedKeys(); }
+
+  // Hidden for the event (offImage) draws nothing in the event states.
+  void draw() override;
+  void update() override;
+
+  // Key code -> (steps held, pressed this step).
+  std::map<int, std::pair<int, bool>> scriptedKeys;
+
+ protected:
+  int scriptedKeyCount(int key) const;
+  void stepScriptedKeys();
+  // Drops the character straight down onto the ground below it.
+  void fallOntoGround();
 };
+
+// The game is in one of the event states.
+bool inEventScene();

@@ -1,15 +1,82 @@
-// An enemy. For now only the character built from its record, which the data
-// facade uses to load an enemy's pictures before the map needs them.
+// An enemy: a character driven by its AI that takes damage (with the sword
+// scripts' say), shows a small HP bar for a while after each hit, and when
+// defeated pays the heroine experience and scatters its drops. Enemies are
+// made by the factories (actors/EnemyFactory.h) and owned by the live map.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "actors/Chara.h"
+#include "data/records/CharaRecords.h"
+#include "graphics/Drawed.h"
+
+class AI;
+class ScriptAI;
+class EnemyPoint;
 
 class Enemy : public Chara {
  public:
-  explicit Enemy(const CharaData& record) : Chara(record) {}
+  // The HP bar over the enemy, with its name label when it has a level.
+  class HPGauge : public Drawed<HPGauge> {
+   public:
+    explicit HPGauge(const std::shared_ptr<Enemy>& enemy) : enemy(enemy) {}
+    void draw() override;
+    double getDepth() const override { return 1.0; }
+    int getLayer() const override { return 1000000; }
+    bool isScreenSpace() const override { return false; }
+
+    // The gauge never keeps its enemy alive.
+    std::weak_ptr<Enemy> enemy;
+  };
+
+  explicit Enemy(const CharaData& record, int clusterIndex = -1);
 
   // The summoner key under which the hub counts live enemies.
   virtual int getClusterIndex() const { return clusterIndex; }
 
+  int takeDamage(const HittedAttackInfo& hit) override;
+  bool canCancelInto(int /*button*/) const override { return cancelAllowed; }
+  void beforeSkillStart() override {}
+  void changeHP(int delta, bool showNumber, bool critical) override;
+  void onDefeated() override;
+  void updateStep() override;
+  int getStarsOffsetY() const override { return HPGaugePos - 20; }
+
+  // The AI's keys.
+  int getKeyHeldFrames(int key) const override;
+  int getKeyPrevHeldFrames(int key) const override;
+  bool isKeyJustPressed(int key) const override;
+  bool isKeyJustReleased(int key) const override;
+  void stepInput() override;
+
+  // Stunned for the character's stun frames (the sword scripts' stun).
+  void stun();
+  // Each drop of the record's table by its chance, thrown in a fan.
+  void dropItems();
+  // The thrown angles of n drops: centred on straight up, 10 degrees
+  // apart; angles past the fan's ends are drawn at random.
+  static std::vector<int> dropAngles(int n);
+  // The name as the label shows it: wide, without "_".
+  std::wstring labelText() const;
+
+  // Takes the AI and runs its script's load().
+  void setAI(const std::shared_ptr<ScriptAI>& controller);
+
+  std::shared_ptr<AI> ai;
+  // The spawn point that made it, if one did.
+  std::weak_ptr<EnemyPoint> spawnPoint;
   int clusterIndex = -1;
+  int enemyId = 0;
+  int hpGaugeFrames = 0;
+  std::shared_ptr<HPGauge> hpGauge;
+  // The record's drop table, in its order.
+  std::vector<CharaData::DropItemInfo> drops;
 };
+
+// Live enemies by id, for the sword scripts.
+std::map<int, std::weak_ptr<Enemy>>& enemyRegistry();
+// Files the enemy under its id; expired entries are dropped first.
+void registerEnemy(const std::shared_ptr<Enemy>& enemy);

@@ -1,15 +1,102 @@
-// The heroine. For now the character and the hand picture drawn over each of
-// her motion images.
+// The heroine. Her statistics come from her level and equipment; she reads
+// the keyboard in the field (scripted keys in events), earns experience and
+// levels up, carries the skills bound to keys, keeps the HUD up to date, and
+// is drawn with a hand picture over the sword she holds.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "actors/Chara.h"
+#include "actors/CharaObject.h"
+#include "data/records/SaveRecords.h"
 
-class Player : public Chara {
+class Player : public CharaObject {
  public:
+  // A heroine without a record or a save (stand-ins of tests).
+  Player() = default;
+  Player(const SaveData::PlayerData& saved, const CharaData& record);
+
+  // Statistics with equipment and play flags.
+  int getRunSpeed() const override;
+  int getJumpPower() const override;
+  int getDEF() const override;
+  int getMaxHP() const override;
+  int getMaxTension() const override;
+  int getPower() const override;
+  int getWaterRunSpeed() const override;
+  int getATK(bool byStar) const override;
+  int getSwordATK() const override;
+  int getStarATK() const override;
+  int getSwordSpeed() const override;
+  int getSwordLength() const override;
+  int getStarSpeed() const override;
+  double getCriticalRate() const override;
+  WeaponScripts getWeaponScripts() const override;
+  int getKnockbackFrames() const override;
+  int getStunFrames() const override;
+  bool isFlinchReady() const override { return true; }
+  bool canUseSkills() const override;
+  double getExpRate() const;
+
+  // Damage, hit points, tension, experience; each writes the HUD.
+  int takeDamage(const HittedAttackInfo& hit) override;
+  void changeHP(int delta, bool showNumber, bool critical) override;
+  void addTension(int n) override;
+  void setTension(int n) override;
+  void addExp(int n) override;
+  void addComboCount(int n) override;
+  void addComboDamage(int n) override;
+  // Healing by a script or by eating.
+  void recover(int n);
+  // After an equipment change: hit points and tension within the new
+  // maxima, and the HUD takes everything.
+  static void clampHPAndTension(const std::shared_ptr<Player>& self);
+  void levelUp(int cost);
+  void updateLevelStats();
+  // The button -> skill map from the fixed skills and the key assignments.
+  void rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& self);
+
+  // The keyboard in the field, the scripted keys in events.
+  int getKeyHeldFrames(int key) const override;
+  int getKeyPrevHeldFrames(int key) const override;
+  bool isKeyJustPressed(int key) const override;
+  bool isKeyJustReleased(int key) const override;
+  void stepInput() override;
+  void usePortal() override;
+  void checkEvent() override;
+
+  // The crouching body is lower.
+  void changeVisitor(int kind) override;
+  void onStunned() override;
+  void onDefeated() override { down = true; }
+  void updateStep() override;
+  void checkTouchEvents() override;
+  bool isMapChara() const override { return false; }
+
+  // Motion and hand pictures as a pair.
+  bool drawImage() override;
+  void setImageFrame(int frame) override;
+  void restartMotion() override;
+  void stopMotion() override;
+  void setImage(const std::shared_ptr<Image>& image) override;
+  void draw() override;
+  void update() override;
+  void show() override;
+  void hide() override;
+  // Poses the sword at the weapon point of the current frame.
+  void placeSwordImage(int angle, Coordinates offset);
+
+  int nextLevelExp = 0;
+  int exp = 0;
   // The "H.png" variant of each motion image, keyed by the motion image's name.
   std::map<std::string, std::shared_ptr<Image>> handImages;
+  std::weak_ptr<Image> handImage;
+
+ private:
+  // The body height of her record ("duzi"), which every state but the
+  // crouch restores.
+  int standingBodyHeight = bodyHeight;
+  // Both pictures of the pair exist.
+  std::shared_ptr<Image> pairedHand() const;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 class Chara;
+class Friend;
 
 class AI {
  public:
@@ -43,3 +44,8 @@ class AI {
   std::array<int, kKeyCount> prevHeldFrames{};
   std::array<int, kKeyCount> releasedFrames{};
 };
+
+// Gives a companion its AI: the path search for the script name "cpp", else
+// a registered script AI (whose load() is not run).
+void makeCharaAI(const std::shared_ptr<Friend>& companion, const std::string& scriptName,
+                 const std::string& funcName);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,11 @@
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
+#include "actors/MoverVisitor.h"
+#include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "graphics/Camera.h"
+#include "map/MapMediator.h"
 
 namespace {
 
@@ -93,6 +98,19 @@ int main(int argc, char** argv) {
 
   platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
+  // Where the heroine is, in what movement state, where the camera looks and
+  // how many enemies the map holds, for runs that check the field.
+  auto reportField = [](long n) {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+    if (!player) return;
+    std::shared_ptr<Camera> camera = Camera::getInstance();
+    const auto i = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
+            (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
+            std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
+            std::to_string(hub->getEnemies().size()));
+  };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
   hooks.beforeMessages = [&](long n) {
@@ -117,6 +135,7 @@ int main(int argc, char** argv) {
     }
     auto it = shots.find(n);
     if (it == shots.end()) return;
+    reportField(n);
     for (const std::string& path : it->second) {
       bool ok = platform::graphics().saveScreenPng(path);
       shotsOk = shotsOk && ok;

@@ -326,7 +326,7 @@ int startGame(const GameMain::LoopHooks& hooks) {
   platform::Fonts& fonts = platform::fonts();
   if (!fonts.addFontFile("font/uzura.ttf"))
     logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
-  fonts.setDefaultFont("うずらフォント", 20, 3);
+  fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
 
   // From here on every file is looked up in the packed archives first.
   qz::setUseArchive(true);

@@ -33,6 +33,8 @@ class GameMain : public Lifecycle {
   // The global game answers the lower layers' lifecycle questions (see
   // GameMain.cpp) until it is destroyed.
 
+  // The face of the game's own font, the default of every text.
+  static constexpr const char* kDefaultFontFace = "うずらフォント";
   // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
   enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
 

@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "hud/PGauge.h"
+#include "map/EnemyPoint.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
@@ -97,10 +101,37 @@ void GameMain::installHooks() {
     if (!hub) return std::nullopt;
     return hub->getMapName();
   };
-  scene.showPlayerStatus = [] {
-    if (std::shared_ptr<Player> player = livePlayer()) gameMain.getFieldState()->hud->setPlayerStatus(player);
-  };
   scene.resetCamera = resetCamera;
+  scene.buildPlayer = [](const SaveData::PlayerData& saved, const CharaData* heroine) {
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    if (!hub || !heroine) return;
+    hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+  };
+  scene.restoreFriends = [] {
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->restoreFriends();
+  };
+  scene.showPlayerStatus = [] {
+    std::shared_ptr<Player> player = livePlayer();
+    std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+    if (player && field && field->hud) field->hud->setPlayerStatus(player);
+  };
+  scene.readPlayerStats = [](SaveData::PlayerData& data) {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return false;
+    data.level = player->level;
+    data.exp = player->exp;
+    data.HP = player->hp;
+    data.currenTEN = player->tension;
+    return true;
+  };
+  scene.playerNextLevelExp = []() -> std::optional<int> {
+    std::shared_ptr<Player> player = livePlayer();
+    if (!player) return std::nullopt;
+    return player->nextLevelExp;
+  };
+  EnemyPoint::enemyMaker() = [](const std::string& kind, EnemyPoint& point) {
+    return createEnemyFromPoint(kind, point);
+  };
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
   MapFactory::installRecordHooks();
   installItemPresenter();

@@ -267,9 +267,8 @@ void PGauge::setPlayerStatus(const std::shared_ptr<Player>& player) {
   setHP(player->hp);
   maxTension = player->getMaxTension();
   setTension(player->tension);
-  // The heroine reports her experience and the next level's need herself
-  // (setExp, setExpMax); the bar is drawn again from what the HUD holds.
-  setExp(exp);
+  expMax = player->nextLevelExp;
+  setExp(player->exp);
   level = player->level;
   refreshLevelText();
   comboCount = player->comboCount;

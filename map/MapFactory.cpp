@@ -358,6 +358,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       consoleLine += "PORTAL ";
       return 6;
     case 6:
+      for (const CharaObjectData& record : map.l_CharaObjectData) hub->addCharaObject(record);
       consoleLine += "CHARA ";
       return 7;
     case 7:

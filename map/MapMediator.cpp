@@ -182,13 +182,10 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
 }
 
 void MapMediator::addCharaObject(const CharaObjectData& record) {
+  // A character the tables lack is left out (the lookup says so).
   const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
   if (!data) return;
-  auto chara = std::make_shared<CharaObject>(*data);
-  chara->name = record.charaName.empty() ? "null" : record.charaName;
-  chara->pos = Coordinates(record.position);
-  chara->facingLeft = record.isLeft != 0;
-  chara->hasEventKey = record.hasEventKey != 0;
+  auto chara = std::make_shared<CharaObject>(record, *data);
   setupCharaImages(chara);
   chara->show();
   addChara(chara);
@@ -200,9 +197,18 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  // Her pictures once: she keeps them from map to map.
+  if (player->motionImages.empty()) {
+    setupPlayerImages(player);
+    if (!player->motionImages.empty()) {
+      player->changeMotion("stand.png", "stand.png", "stand.png");
+      player->attachStarsImage(player);
+    }
+  }
   player->resetBodyAttacks(player);
   refreshHud(player);
   player->show();
+  player->rebuildSkills(false, player);
   charasByName.emplace(player->getName(), player);
 }
 
@@ -355,9 +361,14 @@ void MapMediator::updateEnemies() {
       enemyPartition->insert(enemy);
     }
   }
+  // An enemy's step may take enemies off the map (a script deleting them
+  // all): only then is each one's presence looked up, so that the step stays
+  // linear in the number of enemies.
   const auto remaining = enemies;
+  const unsigned removalsBefore = enemyRemovals;
   for (const std::shared_ptr<Enemy>& enemy : remaining)
-    if (std::find(enemies.begin(), enemies.end(), enemy) != enemies.end()) enemy->updateStep();
+    if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
+      enemy->updateStep();
 }
 
 void MapMediator::updateEventOwners() {

@@ -36,6 +36,34 @@ class TreasureBox;
 class Water;
 struct CharaObjectData;
 
+// The construction values of an effect a character starts on itself.
+struct EffectSpec {
+  int lifetime = 0;
+  bool animate = true;
+  bool loop = true;
+  bool followOwner = true;
+  bool followOwnerFacing = false;
+  int layer = 0;
+  int xImageBias = 0;
+  int yImageBias = 0;
+  bool turn = false;
+  int blendMode = 1;
+  bool screenSpace = false;
+  bool keep = false;
+  bool freezeInEvents = false;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  double rot = 0.0;
+  double depth = 1.0;
+  double alpha = 255.0;
+  double vx = 0.0;
+  double vy = 0.0;
+  double rotSpeed = 0.0;
+  double scaleSpeedX = 0.0;
+  double scaleSpeedY = 0.0;
+  double alphaSpeed = 0.0;
+};
+
 class MapMediator {
  public:
   static constexpr int kCellSize = 151;
@@ -83,7 +111,8 @@ class MapMediator {
   // A map character by name; the first of a name enters the by-name table.
   void addChara(const std::shared_ptr<Chara>& chara);
   // A map character of the map file: built from its character's data,
-  // with its pictures, shown and filed. Its events come with the events.
+  // with its pictures, shown and filed; one the tables lack is left out.
+  // Its events come with the events.
   void addCharaObject(const CharaObjectData& record);
 
   // Player, companions and enemies.
@@ -115,6 +144,11 @@ class MapMediator {
   void addMoverToGrid(const std::shared_ptr<Mover>& mover);
   void removeMoverFromGrid(const Mover& mover);
   void addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect);
+  // An effect of "image/Ef/" + name on the owner, shown at once and filed
+  // under the owner's mover number.
+  std::weak_ptr<EffectImage> startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
+                                         const EffectSpec& spec);
+  const std::multimap<int, std::shared_ptr<EffectImage>>& getEffects() const { return effects; }
 
   // Per-step and state hooks.
   void update();
@@ -190,6 +224,11 @@ class MapMediator {
   int releaseClosedTalkBalloon(const std::string& name);
   std::weak_ptr<Chara> getFriend(const std::string& name) const;
   void deleteFriend(const std::string& name);
+  // A companion of the record of that name joins (replacing a map
+  // character of the name, a little above it); its travel flag is set.
+  void addFriend(const std::string& name);
+  // Companions whose travel flags are set join at the player.
+  void restoreFriends();
   // Temporary grounds of scripts, by the owner's mover number and the
   // script's ground id.
   void addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground);
@@ -240,6 +279,9 @@ class MapMediator {
   Grid<Mover> moverGrid;
   std::map<std::string, std::weak_ptr<Chara>> charasByName;
   std::map<int, int> aliveEnemyCounts;
+  // Counts the times enemies left the list other than by the step's own
+  // removal of the defeated.
+  unsigned enemyRemovals = 0;
   std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
   int maxColumn = -1;
   int maxRow = -1;

@@ -5,6 +5,9 @@
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
+#include "actors/Friend.h"
+#include "actors/Player.h"
+#include "ai/AI.h"
 #include "data/SolidDataFacade.h"
 #include "actors/MoverVisitor.h"
 #include "data/SaveDataManager.h"
@@ -13,6 +16,25 @@
 #include "map/Portal.h"
 #include "platform/Log.h"
 #include "map/TreasureBox.h"
+#include "graphics/EffectImage.h"
+
+std::weak_ptr<EffectImage> MapMediator::startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
+                                                    const EffectSpec& e) {
+  ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/Ef/", name);
+  auto effect = std::make_shared<EffectImage>(record, name, e.lifetime, e.animate, e.loop, e.followOwner,
+                                              e.followOwnerFacing, e.layer, e.xImageBias, e.yImageBias, e.turn,
+                                              e.blendMode, e.screenSpace, e.keep, e.freezeInEvents, e.scaleX,
+                                              e.scaleY, e.rot, owner, e.depth);
+  effect->show();
+  effect->setAlpha(e.alpha);
+  effect->setVel(e.vx, e.vy);
+  effect->setRotSpeed(e.rotSpeed);
+  effect->setScaleSpeedX(e.scaleSpeedX);
+  effect->setScaleSpeedY(e.scaleSpeedY);
+  effect->setAlphaSpeed(e.alphaSpeed);
+  addEffect(owner ? owner->getSerial() : 0, effect);
+  return effect;
+}
 
 void MapMediator::addPortal(const std::shared_ptr<Portal>& portal) {
   portal->startPortalEvent();
@@ -155,6 +177,36 @@ std::weak_ptr<Chara> MapMediator::getFriend(const std::string& name) const {
   return it == friends.end() ? std::weak_ptr<Chara>() : std::weak_ptr<Chara>(it->second);
 }
 
+void MapMediator::addFriend(const std::string& name) {
+  const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
+  if (!record || friends.count(name)) return;
+  auto companion = std::make_shared<Friend>(player, *record);
+  if (auto it = mapCharas.find(name); it != mapCharas.end()) {
+    if (it->second) companion->pos = Coordinates(it->second->pos.x, it->second->pos.y + 5);
+    charasByName.erase(name);
+    mapCharas.erase(it);
+  }
+  setupCharaImages(companion);
+  companion->show();
+  makeCharaAI(companion, companion->aiName, companion->aiFuncName);
+  friends[name] = companion;
+  charasByName[name] = companion;
+  setFriendFlag(name, 1);
+}
+
+void MapMediator::restoreFriends() {
+  for (const std::string& name : friendNames()) {
+    if (!SaveDataManager::getPlayingData()) {
+      logLine("プレイ中のデータが空です。");
+      continue;
+    }
+    if (SaveDataManager::getFlag(name + "_friend") < 1) continue;
+    addFriend(name);
+    const Coordinates at = getPlayerPos();
+    moveTo(false, false, name, at.x, at.y);
+  }
+}
+
 void MapMediator::deleteFriend(const std::string& name) {
   friends.erase(name);
   charasByName.erase(name);
@@ -179,6 +231,7 @@ void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.era
 // Enemies
 
 void MapMediator::deleteAllEnemies() {
+  ++enemyRemovals;
   enemies.clear();
   if (enemyPartition) enemyPartition->reset();
   // Scripts waiting on a summoner's cluster see it gone instead of waiting

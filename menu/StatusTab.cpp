@@ -26,6 +26,19 @@ double percentFactor(int EquipItem::*stat, const char* frameFlag, const char* ra
 
 }  // namespace
 
+int playFlag(const std::string& name) {
+  return SaveDataManager::getPlayingData() ? SaveDataManager::getFlag(name) : -1;
+}
+
+int permanentBonus(const std::string& flag) {
+  const int v = playFlag(flag);
+  return v > 0 ? v : 0;
+}
+
+int timedBonus(const std::string& rate, const std::string& frame) {
+  return playFlag(frame) > 0 ? playFlag(rate) : 0;
+}
+
 std::weak_ptr<EquipItem> StatusTab::getSword() const { return slots().sword; }
 std::weak_ptr<EquipItem> StatusTab::getStar() const { return slots().star; }
 std::weak_ptr<EquipItem> StatusTab::getAccessory() const { return slots().accessory; }

@@ -7,10 +7,19 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/Singleton.h"
 
 class EquipItem;
+
+// A play flag; -1 when absent or when no play is on (said nowhere: the
+// field asks every frame).
+int playFlag(const std::string& name);
+// A flag's value when above 0, else 0.
+int permanentBonus(const std::string& flag);
+// The rate flag while its frame flag is above 0, else 0.
+int timedBonus(const std::string& rate, const std::string& frame);
 
 class StatusTab : public Singleton<StatusTab> {
  public:

@@ -1,119 +1,87 @@
 local P = require "_palette"
+local D = require "_duzi"
 
 -- Duzi, the village girl with the straw hat, facing right.
 -- Rows of 8 frames (64 x 96): 0 stand, 1 run, 2 jump (4 rising, 4 falling), 3 swing.
-
--- End point of a limb hanging from (x, y): angle 0 points down, positive swings forward.
-local function limb(c, x, y, a1, a2, l1, l2, width, color)
-  local kx, ky = x + math.sin(a1) * l1, y + math.cos(a1) * l1
-  local ex, ey = kx + math.sin(a2) * l2, ky + math.cos(a2) * l2
-  c:line{x0 = x, y0 = y, x1 = kx, y1 = ky, width = width, color = color}
-  c:line{x0 = kx, y0 = ky, x1 = ex, y1 = ey, width = width - 1, color = color}
-  return ex, ey
-end
-
-local function leg(c, hx, hy, thigh, shin, color)
-  local fx, fy = limb(c, hx, hy, thigh, shin, 16, 15, 7, color)
-  c:ellipse{x = fx + 3, y = fy + 1, rx = 5, ry = 3, color = P.boots}
-end
-
-local function arm(c, sx, sy, upper, lower, color)
-  local hx, hy = limb(c, sx, sy, upper, lower, 11, 10, 5, color)
-  c:circle{x = hx, y = hy, r = 2.6, color = P.skin}
-  return hx, hy
-end
-
--- pose: bob, lean, leg and arm angles (back and front), stick swing or nil.
-local function figure(c, p)
-  local hx, hy = 32 + p.lean * 6, 60 + p.bob
-  local sx, sy = 32 + p.lean * 10, 41 + p.bob
-  c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = P.ink, alpha = 0.18, soft = 3}
-
-  arm(c, sx - 1, sy, p.arm_b[1], p.arm_b[2], P.tunic_dk)
-  leg(c, hx - 1, hy, p.leg_b[1], p.leg_b[2], P.trousers)
-
-  -- tunic: a soft bell shape from shoulders to hips
-  c:polygon{points = {sx - 7, sy - 1, sx + 7, sy - 1, hx + 10, hy + 4, hx - 10, hy + 4}, color = P.tunic}
-  c:line{x0 = hx - 9, y0 = hy + 3, x1 = hx + 9, y1 = hy + 3, width = 2, color = P.tunic_dk}
-
-  leg(c, hx + 1, hy, p.leg_f[1], p.leg_f[2], P.trousers)
-
-  -- head, hair and the straw hat
-  local cx, cy = sx + 1, 28 + p.bob
-  c:circle{x = cx - 2, y = cy + 1, r = 11, color = P.hair}
-  c:circle{x = cx + 1, y = cy + 1, r = 9.5, color = P.skin}
-  c:circle{x = cx + 5, y = cy + 1, r = 1.3, color = P.ink}
-  c:ellipse{x = cx + 4, y = cy + 5, rx = 2, ry = 1.2, color = P.skin_dk}
-  c:ellipse{x = cx, y = cy - 7, rx = 17, ry = 3.5, color = P.hat}
-  c:ellipse{x = cx, y = cy - 11, rx = 9, ry = 6, color = P.hat}
-  c:rect{x = cx - 9, y = cy - 9, w = 18, h = 2.5, color = P.hat_band}
-
-  local hx2, hy2 = arm(c, sx + 1, sy, p.arm_f[1], p.arm_f[2], P.tunic)
-  if p.stick then
-    local a = p.stick
-    c:line{x0 = hx2, y0 = hy2, x1 = hx2 + math.sin(a) * 20, y1 = hy2 - math.cos(a) * 20, width = 3, color = P.earth_dk}
-  end
-end
-
 picture {
   path = "image/chara/duzi.png",
   frame = {64, 96},
   grid = {8, 4},
   draw = function(c, f)
-    local ph = f.t * 2 * math.pi
-    local s = math.sin(ph)
-    local p
-    if f.row == 0 then
-      p = {bob = math.floor(0.5 - 0.5 * math.cos(ph) + 0.5), lean = 0,
-           leg_b = {-0.08, -0.05}, leg_f = {0.08, 0.05},
-           arm_b = {-0.15, -0.05}, arm_f = {0.15, 0.05}}
-    elseif f.row == 1 then
-      p = {bob = -math.abs(math.cos(ph)) * 3 + 1, lean = 0.4,
-           leg_b = {-0.7 * s, -0.7 * s - 0.5 - 0.5 * math.max(0, -s)},
-           leg_f = {0.7 * s, 0.7 * s - 0.5 - 0.5 * math.max(0, s)},
-           arm_b = {0.8 * s, 0.8 * s + 0.9}, arm_f = {-0.8 * s, -0.8 * s + 0.9}}
-    elseif f.row == 2 then
-      local rising = f.col < 4
-      local k = (f.col % 4) / 3
-      p = rising and {bob = -4 - k * 2, lean = 0.2, leg_b = {-0.2, -1.2}, leg_f = {0.9, -0.2},
-                      arm_b = {-2.2 + k * 0.3, -2.4}, arm_f = {2.4 - k * 0.3, 2.6}}
-                 or {bob = -6 + k * 6, lean = 0.1, leg_b = {-0.3 + k * 0.2, -0.5}, leg_f = {0.4 - k * 0.2, 0.1},
-                      arm_b = {-1.2 + k * 0.6, -1.0}, arm_f = {1.4 - k * 0.6, 1.6}}
-    else
-      -- an overhead swing of a willow stick: wind up, strike, recover
-      local k = f.col / 7
-      local swing = k < 0.3 and (-0.6 - k * 4) or (k < 0.6 and (-1.8 + (k - 0.3) * 12) or (1.8 - (k - 0.6) * 2))
-      p = {bob = k > 0.3 and k < 0.7 and 2 or 0, lean = k > 0.3 and 0.35 or -0.1,
-           leg_b = {-0.35, -0.3}, leg_f = {0.45, 0.2},
-           arm_b = {-0.3, 0.1}, arm_f = {math.pi - swing - 0.3, math.pi - swing}, stick = swing}
-    end
-    figure(c, p)
+    D.figure(c, D.pose(f.row, f.col, f.t))
   end,
 }
+-- A round pond frog, the demo's gentle foe, sitting (puff: its breath) or
+-- lifted off the ground by a hop.
+local function frog(c, lift, puff)
+  local y = 44 - lift
+  c:ellipse{x = 32, y = 60, rx = 16 - lift * 0.4, ry = 2.5, color = P.ink, alpha = 0.2, soft = 3}
+  if lift > 4 then
+    c:line{x0 = 22, y0 = y + 8, x1 = 14, y1 = y + 16, width = 4, color = P.moss_dk}
+  else
+    c:ellipse{x = 20, y = y + 10, rx = 8, ry = 4, color = P.moss_dk}
+  end
+  c:ellipse{x = 32, y = y, rx = 17 + puff * 0.5, ry = 13 + puff, color = P.moss}
+  c:ellipse{x = 36, y = y + 5, rx = 10, ry = 6, color = "#e8e3c0"}
+  for _, ex in ipairs{26, 40} do
+    c:circle{x = ex, y = y - 12, r = 5.5, color = P.moss}
+    c:circle{x = ex + 1, y = y - 12, r = 3, color = P.paper}
+    c:circle{x = ex + 2, y = y - 12, r = 1.6, color = P.ink}
+  end
+  c:line{x0 = 34, y0 = y - 2, x1 = 46, y1 = y - 3, width = 1.5, color = P.moss_dk}
+end
 
--- A round pond frog, the demo's gentle foe. Row 0 sits and breathes, row 1 hops.
+-- Row 0 sits and breathes, row 1 hops.
 picture {
   path = "image/chara/frog.png",
   frame = {64, 64},
   grid = {4, 2},
   draw = function(c, f)
-    local ph = f.t * 2 * math.pi
     local lift = f.row == 1 and math.sin(f.col / 4 * math.pi) * 14 or 0
-    local puff = f.row == 0 and math.sin(ph) * 1.5 or 0
-    local y = 44 - lift
-    c:ellipse{x = 32, y = 60, rx = 16 - lift * 0.4, ry = 2.5, color = P.ink, alpha = 0.2, soft = 3}
-    if f.row == 1 and lift > 4 then
-      c:line{x0 = 22, y0 = y + 8, x1 = 14, y1 = y + 16, width = 4, color = P.moss_dk}
-    else
-      c:ellipse{x = 20, y = y + 10, rx = 8, ry = 4, color = P.moss_dk}
-    end
-    c:ellipse{x = 32, y = y, rx = 17 + puff * 0.5, ry = 13 + puff, color = P.moss}
-    c:ellipse{x = 36, y = y + 5, rx = 10, ry = 6, color = "#e8e3c0"}
-    for _, ex in ipairs{26, 40} do
-      c:circle{x = ex, y = y - 12, r = 5.5, color = P.moss}
-      c:circle{x = ex + 1, y = y - 12, r = 3, color = P.paper}
-      c:circle{x = ex + 2, y = y - 12, r = 1.6, color = P.ink}
-    end
-    c:line{x0 = 34, y0 = y - 2, x1 = 46, y1 = y - 3, width = 1.5, color = P.moss_dk}
+    local puff = f.row == 0 and math.sin(f.t * 2 * math.pi) * 1.5 or 0
+    frog(c, lift, puff)
+  end,
+}
+
+-- The frog as the field's enemy "カエル": 64 x 48 frames, its feet on the
+-- bottom edge (the sheets' records lower them to the body's feet).
+picture {
+  path = "image/E/kaeru/stand.png",
+  frame = {64, 48},
+  grid = {2, 1},
+  draw = function(c, f)
+    frog(D.shifted(c, 0, -14), 0, f.col == 0 and 0 or 1.5)
+  end,
+}
+
+picture {
+  path = "image/E/kaeru/jump.png",
+  frame = {64, 48},
+  grid = {3, 1},
+  draw = function(c, f)
+    frog(D.shifted(c, 0, -14 + f.col * 4), ({6, 12, 4})[f.col + 1], 0)
+  end,
+}
+
+-- The village elder "村長": white beard, a brown robe and a cane; he
+-- breathes slowly (2 frames of 96 x 128, feet 48 below the centre).
+picture {
+  path = "image/C/sonchou/stand.png",
+  frame = {96, 128},
+  grid = {2, 1},
+  draw = function(c, f)
+    local b = f.col
+    c:ellipse{x = 48, y = 112, rx = 18, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
+    c:line{x0 = 66, y0 = 112, x1 = 62, y1 = 58, width = 3, color = P.earth_dk}
+    c:polygon{points = {38, 56 + b, 58, 56 + b, 64, 110, 32, 110}, color = "#8a6a52"}
+    c:line{x0 = 36, y0 = 84, x1 = 60, y1 = 84, width = 2, color = "#6a4e3c"}
+    c:ellipse{x = 42, y = 111, rx = 6, ry = 3, color = P.boots}
+    c:ellipse{x = 56, y = 111, rx = 6, ry = 3, color = P.boots}
+    c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = "#8a6a52"}
+    c:circle{x = 63, y = 77, r = 3, color = P.skin}
+    c:circle{x = 48, y = 44 + b, r = 12, color = P.skin}
+    c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = "#f4f1ea"}
+    c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = "#e6e2da"}
+    c:circle{x = 53, y = 43 + b, r = 1.3, color = P.ink}
   end,
 }

@@ -22,7 +22,7 @@ return {
   },
   ["村長"] = {
     name = "村長", secondName = "sonchou", attributes = { "人" },
-    level = 1, maxHP = 1, body_w = 48, body_h = 100, layer = 50,
+    level = 1, maxHP = 1, runSpeed = 3, jumpPower = 8, mass = 12, body_w = 48, body_h = 100, layer = 50,
     imageDirName = "image/C/sonchou/",
     explanation = "湖の村をまとめるおじいさん。",
   },

@@ -1,7 +1,7 @@
 -- Named constants of the demo game.
 return {
   GRAVITY = 0.5,
-  JUMP_COF = -3.25,
+  JUMP_COF = 1.8,
   HP_FIRST = 120.0,
   HP_UP = 12.0,
   POW_FIRST = 10.0,
@@ -47,4 +47,38 @@ return {
   MENU_TAB_ANGLE = 30.0,
   MENU_TAB_RADIUS = 200.0,
   R_TRACK = 100.0,
+  -- Movement and tension of the characters.
+  RUN_COF = 1.0,
+  JUMP_RUN_COF = 1.0,
+  JUMP_INTERVAL = 5.0,
+  WATER_RUN = 0.5,
+  ADD_TEN_RATE = 1.0,
+  TEN_KEEP_FRAME = 60.0,
+  TEN_DOWN_PER_FRAME = 1.0,
+  EX_COOL_FRAME = 300.0,
+  ENEMY_NDMG_FRAME = 20.0,
+  ENEMY_SDMG_FRAME = 40.0,
+  HIRUMI_COUNT = 3.0,
+  UKEMI_FRAME = 60.0,
+  DEAD_FRAME = 60.0,
+  CHAIN_FRAME = 90.0,
+  HIRUMI_REDUCE_RATE = 0.2,
+  HIRUMI_REDUCE_CONST = 1.0,
+  HIRUMI_LOWER_RATE = 0.3,
+  -- Bodies push each other apart.
+  BODY_ATTACK_MOV_FRONT = 4.0,
+  BODY_ATTACK_MOV_BACK = 4.0,
+  -- The damage formula.
+  ATK_ZERO = 5.0,
+  POW_ZERO = 5.0,
+  DMG_P1 = 0.3,
+  DMG_P2 = 0.5,
+  DMG_K = 0.05,
+  DMG_MIN = 0.8,
+  -- Bad water.
+  POISON_FRAME = 60.0,
+  POISON_HEAL_RATE = 1.0,
+  POISON_RATE = 0.02,
+  GAS_RATE = 0.02,
+  HAIEKI_RATE = 0.05,
 }

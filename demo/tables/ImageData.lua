@@ -18,12 +18,20 @@ return {
     ["stand.png"] = sheet("image/P/cunya/", "stand.png", 4, 4, 1, 128, 128, 8),
     ["run.png"] = sheet("image/P/cunya/", "run.png", 8, 8, 1, 128, 128, 4),
     ["jump.png"] = sheet("image/P/cunya/", "jump.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["fall.png"] = sheet("image/P/cunya/", "fall.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["crouch.png"] = sheet("image/P/cunya/", "crouch.png", 2, 2, 1, 128, 128, 4, { loopStartNum = 1 }),
+    ["dmg.png"] = sheet("image/P/cunya/", "dmg.png", 2, 2, 1, 128, 128, 6),
     ["standH.png"] = sheet("image/P/cunya/", "standH.png", 4, 4, 1, 128, 128, 8),
     ["runH.png"] = sheet("image/P/cunya/", "runH.png", 8, 8, 1, 128, 128, 4),
+    ["jumpH.png"] = sheet("image/P/cunya/", "jumpH.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["fallH.png"] = sheet("image/P/cunya/", "fallH.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["crouchH.png"] = sheet("image/P/cunya/", "crouchH.png", 2, 2, 1, 128, 128, 4, { loopStartNum = 1 }),
+    ["dmgH.png"] = sheet("image/P/cunya/", "dmgH.png", 2, 2, 1, 128, 128, 6),
   },
   ["image/E/kaeru/"] = {
-    ["stand.png"] = sheet("image/E/kaeru/", "stand.png", 2, 2, 1, 64, 48, 12),
-    ["jump.png"] = sheet("image/E/kaeru/", "jump.png", 3, 3, 1, 64, 48, 5),
+    -- Lowered so that the frog's feet meet the body's.
+    ["stand.png"] = sheet("image/E/kaeru/", "stand.png", 2, 2, 1, 64, 48, 12, { yImageBias = -24 }),
+    ["jump.png"] = sheet("image/E/kaeru/", "jump.png", 3, 3, 1, 64, 48, 5, { yImageBias = -24 }),
   },
   -- The stun stars over any dazed character.
   ["image/Ef/"] = {
@@ -32,6 +40,18 @@ return {
     ["equip_drop.png"] = sheet("image/Ef/", "equip_drop.png", 1, 1, 1, 48, 48, 1),
     ["normal_drop.png"] = sheet("image/Ef/", "normal_drop.png", 1, 1, 1, 48, 48, 1),
     ["recover_drop.png"] = sheet("image/Ef/", "recover_drop.png", 1, 1, 1, 48, 48, 1),
+    -- Level-up and healing glows, and the burst of a defeated enemy.
+    ["gauss_cir_red.png"] = sheet("image/Ef/", "gauss_cir_red.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_cir_blue.png"] = sheet("image/Ef/", "gauss_cir_blue.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_cir_yellow.png"] = sheet("image/Ef/", "gauss_cir_yellow.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_cir_white.png"] = sheet("image/Ef/", "gauss_cir_white.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_ring_red.png"] = sheet("image/Ef/", "gauss_ring_red.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_ring_blue.png"] = sheet("image/Ef/", "gauss_ring_blue.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_ring_yellow.png"] = sheet("image/Ef/", "gauss_ring_yellow.png", 1, 1, 1, 128, 128, 1),
+    ["gauss_ring_white.png"] = sheet("image/Ef/", "gauss_ring_white.png", 1, 1, 1, 128, 128, 1),
+    ["level_up.png"] = sheet("image/Ef/", "level_up.png", 1, 1, 1, 128, 64, 1),
+    ["gekiha.png"] = sheet("image/Ef/", "gekiha.png", 1, 1, 1, 128, 128, 1),
+    ["gekiha2.png"] = sheet("image/Ef/", "gekiha2.png", 1, 1, 1, 256, 256, 1),
   },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,

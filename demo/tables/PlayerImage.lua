@@ -20,4 +20,7 @@ return {
   ["stand.png"] = motion(4, 20, -40, 30.0),
   ["run.png"] = motion(8, 24, -44, 45.0),
   ["jump.png"] = motion(2, 18, -50, 10.0),
+  ["fall.png"] = motion(2, 20, -30, 20.0),
+  ["crouch.png"] = motion(2, 22, -50, 60.0),
+  ["dmg.png"] = motion(2, 10, 10, -30.0),
 }

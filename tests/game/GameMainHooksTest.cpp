@@ -4,6 +4,10 @@
 
 #include "audio/SoundControler.h"
 #include "graphics/Image.h"
+#include "actors/Player.h"
+#include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
+#include "hud/PGauge.h"
 #include "map/MapMediator.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
@@ -118,6 +122,54 @@ TEST_F(GameMainHooksTest, TheConfiguredMusicVolumeReachesThePlayingMusic) {
   int music = std::stoi(plays[0].args[0]);
   SaveDataManager::setBGMVolume(0.5);
   EXPECT_EQ(rec->soundVolume(music), 127);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatistics) {
+  auto& tables = SolidDataFacade::getInstance()->tables();
+  for (int level = 2; level <= 10; ++level) tables.expData[level] = 100 * level;
+  for (auto [n, v] : {std::pair{"HP_FIRST", 100.0}, {"HP_UP", 10.0}, {"TEN_FIRST", 50.0}})
+    SolidDataFacade::getInstance()->setConstant(n, v);
+  CharaData heroine;
+  heroine.name = "duzi";
+  heroine.mass = 10;
+  tables.charaData["duzi"] = heroine;
+  CharaData companion = heroine;
+  companion.name = "トト";
+  tables.charaData["トト"] = companion;
+  SaveData slot;
+  slot.playerData.level = 3;
+  slot.playerData.exp = 40;
+  slot.playerData.HP = 77;
+  slot.flagData.flags["トト_friend"] = 1;
+  SaveDataManager::getAllSaveData().saveDatas[2] = slot;
+  gameMain.init();
+  addMap("cunya_bedroom").fullDataLoaded = true;
+
+  SaveDataManager::playData(2, false);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub->getPlayer();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->level, 3);
+  EXPECT_EQ(player->hp, 77);
+  EXPECT_EQ(player->maxHP, 120);
+  EXPECT_EQ(player->nextLevelExp, 400);
+  EXPECT_EQ(gameMain.getFieldState()->hud->hp, 77);
+  EXPECT_EQ(gameMain.getFieldState()->hud->level, 3);
+  ASSERT_EQ(hub->getFriends().count("トト"), 1u);
+  EXPECT_EQ(hub->getFriends().at("トト")->pos, player->pos);
+
+  player->hp = 50;
+  player->exp = 60;
+  SaveData::PlayerData stats;
+  ASSERT_TRUE(SaveDataManager::sceneHooks().readPlayerStats(stats));
+  EXPECT_EQ(stats.HP, 50);
+  EXPECT_EQ(stats.exp, 60);
+  EXPECT_EQ(stats.level, 3);
+  EXPECT_EQ(SaveDataManager::sceneHooks().playerNextLevelExp(), 400);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "actors/Player.h"
 #include "core/Random.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "skills/Skill.h"
 
 namespace maptest {
@@ -62,10 +63,15 @@ class CharaAttackTest : public CharaDamageTest {
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0}, {"POW_ZERO", 0.0}, {"DMG_P1", 1.0}, {"DMG_P2", 1.0},
                         {"DMG_K", 0.1}, {"DMG_MIN", 1.0}, {"CHAIN_FRAME", 20.0}, {"BODY_ATTACK_MOV_FRONT", 6.0},
-                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"HIRUMI_REDUCE_RATE", 0.1},
+                        {"BODY_ATTACK_MOV_BACK", 3.0}, {"ENEMY_NDMG_FRAME", 40.0}, {"CUNYA_NDMG_FRAME", 40.0},
+                        {"CUNYA_SDMG_FRAME", 40.0}, {"SUDE_ATK", 10.0}, {"HIRUMI_REDUCE_RATE", 0.1},
                         {"HIRUMI_REDUCE_CONST", 2.0}, {"HIRUMI_LOWER_RATE", 0.3}})
       f->setConstant(n, v);
     line = floorLine({{0, 100}, {2000, 100}});
+    // The field with its menu closed, where the heroine may use skills; its
+    // HUD says which of its pictures the tables lack.
+    gameMain.state = gameMain.getFieldState();
+    takeLog();
   }
   void TearDown() override {
     resetRandomSource();
@@ -311,7 +317,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   auto h = std::make_shared<KeyedHeroine>();
   h->name = "duzi";
   h->footHeight = 50;
-  h->ATK = 10;
+  // Bare-handed her attack is SUDE_ATK (10).
   h->power = 5;
   h->maxHP = h->hp = 100;
   h->pos = Coordinates(500, 126);

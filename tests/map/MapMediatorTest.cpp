@@ -465,7 +465,8 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto c = body(-100, 300 + 25);
   EXPECT_EQ(hub->getCellOf(*c), Point<int>(0, 1));
 
-  // Map characters of the map file, placed and facing as their records say.
+  // Map characters of the map file, placed at the centre of their squares
+  // (and dropped: here no floor stops the fall) and facing as their records say.
   CharaData villager;
   villager.name = "村人";
   villager.mass = 30;
@@ -478,7 +479,8 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   hub->addCharaObject(record);
   auto placed = hub->getChara(false, "村人");
   ASSERT_TRUE(placed);
-  EXPECT_EQ(placed->pos, Coordinates(400, 120));
+  EXPECT_EQ(placed->pos, Coordinates(450, 170 - 4000));
+  EXPECT_TRUE(placed->createdByMapObject);
   EXPECT_TRUE(placed->facingLeft);
   EXPECT_TRUE(placed->isMapChara());
   record.charaName = "幽霊";  // no such character: nothing is made

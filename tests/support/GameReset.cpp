@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
 #include "core/FrameClock.h"
@@ -49,6 +50,7 @@ void resetGameState() {
 
   MapFactory::resetInstance();
   EnemyPoint::enemyMaker() = nullptr;
+  enemyRegistry().clear();
   GroundLine::resetDefaults();
   resetMoverConstants();
 

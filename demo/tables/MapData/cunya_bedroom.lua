@@ -45,9 +45,9 @@ return {
   },
   l_EnemyPointData = {
     { position = { x = 1200, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
-      enemies = { kaeru = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
+      enemies = { ["カエル"] = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
   },
-  m_EnemyName = {},
+  m_EnemyName = { ["カエル"] = "カエル" },
   l_CharaObjectData = {},
   l_savePointData = {
     { position = { x = 300, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "save_bed" } },

@@ -49,10 +49,13 @@ return {
   },
   l_EnemyPointData = {
     { position = { x = 2300, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
-      enemies = { kaeru = 1 }, maxCount = 2, appearFrameMax = 600, appearFrameMin = 300 },
+      enemies = { ["カエル"] = 1 }, maxCount = 2, appearFrameMax = 600, appearFrameMin = 300 },
   },
-  m_EnemyName = {},
-  l_CharaObjectData = {},
+  m_EnemyName = { ["カエル"] = "カエル" },
+  -- The village elder waits on the sand.
+  l_CharaObjectData = {
+    { position = { x = 1500, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1, charaName = "村長", isLeft = 1 },
+  },
   l_savePointData = {},
   outsideImageName = "black.png",
   isShownInMenu = false,

@@ -1,0 +1,107 @@
+#include <boost/serialization/library_version_type.hpp>
+
+#include "actors/CharaObject.h"
+
+#include <cmath>
+
+#include "actors/MoverVisitor.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/MapRecords.h"
+#include "game/GameMain.h"
+#include "graphics/Camera.h"
+#include "graphics/Image.h"
+#include "platform/Types.h"
+
+bool inEventScene() {
+  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+}
+
+CharaObject::CharaObject(const CharaData& record) : Chara(record) {
+  eventRunSpeed = runSpeed;
+  eventJumpPower = jumpPower;
+}
+
+CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record)
+    : Chara(record), EventOwner(mapRecord) {
+  createdByMapObject = true;
+  facingLeft = mapRecord.isLeft != 0;
+  pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);
+  eventRunSpeed = runSpeed;
+  eventJumpPower = jumpPower;
+  if (!name.empty() && name != "null") fallOntoGround();
+}
+
+void CharaObject::fallOntoGround() {
+  vel = Coordinates(0, -4000);
+  moveWithMapCollision(*this);
+  pos = pos.plus(vel);
+  vel = lastMove = Coordinates();
+}
+
+int CharaObject::getTriggerLeft() const { return static_cast<int>(pos.x - std::floor(bodyWidth / 2.0)); }
+int CharaObject::getTriggerRight() const { return static_cast<int>(pos.x + std::floor(bodyWidth / 2.0)); }
+int CharaObject::getTriggerTop() const {
+  return static_cast<int>(pos.y + std::floor(bodyHeight / 2.0) + bodyShiftY);
+}
+int CharaObject::getTriggerBottom() const {
+  return static_cast<int>(pos.y - std::floor(bodyHeight / 2.0) + bodyShiftY);
+}
+
+Point<float> CharaObject::getScreenPos() const {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown || !shown->record || !shown->record->isBalloonPositionActive) return EventOwner::getScreenPos();
+  std::shared_ptr<Camera> camera = Camera::getInstance();
+  const double zoom = camera->zoom;
+  const double sx = (pos.x - camera->x) * zoom + platform::kScreenWidth * 0.5;
+  const double sy = platform::kScreenHeight * 0.5 - (pos.y - camera->y) * zoom;
+  const ImageData& r = *shown->record;
+  return Point<float>(static_cast<float>(sx + r.xImageBias * zoom + r.balloonPosition.x),
+                      static_cast<float>(sy + r.yImageBias * zoom + r.balloonPosition.y));
+}
+
+int CharaObject::getRunSpeed() const { return inEventScene() ? eventRunSpeed : runSpeed; }
+int CharaObject::getJumpPower() const { return inEventScene() ? eventJumpPower : jumpPower; }
+
+void CharaObject::updateStep() {
+  if (inEventScene()) {
+    skillAfterglow = 0.0;
+    if (usingSkill) {
+      abortSkill();
+      usingSkill.reset();
+    }
+  }
+  Chara::updateStep();
+}
+
+int CharaObject::scriptedKeyCount(int key) const {
+  auto it = scriptedKeys.find(key);
+  return it == scriptedKeys.end() ? 0 : it->second.first;
+}
+
+void CharaObject::countKeyPress(int key) {
+  auto& entry = scriptedKeys[key];
+  ++entry.first;
+  entry.second = true;
+}
+
+void CharaObject::stepScriptedKeys() {
+  for (auto it = scriptedKeys.begin(); it != scriptedKeys.end();) {
+    if (it->second.second) {
+      it->second.second = false;
+      ++it;
+    } else {
+      it = scriptedKeys.erase(it);
+    }
+  }
+}
+
+void CharaObject::draw() {
+  if (inEventScene() && imageHidden) return;
+  Chara::draw();
+  if (eventKeyMark) eventKeyMark->draw();
+}
+
+void CharaObject::update() {
+  Chara::update();
+  if (eventKeyMark) eventKeyMark->update();
+}

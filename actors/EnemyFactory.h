@@ -1,0 +1,18 @@
+// The three ways an enemy comes to the field: from a spawn point, at a
+// position (summons by characters and events), and on a ground line. Each
+// answers the new enemy, or nothing when it refuses.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Chara;
+class Enemy;
+class EnemyPoint;
+class GroundLine;
+
+std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint& point);
+std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
+                                     bool clampIntoMap, double maxFall, const Chara& summoner);
+std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bool clampX, const Chara& summoner,
+                                           const GroundLine& line);

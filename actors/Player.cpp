@@ -1,0 +1,583 @@
+#include <boost/serialization/library_version_type.hpp>
+
+#include "actors/Player.h"
+
+#include <climits>
+#include <cmath>
+
+#include "actors/MoverVisitor.h"
+#include "audio/SoundControler.h"
+#include "core/Numbers.h"
+#include "core/Random.h"
+#include "core/Strings.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/Items.h"
+#include "data/records/SkillRecords.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/Drawer.h"
+#include "graphics/Image.h"
+#include "graphics/Logger.h"
+#include "graphics/NumberDrawer.h"
+#include "hud/PGauge.h"
+#include "input/Keyboard.h"
+#include "map/MapMediator.h"
+#include "menu/SkillTab.h"
+#include "menu/StatusTab.h"
+#include "platform/Log.h"
+
+namespace {
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+constexpr int kMaxLevel = 100;
+
+int intConstant(const std::string& name) { return truncToInt(movementConstant(name)); }
+
+std::shared_ptr<PGauge> hud() {
+  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+  return field ? field->hud : nullptr;
+}
+
+std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
+std::shared_ptr<EquipItem> star() { return StatusTab::getInstance()->getEquippedStar().lock(); }
+std::shared_ptr<EquipItem> accessory() { return StatusTab::getInstance()->getEquippedAccessory().lock(); }
+
+// The sum of one statistic over the equipped items.
+template <class F>
+int equipmentSum(F&& stat) {
+  int sum = 0;
+  for (const std::shared_ptr<EquipItem>& item : {accessory(), sword(), star()})
+    if (item) sum += stat(*item);
+  return sum;
+}
+
+void logMessage(const std::string& text) { Logger::getInstance()->addLine(toWideString(text), 0xFFFFFF); }
+
+// Level-up and recovery effects: they follow the heroine, hold their first
+// frame, add their light and fade over 120 steps.
+struct GlowEffect {
+  const char* image;
+  int layer;
+  int xBias, yBias;
+  int blendMode;
+  double scale;
+  double rot;
+  double alpha;
+  double vy;
+  double scaleSpeed;
+  double alphaSpeed;
+};
+
+constexpr GlowEffect kLevelUpEffects[] = {
+    {"gauss_cir_red.png", 3000, 30, 20, 2, 0.2, 0, 100, 0, 0.1, -2},
+    {"gauss_cir_blue.png", 3001, 50, 40, 2, 0.3, 0, 100, 0, 0.15, -2},
+    {"gauss_cir_yellow.png", 3002, -30, -20, 2, 0.8, 0, 100, 0, 0.2, -3},
+    {"gauss_cir_white.png", 3003, -50, -40, 2, 0.6, 0, 100, 0, 0.1, -3},
+    {"gauss_ring_red.png", 3000, 30, 20, 2, 0.2, 0, 100, 0, 0.1, -2},
+    {"gauss_ring_blue.png", 3001, 50, 40, 2, 0.3, 0, 100, 0, 0.15, -2},
+    {"gauss_ring_yellow.png", 3002, -30, -20, 2, 0.8, 0, 100, 0, 0.2, -3},
+    {"gauss_ring_white.png", 3003, -50, 0, 2, 0.6, -40, 100, 0, 0.1, -3},
+    {"level_up.png", 3004, 0, 100, 1, 1.0, 0, 255, 1.0, 0, -4},
+};
+
+constexpr GlowEffect kRecoverEffects[] = {
+    {"gauss_cir_blue.png", 3000, 10, 20, 2, 0.2, 0, 100, 0, 0.1, -4},
+    {"gauss_cir_blue.png", 3003, -20, -40, 2, 0.6, 0, 100, 0, 0.1, -6},
+    {"gauss_ring_blue.png", 3000, 15, 15, 2, 0.2, 0, 100, 0, 0.1, -4},
+    {"gauss_ring_blue.png", 3003, -20, 0, 2, 0.6, -40, 100, 0, 0.1, -6},
+};
+
+template <std::size_t N>
+void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (!hub || !owner) return;
+  for (const GlowEffect& g : table) {
+    EffectSpec e;
+    e.lifetime = 120;
+    e.animate = false;
+    e.followOwner = true;
+    e.layer = g.layer;
+    e.xImageBias = g.xBias;
+    e.yImageBias = g.yBias;
+    e.blendMode = g.blendMode;
+    e.scaleX = e.scaleY = g.scale;
+    e.rot = g.rot;
+    e.alpha = g.alpha;
+    e.vy = g.vy;
+    e.scaleSpeedX = e.scaleSpeedY = g.scaleSpeed;
+    e.alphaSpeed = g.alphaSpeed;
+    hub->startEffect(owner, g.image, e);
+  }
+}
+
+}  // namespace
+
+Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : CharaObject(record) {
+  level = std::min(saved.level, kMaxLevel);
+  nextLevelExp = level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+  updateLevelStats();
+  hp = saved.HP;
+  tension = saved.currenTEN;
+  exp = level >= kMaxLevel ? 0 : saved.exp;
+  kbDamage = static_cast<int>(maxHP * movementConstant("PLAYER_KB_RATE"));
+  stunDamage = static_cast<int>(maxHP * movementConstant("PLAYER_STUN_RATE"));
+  mass = movementConstant("CUNYA_MASS");
+}
+
+void Player::updateLevelStats() {
+  maxHP = intConstant("HP_FIRST") + (level - 1) * intConstant("HP_UP");
+  maxTension = intConstant("TEN_FIRST") + (level - 1) * intConstant("TEN_UP");
+  power = intConstant("POW_FIRST") + (level - 1) * intConstant("POW_UP");
+}
+
+// ---------------------------------------------------------------------------
+// Statistics
+
+int Player::getPower() const {
+  return equipmentSum([](const EquipItem& i) { return i.STR; }) + permanentBonus("UP_STR") +
+         timedBonus("add_str_rate", "add_str_frame") + power;
+}
+
+int Player::getMaxHP() const {
+  return equipmentSum([](const EquipItem& i) { return i.HP; }) + permanentBonus("UP_HP") + maxHP;
+}
+
+int Player::getJumpPower() const {
+  return equipmentSum([](const EquipItem& i) { return i.JMP; }) + permanentBonus("UP_JMP") +
+         timedBonus("add_jmp_rate", "add_jmp_frame") + jumpPower;
+}
+
+int Player::getRunSpeed() const {
+  if (inEventScene()) return eventRunSpeed;
+  return equipmentSum([](const EquipItem& i) { return i.RUN; }) + permanentBonus("UP_RUN") +
+         timedBonus("add_run_rate", "add_run_frame") + runSpeed;
+}
+
+int Player::getDEF() const {
+  return equipmentSum([](const EquipItem& i) { return i.DEF; }) + permanentBonus("UP_DEF") +
+         timedBonus("add_def_rate", "add_def_frame") + (defOverride > 0 ? defOverride : DEF);
+}
+
+int Player::getWaterRunSpeed() const {
+  int sum = waterRunSpeed;
+  if (auto a = accessory()) sum += a->WATER_RUN;
+  if (auto s = sword()) sum += s->WATER_RUN;
+  return sum;
+}
+
+int Player::getMaxTension() const { return std::max(maxTension, 1); }
+
+int Player::getSwordATK() const {
+  int atk = 0;
+  if (auto s = sword())
+    atk = s->ATK + s->PLS;
+  else
+    atk = intConstant("SUDE_ATK");
+  if (auto a = accessory()) atk += a->ATK;
+  return atk;
+}
+
+int Player::getStarATK() const {
+  auto s = star();
+  return s ? s->ATK : 0;
+}
+
+int Player::getATK(bool byStar) const { return byStar ? getStarATK() : getSwordATK(); }
+
+int Player::getSwordSpeed() const {
+  auto s = sword();
+  return s ? s->SPD : 5;
+}
+
+int Player::getSwordLength() const {
+  auto s = sword();
+  return s ? s->LEN : 1;
+}
+
+int Player::getStarSpeed() const {
+  auto s = star();
+  return s ? s->SPD : 7;
+}
+
+double Player::getCriticalRate() const { return StatusTab::getInstance()->getCriticalRate(); }
+double Player::getExpRate() const { return StatusTab::getInstance()->getExpRate(); }
+
+WeaponScripts Player::getWeaponScripts() const {
+  WeaponScripts scripts;
+  // The sword's own script, then its composed sword's.
+  if (auto s = sword()) {
+    if (s->swordScript) scripts.push_back(s->swordScript);
+    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript);
+  }
+  return scripts;
+}
+
+// Read at every call: scripts may change them.
+int Player::getKnockbackFrames() const {
+  return truncToInt(SolidDataFacade::getInstance()->getConstant("CUNYA_NDMG_FRAME"));
+}
+int Player::getStunFrames() const {
+  return truncToInt(SolidDataFacade::getInstance()->getConstant("CUNYA_SDMG_FRAME"));
+}
+
+bool Player::canUseSkills() const {
+  std::shared_ptr<GameState> state = gameMain.state;
+  return state && state->isMenuClosed();
+}
+
+// ---------------------------------------------------------------------------
+// Damage, hit points, tension, experience
+
+int Player::takeDamage(const HittedAttackInfo& hit) {
+  if (hit.power == 0) return 0;
+  // A defence of 0 would divide by zero and a negative one would heal her.
+  int damage = hit.damage / std::max(getDEF(), 1);
+  if (damage <= 0) {
+    damage = 1;
+  } else {
+    breakCombo();
+  }
+  const bool critical = hit.criticalRate >= gameRand() / 32767.0;
+  SoundControler::getInstance()->playSE(critical ? "critical" : "damage", false, false, shared_from_this());
+  if (critical) damage = damage > INT_MAX / 2 ? INT_MAX : damage * 2;
+  changeHP(-damage, true, critical);
+  if (std::shared_ptr<Chara> attacker = hit.owner.lock()) attacker->addComboDamage(damage);
+  return damage;
+}
+
+void Player::changeHP(int delta, bool showNumber, bool critical) {
+  if (showNumber) {
+    // The numbers of one use of a skill gather together.
+    const std::shared_ptr<Skill> skill = usingSkill;
+    NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, std::abs(delta), getSerial(), skill ? skill->getId() : -1,
+                                           skill ? skill->startCount : 0, critical, false, pos.x,
+                                           pos.y + bodyHeight / 2.0);
+  }
+  const long long next = static_cast<long long>(hp) + delta;
+  hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
+  if (auto gauge = hud()) gauge->setHP(hp);
+}
+
+void Player::addTension(int n) {
+  const double rate = StatusTab::getInstance()->getTensionRate();
+  Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? static_cast<int>(n * rate) : n);
+  if (auto gauge = hud()) gauge->setTension(tension);
+}
+
+void Player::setTension(int n) {
+  tension = std::clamp(n, 0, std::max(0, maxTension));
+  pendingTension = 0;
+  if (auto gauge = hud()) gauge->setTension(tension);
+}
+
+void Player::addComboCount(int n) {
+  comboCount += n;
+  if (auto gauge = hud()) gauge->setComboCount(comboCount);
+}
+
+void Player::addComboDamage(int n) {
+  comboDamage += n;
+  if (auto gauge = hud()) gauge->setComboDamage(comboDamage);
+}
+
+void Player::addExp(int n) {
+  if (n <= 0) return;
+  const int gained = static_cast<int>(getExpRate() * n);
+  logMessage("経験値 +" + std::to_string(gained));
+  NumberDrawer::getInstance()->addNumber(4, gained, getSerial(), -1, -1, false, false, pos.x, pos.y + 50);
+  if (level >= kMaxLevel) {
+    exp = 0;
+    return;
+  }
+  exp = static_cast<int>(std::min<long long>(static_cast<long long>(exp) + gained, INT_MAX));
+  if (auto gauge = hud()) gauge->setExp(exp);
+  while (level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
+}
+
+void Player::levelUp(int cost) {
+  SoundControler::getInstance()->playSE("level_up", false, false, nullptr);
+  startGlow(shared_from_this(), kLevelUpEffects);
+  if (cost == -1)
+    exp = 0;
+  else
+    exp -= cost;
+  ++level;
+  updateLevelStats();
+  hp = getMaxHP();
+  logMessage("レベル" + std::to_string(level) + "に上昇!");
+  if (level >= kMaxLevel) {
+    nextLevelExp = 0;
+    exp = 0;
+  } else {
+    nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+  }
+  if (auto gauge = hud()) {
+    gauge->setExpMax(nextLevelExp);
+    gauge->setExp(exp);
+  }
+  if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
+    data->currentSkillPoint += intConstant("SKILL_POINT_UP");
+  for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
+    if (skill) SkillTab::getInstance()->masterSkill(skill->name);
+}
+
+void Player::recover(int n) {
+  changeHP(n, true, false);
+  SoundControler::getInstance()->playSE("drop_recover", false, false, nullptr);
+  startGlow(shared_from_this(), kRecoverEffects);
+}
+
+void Player::clampHPAndTension(const std::shared_ptr<Player>& self) {
+  if (!self) return;
+  self->hp = std::min(self->hp, self->getMaxHP());
+  self->tension = std::min(self->tension, self->getMaxTension());
+  if (auto gauge = hud()) gauge->setPlayerStatus(self);
+}
+
+// ---------------------------------------------------------------------------
+// Skills
+
+void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& self) {
+  std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  auto bind = [&](const SkillData& record, int button, int level) {
+    auto skill = std::make_shared<Skill>(record, button, level, self);
+    skill->setOwner(self);
+    addSkill(button, skill);
+  };
+  // The fixed skills are simply absent from tables that lack them.
+  auto fixedSkill = [&](const std::string& name, int button) {
+    auto& table = facade->tables().skillData;
+    auto it = table.find(name);
+    if (it != table.end()) bind(it->second, button, 1);
+  };
+  if (!keepPermanent) {
+    skills.clear();
+    fixedSkill("おんぶ", 18);
+    fixedSkill("飛行", 17);
+  }
+  fixedSkill("ジャンプキャンセル", 14);
+  std::erase_if(skills, [](const auto& entry) {
+    const std::string name = entry.second ? entry.second->getName() : "";
+    return name != "おんぶ" && name != "飛行" && name != "ジャンプキャンセル";
+  });
+  if (!SaveDataManager::getPlayingData()) return;
+  const SaveData::MasteredSkillDatas& mastered = SaveDataManager::getMasteredSkillDatas();
+  for (const auto& [button, name] : mastered.keyAssignments) {
+    const SkillData* record = facade->getSkillData(name);
+    if (!record || contains(record->name, "デバッグ")) continue;
+    auto learned = mastered.masteredSkills.find(record->name);
+    if (learned == mastered.masteredSkills.end()) {
+      logLine("スキル" + record->name + "がキーに割り当てられていますが、習得されていません");
+      continue;
+    }
+    bind(*record, button, learned->second.skillLevel);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+int Player::getKeyHeldFrames(int key) const {
+  if (inEventScene()) return scriptedKeyCount(key);
+  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getHeldFrames(key);
+}
+
+int Player::getKeyPrevHeldFrames(int key) const {
+  if (inEventScene()) return scriptedKeyCount(key);
+  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getPrevHeldFrames(key);
+}
+
+bool Player::isKeyJustPressed(int key) const {
+  if (inEventScene() || key >= 256 || key < 0) return false;
+  return Keyboard::getInstance()->isJustPressed(key);
+}
+
+bool Player::isKeyJustReleased(int key) const {
+  if (inEventScene()) return scriptedKeyCount(key) == 1;
+  if (key >= 256 || key < 0) return false;
+  return Keyboard::getInstance()->isJustReleased(key);
+}
+
+void Player::stepInput() {
+  if (inEventScene()) stepScriptedKeys();
+}
+
+void Player::usePortal() {
+  if (inEventScene()) return;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+    hub->pressPortalKey(std::static_pointer_cast<Player>(shared_from_this()));
+}
+
+void Player::checkEvent() {
+  if (inEventScene()) return;
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+    hub->pressEventKey(std::static_pointer_cast<Player>(shared_from_this()));
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void Player::changeVisitor(int kind) {
+  if (kind == MoverVisitor::CROUCH) {
+    bodyHeight = intConstant("CROUCH_BODY_Y");
+    bodyShiftY = intConstant("CROUCH_BODY_YSHIFT");
+  } else {
+    bodyHeight = standingBodyHeight;
+    bodyShiftY = 0;
+  }
+  Chara::changeVisitor(kind);
+}
+
+void Player::onStunned() {
+  if (!currentImage.expired())
+    SoundControler::getInstance()->playSE("player_down", false, false, shared_from_this());
+}
+
+void Player::updateStep() {
+  CharaObject::updateStep();
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+    if (hub->getPlayer().get() == this) hub->pickUpItems(hub->getPlayer());
+}
+
+void Player::checkTouchEvents() {
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+    if (hub->getPlayer().get() == this) hub->checkPlayerInTriggers(hub->getPlayer());
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+std::shared_ptr<Image> Player::pairedHand() const {
+  if (currentImage.expired()) return nullptr;
+  return handImage.lock();
+}
+
+void Player::setImage(const std::shared_ptr<Image>& image) {
+  Mover::setImage(image);
+  handImage.reset();
+  if (!image) return;
+  auto it = handImages.find(image->name);
+  if (it != handImages.end()) handImage = it->second;
+}
+
+bool Player::drawImage() {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> hand = handImage.lock();
+  if (shown) shown->drawImage();
+  if (!inEventScene() || gameMain.showSword) StatusTab::getInstance()->drawSwordImage();
+  if (hand) hand->drawImage();
+  return shown && hand;
+}
+
+void Player::setImageFrame(int frame) {
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  for (const std::shared_ptr<Image>& picture : {shown, hand}) {
+    if (motionFixed) {
+      if (frame != -1) picture->setFrame(frame);
+    } else {
+      picture->restart();
+    }
+  }
+  registerDrawn();
+}
+
+void Player::restartMotion() {
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  currentImage.lock()->jumpToLoopStart();
+  hand->jumpToLoopStart();
+  registerDrawn();
+}
+
+void Player::stopMotion() {
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  currentImage.lock()->paused = true;
+  hand->paused = true;
+}
+
+void Player::draw() {
+  if (inEventScene() && imageHidden) return;
+  if (!carrier.expired()) return;
+  drawImage();
+  if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
+  if (starsImage && starsImage->visible) {
+    starsImage->x = pos.x;
+    starsImage->y = pos.y;
+    starsImage->draw();
+  }
+}
+
+void Player::update() {
+  Chara::update();
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  Coordinates offset;
+  int angle = 0;
+  if (motionFixed) {
+    offset = Coordinates(imageChange.offsetX, imageChange.offsetY);
+    angle = imageChange.angle;
+  }
+  const double side = facingLeft ? -offset.x : offset.x;
+  for (const std::shared_ptr<Image>& picture : {shown, hand}) {
+    picture->x = pos.x + side;
+    picture->y = pos.y + offset.y;
+    picture->rot = angle;
+    picture->red = tintRed;
+    picture->green = tintGreen;
+    picture->blue = tintBlue;
+    picture->alpha = alpha;
+  }
+  placeSwordImage(angle, offset);
+  // The motion picture advanced in the character's update already; it only
+  // takes its place again (the offset mirrored with her facing).
+  shown->updateScreenPosition();
+  hand->facingLeft = shown->facingLeft;
+  hand->update();
+}
+
+void Player::show() {
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  shown->facingLeft = hand->facingLeft = facingLeft;
+  shown->restart();
+  hand->restart();
+  registerDrawn();
+}
+
+void Player::hide() {
+  std::shared_ptr<Image> hand = pairedHand();
+  if (!hand) return;
+  currentImage.lock()->rewind();
+  hand->rewind();
+  Drawer::getInstance()->remove(self());
+}
+
+void Player::placeSwordImage(int angle, Coordinates offset) {
+  std::shared_ptr<Image> shown = currentImage.lock();
+  if (!shown) return;
+  auto& table = SolidDataFacade::getInstance()->tables().playerImage;
+  auto record = table.find(shown->name);
+  // A motion or a frame without a sword pose shows no sword.
+  if (record == table.end() || shown->frameIndex < 0 ||
+      shown->frameIndex >= static_cast<int>(record->second.frames.size()))
+    return;
+  const OnePlayerFrame& frame = record->second.frames[static_cast<std::size_t>(shown->frameIndex)];
+  const double sign = facingLeft ? -1.0 : 1.0;
+  const double baseX = (shown->xImageBias + offset.x) * sign, baseY = shown->yImageBias + offset.y;
+  const double t = -angle * 2 * M_PI / 360;
+  double wx = std::cos(t) * frame.weaponx - std::sin(t) * frame.weapony;
+  const double wy = std::sin(t) * frame.weaponx + std::cos(t) * frame.weapony;
+  if (isDrawnLeft()) wx = -wx;
+  StatusTab::getInstance()->setSwordImagePose(frame.weaponNum, isDrawnLeft(), pos.x + baseX + wx,
+                                              pos.y + baseY + wy, angle + frame.weaponRot);
+}

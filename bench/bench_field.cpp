@@ -1,0 +1,157 @@
+// bench-libs: game platform_recording
+// One field step of the map hub with the heroine, two companions and 10,
+// 100 and 1,000 enemies standing in pairs that push each other along a shore
+// of gentle slopes, 100 pixels of shore per enemy (so that the crowd is as
+// dense whatever its number): every character runs its full step (input,
+// body attacks, the enemy grid, collisions, motions).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
+#include "actors/MoverVisitor.h"
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/MapRecords.h"
+#include "game/GameMain.h"
+#include "map/GroundLine.h"
+#include "map/MapMediator.h"
+#include "platform/Services.h"
+#include "platform/recording/RecordingPlatform.h"
+
+namespace {
+
+CharaData record(const char* name, int maxHP) {
+  CharaData r;
+  r.name = name;
+  r.level = 1;
+  r.maxHP = maxHP;
+  r.maxTension = 100;
+  r.power = 10;
+  r.runSpeed = 6;
+  r.jumpPower = 14;
+  r.mass = 10;
+  r.DEF = 5;
+  r.body_w = 40;
+  r.body_h = 60;
+  r.kbDamage = r.stunDamage = 1000;
+  r.imageDirName = "image/bench/";
+  return r;
+}
+
+// The motions the states ask for, four frames each, so that no step is
+// spent reporting a missing picture.
+void addMotions(SolidDataFacade::Tables& tables) {
+  for (std::string file : {"stand", "run", "jump", "fall", "samaso", "crouch", "stars"}) {
+    for (auto [dir, name] : {std::pair<std::string, std::string>{"image/bench/", file + ".png"},
+                             {"image/bench/", file + "H.png"}, {"image/Ef/", file + ".png"}}) {
+      ImageData& d = tables.imageData[dir][name];
+      d.directory = dir;
+      d.fileName = name;
+      d.totalNum = d.xSplit = 4;
+      d.ySplit = 1;
+      d.xSize = d.ySize = 64;
+      d.frames.assign(4, HandleAndDrawFrame{});
+      for (HandleAndDrawFrame& f : d.frames) f.drawFrame = 6;
+    }
+    // The heroine's motions, with a weapon pose in each frame.
+    PlayerImageData& motion = tables.playerImage[file + ".png"];
+    motion.imageDirName = "image/bench/";
+    motion.frames.assign(4, OnePlayerFrame{6, 0, 20, -30, 10.0, ""});
+  }
+}
+
+struct Field {
+  std::shared_ptr<platform::recording::RecordingPlatform> rp = platform::recording::installRecording();
+  std::shared_ptr<MapMediator> hub;
+  std::shared_ptr<Player> heroine;
+  int width;
+
+  explicit Field(int enemies) : width(std::max(4000, enemies * 100)) {
+    auto facade = SolidDataFacade::getInstance();
+    for (auto [n, v] :
+         {std::pair{"GRAVITY", 0.5}, {"ATK_ZERO", 5.0}, {"POW_ZERO", 5.0}, {"DMG_P1", 0.3}, {"DMG_P2", 0.5},
+          {"DMG_K", 0.05}, {"DMG_MIN", 0.8}, {"SUDE_ATK", 3.0}, {"AIR_COF", 0.98}, {"SLIP_DEFAULT", 0.9}, {"BOUND_DEFAULT", 0.0},
+          {"SLIPANGLE_DEFAULT", 50.0}, {"JUMP_COF", 1.8}, {"RUN_COF", 1.0}, {"JUMP_RUN_COF", 1.0},
+          {"JUMP_INTERVAL", 5.0}, {"WATER_RUN", 0.5}, {"ADD_TEN_RATE", 1.0}, {"TEN_KEEP_FRAME", 60.0},
+          {"TEN_DOWN_PER_FRAME", 1.0}, {"EX_COOL_FRAME", 300.0}, {"ENEMY_NDMG_FRAME", 20.0},
+          {"ENEMY_SDMG_FRAME", 40.0}, {"HIRUMI_COUNT", 3.0}, {"UKEMI_FRAME", 60.0}, {"DEAD_FRAME", 60.0},
+          {"CHAIN_FRAME", 90.0}, {"BODY_ATTACK_MOV_FRONT", 4.0}, {"BODY_ATTACK_MOV_BACK", 4.0},
+          {"CUNYA_MASS", 10.0}, {"CUNYA_NDMG_FRAME", 20.0}, {"CUNYA_SDMG_FRAME", 40.0}, {"HP_FIRST", 120.0},
+          {"HP_UP", 12.0}, {"TEN_FIRST", 100.0}, {"TEN_UP", 2.0}, {"POW_FIRST", 10.0}, {"POW_UP", 2.0},
+          {"PLAYER_KB_RATE", 1.0}, {"PLAYER_STUN_RATE", 0.5}, {"ENEMY_HP_FRAME", 120.0}, {"ENEMY_MAX", 12.0},
+          {"POISON_HEAL_RATE", 1.0}, {"HIRUMI_REDUCE_RATE", 0.2}, {"HIRUMI_REDUCE_CONST", 1.0},
+          {"HIRUMI_LOWER_RATE", 0.3}, {"CROUCH_BODY_Y", 60.0}, {"CROUCH_BODY_YSHIFT", -18.0}})
+      facade->setConstant(n, v);
+    auto& tables = facade->tables();
+    tables.expData[2] = 100;
+    addMotions(tables);
+    tables.charaData["duzi"] = record("duzi", 120);
+    tables.charaData["ナツメ"] = record("ナツメ", 90);
+    tables.charaData["トト"] = record("トト", 90);
+    tables.charaData["カエル"] = record("カエル", 30);
+
+    hub = std::make_shared<MapMediator>(width, 2000, "bench");
+    // A shore of gentle slopes, one closed outline.
+    GroundData shore;
+    shore.isClosed = true;
+    auto line = [](double x1, double y1, double x2, double y2) {
+      GroundLineData d;
+      d.begin = Coordinates(x1, y1);
+      d.end = Coordinates(x2, y2);
+      d.bound = d.slip = d.slipAngle = -1111;
+      return d;
+    };
+    for (int x = 0; x < width; x += 400) shore.lines.push_back(line(x, 100 + x / 400 % 2 * 20, x + 400, 100 + (x / 400 + 1) % 2 * 20));
+    shore.lines.push_back(line(width, 100, width, 0));
+    shore.lines.push_back(line(width, 0, 0, 0));
+    shore.lines.push_back(line(0, 0, 0, 100));
+    hub->addGround(std::make_shared<Ground>(shore));
+    gameMain.mapMediator = hub;
+    gameMain.stateKind = GameMain::FIELD;
+
+    SaveDataManager::playData(-1, true);
+    SaveData::PlayerData saved;
+    saved.HP = 120;
+    heroine = std::make_shared<Player>(saved, tables.charaData["duzi"]);
+    hub->setPlayer(heroine);
+    hub->placePlayerAndFriends(true, width / 2.0, 400);
+    hub->addFriend("ナツメ");
+    hub->addFriend("トト");
+    // The enemies in pairs, close enough to push each other.
+    for (int i = 0; i < enemies; ++i)
+      createEnemyAt("カエル", (i / 2 + 0.5) * width / ((enemies + 1) / 2) + i % 2 * 30, 400, true, false, 1000,
+                    *heroine);
+    for (int i = 0; i < 60; ++i) hub->update();
+  }
+  ~Field() {
+    gameMain.mapMediator.reset();
+    hub.reset();
+    heroine.reset();
+    SaveDataManager::resetInstance();
+    SolidDataFacade::resetInstance();
+    GroundLine::resetDefaults();
+    resetMoverConstants();
+    platform::uninstall();
+  }
+};
+
+void BM_FieldStepWithEnemies(benchmark::State& state) {
+  Field field(static_cast<int>(state.range(0)));
+  for (auto _ : state) field.hub->update();
+  state.counters["enemies"] = static_cast<double>(field.hub->getEnemies().size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

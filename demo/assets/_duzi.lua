@@ -1,0 +1,123 @@
+-- Duzi, the village girl with the straw hat, facing right: her figure in a
+-- 64 x 96 box (feet near y = 93, answering where her front hand ends) and
+-- her poses by animation row: 0 stand, 1 run, 2 jump (4 rising, 4
+-- falling), 3 swing. The figure draws through any canvas, so a sheet may
+-- shift it into a bigger frame.
+local P = require "_palette"
+
+local D = {}
+
+-- End point of a limb hanging from (x, y): angle 0 points down, positive swings forward.
+local function limb(c, x, y, a1, a2, l1, l2, width, color)
+  local kx, ky = x + math.sin(a1) * l1, y + math.cos(a1) * l1
+  local ex, ey = kx + math.sin(a2) * l2, ky + math.cos(a2) * l2
+  c:line{x0 = x, y0 = y, x1 = kx, y1 = ky, width = width, color = color}
+  c:line{x0 = kx, y0 = ky, x1 = ex, y1 = ey, width = width - 1, color = color}
+  return ex, ey
+end
+
+local function leg(c, hx, hy, thigh, shin, color)
+  local fx, fy = limb(c, hx, hy, thigh, shin, 16, 15, 7, color)
+  c:ellipse{x = fx + 3, y = fy + 1, rx = 5, ry = 3, color = P.boots}
+end
+
+local function arm(c, sx, sy, upper, lower, color)
+  local hx, hy = limb(c, sx, sy, upper, lower, 11, 10, 5, color)
+  c:circle{x = hx, y = hy, r = 2.6, color = P.skin}
+  return hx, hy
+end
+
+-- pose: bob, lean, leg and arm angles (back and front), stick swing or nil.
+function D.figure(c, p)
+  local hx, hy = 32 + p.lean * 6, 60 + p.bob
+  local sx, sy = 32 + p.lean * 10, 41 + p.bob
+  c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = P.ink, alpha = 0.18, soft = 3}
+
+  arm(c, sx - 1, sy, p.arm_b[1], p.arm_b[2], P.tunic_dk)
+  leg(c, hx - 1, hy, p.leg_b[1], p.leg_b[2], P.trousers)
+
+  -- tunic: a soft bell shape from shoulders to hips
+  c:polygon{points = {sx - 7, sy - 1, sx + 7, sy - 1, hx + 10, hy + 4, hx - 10, hy + 4}, color = P.tunic}
+  c:line{x0 = hx - 9, y0 = hy + 3, x1 = hx + 9, y1 = hy + 3, width = 2, color = P.tunic_dk}
+
+  leg(c, hx + 1, hy, p.leg_f[1], p.leg_f[2], P.trousers)
+
+  -- head, hair and the straw hat
+  local cx, cy = sx + 1, 28 + p.bob
+  c:circle{x = cx - 2, y = cy + 1, r = 11, color = P.hair}
+  c:circle{x = cx + 1, y = cy + 1, r = 9.5, color = P.skin}
+  c:circle{x = cx + 5, y = cy + 1, r = 1.3, color = P.ink}
+  c:ellipse{x = cx + 4, y = cy + 5, rx = 2, ry = 1.2, color = P.skin_dk}
+  c:ellipse{x = cx, y = cy - 7, rx = 17, ry = 3.5, color = P.hat}
+  c:ellipse{x = cx, y = cy - 11, rx = 9, ry = 6, color = P.hat}
+  c:rect{x = cx - 9, y = cy - 9, w = 18, h = 2.5, color = P.hat_band}
+
+  local hx2, hy2 = arm(c, sx + 1, sy, p.arm_f[1], p.arm_f[2], P.tunic)
+  if p.stick then
+    local a = p.stick
+    c:line{x0 = hx2, y0 = hy2, x1 = hx2 + math.sin(a) * 20, y1 = hy2 - math.cos(a) * 20, width = 3, color = P.earth_dk}
+  end
+  return hx2, hy2
+end
+
+-- Where the front hand of a pose ends, without drawing.
+function D.hand(p)
+  local none = function() end
+  return D.figure({rect = none, circle = none, ellipse = none, line = none, polygon = none, wash = none}, p)
+end
+
+-- The pose of frame col of row (t: the phase of the row, col / cols).
+function D.pose(row, col, t)
+  local f = {row = row, col = col, t = t}
+  local ph = f.t * 2 * math.pi
+  local s = math.sin(ph)
+  local p
+  if f.row == 0 then
+    p = {bob = math.floor(0.5 - 0.5 * math.cos(ph) + 0.5), lean = 0,
+         leg_b = {-0.08, -0.05}, leg_f = {0.08, 0.05},
+         arm_b = {-0.15, -0.05}, arm_f = {0.15, 0.05}}
+  elseif f.row == 1 then
+    p = {bob = -math.abs(math.cos(ph)) * 3 + 1, lean = 0.4,
+         leg_b = {-0.7 * s, -0.7 * s - 0.5 - 0.5 * math.max(0, -s)},
+         leg_f = {0.7 * s, 0.7 * s - 0.5 - 0.5 * math.max(0, s)},
+         arm_b = {0.8 * s, 0.8 * s + 0.9}, arm_f = {-0.8 * s, -0.8 * s + 0.9}}
+  elseif f.row == 2 then
+    local rising = f.col < 4
+    local k = (f.col % 4) / 3
+    p = rising and {bob = -4 - k * 2, lean = 0.2, leg_b = {-0.2, -1.2}, leg_f = {0.9, -0.2},
+                    arm_b = {-2.2 + k * 0.3, -2.4}, arm_f = {2.4 - k * 0.3, 2.6}}
+               or {bob = -6 + k * 6, lean = 0.1, leg_b = {-0.3 + k * 0.2, -0.5}, leg_f = {0.4 - k * 0.2, 0.1},
+                    arm_b = {-1.2 + k * 0.6, -1.0}, arm_f = {1.4 - k * 0.6, 1.6}}
+  else
+    -- an overhead swing of a willow stick: wind up, strike, recover
+    local k = f.col / 7
+    local swing = k < 0.3 and (-0.6 - k * 4) or (k < 0.6 and (-1.8 + (k - 0.3) * 12) or (1.8 - (k - 0.6) * 2))
+    p = {bob = k > 0.3 and k < 0.7 and 2 or 0, lean = k > 0.3 and 0.35 or -0.1,
+         leg_b = {-0.35, -0.3}, leg_f = {0.45, 0.2},
+         arm_b = {-0.3, 0.1}, arm_f = {math.pi - swing - 0.3, math.pi - swing}, stick = swing}
+  end
+  return p
+end
+
+-- A canvas that draws through c moved by (dx, dy).
+function D.shifted(c, dx, dy)
+  local function moved(a)
+    local b = {}
+    for k, v in pairs(a) do b[k] = v end
+    for _, k in ipairs{"x", "x0", "x1"} do if b[k] then b[k] = b[k] + dx end end
+    for _, k in ipairs{"y", "y0", "y1"} do if b[k] then b[k] = b[k] + dy end end
+    if b.points then
+      local pts = {}
+      for i, v in ipairs(b.points) do pts[i] = v + (i % 2 == 1 and dx or dy) end
+      b.points = pts
+    end
+    return b
+  end
+  local s = {}
+  for _, name in ipairs{"rect", "circle", "ellipse", "line", "polygon", "wash"} do
+    s[name] = function(_, a) return c[name](c, moved(a)) end
+  end
+  return s
+end
+
+return D

@@ -1,0 +1,19 @@
+// The skill page. For now learning a skill (the heroine's level-ups): the
+// learned list lives with the playing data's pages in TabState; the page and
+// the ring effects come with the menu.
+#pragma once
+
+#include <string>
+
+#include "core/Singleton.h"
+
+class SkillTab : public Singleton<SkillTab> {
+ public:
+  // Learns the skill at level 1 unless it is learned already, with its
+  // message-log line.
+  void masterSkill(const std::string& name);
+
+ private:
+  friend class Singleton<SkillTab>;
+  SkillTab() = default;
+};

@@ -1,0 +1,56 @@
+# A new game on a copy of the demo root, then the heroine runs, jumps and
+# crouches on the shore: the run reports where she is, her movement state,
+# where the camera looks and how many enemies the map holds at each
+# screenshot; nothing the field names is missing.
+if(NOT EXISTS ${ROOT}/GameData)
+  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
+file(MAKE_DIRECTORY ${WORK}/root/SaveData)
+
+set(shots 610 690 730 1000 1540)
+set(args)
+foreach(frame ${shots})
+  list(APPEND args --shot ${frame}:${WORK}/field_${frame}.png)
+endforeach()
+execute_process(COMMAND ${AUTOPLAY} --root . --frames 1700 --input ${INPUT} ${args}
+  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "autoplay: 1700 frames, state FIELD")
+  message(FATAL_ERROR "the run did not end in the field:\n${out}\n${err}")
+endif()
+if(out MATCHES "存在しません" OR out MATCHES "読み込め" OR out MATCHES "失敗" OR out MATCHES "ありません"
+   OR out MATCHES "が0")
+  message(FATAL_ERROR "something the field names is missing or unusable:\n${out}")
+endif()
+
+# "autoplay: frame N heroine X Y STATE hp H camera CX CY enemies E"
+foreach(frame ${shots})
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) (-?[0-9]+) ([A-Za-z]+) hp [0-9]+ camera (-?[0-9]+) (-?[0-9]+) enemies ([0-9]+)")
+    message(FATAL_ERROR "no report of the heroine at frame ${frame}:\n${out}")
+  endif()
+  set(x_${frame} ${CMAKE_MATCH_1})
+  set(y_${frame} ${CMAKE_MATCH_2})
+  set(state_${frame} ${CMAKE_MATCH_3})
+  set(camera_${frame} ${CMAKE_MATCH_4})
+  set(enemies_${frame} ${CMAKE_MATCH_6})
+  if(NOT EXISTS ${WORK}/field_${frame}.png)
+    message(FATAL_ERROR "no screenshot at frame ${frame}:\n${out}")
+  endif()
+endforeach()
+
+function(expect what)
+  if(NOT (${ARGN}))
+    message(FATAL_ERROR "${what}:\n${out}")
+  endif()
+endfunction()
+expect("she starts standing by the door" state_610 STREQUAL "stand" AND x_610 LESS 150)
+expect("she runs right" state_690 STREQUAL "Run" AND x_690 GREATER 300)
+expect("she jumps" state_730 STREQUAL "Jump" AND y_730 GREATER 150)
+expect("she gets over the rock and runs on" x_1000 GREATER 1500)
+expect("the camera follows her" camera_1000 GREATER 1400 AND camera_610 LESS 700)
+expect("she crouches" state_1540 STREQUAL "Crouch")
+expect("an enemy stands on the map" enemies_1000 GREATER 0)
