@@ -256,7 +256,8 @@ void Chara::stepMotion() {
     isMotionFinished();
     return;
   }
-  if (motionFixed && usingSkill && usingSkill->params.imageChange) {
+  // The skill's last draw request holds while its script draws the owner.
+  if (motionFixed && usingSkill && !imageChange.name.empty()) {
     applySkillImage();
     return;
   }
@@ -386,8 +387,8 @@ void Chara::createSkills(const std::shared_ptr<Chara>& self, const CharaData& re
     const SkillData* data = facade.getSkillData(names.second);
     if (!data) continue;
     auto skill = std::make_shared<Skill>(*data, button, 1, self);
+    Skill::registerSkill(skill);
     addSkill(button, skill);
-    skill->setOwner(self);
   }
 }
 
@@ -522,7 +523,7 @@ void Chara::applySkillParams() {
 }
 
 void Chara::applySkillImage() {
-  if (usingSkill && usingSkill->params.imageChange) changeImage(*usingSkill->params.imageChange);
+  if (usingSkill && !imageChange.name.empty()) changeImage(imageChange);
 }
 
 std::string Chara::getUsingSkillName() const { return usingSkill ? usingSkill->getName() : "null"; }

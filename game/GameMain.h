@@ -120,6 +120,9 @@ class GameMain : public Lifecycle {
   bool isFastForward() const;
 
   void addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer);
+  // The end of any skill's run ends all slow motion.
+  void clearSpeedChangers() { speedChangers.clear(); }
+  std::size_t speedChangerCount() const { return speedChangers.size(); }
   // The newest request's divisor; 1 without one (expired ones are kept).
   int getSpeedDivisor() const;
 

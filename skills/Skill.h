@@ -1,15 +1,21 @@
-// One usable skill of a character, bound to a button. The script host that
-// runs a skill's own script comes later; until then a skill runs for a fixed
-// number of steps and does each step what `onStep` asks (tests and the demo
-// give it its moves), with the owner modifiers and velocity requests a
-// script would set.
+// One usable skill of a character, bound to a button and run by its own Lua
+// script: each step of a run calls the script's function named after the
+// file with (skill id, frame); the script steers the owner through the skill
+// host functions (skills/SkillScript.h) and answers 1 when the run is over.
+//
+// Host functions find the skill by the id they are handed, through the
+// process-wide registry of live skills, and the owner through the skill's
+// weak reference: a skill or owner that is gone makes them do nothing.
+//
+// A skill built in code without a record (tests) has no script; it may be
+// given its steps as a C++ function instead, run by the same protocol.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "actors/Attack.h"
 #include "actors/Mover.h"
@@ -17,31 +23,45 @@
 #include "skills/GameSpeedChanger.h"
 
 class Chara;
+class EffectImage;
+class LuaState;
 struct SkillData;
 
 class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill> {
  public:
-  enum Kind { ATK = 0, BUF = 1, EX = 2 };
+  enum Kind { ATK = 0, BUF = 1, EX = 2, OTHER = 3 };
 
-  // The modifiers a skill may impose on its owner; absent ones leave the
-  // owner's own setting alone.
+  // The modifiers a skill imposes on its owner. A value present here was
+  // set in this step (the step's mark); the owner copies it and keeps it
+  // until it is set again or the run ends.
   struct OwnerParams {
     std::optional<double> gravityDependence;
     std::optional<bool> canRun, frictionEnabled, canJump, motionFixed;
     std::optional<ImageChangeInfo> imageChange;
     std::optional<bool> cancelAllowed, nextInputAllowed, invincible, bodyEnabled;
+    // The viscosity dependence (no script sets it any more).
     std::optional<double> frictionFactor;
     std::optional<bool> knockbackEnabled;
   };
 
   explicit Skill(int button = 0);
-  // From its record, for a button at a level, owned by `owner`.
+  // From its record, for a button at a level, owned by `owner`: the script
+  // is run once, then the host functions and constants are set.
   Skill(const SkillData& record, int button, int level, const std::shared_ptr<Chara>& owner);
+  ~Skill() override;
+  Skill(const Skill&) = delete;
+  Skill& operator=(const Skill&) = delete;
+
+  // Makes the skill reachable by its id from the scripts.
+  static void registerSkill(const std::shared_ptr<Skill>& skill);
+  // The live skill of that id, or null.
+  static std::shared_ptr<Skill> find(int id);
 
   int getSpeedDivisor() override { return speedDivisor; }
   int getButton() const { return button; }
   std::string getName() const { return name; }
   int getId() const { return id; }
+  lua_State* getLuaState() const;
 
   void setOwner(const std::shared_ptr<Chara>& o) { owner = o; }
   std::shared_ptr<Chara> getOwner() const { return owner.lock(); }
@@ -49,24 +69,40 @@ class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill
   // the start tension, the combo uses are not spent, and an EX skill needs
   // full tension.
   bool canStart() const;
-  // One step: the step's requests are cleared, the step's moves run, the
-  // attacks step. True when the skill has finished.
+  // One step of a run: the step's marks are cleared, a pending wait is
+  // served, else the script is called and the attacks step. True when the
+  // script answered 1.
   bool update();
-  // Ends the skill from outside (its owner is being carried).
+  // Ends a run.
   void finish();
-  // Modifiers back to none and the owner to its normal state; the attacks go.
+  // Undoes what the run changed: attacks and effects go, the modifiers are
+  // set back, the camera follows again, slow motion ends, the owner resets.
   void resetOwnerParams();
-  // An attack owned by the owner and attached to it, aimed at the owner's
-  // target side with its critical chance; stepped with the skill.
-  std::shared_ptr<Attack> addAttack(const Attack::Params& params);
-  // Slow motion while the skill lives.
-  void setSlow(int divisor);
+  // Clears the step's marks.
+  void clearFrameState();
 
-  // The step's velocity requests, given the owner mirrored by its facing.
-  void setVelocity(double x, double y) { velocitySet = Coordinates(x, y); }
-  void addVelocity(double x, double y) { velocityAdd = Coordinates(x, y); }
+  // An attack owned by the owner and attached to it, aimed at the owner's
+  // target side (or both sides) with its critical chance, filed under
+  // `attackId` (replacing one there); stepped with the skill.
+  std::shared_ptr<Attack> addAttack(int attackId, const Attack::Params& params, bool bothSides = false);
+  // Slow motion until the run ends: a divisor below 1 counts as 1.
+  void setSlow(int divisor);
+  // The wait tables by weapon speed (clamped to 0-9).
+  enum class WaitKind { LONG, NORMAL, SHORT };
+  static int waitSteps(WaitKind kind, int weaponSpeed);
+  void setWait(int steps) { waitTarget = steps; }
+
+  // The velocity requests of this step; x turned to the owner's facing.
+  void setVelocity(double x, double y);
+  void addVelocity(double x, double y) {
+    velocityAdd = Coordinates(static_cast<float>(x), static_cast<float>(y));
+  }
 
   std::string name = "null";
+  std::string explanation;
+  std::string scriptDir;
+  std::string scriptName = "null";
+  int masterLevel = 0;
   int kind = ATK;
   int button;
   int level = 1;
@@ -74,25 +110,47 @@ class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill
   int maxUseCount = 0;
   bool canStartWhenKB = false;
   bool canStartWhenStun = false;
+  // Starts over the skill's life (the damage numbers tell uses apart by it).
   int startCount = 0;
   // Uses within the owner's open combo chain.
   int comboUseCount = 0;
   int totalUseCount = 0;
-  // Steps executed: 0 during the first.
+  // Steps of the current run; 0 between runs.
   int frameCounter = 0;
+  int waitTarget = 0;
+  int waitCounter = 0;
+  // Tension granted through the script in this run.
   int tensionGain = 0;
   // As the skill's script set it with setSlow.
   int speedDivisor = 1;
+  // The velocity the skill last set (kept components of setVelocity), and
+  // this step's requests.
+  Coordinates storedVelocity;
   std::optional<Coordinates> velocitySet, velocityAdd;
+  // The image a script asked for (no owner reads it).
+  std::optional<std::string> imageRequest;
   OwnerParams params;
-  std::vector<std::shared_ptr<Attack>> attacks;
+  // Whether script drawing is on in this run (params holds it only in the
+  // step it was set).
+  bool scriptDrawOn = false;
+  std::map<int, std::shared_ptr<Attack>> attacks;
+  std::map<int, std::shared_ptr<EffectImage>> effects;
 
-  // Steps the skill runs before it finishes.
+  // A skill without script: the steps it runs before it finishes, and what
+  // it does in each (frame 0 first).
   int finishFrame = 1;
-  // What the skill does in a step (its frame counter is the step's number).
   std::function<void(Skill&, int frame)> onStep;
 
  private:
+  // Built in code: it may start without a script.
+  bool coded = false;
+  // Calls the script for the current frame; its answer.
+  int callScript();
+
   int id;
   std::weak_ptr<Chara> owner;
+  std::unique_ptr<LuaState> lua;
 };
+
+// The key of a skill button; -1 for a button without one.
+int skillButtonKeyCode(int button);

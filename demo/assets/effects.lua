@@ -54,3 +54,55 @@ picture {
               color = "#ffffff", alpha = 0.5 + 0.5 * k}
   end,
 }
+
+-- The heroine's sword stroke: a crescent of water that sweeps forward and
+-- thins out. 4 frames of 128 x 128, facing right.
+picture {
+  path = "image/Ef/slash.png",
+  frame = {128, 128},
+  grid = {4, 1},
+  draw = function(c, f)
+    local k = (f.col + 1) / f.cols
+    local fade = 1 - 0.7 * k
+    for i = 0, 10 do
+      local a0 = -1.3 + 2.6 * i / 11
+      local a1 = -1.3 + 2.6 * (i + 1) / 11
+      local r = 34 + 18 * k
+      local w = (4 + 8 * math.sin(math.pi * (i + 0.5) / 11)) * (1.2 - k)
+      c:line{x0 = 40 + math.cos(a0) * r, y0 = 64 + math.sin(a0) * r, x1 = 40 + math.cos(a1) * r,
+             y1 = 64 + math.sin(a1) * r, width = w, color = P.water_fx, alpha = fade}
+      c:line{x0 = 40 + math.cos(a0) * (r - 2), y0 = 64 + math.sin(a0) * (r - 2), x1 = 40 + math.cos(a1) * (r - 2),
+             y1 = 64 + math.sin(a1) * (r - 2), width = w * 0.4, color = "#ffffff", alpha = fade}
+    end
+  end,
+}
+
+-- The full-tension stroke: a wide ring of spray around the heroine. 6 frames
+-- of 256 x 256.
+picture {
+  path = "image/Ef/burst.png",
+  frame = {256, 256},
+  grid = {6, 1},
+  draw = function(c, f)
+    local k = (f.col + 1) / f.cols
+    local fade = 1 - k * 0.8
+    c:radial{x = 128, y = 128, r = 40 + 80 * k, stops = {{0, "#ffffff00"}, {0.8, P.water_fx}, {1, "#ffffff00"}},
+             alpha = fade}
+    for i = 0, 11 do
+      local a = i * math.pi / 6 + k
+      local d = 30 + 90 * k
+      c:circle{x = 128 + math.cos(a) * d, y = 128 + math.sin(a) * d, r = 6 * (1.2 - k), color = "#ffffff",
+               alpha = fade}
+    end
+  end,
+}
+
+-- A stepping stone the heroine raises from the water. 1 frame of 128 x 24.
+picture {
+  path = "image/Ef/stone.png",
+  size = {128, 24},
+  draw = function(c)
+    c:ellipse{x = 64, y = 12, rx = 60, ry = 10, color = P.earth, alpha = 1}
+    c:ellipse{x = 64, y = 9, rx = 52, ry = 6, color = P.earth_dk, alpha = 0.5}
+  end,
+}

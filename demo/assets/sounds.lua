@@ -116,3 +116,25 @@ sound {
     {wave = "sine", freq = 500, to = 1100, start = 0.02, length = 0.12, volume = 0.15, attack = 0.01, release = 0.08},
   },
 }
+
+-- The heroine's stroke: a quick swish of air and water.
+sound {
+  path = "sound/se/slash.ogg",
+  duration = 0.2,
+  voices = {
+    {wave = "noise", length = 0.18, volume = 0.35, attack = 0.01, decay = 0.05, sustain = 0.4, release = 0.1,
+     lowpass = 6000, highpass = 1200},
+    {wave = "sine", freq = 900, to = 300, length = 0.12, volume = 0.12, attack = 0.005, release = 0.08},
+  },
+}
+
+-- The full-tension stroke: a deep rush with a rising chime.
+sound {
+  path = "sound/se/burst.ogg",
+  duration = 0.8,
+  voices = {
+    {wave = "noise", length = 0.7, volume = 0.4, attack = 0.02, decay = 0.2, sustain = 0.4, release = 0.4,
+     lowpass = 1800},
+    {wave = "sine", freq = 660, to = 1320, start = 0.1, length = 0.5, volume = 0.2, attack = 0.01, release = 0.3},
+  },
+}

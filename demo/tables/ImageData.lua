@@ -52,6 +52,11 @@ return {
     ["level_up.png"] = sheet("image/Ef/", "level_up.png", 1, 1, 1, 128, 64, 1),
     ["gekiha.png"] = sheet("image/Ef/", "gekiha.png", 1, 1, 1, 128, 128, 1),
     ["gekiha2.png"] = sheet("image/Ef/", "gekiha2.png", 1, 1, 1, 256, 256, 1),
+    -- The heroine's skills: her stroke, her full-tension stroke and the
+    -- stepping stone of her platform skill.
+    ["slash.png"] = sheet("image/Ef/", "slash.png", 4, 4, 1, 128, 128, 3),
+    ["burst.png"] = sheet("image/Ef/", "burst.png", 6, 6, 1, 256, 256, 4),
+    ["stone.png"] = sheet("image/Ef/", "stone.png", 1, 1, 1, 128, 24, 1),
   },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,

@@ -13,4 +13,6 @@ return {
   dive = se("dive.ogg", 0.7),
   game_start = se("game_start.ogg"),
   life_quarter = se("life_quarter.ogg"),
+  slash = se("slash.ogg", 0.8),
+  burst = se("burst.ogg"),
 }

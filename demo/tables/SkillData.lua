@@ -1,10 +1,23 @@
 -- Skills. text2 is the icon, iconName the screenshot, text3 the explanation.
+-- Each scripted skill runs demo/scripts/skill/<scriptName>.lua.
 return {
   ["水切り"] = {
-    secondName = "水切り", name = "水切り", scriptDir = "skill/", scriptName = "null",
+    secondName = "水切り", name = "水切り", scriptDir = "skill/", scriptName = "mizugiri",
     text2 = "mizugiri.png", iconName = "mizugiri.png", text3 = "水面をすべる一撃。",
     masterLevel = 1, maxLevel = 5, usageCountMax = 3, startTension = 0, kindName = "ATK",
     canStartWhenKB = false, canStartWhenStun = false, number = 1,
+  },
+  ["大波"] = {
+    secondName = "大波", name = "大波", scriptDir = "skill/", scriptName = "oonami",
+    text2 = "mizugiri.png", iconName = "mizugiri.png", text3 = "テンションが満ちたとき、まわりを大波でなぎ払う。",
+    masterLevel = 1, maxLevel = 1, usageCountMax = 1, startTension = 0, kindName = "EX",
+    canStartWhenKB = false, canStartWhenStun = false, number = 4,
+  },
+  ["浮き石"] = {
+    secondName = "浮き石", name = "浮き石", scriptDir = "skill/", scriptName = "ukiishi",
+    text2 = "mizugiri.png", iconName = "mizugiri.png", text3 = "目の前の水面に足場の石を浮かべる。",
+    masterLevel = 1, maxLevel = 1, usageCountMax = 1, startTension = 20, kindName = "BUF",
+    canStartWhenKB = false, canStartWhenStun = false, number = 5,
   },
   ["跳ね"] = {
     secondName = "跳ね", name = "跳ね", scriptDir = "skill/", scriptName = "null",
@@ -12,8 +25,20 @@ return {
     masterLevel = 1, maxLevel = 3, usageCountMax = 1, startTension = 10, kindName = "BUF",
     canStartWhenKB = true, canStartWhenStun = false, number = 2,
   },
+  ["ジャンプキャンセル"] = {
+    secondName = "ジャンプキャンセル", name = "ジャンプキャンセル", scriptDir = "skill/", scriptName = "jumpcancel",
+    text2 = "", iconName = "", text3 = "技のとちゅうで跳びあがる。",
+    masterLevel = 1, maxLevel = 1, usageCountMax = 1, startTension = 0, kindName = "BUF",
+    canStartWhenKB = false, canStartWhenStun = false, number = 6,
+  },
+  ["おんぶ"] = {
+    secondName = "おんぶ", name = "おんぶ", scriptDir = "skill/", scriptName = "onbu",
+    text2 = "", iconName = "", text3 = "仲間をおぶって歩く。",
+    masterLevel = 99, maxLevel = 1, usageCountMax = 1, startTension = 0, kindName = "BUF",
+    canStartWhenKB = false, canStartWhenStun = false, number = 7,
+  },
   ["飛行"] = {
-    secondName = "飛行", name = "飛行", scriptDir = "skill/", scriptName = "null",
+    secondName = "飛行", name = "飛行", scriptDir = "skill/", scriptName = "hikou",
     text2 = "mizugiri.png", iconName = "mizugiri.png", text3 = "しばらく宙に浮かぶ。",
     masterLevel = 5, maxLevel = 1, usageCountMax = 1, startTension = 30, kindName = "EX",
     canStartWhenKB = false, canStartWhenStun = false, number = 3,

@@ -296,7 +296,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   p.baseOffset = Coordinates(60, 0);
   p.interval = 10;  // one active frame, then a long pause
   strike->onStep = [&](Skill& s, int frame) {
-    if (frame == 0) s.addAttack(p);
+    if (frame == 0) s.addAttack(0, p);
   };
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
@@ -339,7 +339,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
   slash->onStep = kick->onStep = [&](Skill& s, int frame) {
-    if (frame == 0) s.addAttack(p);
+    if (frame == 0) s.addAttack(0, p);
   };
 
   CharaData record;

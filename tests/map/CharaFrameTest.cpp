@@ -160,7 +160,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   EXPECT_TRUE(c->wasHit);
   EXPECT_FALSE(c->usingSkill);
   EXPECT_EQ(skill->frameCounter, 0);
-  EXPECT_FALSE(skill->params.canRun);  // the skill's own flags go only with its owner
+  EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
   EXPECT_TRUE(c->canRun);
   EXPECT_EQ(c->pos, carrier->pos);
 }

@@ -7,6 +7,7 @@
 #include "CharaFixture.h"
 #include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
+#include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
@@ -425,7 +426,11 @@ TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {
   record.skills[static_cast<eSkillButton>(5)] = {"D", "nothing"};
   auto c = fighter();
   c->createSkills(c, record);
-  EXPECT_EQ(takeLog(), std::vector<std::string>{"nothingというスキルは存在しません。"});
+  // Its script file is missing: reported, and the skill is still made.
+  const std::vector<std::string> log = takeLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("slash.lua") + "が読み込めませんでした");
+  EXPECT_EQ(log[2], "nothingというスキルは存在しません。");
   ASSERT_EQ(c->skills.size(), 1u);
   std::shared_ptr<Skill> s = c->skills.at(1);
   EXPECT_EQ(s->getOwner(), c);
