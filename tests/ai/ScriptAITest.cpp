@@ -7,10 +7,12 @@
 
 #include "actors/Chara.h"
 #include "actors/Player.h"
+#include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
 #include "data/Scrambler.h"
 #include "map/MapFixture.h"
 #include "support/GameRoot.h"
+#include "support/ScriptCases.h"
 
 namespace {
 
@@ -222,6 +224,21 @@ TEST_F(ScriptAITest, AnIdWithoutAnAIIsReportedAndAnswersTheFallback) {
   EXPECT_EQ(eval("return checkAlive(" + idText() + ", 1)"), (V{"-1.000000"}));
   EXPECT_TRUE(takeLog().empty());
   EXPECT_EQ(ScriptAI::instances().count(std::stoi(gone)), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptAIModules, SixteenFunctionNamesAndFiftyFourConstantsEachOnce) {
+  expectEachNameRegisteredOnce(aiScriptModules());
+  const std::vector<std::string> names = registeredNames(aiScriptModules());
+  EXPECT_EQ(names.size(), 16u + 54u);
+  for (const char* name : {"getInfo", "get", "printVar", "printString", "playSE", "replaceImage", "cancelKB",
+                           "changeBodySize", "getMapMessage", "setMapMessage", "summonEnemy", "checkAlive",
+                           "setPos", "setFlag", "getFlag", "getIntersection", "KEY_9", "NULL_POS", "IS_UKEMI"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  expectEachNameRegisteredOnce(aiPreloadModules());
 }
 
 }  // namespace
