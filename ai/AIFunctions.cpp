@@ -40,28 +40,98 @@ constexpr LuaFunction kFunctions[] = {
 
 // The getInfo keys (9 and 18 have no name).
 enum InfoKey {
-  P_POS = 1, P_VEL, MY_POS, MY_VEL, GND_VEC, GND_ANG, GND_SLIP, GND_FLOW,
-  GND_CANPASS = 10, MY_WATER_RATE, MY_MAXHP, MY_HP, MY_MAXTEN, MY_TEN, MY_CC, MY_NAME, MAP_NAME,
-  P_LAST_LAND_POS, GND_BEGIN, GND_END, GND_LINE_BEGIN, GND_LINE_END, MY_CLUSTER_INDEX, MY_CLUSTER_SIZE,
-  MY_ISLEFT, LAST_GND_BEGIN, LAST_GND_END, LAST_GND_LINE_BEGIN, LAST_GND_LINE_END, IS_OWING_MOVER,
-  IS_SLIP_CASE, IS_KB, IS_STUN, IS_UKEMI, USING_SKILL_NAME,
+  P_POS = 1,
+  P_VEL,
+  MY_POS,
+  MY_VEL,
+  GND_VEC,
+  GND_ANG,
+  GND_SLIP,
+  GND_FLOW,
+  GND_CANPASS = 10,
+  MY_WATER_RATE,
+  MY_MAXHP,
+  MY_HP,
+  MY_MAXTEN,
+  MY_TEN,
+  MY_CC,
+  MY_NAME,
+  MAP_NAME,
+  P_LAST_LAND_POS,
+  GND_BEGIN,
+  GND_END,
+  GND_LINE_BEGIN,
+  GND_LINE_END,
+  MY_CLUSTER_INDEX,
+  MY_CLUSTER_SIZE,
+  MY_ISLEFT,
+  LAST_GND_BEGIN,
+  LAST_GND_END,
+  LAST_GND_LINE_BEGIN,
+  LAST_GND_LINE_END,
+  IS_OWING_MOVER,
+  IS_SLIP_CASE,
+  IS_KB,
+  IS_STUN,
+  IS_UKEMI,
+  USING_SKILL_NAME,
 };
 
 constexpr LuaConstant kConstants[] = {
-    {"U_CUR", 1}, {"D_CUR", 2}, {"L_CUR", 3}, {"R_CUR", 4}, {"Z_KEY", 5}, {"X_KEY", 6}, {"C_KEY", 7},
-    {"S_KEY", 8}, {"D_KEY", 9}, {"KEY_0", 10}, {"KEY_1", 11}, {"KEY_2", 12}, {"KEY_3", 13},
-    {"KEY_4", 14}, {"KEY_5", 15}, {"KEY_6", 16}, {"KEY_7", 17}, {"KEY_8", 18}, {"KEY_9", 19},
-    {"P_POS", P_POS}, {"P_VEL", P_VEL}, {"MY_POS", MY_POS}, {"MY_VEL", MY_VEL}, {"GND_VEC", GND_VEC},
-    {"GND_ANG", GND_ANG}, {"GND_SLIP", GND_SLIP}, {"GND_FLOW", GND_FLOW}, {"GND_CANPASS", GND_CANPASS},
-    {"MY_WATER_RATE", MY_WATER_RATE}, {"MY_MAXHP", MY_MAXHP}, {"MY_HP", MY_HP}, {"MY_MAXTEN", MY_MAXTEN},
-    {"MY_TEN", MY_TEN}, {"MY_CC", MY_CC}, {"MY_NAME", MY_NAME}, {"P_LAST_LAND_POS", P_LAST_LAND_POS},
-    {"GND_BEGIN", GND_BEGIN}, {"GND_END", GND_END}, {"GND_LINE_BEGIN", GND_LINE_BEGIN},
-    {"GND_LINE_END", GND_LINE_END}, {"MY_CLUSTER_INDEX", MY_CLUSTER_INDEX},
-    {"MY_CLUSTER_SIZE", MY_CLUSTER_SIZE}, {"MY_ISLEFT", MY_ISLEFT}, {"LAST_GND_BEGIN", LAST_GND_BEGIN},
-    {"LAST_GND_END", LAST_GND_END}, {"LAST_GND_LINE_BEGIN", LAST_GND_LINE_BEGIN},
-    {"LAST_GND_LINE_END", LAST_GND_LINE_END}, {"IS_OWING_MOVER", IS_OWING_MOVER},
-    {"IS_SLIP_CASE", IS_SLIP_CASE}, {"IS_KB", IS_KB}, {"IS_STUN", IS_STUN}, {"IS_UKEMI", IS_UKEMI},
-    {"USING_SKILL_NAME", USING_SKILL_NAME}, {"NULL_POS", kNullPos},
+    {"U_CUR", 1},
+    {"D_CUR", 2},
+    {"L_CUR", 3},
+    {"R_CUR", 4},
+    {"Z_KEY", 5},
+    {"X_KEY", 6},
+    {"C_KEY", 7},
+    {"S_KEY", 8},
+    {"D_KEY", 9},
+    {"KEY_0", 10},
+    {"KEY_1", 11},
+    {"KEY_2", 12},
+    {"KEY_3", 13},
+    {"KEY_4", 14},
+    {"KEY_5", 15},
+    {"KEY_6", 16},
+    {"KEY_7", 17},
+    {"KEY_8", 18},
+    {"KEY_9", 19},
+    {"P_POS", P_POS},
+    {"P_VEL", P_VEL},
+    {"MY_POS", MY_POS},
+    {"MY_VEL", MY_VEL},
+    {"GND_VEC", GND_VEC},
+    {"GND_ANG", GND_ANG},
+    {"GND_SLIP", GND_SLIP},
+    {"GND_FLOW", GND_FLOW},
+    {"GND_CANPASS", GND_CANPASS},
+    {"MY_WATER_RATE", MY_WATER_RATE},
+    {"MY_MAXHP", MY_MAXHP},
+    {"MY_HP", MY_HP},
+    {"MY_MAXTEN", MY_MAXTEN},
+    {"MY_TEN", MY_TEN},
+    {"MY_CC", MY_CC},
+    {"MY_NAME", MY_NAME},
+    {"P_LAST_LAND_POS", P_LAST_LAND_POS},
+    {"GND_BEGIN", GND_BEGIN},
+    {"GND_END", GND_END},
+    {"GND_LINE_BEGIN", GND_LINE_BEGIN},
+    {"GND_LINE_END", GND_LINE_END},
+    {"MY_CLUSTER_INDEX", MY_CLUSTER_INDEX},
+    {"MY_CLUSTER_SIZE", MY_CLUSTER_SIZE},
+    {"MY_ISLEFT", MY_ISLEFT},
+    {"LAST_GND_BEGIN", LAST_GND_BEGIN},
+    {"LAST_GND_END", LAST_GND_END},
+    {"LAST_GND_LINE_BEGIN", LAST_GND_LINE_BEGIN},
+    {"LAST_GND_LINE_END", LAST_GND_LINE_END},
+    {"IS_OWING_MOVER", IS_OWING_MOVER},
+    {"IS_SLIP_CASE", IS_SLIP_CASE},
+    {"IS_KB", IS_KB},
+    {"IS_STUN", IS_STUN},
+    {"IS_UKEMI", IS_UKEMI},
+    {"USING_SKILL_NAME", USING_SKILL_NAME},
+    {"NULL_POS", kNullPos},
 };
 
 int loadChara(lua_State* L);
@@ -98,7 +168,8 @@ std::shared_ptr<Chara> charaOf(lua_State* L) {
 int answerFlag(lua_State* L, bool value) { return answer(L, value ? 1.0 : 0.0); }
 
 int playSE(lua_State* L) {
-  if (std::shared_ptr<Chara> c = charaOf(L)) SoundControler::getInstance()->playSE(argString(L, 2), true, false, c);
+  if (std::shared_ptr<Chara> c = charaOf(L))
+    SoundControler::getInstance()->playSE(argString(L, 2), true, false, c);
   return answerNothing(L);
 }
 
@@ -154,7 +225,8 @@ int setFlag(lua_State* L) {
 int getIntersection(lua_State* L) {
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   if (!hub) return answerNullPos(L);
-  const Coordinates p = hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));
+  const Coordinates p =
+      hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));
   if (p.x < -10000 && p.y < -10000) return answerNullPos(L);
   return answerPoint(L, p);
 }
@@ -181,9 +253,12 @@ int answerWorld(lua_State* L, int key) {
   std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
   if (!heroine) return answerNothing(L);
   switch (key) {
-    case P_POS: return answerPoint(L, heroine->pos);
-    case P_VEL: return answerPoint(L, heroine->vel);
-    default: return answerPoint(L, heroine->lastLandPos);
+    case P_POS:
+      return answerPoint(L, heroine->pos);
+    case P_VEL:
+      return answerPoint(L, heroine->vel);
+    default:
+      return answerPoint(L, heroine->lastLandPos);
   }
 }
 
@@ -197,33 +272,55 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case P_POS:
     case P_VEL:
     case MAP_NAME:
-    case P_LAST_LAND_POS: return answerWorld(L, key);
-    case MY_POS: return answerPoint(L, c->pos);
-    case MY_VEL: return answerPoint(L, c->vel);
+    case P_LAST_LAND_POS:
+      return answerWorld(L, key);
+    case MY_POS:
+      return answerPoint(L, c->pos);
+    case MY_VEL:
+      return answerPoint(L, c->vel);
     case GND_VEC: {
       const double length = line ? line->direction.length() : 0.0;
       if (length == 0.0) return answerPair(L, 0, 0);
       return answerPair(L, line->direction.x / length, line->direction.y / length);
     }
-    case GND_ANG: return answer(L, line ? line->direction.angle() : 0.0);
-    case GND_SLIP: return answer(L, line ? line->slip : 0.0);
-    case GND_FLOW: return answer(L, line ? line->autoFlowSpeed : 0.0);
-    case GND_CANPASS: return answerFlag(L, line && line->canPass);
-    case MY_WATER_RATE: return answer(L, c->getSubmergedRate());
-    case MY_MAXHP: return answer(L, c->getMaxHP());
-    case MY_HP: return answer(L, c->hp);
-    case MY_MAXTEN: return answer(L, c->getMaxTension());
-    case MY_TEN: return answer(L, c->tension);
-    case MY_CC: return answer(L, c->comboCount);
-    case MY_NAME: return answer(L, c->getName());
-    case GND_BEGIN: return answerLinePoint(L, line, LinePoint::ChainBegin);
-    case GND_END: return answerLinePoint(L, line, LinePoint::ChainEnd);
-    case GND_LINE_BEGIN: return answerLinePoint(L, line, LinePoint::Begin);
-    case GND_LINE_END: return answerLinePoint(L, line, LinePoint::End);
-    case LAST_GND_BEGIN: return answerLinePoint(L, last, LinePoint::ChainBegin);
-    case LAST_GND_END: return answerLinePoint(L, last, LinePoint::ChainEnd);
-    case LAST_GND_LINE_BEGIN: return answerLinePoint(L, last, LinePoint::Begin);
-    case LAST_GND_LINE_END: return answerLinePoint(L, last, LinePoint::End);
+    case GND_ANG:
+      return answer(L, line ? line->direction.angle() : 0.0);
+    case GND_SLIP:
+      return answer(L, line ? line->slip : 0.0);
+    case GND_FLOW:
+      return answer(L, line ? line->autoFlowSpeed : 0.0);
+    case GND_CANPASS:
+      return answerFlag(L, line && line->canPass);
+    case MY_WATER_RATE:
+      return answer(L, c->getSubmergedRate());
+    case MY_MAXHP:
+      return answer(L, c->getMaxHP());
+    case MY_HP:
+      return answer(L, c->hp);
+    case MY_MAXTEN:
+      return answer(L, c->getMaxTension());
+    case MY_TEN:
+      return answer(L, c->tension);
+    case MY_CC:
+      return answer(L, c->comboCount);
+    case MY_NAME:
+      return answer(L, c->getName());
+    case GND_BEGIN:
+      return answerLinePoint(L, line, LinePoint::ChainBegin);
+    case GND_END:
+      return answerLinePoint(L, line, LinePoint::ChainEnd);
+    case GND_LINE_BEGIN:
+      return answerLinePoint(L, line, LinePoint::Begin);
+    case GND_LINE_END:
+      return answerLinePoint(L, line, LinePoint::End);
+    case LAST_GND_BEGIN:
+      return answerLinePoint(L, last, LinePoint::ChainBegin);
+    case LAST_GND_END:
+      return answerLinePoint(L, last, LinePoint::ChainEnd);
+    case LAST_GND_LINE_BEGIN:
+      return answerLinePoint(L, last, LinePoint::Begin);
+    case LAST_GND_LINE_END:
+      return answerLinePoint(L, last, LinePoint::End);
     case MY_CLUSTER_INDEX: {
       auto* enemy = dynamic_cast<Enemy*>(c.get());
       return answer(L, enemy ? enemy->getClusterIndex() : -1);
@@ -236,14 +333,22 @@ int answerAIInfo(lua_State* L, int id, int key) {
       auto it = counts.find(enemy->getClusterIndex());
       return answer(L, it == counts.end() ? 0 : it->second);
     }
-    case MY_ISLEFT: return answerFlag(L, c->facingLeft);
-    case IS_OWING_MOVER: return answerFlag(L, !c->getOwingMover().expired());
-    case IS_SLIP_CASE: return answerFlag(L, c->isSlipCase());
-    case IS_KB: return answerFlag(L, c->isKnockedBack());
-    case IS_STUN: return answerFlag(L, c->isStunned());
-    case IS_UKEMI: return answerFlag(L, c->invincibilityTimer > 0);
-    case USING_SKILL_NAME: return answer(L, c->getUsingSkillName());
-    default: return answerNothing(L);
+    case MY_ISLEFT:
+      return answerFlag(L, c->facingLeft);
+    case IS_OWING_MOVER:
+      return answerFlag(L, !c->getOwingMover().expired());
+    case IS_SLIP_CASE:
+      return answerFlag(L, c->isSlipCase());
+    case IS_KB:
+      return answerFlag(L, c->isKnockedBack());
+    case IS_STUN:
+      return answerFlag(L, c->isStunned());
+    case IS_UKEMI:
+      return answerFlag(L, c->invincibilityTimer > 0);
+    case USING_SKILL_NAME:
+      return answer(L, c->getUsingSkillName());
+    default:
+      return answerNothing(L);
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The offsets tried from a cell one can stand in; (0, -1) twice, as the
 // search has always tried it.
-constexpr std::pair<int, int> kStandingMoves[] = {{1, 0},  {-1, 0},  {0, 1}, {1, 1}, {-1, 1},
+constexpr std::pair<int, int> kStandingMoves[] = {{1, 0},  {-1, 0},  {0, 1},  {1, 1}, {-1, 1},
                                                   {0, -1}, {-1, -1}, {1, -1}, {0, -1}};
 // From open air only the fall onward.
 constexpr std::pair<int, int> kFallingMoves[] = {{-1, -1}, {1, -1}, {0, -1}};
@@ -104,9 +104,14 @@ bool FriendAI::search(const LineGrid& grid) {
 
     std::span<const std::pair<int, int>> moves;
     switch (cellKind(grid, node.col, node.row)) {
-      case STANDING: moves = kStandingMoves; break;
-      case OPEN_AIR: moves = kFallingMoves; break;
-      default: break;
+      case STANDING:
+        moves = kStandingMoves;
+        break;
+      case OPEN_AIR:
+        moves = kFallingMoves;
+        break;
+      default:
+        break;
     }
     for (auto [dx, dy] : moves)
       if (relaxNeighbour(grid, node, dx, dy)) return true;

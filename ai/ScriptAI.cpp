@@ -7,9 +7,9 @@
 namespace {
 
 constexpr int kScanCodes[ScriptAI::kVirtualKeyCount] = {
-    200, 208, 203, 205,  // Up, Down, Left, Right
-    44,  45,  46,  31,  32,  // Z, X, C, S, D
-    11,  2,   3,   4,   5,   6, 7, 8, 9, 10,  // 0, 1-9
+    200, 208, 203, 205,                      // Up, Down, Left, Right
+    44,  45,  46,  31,  32,                  // Z, X, C, S, D
+    11,  2,   3,   4,   5,  6, 7, 8, 9, 10,  // 0, 1-9
 };
 
 // The keys whose previous held count is kept: the arrows, Z, X, C and D.
@@ -26,7 +26,8 @@ std::map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
   return registry;
 }
 
-ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName, const std::string& funcName)
+ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
+                   const std::string& funcName)
     : AI(chara), scriptName(scriptName), funcName(funcName), instanceId(++instanceCounter) {
   const std::string path = "GameData/" + scrambleResourceName(scriptName);
   runScriptFile(luaState, path, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
@@ -68,7 +69,7 @@ void ScriptAI::update() {
   int r[4] = {0, 0, 0, 0};
   if (callScript(L, 1, 4, {funcName + ".luaの中身が不正です"})) {
     if (lua_isnumber(L, -1))
-      for (int i = 0; i < 4; ++i) r[i] = static_cast<int>(lua_tointeger(L, i - 4));
+      for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
     lua_settop(L, 0);
   }
 
@@ -76,5 +77,6 @@ void ScriptAI::update() {
   pressKey(scanCodeOf(R_CUR), r[0] == R_CUR);
   pressKey(scanCodeOf(U_CUR), r[1] == U_CUR);
   pressKey(scanCodeOf(D_CUR), r[1] == D_CUR);
-  for (int code = Z_KEY; code <= kVirtualKeyCount; ++code) pressKey(scanCodeOf(code), r[2] == code || r[3] == code);
+  for (int code = Z_KEY; code <= kVirtualKeyCount; ++code)
+    pressKey(scanCodeOf(code), r[2] == code || r[3] == code);
 }

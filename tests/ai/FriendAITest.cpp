@@ -54,9 +54,7 @@ TEST_F(FriendAITest, CellKindsFollowTheLinesThatCrossTheCell) {
   FriendAI::LineGrid grid(1);
   grid[0] = {cell({floor, wall}), cell({ceiling, wall}), cell({wall}), cell({}), cell({gone}), nullptr};
   gone.reset();
-  const struct {
-    int row, kind;
-  } cases[] = {{0, 3}, {1, 1}, {2, 0}, {3, 2}, {4, 2}, {5, 0}, {6, 0}, {-1, 0}};
+  const struct { int row, kind; } cases[] = {{0, 3}, {1, 1}, {2, 0}, {3, 2}, {4, 2}, {5, 0}, {6, 0}, {-1, 0}};
   for (auto c : cases) EXPECT_EQ(FriendAI::cellKind(grid, 0, c.row), c.kind) << c.row;
   EXPECT_EQ(FriendAI::cellKind(grid, 1, 0), 0);
 }
@@ -189,7 +187,8 @@ TEST_F(FriendAITest, OpenNodesTakeCheaperRoutesAndClosedOnesReopenOnlyWhenCheape
   ai->openSet[ai->keyOf(2, 1)] = {2, 1, 0, 1, 10, 8};
   EXPECT_FALSE(ai->relaxNeighbour(grid, {1, 1, 0, 1, 4, 1}, 1, 0));
   const auto& open = ai->openSet.at(ai->keyOf(2, 1));
-  EXPECT_EQ(std::make_tuple(open.parentCol, open.parentRow, open.score, open.cost), std::make_tuple(1, 1, 4, 2));
+  EXPECT_EQ(std::make_tuple(open.parentCol, open.parentRow, open.score, open.cost),
+            std::make_tuple(1, 1, 4, 2));
 
   ai->closedSet[ai->keyOf(3, 1)] = {3, 1, 2, 1, 4, 3};
   ai->relaxNeighbour(grid, {2, 1, 1, 1, 4, 2}, 1, 0);  // equal score: stays closed

@@ -19,8 +19,12 @@ class FriendFollowTest : public maptest::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     auto f = SolidDataFacade::getInstance();
-    for (auto [n, v] : {std::pair{"RUN_COF", 1.0}, {"JUMP_RUN_COF", 0.5}, {"WATER_RUN", 0.5},
-                        {"JUMP_INTERVAL", 5.0}, {"JUMP_COF", 1.0}, {"CUNYA_MASS", 20.0}})
+    for (auto [n, v] : {std::pair{"RUN_COF", 1.0},
+                        {"JUMP_RUN_COF", 0.5},
+                        {"WATER_RUN", 0.5},
+                        {"JUMP_INTERVAL", 5.0},
+                        {"JUMP_COF", 1.0},
+                        {"CUNYA_MASS", 20.0}})
       f->setConstant(n, v);
     makeHub(1510, 604);
   }

@@ -39,7 +39,8 @@ class ScriptAITest : public maptest::MapTest {
   }
   // The script under its stored name, and a registered AI running it.
   std::shared_ptr<ScriptAI> makeAI(const std::string& source, const std::string& func = "ai") {
-    std::ofstream(root->root() / "GameData" / scrambleResourceName("ai/test.lua"), std::ios::binary) << source;
+    std::ofstream(root->root() / "GameData" / scrambleResourceName("ai/test.lua"), std::ios::binary)
+        << source;
     ai = std::make_shared<ScriptAI>(chara, "ai/test.lua", func);
     ScriptAI::registerInstance(ai);
     return ai;
@@ -51,8 +52,9 @@ class ScriptAITest : public maptest::MapTest {
     std::vector<std::string> out;
     if (luaL_dostring(L, chunk.c_str()) != 0) return {std::string("error: ") + lua_tostring(L, -1)};
     for (int i = 1; i <= lua_gettop(L); ++i)
-      out.push_back(lua_type(L, i) == LUA_TSTRING ? lua_tostring(L, i) : lua_isnil(L, i) ? "nil"
-                                                                                           : std::to_string(lua_tonumber(L, i)));
+      out.push_back(lua_type(L, i) == LUA_TSTRING ? lua_tostring(L, i)
+                    : lua_isnil(L, i)             ? "nil"
+                                                  : std::to_string(lua_tonumber(L, i)));
     lua_settop(L, 0);
     return out;
   }
@@ -97,12 +99,12 @@ TEST_F(ScriptAITest, EachResultPressesOnlyItsOwnKind) {
     const char* returns;
     std::vector<int> held;
   } cases[] = {
-      {"4, 3, 0, 0", {kRight}},           // 3 is no vertical code
-      {"0, 0, 5, 5", {kZ}},               // one button, held once
+      {"4, 3, 0, 0", {kRight}},  // 3 is no vertical code
+      {"0, 0, 5, 5", {kZ}},      // one button, held once
       {"3, 2, 9, 19", {kLeft, kDown, kD, 10}},
-      {"1, 4, 1, 4", {}},                 // arrows press nothing as buttons
-      {"3, 1, 7, nil", {}},               // the last result is no number
-      {"2.9, 1, 6.7, 0", {kUp, kX}},      // truncated
+      {"1, 4, 1, 4", {}},                      // arrows press nothing as buttons
+      {"3, 1, 7, nil", {}},                    // the last result is no number
+      {"2.9, 1.2, 6.7, 0", {kLeft, kUp, kC}},  // rounded
   };
   for (const auto& c : cases) {
     makeAI(std::string("function ai(id) return ") + c.returns + " end");
@@ -135,8 +137,9 @@ TEST_F(ScriptAITest, FailuresAreReportedAndReleaseEveryKey) {
 }
 
 TEST_F(ScriptAITest, TheLoadHookRunsLoadWithThePreloadFunctions) {
-  makeAI("function load() loaded = type(loadSE) .. type(loadBGM) .. type(loadChara) end\n"
-         "function ai(id) return 0, 0, 0, 0 end");
+  makeAI(
+      "function load() loaded = type(loadSE) .. type(loadBGM) .. type(loadChara) end\n"
+      "function ai(id) return 0, 0, 0, 0 end");
   EXPECT_EQ(eval("return type(loadSE)"), (std::vector<std::string>{"nil"}));
   ai->runLoadHook();
   EXPECT_EQ(eval("return loaded"), (std::vector<std::string>{"functionfunctionfunction"}));
@@ -155,7 +158,8 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   chara->bodyHeight = 30;
   chara->bodyShiftY = 5;
   eval("changeBodySize(" + id + ", NULL_POS, 80, NULL_POS)");
-  EXPECT_EQ(std::make_tuple(chara->bodyWidth, chara->bodyHeight, chara->bodyShiftY), std::make_tuple(40, 80, 5));
+  EXPECT_EQ(std::make_tuple(chara->bodyWidth, chara->bodyHeight, chara->bodyShiftY),
+            std::make_tuple(40, 80, 5));
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
@@ -234,9 +238,10 @@ TEST(ScriptAIModules, SixteenFunctionNamesAndFiftyFourConstantsEachOnce) {
   expectEachNameRegisteredOnce(aiScriptModules());
   const std::vector<std::string> names = registeredNames(aiScriptModules());
   EXPECT_EQ(names.size(), 16u + 54u);
-  for (const char* name : {"getInfo", "get", "printVar", "printString", "playSE", "replaceImage", "cancelKB",
-                           "changeBodySize", "getMapMessage", "setMapMessage", "summonEnemy", "checkAlive",
-                           "setPos", "setFlag", "getFlag", "getIntersection", "KEY_9", "NULL_POS", "IS_UKEMI"})
+  for (const char* name :
+       {"getInfo", "get", "printVar", "printString", "playSE", "replaceImage", "cancelKB", "changeBodySize",
+        "getMapMessage", "setMapMessage", "summonEnemy", "checkAlive", "setPos", "setFlag", "getFlag",
+        "getIntersection", "KEY_9", "NULL_POS", "IS_UKEMI"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   expectEachNameRegisteredOnce(aiPreloadModules());
 }

@@ -7,8 +7,8 @@
 #include "ItemFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
-#include "data/TabState.h"
 #include "data/Scrambler.h"
+#include "data/TabState.h"
 #include "items/WeaponScript.h"
 #include "support/GameRoot.h"
 
@@ -25,7 +25,8 @@ class WeaponScriptTest : public ItemFixture {
     root.reset();
   }
   void script(const std::string& name, const std::string& source) {
-    std::ofstream(root->root() / "GameData" / scrambleResourceName("data/SwordScript/" + name), std::ios::binary)
+    std::ofstream(root->root() / "GameData" / scrambleResourceName("data/SwordScript/" + name),
+                  std::ios::binary)
         << source;
   }
   // A sword of that script name.
@@ -87,10 +88,7 @@ TEST_F(WeaponScriptTest, ResultsAreRoundedAndFailuresDealNothing) {
     int damage;
     std::size_t lines;
   } cases[] = {
-      {"return 2.75", 3, 0},
-      {"return 2.25", 2, 0},
-      {"return 'many'", 0, 0},
-      {"", 0, 0},
+      {"return 2.75", 3, 0},           {"return 2.25", 2, 0}, {"return 'many'", 0, 0}, {"", 0, 0},
       {"error('broken blade')", 0, 2},
   };
   int n = 0;
@@ -111,7 +109,8 @@ TEST_F(WeaponScriptTest, AScriptThatDoesNotLoadKeepsItsInterpreterAndDealsNothin
   auto missing = blade("幻の剣", "nowhere");
   auto lines = takeLog();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "GameData/" + scrambleResourceName("data/SwordScript/nowhere") + "が読み込めませんでした");
+  EXPECT_EQ(lines[1],
+            "GameData/" + scrambleResourceName("data/SwordScript/nowhere") + "が読み込めませんでした");
   ASSERT_TRUE(missing->swordScript);
   EXPECT_EQ(runWeaponScripts(scriptsOf(*missing), 0, 10), 0);
   EXPECT_EQ(takeLog().back(), "剣スクリプトの中身が不正です");
