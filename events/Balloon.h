@@ -1,6 +1,6 @@
-// Message balloons: the base with its state machine, the system-message
-// balloon and the choice balloon. For now they keep their text, position and
-// state; their pictures and layout come with the balloon pictures.
+// Message balloons: the base with its state machine (opening, shown, closing,
+// closed), its message text, key-prompt mark and confirm input, and the
+// nine-slice frame every balloon draws its box with.
 #pragma once
 
 #include <memory>
@@ -9,63 +9,166 @@
 
 #include "graphics/Drawed.h"
 
-class Balloon {
+class EventOwner;
+class Image;
+class ImageData;
+class Text;
+
+class Balloon : public Drawed<Balloon> {
  public:
   // States of the balloon's state machine.
   enum State : int { kOpening = 0, kShown = 1, kClosing = 2, kClosed = 3 };
 
-  virtual ~Balloon() = default;
+  Balloon();
+  ~Balloon() override = default;
 
-  // One step of the state machine.
-  virtual void updateState();
-  // Asks the balloon to close; 1 when it already is closed, else 0.
-  virtual int close();
-
-  int getState() const { return state; }
-
- protected:
-  int state = kOpening;
-};
-
-class SystemBalloon : public Balloon, public Drawed<SystemBalloon> {
- public:
-  SystemBalloon();
-
-  void setText(const std::string& text, bool option1, bool option2);
-
-  void draw() override {}
+  // Slots 0 to 6 (draw stays abstract).
+  void update() override {}
   double getDepth() const override { return 1.0; }
   int getLayer() const override { return layer; }
   bool isScreenSpace() const override { return true; }
 
-  const std::string& getText() const { return text; }
+  // One step; 1 once the balloon has finished (confirmed, or closed).
+  virtual int updateState();
+  // Starts the closing animation; 1 when the balloon already is closed.
+  virtual int close();
+  // Places content and frame at full size.
+  virtual void layout() = 0;
+  // Sizes the frame for animation step n (0 collapsed .. 5 full).
+  virtual void sizeForStep(int n) = 0;
+  virtual void closeStep(int n) = 0;
+  // The shown state: 1 when the text is complete and needs no key, or the
+  // key was given in an event state.
+  virtual int waitForConfirm();
+  virtual int openStep();
 
-  int layer;
-  float x = 0.0f;
-  float y = 0.0f;
+  bool isClosed() const { return state == kClosed; }
+  int getState() const { return state; }
 
- private:
-  std::string text;
+  // How many balloons were ever made (their layers cycle over it).
+  static int serial();
+  // The confirm or cancel input of this step (keys, mouse, one wheel notch):
+  // what shows a revealing text at once.
+  static bool confirmInputGiven();
+  // A frame coordinate of animation step t (0..1) between the anchor and the
+  // full-size value.
+  static int animate(float full, float anchor, double t) {
+    return static_cast<int>(static_cast<double>(full - anchor) * t + anchor);
+  }
+
+  int state = kClosed;
+  std::shared_ptr<Text> text;
+  std::shared_ptr<Image> mark;
+  bool keepOnScreen = false;
+  float x;
+  float y;
+  int layer = 0;
+  bool markShown = false;
+  bool textShown = false;
+  int pendingSpeed = 0;
+  int openCount = 0;
+  int closeCount = 0;
+  int lastResult = -1;
+  int frameCount = 0;
+
+ protected:
+  // The serial after this balloon's own raise.
+  int ownSerial;
 };
 
-class SelectBalloon : public Balloon, public Drawed<SelectBalloon> {
+// A box of nine pieces (corners, edges, centre stretched to the rectangle),
+// with a tail towards a speaker when it has one.
+class BalloonImage : public DrawInterface, public std::enable_shared_from_this<BalloonImage> {
+ public:
+  struct Corner {
+    int x = 0;
+    int y = 0;
+  };
+
+  // Missing pieces (any null) make a frame that draws nothing. The tail
+  // colour is read from the tail-colour picture only with a tail target.
+  BalloonImage(ImageData* corner, ImageData* edge, ImageData* centre, ImageData* tailColour,
+               const EventOwner* tailTarget, int layer, int tlx, int tly, int blx, int bly, int trx, int try_,
+               int brx, int bry);
+  ~BalloonImage() override;
+  BalloonImage(const BalloonImage&) = delete;
+  BalloonImage& operator=(const BalloonImage&) = delete;
+
+  // A plain frame of the system pieces, without tail, at layer 0.
+  static std::shared_ptr<BalloonImage> create(int tlx, int tly, int blx, int bly, int trx, int try_, int brx,
+                                              int bry);
+
+  void draw() override;
+  double getDepth() const override { return 1.0; }
+  int getLayer() const override { return layer; }
+  bool isScreenSpace() const override { return true; }
+  void show() override;
+  void hide() override;
+
+  // The four corners at once.
+  void setCorners(Corner tl, Corner bl, Corner tr, Corner br) {
+    topLeft = tl;
+    bottomLeft = bl;
+    topRight = tr;
+    bottomRight = br;
+  }
+  bool hasPieces() const { return !pieces.empty(); }
+
+  // The colour of the tail's outline when the tail-colour picture is
+  // missing: the balloons' dark ink.
+  static constexpr int kDefaultTailRed = 64, kDefaultTailGreen = 48, kDefaultTailBlue = 40;
+
+  std::vector<ImageData*> pieces;
+  const EventOwner* tailTarget = nullptr;
+  int cornerHandle = -1;
+  int edgeHandle = -1;
+  int centreHandle = -1;
+  int layer;
+  int alpha = 255;
+  int blendMode = 1;
+  int cornerSize = 0;
+  Corner topLeft, bottomLeft, topRight, bottomRight;
+  Corner tailTip;
+  unsigned tailColour = 0;
+};
+
+// Stand-ins of the system-message and choice balloons: they keep their text,
+// place and choices, and open and close in one step each, until their
+// pictures and input come.
+class QuickBalloon : public Balloon {
+ public:
+  QuickBalloon() { state = kOpening; }
+
+  void draw() override {}
+  int updateState() override;
+  int close() override;
+  void layout() override {}
+  void sizeForStep(int) override {}
+  void closeStep(int) override {}
+};
+
+class SystemBalloon : public QuickBalloon {
+ public:
+  SystemBalloon();
+
+  void setText(const std::string& text, bool option1, bool option2);
+  const std::string& getText() const { return message; }
+
+ private:
+  std::string message;
+};
+
+class SelectBalloon : public QuickBalloon {
  public:
   static constexpr int kNoChoice = 9999;
   static constexpr int kCancelled = 9998;
 
   SelectBalloon(int x, int y, std::vector<std::string> choices);
 
-  void draw() override {}
-  double getDepth() const override { return 1.0; }
-  int getLayer() const override { return 950; }
-  bool isScreenSpace() const override { return true; }
-
   int getResult() const { return result; }
   int getCursorIndex() const { return cursorIndex; }
   const std::vector<std::string>& getChoices() const { return choices; }
 
-  int x;
-  int y;
   int result = kNoChoice;
   int cursorIndex = -1;
 

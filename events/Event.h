@@ -1,49 +1,102 @@
-// One running event script. For now what its owners and the map objects use:
-// the owner, the script name and cluster, the per-step update (which runs
-// nothing until the script host exists), restarting and the table of effects
-// the script made.
+// One running event script: "event/" + name + ".lua" in its own Lua
+// interpreter. cause() is asked every step until it answers 1; then load()
+// runs once in a scratch interpreter and the body, result, runs as a
+// coroutine that is resumed step after step while none of the commands it
+// queued blocks. Script functions find their event through the interpreter's
+// registry (a weak reference, set by registerLuaStates).
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
-class EffectImage;
-class EventOwner;
+#include "actors/Thing.h"
 
-class Event {
+struct lua_State;
+class EffectImage;
+class Enemy;
+class EquipItem;
+class EventContent;
+class EventOwner;
+class LuaState;
+class Mover;
+class TextContent;
+
+class Event : public Thing, public std::enable_shared_from_this<Event> {
  public:
   // The cluster index of an event without a script.
   static constexpr int kNoCluster = -2222;
+  // What a script function writes when its interpreter has no live event.
+  static constexpr const char* kMissLine = "該当するEventは存在しません。";
 
-  // An event without a script (built-in events such as a treasure box's).
-  Event() = default;
-  // Runs "event/" + scriptName + ".lua" for the owner.
-  Event(std::weak_ptr<EventOwner> owner, std::string scriptName, int clusterIndex)
-      : owner(std::move(owner)), scriptName(std::move(scriptName)), clusterIndex(clusterIndex) {}
-  virtual ~Event() = default;
+  // An event without a script (a treasure box's): it never runs a script.
+  Event();
+  // Runs the script's top level; the creator then owns the event through a
+  // shared pointer and calls registerLuaStates before the first update.
+  Event(std::weak_ptr<EventOwner> owner, std::string name, int clusterIndex);
+  ~Event() override;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
+  int getThingType() const override { return MAP_OBJECT; }
+  Coordinates getPos() const override { return Coordinates(0, 0); }
   virtual int getClusterIndex() const { return clusterIndex; }
-  virtual void update() {}
-  // One step of the script without asking cause() (an item's use): its
-  // load() pass the first time, then one resumption; the integer the script
-  // left, 0 until the script host exists.
-  virtual int resume() { return 0; }
-  // Re-arms a finished event.
-  virtual void restart() { ++restarts; }
-  // Enters the event's script states into the registry the script functions
-  // find their event through.
-  void registerLuaStates() { registered = true; }
+  // Live enemies of the cluster on the current map; 0 without any.
+  virtual int getClusterSize() const;
 
-  const std::string& getScriptName() const { return scriptName; }
+  // Lets the script functions find this event from its interpreter.
+  void registerLuaStates(const std::shared_ptr<Event>& self);
+  // One step (nothing while the game menu is open).
+  virtual void update();
+  // The script's cause(): 1 means start.
+  int cause();
+  // Runs the body one step; the number it left (0 when none). A positive
+  // number re-arms the event.
+  virtual int resume();
+  // Back to waiting for cause(), with the body from its start.
+  void restart();
+
+  // Queues a command; unless noWait the body waits for it.
+  void queue(const std::shared_ptr<EventContent>& command, bool noWait);
+
+  // The event whose interpreter (or coroutine) L is, while it lives; else
+  // null after writing kMissLine (unless missLine is false).
+  static std::shared_ptr<Event> find(lua_State* L, bool missLine = true);
+
+  const std::string& getScriptName() const { return name; }
+  lua_State* getMainState() const { return mainState; }
+  lua_State* getThread() const { return thread; }
+  bool isStarted() const { return started; }
+  bool isLoaded() const { return loaded; }
 
   std::weak_ptr<EventOwner> owner;
-  // Effects made by the script (emptied by its deleteAllEffects).
-  std::list<std::weak_ptr<EffectImage>> effects;
-  int restarts = 0;
-  bool registered = false;
+  std::list<std::shared_ptr<EventContent>> contents;
+  std::map<int, std::weak_ptr<EventContent>> blocking;
+  std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
+  std::map<int, std::shared_ptr<EffectImage>> effects;
+  std::map<int, std::shared_ptr<EquipItem>> swordBuffer;
+  std::map<int, std::weak_ptr<TextContent>> texts;
+  // The owner under which the script's grounds are filed.
+  std::shared_ptr<Mover> groundOwner;
+  int composeChoice = -1;
 
  private:
-  std::string scriptName;
+  // "GameData/" + the scrambled "event/" + name + ".lua".
+  std::string fileName() const;
+  // A new coroutine on the global result, anchored in the registry.
+  void makeThread();
+  void runLoadPass();
+
+  std::unique_ptr<LuaState> interpreter;
+  lua_State* mainState = nullptr;
+  lua_State* thread = nullptr;
+  // The registry reference that keeps the thread from the collector.
+  int threadRef = -2;
+  std::string name;
   int clusterIndex = kNoCluster;
+  bool started = false;
+  bool loaded = false;
+  // The body returned or failed: it is never resumed again.
+  bool bodyDone = false;
 };

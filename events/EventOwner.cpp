@@ -5,8 +5,10 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Balloon.h"
+#include "core/Strings.h"
 #include "events/Event.h"
+#include "events/TalkBalloon.h"
+#include "map/MapMediator.h"
 #include "actors/Mover.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
@@ -45,7 +47,8 @@ void EventOwner::update() {
   // A script may add or drop events while they step.
   std::map<int, std::shared_ptr<Event>> events = childEvents;
   for (auto& [number, event] : events) event->update();
-  if (talkBalloon) talkBalloon->updateState();
+  // Held: a step may not drop the balloon under itself.
+  if (std::shared_ptr<TalkBalloon> balloon = talkBalloon) balloon->updateState();
   if (eventKeyMark) {
     if (gameMain.stateKind == GameMain::FIELD) {
       const Point<float> p = getScreenPos();
@@ -62,6 +65,7 @@ void EventOwner::update() {
 
 bool EventOwner::testPlayerInTrigger(const Mover& player) {
   if (gameMain.stateKind != GameMain::FIELD) return false;
+  wasInTrigger = playerInTrigger;
   const Coordinates p = player.getPos();
   const bool inside = getTriggerLeft() <= p.x && p.x <= getTriggerRight() && getTriggerBottom() <= p.y &&
                       p.y <= getTriggerTop();
@@ -71,7 +75,32 @@ bool EventOwner::testPlayerInTrigger(const Mover& player) {
 
 int EventOwner::releaseClosedTalkBalloon() {
   if (!talkBalloon) return 1;
-  if (talkBalloon->getState() != Balloon::kClosed) return 0;
+  if (talkBalloon->close() != 1) return 0;
   talkBalloon.reset();
   return 1;
+}
+
+void EventOwner::startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  const int cluster = hub ? hub->getNewSummonerKey() : 1;
+  auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(self), script, cluster);
+  event->registerLuaStates(event);
+  // A replaced event may be the one running this call (a script restarting
+  // itself): whoever steps it holds it until its step is over.
+  childEvents[number] = event;
+}
+
+void EventOwner::startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self) {
+  for (const auto& [number, script] : scripts) startEvent(number, script, self);
+}
+
+void EventOwner::speak(int speed, const std::wstring& text, bool waitForKey) {
+  if (!talkBalloon) talkBalloon = std::make_shared<TalkBalloon>(this);
+  talkBalloon->showText(speed, toWideString(getOwnerName()), text, waitForKey);
+}
+
+std::shared_ptr<UtilityEventOwner> UtilityEventOwner::create() {
+  auto owner = std::make_shared<UtilityEventOwner>();
+  owner->startEvents({{1, "utils/talk"}, {2, "utils/all_time"}, {3, "utils/game_over"}}, owner);
+  return owner;
 }

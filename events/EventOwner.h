@@ -1,7 +1,7 @@
 // The owner of events on a map: every map object and map character. It has a
 // trigger rectangle the map hub tests against the player, answers the portal
-// key and the event key, may show a key mark over itself and steps its child
-// events.
+// key and the event key, may show a key mark over itself, steps its child
+// events and speaks through its talk balloon.
 #pragma once
 
 #include <map>
@@ -10,8 +10,8 @@
 
 #include "core/Coordinates.h"
 
-class Balloon;
 class Event;
+class TalkBalloon;
 class Image;
 class MapObjectData;
 class Mover;
@@ -47,19 +47,45 @@ class EventOwner {
   // Outside FIELD false; else whether the player stands in the rectangle
   // (edges included), remembered for the next update.
   bool testPlayerInTrigger(const Mover& player);
-  // 1 without a talk balloon or when it has closed (then dropped); else 0.
+  // Asks the talk balloon to close: 1 without one or once it has closed
+  // (then dropped); else 0.
   int releaseClosedTalkBalloon();
+  // A child event of "event/" + script + ".lua" under the number (replacing
+  // the one there), in a new enemy cluster of the live map; `self` is the
+  // shared pointer of the object this owner part belongs to.
+  void startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self);
+  void startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self);
+  // Shows the text in the owner's talk balloon (made on first use), under
+  // the owner's name.
+  void speak(int speed, const std::wstring& text, bool waitForKey);
 
   bool active = true;
   bool portalKeyRequest = false;
   bool eventKeyRequest = false;
   bool playerInTrigger = false;
+  bool wasInTrigger = false;
   bool hasEventKey = false;
   std::shared_ptr<Image> eventKeyMark;
   std::map<int, std::shared_ptr<Event>> childEvents;
-  std::shared_ptr<Balloon> talkBalloon;
+  std::shared_ptr<TalkBalloon> talkBalloon;
 
  protected:
   // The "a_key.png" mark as a screen-space picture; empty without its record.
   void makeEventKeyMark();
+};
+
+// The owner of the game-wide events ("utils/talk", "utils/all_time",
+// "utils/game_over"): nameless, at the origin, with an empty trigger. The
+// game keeps it across maps and every map steps it, in the field and in the
+// event states.
+class UtilityEventOwner : public EventOwner {
+ public:
+  // A new owner with its three events started.
+  static std::shared_ptr<UtilityEventOwner> create();
+
+  Coordinates getOwnerPos() const override { return Coordinates(0, 0); }
+  int getTriggerLeft() const override { return 0; }
+  int getTriggerRight() const override { return -1; }
+  int getTriggerTop() const override { return -1; }
+  int getTriggerBottom() const override { return 0; }
 };

@@ -11,6 +11,8 @@
 #include "data/qz/QzReader.h"
 #include "events/Balloon.h"
 #include "events/Event.h"
+#include "events/EventOwner.h"
+#include "events/TextContent.h"
 #include "hud/PGauge.h"
 #include "title/HomeMenu.h"
 #include "graphics/Camera.h"
@@ -239,6 +241,8 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
 
+void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(); }
+
 void GameMain::updateMainEvent() {
   if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
 }
@@ -291,6 +295,8 @@ void tearDownGame() {
   gameMain.state.reset();
   gameMain.mapMediator.reset();
   gameMain.mainEvent.reset();
+  gameMain.utilityEventOwner.reset();
+  DreamContent::dreamText().reset();
   gameMain.systemBalloons.clear();
   gameMain.selectBalloons.clear();
   gameMain.mapEntry.reset();

@@ -16,6 +16,7 @@
 #include "graphics/Drawed.h"
 
 class Event;
+class EventOwner;
 class GameSpeedChanger;
 class GameState;
 class GameStateEventMain;
@@ -131,6 +132,9 @@ class GameMain : public Lifecycle {
 
   void setMainEvent(std::weak_ptr<Event> event);
   void updateMainEvent();
+  // A new owner of the game-wide events replaces the old one (a new game or
+  // a load).
+  void createUtilityEventOwner();
 
   void showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
                          bool option2);
@@ -172,6 +176,8 @@ class GameMain : public Lifecycle {
   std::shared_ptr<MapMediator> mapMediator;
   std::shared_ptr<BlackScr> blackScr;
   std::weak_ptr<Event> mainEvent;
+  // Steps the game-wide events on every map.
+  std::shared_ptr<EventOwner> utilityEventOwner;
   std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
   std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
   std::shared_ptr<MapEntryInfo> mapEntry;

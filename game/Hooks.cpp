@@ -24,6 +24,7 @@
 #include "hud/PGauge.h"
 #include "items/ItemPresentation.h"
 #include "map/MapFactory.h"
+#include "menu/StatusTab.h"
 #include "map/MapMediator.h"
 
 namespace {
@@ -104,8 +105,9 @@ void GameMain::installHooks() {
   scene.resetCamera = resetCamera;
   scene.buildPlayer = [](const SaveData::PlayerData& saved, const CharaData* heroine) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-    if (!hub || !heroine) return;
-    hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+    if (hub && heroine) hub->setPlayer(std::make_shared<Player>(saved, *heroine));
+    // The owner of the game-wide events comes after the heroine, with or without her.
+    gameMain.createUtilityEventOwner();
   };
   scene.restoreFriends = [] {
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->restoreFriends();
@@ -133,6 +135,12 @@ void GameMain::installHooks() {
     return createEnemyFromPoint(kind, point);
   };
   scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  // The heroine herself is built with the characters; the owner of the
+  // game-wide events follows her build.
   MapFactory::installRecordHooks();
   installItemPresenter();
+  // Equipment changes hold her hit points and tension to the new maxima.
+  StatusTab::getInstance()->refreshPlayer = [] {
+    if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);
+  };
 }

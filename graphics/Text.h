@@ -55,6 +55,10 @@ class Text : public Drawed<Text> {
   void clear();
   void showAll();
   bool isComplete() const;
+  // Every character is placed (whatever the key wait says).
+  bool isAllShown() const { return complete; }
+  // Built to wait for the player's key once complete.
+  bool waitsForKey() const { return skipOnly; }
 
   void setPosition(int x_, int y_) {
     x = x_;

@@ -337,7 +337,7 @@ bool GameItemPresenter::use(EquipItem& item) {
 
 void GameItemPresenter::prepareUseEvent(ConsumeItem& item) {
   item.useEvent = std::make_shared<Event>(std::weak_ptr<EventOwner>(), "consume/" + item.luaFileName, -1);
-  item.useEvent->registerLuaStates();
+  item.useEvent->registerLuaStates(item.useEvent);
 }
 
 bool GameItemPresenter::use(ConsumeItem& item) {

@@ -18,7 +18,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Balloon.h"
+#include "events/TalkBalloon.h"
 #include "events/EventOwner.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -58,7 +58,8 @@ void refreshHud(const std::shared_ptr<Player>& player) {
 
 // The talk balloon of anything that owns events, stepped.
 void stepBalloonOf(EventOwner* owner) {
-  if (owner && owner->talkBalloon) owner->talkBalloon->updateState();
+  if (!owner) return;
+  if (std::shared_ptr<TalkBalloon> balloon = owner->talkBalloon) balloon->updateState();
 }
 
 }  // namespace
@@ -188,6 +189,9 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
   auto chara = std::make_shared<CharaObject>(record, *data);
   setupCharaImages(chara);
   chara->show();
+  std::map<int, std::string> scripts;
+  for (const auto& [number, event] : record.events) scripts[number] = event.scriptName;
+  chara->startEvents(scripts, chara);
   addChara(chara);
 }
 
@@ -331,6 +335,7 @@ void MapMediator::update() {
   const auto points = enemyPoints;
   for (const auto& point : points) point->update();
   stepEventOwners();
+  stepUtilityEventOwner();
   stepCharas(true);
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
@@ -380,8 +385,10 @@ void MapMediator::stepEventOwners() {
   const auto objects = mapObjects;
   for (const auto& object : objects) object->update();
   const auto charas = mapCharas;
+  // A map character's `update` is its picture's (it overrides both bases'
+  // update at once), so its owner step is called by its base's name.
   for (const auto& [name, chara] : charas)
-    if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->update();
+    if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->EventOwner::update();
 }
 
 void MapMediator::updateCharas(bool fieldMode) {
@@ -420,8 +427,14 @@ void MapMediator::updateTalkBalloons() {
   for (const auto& [name, companion] : companions) stepBalloonOf(dynamic_cast<EventOwner*>(companion.get()));
 }
 
+void MapMediator::stepUtilityEventOwner() {
+  // Held: its events may replace it.
+  if (std::shared_ptr<EventOwner> owner = gameMain.utilityEventOwner) owner->update();
+}
+
 void MapMediator::updateEventMode() {
   journal.push_back("updateEventMode");
+  stepUtilityEventOwner();
   updateTalkBalloons();
   stepCharas(false);
   if (std::shared_ptr<Player> p = player) {

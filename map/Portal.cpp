@@ -55,12 +55,7 @@ Portal::~Portal() {
 
 void Portal::startPortalEvent() {
   if (scriptPath.empty()) return;
-  int cluster = 1;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && !hub->getAliveEnemyCounts().empty())
-    cluster = hub->getAliveEnemyCounts().rbegin()->first + 1;
-  auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(std::static_pointer_cast<EventOwner>(shared_from_this())), identifier, cluster);
-  event->registerLuaStates();
-  childEvents[kEventNumber] = event;
+  startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()));
 }
 
 bool Portal::canEnter() {

@@ -4,6 +4,19 @@
 #include "data/TabState.h"
 #include "graphics/Image.h"
 
+int playFlag(const std::string& name) {
+  return SaveDataManager::getPlayingData() ? SaveDataManager::getFlag(name) : -1;
+}
+
+int permanentBonus(const std::string& flag) {
+  const int v = playFlag(flag);
+  return v > 0 ? v : 0;
+}
+
+int timedBonus(const std::string& rate, const std::string& frame) {
+  return playFlag(frame) > 0 ? playFlag(rate) : 0;
+}
+
 namespace {
 
 TabState::Equipment& slots() { return TabState::getInstance()->equipment; }
@@ -19,25 +32,10 @@ double swordAndAccessory(int EquipItem::*stat) {
 // 100 plus the equipment's percent and a timed boost while its frame flag is
 // above 0, as a factor.
 double percentFactor(int EquipItem::*stat, const char* frameFlag, const char* rateFlag) {
-  double s = 100.0 + swordAndAccessory(stat);
-  if (SaveDataManager::getFlag(frameFlag) > 0) s += SaveDataManager::getFlag(rateFlag);
-  return s / 100.0;
+  return (100.0 + swordAndAccessory(stat) + timedBonus(rateFlag, frameFlag)) / 100.0;
 }
 
 }  // namespace
-
-int playFlag(const std::string& name) {
-  return SaveDataManager::getPlayingData() ? SaveDataManager::getFlag(name) : -1;
-}
-
-int permanentBonus(const std::string& flag) {
-  const int v = playFlag(flag);
-  return v > 0 ? v : 0;
-}
-
-int timedBonus(const std::string& rate, const std::string& frame) {
-  return playFlag(frame) > 0 ? playFlag(rate) : 0;
-}
 
 std::weak_ptr<EquipItem> StatusTab::getSword() const { return slots().sword; }
 std::weak_ptr<EquipItem> StatusTab::getStar() const { return slots().star; }
@@ -80,11 +78,8 @@ void StatusTab::unequipAccessory() {
 void StatusTab::clearEquipment() { slots().clearEquipment(); }
 
 double StatusTab::getCriticalRate() const {
-  double s = swordAndAccessory(&EquipItem::CRI);
-  const int up = SaveDataManager::getFlag("UP_CRI");
-  if (up > 0) s += up;
-  if (SaveDataManager::getFlag("add_cri_frame") > 0) s += SaveDataManager::getFlag("add_cri_rate");
-  return s / 100.0;
+  return (swordAndAccessory(&EquipItem::CRI) + permanentBonus("UP_CRI") + timedBonus("add_cri_rate", "add_cri_frame")) /
+         100.0;
 }
 
 double StatusTab::getExpRate() const {

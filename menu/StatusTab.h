@@ -13,8 +13,8 @@
 
 class EquipItem;
 
-// A play flag; -1 when absent or when no play is on (said nowhere: the
-// field asks every frame).
+// A play flag; -1 when absent or when no play is on (quietly: the field asks
+// every frame, also before a play starts).
 int playFlag(const std::string& name);
 // A flag's value when above 0, else 0.
 int permanentBonus(const std::string& flag);

@@ -214,7 +214,7 @@ picture {
   end,
 }
 
--- Music of the two demo maps (short seamless loops) and their sounds.
+-- Music of the demo maps (short seamless loops) and their sounds.
 local pad = {wave = "triangle", attack = 0.3, decay = 0.4, sustain = 0.7, release = 0.5, lowpass = 2000}
 local function with(base, extra)
   local t = {}
@@ -245,6 +245,18 @@ sound {
     {tempo = 120, wave = "triangle", volume = 0.16, attack = 0.005, decay = 0.4, sustain = 0.05,
      release = 0.2, lowpass = 3000,
      notes = "E5 G5 C6 G5 E5:2 r:2 A4 C5 E5 C5 A4:2 r:2 F4 A4 C5 A4 F4:2 r:2 G4 B4 D5 B4 G4:2 r:2"},
+  },
+}
+
+sound {
+  path = "sound/bgm/village.ogg",
+  duration = 8.0,
+  loop = true,
+  quality = 0.3,
+  melodies = {
+    with(pad, {tempo = 60, volume = 0.16, legato = 1.2, notes = "G2+D3+B3:2 E2+B2+G3:2 C3+G3+E4:2 D3+A3+F#4:2"}),
+    {tempo = 120, wave = "triangle", volume = 0.18, attack = 0.01, decay = 0.5, sustain = 0.1, release = 0.3,
+     notes = "D5 r B4 r G4:2 A4:2 B4 r G4 r E4:2 r:2 C5 E5 D5 C5 B4:2 r:2 A4 r F#4 r D4:2 r:2"},
   },
 }
 

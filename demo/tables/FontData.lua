@@ -21,6 +21,12 @@ return {
   -- The map name at the top right of the field.
   MAP_NAME = font("MAP_NAME", 18, 3, 255, 255, 255, { spacex = 19, spacey = 20, maxCols = 30, maxRows = 1 }),
   TALK = font("TALK", 22, 3, 40, 40, 40, { spacex = 24, spacey = 30, maxCols = 24, maxRows = 3 }),
+  -- Talk balloons: up to 20 characters on up to 4 lines.
+  TALK_BAL = font("TALK_BAL", 20, 2, 74, 74, 90, { spacex = 21, spacey = 28, maxCols = 20, maxRows = 4 }),
+  -- The dream text in the middle of the screen, centred.
+  DREAM = font("DREAM", 26, 3, 255, 255, 255, { spacex = 27, spacey = 36, maxCols = 30, maxRows = 4, alignment = 1 }),
+  -- Captions of cut-scenes.
+  CAPTION = font("CAPTION", 24, 3, 255, 250, 235, { spacex = 25, spacey = 32, maxCols = 30, maxRows = 2 }),
   -- The message log: five lines of up to 24 characters at the lower left.
   LOG = font("LOG", 16, 2, 255, 255, 255, { spacex = 17, spacey = 22, maxCols = 24, maxRows = 2 }),
 }

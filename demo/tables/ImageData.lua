@@ -188,5 +188,10 @@ return {
   },
   ["image/UI/balloon/"] = {
     ["a_key.png"] = sheet("image/UI/balloon/", "a_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920 }),
+    -- The talk balloon's nine-slice pieces and the colour of its tail.
+    ["talk_kado.png"] = sheet("image/UI/balloon/", "talk_kado.png", 1, 1, 1, 16, 16, 1),
+    ["talk_hen.png"] = sheet("image/UI/balloon/", "talk_hen.png", 1, 1, 1, 16, 16, 1),
+    ["talk_naka.png"] = sheet("image/UI/balloon/", "talk_naka.png", 1, 1, 1, 16, 16, 1),
+    ["talk_frame.png"] = sheet("image/UI/balloon/", "talk_frame.png", 1, 1, 1, 4, 4, 1),
   },
 }

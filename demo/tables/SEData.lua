@@ -15,4 +15,8 @@ return {
   life_quarter = se("life_quarter.ogg"),
   slash = se("slash.ogg", 0.8),
   burst = se("burst.ogg"),
+  talk = se("talk.ogg", 0.6),
+  talk_end = se("talk_end.ogg"),
+  a_key = se("a_key.ogg"),
+  bell = se("bell.ogg"),
 }

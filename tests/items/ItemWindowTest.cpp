@@ -156,7 +156,7 @@ TEST_F(ItemWindowTest, AConsumableIsUsedUpOnlyWhenItsScriptAnswersOne) {
   ASSERT_TRUE(flute.useEvent);
   EXPECT_EQ(flute.useEvent->getScriptName(), "consume/fue");
   EXPECT_EQ(flute.useEvent->getClusterIndex(), -1);
-  EXPECT_TRUE(flute.useEvent->registered);
+  EXPECT_EQ(Event::find(flute.useEvent->getMainState(), false), flute.useEvent);
   for (int answer : {0, 1, 2}) {
     auto event = std::make_shared<ScriptedUse>(answer);
     flute.useEvent = event;

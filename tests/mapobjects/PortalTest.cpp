@@ -74,7 +74,7 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   EXPECT_EQ(event->getScriptName(), "portal/gate");
   EXPECT_EQ(event->getClusterIndex(), gameMain.mapMediator->getNewSummonerKey());
   EXPECT_EQ(event->getClusterIndex(), 1);
-  EXPECT_TRUE(event->registered);
+  EXPECT_EQ(Event::find(event->getMainState(), false), event);
 }
 
 TEST_F(PortalTest, MissingOrBrokenCanEnterClosesThePortal) {

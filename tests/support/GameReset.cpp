@@ -13,6 +13,7 @@
 #include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "data/records/RecordBasics.h"
+#include "events/TextContent.h"
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
@@ -34,6 +35,7 @@ void resetGameState() {
   // pictures and sounds go back to the services reset below.
   gameMain = GameMain();
   Lifecycle::install(&gameMain);
+  DreamContent::dreamText().reset();
 
   SoundControler::resetInstance();
   Logger::resetInstance();

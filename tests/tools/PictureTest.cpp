@@ -148,3 +148,18 @@ TEST_F(PictureTest, SameRecipeGivesSameBytes) {
   ASSERT_EQ(run(), "");
   EXPECT_EQ(readBytes(out("r.png")), first);
 }
+
+// Recipes are UTF-8; the game spells its file names in CP932 (the narrow
+// literals here are CP932 too), and a name CP932 cannot hold is refused.
+TEST_F(PictureTest, NamesAreWrittenInTheGamesSpelling) {
+  const std::string utf8Name = reinterpret_cast<const char*>(u8"image/木の枝.png");
+  recipe("a.lua", "picture { path = \"" + utf8Name + "\", size = {1, 1}, draw = function(c) c:clear(\"#ffffff\") end }");
+  ASSERT_EQ(run(), "");
+  EXPECT_TRUE(std::filesystem::exists(out("image/木の枝.png")));
+  EXPECT_FALSE(std::filesystem::exists(out(utf8Name)));
+
+  SetUp();
+  recipe("b.lua", std::string("picture { path = \"") + reinterpret_cast<const char*>(u8"image/\U0001F600.png") +
+                      "\", size = {1, 1}, draw = function(c) end }");
+  EXPECT_NE(run().find("cannot hold"), std::string::npos);
+}

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/Encoding.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/FontRename.h"
 #include "tools/assetgen/ImageWriter.h"
@@ -430,6 +431,9 @@ std::string checkPath(const std::string& path) {
     if (slash == std::string::npos) break;
     from = slash + 1;
   }
+  // The game names its files in CP932, as its data files spell them.
+  if (platform::cp932ToUtf8(platform::utf8ToCp932(path)) != path)
+    return "the path \"" + path + "\" has characters a CP932 file name cannot hold";
   return {};
 }
 
@@ -770,7 +774,8 @@ std::vector<std::string> RecipeBook::outputs() const {
 
 bool RecipeBook::generate(const std::string& root, std::string& error) {
   for (const auto& e : entries_) {
-    fs::path target = fs::path(root) / e->path;
+    // Recipes are UTF-8; the game looks its files up by their CP932 names.
+    fs::path target = fs::path(root) / platform::utf8ToCp932(e->path);
     fs::path part = target;
     part += ".part";
     std::string failure;

@@ -5,6 +5,12 @@ local heading = nil
 local rest = 0
 local tap = 0  -- the lunge: Z tapped with no arrow held (2 press, 1 release)
 
+-- Enemies run load() once when they appear; without one the standard
+-- library's load would be called.
+function load()
+  loadSE("splash")
+end
+
 function mizugumoAI(id)
   heading = heading or R_CUR
   if rest > 0 then rest = rest - 1 end

@@ -45,10 +45,11 @@ return {
         position = { x = 2600, y = 60 }, rot = 0.0, isTurn = false, isMixedImage = true,
         scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
-    [0.4] = {
-      { directory = "image/B/", distance = 0.4, fileName = "lake.png", layer = -100,
-        position = { x = 0, y = 900 }, rot = 0.0, isTurn = false, isMixedImage = false,
-        scriptName = "", xExtendRate = 1.5, yExtendRate = 1.25 },
+    -- The lake and the far shore behind the village.
+    [3.0] = {
+      { directory = "image/B/", distance = 3.0, fileName = "lake.png", layer = -100,
+        position = { x = 1600, y = 100 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
   },
   bgmName = "village",
@@ -68,7 +69,8 @@ return {
   m_EnemyName = { ["カエル"] = "カエル", ["ミズグモ"] = "ミズグモ" },
   l_CharaObjectData = {
     {
-      position = { x = 900, y = 200 }, objectKind = 0, events = { [0] = { scriptName = "sonchou_talk" } },
+      position = { x = 900, y = 260 }, objectKind = 0,
+      events = { [0] = { scriptName = "sonchou_talk" }, [1] = { scriptName = "sonchou_mutter" } },
       hasEventKey = 1, charaName = "村長", isLeft = 1,
     },
   },

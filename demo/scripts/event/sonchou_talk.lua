@@ -1,0 +1,54 @@
+-- The village head greets a visitor the first time she comes to the lake
+-- side and shows her the shrine across the water.
+function cause()
+  if getFlag("sonchou_talked") < 1 then
+    return 1
+  end
+  return 0
+end
+
+function load()
+  loadGlue(1, "bell")
+  loadGlue(1, "a_key")
+end
+
+function result()
+  changeGameState(EVENT_MAIN)
+  C_cameraMove(40, 900, 360)
+  coroutine.yield()
+  C_mainSpeech("村長", "おや、旅の方かね。\nみずうみの村へようこそ。")
+  coroutine.yield()
+  C_mainSpeech("村長", "この村は、湖の歌に\n守られておるのじゃ。")
+  coroutine.yield()
+  C_closeTalkBalloon("村長")
+  coroutine.yield()
+
+  -- The shrine across the lake.
+  C_black(30)
+  coroutine.yield()
+  C_cameraMove(1, 1800, 420)
+  C_zoom(1, 1.25)
+  coroutine.yield()
+  C_unblack(30)
+  coroutine.yield()
+  C_playSE("bell", 0)
+  C_text(1, "CAPTION", 540, 600, 2000, 0, "湖のほこら")
+  coroutine.yield()
+  C_zoom(90, 1.0, 0)
+  C_wait(90)
+  coroutine.yield()
+  deleteText(1)
+  C_black(20)
+  coroutine.yield()
+  C_cameraMove(1, 900, 360)
+  coroutine.yield()
+  C_unblack(20)
+  coroutine.yield()
+
+  C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。")
+  coroutine.yield()
+  C_closeTalkBalloon("村長")
+  coroutine.yield()
+  setFlag("sonchou_talked", 1)
+  changeGameState(FIELD)
+end

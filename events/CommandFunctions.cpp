@@ -1,0 +1,133 @@
+// Event script functions: the timed commands (waits, fades, camera, zoom,
+// sounds, effects, enemies) and the hand-overs to other screens.
+#include "events/EventScript.h"
+
+#include "actors/Enemy.h"
+#include "events/Event.h"
+#include "events/EventContent.h"
+
+namespace {
+
+int C_wait(lua_State* L);
+int C_black(lua_State* L);
+int C_unblack(lua_State* L);
+int C_cameraMove(lua_State* L);
+int C_zoom(lua_State* L);
+int C_playSE(lua_State* L);
+int C_fadeoutBGM(lua_State* L);
+int C_changeBGMVolume(lua_State* L);
+int C_waitEffect(lua_State* L);
+int C_fadeoutEnemy(lua_State* L);
+int C_motion(lua_State* L);
+int C_inputKey(lua_State* L);
+int C_shop(lua_State* L);
+int C_compose(lua_State* L);
+
+constexpr LuaFunction kFunctions[] = {
+    {"C_wait", C_wait},
+    {"C_black", C_black},
+    {"C_unblack", C_unblack},
+    {"C_cameraMove", C_cameraMove},
+    {"C_zoom", C_zoom},
+    {"C_playSE", C_playSE},
+    {"C_fadeoutBGM", C_fadeoutBGM},
+    {"C_changeBGMVolume", C_changeBGMVolume},
+    {"C_waitEffect", C_waitEffect},
+    {"C_fadeoutEnemy", C_fadeoutEnemy},
+    {"C_motion", C_motion},
+    {"C_inputKey", C_inputKey},
+    {"C_shop", C_shop},
+    {"C_compose", C_compose},
+};
+
+}  // namespace
+
+constinit const ScriptModule eventCommandFunctions{"commands", kFunctions};
+
+namespace {
+
+using eventscript::noWaitForm;
+
+constexpr int kDefaultBlackLayer = 10000;
+
+// Queues the command on the calling event; nothing without one.
+template <class Command, class... Args>
+int queue(lua_State* L, bool noWait, Args&&... args) {
+  if (std::shared_ptr<Event> event = Event::find(L))
+    event->queue(std::make_shared<Command>(std::forward<Args>(args)...), noWait);
+  return answerNothing(L);
+}
+
+// C_wait(frames): always waits.
+int C_wait(lua_State* L) { return queue<WaitContent>(L, false, argInt(L, 1)); }
+
+// C_black(frames[, layer[, extra]])
+int C_black(lua_State* L) {
+  const int layer = argCount(L) >= 2 ? argInt(L, 2) : kDefaultBlackLayer;
+  return queue<BlackContent>(L, argCount(L) == 3, argInt(L, 1), layer);
+}
+
+// C_unblack(frames[, extra])
+int C_unblack(lua_State* L) { return queue<UnblackContent>(L, noWaitForm(L, 1), argInt(L, 1)); }
+
+// C_cameraMove(frames, x, y[, extra])
+int C_cameraMove(lua_State* L) {
+  return queue<CameraMoveContent>(L, noWaitForm(L, 3), argInt(L, 1), argInt(L, 2), argInt(L, 3));
+}
+
+// C_zoom(frames, zoom[, extra]); the zoom is not truncated.
+int C_zoom(lua_State* L) { return queue<ZoomContent>(L, noWaitForm(L, 2), argInt(L, 1), argNumber(L, 2)); }
+
+// C_playSE(name[, extra])
+int C_playSE(lua_State* L) { return queue<PlaySEContent>(L, noWaitForm(L, 1), argString(L, 1)); }
+
+// C_fadeoutBGM([extra])
+int C_fadeoutBGM(lua_State* L) { return queue<FadeOutBGMContent>(L, noWaitForm(L, 0)); }
+
+// C_changeBGMVolume(volume, frames[, extra])
+int C_changeBGMVolume(lua_State* L) {
+  return queue<ChangeBGMVolumeContent>(L, noWaitForm(L, 2), argInt(L, 1), argInt(L, 2));
+}
+
+// C_waitEffect(number): always waits, and only for an effect the event has.
+int C_waitEffect(lua_State* L) {
+  const int number = argInt(L, 1);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  auto it = event->effects.find(number);
+  if (it != event->effects.end() && it->second)
+    event->queue(std::make_shared<WaitEffectContent>(number, it->second), false);
+  return answerNothing(L);
+}
+
+// C_fadeoutEnemy(number[, extra]): only an enemy the event summoned and
+// that still lives.
+int C_fadeoutEnemy(lua_State* L) {
+  const int number = argInt(L, 1);
+  const bool noWait = noWaitForm(L, 1);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  auto it = event->summonedEnemies.find(number);
+  if (it == event->summonedEnemies.end()) return answerNothing(L);
+  if (std::shared_ptr<Enemy> enemy = it->second.lock())
+    event->queue(std::make_shared<FadeOutEnemyContent>(number, enemy), noWait);
+  return answerNothing(L);
+}
+
+// What the game cannot do yet is reported as the script's error, and the
+// script goes on without waiting.
+int unavailable(lua_State* L, const char* function, const char* missing) {
+  if (std::shared_ptr<Event> event = Event::find(L))
+    eventscript::reportScriptError(*event, std::string(function) + "()は使えません（" + missing + "がありません）");
+  return answerNothing(L);
+}
+
+int C_motion(lua_State* L) { return unavailable(L, "C_motion", "キャラのイベントモーション"); }
+
+int C_inputKey(lua_State* L) { return unavailable(L, "C_inputKey", "キャラのスクリプト入力"); }
+
+int C_shop(lua_State* L) { return unavailable(L, "C_shop", "店の画面"); }
+
+int C_compose(lua_State* L) { return unavailable(L, "C_compose", "合成の画面"); }
+
+}  // namespace

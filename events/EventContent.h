@@ -1,0 +1,128 @@
+// The commands an event script queues with its C_ functions: each runs one
+// step per event update and says whether it has finished (1), runs on without
+// blocking the script (2), or goes on as it is (anything else). Here the
+// timed ones: waits, fades, camera moves, zoom, sounds, effects and enemies.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Counter.h"
+
+class EffectImage;
+class Enemy;
+
+class EventContent : public Counter<EventContent> {
+ public:
+  virtual ~EventContent() = default;
+  virtual int update() = 0;
+};
+
+// A command that runs for a number of steps: each step counts first, then
+// acts with the new count, and the step that reaches the count finishes. A
+// count of 0 or less acts once with the final value.
+class CountingContent : public EventContent {
+ public:
+  explicit CountingContent(int frames) : frames(frames) {}
+  int update() final;
+
+  int frames;
+  int count = 0;
+
+ protected:
+  // Acts for progress done / frames (exactly 1 on the last step).
+  virtual void step(int done, int total) = 0;
+};
+
+class WaitContent : public CountingContent {
+ public:
+  using CountingContent::CountingContent;
+
+ protected:
+  void step(int, int) override {}
+};
+
+class BlackContent : public CountingContent {
+ public:
+  BlackContent(int frames, int layer) : CountingContent(frames), layer(layer) {}
+  int layer;
+
+ protected:
+  void step(int done, int total) override;
+};
+
+class UnblackContent : public CountingContent {
+ public:
+  using CountingContent::CountingContent;
+
+ protected:
+  void step(int done, int total) override;
+};
+
+// The camera stops following the player and slides to the target.
+class CameraMoveContent : public CountingContent {
+ public:
+  CameraMoveContent(int frames, int targetX, int targetY);
+  double startX, startY;
+  int targetX, targetY;
+
+ protected:
+  void step(int done, int total) override;
+};
+
+class ZoomContent : public CountingContent {
+ public:
+  ZoomContent(int frames, double target);
+  double start;
+  double target;
+
+ protected:
+  void step(int done, int total) override;
+};
+
+// The music's volume moves to the target (0 to 255).
+class ChangeBGMVolumeContent : public CountingContent {
+ public:
+  ChangeBGMVolumeContent(int target, int frames);
+  int target;
+  int start;
+
+ protected:
+  void step(int done, int total) override;
+};
+
+// Plays an effect sound and lasts as long as it sounds.
+class PlaySEContent : public EventContent {
+ public:
+  explicit PlaySEContent(std::string name);
+  int update() override;
+
+  std::string name;
+  int handle = -1;
+};
+
+// Fades the music out and lasts until the fade is over.
+class FadeOutBGMContent : public EventContent {
+ public:
+  FadeOutBGMContent();
+  int update() override;
+};
+
+class WaitEffectContent : public EventContent {
+ public:
+  WaitEffectContent(int number, std::weak_ptr<EffectImage> effect) : number(number), effect(std::move(effect)) {}
+  int update() override;
+
+  int number;
+  std::weak_ptr<EffectImage> effect;
+};
+
+// The enemy dies away (on the ground or in the air); lasts until it is gone.
+class FadeOutEnemyContent : public EventContent {
+ public:
+  FadeOutEnemyContent(int number, const std::shared_ptr<Enemy>& enemy);
+  int update() override;
+
+  int number;
+  std::weak_ptr<Enemy> enemy;
+};

@@ -1,0 +1,38 @@
+#include "events/EventScript.h"
+
+#include "core/Strings.h"
+#include "data/FlagFunctions.h"
+#include "events/Event.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr const ScriptModule* kEventScriptModules[] = {
+    &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions,
+    &eventLoadFunctions, &flagFunctions,         &eventConstants,
+};
+
+constexpr const ScriptModule* kEventLoadModules[] = {&eventLoadFunctions};
+
+}  // namespace
+
+constinit const ScriptModuleList eventScriptModules{kEventScriptModules};
+constinit const ScriptModuleList eventLoadModules{kEventLoadModules};
+
+namespace eventscript {
+
+bool noWaitForm(lua_State* L, int normalArgs) { return argCount(L) == normalArgs + 1; }
+
+std::wstring screenText(lua_State* L, int index, const char* function) {
+  if (!lua_isstring(L, index)) {
+    logLine(std::string(function) + "()の" + std::to_string(index) + "番目の引数が文字列ではありません。");
+    return L"";
+  }
+  return toWideString(argString(L, index));
+}
+
+void reportScriptError(const Event& event, const std::string& message) {
+  logLine("[イベントスクリプトエラー @ " + event.getScriptName() + "] " + message);
+}
+
+}  // namespace eventscript

@@ -1,0 +1,42 @@
+// What event scripts see: the modules of the event host, one file per group
+// of functions, and the helpers their functions share.
+//
+// A C_ function queues a command on its event and, unless called with exactly
+// one argument more than its own (the no-wait form), the script's body waits
+// for it. No host function yields: the script yields itself after queuing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ScriptModule.h"
+
+class Event;
+class EventContent;
+
+// Screen texts, the dream text and talk balloons.
+extern const ScriptModule eventTalkFunctions;
+// Waits, fades, camera moves and zoom, sounds, effects, enemies, motions,
+// scripted keys, the shop and composing.
+extern const ScriptModule eventCommandFunctions;
+// The game state.
+extern const ScriptModule eventStateFunctions;
+// Preloading (the only function of the load() pass).
+extern const ScriptModule eventLoadFunctions;
+// The numbers the scripts pass the functions.
+extern const ScriptModule eventConstants;
+
+// Everything an event script's cause() and body see.
+extern const ScriptModuleList eventScriptModules;
+// What its load() sees.
+extern const ScriptModuleList eventLoadModules;
+
+namespace eventscript {
+// The argument count of the no-wait form of a function of `normalArgs`.
+bool noWaitForm(lua_State* L, int normalArgs);
+// A text argument for the screen: a missing or non-text argument reads as
+// "" with one diagnostic line naming the function.
+std::wstring screenText(lua_State* L, int index, const char* function);
+// "[イベントスクリプトエラー @ " + event name + "] " + message.
+void reportScriptError(const Event& event, const std::string& message);
+}  // namespace eventscript

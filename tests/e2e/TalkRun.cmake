@@ -1,0 +1,40 @@
+# The village head's conversation on a copy of the demo root: the event's
+# script enters the main event state, waits on the confirm key in a talk
+# balloon, runs its cut-scene and leaves for the field; no event script
+# fails. Screenshots of the balloons are written.
+if(NOT EXISTS ${ROOT}/GameData)
+  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
+endif()
+
+function(run frames expected_state shots)
+  file(REMOVE_RECURSE ${WORK}/root)
+  file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
+  file(MAKE_DIRECTORY ${WORK}/root/SaveData)
+  set(shot_args)
+  foreach(shot ${shots})
+    list(APPEND shot_args --shot ${shot}:${WORK}/talk_${shot}.png)
+  endforeach()
+  execute_process(COMMAND ${AUTOPLAY} --root . --frames ${frames} --input ${INPUT} ${shot_args}
+    WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "autoplay: ${frames} frames, state ${expected_state}")
+    message(FATAL_ERROR "after ${frames} frames the state is not ${expected_state}:\n${out}\n${err}")
+  endif()
+  if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "load\\(\\)がありません"
+     OR out MATCHES "該当するEvent")
+    message(FATAL_ERROR "an event script failed:\n${out}")
+  endif()
+  foreach(shot ${shots})
+    if(NOT EXISTS ${WORK}/talk_${shot}.png)
+      message(FATAL_ERROR "no screenshot talk_${shot}.png:\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+# Waiting on the confirm key of his first line.
+run(915 EVENT_MAIN "900")
+# The whole conversation, then his humming in the field.
+run(1700 FIELD "1060;1110;1640")

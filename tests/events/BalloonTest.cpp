@@ -1,0 +1,168 @@
+// Balloons: layers by serial, the opening and closing steps, the confirm
+// input, the talk balloon's geometry and its frame.
+#include "EventsFixture.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "events/TalkBalloon.h"
+#include "game/GameState.h"
+#include "graphics/Camera.h"
+#include "graphics/Text.h"
+
+namespace {
+
+constexpr int kEnter = 28;
+constexpr int kZ = 44;
+
+}  // namespace
+
+class BalloonTest : public EventTest {
+ protected:
+  void SetUp() override {
+    EventTest::SetUp();
+    Camera::getInstance()->setPosition(0, 0);
+    // Screen point of the speaker: (40, 280); "ABCDE" is 100 x 20 pixels.
+    owner->pos = Coordinates(-600, 0);
+    owner->name = "Mu_ra";
+  }
+
+  std::shared_ptr<TalkBalloon> open(int speed, bool waitForKey) {
+    owner->speak(speed, L"ABCDE", waitForKey);
+    return owner->talkBalloon;
+  }
+
+  void enterEventState() {
+    gameMain.stateKind = GameMain::EVENT_MAIN;
+    gameMain.state = gameMain.getEventMainState();
+  }
+};
+
+TEST_F(BalloonTest, LayersCountBalloonsOfEveryKind) {
+  while (Balloon::serial() % 10 != 9) SystemBalloon();
+  EXPECT_EQ(TalkBalloon(nullptr).layer, 930);
+  EXPECT_EQ(TalkBalloon(nullptr).layer, 931);
+  SelectBalloon(0, 0, {});
+  EXPECT_EQ(TalkBalloon(nullptr).layer, 933);
+}
+
+TEST_F(BalloonTest, OpensInSevenStepsFromThePointOfItsAnchorKeptOnTheScreen) {
+  auto b = open(0, true);
+  EXPECT_EQ(b->getState(), Balloon::kOpening);
+  EXPECT_TRUE(b->isRegistered());
+  b->updateState();
+  // Step 0: the box is the anchor, pushed right so that the full box fits.
+  EXPECT_EQ(b->frame->topLeft.x, 60);
+  EXPECT_EQ(b->frame->topLeft.y, 280);
+  EXPECT_EQ(b->frame->bottomRight.x, 60);
+  EXPECT_EQ(b->frame->alpha, 0);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(b->updateState(), 0);
+  EXPECT_EQ(b->frame->topLeft.x, 0);
+  EXPECT_EQ(b->frame->topRight.x, 120);
+  EXPECT_EQ(b->frame->topLeft.y, 280 - 20 - 50);
+  EXPECT_EQ(b->frame->bottomLeft.y, 280 - 30);
+  EXPECT_EQ(b->frame->alpha, 255);
+  EXPECT_EQ(b->getState(), Balloon::kOpening);
+  b->updateState();
+  EXPECT_EQ(b->getState(), Balloon::kShown);
+  EXPECT_TRUE(b->textShown);
+  // Shown: the wider box still starts at the left edge, the tail points at
+  // the speaker, the name plate has no "_".
+  b->updateState();
+  EXPECT_EQ(b->frame->topLeft.x, 0);
+  EXPECT_EQ(b->frame->topRight.x, 140);
+  EXPECT_EQ(b->frame->topLeft.y, 280 - 20 - 60);
+  EXPECT_EQ(b->frame->tailTip.x, 40);
+  EXPECT_EQ(b->frame->tailTip.y, 280);
+  ASSERT_EQ(b->nameText->getLines().size(), 1u);
+  EXPECT_EQ(b->nameText->getLines()[0], L"Mura");
+  EXPECT_EQ(b->nameFrame->topRight.x, 0 + 80 + 10);
+  EXPECT_EQ(b->text->getX(), 20);
+  EXPECT_EQ(b->mark->screenX, 140 - 15);
+}
+
+TEST_F(BalloonTest, WithoutKeepOnScreenTheBoxCentresOnTheSpeaker) {
+  auto b = open(0, false);
+  for (int i = 0; i < 8; ++i) b->updateState();
+  EXPECT_EQ(b->frame->topLeft.x, 40 - 50 - 20);
+  EXPECT_EQ(b->frame->topRight.x, 40 + 50 + 20);
+}
+
+TEST_F(BalloonTest, ConfirmShowsTheRestFirstAndFinishesOnlyInAnEventState) {
+  auto b = open(1, true);
+  for (int i = 0; i < 7; ++i) b->updateState();
+  b->text->update();
+  EXPECT_FALSE(b->text->isAllShown());
+  tapKey(kEnter);
+  EXPECT_EQ(b->updateState(), 0);
+  EXPECT_TRUE(b->text->isAllShown());
+  releaseKeys();
+  // In the field nothing finishes a balloon that waits for the key.
+  tapKey(kZ);
+  EXPECT_EQ(b->updateState(), 0);
+  EXPECT_FALSE(b->markShown);
+  releaseKeys();
+  enterEventState();
+  EXPECT_EQ(b->updateState(), 0);
+  EXPECT_TRUE(b->markShown);
+  tapKey(kZ);
+  EXPECT_EQ(b->updateState(), 1);
+}
+
+TEST_F(BalloonTest, ATextWithoutTheKeyWaitFinishesOnceComplete) {
+  auto b = open(0, false);
+  for (int i = 0; i < 7; ++i) b->updateState();
+  EXPECT_EQ(b->updateState(), 0);
+  b->text->update();
+  EXPECT_EQ(b->updateState(), 1);
+}
+
+TEST_F(BalloonTest, ClosesInSixStepsFromFullSizeAndIsThenDropped) {
+  auto b = open(0, true);
+  for (int i = 0; i < 8; ++i) b->updateState();
+  EXPECT_EQ(owner->releaseClosedTalkBalloon(), 0);
+  EXPECT_EQ(b->getState(), Balloon::kClosing);
+  EXPECT_FALSE(b->textShown);
+  EXPECT_EQ(b->updateState(), 0);
+  EXPECT_EQ(b->frame->topLeft.x, 0);
+  EXPECT_EQ(b->frame->alpha, 255);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(b->updateState(), 0);
+  EXPECT_EQ(b->updateState(), 1);
+  EXPECT_TRUE(b->isClosed());
+  EXPECT_EQ(b->updateState(), 1);
+  EXPECT_EQ(b->close(), 1);
+  EXPECT_EQ(owner->releaseClosedTalkBalloon(), 1);
+  EXPECT_FALSE(owner->talkBalloon);
+}
+
+TEST_F(BalloonTest, ANewTextWhileShownReplacesTheMessageAtOnce) {
+  auto b = open(0, true);
+  for (int i = 0; i < 8; ++i) b->updateState();
+  owner->speak(2, L"XY", true);
+  EXPECT_EQ(owner->talkBalloon, b);
+  EXPECT_EQ(b->getState(), Balloon::kShown);
+  EXPECT_EQ(b->text->getRevealInterval(), 2);
+  EXPECT_EQ(b->text->getLines()[0], L"XY");
+  EXPECT_TRUE(b->text->getPlaced().empty());
+}
+
+TEST_F(BalloonTest, TheTailColourComesFromItsPictureWhichIsFreed) {
+  auto b = open(0, true);
+  const auto loads = rec->callsNamed("loadMemoryPicture");
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].args[0], "image/UI/balloon/talk_frame.png");
+  EXPECT_EQ(rec->count("deletePicture"), 1);
+  EXPECT_EQ(b->frame->tailColour, platform::color(0, 0, 0));
+
+  SolidDataFacade::getInstance()->tables().imageData["image/UI/balloon/"].erase("talk_frame.png");
+  TalkBalloon other(owner.get());
+  EXPECT_EQ(other.frame->tailColour,
+            platform::color(BalloonImage::kDefaultTailRed, BalloonImage::kDefaultTailGreen,
+                            BalloonImage::kDefaultTailBlue));
+}
+
+TEST_F(BalloonTest, AFrameMissingAPieceDrawsNothing) {
+  BalloonImage frame(nullptr, nullptr, nullptr, nullptr, owner.get(), 0, 0, 0, 0, 10, 10, 0, 10, 10);
+  rec->clearCalls();
+  frame.draw();
+  EXPECT_TRUE(rec->calls().empty());
+  EXPECT_FALSE(frame.hasPieces());
+}

@@ -1,0 +1,187 @@
+// The timed commands and the screen texts: what each step sets, when the
+// script goes on, and the no-wait form.
+#include <lua.hpp>
+
+#include "EventsFixture.h"
+#include "audio/SoundControler.h"
+#include "data/SaveDataManager.h"
+#include "events/EventContent.h"
+#include "events/TextContent.h"
+#include "graphics/Camera.h"
+#include "graphics/Text.h"
+#include "game/GameState.h"
+
+namespace {
+
+int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
+
+}  // namespace
+
+// Runs `body` as the event's result, started at once.
+class CommandTest : public EventTest {
+ protected:
+  std::shared_ptr<Event> run(const std::string& body) {
+    script("cmd", "function cause() return 1 end\nfunction load() end\nfunction result()\n" + body + "\nend\n");
+    return makeEvent("cmd");
+  }
+};
+
+TEST_F(CommandTest, BlackAndUnblackStepTheirAlphas) {
+  auto event = run("C_black(30, 500) coroutine.yield() C_unblack(30)");
+  std::vector<int> black;
+  for (int i = 0; i < 30; ++i) {
+    event->update();
+    black.push_back(gameMain.blackScr->alpha);
+  }
+  EXPECT_EQ(black[0], 8);
+  EXPECT_EQ(black[1], 17);
+  EXPECT_EQ(black[29], 255);
+  EXPECT_EQ(gameMain.blackScr->layer, 500);
+  std::vector<int> unblack;
+  for (int i = 0; i < 30; ++i) {
+    event->update();
+    unblack.push_back(gameMain.blackScr->alpha);
+  }
+  EXPECT_EQ(unblack[0], 246);
+  EXPECT_EQ(unblack[29], 0);
+  EXPECT_TRUE(std::is_sorted(unblack.rbegin(), unblack.rend()));
+}
+
+TEST_F(CommandTest, CameraMoveAndZoomReachTheirTargetsOnTheLastStep) {
+  Camera& camera = *Camera::getInstance();
+  camera.setPosition(100, 50);
+  camera.follow = true;
+  auto event = run("C_cameraMove(4, 300, 250, 0) C_zoom(60, 2.0) coroutine.yield() setFlag('zoomed', 1)");
+  event->update();
+  EXPECT_FALSE(camera.follow);
+  EXPECT_DOUBLE_EQ(camera.x, 150);
+  EXPECT_DOUBLE_EQ(camera.y, 100);
+  for (int i = 1; i < 59; ++i) event->update();
+  EXPECT_LT(camera.zoom, 2.0);
+  EXPECT_DOUBLE_EQ(camera.x, 300);
+  event->update();
+  EXPECT_EQ(camera.zoom, 2.0);
+  EXPECT_FALSE(camera.follow);
+  event->update();
+  EXPECT_EQ(flag("zoomed"), 1);
+}
+
+TEST_F(CommandTest, CountsOfZeroOrLessApplyTheFinalValueAtOnce) {
+  Camera::getInstance()->zoom = 1.0;
+  auto event = run("C_black(0) C_zoom(-5, 3.0) coroutine.yield() setFlag('next', 1)");
+  event->update();
+  EXPECT_EQ(gameMain.blackScr->alpha, 255);
+  EXPECT_EQ(Camera::getInstance()->zoom, 3.0);
+  EXPECT_TRUE(event->contents.empty());
+  event->update();
+  EXPECT_EQ(flag("next"), 1);
+}
+
+TEST_F(CommandTest, MusicVolumeStepsDownToTheTargetAndNeverBelow) {
+  addBGM("song", "song.ogg");
+  SoundControler::getInstance()->playBGM("song", false);
+  auto event = run("C_changeBGMVolume(0, 10)");
+  std::vector<int> volumes;
+  for (int i = 0; i < 10; ++i) {
+    event->update();
+    volumes.push_back(SoundControler::getInstance()->getBGMVolume());
+  }
+  EXPECT_EQ(volumes, (std::vector<int>{229, 204, 178, 153, 127, 102, 76, 51, 25, 0}));
+  EXPECT_TRUE(event->contents.empty());
+}
+
+TEST_F(CommandTest, ASoundThatDoesNotPlayDoesNotBlockAndTheNoWaitFormGoesOn) {
+  auto event = run("C_playSE('nothing') coroutine.yield() setFlag('a', 1) C_unblack(3, 'extra') coroutine.yield()"
+                   " setFlag('b', 1)");
+  event->update();
+  EXPECT_TRUE(event->contents.empty());
+  event->update();
+  EXPECT_EQ(flag("a"), 1);
+  event->update();
+  EXPECT_EQ(flag("b"), 1);
+  // The wait runs on after the body has finished.
+  EXPECT_EQ(event->contents.size(), 1u);
+  event->update();
+  EXPECT_TRUE(event->contents.empty());
+}
+
+TEST_F(CommandTest, ScreenTextsWaitUntilTypedStayAndAreReplacedByNumber) {
+  SaveDataManager::setMessageSpeed(1);
+  auto event = run("C_text(1, 'F', 10, 20, 5, 1, 'AB') coroutine.yield() setFlag('instant', 1)"
+                   " C_text(2, 'F', 10, 60, 5, 0, 'CD') coroutine.yield() setFlag('typed', 1)"
+                   " C_text(1, 'F', 10, 20, 5, 1, 'EF', 0) coroutine.yield() deleteText(2) deleteText(9)");
+  event->update();
+  auto first = std::static_pointer_cast<TextContent>(event->contents.front());
+  EXPECT_EQ(first->drawable->getX(), 10);
+  first->drawable->update();  // the drawer's pass reveals it whole
+  event->update();
+  EXPECT_EQ(flag("instant"), -1);
+  event->update();
+  EXPECT_EQ(flag("instant"), 1);
+  auto second = std::static_pointer_cast<TextContent>(event->contents.back());
+  event->update();
+  EXPECT_EQ(flag("typed"), -1);
+  second->drawable->update();
+  second->drawable->update();
+  second->drawable->update();
+  event->update();
+  event->update();
+  EXPECT_EQ(flag("typed"), 1);
+  // The first text went when its number was used again; the second stays
+  // until it is deleted.
+  EXPECT_EQ(event->texts.size(), 2u);
+  EXPECT_EQ(std::count(event->contents.begin(), event->contents.end(), first), 0);
+  EXPECT_EQ(std::count(event->contents.begin(), event->contents.end(), second), 1);
+  event->update();
+  event->update();
+  EXPECT_EQ(std::count(event->contents.begin(), event->contents.end(), second), 0);
+  EXPECT_EQ(event->texts.count(2), 0u);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(CommandTest, AMissingTextReadsAsEmptyWithOneLine) {
+  auto event = run("C_text(1, 'F', 0, 0, 5, 1)");
+  event->update();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"C_text()の7番目の引数が文字列ではありません。"});
+  ASSERT_EQ(event->contents.size(), 1u);
+  EXPECT_TRUE(std::static_pointer_cast<TextContent>(event->contents.front())->drawable->getLines().empty());
+}
+
+TEST_F(CommandTest, CommandsTheGameCannotRunYetReportAndDoNotBlock) {
+  auto event = run("C_shop('s', 0, {}) setFlag('went', 1)");
+  event->update();
+  EXPECT_EQ(flag("went"), 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"[イベントスクリプトエラー @ cmd] C_shop()は使えません（店の画面がありません）"});
+}
+
+TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
+  SaveDataManager::setMessageSpeed(1);
+  auto event = run("C_dreamSpeech('who', 'ABC', 0) coroutine.yield() setFlag('typed', 1)"
+                   " C_dreamSpeech('who', 'D', 1) coroutine.yield() setFlag('confirmed', 1) C_closeDream()");
+  event->update();
+  std::shared_ptr<FontText> dream = DreamContent::dreamText();
+  ASSERT_TRUE(dream);
+  EXPECT_EQ(dream->getX(), 640);
+  EXPECT_TRUE(dream->isRegistered());
+  for (int i = 0; i < 4; ++i) dream->update();
+  event->update();
+  event->update();
+  EXPECT_EQ(flag("typed"), 1);
+  // The first text made way for the second, which waits for the confirm
+  // input of an event state.
+  EXPECT_FALSE(dream->isRegistered());
+  dream = DreamContent::dreamText();
+  for (int i = 0; i < 3; ++i) dream->update();
+  event->update();
+  event->update();
+  EXPECT_EQ(flag("confirmed"), -1);
+  gameMain.stateKind = GameMain::EVENT_SUB;
+  gameMain.state = gameMain.getEventSubState();
+  tapKey(44);
+  event->update();
+  releaseKeys();
+  event->update();
+  EXPECT_EQ(flag("confirmed"), 1);
+  EXPECT_FALSE(DreamContent::dreamText());
+  EXPECT_FALSE(dream->isRegistered());
+}

@@ -1,0 +1,89 @@
+// A live map for event tests: scripts written into the scratch game folder,
+// events made as their owners make them, characters that speak, and steps
+// of the keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "MapObjectsFixture.h"
+#include "actors/CharaObject.h"
+#include "data/Scrambler.h"
+#include "data/records/CharaRecords.h"
+#include "events/Event.h"
+#include "events/EventOwner.h"
+#include "game/GameMain.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "map/MapMediator.h"
+
+// An owner at a fixed place.
+class PlainOwner : public EventOwner {
+ public:
+  Coordinates getOwnerPos() const override { return pos; }
+  std::string getOwnerName() const override { return name; }
+  int getTriggerLeft() const override { return 0; }
+  int getTriggerRight() const override { return 100; }
+  int getTriggerTop() const override { return 100; }
+  int getTriggerBottom() const override { return 0; }
+
+  Coordinates pos;
+  std::string name;
+};
+
+class EventTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    startHub("here", 0, 0);
+    FontData& talk = addFont("TALK_BAL", 20, 24, 20);
+    talk.maxCols = 20;
+    talk.maxRows = 4;
+    addFont("DREAM", 20, 24, 20).maxCols = 20;
+    addFont("F", 20, 24, 20).maxCols = 20;
+    for (const char* file : {"talk_kado.png", "talk_hen.png", "talk_naka.png", "talk_frame.png", "a_key.png"})
+      addPicture("image/UI/balloon/", file, 1, 16, 16);
+    owner = std::make_shared<PlainOwner>();
+    log.clear();
+  }
+  // Its balloon and events go while the records they use are still there.
+  void TearDown() override {
+    owner.reset();
+    MapTest::TearDown();
+  }
+
+  void script(const std::string& name, const std::string& text) {
+    writeFile("GameData/" + scrambleResourceName("event/" + name + ".lua"), text);
+  }
+
+  // As the owners make them.
+  std::shared_ptr<Event> makeEvent(const std::string& name) {
+    owner->startEvent(1, name, owner);
+    return owner->childEvents[1];
+  }
+
+  // A map character of that name on the live map, at (x, y).
+  std::shared_ptr<CharaObject> addTalker(const std::string& name, double x, double y) {
+    CharaData record;
+    auto chara = std::make_shared<CharaObject>(record);
+    chara->name = name;
+    chara->pos = Coordinates(x, y);
+    gameMain.mapMediator->addChara(chara);
+    return chara;
+  }
+
+  // One keyboard and mouse read with the key held (or released).
+  void holdKey(int code, bool down) {
+    rec->setKey(code, down);
+    Keyboard::getInstance()->update();
+    Mouse::getInstance()->update();
+  }
+  // The key is down for exactly one read, then up.
+  void tapKey(int code) { holdKey(code, true); }
+  void releaseKeys() {
+    rec->releaseAllKeys();
+    Keyboard::getInstance()->update();
+  }
+
+  std::shared_ptr<PlainOwner> owner;
+};

@@ -1,0 +1,98 @@
+// Event owners and the talk commands: event numbers and groups, and a
+// conversation from its start to the closed balloon.
+#include "EventsFixture.h"
+#include "actors/Enemy.h"
+#include "data/SaveDataManager.h"
+#include "events/TalkBalloon.h"
+#include "events/TextContent.h"
+#include "game/GameState.h"
+#include "graphics/Text.h"
+
+namespace {
+
+constexpr int kZ = 44;
+
+class ClusterEnemy : public Enemy {
+ public:
+  explicit ClusterEnemy(int key) : Enemy(CharaData()), key(key) {}
+  int getClusterIndex() const override { return key; }
+  int key;
+};
+
+}  // namespace
+
+TEST_F(EventTest, NewEventsTakeTheNextGroupAndReplaceTheirNumber) {
+  script("e", "function cause() return 0 end\n");
+  gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(3));
+  gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(7));
+  owner->startEvent(4, "e", owner);
+  auto first = owner->childEvents[4];
+  EXPECT_EQ(first->getClusterIndex(), 8);
+  EXPECT_EQ(first->owner.lock(), owner);
+  EXPECT_EQ(first->getClusterSize(), 0);
+  std::weak_ptr<Event> gone = first;
+  first.reset();
+  owner->startEvent(4, "e", owner);
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(owner->childEvents.size(), 1u);
+}
+
+TEST_F(EventTest, AMissingSpeakerIsReportedAndNothingWaits) {
+  script("talk", "function cause() return 1 end\nfunction load() end\n"
+                 "function result() C_mainSpeech('nobody', 'hi') setFlag('went', 1) end\n");
+  makeEvent("talk")->update();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"[イベントスクリプトエラー @ talk] nobodyというキャラは今存在しません。"});
+  EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
+}
+
+TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
+  addSE("a_key", "a_key.ogg");
+  addSE("talk_end", "talk_end.ogg");
+  script("villager", "function cause() if getFlag('talked') < 1 then return 1 end return 0 end\n"
+                     "function load() end\n"
+                     "function result()\n"
+                     "  changeGameState(EVENT_MAIN)\n"
+                     "  C_mainSpeech('mura', 'Hello')\n coroutine.yield()\n"
+                     "  C_subSpeech('mura', 'Bye')\n coroutine.yield()\n"
+                     "  C_closeTalkBalloon('mura')\n coroutine.yield()\n"
+                     "  setFlag('talked', 1)\n changeGameState(FIELD)\nend\n");
+  auto mura = addTalker("mura", 300, 0);
+  mura->startEvent(0, "villager", mura);
+  gameMain.stateKind = GameMain::FIELD;
+  gameMain.state = gameMain.getFieldState();
+
+  // The first field step starts the event: the state changes and the
+  // character speaks at once.
+  mura->EventOwner::update();
+  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_MAIN);
+  ASSERT_TRUE(mura->talkBalloon);
+  std::shared_ptr<TalkBalloon> balloon = mura->talkBalloon;
+  EXPECT_TRUE(balloon->text->waitsForKey());
+
+  // What the event state runs of a step, and the drawer's pass.
+  auto step = [&] {
+    gameMain.updateMainEvent();
+    gameMain.mapMediator->updateTalkBalloons();
+    balloon->update();  // the drawer's pass types the text
+  };
+  for (int i = 0; i < 20; ++i) step();
+  EXPECT_TRUE(balloon->text->isAllShown());
+  EXPECT_EQ(balloon->getState(), Balloon::kShown);
+  EXPECT_EQ(balloon->text->getLines()[0], L"Hello");
+  rec->clearCalls();
+  tapKey(kZ);
+  step();
+  releaseKeys();
+  EXPECT_TRUE(std::any_of(rec->calls().begin(), rec->calls().end(), [](const auto& c) {
+    return c.name == "loadSound" && c.args[0].find("a_key.ogg") != std::string::npos;
+  }));
+  // The balloon stays; the sub speech replaces its text and ends once typed.
+  step();
+  EXPECT_EQ(mura->talkBalloon, balloon);
+  EXPECT_EQ(balloon->text->getLines()[0], L"Bye");
+  EXPECT_FALSE(balloon->text->waitsForKey());
+  for (int i = 0; i < 20 && SaveDataManager::getFlag("talked") != 1; ++i) step();
+  EXPECT_FALSE(mura->talkBalloon);
+  EXPECT_EQ(SaveDataManager::getFlag("talked"), 1);
+  EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
+}
