@@ -130,7 +130,7 @@ TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   EXPECT_DOUBLE_EQ(record.l_WaterData.front().viscosity, constants.at("WATER_COF"));
   EXPECT_EQ(record.l_CharaObjectData.front().charaName, "村長");
   EXPECT_EQ(record.m_l_BgImageData.size(), 2u);
-  EXPECT_DOUBLE_EQ(record.m_l_BgImageData.at(0.4).front().yExtendRate, 1.25);
+  EXPECT_DOUBLE_EQ(record.m_l_BgImageData.at(3.0).front().position.x, 1600.0);
   EXPECT_TRUE(record.m_PortalData.at(0).isOnThisSide);
   EXPECT_TRUE(std::prev(record.l_GroundData.end())->lines.front().canPass);
 }
