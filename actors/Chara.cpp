@@ -5,6 +5,7 @@
 
 #include "actors/Attack.h"
 #include "actors/CharaVisitor.h"
+#include "actors/EnemyFactory.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
 #include "audio/SoundControler.h"
@@ -36,6 +37,7 @@ Chara::Chara(const CharaData& r)
       runSpeed(r.runSpeed),
       jumpPower(r.jumpPower),
       secondName(r.secondName),
+      kindNames(r.attributes),
       maxHP(r.maxHP),
       maxTension(r.maxTension),
       power(r.power),

@@ -240,6 +240,8 @@ class Chara : public Mover {
   int framesInAir = 0;
 
   std::string secondName;
+  // The record's kind names (what a weapon script asks of an enemy).
+  std::vector<std::string> kindNames;
   int maxHP = 0;
   int maxTension = 0;
   int power = 0;

@@ -21,7 +21,8 @@
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
-#include "skills/AI.h"
+#include "ai/ScriptAI.h"
+#include "items/WeaponScript.h"
 
 namespace {
 
@@ -35,29 +36,6 @@ int clampToInt(double v) {
   return static_cast<int>(v);
 }
 
-// Each sword script may rewrite the damage; each gets the one before's result.
-int runWeaponScripts(const WeaponScripts& scripts, int enemyId, int damage) {
-  for (const std::shared_ptr<lua_State>& script : scripts) {
-    lua_State* L = script.get();
-    if (!L) continue;
-    lua_settop(L, 0);
-    lua_getglobal(L, "main");
-    lua_pushnumber(L, enemyId);
-    lua_pushnumber(L, damage);
-    damage = 0;
-    if (lua_pcall(L, 2, 1, 0) != 0) {
-      const char* message = lua_tostring(L, -1);
-      logLine(message ? message : "");
-      logLine("剣スクリプトの中身が不正です");
-    }
-    if (lua_gettop(L) > 0 && lua_type(L, -1) == LUA_TNUMBER) {
-      damage = clampToInt(lua_tonumber(L, -1));
-      lua_pop(L, 1);
-    }
-    lua_settop(L, 0);
-  }
-  return damage;
-}
 
 }  // namespace
 
@@ -171,6 +149,11 @@ bool Enemy::isKeyJustReleased(int key) const { return ai && ai->getIsKeyInputEnd
 
 void Enemy::stepInput() {
   if (ai) ai->update();
+}
+
+void Enemy::setAI(const std::shared_ptr<ScriptAI>& controller) {
+  ai = controller;
+  if (controller) controller->runLoadHook();
 }
 
 void Enemy::stun() {

@@ -14,6 +14,7 @@
 #include "graphics/Drawed.h"
 
 class AI;
+class ScriptAI;
 class EnemyPoint;
 
 class Enemy : public Chara {
@@ -60,6 +61,9 @@ class Enemy : public Chara {
   static std::vector<int> dropAngles(int n);
   // The name as the label shows it: wide, without "_".
   std::wstring labelText() const;
+
+  // Takes the AI and runs its script's load().
+  void setAI(const std::shared_ptr<ScriptAI>& controller);
 
   std::shared_ptr<AI> ai;
   // The spawn point that made it, if one did.

@@ -12,7 +12,7 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "skills/AI.h"
+#include "ai/ScriptAI.h"
 #include "skills/Skill.h"
 
 namespace {
@@ -40,8 +40,9 @@ bool insideMap(double x, double y, const Point<int>& size) {
 // Its AI, the registry, its skills, the live map, and five frames at once
 // so that it stands settled when first drawn.
 void finish(const std::shared_ptr<Enemy>& enemy, const CharaData& record, MapMediator& hub) {
-  // Enemy AI scripts are not run yet: the AI presses nothing.
-  enemy->ai = std::make_shared<AI>();
+  auto ai = std::make_shared<ScriptAI>(enemy, record.aiName, record.aiFuncName);
+  ScriptAI::registerInstance(ai);
+  enemy->setAI(ai);
   registerEnemy(enemy);
   enemy->createSkills(enemy, record);
   enemy->hpGauge = std::make_shared<Enemy::HPGauge>(enemy);

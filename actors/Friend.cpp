@@ -2,7 +2,7 @@
 
 #include "actors/Player.h"
 #include "data/records/CharaRecords.h"
-#include "skills/AI.h"
+#include "ai/AI.h"
 
 const std::vector<std::string>& friendNames() {
   static const std::vector<std::string> names{"ナツメ", "トト", "リリカ", "ロゼ", "シーニャ"};

@@ -252,6 +252,7 @@ int Mover::getBottom() const { return truncToInt(pos.y) + bodyShiftY - bodyHeigh
 int Mover::getTop() const { return truncToInt(pos.y) + bodyHeight / 2 + bodyShiftY; }
 
 void Mover::setGroundLine(const std::shared_ptr<GroundLine>& line) {
+  if (line && groundLine.expired()) lastLandPos = pos;
   groundLine = line;
   if (line) lastGroundLine = line;
 }

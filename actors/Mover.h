@@ -199,6 +199,8 @@ class Mover : public Thing,
   bool frictionEnabled = true;
   std::weak_ptr<GroundLine> groundLine;
   std::weak_ptr<GroundLine> lastGroundLine;
+  // Where the body last came down on a line from the air.
+  Coordinates lastLandPos;
   std::shared_ptr<MoverVisitor> visitor;
   bool hitCeiling = false;
   double gravityDependence = 1.0;

@@ -209,8 +209,11 @@ double Player::getExpRate() const { return StatusTab::getInstance()->getExpRate(
 
 WeaponScripts Player::getWeaponScripts() const {
   WeaponScripts scripts;
-  if (auto s = sword())
+  // The sword's own script, then its composed sword's.
+  if (auto s = sword()) {
     if (s->swordScript) scripts.push_back(s->swordScript);
+    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript);
+  }
   return scripts;
 }
 

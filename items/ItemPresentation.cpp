@@ -1,5 +1,6 @@
 #include "items/ItemPresentation.h"
 
+#include "items/WeaponScript.h"
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
+#include "items/WeaponScript.h"
 #include "menu/StatusTab.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -283,6 +285,8 @@ void GameItemPresenter::loadWeaponImage(EquipItem& item) {
   // Its frame follows the heroine's pose, not its own clock.
   item.weaponImage->paused = true;
 }
+
+void GameItemPresenter::loadSwordScript(EquipItem& item) { loadWeaponScript(item); }
 
 void GameItemPresenter::makeEquipIcon(EquipItem& item) {
   ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/UI/menu/", "equip_icon.png");

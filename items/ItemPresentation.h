@@ -19,6 +19,7 @@ class GameItemPresenter : public ItemPresenter {
   int drawInfoWindow(Item& item, int x, int y, bool withPrice) override;
 
   void loadWeaponImage(EquipItem& item) override;
+  void loadSwordScript(EquipItem& item) override;
   void makeEquipIcon(EquipItem& item) override;
   bool use(EquipItem& item) override;
 

@@ -184,6 +184,8 @@ class MapMediator {
   // The cell of the character's foot point.
   Point<int> getCellOf(const Mover& chara) const;
 
+  // The ground-line grid itself, column by column (the companion's search).
+  const Grid<GroundLine>& getGroundLineGrid() const { return groundLineGrid; }
   // Ground lines filed in a cell (empty outside the grid).
   std::vector<std::shared_ptr<GroundLine>> linesInCell(int column, int row) const;
 

@@ -7,7 +7,7 @@
 #include "actors/CharaObject.h"
 #include "actors/Friend.h"
 #include "actors/Player.h"
-#include "skills/AI.h"
+#include "ai/AI.h"
 #include "data/SolidDataFacade.h"
 #include "actors/MoverVisitor.h"
 #include "data/SaveDataManager.h"
@@ -188,8 +188,7 @@ void MapMediator::addFriend(const std::string& name) {
   }
   setupCharaImages(companion);
   companion->show();
-  // The companions' own AIs come with the AI scripts: this one presses nothing.
-  companion->setAI(std::make_shared<AI>());
+  makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   friends[name] = companion;
   charasByName[name] = companion;
   setFriendFlag(name, 1);

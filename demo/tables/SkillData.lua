@@ -44,7 +44,7 @@ return {
     canStartWhenKB = false, canStartWhenStun = false, number = 3,
   },
   ["体当たり"] = {
-    secondName = "体当たり", name = "体当たり", scriptDir = "skill/", scriptName = "null",
+    secondName = "体当たり", name = "体当たり", scriptDir = "skill/", scriptName = "taiatari",
     text2 = "", iconName = "", text3 = "生き物の体当たり。",
     masterLevel = 99, maxLevel = 1, usageCountMax = 1, startTension = 0, kindName = "ATK",
     number = 100,

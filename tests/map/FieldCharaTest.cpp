@@ -27,7 +27,9 @@
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
 #include "menu/StatusTab.h"
-#include "skills/AI.h"
+#include "ai/AI.h"
+#include "data/records/ImageRecords.h"
+#include "data/records/SkillRecords.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
 
@@ -374,7 +376,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
 TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents) {
   struct Pressing : AI {
-    int getKeyInputFrame(int key) const override { return key == kRight ? 4 : 0; }
+    Pressing() { heldFrames[kRight] = 4; }
     void update() override { ++updates; }
     int updates = 0;
   };

@@ -1,0 +1,82 @@
+#include "ai/ScriptAI.h"
+
+#include "ai/AIFunctions.h"
+#include "data/Scrambler.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr int kScanCodes[ScriptAI::kVirtualKeyCount] = {
+    200, 208, 203, 205,                      // Up, Down, Left, Right
+    44,  45,  46,  31,  32,                  // Z, X, C, S, D
+    11,  2,   3,   4,   5,  6, 7, 8, 9, 10,  // 0, 1-9
+};
+
+// The keys whose previous held count is kept: the arrows, Z, X, C and D.
+constexpr int kKeysWithHistory[] = {203, 205, 200, 208, 44, 45, 46, 32};
+
+}  // namespace
+
+int ScriptAI::scanCodeOf(int virtualKey) {
+  return virtualKey >= 1 && virtualKey <= kVirtualKeyCount ? kScanCodes[virtualKey - 1] : -1;
+}
+
+std::map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
+  static std::map<int, std::weak_ptr<ScriptAI>> registry;
+  return registry;
+}
+
+ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
+                   const std::string& funcName)
+    : AI(chara), scriptName(scriptName), funcName(funcName), instanceId(++instanceCounter) {
+  const std::string path = "GameData/" + scrambleResourceName(scriptName);
+  runScriptFile(luaState, path, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
+  registerModules(luaState, aiScriptModules());
+  setAIQueryAnswerer(luaState);
+}
+
+// The game's objects go before the program's statics (tearDownGame), so the
+// registry is still there even while quitting, and the interpreter is closed.
+ScriptAI::~ScriptAI() { instances().erase(instanceId); }
+
+void ScriptAI::registerInstance(const std::shared_ptr<ScriptAI>& ai) {
+  if (ai) instances()[ai->instanceId] = ai;
+}
+
+std::shared_ptr<ScriptAI> ScriptAI::find(int id) {
+  auto it = instances().find(id);
+  if (it == instances().end()) {
+    logLine("スクリプトが存在しない実体「" + std::to_string(id) + "」番にアクセスしました");
+    return nullptr;
+  }
+  return it->second.lock();
+}
+
+void ScriptAI::runLoadHook() {
+  registerModules(luaState, aiPreloadModules());
+  lua_settop(luaState, 0);
+  lua_getglobal(luaState, "load");
+  if (callScript(luaState, 0, 1, {scriptName + ".luaのload()の中身が不正です"})) lua_settop(luaState, 0);
+}
+
+void ScriptAI::update() {
+  for (int key : kKeysWithHistory) prevHeldFrames[key] = heldFrames[key];
+
+  lua_State* L = luaState;
+  lua_settop(L, 0);
+  lua_getglobal(L, funcName.c_str());
+  lua_pushnumber(L, instanceId);
+  int r[4] = {0, 0, 0, 0};
+  if (callScript(L, 1, 4, {funcName + ".luaの中身が不正です"})) {
+    if (lua_isnumber(L, -1))
+      for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
+    lua_settop(L, 0);
+  }
+
+  pressKey(scanCodeOf(L_CUR), r[0] == L_CUR);
+  pressKey(scanCodeOf(R_CUR), r[0] == R_CUR);
+  pressKey(scanCodeOf(U_CUR), r[1] == U_CUR);
+  pressKey(scanCodeOf(D_CUR), r[1] == D_CUR);
+  for (int code = Z_KEY; code <= kVirtualKeyCount; ++code)
+    pressKey(scanCodeOf(code), r[2] == code || r[3] == code);
+}

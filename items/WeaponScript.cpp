@@ -1,0 +1,73 @@
+#include "items/WeaponScript.h"
+
+#include "actors/Enemy.h"
+#include "data/Scrambler.h"
+#include "data/records/Items.h"
+
+namespace {
+
+int getInfo(lua_State* L);
+int stun(lua_State* L);
+
+constexpr LuaFunction kFunctions[] = {
+    {"getInfo", getInfo},
+    {"stun", stun},
+};
+
+constexpr int ENEMY_KIND = 1;
+
+constexpr LuaConstant kConstants[] = {
+    {"ENEMY_KIND", ENEMY_KIND},
+};
+
+}  // namespace
+
+constinit const ScriptModule weaponFunctions{"weapon", kFunctions, kConstants};
+
+namespace {
+
+constexpr const ScriptModule* kModules[] = {&weaponFunctions};
+
+// stun(enemy id): the live enemy is stunned for its stun frames.
+int stun(lua_State* L) {
+  if (std::shared_ptr<Enemy> enemy = findLive(enemyRegistry(), argInt(L, 1))) enemy->stun();
+  return answerNothing(L);
+}
+
+// getInfo(enemy id, ENEMY_KIND): the first of the enemy's kind names; nil
+// for any other key, an enemy without kinds or no live enemy.
+int getInfo(lua_State* L) {
+  std::shared_ptr<Enemy> enemy = findLive(enemyRegistry(), argInt(L, 1));
+  if (!enemy) return 0;
+  if (argInt(L, 2) == ENEMY_KIND && !enemy->kindNames.empty()) return answer(L, enemy->kindNames.front());
+  return answerNothing(L);
+}
+
+}  // namespace
+
+void loadWeaponScript(EquipItem& sword) {
+  if (sword.swordScriptName.empty() || sword.swordScriptName == "null") return;
+  // The item's pointer shares ownership of the interpreter's holder.
+  auto holder = std::make_shared<LuaState>();
+  lua_State* L = holder->get();
+  sword.swordScript = std::shared_ptr<lua_State>(holder, L);
+  const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + sword.swordScriptName);
+  runScriptFile(L, path, {path + "が読み込めませんでした"});
+  registerModules(L, kModules);
+}
+
+int runWeaponScripts(const WeaponScripts& scripts, int enemyId, int damage) {
+  for (const std::shared_ptr<lua_State>& script : scripts) {
+    lua_State* L = script.get();
+    if (!L) continue;
+    lua_settop(L, 0);
+    lua_getglobal(L, "main");
+    lua_pushnumber(L, enemyId);
+    lua_pushnumber(L, damage);
+    damage = 0;
+    if (callScript(L, 2, 1, {"剣スクリプトの中身が不正です"}) && lua_type(L, -1) == LUA_TNUMBER)
+      damage = resultInt(L, -1);
+    lua_settop(L, 0);
+  }
+  return damage;
+}

@@ -1,0 +1,214 @@
+// The companion's path search on small maps of floor lines: cell kinds, the
+// search and its trace, reopening, the walk back, and the keys of each step.
+#include <gtest/gtest.h>
+
+#include "actors/Chara.h"
+#include "actors/Player.h"
+#include "ai/FriendAI.h"
+#include "map/MapFixture.h"
+
+namespace {
+
+using maptest::groundData;
+using Cell = std::pair<int, int>;
+
+class FriendAITest : public maptest::MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    makeHub(755, 600);  // columns 0-4 of the map, rows 0-3
+    heroine = std::make_shared<Player>();
+    hub->setPlayer(heroine);
+    companion = std::make_shared<Chara>();
+    ai = std::make_shared<FriendAI>(companion);
+    takeLog();  // what building the characters wrote
+  }
+  // Puts a body's foot point (y - 25 with foot height 50) in the cell.
+  static void putInCell(Chara& c, int col, int row, double dx = 75) {
+    c.footHeight = 50;
+    c.pos = Coordinates(col * 151 + dx, row * 151 + 75 + 25);
+  }
+  // A floor across row 1 of all five columns.
+  void flatFloor() { addGround(groundData({{0, 200}, {754, 200}}, false)); }
+  int key(int k) const { return ai->getKeyInputFrame(k); }
+
+  std::shared_ptr<Player> heroine;
+  std::shared_ptr<Chara> companion;
+  std::shared_ptr<FriendAI> ai;
+};
+
+TEST_F(FriendAITest, CellKindsFollowTheLinesThatCrossTheCell) {
+  auto lineOf = [](std::initializer_list<Coordinates> points) {
+    return std::make_shared<Ground>(groundData(points, false));
+  };
+  auto floor = lineOf({{10, 200}, {140, 210}});
+  auto ceiling = lineOf({{300, 360}, {160, 350}});  // runs leftward
+  auto wall = lineOf({{460, 320}, {460, 400}});
+  auto gone = lineOf({{610, 320}, {700, 330}});
+  auto cell = [](std::initializer_list<std::shared_ptr<Ground>> grounds) {
+    auto c = std::make_shared<std::vector<std::weak_ptr<GroundLine>>>();
+    for (const auto& g : grounds) c->push_back(g->lines.front());
+    return c;
+  };
+  // One column of six rows; row 5 has no list at all.
+  FriendAI::LineGrid grid(1);
+  grid[0] = {cell({floor, wall}), cell({ceiling, wall}), cell({wall}), cell({}), cell({gone}), nullptr};
+  gone.reset();
+  const struct { int row, kind; } cases[] = {{0, 3}, {1, 1}, {2, 0}, {3, 2}, {4, 2}, {5, 0}, {6, 0}, {-1, 0}};
+  for (auto c : cases) EXPECT_EQ(FriendAI::cellKind(grid, 0, c.row), c.kind) << c.row;
+  EXPECT_EQ(FriendAI::cellKind(grid, 1, 0), 0);
+}
+
+TEST_F(FriendAITest, FiveColumnFloorPlansAlongTheFloorAndSteersRight) {
+  flatFloor();
+  putInCell(*companion, 0, 1);
+  putInCell(*heroine, 4, 1);
+  ai->update();
+  EXPECT_EQ(ai->path, (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
+  auto lines = takeLog();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "発見");
+  EXPECT_EQ(lines[1], "開始ノード>(1,1)>(2,1)>(3,1)>ゴール");
+  // The start cell is not on the path, so the companion plans again at once
+  // and steers by the goal's end of the path: P (4,1), Q (3,1).
+  EXPECT_EQ(ai->planCount, 2);
+  EXPECT_EQ(key(FriendAI::kRightKey), 1);
+  EXPECT_EQ(key(FriendAI::kLeftKey), 0);
+  EXPECT_EQ(key(FriendAI::kJumpKey), 0);
+  ai->update();
+  EXPECT_EQ(key(FriendAI::kRightKey), 2);
+  EXPECT_EQ(ai->closedSet.count(ai->keyOf(4, 1)), 1u);
+  // Released keys are never counted.
+  EXPECT_EQ(ai->getPrevKeyInputFrame(FriendAI::kRightKey), 0);
+  EXPECT_FALSE(ai->getIsKeyInputEnd(FriendAI::kLeftKey));
+}
+
+TEST_F(FriendAITest, EachStepKindSetsItsKeys) {
+  flatFloor();
+  putInCell(*heroine, 4, 1);
+  const struct {
+    Cell p, q;
+    double landingX;  // within column 2 (302-452)
+    int left, right, jump;
+  } cases[] = {
+      {{2, 1}, {3, 1}, 312, 2, 0, 1},  // Q right of P: onward left, near the left edge
+      {{2, 1}, {3, 1}, 313, 2, 0, 0},
+      {{2, 1}, {2, 0}, 300, 2, 0, 1},  // Q below P: the path leads up, as kind 1
+      {{2, 1}, {2, 2}, 400, 0, 0, 1},  // Q above P: the path leads down
+      {{2, 1}, {1, 1}, 442, 0, 2, 0},  // Q left of P: onward right, near the right edge (453)
+      {{2, 1}, {1, 1}, 443, 0, 2, 1},
+  };
+  for (const auto& c : cases) {
+    ai = std::make_shared<FriendAI>(companion);
+    putInCell(*companion, 2, 1);
+    companion->lastLandPos = Coordinates(c.landingX, 200);
+    ai->path = {c.p, c.q};
+    for (int step = 0; step < 2; ++step) {
+      ai->planTimer = 1;  // keep the hand-made path
+      ai->update();
+    }
+    EXPECT_EQ(key(FriendAI::kLeftKey), c.left) << c.q.first << "," << c.q.second << " " << c.landingX;
+    EXPECT_EQ(key(FriendAI::kRightKey), c.right) << c.q.first << "," << c.q.second;
+    EXPECT_EQ(key(FriendAI::kJumpKey), c.jump) << c.q.first << "," << c.q.second << " " << c.landingX;
+    EXPECT_EQ(ai->planTimer, 2);
+  }
+}
+
+TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSetsNoKeys) {
+  flatFloor();
+  putInCell(*heroine, 4, 1);
+  putInCell(*companion, 2, 1);
+  ai->path = {{4, 1}, {3, 1}, {2, 1}, {1, 1}};
+  ai->planTimer = 5;
+  ai->update();
+  EXPECT_EQ(ai->pathIndex, 2);
+  EXPECT_EQ(ai->planCount, 0);
+  // P (2,1), Q (1,1): onward to the right.
+  EXPECT_EQ(key(FriendAI::kRightKey), 1);
+  EXPECT_EQ(key(FriendAI::kLeftKey), 0);
+
+  // On the last entry there is nothing to steer by: the keys stay, and the
+  // timer does not advance.
+  ai->path = {{2, 1}};
+  ai->pathIndex = 0;
+  ai->planTimer = 5;
+  ai->update();
+  EXPECT_EQ(key(FriendAI::kRightKey), 1);
+  EXPECT_EQ(ai->planTimer, 5);
+}
+
+TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
+  addGround(groundData({{75, 150}, {75, 280}}, false));
+  putInCell(*companion, 0, 1);
+  putInCell(*heroine, 4, 1);
+  for (int step = 0; step < 3; ++step) ai->update();
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ", "無限ループ", "無限ループ"}));
+  EXPECT_EQ(ai->planCount, 0);
+  EXPECT_EQ(ai->planTimer, 0);
+}
+
+TEST_F(FriendAITest, ACompanionOutsideTheMapFailsItsPlan) {
+  flatFloor();
+  putInCell(*heroine, 4, 1);
+  companion->pos = Coordinates(-500, 100);
+  EXPECT_EQ(ai->planPath(), 1);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ"}));
+}
+
+TEST_F(FriendAITest, NoHeroineOrHubPlansNothingAndLeavesTheKeys) {
+  flatFloor();
+  putInCell(*companion, 0, 1);
+  hub->setPlayer(nullptr);
+  ai->update();
+  // Planned twice: at the step's start, and again as the companion's cell
+  // is not on the (empty) path.
+  EXPECT_EQ(ai->planCount, 2);
+  EXPECT_TRUE(ai->path.empty());
+  EXPECT_EQ(key(FriendAI::kRightKey), 0);
+}
+
+TEST_F(FriendAITest, TheCompanionInTheHeroinesCellHasAnEmptyPath) {
+  flatFloor();
+  putInCell(*companion, 2, 1);
+  putInCell(*heroine, 2, 1, 100);
+  ai->update();
+  EXPECT_TRUE(ai->path.empty());
+  // No entry matches the companion's cell, so it plans again in the step.
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"発見", "開始ノード>", "発見", "開始ノード>"}));
+  EXPECT_EQ(key(FriendAI::kLeftKey) + key(FriendAI::kRightKey) + key(FriendAI::kJumpKey), 0);
+}
+
+TEST_F(FriendAITest, OpenNodesTakeCheaperRoutesAndClosedOnesReopenOnlyWhenCheaper) {
+  flatFloor();
+  const auto& grid = hub->getGroundLineGrid();
+  ai->gridRows = static_cast<int>(grid[0].size());
+  ai->goalCol = 4;
+  ai->goalRow = 1;
+  ai->openSet[ai->keyOf(2, 1)] = {2, 1, 0, 1, 10, 8};
+  EXPECT_FALSE(ai->relaxNeighbour(grid, {1, 1, 0, 1, 4, 1}, 1, 0));
+  const auto& open = ai->openSet.at(ai->keyOf(2, 1));
+  EXPECT_EQ(std::make_tuple(open.parentCol, open.parentRow, open.score, open.cost),
+            std::make_tuple(1, 1, 4, 2));
+
+  ai->closedSet[ai->keyOf(3, 1)] = {3, 1, 2, 1, 4, 3};
+  ai->relaxNeighbour(grid, {2, 1, 1, 1, 4, 2}, 1, 0);  // equal score: stays closed
+  EXPECT_EQ(ai->closedSet.count(ai->keyOf(3, 1)), 1u);
+  ai->relaxNeighbour(grid, {2, 1, 1, 1, 4, 1}, 1, 0);  // cheaper: reopened
+  EXPECT_EQ(ai->closedSet.count(ai->keyOf(3, 1)), 0u);
+  EXPECT_EQ(ai->openSet.at(ai->keyOf(3, 1)).cost, 2);
+}
+
+TEST_F(FriendAITest, TheWalkBackEndsOnAParentCycle) {
+  ai->gridRows = 5;
+  ai->goalCol = 3;
+  ai->goalRow = 1;
+  ai->startCol = 0;
+  ai->startRow = 1;
+  ai->closedSet[ai->keyOf(3, 1)] = {3, 1, 2, 1, 0, 0};
+  ai->closedSet[ai->keyOf(2, 1)] = {2, 1, 3, 1, 0, 0};
+  const std::string trace = ai->buildPath();
+  EXPECT_EQ(ai->path.size(), 2u);
+  EXPECT_EQ(trace, "(2,1)>ゴール");
+}
+
+}  // namespace

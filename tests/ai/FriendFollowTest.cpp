@@ -1,0 +1,71 @@
+// The companion on a live hub: her path search steers her own movement
+// down a ledge and along the shore to the heroine.
+#include <gtest/gtest.h>
+
+#include "actors/Friend.h"
+#include "actors/Player.h"
+#include "ai/FriendAI.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/CharaRecords.h"
+#include "game/GameMain.h"
+#include "map/MapFixture.h"
+
+namespace {
+
+using maptest::groundData;
+
+class FriendFollowTest : public maptest::MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    auto f = SolidDataFacade::getInstance();
+    for (auto [n, v] : {std::pair{"RUN_COF", 1.0},
+                        {"JUMP_RUN_COF", 0.5},
+                        {"WATER_RUN", 0.5},
+                        {"JUMP_INTERVAL", 5.0},
+                        {"JUMP_COF", 1.0},
+                        {"CUNYA_MASS", 20.0}})
+      f->setConstant(n, v);
+    makeHub(1510, 604);
+  }
+};
+
+TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
+  // An upper bank ending in a cliff at x 600, the shore below it.
+  auto ground = addGround(groundData({{0, 250}, {600, 250}, {600, 100}, {1500, 100}}, false));
+  auto heroine = std::make_shared<Player>();
+  heroine->footHeight = 50;
+  heroine->pos = Coordinates(1200, 125);
+  heroine->setGroundLine(ground->lines.back());
+  hub->setPlayer(heroine);
+
+  CharaData record;
+  record.name = "ナツメ";
+  record.aiName = "cpp";
+  record.maxHP = 100;
+  record.runSpeed = 8;
+  record.jumpPower = 12;
+  record.mass = 20;
+  record.body_w = 40;
+  record.body_h = 50;
+  auto companion = std::make_shared<Friend>(heroine, record);
+  makeCharaAI(companion, companion->aiName, companion->aiFuncName);
+  ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
+  companion->footHeight = 50;
+  companion->pos = Coordinates(150, 275);
+  companion->setGroundLine(ground->lines.front());
+  takeLog();
+
+  bool passedTheCliff = false;
+  for (int step = 0; step < 600 && companion->pos.x < 1100; ++step) {
+    companion->updateStep();
+    passedTheCliff = passedTheCliff || companion->pos.x > 590;
+  }
+  EXPECT_GT(companion->pos.x, 1100) << companion->pos.x << "," << companion->pos.y;
+  EXPECT_LT(companion->pos.y, 200);  // down on the shore
+  EXPECT_TRUE(passedTheCliff);
+  const auto lines = takeLog();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Script AIs: the key bank over several steps, the four results, the load
+// hook, the failures, the id registry and the host functions with their
+// getInfo keys, on a live hub with the heroine.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "actors/Chara.h"
+#include "actors/Player.h"
+#include "ai/AIFunctions.h"
+#include "ai/ScriptAI.h"
+#include "data/Scrambler.h"
+#include "map/MapFixture.h"
+#include "support/GameRoot.h"
+#include "support/ScriptCases.h"
+
+namespace {
+
+using maptest::groundData;
+
+constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205, kZ = 44, kX = 45, kC = 46, kS = 31, kD = 32;
+constexpr int kNineteen[] = {kUp, kDown, kLeft, kRight, kZ, kX, kC, kS, kD, 11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+class ScriptAITest : public maptest::MapTest {
+ protected:
+  void SetUp() override {
+    root = std::make_unique<ScratchGameRoot>();
+    MapTest::SetUp();
+    makeHub(2000, 1000);
+    hub->setPlayer(heroine = std::make_shared<Player>());
+    chara = std::make_shared<Chara>();
+    chara->name = "kaeru";
+    takeLog();
+  }
+  void TearDown() override {
+    ai.reset();
+    MapTest::TearDown();
+    root.reset();
+  }
+  // The script under its stored name, and a registered AI running it.
+  std::shared_ptr<ScriptAI> makeAI(const std::string& source, const std::string& func = "ai") {
+    std::ofstream(root->root() / "GameData" / scrambleResourceName("ai/test.lua"), std::ios::binary)
+        << source;
+    ai = std::make_shared<ScriptAI>(chara, "ai/test.lua", func);
+    ScriptAI::registerInstance(ai);
+    return ai;
+  }
+  // Runs `chunk` in the AI's interpreter; its results as text.
+  std::vector<std::string> eval(const std::string& chunk) {
+    lua_State* L = ai->getLuaState();
+    lua_settop(L, 0);
+    std::vector<std::string> out;
+    if (luaL_dostring(L, chunk.c_str()) != 0) return {std::string("error: ") + lua_tostring(L, -1)};
+    for (int i = 1; i <= lua_gettop(L); ++i)
+      out.push_back(lua_type(L, i) == LUA_TSTRING ? lua_tostring(L, i)
+                    : lua_isnil(L, i)             ? "nil"
+                                                  : std::to_string(lua_tonumber(L, i)));
+    lua_settop(L, 0);
+    return out;
+  }
+  std::string idText() const { return std::to_string(ai->getInstanceId()); }
+
+  std::unique_ptr<ScratchGameRoot> root;
+  std::shared_ptr<Player> heroine;
+  std::shared_ptr<Chara> chara;
+  std::shared_ptr<ScriptAI> ai;
+};
+
+TEST_F(ScriptAITest, TheKeyBankCountsHeldAndReleasedStepsOverThreeUpdates) {
+  makeAI("function ai(id) return L_CUR, U_CUR, Z_KEY, X_KEY end");
+  for (int step = 1; step <= 3; ++step) {
+    ai->update();
+    for (int key : {kLeft, kUp, kZ, kX}) EXPECT_EQ(ai->getKeyInputFrame(key), step) << key;
+    for (int key : kNineteen) {
+      if (key == kLeft || key == kUp || key == kZ || key == kX) continue;
+      EXPECT_EQ(ai->getKeyInputFrame(key), 0) << key;
+      // Released since the first step: every released key ends on step 1.
+      EXPECT_EQ(ai->getIsKeyInputEnd(key), step == 1) << key;
+    }
+    EXPECT_EQ(ai->getIsKeyInputStart(kZ), step == 1);
+    EXPECT_EQ(ai->getPrevKeyInputFrame(kZ), step - 1);
+    EXPECT_EQ(ai->getPrevKeyInputFrame(kLeft), step - 1);
+  }
+  // Only the arrows, Z, X, C and D keep their previous counts.
+  EXPECT_EQ(ai->getPrevKeyInputFrame(kS), 0);
+  EXPECT_EQ(ai->getPrevKeyInputFrame(2), 0);
+  // Keys outside the bank.
+  for (int key : {256, -1}) {
+    EXPECT_EQ(ai->getKeyInputFrame(key), -1);
+    EXPECT_EQ(ai->getPrevKeyInputFrame(key), -1);
+    EXPECT_FALSE(ai->getIsKeyInputStart(key));
+    EXPECT_FALSE(ai->getIsKeyInputEnd(key));
+  }
+  EXPECT_TRUE(takeLog().empty());
+}
+
+TEST_F(ScriptAITest, EachResultPressesOnlyItsOwnKind) {
+  const struct {
+    const char* returns;
+    std::vector<int> held;
+  } cases[] = {
+      {"4, 3, 0, 0", {kRight}},  // 3 is no vertical code
+      {"0, 0, 5, 5", {kZ}},      // one button, held once
+      {"3, 2, 9, 19", {kLeft, kDown, kD, 10}},
+      {"1, 4, 1, 4", {}},                      // arrows press nothing as buttons
+      {"3, 1, 7, nil", {}},                    // the last result is no number
+      {"2.9, 1.2, 6.7, 0", {kLeft, kUp, kC}},  // rounded
+  };
+  for (const auto& c : cases) {
+    makeAI(std::string("function ai(id) return ") + c.returns + " end");
+    ai->update();
+    for (int key : kNineteen) {
+      const bool held = std::find(c.held.begin(), c.held.end(), key) != c.held.end();
+      EXPECT_EQ(ai->getKeyInputFrame(key), held ? 1 : 0) << c.returns << " key " << key;
+    }
+  }
+}
+
+TEST_F(ScriptAITest, FailuresAreReportedAndReleaseEveryKey) {
+  makeAI("function ai(id) return L_CUR, 0, 0, 0 end\nsetPos(1, 2, 3)");
+  auto lines = takeLog();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "GameData/" + scrambleResourceName("ai/test.lua") + "の_aiNameの中身が間違っています");
+  EXPECT_TRUE(lines[1].starts_with(" 原因: ")) << lines[1];
+  // The chunk defined the function before it failed: the AI goes on.
+  ai->update();
+  EXPECT_EQ(ai->getKeyInputFrame(kLeft), 1);
+
+  makeAI("function ai(id) error('boom') end");
+  ai->update();
+  lines = takeLog();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("boom"), std::string::npos);
+  EXPECT_EQ(lines[1], "ai.luaの中身が不正です");
+  EXPECT_EQ(ai->getKeyInputFrame(kLeft), 0);
+  EXPECT_EQ(ai->getIsKeyInputEnd(kLeft), true);
+}
+
+TEST_F(ScriptAITest, TheLoadHookRunsLoadWithThePreloadFunctions) {
+  makeAI(
+      "function load() loaded = type(loadSE) .. type(loadBGM) .. type(loadChara) end\n"
+      "function ai(id) return 0, 0, 0, 0 end");
+  EXPECT_EQ(eval("return type(loadSE)"), (std::vector<std::string>{"nil"}));
+  ai->runLoadHook();
+  EXPECT_EQ(eval("return loaded"), (std::vector<std::string>{"functionfunctionfunction"}));
+
+  makeAI("function load() error('no load') end");
+  ai->runLoadHook();
+  auto lines = takeLog();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "ai/test.lua.luaのload()の中身が不正です");
+}
+
+TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
+  makeAI("function ai(id) return 0, 0, 0, 0 end");
+  const std::string id = idText();
+  chara->bodyWidth = 40;
+  chara->bodyHeight = 30;
+  chara->bodyShiftY = 5;
+  eval("changeBodySize(" + id + ", NULL_POS, 80, NULL_POS)");
+  EXPECT_EQ(std::make_tuple(chara->bodyWidth, chara->bodyHeight, chara->bodyShiftY),
+            std::make_tuple(40, 80, 5));
+  eval("setPos(" + id + ", 120.5, 300)");
+  EXPECT_EQ(chara->pos, Coordinates(120.5, 300));
+  eval("cancelKB(" + id + ")");
+  EXPECT_TRUE(chara->kbCancelRequest);
+  eval("setMapMessage(0, 'door', 3.7)");
+  EXPECT_EQ(eval("return getMapMessage(0, 'door'), getMapMessage(0, 'none')"),
+            (std::vector<std::string>{"3.000000", "-1.000000"}));
+  EXPECT_EQ(eval("return getIntersection(0, 0, 900, 10, 900)"),
+            (std::vector<std::string>{"2147483647.000000", "2147483647.000000"}));
+  addGround(groundData({{0, 500}, {2000, 500}}, false));
+  EXPECT_EQ(eval("return getIntersection(0, 100, 600, 100, 400)"),
+            (std::vector<std::string>{"100.000000", "500.000000"}));
+  EXPECT_EQ(eval("return checkAlive(" + id + ", 1)"), (std::vector<std::string>{"0.000000"}));
+  EXPECT_TRUE(takeLog().empty());
+}
+
+TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
+  makeAI("function ai(id) return 0, 0, 0, 0 end");
+  const std::string id = idText();
+  heroine->pos = Coordinates(300, 400);
+  heroine->lastLandPos = Coordinates(250, 380);
+  chara->pos = Coordinates(10, 20);
+  chara->hp = 7;
+  chara->maxHP = 9;
+  chara->facingLeft = true;
+  auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(q("P_POS"), (V{"300.000000", "400.000000"}));
+  EXPECT_EQ(q("P_LAST_LAND_POS"), (V{"250.000000", "380.000000"}));
+  EXPECT_EQ(q("MY_POS"), (V{"10.000000", "20.000000"}));
+  EXPECT_EQ(q("MY_HP"), (V{"7.000000"}));
+  EXPECT_EQ(q("MY_MAXHP"), (V{"9.000000"}));
+  EXPECT_EQ(q("MY_NAME"), (V{"kaeru"}));
+  EXPECT_EQ(q("MY_ISLEFT"), (V{"1.000000"}));
+  EXPECT_EQ(q("USING_SKILL_NAME"), (V{"null"}));
+  EXPECT_EQ(q("18"), (V{"test_map"}));
+  EXPECT_EQ(eval("return get(" + id + ", 18)"), (V{"test_map"}));
+  for (const char* none : {"9", "37", "0", "-1"}) EXPECT_EQ(q(none), V{}) << none;
+  // In the air: no ground line, but the last one is remembered.
+  EXPECT_EQ(q("GND_BEGIN"), (V{"2147483647.000000", "2147483647.000000"}));
+  EXPECT_EQ(q("GND_SLIP"), (V{"0.000000"}));
+  auto ground = addGround(groundData({{100, 500}, {400, 500}, {700, 600}}, false));
+  const auto second = *std::next(ground->lines.begin());
+  chara->setGroundLine(second);
+  chara->setGroundLine(nullptr);
+  auto pair = [](const Coordinates& p) { return V{std::to_string(p.x), std::to_string(p.y)}; };
+  EXPECT_EQ(q("GND_BEGIN"), (V{"2147483647.000000", "2147483647.000000"}));
+  EXPECT_EQ(q("LAST_GND_BEGIN"), pair(ground->lines.front()->begin));  // the chain's start
+  EXPECT_EQ(q("LAST_GND_LINE_END"), pair(second->getEnd()));
+}
+
+TEST_F(ScriptAITest, AnIdWithoutAnAIIsReportedAndAnswersTheFallback) {
+  makeAI("function ai(id) return 0, 0, 0, 0 end");
+  const std::string gone = idText();
+  makeAI("function ai(id) return 0, 0, 0, 0 end");  // the first AI is destroyed
+  takeLog();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(eval("return checkAlive(" + gone + ", 1)"), (V{"-1.000000"}));
+  EXPECT_EQ(eval("return summonEnemy(" + gone + ", 'x', 0, 0, 0, 0, 0, 0, 0)"), (V{"-1.000000"}));
+  EXPECT_EQ(eval("return getInfo(" + gone + ", MY_POS)"), V{});
+  auto lines = takeLog();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "スクリプトが存在しない実体「" + gone + "」番にアクセスしました");
+  // An AI whose character is gone answers the fallback without a line.
+  chara.reset();
+  EXPECT_EQ(eval("return checkAlive(" + idText() + ", 1)"), (V{"-1.000000"}));
+  EXPECT_TRUE(takeLog().empty());
+  EXPECT_EQ(ScriptAI::instances().count(std::stoi(gone)), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptAIModules, SixteenFunctionNamesAndFiftyFourConstantsEachOnce) {
+  expectEachNameRegisteredOnce(aiScriptModules());
+  const std::vector<std::string> names = registeredNames(aiScriptModules());
+  EXPECT_EQ(names.size(), 16u + 54u);
+  for (const char* name :
+       {"getInfo", "get", "printVar", "printString", "playSE", "replaceImage", "cancelKB", "changeBodySize",
+        "getMapMessage", "setMapMessage", "summonEnemy", "checkAlive", "setPos", "setFlag", "getFlag",
+        "getIntersection", "KEY_9", "NULL_POS", "IS_UKEMI"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  expectEachNameRegisteredOnce(aiPreloadModules());
+}
+
+}  // namespace
