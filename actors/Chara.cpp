@@ -307,6 +307,11 @@ void Chara::startMotionImage(const std::string& motion) {
   changeMotion(motion, "stand.png", "stand.png");
 }
 
+void Chara::endMotion() {
+  eventMotion = false;
+  motionDrawInfo.reset();
+}
+
 bool Chara::isMotionFinished() {
   if (!eventMotion) return true;
   std::shared_ptr<Image> shown = currentImage.lock();

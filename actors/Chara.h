@@ -199,6 +199,8 @@ class Chara : public Mover {
   virtual void startMotionImage(const std::string& motion);
   // Whether the event's motion has played out (stopping it when it has).
   bool isMotionFinished();
+  // Leaves the event's motion: the state's own motion shows again.
+  void endMotion();
   // In the event states: does the character stand in a trigger.
   virtual void checkTouchEvents() {}
   // The fade-in of a character appearing: from transparent to opaque over

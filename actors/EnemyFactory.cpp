@@ -70,11 +70,16 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
 
 std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
                                      bool clampIntoMap, double maxFall, const Chara& summoner) {
+  return createEnemyAt(name, x, y, snapToGround, clampIntoMap, maxFall, clusterOf(summoner));
+}
+
+std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
+                                     bool clampIntoMap, double maxFall, int summonerCluster) {
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   if (!hub) return nullptr;
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
-  auto enemy = std::make_shared<Enemy>(*record, clusterOf(summoner));
+  auto enemy = std::make_shared<Enemy>(*record, summonerCluster);
   const Point<int> size = hub->getMapSize();
   if (clampIntoMap) {
     x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));

@@ -14,5 +14,9 @@ class GroundLine;
 std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint& point);
 std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
                                      bool clampIntoMap, double maxFall, const Chara& summoner);
+// The same for a summoner that is no character (an event): the enemy joins
+// the summoner's cluster.
+std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
+                                     bool clampIntoMap, double maxFall, int summonerCluster);
 std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bool clampX, const Chara& summoner,
                                            const GroundLine& line);

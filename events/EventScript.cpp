@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const ScriptModule* kEventScriptModules[] = {
-    &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions,
+    &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions, &eventFieldFunctions, &eventShowFunctions,
     &eventLoadFunctions, &flagFunctions,         &eventConstants,
 };
 

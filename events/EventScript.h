@@ -19,6 +19,12 @@ extern const ScriptModule eventTalkFunctions;
 // Waits, fades, camera moves and zoom, sounds, effects, enemies, motions,
 // scripted keys, the shop and composing.
 extern const ScriptModule eventCommandFunctions;
+// Grounds, named characters, companions, summoned enemies, the camera, the
+// map change and the map's message board, acting at once.
+extern const ScriptModule eventFieldFunctions;
+// Effects, music and sound, the movie, sampling, the sword and HUD in
+// scenes, the mouse, fast-forwarding and further events, acting at once.
+extern const ScriptModule eventShowFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
 // Preloading (the only function of the load() pass).

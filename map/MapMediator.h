@@ -23,6 +23,7 @@ class Chara;
 class DrawInterface;
 class EffectImage;
 class Enemy;
+class CharaData;
 class EnemyPoint;
 class Ground;
 class GroundLine;
@@ -227,6 +228,9 @@ class MapMediator {
   // A companion of the record of that name joins (replacing a map
   // character of the name, a little above it); its travel flag is set.
   void addFriend(const std::string& name);
+  // The map character of that name becomes a companion of its own record
+  // (nothing when no map character has the name).
+  void friendize(const std::string& name);
   // Companions whose travel flags are set join at the player.
   void restoreFriends();
   // Temporary grounds of scripts, by the owner's mover number and the
@@ -244,6 +248,8 @@ class MapMediator {
   std::shared_ptr<PolygonImage> getOutsideImage() const { return outsideImage; }
 
  private:
+  // A companion of the record joins in place of a map character of the name.
+  void joinAsFriend(const std::string& name, const CharaData& record);
   // The live character filed under the name (present tells a dead entry
   // from a missing one).
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;

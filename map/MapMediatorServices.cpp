@@ -180,13 +180,26 @@ std::weak_ptr<Chara> MapMediator::getFriend(const std::string& name) const {
 void MapMediator::addFriend(const std::string& name) {
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record || friends.count(name)) return;
-  auto companion = std::make_shared<Friend>(player, *record);
+  joinAsFriend(name, *record);
+}
+
+void MapMediator::friendize(const std::string& name) {
+  auto it = mapCharas.find(name);
+  if (it == mapCharas.end() || !it->second || friends.count(name)) return;
+  const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
+  if (record) joinAsFriend(name, *record);
+}
+
+void MapMediator::joinAsFriend(const std::string& name, const CharaData& record) {
+  auto companion = std::make_shared<Friend>(player, record);
   if (auto it = mapCharas.find(name); it != mapCharas.end()) {
     if (it->second) companion->pos = Coordinates(it->second->pos.x, it->second->pos.y + 5);
     charasByName.erase(name);
     mapCharas.erase(it);
   }
   setupCharaImages(companion);
+  // Shown at once, also when a map character turns companion: one that is
+  // not drawn would follow the heroine invisibly.
   companion->show();
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   friends[name] = companion;
