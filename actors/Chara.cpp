@@ -307,6 +307,12 @@ void Chara::startMotionImage(const std::string& motion) {
   changeMotion(motion, "stand.png", "stand.png");
 }
 
+void Chara::startMotion(const std::string& motion, bool loop) {
+  if (!motionImages.count(motion)) return;
+  motionDrawInfo = std::make_shared<MotionDrawInfo>(MotionDrawInfo{motion, 0, loop});
+  eventMotion = true;
+}
+
 void Chara::endMotion() {
   eventMotion = false;
   motionDrawInfo.reset();

@@ -199,6 +199,9 @@ class Chara : public Mover {
   virtual void startMotionImage(const std::string& motion);
   // Whether the event's motion has played out (stopping it when it has).
   bool isMotionFinished();
+  // An event's motion of that name, when the character has it, from its
+  // start (looping: until endMotion).
+  void startMotion(const std::string& motion, bool loop);
   // Leaves the event's motion: the state's own motion shows again.
   void endMotion();
   // In the event states: does the character stand in a trigger.

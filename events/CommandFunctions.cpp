@@ -2,9 +2,13 @@
 // sounds, effects, enemies) and the hand-overs to other screens.
 #include "events/EventScript.h"
 
+#include "actors/CharaObject.h"
 #include "actors/Enemy.h"
+#include "events/CharaContent.h"
 #include "events/Event.h"
 #include "events/EventContent.h"
+#include "game/GameMain.h"
+#include "map/MapMediator.h"
 
 namespace {
 
@@ -122,9 +126,23 @@ int unavailable(lua_State* L, const char* function, const char* missing) {
   return answerNothing(L);
 }
 
-int C_motion(lua_State* L) { return unavailable(L, "C_motion", "キャラのイベントモーション"); }
+// C_motion(name, motion, loop[, extra]): only for a character on the map.
+int C_motion(lua_State* L) {
+  const std::string name = argString(L, 1), motion = argString(L, 2);
+  const bool loop = argFlag(L, 3);
+  const bool noWait = noWaitForm(L, 3);
+  std::shared_ptr<Event> event = Event::find(L);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (!event || !hub) return answerNothing(L);
+  if (auto chara = std::dynamic_pointer_cast<CharaObject>(hub->getChara(false, name)))
+    event->queue(std::make_shared<MotionContent>(chara, motion, loop), noWait);
+  return answerNothing(L);
+}
 
-int C_inputKey(lua_State* L) { return unavailable(L, "C_inputKey", "キャラのスクリプト入力"); }
+// C_inputKey(name, key, frames[, extra])
+int C_inputKey(lua_State* L) {
+  return queue<KeyInputContent>(L, noWaitForm(L, 3), argString(L, 1), argInt(L, 2), argInt(L, 3));
+}
 
 int C_shop(lua_State* L) { return unavailable(L, "C_shop", "店の画面"); }
 
