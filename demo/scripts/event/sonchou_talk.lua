@@ -14,8 +14,15 @@ end
 
 function result()
   changeGameState(EVENT_MAIN)
-  C_cameraMove(40, 900, 360)
-  coroutine.yield()
+  -- He comes a few steps to meet her while the camera finds them.
+  C_cameraMove(40, 900, 360, 0)
+  local x, y = getPos("村長")
+  for i = 1, 8 do
+    moveChara("村長", x - 4 * i, y, 1)
+    C_wait(5)
+    coroutine.yield()
+  end
+  direction("村長")
   C_mainSpeech("村長", "おや、旅の方かね。\nみずうみの村へようこそ。")
   coroutine.yield()
   C_mainSpeech("村長", "この村は、湖の歌に\n守られておるのじゃ。")
