@@ -153,3 +153,20 @@ TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
   runScriptCases(eventScriptModules, cases);
   gameMain.showSword = true;
 }
+
+TEST_F(ShowFunctionsTest, MusicAndTheMovieGoToTheirPlayers) {
+  addBGM("song", "song.ogg");
+  const ScriptCase cases[] = {
+      {"music", "playBGM('song', 1)", {}, {}, [] {
+         EXPECT_NE(SoundControler::getInstance()->getBGMName(), "");
+       }},
+      {"stopped", "stopBGM() stopAllSE()", {}, {}, [] { EXPECT_EQ(SoundControler::getInstance()->getBGMName(), ""); }},
+      {"the movie", "playMovie('movie/op.ogv', 2.9, 1)", {}, {}, [&] {
+         bool played = false;
+         for (const auto& call : rec->calls())
+           if (call.name == "playMovie") played = call.args == std::vector<std::string>{"movie/op.ogv", "2", "1"};
+         EXPECT_TRUE(played);
+       }},
+  };
+  runCases(cases);
+}
