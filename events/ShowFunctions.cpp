@@ -101,24 +101,22 @@ int effect(lua_State* L) {
 
 // The twelve steerable values in argument order.
 struct EffectSteer {
-  void (EffectImage::*set)(double);
-  void (EffectImage::*add)(double);
+  void (*set)(EffectImage&, double);
+  void (*add)(EffectImage&, double);
 };
 
+#define STEER(value)                                          \
+  EffectSteer {                                               \
+    [](EffectImage& e, double v) { e.set##value(v); },        \
+        [](EffectImage& e, double v) { e.add##value(v); }     \
+  }
+
 constexpr EffectSteer kSteers[] = {
-    {&EffectImage::setPosX, &EffectImage::addPosX},
-    {&EffectImage::setPosY, &EffectImage::addPosY},
-    {&EffectImage::setVelX, &EffectImage::addVelX},
-    {&EffectImage::setVelY, &EffectImage::addVelY},
-    {&EffectImage::setRot, &EffectImage::addRot},
-    {&EffectImage::setRotSpeed, &EffectImage::addRotSpeed},
-    {&EffectImage::setScaleX, &EffectImage::addScaleX},
-    {&EffectImage::setScaleY, &EffectImage::addScaleY},
-    {&EffectImage::setScaleSpeedX, &EffectImage::addScaleSpeedX},
-    {&EffectImage::setScaleSpeedY, &EffectImage::addScaleSpeedY},
-    {&EffectImage::setAlpha, &EffectImage::addAlpha},
-    {&EffectImage::setAlphaSpeed, &EffectImage::addAlphaSpeed},
+    STEER(PosX),   STEER(PosY),        STEER(VelX),        STEER(VelY),  STEER(Rot),   STEER(RotSpeed),
+    STEER(ScaleX), STEER(ScaleY),      STEER(ScaleSpeedX), STEER(ScaleSpeedY), STEER(Alpha), STEER(AlphaSpeed),
 };
+
+#undef STEER
 
 // (id, twelve values): each value but kNoChange set or added.
 int steerEffect(lua_State* L, bool add) {
@@ -132,7 +130,11 @@ int steerEffect(lua_State* L, bool add) {
   EffectImage& target = *it->second;
   for (std::size_t i = 0; i < std::size(kSteers); ++i) {
     if (values[i] == kNoChange) continue;
-    (target.*(add ? kSteers[i].add : kSteers[i].set))(values[i]);
+    if (add) {
+      kSteers[i].add(target, values[i]);
+    } else {
+      kSteers[i].set(target, values[i]);
+    }
   }
   return answerNothing(L);
 }
