@@ -19,6 +19,10 @@ extern const ScriptModule eventTalkFunctions;
 // Waits, fades, camera moves and zoom, sounds, effects, enemies, motions,
 // scripted keys, the shop and composing.
 extern const ScriptModule eventCommandFunctions;
+// Items, money, healing, tension and skills.
+extern const ScriptModule eventItemFunctions;
+// The save slots.
+extern const ScriptModule eventSaveFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
 // Preloading (the only function of the load() pass).
