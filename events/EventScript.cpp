@@ -10,7 +10,7 @@ namespace {
 constexpr const ScriptModule* kEventScriptModules[] = {
     &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions,
     &eventLoadFunctions, &flagFunctions,         &eventConstants,
-    &eventItemFunctions, &eventSaveFunctions,
+    &eventItemFunctions, &eventSaveFunctions, &eventQueryFunctions,
 };
 
 constexpr const ScriptModule* kEventLoadModules[] = {&eventLoadFunctions};

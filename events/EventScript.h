@@ -23,6 +23,8 @@ extern const ScriptModule eventCommandFunctions;
 extern const ScriptModule eventItemFunctions;
 // The save slots.
 extern const ScriptModule eventSaveFunctions;
+// get(): what the scripts read of the game.
+extern const ScriptModule eventQueryFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
 // Preloading (the only function of the load() pass).

@@ -153,3 +153,57 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
   };
   run(filledCases);
 }
+
+TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
+  player->pos = Coordinates(120, 340);
+  player->level = 7;
+  TabState::getInstance()->skills.assignments[SKILL_KEY3] = {"wave", 1};
+  TabState::getInstance()->skills.learned = {{"wave", 3}};
+  owner->name = "";
+  const std::string money = std::to_string(SaveDataManager::getMoney());
+  const ScriptCase cases[] = {
+      {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
+       {"get()のcallTypeが不正な値0です。名前を間違えて0になっていませんか？"}},
+      {"outside the tables", "return get(999)", {}, {"get()のcallTypeが不正な値999です。名前を間違えて0になっていませんか？"}},
+      {"the item lists give nothing",
+       "return select('#', get(SWORD_LIST)) + select('#', get(CLOTH_LIST)) + select('#', get(ACCE_LIST))"
+       " + select('#', get(STAR_LIST)) + select('#', get(ETC_LIST)) + select('#', get(IMP_LIST))",
+       {"0"}},
+      {"the version is 2", "return get(EXE_VERSION)", {"2"}},
+      {"the heroine", "return get(P_POS), get(LEVEL)", {"120", "7"}},
+      {"two values", "local x, y = get(P_POS) return x, y", {"120", "340"}},
+      {"no sword", "return get(EQUIP_SWORD_PLUS), get(EQUIP_SWORD_PLUS_MAX), get(EQUIP_SWORD_NAME)", {"0", "0", "'null'"}},
+      {"a digit's skill button", "return get(SKILL_NAME_3), get(SKILL_NAME_X)", {"'wave'", "'null'"}},
+      {"a skill's level", "return get(SKILL_LEVEL, 'wave'), get(SKILL_LEVEL, 'storm')", {"3", "-1"}},
+      {"an owner without a name", "return get(OBJ_CHARA_NAME), get(CAN_ENTER)", {"'null'", "0"}},
+      {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
+  };
+  run(cases);
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
+  run(stateCases);
+  gameMain.stateKind = GameMain::FIELD;
+}
+
+TEST(EventPlayFunctions, GetOfNoLiveEventSaysSoAndGivesNothing) {
+  const ScriptCase cases[] = {
+      {"no event", "return get(EXE_VERSION)", {}, {"スクリプトが存在しない実体にアクセスしました"}},
+  };
+  runScriptCases(eventScriptModules, cases);
+}
+
+TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
+  LuaState lua;
+  registerModules(lua, eventScriptModules);
+  ScriptOwner<Event>::set(lua, event);
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 25; ++frame) {
+    holdKey(205, true);
+    ASSERT_EQ(luaL_dostring(lua, "return get(KEY_RIGHT_ACTION), get(ANY_DIRECTION_KEY_ACTION), get(KEY_RIGHT_PUSHED_FRAME)"), 0);
+    EXPECT_EQ(lua_tonumber(lua, -1), frame);
+    EXPECT_EQ(lua_tonumber(lua, -2), lua_tonumber(lua, -3));
+    if (lua_tonumber(lua, -3) == 1) fired.push_back(frame);
+    lua_settop(lua, 0);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{1, 25}));
+}
