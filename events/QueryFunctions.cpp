@@ -19,6 +19,8 @@
 #include "events/Event.h"
 #include "events/EventOwner.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
+#include "hud/PGauge.h"
 #include "graphics/Camera.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -201,6 +203,11 @@ int dataAnswer(const Query& q, int callType) {
         if (skill == name) return q.numbers({static_cast<double>(level)});
       return q.numbers({-1});
     }
+    case 1012: {
+      // A character not on the map is no error here: -1 says so.
+      std::shared_ptr<Chara> chara = q.hub ? q.hub->getChara(false, argString(L, 2)) : nullptr;
+      return q.numbers({chara ? static_cast<double>(chara->getLayer()) : -1.0});
+    }
     case 1017: return q.text(SoundControler::getInstance()->getBGMName());
     case 1018: {
       if (!q.hub) return q.numbers({0, 0});
@@ -208,6 +215,14 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({static_cast<double>(size.x), static_cast<double>(size.y)});
     }
     case 1021: return q.numbers({Camera::getInstance()->zoom});
+    case 1022:
+    case 1023: {
+      // The combo figures the heroine keeps in the HUD, which the field holds.
+      std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+      const PGauge* hud = field ? field->hud.get() : nullptr;
+      if (!hud) return q.numbers({0});
+      return q.numbers({static_cast<double>(callType == 1022 ? hud->comboCount : hud->comboDamage)});
+    }
     case 1024:
       switch (gameMain.stateKind) {
         case GameMain::EVENT_MAIN: return q.numbers({2});

@@ -11,6 +11,8 @@
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "events/EventScript.h"
+#include "game/GameState.h"
+#include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
 #include "support/ScriptCases.h"
 
@@ -160,6 +162,7 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   TabState::getInstance()->skills.assignments[SKILL_KEY3] = {"wave", 1};
   TabState::getInstance()->skills.learned = {{"wave", 3}};
   owner->name = "";
+  addTalker("elder", 0, 0)->layer = 2300;
   const std::string money = std::to_string(SaveDataManager::getMoney());
   const ScriptCase cases[] = {
       {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
@@ -176,6 +179,7 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
       {"a digit's skill button", "return get(SKILL_NAME_3), get(SKILL_NAME_X)", {"'wave'", "'null'"}},
       {"a skill's level", "return get(SKILL_LEVEL, 'wave'), get(SKILL_LEVEL, 'storm')", {"3", "-1"}},
       {"an owner without a name", "return get(OBJ_CHARA_NAME), get(CAN_ENTER)", {"'null'", "0"}},
+      {"a character's layer", "return get(CHARA_LAYER, 'elder'), get(CHARA_LAYER, 'nobody')", {"2300", "-1"}},
       {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
   };
   run(cases);
@@ -183,6 +187,10 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
   run(stateCases);
   gameMain.stateKind = GameMain::FIELD;
+  gameMain.getFieldState()->hud->comboCount = 4;
+  gameMain.getFieldState()->hud->comboDamage = 90;
+  const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};
+  run(comboCases);
 }
 
 TEST(EventPlayFunctions, GetOfNoLiveEventSaysSoAndGivesNothing) {
