@@ -14,6 +14,7 @@
 #include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
+#include "map/GroundLine.h"
 #include "support/ScriptCases.h"
 
 namespace {
@@ -214,4 +215,24 @@ TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
     lua_settop(lua, 0);
   }
   EXPECT_EQ(fired, (std::vector<int>{1, 25}));
+}
+
+TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
+  player->groundLine.reset();
+  const ScriptCase air[] = {
+      {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
+  };
+  run(air);
+  auto line = std::make_shared<GroundLine>();
+  line->begin = Coordinates(0, 100);
+  line->direction = Coordinates(300, 0);
+  line->slip = 0.5;
+  line->canPass = true;
+  player->groundLine = line;
+  const ScriptCase flat[] = {
+      {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
+       {"1", "0", "0", "0.5", "1"}},
+  };
+  run(flat);
+  player->groundLine.reset();
 }
