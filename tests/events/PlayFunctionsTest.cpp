@@ -2,6 +2,8 @@
 // and the constants the scripts pass them.
 #include <lua.hpp>
 
+#include <filesystem>
+
 #include "EventsFixture.h"
 #include "actors/Player.h"
 #include "core/ScriptModule.h"
@@ -235,4 +237,22 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   };
   run(flat);
   player->groundLine.reset();
+}
+
+TEST_F(PlayFunctionsTest, ASaveAnswersWhetherTheFileWasWritten) {
+  std::filesystem::create_directories("SaveData");
+  const ScriptCase saved[] = {{"written", "return save()", {"1"}}};
+  run(saved);
+  SaveDataManager::fileWriter() = [](const void*, std::size_t, std::FILE*) -> std::size_t { return 0; };
+  std::vector<std::string> lines;
+  {
+    platform::LogCapture capture;
+    LuaState lua;
+    registerModules(lua, eventScriptModules);
+    ASSERT_EQ(luaL_dostring(lua, "return save()"), 0);
+    EXPECT_EQ(lua_tonumber(lua, -1), 0);
+    lines = capture.lines();
+  }
+  SaveDataManager::fileWriter() = {};
+  EXPECT_FALSE(lines.empty()) << "a failed save says why";
 }
