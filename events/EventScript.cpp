@@ -10,6 +10,7 @@ namespace {
 constexpr const ScriptModule* kEventScriptModules[] = {
     &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions, &eventFieldFunctions, &eventShowFunctions,
     &eventLoadFunctions, &flagFunctions,         &eventConstants,
+    &eventItemFunctions, &eventSaveFunctions, &eventQueryFunctions,
 };
 
 constexpr const ScriptModule* kEventLoadModules[] = {&eventLoadFunctions};

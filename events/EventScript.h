@@ -25,6 +25,12 @@ extern const ScriptModule eventFieldFunctions;
 // Effects, music and sound, the movie, sampling, the sword and HUD in
 // scenes, the mouse, fast-forwarding and further events, acting at once.
 extern const ScriptModule eventShowFunctions;
+// Items, money, healing, tension and skills.
+extern const ScriptModule eventItemFunctions;
+// The save slots.
+extern const ScriptModule eventSaveFunctions;
+// get(): what the scripts read of the game.
+extern const ScriptModule eventQueryFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
 // Preloading (the only function of the load() pass).

@@ -21,6 +21,13 @@ class ItemTab : public Singleton<ItemTab> {
   // a name no category knows gives nothing.
   void gainItemByName(const std::string& name);
 
+  // Removes up to `count` held items of that kind and name (equipment entry
+  // by entry, stacks by number; an emptied stack goes). Equipped entries are
+  // kept in their slots' places: the equipped indices follow the removal.
+  void loseItem(const std::string& name, int kind, int count);
+  // How many items of that kind and name are held.
+  int getItemCount(const std::string& name, int kind) const;
+
  private:
   friend class Singleton<ItemTab>;
   ItemTab() = default;

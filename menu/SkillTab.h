@@ -12,6 +12,10 @@ class SkillTab : public Singleton<SkillTab> {
   // Learns the skill at level 1 unless it is learned already, with its
   // message-log line.
   void masterSkill(const std::string& name);
+  // Binds a learned skill to a button: the assignment goes into the playing
+  // data and the live heroine rebuilds her skills. A skill not learned, or a
+  // button outside the skill buttons, is reported and binds nothing.
+  void setSkill(const std::string& name, int button);
 
  private:
   friend class Singleton<SkillTab>;

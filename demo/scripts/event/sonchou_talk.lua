@@ -54,8 +54,13 @@ function result()
 
   C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。")
   coroutine.yield()
+  C_mainSpeech("村長", "道中の足しに、\nこれを持っていきなさい。")
+  coroutine.yield()
   C_closeTalkBalloon("村長")
   coroutine.yield()
+  -- The welcome gift, once: the flag below keeps the talk from coming back.
+  gainItem("木の実", ETC, 3)
+  addMoney(50)
   setFlag("sonchou_talked", 1)
   changeGameState(FIELD)
 end

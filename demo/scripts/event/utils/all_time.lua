@@ -1,6 +1,10 @@
--- Game-wide: runs on every map, in the field and in events. The demo needs
--- nothing watched all the time.
+-- Game-wide: runs on every map, in the field and in events. A new game's
+-- heroine knows no skill, so the first time she stands anywhere she learns
+-- her sword stroke and her wave and finds them on X and Z.
 function cause()
+  if getFlag("first_skills") < 1 then
+    return 1
+  end
   return 0
 end
 
@@ -8,4 +12,9 @@ function load()
 end
 
 function result()
+  masterSkill("水切り")
+  masterSkill("大波")
+  setSkill("水切り", SKILL_X)
+  setSkill("大波", SKILL_Z)
+  setFlag("first_skills", 1)
 end

@@ -1,0 +1,258 @@
+// Event script functions of items, money, healing, skills and save slots,
+// and the constants the scripts pass them.
+#include <lua.hpp>
+
+#include <filesystem>
+
+#include "EventsFixture.h"
+#include "actors/Player.h"
+#include "core/ScriptModule.h"
+#include "data/SaveDataManager.h"
+#include "core/Strings.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/TabState.h"
+#include "events/EventScript.h"
+#include "game/GameState.h"
+#include "hud/PGauge.h"
+#include "itemmenu/ItemTab.h"
+#include "map/GroundLine.h"
+#include "support/ScriptCases.h"
+
+namespace {
+
+class PlayFunctionsTest : public EventTest {
+ protected:
+  void SetUp() override {
+    EventTest::SetUp();
+    auto& t = SolidDataFacade::getInstance()->tables();
+    t.swordData["blade"].name = "blade";
+    t.swordData["blade"].kind = ITEM_SWORD;
+    t.etcData["herb"].name = "herb";
+    t.etcData["herb"].kind = ITEM_ETC;
+    script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    event = makeEvent("quiet");
+    player = gameMain.mapMediator->getPlayer();
+  }
+  void TearDown() override {
+    event.reset();
+    player.reset();
+    EventTest::TearDown();
+  }
+  // The cases run as the live event's script.
+  void run(std::span<const ScriptCase> cases) {
+    runScriptCases(eventScriptModules, cases, [this](lua_State* L) { ScriptOwner<Event>::set(L, event); });
+  }
+
+  std::shared_ptr<Event> event;
+  std::shared_ptr<Player> player;
+};
+
+}  // namespace
+
+TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCountWithTheirLogLines) {
+  const ScriptCase cases[] = {
+      {"kind second, count third", "gainItem('herb', ETC, 3) return getItemNum('herb', ETC)", {"3"}},
+      {"an important item once", "gainItem('key', IMP, 2) return getItemNum('key', IMP)", {"1"}},
+      {"kinds without a list give 0",
+       "return getItemNum('herb', CLOTH), getItemNum('herb', CONSUME), getItemNum('herb', 7), getItemNum('herb', -1)",
+       {"0", "0", "0", "0"}},
+      {"clothes are not handed out", "gainItem('herb', CLOTH, 2) return getItemNum('herb', ETC)", {"3"}},
+      {"a stack shrinks", "loseItem('herb', ETC, 2) return getItemNum('herb', ETC)", {"1"}},
+      {"an emptied stack goes", "loseItem('herb', ETC, 5) return getItemNum('herb', ETC)", {"0"}},
+      {"an important item goes", "loseItem('key', IMP, 1) return getItemNum('key', IMP)", {"0"}},
+  };
+  run(cases);
+  EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
+}
+
+// Equipment builds its pictures, so it is handed out directly here.
+TEST_F(PlayFunctionsTest, SwordsAreCountedByName) {
+  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 2);
+  const ScriptCase cases[] = {
+      {"two", "return getItemNum('blade', SWORD), getItemNum('blade', STAR)", {"2", "0"}},
+      {"one lost", "loseItem('blade', SWORD, 1) return getItemNum('blade', SWORD)", {"1"}},
+  };
+  run(cases);
+}
+
+TEST_F(PlayFunctionsTest, LosingAnEntryBeforeTheEquippedSwordKeepsItEquipped) {
+  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
+  SwordData& edge = SolidDataFacade::getInstance()->tables().swordData["edge"];
+  edge.name = "edge";
+  edge.kind = ITEM_SWORD;
+  ItemTab::getInstance()->gainItem("edge", ITEM_SWORD, 1);
+  auto& equip = TabState::getInstance()->items.equip;
+  equip.sword = 1;
+  ItemTab::getInstance()->loseItem("blade", ITEM_SWORD, 1);
+  ASSERT_EQ(equip.sword, 0);
+  EXPECT_EQ(equip.items[0].name, "edge");
+  ItemTab::getInstance()->loseItem("edge", ITEM_SWORD, 1);
+  EXPECT_EQ(equip.sword, -1);
+}
+
+TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
+  const int money = SaveDataManager::getMoney();
+  player->maxHP = 100;
+  player->hp = 50;
+  const int hp = player->hp;
+  const ScriptCase cases[] = {
+      {"earn and pay", "addMoney(50) addMoney(-20)", {},
+       {"+50money (total " + std::to_string(money + 50) + ")", "+-20money (total " + std::to_string(money + 30) + ")"}, [&] { EXPECT_EQ(SaveDataManager::getMoney(), money + 30); }},
+      {"quiet loss", "recover(-10, 1)", {}, {}, [&] { EXPECT_EQ(player->hp, hp - 10); }},
+      {"quiet gain", "recover(5, 1)", {}, {}, [&] { EXPECT_EQ(player->hp, hp - 5); }},
+      {"tension is clamped", "setTEN(-4)", {}, {}, [&] { EXPECT_EQ(player->tension, 0); }},
+  };
+  run(cases);
+}
+
+TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyLearnedOnesAreBound) {
+  const ScriptCase cases[] = {
+      {"not learned", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
+      {"learned", "masterSkill('wave') masterSkill('wave')", {}, {}},
+      {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
+      // The heroine rebuilds at once: she looks the skill up in the tables.
+      {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {"waveというスキルは存在しません。"}, [] {
+         const auto& mastered = SaveDataManager::getMasteredSkillDatas();
+         ASSERT_EQ(mastered.keyAssignments.count(SKILL_X1), 1u);
+         EXPECT_EQ(mastered.keyAssignments.at(SKILL_X1), "wave");
+         EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
+       }},
+  };
+  run(cases);
+  EXPECT_EQ(TabState::getInstance()->skills.learned.size(), 1u);
+}
+
+TEST(EventPlayFunctions, SkillFunctionsOfNoLiveEventDoNothing) {
+  const ScriptCase cases[] = {
+      {"learn", "masterSkill('wave')", {}, {"該当するEventは存在しません。"}},
+      {"bind", "setSkill('wave', SKILL_X)", {}, {"該当するEventは存在しません。"}},
+  };
+  runScriptCases(eventScriptModules, cases);
+}
+
+TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
+  addMap("field").displayName = L"野原";
+  const ScriptCase cases[] = {
+      {"empty slot", "return getSaveDataInfo(3)", {"'-'", "'-'", "'-'", "'-'", "'-'"}},
+      {"copy of nothing", "copyData(3, 4)", {}, {"コピー元のデータ3がありません"}},
+  };
+  run(cases);
+  SaveData filled;
+  filled.playerData.mapName = "field";
+  filled.playerData.level = 12;
+  filled.playerData.HP = 305;
+  SaveDataManager::getAllSaveData().saveDatas[3] = filled;
+  SaveData elsewhere = filled;
+  elsewhere.playerData.mapName = "nowhere";
+  SaveDataManager::getAllSaveData().saveDatas[5] = elsewhere;
+  const std::string chapter = toNarrowString(intToFullWidthWString(filled.getChapter()));
+  const std::string next = toNarrowString(intToFullWidthWString(getPlayerNextLevelExp()));
+  const ScriptCase filledCases[] = {
+      {"filled slot, full-width digits", "return getSaveDataInfo(3)",
+       {"'野原'", "'" + chapter + "'", "'１２'", "'" + next + "'", "'３０５'"}},
+      {"a map out of the index by its name", "return (getSaveDataInfo(5))", {"'nowhere'"}},
+      {"copy", "copyData(3, 4) return getSaveDataInfo(4)",
+       {"'野原'", "'" + chapter + "'", "'１２'", "'" + next + "'", "'３０５'"}},
+      {"delete, twice", "deleteData(4) deleteData(4) return (getSaveDataInfo(4))", {"'-'"}},
+  };
+  run(filledCases);
+}
+
+TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
+  player->pos = Coordinates(120, 340);
+  player->level = 7;
+  TabState::getInstance()->skills.assignments[SKILL_KEY3] = {"wave", 1};
+  TabState::getInstance()->skills.learned = {{"wave", 3}};
+  owner->name = "";
+  addTalker("elder", 0, 0)->layer = 2300;
+  const std::string money = std::to_string(SaveDataManager::getMoney());
+  const ScriptCase cases[] = {
+      {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
+       {"get()のcallTypeが不正な値0です。名前を間違えて0になっていませんか？"}},
+      {"outside the tables", "return get(999)", {}, {"get()のcallTypeが不正な値999です。名前を間違えて0になっていませんか？"}},
+      {"the item lists give nothing",
+       "return select('#', get(SWORD_LIST)) + select('#', get(CLOTH_LIST)) + select('#', get(ACCE_LIST))"
+       " + select('#', get(STAR_LIST)) + select('#', get(ETC_LIST)) + select('#', get(IMP_LIST))",
+       {"0"}},
+      {"the version is 2", "return get(EXE_VERSION)", {"2"}},
+      {"the heroine", "return get(P_POS), get(LEVEL)", {"120", "7"}},
+      {"two values", "local x, y = get(P_POS) return x, y", {"120", "340"}},
+      {"no sword", "return get(EQUIP_SWORD_PLUS), get(EQUIP_SWORD_PLUS_MAX), get(EQUIP_SWORD_NAME)", {"0", "0", "'null'"}},
+      {"a digit's skill button", "return get(SKILL_NAME_3), get(SKILL_NAME_X)", {"'wave'", "'null'"}},
+      {"a skill's level", "return get(SKILL_LEVEL, 'wave'), get(SKILL_LEVEL, 'storm')", {"3", "-1"}},
+      {"an owner without a name", "return get(OBJ_CHARA_NAME), get(CAN_ENTER)", {"'null'", "0"}},
+      {"a character's layer", "return get(CHARA_LAYER, 'elder'), get(CHARA_LAYER, 'nobody')", {"2300", "-1"}},
+      {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
+  };
+  run(cases);
+  gameMain.stateKind = GameMain::EVENT_MAIN;
+  const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
+  run(stateCases);
+  gameMain.stateKind = GameMain::FIELD;
+  gameMain.getFieldState()->hud->comboCount = 4;
+  gameMain.getFieldState()->hud->comboDamage = 90;
+  const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};
+  run(comboCases);
+}
+
+TEST(EventPlayFunctions, GetOfNoLiveEventSaysSoAndGivesNothing) {
+  const ScriptCase cases[] = {
+      {"no event", "return get(EXE_VERSION)", {}, {"スクリプトが存在しない実体にアクセスしました"}},
+  };
+  runScriptCases(eventScriptModules, cases);
+}
+
+TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
+  LuaState lua;
+  registerModules(lua, eventScriptModules);
+  ScriptOwner<Event>::set(lua, event);
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 25; ++frame) {
+    holdKey(205, true);
+    ASSERT_EQ(luaL_dostring(lua, "return get(KEY_RIGHT_ACTION), get(ANY_DIRECTION_KEY_ACTION), get(KEY_RIGHT_PUSHED_FRAME)"), 0);
+    EXPECT_EQ(lua_tonumber(lua, -1), frame);
+    EXPECT_EQ(lua_tonumber(lua, -2), lua_tonumber(lua, -3));
+    if (lua_tonumber(lua, -3) == 1) fired.push_back(frame);
+    lua_settop(lua, 0);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{1, 25}));
+}
+
+TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
+  player->groundLine.reset();
+  const ScriptCase air[] = {
+      {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
+  };
+  run(air);
+  auto line = std::make_shared<GroundLine>();
+  line->begin = Coordinates(0, 100);
+  line->direction = Coordinates(300, 0);
+  line->slip = 0.5;
+  line->canPass = true;
+  player->groundLine = line;
+  const ScriptCase flat[] = {
+      {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
+       {"1", "0", "0", "0.5", "1"}},
+  };
+  run(flat);
+  player->groundLine.reset();
+}
+
+TEST_F(PlayFunctionsTest, ASaveAnswersWhetherTheFileWasWritten) {
+  std::filesystem::create_directories("SaveData");
+  const ScriptCase saved[] = {{"written", "return save()", {"1"}}};
+  run(saved);
+  SaveDataManager::fileWriter() = [](const void*, std::size_t, std::FILE*) -> std::size_t { return 0; };
+  std::vector<std::string> lines;
+  {
+    platform::LogCapture capture;
+    LuaState lua;
+    registerModules(lua, eventScriptModules);
+    ASSERT_EQ(luaL_dostring(lua, "return save()"), 0);
+    EXPECT_EQ(lua_tonumber(lua, -1), 0);
+    lines = capture.lines();
+  }
+  SaveDataManager::fileWriter() = {};
+  EXPECT_FALSE(lines.empty()) << "a failed save says why";
+}
