@@ -203,30 +203,3 @@ void BalloonImage::draw() {
   }
   g.setBlend(platform::kBlendNone, 0);
 }
-
-// ---------------------------------------------------------------------------
-// Stand-ins
-
-int QuickBalloon::updateState() {
-  if (state == kOpening)
-    state = kShown;
-  else if (state == kClosing)
-    state = kClosed;
-  return state == kClosed ? 1 : 0;
-}
-
-int QuickBalloon::close() {
-  if (state == kClosed) return 1;
-  state = kClosing;
-  return 0;
-}
-
-SystemBalloon::SystemBalloon() { layer = 950 + ownSerial % 10; }
-
-void SystemBalloon::setText(const std::string& text_, bool, bool) { message = text_; }
-
-SelectBalloon::SelectBalloon(int x_, int y_, std::vector<std::string> choices) : choices(std::move(choices)) {
-  x = static_cast<float>(x_);
-  y = static_cast<float>(y_);
-  layer = 940 + ownSerial % 10;
-}

@@ -10,6 +10,7 @@ namespace {
 constexpr const ScriptModule* kEventScriptModules[] = {
     &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions,
     &eventLoadFunctions, &flagFunctions,         &eventConstants,
+    &eventChoiceFunctions,
 };
 
 constexpr const ScriptModule* kEventLoadModules[] = {&eventLoadFunctions};

@@ -21,6 +21,8 @@ extern const ScriptModule eventTalkFunctions;
 extern const ScriptModule eventCommandFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
+// Choices, system messages and notes.
+extern const ScriptModule eventChoiceFunctions;
 // Preloading (the only function of the load() pass).
 extern const ScriptModule eventLoadFunctions;
 // The numbers the scripts pass the functions.
