@@ -117,6 +117,24 @@ int Balloon::waitForConfirm() {
   return 0;
 }
 
+void Balloon::closeStep(int n) {
+  if (5 - n > 0)
+    sizeForStep(5 - n);
+  else
+    hide();
+}
+
+void Balloon::sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const {
+  const float left = static_cast<float>(static_cast<int>(x - w / 2 - 20));
+  const float right = static_cast<float>(static_cast<int>(x + w / 2 + 20));
+  const float top = static_cast<float>(static_cast<int>(y - h / 2 - 20));
+  const float bottom = static_cast<float>(static_cast<int>(y + h / 2 + 20));
+  const double t = n / 5.0;
+  auto at = [&](float px, float py) { return BalloonImage::Corner{animate(px, x, t), animate(py, y, t)}; };
+  frame.setCorners(at(left, top), at(left, bottom), at(right, top), at(right, bottom));
+  frame.alpha = static_cast<int>(t * 200.0);
+}
+
 // ---------------------------------------------------------------------------
 // BalloonImage
 

@@ -14,6 +14,8 @@ class Image;
 class ImageData;
 class Text;
 
+class BalloonImage;
+
 class Balloon : public Drawed<Balloon> {
  public:
   // States of the balloon's state machine.
@@ -36,7 +38,8 @@ class Balloon : public Drawed<Balloon> {
   virtual void layout() = 0;
   // Sizes the frame for animation step n (0 collapsed .. 5 full).
   virtual void sizeForStep(int n) = 0;
-  virtual void closeStep(int n) = 0;
+  // Closing step n: the frame of step 5 - n, hidden after the last.
+  virtual void closeStep(int n);
   // The shown state: 1 when the text is complete and needs no key, or the
   // key was given in an event state.
   virtual int waitForConfirm();
@@ -72,6 +75,10 @@ class Balloon : public Drawed<Balloon> {
   int frameCount = 0;
 
  protected:
+  // Sizes a system-style frame (alpha up to 200) for animation step n around
+  // a content of w x h centred on the anchor, with a margin of 20.
+  void sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const;
+
   // The serial after this balloon's own raise.
   int ownSerial;
 };

@@ -3,6 +3,7 @@
 #include "events/SelectBalloon.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -63,7 +64,7 @@ SelectBalloon::SelectBalloon(int x_, int y_, const std::map<int, std::wstring>& 
     : frame(BalloonImage::create(0, 0, 0, 0, 0, 0, 0, 0)) {
   layer = kLayerBase + ownSerial % 10;
   frame->layer = kFrameLayer;
-  frame->alpha = static_cast<int>(kTopAlpha);
+  frame->alpha = 200;
   x = static_cast<float>(x_);
   y = static_cast<float>(y_);
   std::size_t maxLen = 1;
@@ -128,22 +129,9 @@ void SelectBalloon::layout() {
 }
 
 void SelectBalloon::sizeForStep(int n) {
-  const auto [w, h] = text->getSize();
-  const float left = static_cast<float>(static_cast<int>(x - w / 2 - 20));
-  const float right = static_cast<float>(static_cast<int>(x + w / 2 + 20));
-  const float top = static_cast<float>(static_cast<int>(y - h / 2 - 20));
-  const float bottom = static_cast<float>(static_cast<int>(y + h / 2 + 20));
-  const double t = n / 5.0;
-  auto at = [&](float px, float py) { return BalloonImage::Corner{animate(px, x, t), animate(py, y, t)}; };
-  frame->setCorners(at(left, top), at(left, bottom), at(right, top), at(right, bottom));
-  frame->alpha = static_cast<int>(t * kTopAlpha);
-}
-
-void SelectBalloon::closeStep(int n) {
-  if (5 - n > 0)
-    sizeForStep(5 - n);
-  else
-    hide();
+  int w = 0, h = 0;
+  if (text) std::tie(w, h) = text->getSize();
+  sizeCentredFrame(*frame, w, h, n);
 }
 
 void SelectBalloon::draw() {

@@ -35,7 +35,6 @@ class SelectBalloon : public Balloon {
   static constexpr int kLayerBase = 940;
   static constexpr int kFrameLayer = 50001;
   static constexpr int kTextLayer = 60011;
-  static constexpr double kTopAlpha = 200.0;
   // Results: the chosen key, or these.
   static constexpr int kCancelled = 9998;
   static constexpr int kNoChoice = 9999;
@@ -54,7 +53,6 @@ class SelectBalloon : public Balloon {
   void update() override;
   void layout() override;
   void sizeForStep(int n) override;
-  void closeStep(int n) override;
 
   std::shared_ptr<SelectList> choiceList;
   std::shared_ptr<BalloonImage> frame;

@@ -2,12 +2,14 @@
 
 #include "events/SystemBalloon.h"
 
+#include <tuple>
+
 #include "graphics/Image.h"
 #include "graphics/Text.h"
 
 SystemBalloon::SystemBalloon() : frame(BalloonImage::create(0, 0, 0, 0, 0, 0, 0, 0)) {
   frame->layer = kFrameLayer;
-  frame->alpha = static_cast<int>(kTopAlpha);
+  frame->alpha = 200;
   layer = kLayerBase + ownSerial % 10;
 }
 
@@ -44,21 +46,7 @@ void SystemBalloon::layout() {
 void SystemBalloon::sizeForStep(int n) {
   int w = 0, h = 0;
   if (text) std::tie(w, h) = text->getSize();
-  const float left = static_cast<float>(static_cast<int>(x - w / 2 - 20));
-  const float right = static_cast<float>(static_cast<int>(x + w / 2 + 20));
-  const float top = static_cast<float>(static_cast<int>(y - h / 2 - 20));
-  const float bottom = static_cast<float>(static_cast<int>(y + h / 2 + 20));
-  const double t = n / 5.0;
-  auto at = [&](float px, float py) { return BalloonImage::Corner{animate(px, x, t), animate(py, y, t)}; };
-  frame->setCorners(at(left, top), at(left, bottom), at(right, top), at(right, bottom));
-  frame->alpha = static_cast<int>(t * kTopAlpha);
-}
-
-void SystemBalloon::closeStep(int n) {
-  if (5 - n > 0)
-    sizeForStep(5 - n);
-  else
-    hide();
+  sizeCentredFrame(*frame, w, h, n);
 }
 
 void SystemBalloon::draw() {

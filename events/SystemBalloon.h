@@ -14,8 +14,6 @@ class SystemBalloon : public Balloon {
   static constexpr int kLayerBase = 950;
   static constexpr int kFrameLayer = 50001;
   static constexpr int kTextLayer = 60011;
-  // The frame's alpha once shown.
-  static constexpr double kTopAlpha = 200.0;
 
   // Closed until its first text.
   SystemBalloon();
@@ -33,7 +31,6 @@ class SystemBalloon : public Balloon {
   void update() override;
   void layout() override;
   void sizeForStep(int n) override;
-  void closeStep(int n) override;
 
   std::shared_ptr<BalloonImage> frame;
 };

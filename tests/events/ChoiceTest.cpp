@@ -5,11 +5,14 @@
 #include "EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
+#include "core/Strings.h"
 #include "events/NoteBalloon.h"
+#include "events/NumInputBalloon.h"
 #include "events/SelectBalloon.h"
 #include "events/SystemBalloon.h"
 #include "game/GameState.h"
 #include "graphics/Image.h"
+#include "gui/WindowImage.h"
 #include "graphics/Text.h"
 #include "support/ScriptCases.h"
 
@@ -18,6 +21,7 @@ namespace {
 constexpr int kEnter = 28;
 constexpr int kEscape = 1;
 constexpr int kDown = 208;
+constexpr int kUp = 200;
 // The event key of the test configuration.
 constexpr int kZ = 44;
 
@@ -350,4 +354,87 @@ TEST_F(ChoiceTest, ANoteBlocksUntilItHasClosedItselfAndMissingBalloonsFinishAtOn
   EXPECT_EQ(flag("noted"), 1);
   step();
   EXPECT_EQ(flag("noted"), 2);
+}
+
+// ---------------------------------------------------------------------------
+// The number input balloon
+
+class NumInputTest : public ChoiceTest {
+ protected:
+  std::shared_ptr<NumInputBalloon> open(int maxValue) {
+    auto b = std::make_shared<NumInputBalloon>(640, 360, L"いくつ？", maxValue);
+    for (int i = 0; i < 7; ++i) b->updateState();
+    EXPECT_EQ(b->getState(), Balloon::kShown);
+    return b;
+  }
+  std::wstring shown(const NumInputBalloon& b) { return b.valueElement.lock()->getLines().at(0); }
+};
+
+TEST_F(NumInputTest, CountingWrapsAtBothEndsAndShowsFullWidthDigits) {
+  struct Case {
+    int maxValue;
+    int key;
+    int taps;
+    const wchar_t* digits;
+  };
+  const Case cases[] = {
+      {5, kDown, 1, L"5"}, {5, kUp, 6, L"0"}, {0, kUp, 1, L"0"}, {0, kDown, 1, L"0"}, {99, kUp, 12, L"12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taps);
+    auto b = open(c.maxValue);
+    for (int i = 0; i < c.taps; ++i) {
+      tapKey(c.key);
+      b->updateState();
+      releaseKeys();
+    }
+    EXPECT_EQ(b->digits, c.digits);
+    EXPECT_EQ(shown(*b), toFullWidth(c.digits));
+  }
+}
+
+TEST_F(NumInputTest, HoldingUpForThreeHundredFramesCounts153Times) {
+  auto b = open(99);
+  for (int i = 0; i < 300; ++i) {
+    holdKey(kUp, true);
+    b->updateState();
+  }
+  releaseKeys();
+  EXPECT_EQ(b->digits, L"53");
+}
+
+TEST_F(NumInputTest, AConfirmWinsOverACancelOfTheSameStepAndTheBalloonThenCloses) {
+  auto b = open(99);
+  tapKey(kUp);
+  b->updateState();
+  releaseKeys();
+  rec->setKey(kEnter, true);
+  rec->setKey(kEscape, true);
+  Keyboard::getInstance()->update();
+  EXPECT_EQ(b->updateState(), 1);
+  // The press is used up for anything after the balloon in this frame.
+  EXPECT_NE(Keyboard::getInstance()->getHeldFrames(kEnter), 1);
+  releaseKeys();
+  EXPECT_TRUE(b->decided);
+  EXPECT_FALSE(b->cancelled);
+  EXPECT_EQ(b->getValue(), 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(b->updateState(), 0);
+  EXPECT_EQ(b->updateState(), 1);
+  EXPECT_TRUE(b->isClosed());
+  EXPECT_EQ(b->getValue(), 1);
+}
+
+TEST_F(NumInputTest, InputBeforeTheBalloonIsShownIsIgnoredAndACancelKeepsTheValueUnset) {
+  auto b = std::make_shared<NumInputBalloon>(640, 360, L"いくつ？", 9);
+  tapKey(kEnter);
+  b->updateState();
+  EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(kEnter), 1);
+  releaseKeys();
+  EXPECT_FALSE(b->decided);
+  for (int i = 0; i < 6; ++i) b->updateState();
+  tapKey(kEscape);
+  EXPECT_EQ(b->updateState(), 1);
+  releaseKeys();
+  EXPECT_TRUE(b->cancelled);
+  EXPECT_EQ(b->getValue(), -1);
 }
