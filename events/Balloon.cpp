@@ -17,14 +17,11 @@
 namespace {
 int balloonSerial = 0;
 
-constexpr int kEnter = 28;
-constexpr int kBackspace = 14;
-constexpr int kEscape = 1;
+constexpr int kEnter = Balloon::kEnterKey;
+constexpr int kBackspace = Balloon::kBackspaceKey;
+constexpr int kEscape = Balloon::kEscapeKey;
 
-bool justPressed(int code) {
-  // Codes beyond the keyboard (pad or unset keys) never count.
-  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
-}
+bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
 ImageData* balloonPicture(const std::string& file) {
   return SolidDataFacade::getInstance()->getImageData(true, "image/UI/balloon/", file);
@@ -40,6 +37,10 @@ Balloon::Balloon()
 }
 
 int Balloon::serial() { return balloonSerial; }
+
+bool Balloon::keyJustPressed(int code) {
+  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
+}
 
 bool Balloon::confirmInputGiven() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();

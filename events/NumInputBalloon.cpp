@@ -14,15 +14,13 @@
 #include "platform/Types.h"
 
 namespace {
-constexpr int kEnter = 28;
-constexpr int kBackspace = 14;
-constexpr int kEscape = 1;
+constexpr int kEnter = Balloon::kEnterKey;
+constexpr int kBackspace = Balloon::kBackspaceKey;
+constexpr int kEscape = Balloon::kEscapeKey;
 constexpr int kUp = 200;
 constexpr int kDown = 208;
 
-bool justPressed(int code) {
-  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
-}
+bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
 // A press seen here is not seen as just pressed by anything after it.
 void consume(int code) {

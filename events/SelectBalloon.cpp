@@ -14,13 +14,11 @@
 #include "platform/Types.h"
 
 namespace {
-constexpr int kEnter = 28;
-constexpr int kBackspace = 14;
-constexpr int kEscape = 1;
+constexpr int kEnter = Balloon::kEnterKey;
+constexpr int kBackspace = Balloon::kBackspaceKey;
+constexpr int kEscape = Balloon::kEscapeKey;
 
-bool justPressed(int code) {
-  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
-}
+bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
 std::shared_ptr<FontText> choiceText(const std::wstring& s) {
   auto t = std::make_shared<FontText>(-1, SelectBalloon::kTextLayer, true, "", "SELECT_BAL");
