@@ -17,14 +17,11 @@
 namespace {
 int balloonSerial = 0;
 
-constexpr int kEnter = 28;
-constexpr int kBackspace = 14;
-constexpr int kEscape = 1;
+constexpr int kEnter = Balloon::kEnterKey;
+constexpr int kBackspace = Balloon::kBackspaceKey;
+constexpr int kEscape = Balloon::kEscapeKey;
 
-bool justPressed(int code) {
-  // Codes beyond the keyboard (pad or unset keys) never count.
-  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
-}
+bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
 ImageData* balloonPicture(const std::string& file) {
   return SolidDataFacade::getInstance()->getImageData(true, "image/UI/balloon/", file);
@@ -40,6 +37,10 @@ Balloon::Balloon()
 }
 
 int Balloon::serial() { return balloonSerial; }
+
+bool Balloon::keyJustPressed(int code) {
+  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
+}
 
 bool Balloon::confirmInputGiven() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
@@ -115,6 +116,24 @@ int Balloon::waitForConfirm() {
   // The input that completes the text does not also finish the balloon.
   if (confirmInputGiven()) text->showAll();
   return 0;
+}
+
+void Balloon::closeStep(int n) {
+  if (5 - n > 0)
+    sizeForStep(5 - n);
+  else
+    hide();
+}
+
+void Balloon::sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const {
+  const float left = static_cast<float>(static_cast<int>(x - w / 2 - 20));
+  const float right = static_cast<float>(static_cast<int>(x + w / 2 + 20));
+  const float top = static_cast<float>(static_cast<int>(y - h / 2 - 20));
+  const float bottom = static_cast<float>(static_cast<int>(y + h / 2 + 20));
+  const double t = n / 5.0;
+  auto at = [&](float px, float py) { return BalloonImage::Corner{animate(px, x, t), animate(py, y, t)}; };
+  frame.setCorners(at(left, top), at(left, bottom), at(right, top), at(right, bottom));
+  frame.alpha = static_cast<int>(t * 200.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -202,31 +221,4 @@ void BalloonImage::draw() {
     g.setSampling(platform::Sampling::Nearest);
   }
   g.setBlend(platform::kBlendNone, 0);
-}
-
-// ---------------------------------------------------------------------------
-// Stand-ins
-
-int QuickBalloon::updateState() {
-  if (state == kOpening)
-    state = kShown;
-  else if (state == kClosing)
-    state = kClosed;
-  return state == kClosed ? 1 : 0;
-}
-
-int QuickBalloon::close() {
-  if (state == kClosed) return 1;
-  state = kClosing;
-  return 0;
-}
-
-SystemBalloon::SystemBalloon() { layer = 950 + ownSerial % 10; }
-
-void SystemBalloon::setText(const std::string& text_, bool, bool) { message = text_; }
-
-SelectBalloon::SelectBalloon(int x_, int y_, std::vector<std::string> choices) : choices(std::move(choices)) {
-  x = static_cast<float>(x_);
-  y = static_cast<float>(y_);
-  layer = 940 + ownSerial % 10;
 }

@@ -14,6 +14,8 @@ class Image;
 class ImageData;
 class Text;
 
+class BalloonImage;
+
 class Balloon : public Drawed<Balloon> {
  public:
   // States of the balloon's state machine.
@@ -36,7 +38,8 @@ class Balloon : public Drawed<Balloon> {
   virtual void layout() = 0;
   // Sizes the frame for animation step n (0 collapsed .. 5 full).
   virtual void sizeForStep(int n) = 0;
-  virtual void closeStep(int n) = 0;
+  // Closing step n: the frame of step 5 - n, hidden after the last.
+  virtual void closeStep(int n);
   // The shown state: 1 when the text is complete and needs no key, or the
   // key was given in an event state.
   virtual int waitForConfirm();
@@ -44,6 +47,14 @@ class Balloon : public Drawed<Balloon> {
 
   bool isClosed() const { return state == kClosed; }
   int getState() const { return state; }
+
+  // Keys every balloon answers besides the configured ones.
+  static constexpr int kEnterKey = 28;
+  static constexpr int kBackspaceKey = 14;
+  static constexpr int kEscapeKey = 1;
+  // The key's held count is exactly 1; codes beyond the keyboard (pad or
+  // unset keys) never count.
+  static bool keyJustPressed(int code);
 
   // How many balloons were ever made (their layers cycle over it).
   static int serial();
@@ -72,6 +83,10 @@ class Balloon : public Drawed<Balloon> {
   int frameCount = 0;
 
  protected:
+  // Sizes a system-style frame (alpha up to 200) for animation step n around
+  // a content of w x h centred on the anchor, with a margin of 20.
+  void sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const;
+
   // The serial after this balloon's own raise.
   int ownSerial;
 };
@@ -130,48 +145,4 @@ class BalloonImage : public DrawInterface, public std::enable_shared_from_this<B
   Corner topLeft, bottomLeft, topRight, bottomRight;
   Corner tailTip;
   unsigned tailColour = 0;
-};
-
-// Stand-ins of the system-message and choice balloons: they keep their text,
-// place and choices, and open and close in one step each, until their
-// pictures and input come.
-class QuickBalloon : public Balloon {
- public:
-  QuickBalloon() { state = kOpening; }
-
-  void draw() override {}
-  int updateState() override;
-  int close() override;
-  void layout() override {}
-  void sizeForStep(int) override {}
-  void closeStep(int) override {}
-};
-
-class SystemBalloon : public QuickBalloon {
- public:
-  SystemBalloon();
-
-  void setText(const std::string& text, bool option1, bool option2);
-  const std::string& getText() const { return message; }
-
- private:
-  std::string message;
-};
-
-class SelectBalloon : public QuickBalloon {
- public:
-  static constexpr int kNoChoice = 9999;
-  static constexpr int kCancelled = 9998;
-
-  SelectBalloon(int x, int y, std::vector<std::string> choices);
-
-  int getResult() const { return result; }
-  int getCursorIndex() const { return cursorIndex; }
-  const std::vector<std::string>& getChoices() const { return choices; }
-
-  int result = kNoChoice;
-  int cursorIndex = -1;
-
- private:
-  std::vector<std::string> choices;
 };

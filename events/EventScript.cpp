@@ -11,6 +11,7 @@ constexpr const ScriptModule* kEventScriptModules[] = {
     &eventTalkFunctions, &eventCommandFunctions, &eventStateFunctions, &eventFieldFunctions, &eventShowFunctions,
     &eventLoadFunctions, &flagFunctions,         &eventConstants,
     &eventItemFunctions, &eventSaveFunctions, &eventQueryFunctions,
+    &eventChoiceFunctions,
 };
 
 constexpr const ScriptModule* kEventLoadModules[] = {&eventLoadFunctions};

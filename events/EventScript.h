@@ -33,6 +33,8 @@ extern const ScriptModule eventSaveFunctions;
 extern const ScriptModule eventQueryFunctions;
 // The game state.
 extern const ScriptModule eventStateFunctions;
+// Choices, system messages and notes.
+extern const ScriptModule eventChoiceFunctions;
 // Preloading (the only function of the load() pass).
 extern const ScriptModule eventLoadFunctions;
 // The numbers the scripts pass the functions.

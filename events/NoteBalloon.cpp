@@ -4,26 +4,11 @@ std::shared_ptr<NoteBalloon> NoteBalloon::create(const std::wstring& text) {
   return std::shared_ptr<NoteBalloon>(new NoteBalloon(text));
 }
 
-NoteBalloon::NoteBalloon(const std::wstring& text) : text(text) {}
+NoteBalloon::NoteBalloon(const std::wstring& text) { setText(0, text, false); }
 
-void NoteBalloon::draw() {}
-
-void NoteBalloon::update() {}
-
-void NoteBalloon::updateState() {
-  switch (state) {
-    case kOpening:
-      state = kShown;
-      break;
-    case kShown:
-      if (++frames > kShownFrames) state = kClosing;
-      break;
-    case kClosing:
-      state = kClosed;
-      break;
-    default:
-      break;
-  }
+int NoteBalloon::updateState() {
+  if (frameCount > kShownFrames) close();
+  return Balloon::updateState();
 }
 
 std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
@@ -35,5 +20,5 @@ std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
 void NoteBalloon::stepOverlay(bool drawn) {
   updateState();
   update();
-  if (drawn) draw();
+  if (drawn && !isClosed()) draw();
 }

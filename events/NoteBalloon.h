@@ -1,43 +1,29 @@
-// A short note shown over the game for a moment, held by the Drawer as an
-// overlay until it has closed. For now this holds only what the Drawer steps: the text and
-// the balloon's state machine; the picture of the balloon comes with the
-// other balloons.
+// A short notice over the game ("おかねが足りません！"): a system balloon shown
+// whole at once at the screen centre that closes itself about a second after
+// it is shown. The Drawer holds it as an overlay (stepped and drawn after all
+// layers) until it has closed; it is never registered with the layers.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "events/SystemBalloon.h"
 #include "graphics/Drawer.h"
 
-class NoteBalloon : public DrawerOverlay {
+class NoteBalloon : public SystemBalloon, public DrawerOverlay {
  public:
-  // Shows a new note over the game.
-  static std::weak_ptr<NoteBalloon> show(const std::wstring& text);
-
-  // States of the balloon's state machine.
-  enum State : int { kOpening = 0, kShown = 1, kClosing = 2, kClosed = 3 };
+  // Steps the note stays up after its text is set before it closes.
+  static constexpr int kShownFrames = 60;
 
   static std::shared_ptr<NoteBalloon> create(const std::wstring& text);
-  virtual ~NoteBalloon() = default;
+  // A new note handed to the Drawer, which keeps it until it has closed.
+  static std::weak_ptr<NoteBalloon> show(const std::wstring& text);
 
-  virtual void draw();
-  virtual void update();
-  // One step of the state machine; the note asks for its own closing once
-  // more than kShownFrames steps have passed.
-  virtual void updateState();
-
-  int getState() const { return state; }
-  const std::wstring& getText() const { return text; }
+  int updateState() override;
 
   void stepOverlay(bool drawn) override;
-  bool overlayDone() const override { return state == kClosed; }
-
-  static constexpr int kShownFrames = 60;
+  bool overlayDone() const override { return isClosed(); }
 
  protected:
   explicit NoteBalloon(const std::wstring& text);
-
-  std::wstring text;
-  int state = kOpening;
-  int frames = 0;
 };

@@ -138,13 +138,6 @@ void TalkBalloon::layout() {
   }
 }
 
-void TalkBalloon::closeStep(int n) {
-  if (5 - n > 0)
-    sizeForStep(5 - n);
-  else
-    hide();
-}
-
 int TalkBalloon::close() {
   const int result = Balloon::close();
   if (nameText) nameText->hide();

@@ -32,7 +32,6 @@ class TalkBalloon : public Balloon {
   int close() override;
   void layout() override;
   void sizeForStep(int n) override;
-  void closeStep(int n) override;
   int openStep() override;
 
   const EventOwner* owner;

@@ -9,7 +9,8 @@
 #include "data/SolidDataLoader.h"
 #include "data/TabState.h"
 #include "data/qz/QzReader.h"
-#include "events/Balloon.h"
+#include "events/SelectBalloon.h"
+#include "events/SystemBalloon.h"
 #include "events/Event.h"
 #include "events/EventOwner.h"
 #include "events/TextContent.h"
@@ -247,15 +248,15 @@ void GameMain::updateMainEvent() {
   if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
 }
 
-void GameMain::showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
-                                 bool option2) {
+void GameMain::showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
+                                 bool waitForKey) {
   std::shared_ptr<SystemBalloon>& balloon = systemBalloons[id];
   if (!balloon) balloon = std::make_shared<SystemBalloon>();
   if (layer >= 0) balloon->layer = layer;
-  balloon->setText(text, option1, option2);
+  balloon->setText(speed, text, waitForKey);
   balloon->show();
-  balloon->x = x;
-  balloon->y = y;
+  balloon->x = static_cast<float>(x);
+  balloon->y = static_cast<float>(y);
 }
 
 namespace {
@@ -275,7 +276,7 @@ int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, i
 
 void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
 
-void GameMain::openSelectBalloon(int id, const std::vector<std::string>& choices) {
+void GameMain::openSelectBalloon(int id, const std::map<int, std::wstring>& choices) {
   auto balloon =
       std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
   balloon->show();

@@ -136,12 +136,13 @@ class GameMain : public Lifecycle {
   // a load).
   void createUtilityEventOwner();
 
-  void showSystemBalloon(int id, float x, float y, const std::string& text, int layer, bool option1,
-                         bool option2);
+  // A new balloon for an id not held yet, else the held one gets the text;
+  // the layer is replaced only by one of 0 or more.
+  void showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text, bool waitForKey);
   // 1 when no balloon has the id or it has closed (and is dropped); else 0.
   int closeSystemBalloon(int id);
   void clearSystemBalloons();
-  void openSelectBalloon(int id, const std::vector<std::string>& choices);
+  void openSelectBalloon(int id, const std::map<int, std::wstring>& choices);
   int closeSelectBalloon(int id);
   std::shared_ptr<SelectBalloon> getSelectBalloon(int id) const;
 

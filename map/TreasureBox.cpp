@@ -3,6 +3,7 @@
 #include "map/TreasureBox.h"
 
 #include "actors/Player.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
@@ -117,8 +118,8 @@ void TreasureBoxEvent::update() {
         text += name + "\n";
       }
       text += "が入っていた！";
-      gameMain.showSystemBalloon(-1, platform::kScreenWidth / 2, platform::kScreenHeight / 2, text, 100,
-                                 SaveDataManager::getConfigData().messageSpeed != 0, true);
+      gameMain.showSystemBalloon(-1, platform::kScreenWidth / 2, platform::kScreenHeight / 2,
+                                 SaveDataManager::getConfigData().messageSpeed, 100, toWideString(text), true);
       SaveDataManager::setFlag(b->flagName(), TreasureBox::kOpen);
       step = 1;
       break;

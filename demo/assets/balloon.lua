@@ -33,6 +33,32 @@ picture {
   draw = function(c, f) c:clear(P.ink) end,
 }
 
+-- The system frame of choices and messages that belong to no speaker: the
+-- lake's slate blue under a thin paper-coloured line.
+picture {
+  path = "image/UI/balloon/sys_kado.png",
+  size = {k, k},
+  draw = function(c, f)
+    c:clear("#00000000")
+    c:circle{x = k, y = k, r = k - 1, color = P.paper}
+    c:circle{x = k, y = k, r = k - 3, color = P.ui_ink}
+  end,
+}
+picture {
+  path = "image/UI/balloon/sys_hen.png",
+  size = {k, k},
+  draw = function(c, f)
+    c:clear("#00000000")
+    c:rect{x = 0, y = 1, w = k, h = 2, color = P.paper}
+    c:rect{x = 0, y = 3, w = k, h = k - 3, color = P.ui_ink}
+  end,
+}
+picture {
+  path = "image/UI/balloon/sys_naka.png",
+  size = {k, k},
+  draw = function(c, f) c:clear(P.ui_ink) end,
+}
+
 -- A balloon's voice: a soft tick per character, a pop as it closes, and the
 -- chime of the confirm key.
 sound {

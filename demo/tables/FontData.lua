@@ -23,6 +23,9 @@ return {
   TALK = font("TALK", 22, 3, 40, 40, 40, { spacex = 24, spacey = 30, maxCols = 24, maxRows = 3 }),
   -- Talk balloons: up to 20 characters on up to 4 lines.
   TALK_BAL = font("TALK_BAL", 20, 2, 74, 74, 90, { spacex = 21, spacey = 28, maxCols = 20, maxRows = 4 }),
+  -- Choices and system messages: the balloons centre the whole block.
+  SELECT_BAL = font("SELECT_BAL", 20, 2, 250, 246, 235, { spacex = 21, spacey = 28, maxCols = 20, maxRows = 8 }),
+  SYS_BAL = font("SYS_BAL", 20, 2, 250, 246, 235, { spacex = 21, spacey = 28, maxCols = 24, maxRows = 4 }),
   -- The dream text in the middle of the screen, centred.
   DREAM = font("DREAM", 26, 3, 255, 255, 255, { spacex = 27, spacey = 36, maxCols = 30, maxRows = 4, alignment = 1 }),
   -- Captions of cut-scenes.

@@ -193,5 +193,9 @@ return {
     ["talk_hen.png"] = sheet("image/UI/balloon/", "talk_hen.png", 1, 1, 1, 16, 16, 1),
     ["talk_naka.png"] = sheet("image/UI/balloon/", "talk_naka.png", 1, 1, 1, 16, 16, 1),
     ["talk_frame.png"] = sheet("image/UI/balloon/", "talk_frame.png", 1, 1, 1, 4, 4, 1),
+    -- The system frame of choices and system messages.
+    ["sys_kado.png"] = sheet("image/UI/balloon/", "sys_kado.png", 1, 1, 1, 16, 16, 1),
+    ["sys_hen.png"] = sheet("image/UI/balloon/", "sys_hen.png", 1, 1, 1, 16, 16, 1),
+    ["sys_naka.png"] = sheet("image/UI/balloon/", "sys_naka.png", 1, 1, 1, 16, 16, 1),
   },
 }

@@ -36,5 +36,6 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 # Waiting on the confirm key of his first line.
 run(915 EVENT_MAIN "900")
-# The whole conversation, then his humming in the field.
-run(1700 FIELD "1060;1110;1640")
+# The whole conversation with his question and its choices, then his
+# humming in the field.
+run(1700 FIELD "1060;1110;1400;1640")

@@ -3,6 +3,8 @@
 #include "EventsFixture.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "events/SelectBalloon.h"
+#include "events/SystemBalloon.h"
 #include "events/TalkBalloon.h"
 #include "game/GameState.h"
 #include "graphics/Camera.h"

@@ -4,7 +4,9 @@
 #include "core/FrameClock.h"
 #include "graphics/Drawer.h"
 #include "data/qz/QzReader.h"
-#include "events/Balloon.h"
+#include "events/SelectBalloon.h"
+#include "events/SystemBalloon.h"
+#include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
@@ -236,36 +238,38 @@ TEST_F(GameMainTest, SystemBalloonsCloseThroughTheUpdateStep) {
   gameMain.init();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
 
-  gameMain.showSystemBalloon(7, 100.0f, 200.0f, "hello", -1, false, false);
+  gameMain.showSystemBalloon(7, 100, 200, 0, -1, L"hello", false);
   auto balloon = gameMain.systemBalloons.at(7);
   int defaultLayer = balloon->layer;
   EXPECT_GE(defaultLayer, 950);
   EXPECT_LT(defaultLayer, 960);
-  gameMain.showSystemBalloon(7, 300.0f, 400.0f, "again", 5, false, false);
+  gameMain.showSystemBalloon(7, 300, 400, 0, 5, L"again", false);
   EXPECT_EQ(gameMain.systemBalloons.at(7), balloon);
   EXPECT_EQ(balloon->layer, 5);
-  EXPECT_EQ(balloon->getText(), "again");
+  EXPECT_EQ(balloon->text->getLines(), std::vector<std::wstring>{L"again"});
   EXPECT_EQ(balloon->x, 300.0f);
   EXPECT_TRUE(balloon->isRegistered());
 
-  // Asked to close, it needs a step of its state machine before it is gone.
+  // Asked to close, it needs six steps of its state machine before it is gone.
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
   gameMain.state = probe;
+  for (int i = 0; i < 5; ++i) gameMain.updateOnce();
+  EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
   gameMain.updateOnce();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
   EXPECT_TRUE(gameMain.systemBalloons.empty());
 }
 
 TEST_F(GameMainTest, SelectBalloonIsCentredAndReplacedUnderItsId) {
-  gameMain.openSelectBalloon(3, {"yes", "no"});
+  gameMain.openSelectBalloon(3, {{0, L"yes"}, {1, L"no"}});
   auto first = gameMain.getSelectBalloon(3);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->x, 640);
   EXPECT_EQ(first->y, 360);
   EXPECT_EQ(first->getResult(), SelectBalloon::kNoChoice);
-  gameMain.openSelectBalloon(3, {"a"});
+  gameMain.openSelectBalloon(3, {{0, L"a"}});
   EXPECT_NE(gameMain.getSelectBalloon(3), first);
-  EXPECT_EQ(gameMain.getSelectBalloon(3)->getChoices().size(), 1u);
+  EXPECT_EQ(gameMain.getSelectBalloon(3)->choiceList->size(), 1u);
   EXPECT_EQ(gameMain.closeSelectBalloon(4), 1);
 }
 

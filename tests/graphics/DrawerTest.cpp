@@ -13,6 +13,7 @@
 #include "platform/recording/RecordingPlatform.h"
 #include "graphics/Drawed.h"
 #include "graphics/Drawer.h"
+#include "graphics/Text.h"
 #include "support/GameReset.h"
 
 namespace {
@@ -210,10 +211,11 @@ TEST_F(DrawerTest, ClearForgetsDrawablesButKeepsNoteBalloons) {
 }
 
 TEST_F(DrawerTest, NoteBalloonsLiveUntilClosedAlsoInAdvanceOnlyPasses) {
+  auto rec = platform::recording::installRecording();
   for (bool advanceOnly : {false, true}) {
     std::weak_ptr<NoteBalloon> note = NoteBalloon::show(L"hello");
     ASSERT_FALSE(note.expired());
-    EXPECT_EQ(note.lock()->getText(), L"hello");
+    EXPECT_EQ(note.lock()->text->getLines(), std::vector<std::wstring>{L"hello"});
     int passes = 0;
     while (!note.expired() && passes < 1000) {
       drawer().draw(advanceOnly);

@@ -3,7 +3,9 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "events/Balloon.h"
+#include "events/SelectBalloon.h"
+#include "events/SystemBalloon.h"
+#include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "map/TreasureBox.h"
 #include "game/GameMain.h"
@@ -84,7 +86,7 @@ TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) 
 
   b->openEvent->update();
   ASSERT_TRUE(gameMain.systemBalloons.count(-1));
-  EXPECT_EQ(gameMain.systemBalloons[-1]->getText(), "A\nB\nが入っていた！");
+  EXPECT_EQ(gameMain.systemBalloons[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
   EXPECT_EQ(b->openEvent->step, 1);
 
@@ -100,7 +102,7 @@ TEST_F(TreasureBoxTest, EmptyBoxStillSaysSoAndStoresTheFlag) {
   auto b = box();
   b->onOpenRequest();
   b->openEvent->update();
-  EXPECT_EQ(gameMain.systemBalloons[-1]->getText(), "が入っていた！");
+  EXPECT_EQ(gameMain.systemBalloons[-1]->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
 }
 

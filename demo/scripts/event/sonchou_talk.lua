@@ -52,7 +52,19 @@ function result()
   C_unblack(20)
   coroutine.yield()
 
-  C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。")
+  C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。\nほこらの話を聞くかね？")
+  coroutine.yield()
+  C_select(0, 1, 0, 0, 0, 2, {0, "聞かせてください", 1, "またこんど"})
+  coroutine.yield()
+  -- The answer is read while the choice balloon is still held.
+  local wantsStory = getSelectInfo ~= nil and getSelectInfo(1, 2) == 0
+  C_closeSelect(1, 1)
+  coroutine.yield()
+  if wantsStory then
+    C_mainSpeech("村長", "ほこらの鈴が鳴ると\n湖が歌いだすそうじゃ。")
+  else
+    C_mainSpeech("村長", "そうかね。\n気をつけて行きなされ。")
+  end
   coroutine.yield()
   C_mainSpeech("村長", "道中の足しに、\nこれを持っていきなさい。")
   coroutine.yield()

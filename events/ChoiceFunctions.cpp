@@ -1,0 +1,142 @@
+// Event script functions: choices, system messages and notes.
+#include "events/EventScript.h"
+
+#include <map>
+
+#include "audio/SoundControler.h"
+#include "core/Strings.h"
+#include "data/SaveDataManager.h"
+#include "events/ChoiceContent.h"
+#include "events/Event.h"
+#include "events/NoteBalloon.h"
+#include "events/SelectBalloon.h"
+#include "events/SystemBalloon.h"
+#include "game/GameMain.h"
+
+namespace {
+
+int C_noteBalloon(lua_State* L);
+int C_select(lua_State* L);
+int C_closeSelect(lua_State* L);
+int C_systemMessage(lua_State* L);
+int C_closeSystemMessage(lua_State* L);
+
+constexpr LuaFunction kFunctions[] = {
+    {"C_noteBalloon", C_noteBalloon},
+    {"C_select", C_select},
+    {"C_closeSelect", C_closeSelect},
+    {"C_systemMessage", C_systemMessage},
+    {"C_closeSystemMessage", C_closeSystemMessage},
+};
+
+}  // namespace
+
+constinit const ScriptModule eventChoiceFunctions{"choices", kFunctions};
+
+// ---------------------------------------------------------------------------
+// The commands
+
+namespace {
+int finishWithKeySound() {
+  // Unowned, so that it sounds to its end.
+  SoundControler::getInstance()->playSE("a_key", true, false, nullptr);
+  return 1;
+}
+}  // namespace
+
+int NoteBalloonContent::update() { return note.expired() ? 1 : 0; }
+
+int SelectBalloonContent::update() {
+  const std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id);
+  if (!balloon || balloon->lastResult == 1) return finishWithKeySound();
+  return 0;
+}
+
+int CloseSelectBalloonContent::update() { return gameMain.closeSelectBalloon(id); }
+
+int SystemMessageContent::update() {
+  auto it = gameMain.systemBalloons.find(id);
+  if (it == gameMain.systemBalloons.end()) return finishWithKeySound();
+  // Held: its step may close the game's entry.
+  const std::shared_ptr<SystemBalloon> balloon = it->second;
+  const int result = balloon->updateState();
+  return result == 1 ? finishWithKeySound() : result;
+}
+
+int CloseSystemMessageContent::update() { return gameMain.closeSystemBalloon(id); }
+
+// ---------------------------------------------------------------------------
+// The functions
+
+namespace {
+
+using eventscript::noWaitForm;
+using eventscript::screenText;
+
+// C_noteBalloon(text[, extra])
+int C_noteBalloon(lua_State* L) {
+  const std::wstring text = screenText(L, 1, "C_noteBalloon");
+  const bool noWait = noWaitForm(L, 1);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  event->queue(std::make_shared<NoteBalloonContent>(NoteBalloon::show(text)), noWait);
+  return answerNothing(L);
+}
+
+// C_select(noWait, number, _, _, _, n, {key1, text1, key2, text2, ...}): the
+// choices are listed by key; a repeated key keeps its first text. Only pairs
+// the table holds are read, so a count larger than the table adds no empty
+// choices.
+int C_select(lua_State* L) {
+  const bool noWait = argInt(L, 1) == 1;
+  const int id = argInt(L, 2);
+  const int count = argInt(L, 6);
+  const int table = lua_gettop(L);
+  std::map<int, std::wstring> choices;
+  if (argIsTable(L, table)) {
+    const int pairs = std::min(count, tableLength(L, table) / 2);
+    for (int i = 0; i < pairs; ++i)
+      choices.emplace(tableInt(L, table, 2 * i + 1), toWideString(tableString(L, table, 2 * i + 2)));
+  }
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  gameMain.openSelectBalloon(id, choices);
+  event->queue(std::make_shared<SelectBalloonContent>(id), noWait);
+  return answerNothing(L);
+}
+
+// C_closeSelect(number[, wait]): waits only when given the second argument.
+int C_closeSelect(lua_State* L) {
+  const int id = argInt(L, 1);
+  const bool noWait = argCount(L) < 2;
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  event->queue(std::make_shared<CloseSelectBalloonContent>(id), noWait);
+  return answerNothing(L);
+}
+
+// C_systemMessage(number, x, y, _, text, wait, instant[, extra])
+int C_systemMessage(lua_State* L) {
+  const int id = argInt(L, 1), x = argInt(L, 2), y = argInt(L, 3);
+  const std::wstring text = screenText(L, 5, "C_systemMessage");
+  const bool wait = argFlag(L, 6), instant = argFlag(L, 7);
+  const bool noWait = noWaitForm(L, 7);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  const int speed = instant ? 0 : SaveDataManager::getConfigData().messageSpeed;
+  gameMain.showSystemBalloon(id, x, y, speed, -1, text, wait);
+  event->queue(std::make_shared<SystemMessageContent>(id), noWait);
+  return answerNothing(L);
+}
+
+// C_closeSystemMessage(number[, extra])
+int C_closeSystemMessage(lua_State* L) {
+  const int id = argInt(L, 1);
+  const bool noWait = noWaitForm(L, 1);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  event->queue(std::make_shared<CloseSystemMessageContent>(id), noWait);
+  return answerNothing(L);
+}
+
+}  // namespace
