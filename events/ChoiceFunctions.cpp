@@ -20,6 +20,8 @@ int C_select(lua_State* L);
 int C_closeSelect(lua_State* L);
 int C_systemMessage(lua_State* L);
 int C_closeSystemMessage(lua_State* L);
+int getSelectInfo(lua_State* L);
+int cancel(lua_State* L);
 
 constexpr LuaFunction kFunctions[] = {
     {"C_noteBalloon", C_noteBalloon},
@@ -27,6 +29,8 @@ constexpr LuaFunction kFunctions[] = {
     {"C_closeSelect", C_closeSelect},
     {"C_systemMessage", C_systemMessage},
     {"C_closeSystemMessage", C_closeSystemMessage},
+    {"getSelectInfo", getSelectInfo},
+    {"cancel", cancel},
 };
 
 }  // namespace
@@ -136,6 +140,29 @@ int C_closeSystemMessage(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->queue(std::make_shared<CloseSystemMessageContent>(id), noWait);
+  return answerNothing(L);
+}
+
+// getSelectInfo(number, kind): CURSOR (1) the choice under the cursor (-1
+// for none); CLICK (2) that choice once decided, CANCELLED or NOT_CLICKED
+// before; 0 for another kind or no such balloon. Needs no event.
+int getSelectInfo(lua_State* L) {
+  const int id = argInt(L, 1);
+  const int kind = argInt(L, 2);
+  std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id);
+  int result = 0;
+  if (balloon && kind == 1) result = balloon->getCursorIndex();
+  if (balloon && kind == 2) result = balloon->getResult();
+  lua_settop(L, 0);
+  return answer(L, result);
+}
+
+// cancel(number): the choice counts as not decided again (a balloon already
+// closing goes on closing). Without a live event it says so and still does.
+int cancel(lua_State* L) {
+  const int id = argInt(L, 1);
+  Event::find(L);
+  if (std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id)) balloon->decided = false;
   return answerNothing(L);
 }
 

@@ -81,6 +81,7 @@ TEST(EventChoiceFunctions, FunctionsOfNoLiveEventSayItAndOpenNothing) {
       {"a system message", "C_systemMessage(1, 0, 0, 0, 's', 1, 1)", {}, {"該当するEventは存在しません。"},
        [] { EXPECT_TRUE(gameMain.systemBalloons.empty()); }},
       {"closing it", "C_closeSystemMessage(1)", {}, {"該当するEventは存在しません。"}},
+      {"cancelling a choice", "cancel(1)", {}, {"該当するEventは存在しません。"}},
   };
   runScriptCases(eventScriptModules, cases);
 }
@@ -251,27 +252,41 @@ TEST_F(ChoiceTest, ANoteOpensInSevenStepsClosesItselfOnStep62AndIsGoneAfterStep6
 TEST_F(ChoiceTest, SelectWaitsForTheChoiceThenCloseWithASecondArgumentWaitsForTheClosing) {
   idleMouse();
   auto event = run("C_select(0, 2, 0, 0, 0, 2, {3, 'three', 1, 'one'}) coroutine.yield()\n"
-                   "setFlag('chosen', getResultOf(2))\n"
+                   "setFlag('chosen', getSelectInfo(2, CLICK))\n"
                    "C_closeSelect(2, 1) coroutine.yield() setFlag('closed', 1)");
-  // The test's stand-in of the query scripts make with getSelectInfo.
-  lua_pushcfunction(event->getMainState(), [](lua_State* L) {
-    auto b = gameMain.getSelectBalloon(static_cast<int>(lua_tonumber(L, 1)));
-    lua_pushnumber(L, b ? b->getResult() : -1);
-    return 1;
-  });
-  lua_setglobal(event->getMainState(), "getResultOf");
   step();
   auto b = gameMain.getSelectBalloon(2);
   ASSERT_TRUE(b);
   EXPECT_EQ((*b->choiceList)[0]->index, 1);
   step(8);
   EXPECT_EQ(flag("chosen"), -1);
+  lua_State* L = event->getMainState();
+  const auto asks = [L](const char* query) {
+    if (luaL_dostring(L, (std::string("return ") + query).c_str()) != 0) return -100.0;
+    const double v = lua_tonumber(L, -1);
+    lua_settop(L, 0);
+    return v;
+  };
+  EXPECT_EQ(asks("getSelectInfo(2, CLICK)"), SelectBalloon::kNoChoice);
+  EXPECT_EQ(asks("getSelectInfo(2, CURSOR)"), -1);  // the pointer has not reached a choice yet
+  EXPECT_EQ(asks("getSelectInfo(2, 7)"), 0);
+  EXPECT_EQ(asks("getSelectInfo(9, CURSOR)"), 0);
+  // A cancelled choice, then cancel() makes it wait again.
+  b->cancelled = true;
+  EXPECT_EQ(asks("getSelectInfo(2, CLICK)"), SelectBalloon::kCancelled);
+  b->cancelled = false;
   rec->clearCalls();
   // The pointer reaches the preselected choice at this mouse read.
   tapKey(kEnter);
   step();
   releaseKeys();
   EXPECT_TRUE(b->decided);
+  EXPECT_EQ(asks("getSelectInfo(2, CLICK)"), 1);
+  EXPECT_EQ(asks("getSelectInfo(2, CURSOR)"), 1);
+  asks("cancel(2)");
+  EXPECT_FALSE(b->decided);
+  EXPECT_EQ(asks("getSelectInfo(2, CLICK)"), SelectBalloon::kNoChoice);
+  b->decided = true;
   step();
   EXPECT_TRUE(played("a_key.ogg"));
   step();

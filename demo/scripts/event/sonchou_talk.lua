@@ -57,7 +57,7 @@ function result()
   C_select(0, 1, 0, 0, 0, 2, {0, "聞かせてください", 1, "またこんど"})
   coroutine.yield()
   -- The answer is read while the choice balloon is still held.
-  local wantsStory = getSelectInfo ~= nil and getSelectInfo(1, 2) == 0
+  local wantsStory = getSelectInfo(1, CLICK) == 0
   C_closeSelect(1, 1)
   coroutine.yield()
   if wantsStory then
