@@ -120,7 +120,7 @@ void Enemy::onDefeated() {
         {"gekiha.png", 2004, 0.7, 300, 0.15, -22}, {"gekiha2.png", 2004, 0.01, 300, 0.08, -30},
     };
     for (const Burst& b : kBursts) {
-      EffectSpec e;
+      EffectSettings e;
       e.lifetime = 60;
       e.animate = false;
       e.followOwner = true;

@@ -97,7 +97,7 @@ void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   if (!hub || !owner) return;
   for (const GlowEffect& g : table) {
-    EffectSpec e;
+    EffectSettings e;
     e.lifetime = 120;
     e.animate = false;
     e.followOwner = true;

@@ -38,7 +38,7 @@ class Water;
 struct CharaObjectData;
 
 // The construction values of an effect a character starts on itself.
-struct EffectSpec {
+struct EffectSettings {
   int lifetime = 0;
   bool animate = true;
   bool loop = true;
@@ -148,7 +148,7 @@ class MapMediator {
   // An effect of "image/Ef/" + name on the owner, shown at once and filed
   // under the owner's mover number.
   std::weak_ptr<EffectImage> startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
-                                         const EffectSpec& spec);
+                                         const EffectSettings& settings);
   const std::multimap<int, std::shared_ptr<EffectImage>>& getEffects() const { return effects; }
 
   // Per-step and state hooks.

@@ -19,7 +19,7 @@
 #include "graphics/EffectImage.h"
 
 std::weak_ptr<EffectImage> MapMediator::startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
-                                                    const EffectSpec& e) {
+                                                    const EffectSettings& e) {
   ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/Ef/", name);
   auto effect = std::make_shared<EffectImage>(record, name, e.lifetime, e.animate, e.loop, e.followOwner,
                                               e.followOwnerFacing, e.layer, e.xImageBias, e.yImageBias, e.turn,
