@@ -41,7 +41,7 @@ return {
   l_WaterData = {
     -- a washtub
     { position = { x = 780, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
-      width = 160, height = 90, waterType = 0, viscosity = -111.111 },
+      width = 200, height = 90, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
     { position = { x = 1200, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,

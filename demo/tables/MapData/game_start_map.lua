@@ -45,7 +45,7 @@ return {
   comment = "opening",
   l_WaterData = {
     { position = { x = 820, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
-      width = 360, height = 70, waterType = 0, viscosity = -111.111 },
+      width = 400, height = 70, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
     { position = { x = 2300, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
