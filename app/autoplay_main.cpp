@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
   // Where the heroine is, in what movement state, where the camera looks and
-  // how many enemies the map holds, for runs that check the field.
+  // how many enemies and companions the map holds, for runs that check the
+  // field.
   auto reportField = [](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
-            std::to_string(hub->getEnemies().size()));
+            std::to_string(hub->getEnemies().size()) + " companions " + std::to_string(hub->getFriends().size()));
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
