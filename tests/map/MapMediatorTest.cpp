@@ -219,8 +219,14 @@ TEST_F(MapMediatorTest, ThePartitionClampsOrdersAndRelates) {
   EXPECT_EQ(part.query(-10, -10, 10, 10)->size(), 1u);
   // An attack facing left gives its corners in the other order.
   EXPECT_EQ(part.query(2100, 600, 1900, 400)->size(), part.query(1900, 400, 2100, 600)->size());
+  // A reset empties every cell, and the grid takes entries again after it.
   part.reset();
+  EXPECT_TRUE(part.query(-10000, -10000, 10000, 10000)->empty());
+  part.insert(edge);
+  EXPECT_EQ(part.query(1900, 400, 2100, 600)->size(), 1u);
   EXPECT_TRUE(part.query(-10, -10, 10, 10)->empty());
+  part.reset();
+  EXPECT_TRUE(part.query(1900, 400, 2100, 600)->empty());
 
   const Partition::Range a{0, 0, 10, 10};
   EXPECT_EQ(Partition::rangeRelation(a, {10, 0, 20, 10}), 0x100 | 0x20);
