@@ -29,7 +29,7 @@ function result()
   coroutine.yield()
   local x, y = get(OBJ_POS)
   for id = 1, FROGS do
-    summonEnemy(id, "カエル", x + 130 + 70 * id, y + 120, 1)
+    summonEnemy(id, "カエル", x + 100 + 60 * id, y + 120, 1)
   end
   changeGameState(FIELD)
   -- The field goes on while the frogs live.

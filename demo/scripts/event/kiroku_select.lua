@@ -55,13 +55,15 @@ function result()
       return 1
     end
     -- A new journey in an empty record, right here by the stone.
-    local x, y = get(P_POS)
-    playData(slot)
-    moveMap(get(MAP_NAME), x, y, 1, 1)
     C_systemMessage(1, 640, 180, 0, "記録" .. slot .. "に、新しい旅を書きはじめた。", 1, 0)
     coroutine.yield()
     C_closeSystemMessage(1)
     coroutine.yield()
+    local x, y = get(P_POS)
+    playData(slot)
+    changeGameState(FIELD)
+    moveMap(get(MAP_NAME), x, y, 1, 1)
+    return 1
   end
   changeGameState(FIELD)
   return 1

@@ -61,9 +61,9 @@ return {
       hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
     -- A crate washed up on the sand, and the signpost past it where the
     -- frogs of the shore jump out.
-    { position = { x = 1950, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "hako_reward" } },
+    { position = { x = 1180, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "hako_reward" } },
       hasEventKey = 1, charaName = "流木の箱", isLeft = 1 },
-    { position = { x = 2150, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "fuda_frogs" } },
+    { position = { x = 1330, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "fuda_frogs" } },
       hasEventKey = 1, charaName = "立て札", isLeft = 1 },
   },
   l_savePointData = {},
