@@ -55,15 +55,15 @@ function(report frame)
 endfunction()
 
 # --- The save run.
-play(save 2300 ${SAVE_INPUT} "850;940;1200;1450;1650;2150")
+play(save 2340 ${SAVE_INPUT} "850;940;1200;1270;1490;1690;2190")
 report(940)
 expect("the chooser ties the new journey to record 1" slot EQUAL 1 AND map STREQUAL "game_start_map")
 expect("the frogs' coins are found once they are beaten" out MATCHES "\\+100money \\(total 200\\)")
-report(2150)
+report(2190)
 expect("the heroine saves in the bedroom with the coins" map STREQUAL "cunya_bedroom" AND money EQUAL 200)
 set(saved_x ${x})
 set(saved_y ${y})
-expect("the run ends in the field" out MATCHES "autoplay: 2300 frames, state FIELD")
+expect("the run ends in the field" out MATCHES "autoplay: 2340 frames, state FIELD")
 
 execute_process(COMMAND ${GDTOOL} dump ${WORK}/save/SaveData/SaveData --as save
   RESULT_VARIABLE rc OUTPUT_VARIABLE json ERROR_VARIABLE err)
@@ -78,11 +78,21 @@ string(JSON saved_map GET "${record}" playerData mapName)
 string(JSON saved_money GET "${record}" money)
 string(JSON frogs GET "${record}" flagData flags frogs_beaten)
 string(JSON crate GET "${record}" flagData flags hako_opened)
-string(JSON first_equip GET "${record}" itemData equipItems 0 name)
+# The crate gives its necklace once, however often it is opened.
+set(necklaces 0)
+string(JSON equips LENGTH "${record}" itemData equipItems)
+math(EXPR last "${equips} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${record}" itemData equipItems ${i} name)
+  string(JSON num GET "${record}" itemData equipItems ${i} num)
+  if(name STREQUAL "貝の首飾り")
+    math(EXPR necklaces "${necklaces} + ${num}")
+  endif()
+endforeach()
 set(out "${json}")
-expect("record 1 holds the bedroom, the money, the flags and the crate's necklace" key EQUAL 1
+expect("record 1 holds the bedroom, the money, the flags and the crate's one necklace" key EQUAL 1
        AND saved_map STREQUAL "cunya_bedroom" AND saved_money EQUAL 200 AND frogs EQUAL 1 AND crate EQUAL 1
-       AND first_equip STREQUAL "貝の首飾り")
+       AND necklaces EQUAL 1)
 
 # --- A new program over that save file.
 play(load 1000 ${LOAD_INPUT} "780;950" ${WORK}/save/SaveData/SaveData)
