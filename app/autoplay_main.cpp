@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/FatalDataError.h"
+#include "data/SaveDataManager.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
@@ -98,9 +99,10 @@ int main(int argc, char** argv) {
 
   platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
-  // Where the heroine is, in what movement state, where the camera looks and
-  // how many enemies and companions the map holds, for runs that check the
-  // field.
+  // Where the heroine is, in what movement state, where the camera looks,
+  // how many enemies the map holds, on which map, the play's record and
+  // money, and how many companions walk with her, for runs that check the
+  // field and the saves.
   auto reportField = [](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
-            std::to_string(hub->getEnemies().size()) + " companions " + std::to_string(hub->getFriends().size()));
+            std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
+            std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
+            " companions " + std::to_string(hub->getFriends().size()));
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
@@ -166,6 +170,9 @@ int main(int argc, char** argv) {
   }
   logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
           GameMain::stateName(gameMain.stateKind));
+  // The story flags of the play at the end, for runs that check a load.
+  if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
+    for (const auto& [name, value] : playing->flagData.flags) logLine("autoplay: flag " + name + " " + std::to_string(value));
   // The sound control is read above: torn down only now.
   tearDownGame();
   platform::uninstall();

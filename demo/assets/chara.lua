@@ -126,3 +126,54 @@ picture {
   grid = {2, 1},
   draw = function(c, f) elder(c, 1 - f.col, f.col == 0 and 4 or -4) end,
 }
+
+-- The memory stone "記録の石": a mossy standing stone with a ring that
+-- glows and fades (2 frames of 96 x 128, its foot on the bottom edge).
+picture {
+  path = "image/C/kiroku/stand.png",
+  frame = {96, 128},
+  grid = {2, 1},
+  draw = function(c, f)
+    local glow = f.col == 0 and 0.55 or 0.9
+    c:ellipse{x = 48, y = 124, rx = 26, ry = 4, color = P.ink, alpha = 0.2, soft = 3}
+    c:polygon{points = {26, 124, 30, 40, 42, 22, 58, 20, 68, 38, 72, 124}, color = "#9aa3a8"}
+    c:polygon{points = {56, 22, 68, 38, 72, 124, 60, 124}, color = "#7f888e"}
+    c:wash{x = 36, y = 110, rx = 12, ry = 8, color = P.moss, rough = 0.2, seed = 3}
+    c:radial{x = 48, y = 64, r = 22, stops = {{0, {200, 236, 255, math.floor(255 * glow)}}, {1, {200, 236, 255, 0}}}}
+    c:circle{x = 48, y = 64, r = 11, color = "#e8f8ff", alpha = glow}
+    c:circle{x = 48, y = 64, r = 7, color = "#9aa3a8"}
+  end,
+}
+
+-- The driftwood crate "流木の箱", tied with rope (1 frame of 96 x 96, its
+-- foot on the bottom edge).
+picture {
+  path = "image/C/hako/stand.png",
+  size = {96, 96},
+  draw = function(c)
+    c:ellipse{x = 48, y = 92, rx = 36, ry = 4, color = P.ink, alpha = 0.2, soft = 3}
+    c:rect{x = 14, y = 40, w = 68, h = 52, color = P.earth}
+    for _, y in ipairs{40, 57, 74} do
+      c:rect{x = 14, y = y, w = 68, h = 2, color = P.earth_dk}
+    end
+    c:rect{x = 10, y = 32, w = 76, h = 10, color = "#b39a76"}
+    c:line{x0 = 36, y0 = 32, x1 = 36, y1 = 92, width = 3, color = P.hat}
+    c:line{x0 = 60, y0 = 32, x1 = 60, y1 = 92, width = 3, color = P.hat}
+  end,
+}
+
+-- The signpost "立て札" that warns of the frogs (1 frame of 96 x 128).
+picture {
+  path = "image/C/fuda/stand.png",
+  size = {96, 128},
+  draw = function(c)
+    c:ellipse{x = 48, y = 124, rx = 14, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
+    c:rect{x = 44, y = 50, w = 8, h = 74, color = P.earth_dk}
+    c:rect{x = 12, y = 16, w = 72, h = 44, color = "#d8c29a"}
+    c:rect{x = 12, y = 56, w = 72, h = 4, color = P.earth}
+    c:ellipse{x = 48, y = 38, rx = 12, ry = 9, color = P.moss}
+    c:circle{x = 43, y = 30, r = 3, color = P.moss}
+    c:circle{x = 53, y = 30, r = 3, color = P.moss}
+    c:line{x0 = 26, y0 = 52, x1 = 70, y1 = 52, width = 2, color = "#b8646a"}
+  end,
+}

@@ -213,4 +213,17 @@ return {
     ["sys_hen.png"] = sheet("image/UI/balloon/", "sys_hen.png", 1, 1, 1, 16, 16, 1),
     ["sys_naka.png"] = sheet("image/UI/balloon/", "sys_naka.png", 1, 1, 1, 16, 16, 1),
   },
+  -- The memory stone, the driftwood crate and the frog signpost of the shore.
+  ["image/C/kiroku/"] = {
+    ["stand.png"] = sheet("image/C/kiroku/", "stand.png", 2, 2, 1, 96, 128, 40,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
+  ["image/C/hako/"] = {
+    ["stand.png"] = sheet("image/C/hako/", "stand.png", 1, 1, 1, 96, 96, 1,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -110.0 } }),
+  },
+  ["image/C/fuda/"] = {
+    ["stand.png"] = sheet("image/C/fuda/", "stand.png", 1, 1, 1, 96, 128, 1,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
 }

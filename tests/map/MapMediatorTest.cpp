@@ -156,7 +156,7 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
   hub->addMapObject(near);
   hub->addMapObject(far);
   auto probe = body(5, 60);
-  MapMediator::CellList<MapObject> objects;
+  MapMediator::CellList<EventOwner> objects;
   hub->collectObjectCells(*probe, objects);
   std::size_t filed = 0;
   for (const auto& cell : objects) filed += cell->size();

@@ -55,6 +55,16 @@ return {
   -- The village elder waits on the sand.
   l_CharaObjectData = {
     { position = { x = 1500, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1, charaName = "村長", isLeft = 1 },
+    -- The memory stone by the door, where a journey is tied to a record or
+    -- taken up again.
+    { position = { x = 260, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "kiroku_select" } },
+      hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
+    -- A crate washed up on the sand, and the signpost past it where the
+    -- frogs of the shore jump out.
+    { position = { x = 1180, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "hako_reward" } },
+      hasEventKey = 1, charaName = "流木の箱", isLeft = 1 },
+    { position = { x = 1330, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "fuda_frogs" } },
+      hasEventKey = 1, charaName = "立て札", isLeft = 1 },
   },
   l_savePointData = {},
   outsideImageName = "black.png",
