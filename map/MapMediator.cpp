@@ -383,11 +383,12 @@ void MapMediator::updateEventOwners() {
 }
 
 void MapMediator::stepEventOwners() {
+  // A portal's, a box's or a map character's `update` is its picture's (it
+  // overrides both bases' update at once; the Drawer calls it), so the owner
+  // step is called by its base's name.
   const auto objects = mapObjects;
-  for (const auto& object : objects) object->update();
+  for (const auto& object : objects) object->EventOwner::update();
   const auto charas = mapCharas;
-  // A map character's `update` is its picture's (it overrides both bases'
-  // update at once), so its owner step is called by its base's name.
   for (const auto& [name, chara] : charas)
     if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->EventOwner::update();
 }

@@ -64,11 +64,13 @@ struct NotedPoint : EnemyPoint {
   Order* order = nullptr;
   void update() override { order->push_back("point"); }
 };
+// Its owner step shows or hides its key mark once, whichever it is.
 struct NotedObject : MapObject {
   Order* order = nullptr;
-  void update() override {
+  void showEventKeyMark() override { note(); }
+  void hideEventKeyMark() override { note(); }
+  void note() {
     if (order) order->push_back("object");
-    MapObject::update();
   }
 };
 struct NotedMover : Mover {

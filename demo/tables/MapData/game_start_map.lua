@@ -12,8 +12,8 @@ return {
   l_GroundData = {
     S.box(0, -200, 1300, 40, "草", "earth.png"),
     S.box(1300, -200, 2560, 40, "砂", "earth.png"),
-    -- a rock on the shore
-    S.box(560, 40, 720, 160, "岩", "earth.png"),
+    -- a rock on the shore, with a chest on it
+    S.box(560, 40, 720, 150, "岩", "earth.png"),
     -- the map's ends
     S.box(-100, -200, 0, 1080, nil, "earth.png"),
     S.box(2560, -200, 2660, 1080, nil, "earth.png"),
@@ -22,7 +22,9 @@ return {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
   },
   l_TreasureBoxData = {
-    { position = { x = 330, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1,
+    -- A box opens to a heroine standing in one of its two lower 50-pixel
+    -- cells, so it stands where both the ground and its corner are on them.
+    { position = { x = 600, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
       label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "木の実" }, isLeft = false,
       extra = "open" },
   },
