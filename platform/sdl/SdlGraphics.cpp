@@ -237,6 +237,15 @@ struct TextureMap {
   double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
 };
 
+SDL_Color vertexColour(const TileVertex& v) {
+  return SDL_Color{static_cast<Uint8>(std::lround(v.r)), static_cast<Uint8>(std::lround(v.g)),
+                   static_cast<Uint8>(std::lround(v.b)), static_cast<Uint8>(std::lround(v.a))};
+}
+bool sameColour(const TileVertex& a, const TileVertex& b) {
+  const SDL_Color x = vertexColour(a), y = vertexColour(b);
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
 // as a plain copy: SDL's software triangle filler is many times slower. So is
 // a piece that is only part of a tile when the tile is drawn at the picture's
@@ -275,9 +284,7 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
       std::fabs(d.y - c.y) > kPx)
     return false;
   for (const TileVertex* q : {&b, &c, &d})
-    if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
-        std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
-      return false;
+    if (!sameColour(*q, a)) return false;
   const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
                      std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
   // A part of a tile: only for a tile drawn upright at the picture's size,
@@ -301,8 +308,7 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
     if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
   }
   r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
-  r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
-                       static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
+  r.colour = vertexColour(a);
   out.push_back(r);
   return true;
 }
@@ -311,9 +317,139 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
 // mapping would otherwise stall the frame).
 constexpr long kMaxTilesPerTriangle = 4096;
 
+// A piece of one triangle inside tile (i, j), kept for the triangle filler
+// unless it merges with the other pieces of its tile.
+struct TilePieceAt {
+  long i, j;
+  int map;  // the mapping of the triangle it was cut from
+  TilePiece poly;
+  bool merged = false;
+};
+
+// The vertex handed to SDL: positions on the pixel grid, texture coordinates
+// within the tile's copy of the picture.
+SDL_Vertex tileVertexOut(const TileVertex& tv, float tileU, float tileV) {
+  SDL_Vertex o;
+  o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
+  o.color = vertexColour(tv);
+  o.tex_coord = SDL_FPoint{std::clamp(tv.u - tileU, 0.0f, 1.0f), std::clamp(tv.v - tileV, 0.0f, 1.0f)};
+  return o;
+}
+
+double pieceArea(const TilePiece& poly) {
+  double twice = 0;
+  for (std::size_t k = 0; k < poly.size(); ++k) {
+    const TileVertex &a = poly[k], &b = poly[(k + 1) % poly.size()];
+    twice += double(a.u) * b.v - double(b.u) * a.v;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// True when some edge of `a` has all of `b` on its outer side (in texture
+// units, with a margin for clipping noise): two convex pieces that only touch.
+bool separatedBy(const TilePiece& a, const TilePiece& b) {
+  constexpr double kTouch = 1e-4;
+  double orient = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
+    orient += double(p.u) * q.v - double(q.u) * p.v;
+  }
+  const double side = orient >= 0 ? 1 : -1;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
+    const double eu = q.u - p.u, ev = q.v - p.v, len = std::hypot(eu, ev);
+    if (len < 1e-9) continue;
+    bool allOut = true;
+    for (const TileVertex& r : b) {
+      const double cross = side * (eu * (r.v - p.v) - ev * (r.u - p.u)) / len;
+      if (cross > kTouch) {
+        allOut = false;
+        break;
+      }
+    }
+    if (allOut) return true;
+  }
+  return false;
+}
+
+bool sameMapping(const TextureMap& a, const TextureMap& b, double u, double v) {
+  constexpr double kPx = 1e-2;
+  for (double du : {0.0, 1.0})
+    for (double dv : {0.0, 1.0})
+      if (std::fabs(a.x(u + du, v + dv) - b.x(u + du, v + dv)) > kPx ||
+          std::fabs(a.y(u + du, v + dv) - b.y(u + du, v + dv)) > kPx)
+        return false;
+  return true;
+}
+
+// The pieces several triangles leave in one tile (a tile the border between
+// two triangles crosses) are drawn as one copy when together they fill an
+// upright rectangle under one mapping: the tile then shows its picture
+// exactly as its whole neighbours do, with no seam where the triangles meet.
+// The triangle filler samples its pieces a texel short of a copy.
+void mergeTilePieces(std::vector<TilePieceAt>& pieces, const std::vector<TextureMap>& maps, int tw, int th,
+                     std::vector<TileRect>& rects) {
+  if (pieces.size() < 2) return;
+  std::vector<std::size_t> order(pieces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(pieces[a].j, pieces[a].i) < std::tie(pieces[b].j, pieces[b].i);
+  });
+  constexpr std::size_t kMaxGroup = 8;  // beyond that the filler is cheaper than the checks
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    const TilePieceAt& lead = pieces[order[first]];
+    last = first + 1;
+    while (last < order.size() && pieces[order[last]].i == lead.i && pieces[order[last]].j == lead.j) ++last;
+    const std::size_t n = last - first;
+    if (n < 2 || n > kMaxGroup) continue;
+    const TextureMap& map = maps[static_cast<std::size_t>(lead.map)];
+    const float tileU = float(lead.i), tileV = float(lead.j);
+    bool ok = map.ok;
+    double area = 0;
+    float u0 = lead.poly[0].u, u1 = u0, v0 = lead.poly[0].v, v1 = v0;
+    for (std::size_t a = first; a < last && ok; ++a) {
+      const TilePieceAt& piece = pieces[order[a]];
+      ok = sameMapping(map, maps[static_cast<std::size_t>(piece.map)], tileU, tileV);
+      for (const TileVertex& q : piece.poly) {
+        ok = ok && sameColour(q, lead.poly[0]);
+        u0 = std::min(u0, q.u);
+        u1 = std::max(u1, q.u);
+        v0 = std::min(v0, q.v);
+        v1 = std::max(v1, q.v);
+      }
+      area += pieceArea(piece.poly);
+      for (std::size_t b = a + 1; b < last && ok; ++b)
+        ok = separatedBy(piece.poly, pieces[order[b]].poly) || separatedBy(pieces[order[b]].poly, piece.poly);
+    }
+    const double box = double(u1 - u0) * double(v1 - v0);
+    if (!ok || box <= 0 || std::fabs(area - box) > 1e-4 * box) continue;
+    // The rectangle they fill, as one piece with the lead's mapping.
+    TilePiece rect;
+    for (auto [u, v] : {std::pair{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}) {
+      TileVertex q = lead.poly[0];
+      q.u = u;
+      q.v = v;
+      q.x = static_cast<float>(map.x(u, v));
+      q.y = static_cast<float>(map.y(u, v));
+      rect.push_back(q);
+    }
+    if (!asTileRect(rect, tileU, tileV, map, tw, th, rects)) continue;
+    for (std::size_t a = first; a < last; ++a) pieces[order[a]].merged = true;
+  }
+}
+
 }  // namespace
 
-SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx) : ctx_(std::move(ctx)) {}
+// Kept from draw to draw: the ground is drawn every frame.
+struct SdlGraphics::TileScratch {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<TileRect> rects;
+  std::vector<TilePieceAt> pieces;
+  std::vector<TextureMap> maps;
+};
+
+SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
+    : ctx_(std::move(ctx)), tiles_(std::make_unique<TileScratch>()) {}
 
 SdlGraphics::~SdlGraphics() { releaseAll(); }
 
@@ -765,20 +901,14 @@ void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, flo
 void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) {
   Picture* p = drawable(h);
   if (!p || !v || triangleCount <= 0) return;
-  std::vector<SDL_Vertex> out;
-  std::vector<TileRect> rects;
+  TileScratch& s = *tiles_;
+  s.vertices.clear();
+  s.rects.clear();
+  s.pieces.clear();
+  s.maps.clear();
   // SDL's renderer clamps texture coordinates, so the repeat is made here:
   // each triangle is cut along the tile borders and every piece maps into one
   // copy of the picture.
-  auto emit = [&](const TileVertex& tv, float tileU, float tileV) {
-    float u = std::clamp(tv.u - tileU, 0.0f, 1.0f), vv = std::clamp(tv.v - tileV, 0.0f, 1.0f);
-    SDL_Vertex o;
-    o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
-    o.color = SDL_Color{static_cast<Uint8>(std::lround(tv.r)), static_cast<Uint8>(std::lround(tv.g)),
-                        static_cast<Uint8>(std::lround(tv.b)), static_cast<Uint8>(std::lround(tv.a))};
-    o.tex_coord = SDL_FPoint{u, vv};
-    out.push_back(o);
-  };
   for (int t = 0; t < triangleCount; ++t) {
     TileVertex tri[3];
     bool numbers = true;
@@ -792,7 +922,6 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     }
     // SDL's renderer crashes on coordinates that are not numbers.
     if (!numbers) continue;
-    const TextureMap map(tri);
     float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
     float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
     // Far-off or broken coordinates are not drawn (and never reach an integer
@@ -804,6 +933,9 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
     long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
+    const int mapIndex = static_cast<int>(s.maps.size());
+    s.maps.emplace_back(tri);
+    const TextureMap& map = s.maps.back();
     for (long j = j0; j <= j1; ++j) {
       for (long i = i0; i <= i1; ++i) {
         TilePiece poly(tri, tri + 3);
@@ -815,16 +947,21 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
-        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, rects)) continue;
-        for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-          emit(poly[0], float(i), float(j));
-          emit(poly[k], float(i), float(j));
-          emit(poly[k + 1], float(i), float(j));
-        }
+        if (poly.size() < 3) continue;
+        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, s.rects)) continue;
+        s.pieces.push_back(TilePieceAt{i, j, mapIndex, poly});
       }
     }
   }
-  geometry(p, trans, out.data(), static_cast<int>(out.size()), &rects);
+  mergeTilePieces(s.pieces, s.maps, p->rect.w, p->rect.h, s.rects);
+  for (const TilePieceAt& piece : s.pieces) {
+    if (piece.merged) continue;
+    const TilePiece& poly = piece.poly;
+    for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+      for (std::size_t n : {std::size_t{0}, k, k + 1})
+        s.vertices.push_back(tileVertexOut(poly[n], float(piece.i), float(piece.j)));
+  }
+  geometry(p, trans, s.vertices.data(), static_cast<int>(s.vertices.size()), &s.rects);
 }
 
 void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {

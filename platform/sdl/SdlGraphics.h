@@ -73,6 +73,7 @@ class SdlGraphics : public Graphics {
  private:
   struct Store;
   struct Textures;
+  struct TileScratch;
   struct Picture {
     // Pixels only (memory pictures): the decoded file, shared by the
     // pictures derived from it, and this picture's part of it.
@@ -110,6 +111,7 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
+  std::unique_ptr<TileScratch> tiles_;
   // Pixels read back for the CPU blends, kept from draw to draw.
   std::vector<Uint32> scratchBuffer_, frameBuffer_;
 
