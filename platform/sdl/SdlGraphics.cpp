@@ -317,6 +317,23 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
 // mapping would otherwise stall the frame).
 constexpr long kMaxTilesPerTriangle = 4096;
 
+// True when the part [u0, u1] x [v0, v1] of the texture lies wholly off the
+// draw area under the triangle's mapping: nothing of it could be drawn (the
+// margin covers the rounding of vertices and copy edges to whole pixels).
+bool offArea(const TextureMap& map, float u0, float u1, float v0, float v1, const SDL_Rect& area) {
+  if (!map.ok) return false;
+  double x1 = map.x(u0, v0), x2 = x1, y1 = map.y(u0, v0), y2 = y1;
+  for (auto [u, v] : {std::pair{u1, v0}, {u0, v1}, {u1, v1}}) {
+    x1 = std::min(x1, map.x(u, v));
+    x2 = std::max(x2, map.x(u, v));
+    y1 = std::min(y1, map.y(u, v));
+    y2 = std::max(y2, map.y(u, v));
+  }
+  constexpr double kMargin = 2;
+  return x2 < area.x - kMargin || y2 < area.y - kMargin || x1 > area.x + area.w + kMargin ||
+         y1 > area.y + area.h + kMargin;
+}
+
 // A piece of one triangle inside tile (i, j), kept for the triangle filler
 // unless it merges with the other pieces of its tile.
 struct TilePieceAt {
@@ -783,16 +800,24 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
   if (anyRects)
     for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
   if (n < 3 && !anyRects) return;
-  std::vector<SDL_FPoint> pts(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) pts[i] = v[i].position;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool first = true;
+  auto take = [&](float x, float y) {
+    x1 = first ? x : std::min(x1, x);
+    x2 = first ? x : std::max(x2, x);
+    y1 = first ? y : std::min(y1, y);
+    y2 = first ? y : std::max(y2, y);
+    first = false;
+  };
+  for (int i = 0; i < n; ++i) take(v[i].position.x, v[i].position.y);
   if (anyRects)
     for (const TileRect& r : *rects) {
-      pts.push_back(SDL_FPoint{float(r.dst.x), float(r.dst.y)});
-      pts.push_back(SDL_FPoint{float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h)});
+      take(float(r.dst.x), float(r.dst.y));
+      take(float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h));
     }
   SDL_Texture* tex = p ? textureFor(*p, trans) : nullptr;
   submit(
-      tex, boundsOf(pts.data(), static_cast<int>(pts.size())),
+      tex, SDL_FRect{x1, y1, x2 - x1, y2 - y1},
       [&](SDL_Texture* t, Uint8 alpha) {
         if (anyRects && t) {
           for (const TileRect& r : *rects) {
@@ -807,7 +832,8 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
           }
         }
         // SDL's renderer crashes on coordinates that are not numbers.
-        std::vector<SDL_Vertex> vv;
+        std::vector<SDL_Vertex>& vv = geometryBuffer_;
+        vv.clear();
         for (int i = 0; i + 2 < n; i += 3) {
           bool numbers = true;
           for (int k = i; k < i + 3; ++k)
@@ -936,14 +962,20 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     const int mapIndex = static_cast<int>(s.maps.size());
     s.maps.emplace_back(tri);
     const TextureMap& map = s.maps.back();
-    for (long j = j0; j <= j1; ++j) {
-      for (long i = i0; i <= i1; ++i) {
-        TilePiece poly(tri, tri + 3);
-        if (i0 != i1) {
-          clipPolygon(poly, true, float(i), 1);
-          if (poly.size() >= 3) clipPolygon(poly, true, float(i + 1), -1);
-        }
-        if (j0 != j1 && poly.size() >= 3) {
+    // Column by column: the cut along a column's borders is shared by its
+    // tiles (the cuts are made in the same order as tile by tile).
+    for (long i = i0; i <= i1; ++i) {
+      if (offArea(map, float(i), float(i + 1), vmin, vmax, area_)) continue;
+      TilePiece column(tri, tri + 3);
+      if (i0 != i1) {
+        clipPolygon(column, true, float(i), 1);
+        if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
+      }
+      if (column.size() < 3) continue;
+      for (long j = j0; j <= j1; ++j) {
+        if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area_)) continue;
+        TilePiece poly = column;
+        if (j0 != j1) {
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
@@ -953,6 +985,11 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
       }
     }
   }
+  // The filler gets the pieces in the order of old, triangle by triangle and
+  // row by row: where pieces meet, the later one's edge pixels show.
+  std::stable_sort(s.pieces.begin(), s.pieces.end(), [](const TilePieceAt& a, const TilePieceAt& b) {
+    return std::tie(a.map, a.j) < std::tie(b.map, b.j);
+  });
   mergeTilePieces(s.pieces, s.maps, p->rect.w, p->rect.h, s.rects);
   for (const TilePieceAt& piece : s.pieces) {
     if (piece.merged) continue;

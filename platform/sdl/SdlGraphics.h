@@ -114,6 +114,8 @@ class SdlGraphics : public Graphics {
   std::unique_ptr<TileScratch> tiles_;
   // Pixels read back for the CPU blends, kept from draw to draw.
   std::vector<Uint32> scratchBuffer_, frameBuffer_;
+  // The triangles handed to SDL, kept from draw to draw.
+  std::vector<SDL_Vertex> geometryBuffer_;
 
   int blendMode_ = kBlendNone;
   int blendParam_ = 255;
