@@ -789,16 +789,46 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
       opaque);
 }
 
+// Tiles of an opaque picture drawn upright at its size, in their own
+// colours and at full strength, are written into the frame row by row and
+// taken off the list: SDL's copy picks a slower loop for rows that do not
+// start on a 16-byte boundary, as ground tiles mostly don't. The frame gets
+// the very pixels SDL's copy would give it.
+void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
+  const BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (plan.skip || plan.cpu || plan.mode != kBlendNone || area_.w <= 0 || area_.h <= 0 || !prepare()) return;
+  SDL_Texture* tex = textureFor(p, false);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return;
+  // Draws still queued must land first.
+  SDL_RenderFlush(ctx_->renderer);
+  std::erase_if(rects, [&](const TileRect& r) {
+    const SDL_Rect src = r.src.w > 0 ? r.src : SDL_Rect{0, 0, p.rect.w, p.rect.h};
+    const SDL_Color& c = r.colour;
+    if (r.flip != SDL_FLIP_NONE || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255 || src.w != r.dst.w ||
+        src.h != r.dst.h)
+      return false;
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&r.dst, &area_, &part)) return true;
+    const auto* from = static_cast<const Uint8*>(pixels) +
+                       static_cast<std::ptrdiff_t>(src.y + part.y - r.dst.y) * pitch +
+                       static_cast<std::ptrdiff_t>(src.x + part.x - r.dst.x) * 4;
+    return SDL_UpdateTexture(ctx_->frame, &part, from, pitch) == 0;
+  });
+  SDL_UnlockTexture(tex);
+}
+
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
-                           const std::vector<TileRect>* rects) {
-  const bool anyRects = rects && !rects->empty();
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects) {
   // Copies may replace blending only when nothing in the draw is see-through.
   bool opaque = !trans && p;
   for (int i = 0; i < n && opaque; ++i) opaque = v[i].color.a == 255;
-  if (anyRects)
+  if (rects)
     for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
+  if (opaque && rects && !rects->empty()) copyTiles(*p, *rects);
+  const bool anyRects = rects && !rects->empty();
   if (n < 3 && !anyRects) return;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool first = true;

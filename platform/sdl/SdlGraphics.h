@@ -102,8 +102,10 @@ class SdlGraphics : public Graphics {
   bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
-  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
-                const std::vector<TileRect>* rects = nullptr);
+  // Draws the rectangles (before the triangles); takes off the list those
+  // written straight into the frame.
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects = nullptr);
+  void copyTiles(Picture& p, std::vector<TileRect>& rects);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 

@@ -574,6 +574,29 @@ TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
       }
     EXPECT_EQ(wrong, 0) << "split " << n;
   }
+  // In a draw area, between draws before and after it, and tinted.
+  clear(0, 0, 0);
+  graphics->drawBox(0, 0, 42, 34, color(0, 0, 255), true);
+  graphics->setDrawArea(8, 8, 30, 25);
+  graphics->drawTriangles(splits[0].data(), 2, pic, false);
+  graphics->resetDrawArea();
+  graphics->drawBox(20, 20, 24, 24, color(0, 255, 0), true);
+  int wrong = 0;
+  for (int y = 0; y < 34; ++y)
+    for (int x = 0; x < 42; ++x) {
+      const int tx = ((x - 2) % 8 + 8) % 8, ty = ((y - 1) % 8 + 8) % 8;
+      Rgba want = kBlue;
+      if (x >= 20 && x < 24 && y >= 20 && y < 24)
+        want = kGreen;
+      else if (x >= 8 && x < 30 && y >= 8 && y < 25)
+        want = Rgba{tx * 30, ty * 30, 99, 255};
+      if (!near(at(x, y), want, 0)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  graphics->setBright(128, 128, 128);
+  graphics->drawTriangles(splits[0].data(), 2, pic, false);
+  graphics->setBright(255, 255, 255);
+  EXPECT_TRUE(near(at(13, 12), Rgba{(3 * 30 * 128) / 255, (3 * 30 * 128) / 255, 99 * 128 / 255, 255}, 1));
 }
 
 // Pieces of a tile are one copy only when they fill it: two triangles that
