@@ -412,7 +412,9 @@ void mergeTilePieces(std::vector<TilePieceAt>& pieces, const std::vector<Texture
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return std::tie(pieces[a].j, pieces[a].i) < std::tie(pieces[b].j, pieces[b].i);
   });
-  constexpr std::size_t kMaxGroup = 8;  // beyond that the filler is cheaper than the checks
+  // A tile that many triangles meet in is left to the filler: the checks
+  // grow with the square of the number of pieces.
+  constexpr std::size_t kMaxGroup = 32;
   for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
     const TilePieceAt& lead = pieces[order[first]];
     last = first + 1;
@@ -1015,8 +1017,8 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
       }
     }
   }
-  // The filler gets the pieces in the order of old, triangle by triangle and
-  // row by row: where pieces meet, the later one's edge pixels show.
+  // The filler gets the pieces triangle by triangle and row by row: where two
+  // pieces share edge pixels the later one shows, so the order stays fixed.
   std::stable_sort(s.pieces.begin(), s.pieces.end(), [](const TilePieceAt& a, const TilePieceAt& b) {
     return std::tie(a.map, a.j) < std::tie(b.map, b.j);
   });
