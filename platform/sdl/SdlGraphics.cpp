@@ -795,10 +795,11 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
 // colours and at full strength, are written into the frame row by row and
 // taken off the list: SDL's copy picks a slower loop for rows that do not
 // start on a 16-byte boundary, as ground tiles mostly don't. The frame gets
-// the very pixels SDL's copy would give it.
+// the very pixels SDL's copy would give it. A GPU renderer copies fast and
+// would only pay for the uploads, so it keeps its own copies.
 void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
   const BlendPlan plan = planBlend(blendMode_, blendParam_);
-  if (plan.skip || plan.cpu || plan.mode != kBlendNone || area_.w <= 0 || area_.h <= 0 || !prepare()) return;
+  if (!ctx_->softwareRenderer || plan.skip || plan.cpu || plan.mode != kBlendNone || area_.w <= 0 || area_.h <= 0 || !prepare()) return;
   SDL_Texture* tex = textureFor(p, false);
   void* pixels = nullptr;
   int pitch = 0;

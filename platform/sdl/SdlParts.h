@@ -19,6 +19,8 @@ struct Context {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* frame = nullptr;      // the 1280 x 720 target everything draws into
   bool headless = false;
+  // The renderer draws on the CPU (headless runs, or no GPU renderer found).
+  bool softwareRenderer = false;
   // Maps a window pixel to the logical 1280 x 720 frame (letterboxing).
   std::function<void(int wx, int wy, int& lx, int& ly)> windowToLogical;
   // Maps a logical point to a window pixel (for the warp).

@@ -132,6 +132,9 @@ bool SdlSystem::init(const WindowConfig& cfg) {
       if (!ctx_->renderer) ctx_->renderer = SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_SOFTWARE);
     }
   }
+  SDL_RendererInfo info{};
+  ctx_->softwareRenderer =
+      ctx_->renderer && SDL_GetRendererInfo(ctx_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (ctx_->renderer)
     ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     kScreenWidth, kScreenHeight);
