@@ -112,27 +112,36 @@ struct Lanes {
   }
 };
 
+__attribute__((target("avx512f"))) void applyKey512(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
+                                                    const Key& key, std::uint64_t pos) {
+  Lanes<64>::apply(from, to, n, key, pos);
+}
 __attribute__((target("avx2"))) void applyKey256(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
                                                  const Key& key, std::uint64_t pos) {
   Lanes<32>::apply(from, to, n, key, pos);
 }
-
-using KeyFunction = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Key&, std::uint64_t);
-KeyFunction fastestKeyFunction() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return applyKey256;
-  return applyKeyPortable;
+void applyKey128(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key,
+                 std::uint64_t pos) {
+  Lanes<16>::apply(from, to, n, key, pos);
 }
 
 }  // namespace
 
-void applyKeyPortable(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key,
-                      std::uint64_t pos) {
-  Lanes<16>::apply(from, to, n, key, pos);
+std::vector<KeyFunction> keyFunctions() {
+  __builtin_cpu_init();
+  std::vector<KeyFunction> forms;
+  // Processors with AVX-512 but without VBMI2 (those before Ice Lake) lower
+  // their clock for a while after any 512-bit work, which would slow all
+  // else for the little keying gains.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi2"))
+    forms.push_back(applyKey512);
+  if (__builtin_cpu_supports("avx2")) forms.push_back(applyKey256);
+  forms.push_back(applyKey128);
+  return forms;
 }
 
 void applyKey(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key, std::uint64_t pos) {
-  static const KeyFunction fastest = fastestKeyFunction();
+  static const KeyFunction fastest = keyFunctions().front();
   fastest(from, to, n, key, pos);
 }
 
