@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,29 +99,67 @@ Fixture& fixture() {
   return f;
 }
 
+// Reads the whole file through a stream in pieces of buf's size; false when
+// it cannot be opened or comes short.
+bool readOnce(const std::string& path, bool plain, Bytes& buf) {
+  auto s = plain ? platform::openPlainFile(path) : platform::openAsset(path);
+  if (!s) return false;
+  std::size_t total = 0;
+  while (std::size_t got = s->read(buf.data(), buf.size())) total += got;
+  benchmark::DoNotOptimize(buf.data());
+  return total == kFileSize;
+}
+
+std::string plainPath() { return fixture().dir + "/plain.bin"; }
+std::string storedPath() { return fixture().dir + "/pack/stored.bin"; }
+
 void readWhole(benchmark::State& state, const std::string& path, bool plain) {
   Bytes buf(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto s = plain ? platform::openPlainFile(path) : platform::openAsset(path);
-    if (!s) {
-      state.SkipWithError("cannot open");
+  for (auto _ : state)
+    if (!readOnce(path, plain, buf)) {
+      state.SkipWithError("cannot open or short read");
       return;
     }
-    std::size_t total = 0;
-    while (std::size_t got = s->read(buf.data(), buf.size())) total += got;
-    if (total != kFileSize) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(buf.data());
-  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(kFileSize));
 }
 
-void BM_PlainFileRead(benchmark::State& state) { readWhole(state, fixture().dir + "/plain.bin", true); }
-void BM_StoredEntryRead(benchmark::State& state) {
-  readWhole(state, fixture().dir + "/pack/stored.bin", false);
-}
+void BM_PlainFileRead(benchmark::State& state) { readWhole(state, plainPath(), true); }
+void BM_StoredEntryRead(benchmark::State& state) { readWhole(state, storedPath(), false); }
 BENCHMARK(BM_PlainFileRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoredEntryRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+
+// The two reads above taken in turns, a whole file each, so that both see
+// the same load on a shared machine: "share" is the median over the turns
+// of plain-file time over stored-entry time (1 is as fast as a plain file).
+double secondsNow() {
+  timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_StoredShareOfPlainRead(benchmark::State& state) {
+  Bytes buf(static_cast<std::size_t>(state.range(0)));
+  std::vector<double> shares;
+  for (auto _ : state) {
+    double seconds[2];
+    for (int plain = 1; plain >= 0; --plain) {
+      const double start = secondsNow();
+      if (!readOnce(plain ? plainPath() : storedPath(), plain, buf)) {
+        state.SkipWithError("cannot open or short read");
+        return;
+      }
+      seconds[plain] = secondsNow() - start;
+    }
+    shares.push_back(seconds[1] / seconds[0]);
+  }
+  std::nth_element(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2),
+                   shares.end());
+  state.counters["share"] = shares[shares.size() / 2];
+  state.SetBytesProcessed(2 * static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_StoredShareOfPlainRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
 void decompressBench(benchmark::State& state, const Bytes& in) {
   Bytes packed = qz::compress(in.data(), in.size());
@@ -249,7 +288,7 @@ void BM_OpenPlainArchivesOn(benchmark::State& state) {
 void BM_OpenInsideArchive(benchmark::State& state) {
   fixture();
   qz::setUseArchive(true);
-  openLoop(state, fixture().dir + "/pack/stored.bin");
+  openLoop(state, storedPath());
 }
 BENCHMARK(BM_OpenPlainArchivesOff)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenPlainArchivesOn)->Unit(benchmark::kMicrosecond);

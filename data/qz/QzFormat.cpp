@@ -42,33 +42,107 @@ Key secondKey() {
   return k;
 }
 
-void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos) { applyKey(p, p, n, key, pos); }
+void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos) {
+  applyKey(p, p, n, key, pos);
+}
 
-// With AVX2 where the processor has it: the loop is bound by how many bytes
-// one instruction moves.
-__attribute__((target_clones("avx2", "default"))) void applyKey(const std::uint8_t* from, std::uint8_t* to,
-                                                                 std::size_t n, const Key& key,
-                                                                 std::uint64_t pos) {
-  // 192 bytes hold the 12-byte key a whole number of times, so the bulk
-  // goes 192 bytes at a time, in six 32-byte vectors.
-  typedef std::uint8_t V32 __attribute__((vector_size(32)));
-  constexpr std::size_t kBlock = 192, kVectors = kBlock / 32;
-  std::uint8_t run[kBlock + 12];
-  for (std::size_t r = 0; r < sizeof run / 12; ++r) std::memcpy(run + 12 * r, key.data(), 12);
-  const std::uint8_t* pattern = run + pos % 12;
-  std::size_t i = 0;
-  if (n >= kBlock) {
-    V32 k[kVectors];
-    std::memcpy(k, pattern, sizeof k);
-    for (; i + kBlock <= n; i += kBlock)
-      for (std::size_t v = 0; v < kVectors; ++v) {
-        V32 d;
-        std::memcpy(&d, from + i + 32 * v, 32);
-        d ^= k[v];
-        std::memcpy(to + i + 32 * v, &d, 32);
-      }
+namespace {
+
+// Keying is bound by memory, not arithmetic: each store goes to a whole
+// lane aligned in `to` (lanes split over two cache lines make the pass about
+// a third slower), and the bulk runs from the end backwards, since the end
+// of a buffer a read has just filled is what is still in the nearest cache.
+// Lanes are read and written through a type that may sit anywhere and alias
+// anything, and passed by reference: by value their layout would depend on
+// the instruction set a caller was built for.
+template <std::size_t Width>
+struct Lanes {
+  typedef std::uint64_t Lane __attribute__((vector_size(Width)));
+  typedef std::uint64_t AnyLane __attribute__((vector_size(Width), aligned(1), may_alias));
+
+  __attribute__((always_inline)) static void load(Lane& out, const std::uint8_t* p) {
+    out = *reinterpret_cast<const AnyLane*>(p);
   }
-  for (std::size_t j = 0; i < n; ++i, ++j) to[i] = from[i] ^ pattern[j];
+  __attribute__((always_inline)) static void store(std::uint8_t* p, const Lane& v) {
+    *reinterpret_cast<AnyLane*>(p) = v;
+  }
+  __attribute__((always_inline)) static void keyOne(const std::uint8_t* from, std::uint8_t* to,
+                                                    const Lane& k) {
+    *reinterpret_cast<AnyLane*>(to) = *reinterpret_cast<const AnyLane*>(from) ^ k;
+  }
+
+  __attribute__((always_inline)) static void apply(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
+                                                   const Key& key, std::uint64_t pos) {
+    // 192 bytes hold the 12-byte key a whole number of times and a whole
+    // number of lanes, so one block of lane-wide key patterns serves the
+    // bulk.
+    constexpr std::size_t kBlock = 192, kPerBlock = kBlock / Width;
+    std::uint8_t run[kBlock + 12];
+    for (std::size_t r = 0; r < sizeof run / 12; ++r) std::memcpy(run + 12 * r, key.data(), 12);
+    const auto pattern = [&run](std::uint64_t at) -> const std::uint8_t* { return run + at % 12; };
+    if (n < Width) {
+      const std::uint8_t* k = pattern(pos);
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i] ^ k[i];
+      return;
+    }
+    // The unaligned lanes at both ends are keyed before anything is written
+    // (keying in place, the bulk overwrites some of their bytes) and stored
+    // last, over bytes the bulk has already given the same values.
+    Lane head, tail, keyHead, keyTail;
+    load(head, from);
+    load(keyHead, pattern(pos));
+    head ^= keyHead;
+    load(tail, from + n - Width);
+    load(keyTail, pattern(pos + n - Width));
+    tail ^= keyTail;
+
+    const std::size_t start = (Width - reinterpret_cast<std::uintptr_t>(to) % Width) % Width;
+    Lane k[kPerBlock];
+    for (std::size_t j = 0; j < kPerBlock; ++j) load(k[j], pattern(pos + start) + j * Width);
+    const std::size_t lanes = (n - start) / Width;
+    std::size_t at = start + lanes / kPerBlock * kBlock;
+    for (std::size_t j = lanes % kPerBlock; j-- > 0;)
+      keyOne(from + at + j * Width, to + at + j * Width, k[j]);
+    while (at > start) {
+      at -= kBlock;
+      for (std::size_t j = kPerBlock; j-- > 0;) keyOne(from + at + j * Width, to + at + j * Width, k[j]);
+    }
+    store(to, head);
+    store(to + n - Width, tail);
+  }
+};
+
+__attribute__((target("avx512f"))) void applyKey512(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
+                                                    const Key& key, std::uint64_t pos) {
+  Lanes<64>::apply(from, to, n, key, pos);
+}
+__attribute__((target("avx2"))) void applyKey256(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
+                                                 const Key& key, std::uint64_t pos) {
+  Lanes<32>::apply(from, to, n, key, pos);
+}
+void applyKey128(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key,
+                 std::uint64_t pos) {
+  Lanes<16>::apply(from, to, n, key, pos);
+}
+
+}  // namespace
+
+std::vector<KeyFunction> keyFunctions() {
+  __builtin_cpu_init();
+  std::vector<KeyFunction> forms;
+  // Processors with AVX-512 but without VBMI2 (those before Ice Lake) lower
+  // their clock for a while after any 512-bit work, which would slow all
+  // else for the little keying gains.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi2"))
+    forms.push_back(applyKey512);
+  if (__builtin_cpu_supports("avx2")) forms.push_back(applyKey256);
+  forms.push_back(applyKey128);
+  return forms;
+}
+
+void applyKey(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key, std::uint64_t pos) {
+  static const KeyFunction fastest = keyFunctions().front();
+  fastest(from, to, n, key, pos);
 }
 
 LeadRule leadRuleFor(std::uint32_t codePage) {

@@ -41,6 +41,11 @@ void applyKey(std::uint8_t* p, std::size_t n, const Key& key, std::uint64_t pos)
 // memory instead of a copy and a second pass). `from` and `to` are the same
 // or do not overlap.
 void applyKey(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key, std::uint64_t pos);
+// The forms of the above this processor can run, the one applyKey uses
+// first (the last, with 16-byte lanes, runs anywhere).
+using KeyFunction = void (*)(const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key,
+                             std::uint64_t pos);
+std::vector<KeyFunction> keyFunctions();
 
 // ---- Names ----
 enum class LeadRule { ShiftJis, AllHigh };

@@ -60,6 +60,53 @@ TEST(QzKey, KeyingIsItsOwnInverseAndFollowsThePosition) {
   }
 }
 
+// Keying works a lane at a time on lanes aligned in the destination, with
+// the ends done apart: every length around the lane and key sizes, every
+// destination and source misalignment and every key phase must give the
+// bytes of the one-byte-at-a-time definition, in place and between buffers,
+// in every form this processor can run.
+TEST(QzKey, EveryLengthAlignmentAndPhaseGivesTheDefinedBytes) {
+  const Key k = makeKey("mossbrook");
+  Bytes plain(1200);
+  std::mt19937 rng(5);
+  for (auto& b : plain) b = static_cast<std::uint8_t>(rng());
+  const std::size_t lengths[] = {0,   1,   11,  12,  15,  16,  17,  31,  32,  33,   47,  63,  64,
+                                 65,  95,  96,  97,  127, 128, 129, 191, 192, 193,  200, 223, 224,
+                                 255, 256, 257, 383, 384, 385, 575, 576, 577, 1000, 1100};
+  // Nothing around the range is touched.
+  const auto untouched = [](const Bytes& b, std::size_t from, std::size_t n) {
+    return std::all_of(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(from),
+                       [](std::uint8_t x) { return x == 0xEE; }) &&
+           std::all_of(b.begin() + static_cast<std::ptrdiff_t>(from + n), b.end(),
+                       [](std::uint8_t x) { return x == 0xEE; });
+  };
+  std::vector<KeyFunction> forms = keyFunctions();
+  ASSERT_FALSE(forms.empty());
+  forms.push_back([](const std::uint8_t* from, std::uint8_t* to, std::size_t n, const Key& key,
+                     std::uint64_t pos) { applyKey(from, to, n, key, pos); });
+  for (KeyFunction fn : forms)
+    for (std::size_t n : lengths)
+      for (std::size_t toOffset = 0; toOffset < 64; ++toOffset)
+        for (std::uint64_t pos : {0ull, 1ull, 7ull, 11ull, 1000003ull}) {
+          Bytes want(n);
+          for (std::size_t i = 0; i < n; ++i) want[i] = plain[i] ^ k[(pos + i) % 12];
+          Bytes inPlace(n + 64, 0xEE);
+          std::copy(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(n),
+                    inPlace.begin() + toOffset);
+          fn(inPlace.data() + toOffset, inPlace.data() + toOffset, n, k, pos);
+          ASSERT_TRUE(std::equal(want.begin(), want.end(), inPlace.begin() + toOffset))
+              << n << " " << toOffset << " " << pos;
+          ASSERT_TRUE(untouched(inPlace, toOffset, n)) << n << " " << toOffset;
+          const std::size_t fromOffset = (toOffset * 7 + 3) % 64;
+          Bytes from(n + 64), to(n + 64, 0xEE);
+          std::copy(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(n), from.begin() + fromOffset);
+          fn(from.data() + fromOffset, to.data() + toOffset, n, k, pos);
+          ASSERT_TRUE(std::equal(want.begin(), want.end(), to.begin() + toOffset))
+              << n << " " << toOffset << " " << pos;
+          ASSERT_TRUE(untouched(to, toOffset, n)) << n << " " << toOffset;
+        }
+}
+
 TEST(QzName, HashingUpperCasesSingleBytesAndKeepsDoubleByteCharacters) {
   struct Case {
     const char* in;

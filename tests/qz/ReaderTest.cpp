@@ -257,9 +257,29 @@ TEST_F(QzReaderTest, StoredEntriesReadInAnyPiecesGiveTheSameBytes) {
     Bytes piece(20);
     const std::size_t want = std::min<std::size_t>(20, big.size() - static_cast<std::size_t>(pos));
     ASSERT_EQ(s->read(piece.data(), 20), want);
-    EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want),
-                           big.begin() + pos))
+    EXPECT_TRUE(
+        std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want), big.begin() + pos))
         << pos;
+  }
+  // Window-sized and larger reads go straight into the caller's buffer: at
+  // positions off the key's period, into destinations off any alignment,
+  // from inside the window of an earlier small read and past the end.
+  struct Case {
+    std::int64_t pos;
+    std::size_t n, offset;
+  };
+  for (const Case& c : {Case{7, 65536, 1}, Case{65536 * 2 + 5, 70001, 3}, Case{11, 65535, 17},
+                        Case{100, 65537, 31}, Case{299999 - 65536, 65536 + 9, 5}, Case{250001, 65536, 2}}) {
+    Bytes small(10);
+    ASSERT_EQ(s->seek(c.pos - 5, SEEK_SET), c.pos - 5);
+    ASSERT_EQ(s->read(small.data(), small.size()), small.size());
+    ASSERT_EQ(s->seek(c.pos, SEEK_SET), c.pos);
+    Bytes buf(c.n + c.offset);
+    const std::size_t want = std::min(c.n, big.size() - static_cast<std::size_t>(c.pos));
+    ASSERT_EQ(s->read(buf.data() + c.offset, c.n), want) << c.pos;
+    EXPECT_TRUE(std::equal(buf.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                           buf.begin() + static_cast<std::ptrdiff_t>(c.offset + want), big.begin() + c.pos))
+        << c.pos;
   }
 }
 
