@@ -1,7 +1,7 @@
-# A new game, then a scripted change to the bedroom and back to the shore on
+# A new game, then through the doors to the bedroom and back to the shore on
 # a copy of the demo root: each change builds its map in the build's order
 # on one console line, the map's music follows, the heroine is put where
-# each change says, nothing the maps name is missing, and screenshots of
+# its door leads, nothing the maps name is missing, and screenshots of
 # both maps are written.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
@@ -31,7 +31,7 @@ endif()
 if(out MATCHES "存在しません" OR out MATCHES "読み込め" OR out MATCHES "失敗" OR out MATCHES "ありません")
   message(FATAL_ERROR "a resource the maps name is missing:\n${out}")
 endif()
-# The heroine goes with each change to the place it names.
+# The heroine comes out of the door at the other end.
 if(NOT out MATCHES "autoplay: frame 880 heroine 250 [0-9]+ stand" OR NOT out MATCHES "autoplay: frame 1090 heroine 100 [0-9]+ stand")
   message(FATAL_ERROR "the heroine did not follow the map changes:\n${out}")
 endif()
