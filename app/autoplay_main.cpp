@@ -24,7 +24,9 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
+#include "data/TabState.h"
 #include "map/MapMediator.h"
+#include "menu/StatusTab.h"
 
 namespace {
 
@@ -98,9 +100,19 @@ int main(int argc, char** argv) {
 
   platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
-  // Where the heroine is, in what movement state, where the camera looks and
-  // how many enemies the map holds, for runs that check the field.
-  auto reportField = [](long n) {
+  // The equipped sword with its plus value and how many entries of that name
+  // the inventory holds, for runs that check the items.
+  auto swordReport = [] {
+    std::shared_ptr<EquipItem> sword = StatusTab::getInstance()->getEquippedSword().lock();
+    if (!sword) return std::string(" sword none");
+    int held = 0;
+    for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
+    return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
+  };
+  // Where the heroine is, in what movement state, where the camera looks,
+  // how many enemies the map holds and her sword, for runs that check the
+  // field.
+  auto reportField = [&swordReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -109,7 +121,7 @@ int main(int argc, char** argv) {
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
-            std::to_string(hub->getEnemies().size()));
+            std::to_string(hub->getEnemies().size()) + swordReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
