@@ -1,8 +1,15 @@
 -- The village smith, between the village head and the shore box. Spoken to
 -- (the event key beside him), he tempers the sword the heroine has equipped
 -- (one plus, up to its maximum) or opens the composing screen for her.
+-- Whether the heroine stands close enough to talk.
+local function near()
+  local px, py = get(P_POS)
+  local sx, sy = get(OBJ_POS)
+  return math.abs(px - sx) <= 80 and math.abs(py - sy) <= 120
+end
+
 function cause()
-  if get(CAN_TALK) == 1 and get(EVENT_KEY_FLAG) == 1 then
+  if get(EVENT_KEY_FLAG) == 1 and near() then
     return 1
   end
   return 0
@@ -62,6 +69,9 @@ end
 function result()
   changeGameState(EVENT_MAIN)
   direction("鍛冶屋")
+  -- The press that spoke to him must not also answer his first line.
+  C_wait(2)
+  coroutine.yield()
   C_mainSpeech("鍛冶屋", "おう、鍛冶屋のテツだ。\n剣のことなら任せな。")
   coroutine.yield()
   C_select(0, 1, 0, 0, 0, 3, {0, "剣を鍛えてほしい", 1, "剣を合成したい", 2, "なんでもない"})

@@ -1,0 +1,36 @@
+# The smith tempers the heroine's sword on a copy of the demo root: the
+# report of her equipped sword before and after shows its plus value up by
+# one and exactly one sword of its name held; no event script fails.
+if(NOT EXISTS ${ROOT}/GameData)
+  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
+file(MAKE_DIRECTORY ${WORK}/root/SaveData)
+execute_process(COMMAND ${AUTOPLAY} --root . --frames 2560 --input ${INPUT}
+                        --shot 2030:${WORK}/before.png --shot 2550:${WORK}/after.png
+  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
+endif()
+if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "該当するEvent")
+  message(FATAL_ERROR "an event script failed:\n${out}")
+endif()
+if(NOT out MATCHES "autoplay: 2560 frames, state FIELD")
+  message(FATAL_ERROR "the talk did not end in the field:\n${out}")
+endif()
+# "... sword NAME plus P held N"
+foreach(frame 2030 2550)
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* sword ([^ \n]+) plus (-?[0-9]+) held ([0-9]+)")
+    message(FATAL_ERROR "no sword in the report of frame ${frame}:\n${out}")
+  endif()
+  set(name_${frame} ${CMAKE_MATCH_1})
+  set(plus_${frame} ${CMAKE_MATCH_2})
+  set(held_${frame} ${CMAKE_MATCH_3})
+endforeach()
+math(EXPR raised "${plus_2030} + 1")
+if(NOT name_2550 STREQUAL name_2030 OR NOT plus_2550 EQUAL raised OR NOT held_2030 EQUAL 1 OR NOT held_2550 EQUAL 1)
+  message(FATAL_ERROR "before: ${name_2030} +${plus_2030} held ${held_2030}; after: ${name_2550} +${plus_2550} "
+                      "held ${held_2550}; expected the same sword one plus higher, held once")
+endif()
