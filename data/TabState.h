@@ -1,8 +1,10 @@
 // What the game menu's pages hold that a save moves in and out: the
-// inventory in three categories with the equipped indices, the learned
-// skills with their button assignments, and the equipment slots. The save
-// data stores and restores it; the pages (menu/, itemmenu/) show and change
-// it. One for the program; tests start afresh with resetInstance().
+// inventory in three categories, whose lists own their entries, the learned
+// skills with their button assignments, and the equipment slots, which only
+// observe entries (the equipped indices a save stores are computed from
+// them). The save data stores and restores it; the pages (menu/, itemmenu/)
+// show and change it. One for the program; tests start afresh with
+// resetInstance().
 #pragma once
 
 #include <functional>
