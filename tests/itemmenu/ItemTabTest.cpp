@@ -154,9 +154,13 @@ TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
   tab().gainItem("herb", ITEM_ETC, 4);
   tab().loseItem("herb", ITEM_ETC, 1);
   EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
+  // A count below 1 takes nothing (and never adds).
+  tab().loseItem("herb", ITEM_ETC, -5);
+  EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
   tab().loseItem("nothing", ITEM_SWORD, 1);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"herb　を4個手に入れた！", kWhite},
                                          {L"herb　を1個なくした", kWhite},
+                                         {L"herb　を-5個なくした", kWhite},
                                          {L"nothing　をなくした", kWhite}}));
 }
 
