@@ -8,8 +8,8 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
 file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 2560 --input ${INPUT}
-                        --shot 2030:${WORK}/before.png --shot 2550:${WORK}/after.png
+execute_process(COMMAND ${AUTOPLAY} --root . --frames 2760 --input ${INPUT}
+                        --shot 1890:${WORK}/before.png --shot 2750:${WORK}/after.png
   WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
@@ -17,11 +17,11 @@ endif()
 if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "該当するEvent")
   message(FATAL_ERROR "an event script failed:\n${out}")
 endif()
-if(NOT out MATCHES "autoplay: 2560 frames, state FIELD")
+if(NOT out MATCHES "autoplay: 2760 frames, state FIELD")
   message(FATAL_ERROR "the talk did not end in the field:\n${out}")
 endif()
 # "... sword NAME plus P held N"
-foreach(frame 2030 2550)
+foreach(frame 1890 2750)
   if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* sword ([^ \n]+) plus (-?[0-9]+) held ([0-9]+)")
     message(FATAL_ERROR "no sword in the report of frame ${frame}:\n${out}")
   endif()
@@ -29,8 +29,8 @@ foreach(frame 2030 2550)
   set(plus_${frame} ${CMAKE_MATCH_2})
   set(held_${frame} ${CMAKE_MATCH_3})
 endforeach()
-math(EXPR raised "${plus_2030} + 1")
-if(NOT name_2550 STREQUAL name_2030 OR NOT plus_2550 EQUAL raised OR NOT held_2030 EQUAL 1 OR NOT held_2550 EQUAL 1)
-  message(FATAL_ERROR "before: ${name_2030} +${plus_2030} held ${held_2030}; after: ${name_2550} +${plus_2550} "
-                      "held ${held_2550}; expected the same sword one plus higher, held once")
+math(EXPR raised "${plus_1890} + 1")
+if(NOT name_2750 STREQUAL name_1890 OR NOT plus_2750 EQUAL raised OR NOT held_1890 EQUAL 1 OR NOT held_2750 EQUAL 1)
+  message(FATAL_ERROR "before: ${name_1890} +${plus_1890} held ${held_1890}; after: ${name_2750} +${plus_2750} "
+                      "held ${held_2750}; expected the same sword one plus higher, held once")
 endif()

@@ -8,7 +8,15 @@ local function near()
   return math.abs(px - sx) <= 80 and math.abs(py - sy) <= 120
 end
 
+-- After a talk he answers again only once she has stepped away and come
+-- back, so pressing on after his last line does not start another.
+local waitingForLeave = false
+
 function cause()
+  if waitingForLeave then
+    waitingForLeave = near()
+    return 0
+  end
   if get(EVENT_KEY_FLAG) == 1 and near() then
     return 1
   end
@@ -91,5 +99,6 @@ function result()
   coroutine.yield()
   changeGameState(FIELD)
   -- Ready for the next visit.
+  waitingForLeave = true
   return 1
 end
