@@ -58,14 +58,21 @@ double movementConstant(const std::string& name) {
   return it->second;
 }
 
+// The kinds of zero divisor already reported; forgotten with the constants,
+// since a fresh table may carry the same fault again.
+std::set<std::string>& reportedDivisors() {
+  static std::set<std::string> reported;
+  return reported;
+}
+
 double usableDivisor(double d, const std::string& what) {
   if (d != 0.0) return d;
-  static std::set<std::string> reported;
-  if (reported.insert(what).second) logLine(what + "が0です。その項を計算しません");
+  if (reportedDivisors().insert(what).second) logLine(what + "が0です。その項を計算しません");
   return 1.0;
 }
 
 void resetMoverConstants() {
+  reportedDivisors().clear();
   cachedConstants().clear();
   cachedGravity().reset();
   cachedAirCof().reset();

@@ -60,7 +60,8 @@ void applyGravity(Mover& m);
 void applyAirFriction(Mover& m);
 // The map hub's collision of the body with the terrain; false without a hub.
 bool moveWithMapCollision(Mover& m);
-// Forgets GRAVITY and AIR_COF as read from the constants (tests).
+// Forgets the constants as read from the table, and which zero divisors were
+// already reported (tests).
 void resetMoverConstants();
 double gravityConstant();
 double airCofConstant();

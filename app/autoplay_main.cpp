@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "data/FatalDataError.h"
+#include "data/SaveDataManager.h"
+#include "data/TabState.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
@@ -24,7 +26,6 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
-#include "data/TabState.h"
 #include "map/MapMediator.h"
 #include "menu/StatusTab.h"
 
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
   // Where the heroine is, in what movement state, where the camera looks,
-  // how many enemies the map holds and her sword, for runs that check the
-  // field.
+  // how many enemies the map holds, on which map, the play's record and
+  // money, how many companions walk with her and her sword, for runs that
+  // check the field, the saves and the items.
   auto reportField = [&swordReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
@@ -121,7 +123,9 @@ int main(int argc, char** argv) {
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
-            std::to_string(hub->getEnemies().size()) + swordReport());
+            std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
+            std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
+            " companions " + std::to_string(hub->getFriends().size()) + swordReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
@@ -177,6 +181,9 @@ int main(int argc, char** argv) {
   }
   logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
           GameMain::stateName(gameMain.stateKind));
+  // The story flags of the play at the end, for runs that check a load.
+  if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
+    for (const auto& [name, value] : playing->flagData.flags) logLine("autoplay: flag " + name + " " + std::to_string(value));
   // The sound control is read above: torn down only now.
   tearDownGame();
   platform::uninstall();

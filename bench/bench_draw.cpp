@@ -5,6 +5,7 @@
 // copies of that texture covering the same area.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -103,18 +104,35 @@ void BM_GroundPolygon(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundPolygon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same flat area covered by whole-tile copies (the floor of what a
-// repeated texture can cost).
+// The same flat area covered by tile copies (the floor of what a repeated
+// texture can cost). Arg 0 puts the tiles on whole multiples of the tile size
+// from the screen's corner, where SDL copies 16-byte-aligned rows with its
+// fastest loop; arg 1 puts them on the polygon's own tile grid (as a camera
+// between whole pixels leaves it), cut at the area's edges.
 void BM_GroundTileCopies(benchmark::State& state) {
   Screen s;
   s.graphics->setBlend(kBlendNone, 255);
   const int top = static_cast<int>(kGroundTop);
+  if (state.range(0) == 0) {
+    for (auto _ : state)
+      for (int y = top; y < kScreenHeight; y += kGroundTile)
+        for (int x = 0; x < kScreenWidth; x += kGroundTile)
+          s.graphics->draw(static_cast<float>(x), static_cast<float>(y), s.ground, false);
+    return;
+  }
+  // The polygon's texture has u = 0 at x = -1000.25 and v = 0 at y = 720.
+  const int gridX = static_cast<int>(std::floor(std::fmod(-1000.25f, float(kGroundTile))));
+  const int gridY = kScreenHeight - kGroundTile * ((kScreenHeight - top) / kGroundTile + 1);
   for (auto _ : state)
-    for (int y = top; y < kScreenHeight; y += kGroundTile)
-      for (int x = 0; x < kScreenWidth; x += kGroundTile)
-        s.graphics->draw(static_cast<float>(x), static_cast<float>(y), s.ground, false);
+    for (int y = gridY; y < kScreenHeight; y += kGroundTile)
+      for (int x = gridX; x < kScreenWidth; x += kGroundTile) {
+        const int x1 = std::max(x, 0), y1 = std::max(y, top);
+        const int w = std::min(x + kGroundTile, kScreenWidth) - x1, h = std::min(y + kGroundTile, kScreenHeight) - y1;
+        if (w > 0 && h > 0)
+          s.graphics->drawRect(static_cast<float>(x1), static_cast<float>(y1), x1 - x, y1 - y, w, h, s.ground, false);
+      }
 }
-BENCHMARK(BM_GroundTileCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroundTileCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

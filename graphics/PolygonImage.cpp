@@ -84,8 +84,8 @@ void PolygonImage::setTriangles(const std::vector<Triangle>& triangles) {
 
 void PolygonImage::draw() {
   if (!usableTexture()) return;
-  std::vector<platform::Vertex> kept;
-  kept.reserve(vertices.size());
+  std::vector<platform::Vertex>& kept = onScreen;
+  kept.clear();
   Camera& cam = *Camera::getInstance();
   for (std::size_t i = 0; i + 3 <= points.size(); i += 3) {
     platform::Vertex v[3];

@@ -52,5 +52,8 @@ class PolygonImage : public Drawed<PolygonImage> {
   int textureHeight = 0;
   std::vector<Coordinates> points;
   std::vector<platform::Vertex> vertices;
+  // The triangles of the last draw that reach the screen, kept from frame to
+  // frame.
+  std::vector<platform::Vertex> onScreen;
   bool reported = false;
 };

@@ -88,7 +88,7 @@ void MapMediator::initGrids(int width, int height) {
   maxRow = static_cast<int>(height / static_cast<double>(kCellSize) + 1);
   const int columns = std::max(maxColumn + 1, 0), rows = std::max(maxRow + 1, 0);
   groundLineGrid = makeGrid<GroundLine>(columns, rows);
-  objectGrid = makeGrid<MapObject>(columns, rows);
+  objectGrid = makeGrid<EventOwner>(columns, rows);
   moverGrid = makeGrid<Mover>(columns, rows);
   enemyPartition = std::make_shared<SpatialPartition<int, Enemy>>(
       width / kEnemyCellSize + 1, height / kEnemyCellSize + 1, kEnemyCellSize, kEnemyCellSize);
@@ -156,22 +156,22 @@ void MapMediator::addWater(const std::shared_ptr<Water>& water) {
 void MapMediator::addMapObject(const std::shared_ptr<MapObject>& object) {
   if (!object) return;
   mapObjects.push_back(object);
-  addObjectToGrid(object);
+  object->cellRange = addObjectToGrid(object);
 }
 
-std::array<int, 4> MapMediator::getObjectCellRange(const MapObject& o) const {
+std::array<int, 4> MapMediator::getObjectCellRange(const EventOwner& o) const {
   auto idx = [](int v) { return static_cast<int>(v / static_cast<double>(kCellSize)); };
   return {idx(o.getTriggerLeft()), idx(o.getTriggerBottom()), idx(o.getTriggerRight()),
           idx(o.getTriggerTop())};
 }
 
-void MapMediator::addObjectToGrid(const std::shared_ptr<MapObject>& object) {
-  if (!object) return;
-  object->cellRange = getObjectCellRange(*object);
-  const auto& r = object->cellRange;
+std::array<int, 4> MapMediator::addObjectToGrid(const std::shared_ptr<EventOwner>& object) {
+  if (!object) return {0, 0, 0, 0};
+  const std::array<int, 4> r = getObjectCellRange(*object);
   for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
     for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
       cellAt(objectGrid, c, w)->push_back(object);
+  return r;
 }
 
 void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
@@ -179,7 +179,8 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
   mapCharas.emplace(chara->getName(), chara);
   if (chara->getName() == "null") return;
   charasByName.emplace(chara->getName(), chara);
-  if (auto object = std::dynamic_pointer_cast<MapObject>(chara)) addObjectToGrid(object);
+  // A map character answers the trigger and the event key like a map object.
+  if (auto owner = std::dynamic_pointer_cast<EventOwner>(chara)) addObjectToGrid(owner);
 }
 
 void MapMediator::addCharaObject(const CharaObjectData& record) {
@@ -382,11 +383,12 @@ void MapMediator::updateEventOwners() {
 }
 
 void MapMediator::stepEventOwners() {
+  // A portal's, a box's or a map character's `update` is its picture's (it
+  // overrides both bases' update at once; the Drawer calls it), so the owner
+  // step is called by its base's name.
   const auto objects = mapObjects;
-  for (const auto& object : objects) object->update();
+  for (const auto& object : objects) object->EventOwner::update();
   const auto charas = mapCharas;
-  // A map character's `update` is its picture's (it overrides both bases'
-  // update at once), so its owner step is called by its base's name.
   for (const auto& [name, chara] : charas)
     if (auto* owner = dynamic_cast<EventOwner*>(chara.get())) owner->EventOwner::update();
 }
@@ -497,7 +499,7 @@ void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const 
 void MapMediator::collectLineCells(const Mover& m, CellList<GroundLine>& out) const {
   collectBandCells(m, groundLineGrid, out);
 }
-void MapMediator::collectObjectCells(const Mover& m, CellList<MapObject>& out) const {
+void MapMediator::collectObjectCells(const Mover& m, CellList<EventOwner>& out) const {
   collectBandCells(m, objectGrid, out);
 }
 void MapMediator::collectMoverCells(const Mover& m, CellList<Mover>& out) const {
@@ -654,13 +656,13 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
 template <class F>
 bool MapMediator::visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit) {
   if (!p) return false;
-  CellList<MapObject> cells;
+  CellList<EventOwner> cells;
   collectObjectCells(*p, cells);
   bool visited = false;
   for (const auto& cell : cells) {
     const auto entries = *cell;
     for (const auto& weak : entries) {
-      if (std::shared_ptr<MapObject> object = weak.lock()) {
+      if (std::shared_ptr<EventOwner> object = weak.lock()) {
         visited = true;
         visit(*object);
       }
@@ -671,18 +673,18 @@ bool MapMediator::visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit) {
 
 bool MapMediator::checkPlayerInTriggers(const std::shared_ptr<Player>& p) {
   bool any = false;
-  visitObjectsOf(p, [&](MapObject& o) { any |= o.testPlayerInTrigger(*p); });
+  visitObjectsOf(p, [&](EventOwner& o) { any |= o.testPlayerInTrigger(*p); });
   return any;
 }
 
 bool MapMediator::pressPortalKey(const std::shared_ptr<Player>& p) {
   const bool field = gameMain.stateKind == GameMain::FIELD;
-  return visitObjectsOf(p, [&](MapObject& o) { o.portalKeyRequest |= field; });
+  return visitObjectsOf(p, [&](EventOwner& o) { o.portalKeyRequest |= field; });
 }
 
 bool MapMediator::pressEventKey(const std::shared_ptr<Player>& p) {
   const bool field = gameMain.stateKind == GameMain::FIELD;
-  return visitObjectsOf(p, [&](MapObject& o) { o.eventKeyRequest |= field; });
+  return visitObjectsOf(p, [&](EventOwner& o) { o.eventKeyRequest |= field; });
 }
 
 void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& portal) {

@@ -25,6 +25,7 @@ class EffectImage;
 class Enemy;
 class CharaData;
 class EnemyPoint;
+class EventOwner;
 class Ground;
 class GroundLine;
 class MapData;
@@ -107,8 +108,10 @@ class MapMediator {
   // Files the object in the object grid (the portal and treasure box steps
   // of the map build add them with addMapObject).
   void addMapObject(const std::shared_ptr<MapObject>& object);
-  void addObjectToGrid(const std::shared_ptr<MapObject>& object);
-  std::array<int, 4> getObjectCellRange(const MapObject& object) const;
+  // Map objects and map characters alike: whatever answers the trigger and
+  // the keys. Answers the cell range it was filed under.
+  std::array<int, 4> addObjectToGrid(const std::shared_ptr<EventOwner>& object);
+  std::array<int, 4> getObjectCellRange(const EventOwner& object) const;
   // A map character by name; the first of a name enters the by-name table.
   void addChara(const std::shared_ptr<Chara>& chara);
   // A map character of the map file: built from its character's data,
@@ -167,7 +170,7 @@ class MapMediator {
 
   // Queries.
   void collectLineCells(const Mover& m, CellList<GroundLine>& out) const;
-  void collectObjectCells(const Mover& m, CellList<MapObject>& out) const;
+  void collectObjectCells(const Mover& m, CellList<EventOwner>& out) const;
   void collectMoverCells(const Mover& m, CellList<Mover>& out) const;
   bool collideMover(Mover& m);
   bool collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line);
@@ -283,7 +286,7 @@ class MapMediator {
   std::map<int, std::shared_ptr<Mover>> movers;
   std::multimap<int, std::shared_ptr<EffectImage>> effects;
   Grid<GroundLine> groundLineGrid;
-  Grid<MapObject> objectGrid;
+  Grid<EventOwner> objectGrid;
   Grid<Mover> moverGrid;
   std::map<std::string, std::weak_ptr<Chara>> charasByName;
   std::map<int, int> aliveEnemyCounts;

@@ -9,6 +9,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Anything filed in a SpatialPartition: its bounding box and the cells it
 // was last filed in.
@@ -68,9 +70,17 @@ class SpatialPartition {
   int getColumns() const { return columns; }
   int getRows() const { return rows; }
 
-  void allocate() { cells = std::make_shared<Grid>(boost::extents[columns][rows]); }
-  // Drops the whole grid; the next insert allocates a fresh one.
-  void reset() { cells.reset(); }
+  void allocate() {
+    cells = std::make_shared<Grid>(boost::extents[columns][rows]);
+    filled.clear();
+  }
+  // Empties every cell. The grid stays allocated and only the cells filled
+  // since the last reset are visited, since it is refilled every step.
+  void reset() {
+    if (cells)
+      for (const auto& [c, w] : filled) (*cells)[c][w].clear();
+    filled.clear();
+  }
 
   // Files the object in every cell its box covers and records that range.
   void insert(const std::shared_ptr<E>& object) {
@@ -80,7 +90,11 @@ class SpatialPartition {
     std::array<int, 4> r = getCellRange(s.getLeft(), s.getBottom(), s.getRight(), s.getTop());
     object->cellRange = r;
     for (int c = r[0]; c <= r[2]; ++c)
-      for (int w = r[1]; w <= r[3]; ++w) (*cells)[c][w][s.getKey()] = object;
+      for (int w = r[1]; w <= r[3]; ++w) {
+        Cell& cell = (*cells)[c][w];
+        if (cell.empty()) filled.emplace_back(c, w);
+        cell[s.getKey()] = object;
+      }
   }
 
   // Every entry of the cells under the rectangle, columns outer and rows
@@ -141,4 +155,7 @@ class SpatialPartition {
   int cellWidth;
   int cellHeight;
   std::shared_ptr<Grid> cells;
+  // Cells that became non-empty since the last reset (a cell emptied and
+  // filled again may come twice: clearing it twice is harmless).
+  std::vector<std::pair<int, int>> filled;
 };

@@ -27,32 +27,55 @@ local function arm(c, sx, sy, upper, lower, color)
   return hx, hy
 end
 
--- pose: bob, lean, leg and arm angles (back and front), stick swing or nil.
-function D.figure(c, p)
+-- The colours a figure is drawn in: the palette's, with a look's own over
+-- them (a look may also drop the hat and tie the hair in a tail).
+local function colours(look)
+  local k = {}
+  for _, name in ipairs{"skin", "skin_dk", "hair", "hat", "hat_band", "tunic", "tunic_dk", "trousers", "boots", "ink"} do
+    k[name] = (look and look[name]) or P[name]
+  end
+  k.hat_on = not (look and look.hat == false)
+  k.tail = look and look.tail
+  return k
+end
+
+-- pose: bob, lean, leg and arm angles (back and front), stick swing or nil;
+-- look: colours over the palette's (optional).
+function D.figure(c, p, look)
+  local K = colours(look)
   local hx, hy = 32 + p.lean * 6, 60 + p.bob
   local sx, sy = 32 + p.lean * 10, 41 + p.bob
-  c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = P.ink, alpha = 0.18, soft = 3}
+  c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = K.ink, alpha = 0.18, soft = 3}
 
-  arm(c, sx - 1, sy, p.arm_b[1], p.arm_b[2], P.tunic_dk)
-  leg(c, hx - 1, hy, p.leg_b[1], p.leg_b[2], P.trousers)
+  arm(c, sx - 1, sy, p.arm_b[1], p.arm_b[2], K.tunic_dk)
+  leg(c, hx - 1, hy, p.leg_b[1], p.leg_b[2], K.trousers)
 
   -- tunic: a soft bell shape from shoulders to hips
-  c:polygon{points = {sx - 7, sy - 1, sx + 7, sy - 1, hx + 10, hy + 4, hx - 10, hy + 4}, color = P.tunic}
-  c:line{x0 = hx - 9, y0 = hy + 3, x1 = hx + 9, y1 = hy + 3, width = 2, color = P.tunic_dk}
+  c:polygon{points = {sx - 7, sy - 1, sx + 7, sy - 1, hx + 10, hy + 4, hx - 10, hy + 4}, color = K.tunic}
+  c:line{x0 = hx - 9, y0 = hy + 3, x1 = hx + 9, y1 = hy + 3, width = 2, color = K.tunic_dk}
 
-  leg(c, hx + 1, hy, p.leg_f[1], p.leg_f[2], P.trousers)
+  leg(c, hx + 1, hy, p.leg_f[1], p.leg_f[2], K.trousers)
 
   -- head, hair and the straw hat
   local cx, cy = sx + 1, 28 + p.bob
-  c:circle{x = cx - 2, y = cy + 1, r = 11, color = P.hair}
-  c:circle{x = cx + 1, y = cy + 1, r = 9.5, color = P.skin}
-  c:circle{x = cx + 5, y = cy + 1, r = 1.3, color = P.ink}
-  c:ellipse{x = cx + 4, y = cy + 5, rx = 2, ry = 1.2, color = P.skin_dk}
-  c:ellipse{x = cx, y = cy - 7, rx = 17, ry = 3.5, color = P.hat}
-  c:ellipse{x = cx, y = cy - 11, rx = 9, ry = 6, color = P.hat}
-  c:rect{x = cx - 9, y = cy - 9, w = 18, h = 2.5, color = P.hat_band}
+  c:circle{x = cx - 2, y = cy + 1, r = 11, color = K.hair}
+  c:circle{x = cx + 1, y = cy + 1, r = 9.5, color = K.skin}
+  c:circle{x = cx + 5, y = cy + 1, r = 1.3, color = K.ink}
+  c:ellipse{x = cx + 4, y = cy + 5, rx = 2, ry = 1.2, color = K.skin_dk}
+  if K.tail then
+    -- hair tied at the back in a tail that swings with her lean
+    c:ellipse{x = cx - 11 - p.lean * 4, y = cy + 4, rx = 4, ry = 8, color = K.hair}
+    c:circle{x = cx - 8, y = cy - 3, r = 2.5, color = K.hat_band}
+  end
+  if K.hat_on then
+    c:ellipse{x = cx, y = cy - 7, rx = 17, ry = 3.5, color = K.hat}
+    c:ellipse{x = cx, y = cy - 11, rx = 9, ry = 6, color = K.hat}
+    c:rect{x = cx - 9, y = cy - 9, w = 18, h = 2.5, color = K.hat_band}
+  else
+    c:ellipse{x = cx - 1, y = cy - 6, rx = 10, ry = 5, color = K.hair}
+  end
 
-  local hx2, hy2 = arm(c, sx + 1, sy, p.arm_f[1], p.arm_f[2], P.tunic)
+  local hx2, hy2 = arm(c, sx + 1, sy, p.arm_f[1], p.arm_f[2], K.tunic)
   if p.stick then
     local a = p.stick
     c:line{x0 = hx2, y0 = hy2, x1 = hx2 + math.sin(a) * 20, y1 = hy2 - math.cos(a) * 20, width = 3, color = P.earth_dk}
@@ -118,6 +141,59 @@ function D.shifted(c, dx, dy)
     s[name] = function(_, a) return c[name](c, moved(a)) end
   end
   return s
+end
+
+-- Field motion sheets: frames of 128 x 128 with the body centred and the
+-- feet 48 pixels below the centre (where the game puts a character's feet).
+local DX, DY = 32, 19
+
+local function crouch(k)
+  return {bob = 14 + k, lean = 0.3, leg_b = {0.9, -0.9}, leg_f = {1.3, -0.4},
+          arm_b = {0.3, 0.6}, arm_f = {0.6, 1.2 - k * 0.1}}
+end
+
+local function hurt(k)
+  return {bob = 2, lean = -0.3 - k * 0.1, leg_b = {-0.3, -0.1}, leg_f = {0.3, 0.1},
+          arm_b = {-2.4, -2.6}, arm_f = {2.0 + k * 0.2, 2.4}}
+end
+
+-- name, frame count, the pose of frame i (from 0)
+local MOTIONS = {
+  {"stand", 4, function(i) return D.pose(0, i * 2, i / 4) end},
+  {"run", 8, function(i) return D.pose(1, i, i / 8) end},
+  {"jump", 2, function(i) return D.pose(2, i * 2, 0) end},
+  {"fall", 2, function(i) return D.pose(2, 4 + i * 2, 0) end},
+  {"crouch", 2, crouch},
+  {"dmg", 2, hurt},
+}
+
+-- Every motion's sheet into dir (e.g. "image/P/cunya/") in the look given;
+-- with hands, also each sheet's "H" twin holding only the front hand, drawn
+-- over a sword held.
+function D.sheets(dir, look, hands)
+  for _, m in ipairs(MOTIONS) do
+    local name, count, pose = m[1], m[2], m[3]
+    picture {
+      path = dir .. name .. ".png",
+      frame = {128, 128},
+      grid = {count, 1},
+      draw = function(c, f)
+        D.figure(D.shifted(c, DX, DY), pose(f.col), look)
+      end,
+    }
+    if hands then
+      picture {
+        path = dir .. name .. "H.png",
+        frame = {128, 128},
+        grid = {count, 1},
+        draw = function(c, f)
+          local hx, hy = D.hand(pose(f.col))
+          c:circle{x = hx + DX, y = hy + DY, r = 3, color = P.skin}
+          c:circle{x = hx + DX + 0.6, y = hy + DY + 0.6, r = 1.2, color = P.skin_dk}
+        end,
+      }
+    end
+  end
 end
 
 return D

@@ -63,25 +63,117 @@ picture {
   end,
 }
 
--- The village elder "村長": white beard, a brown robe and a cane; he
--- breathes slowly (2 frames of 96 x 128, feet 48 below the centre).
+-- The water spider "ミズグモ": a slate-blue body on long splayed legs that
+-- skate over the water; 80 x 48 frames with its feet on the bottom edge.
+-- stride swings the legs (-1 to 1).
+local function waterspider(c, stride)
+  c:ellipse{x = 40, y = 46, rx = 26, ry = 2, color = P.ink, alpha = 0.15, soft = 3}
+  for i, reach in ipairs{-30, -20, 20, 30} do
+    local swing = (i % 2 == 0 and 1 or -1) * stride * 4
+    local kx, ky = 40 + reach * 0.55 + swing * 0.5, 20
+    c:line{x0 = 40, y0 = 30, x1 = kx, y1 = ky, width = 2, color = "#3f4d63"}
+    c:line{x0 = kx, y0 = ky, x1 = 40 + reach + swing, y1 = 46, width = 1.5, color = "#3f4d63"}
+    c:circle{x = 40 + reach + swing, y = 46, r = 1.8, color = P.water_fx}
+  end
+  c:ellipse{x = 38, y = 30, rx = 13, ry = 8, color = "#56657d"}
+  c:ellipse{x = 51, y = 28, rx = 6, ry = 5, color = "#4a586e"}
+  c:circle{x = 54, y = 26, r = 1.5, color = P.spark}
+  c:ellipse{x = 35, y = 27, rx = 6, ry = 2.5, color = P.shimmer, alpha = 0.35}
+end
+
+picture {
+  path = "image/E/mizugumo/stand.png",
+  frame = {80, 48},
+  grid = {2, 1},
+  draw = function(c, f) waterspider(c, f.col == 0 and 0 or 0.2) end,
+}
+
+picture {
+  path = "image/E/mizugumo/run.png",
+  frame = {80, 48},
+  grid = {4, 1},
+  draw = function(c, f) waterspider(c, math.sin(f.col / 4 * 2 * math.pi)) end,
+}
+
+-- The village elder "村長": white beard, a brown robe and a cane (frames of
+-- 96 x 128, feet 48 below the centre). b lifts him as he breathes; step
+-- moves his feet and cane apart as he walks.
+local function elder(c, b, step)
+  c:ellipse{x = 48, y = 112, rx = 18, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
+  c:line{x0 = 66 + step, y0 = 112, x1 = 62, y1 = 58, width = 3, color = P.earth_dk}
+  c:polygon{points = {38, 56 + b, 58, 56 + b, 64, 110, 32, 110}, color = "#8a6a52"}
+  c:line{x0 = 36, y0 = 84, x1 = 60, y1 = 84, width = 2, color = "#6a4e3c"}
+  c:ellipse{x = 42 - step, y = 111, rx = 6, ry = 3, color = P.boots}
+  c:ellipse{x = 56 + step, y = 111, rx = 6, ry = 3, color = P.boots}
+  c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = "#8a6a52"}
+  c:circle{x = 63, y = 77, r = 3, color = P.skin}
+  c:circle{x = 48, y = 44 + b, r = 12, color = P.skin}
+  c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = "#f4f1ea"}
+  c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = "#e6e2da"}
+  c:circle{x = 53, y = 43 + b, r = 1.3, color = P.ink}
+end
+
+-- He breathes slowly standing and rocks on his cane walking (2 frames each).
 picture {
   path = "image/C/sonchou/stand.png",
   frame = {96, 128},
   grid = {2, 1},
+  draw = function(c, f) elder(c, f.col, 0) end,
+}
+picture {
+  path = "image/C/sonchou/run.png",
+  frame = {96, 128},
+  grid = {2, 1},
+  draw = function(c, f) elder(c, 1 - f.col, f.col == 0 and 4 or -4) end,
+}
+
+-- The memory stone "記録の石": a mossy standing stone with a ring that
+-- glows and fades (2 frames of 96 x 128, its foot on the bottom edge).
+picture {
+  path = "image/C/kiroku/stand.png",
+  frame = {96, 128},
+  grid = {2, 1},
   draw = function(c, f)
-    local b = f.col
-    c:ellipse{x = 48, y = 112, rx = 18, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
-    c:line{x0 = 66, y0 = 112, x1 = 62, y1 = 58, width = 3, color = P.earth_dk}
-    c:polygon{points = {38, 56 + b, 58, 56 + b, 64, 110, 32, 110}, color = "#8a6a52"}
-    c:line{x0 = 36, y0 = 84, x1 = 60, y1 = 84, width = 2, color = "#6a4e3c"}
-    c:ellipse{x = 42, y = 111, rx = 6, ry = 3, color = P.boots}
-    c:ellipse{x = 56, y = 111, rx = 6, ry = 3, color = P.boots}
-    c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = "#8a6a52"}
-    c:circle{x = 63, y = 77, r = 3, color = P.skin}
-    c:circle{x = 48, y = 44 + b, r = 12, color = P.skin}
-    c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = "#f4f1ea"}
-    c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = "#e6e2da"}
-    c:circle{x = 53, y = 43 + b, r = 1.3, color = P.ink}
+    local glow = f.col == 0 and 0.55 or 0.9
+    c:ellipse{x = 48, y = 124, rx = 26, ry = 4, color = P.ink, alpha = 0.2, soft = 3}
+    c:polygon{points = {26, 124, 30, 40, 42, 22, 58, 20, 68, 38, 72, 124}, color = "#9aa3a8"}
+    c:polygon{points = {56, 22, 68, 38, 72, 124, 60, 124}, color = "#7f888e"}
+    c:wash{x = 36, y = 110, rx = 12, ry = 8, color = P.moss, rough = 0.2, seed = 3}
+    c:radial{x = 48, y = 64, r = 22, stops = {{0, {200, 236, 255, math.floor(255 * glow)}}, {1, {200, 236, 255, 0}}}}
+    c:circle{x = 48, y = 64, r = 11, color = "#e8f8ff", alpha = glow}
+    c:circle{x = 48, y = 64, r = 7, color = "#9aa3a8"}
+  end,
+}
+
+-- The driftwood crate "流木の箱", tied with rope (1 frame of 96 x 96, its
+-- foot on the bottom edge).
+picture {
+  path = "image/C/hako/stand.png",
+  size = {96, 96},
+  draw = function(c)
+    c:ellipse{x = 48, y = 92, rx = 36, ry = 4, color = P.ink, alpha = 0.2, soft = 3}
+    c:rect{x = 14, y = 40, w = 68, h = 52, color = P.earth}
+    for _, y in ipairs{40, 57, 74} do
+      c:rect{x = 14, y = y, w = 68, h = 2, color = P.earth_dk}
+    end
+    c:rect{x = 10, y = 32, w = 76, h = 10, color = "#b39a76"}
+    c:line{x0 = 36, y0 = 32, x1 = 36, y1 = 92, width = 3, color = P.hat}
+    c:line{x0 = 60, y0 = 32, x1 = 60, y1 = 92, width = 3, color = P.hat}
+  end,
+}
+
+-- The signpost "立て札" that warns of the frogs (1 frame of 96 x 128).
+picture {
+  path = "image/C/fuda/stand.png",
+  size = {96, 128},
+  draw = function(c)
+    c:ellipse{x = 48, y = 124, rx = 14, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
+    c:rect{x = 44, y = 50, w = 8, h = 74, color = P.earth_dk}
+    c:rect{x = 12, y = 16, w = 72, h = 44, color = "#d8c29a"}
+    c:rect{x = 12, y = 56, w = 72, h = 4, color = P.earth}
+    c:ellipse{x = 48, y = 38, rx = 12, ry = 9, color = P.moss}
+    c:circle{x = 43, y = 30, r = 3, color = P.moss}
+    c:circle{x = 53, y = 30, r = 3, color = P.moss}
+    c:line{x0 = 26, y0 = 52, x1 = 70, y1 = 52, width = 2, color = "#b8646a"}
   end,
 }

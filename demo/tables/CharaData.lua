@@ -50,6 +50,26 @@ return {
     explanation = "水面をすべるように歩く。", waterRunSpeed = 8, HPGaugePos = -30,
     poisonResistance = true,
   },
+  -- Things on the shore that have events of their own: the stone that keeps
+  -- the journey's records, a crate washed ashore, a signpost.
+  ["記録の石"] = {
+    name = "記録の石", secondName = "kiroku", attributes = { "物" },
+    level = 1, maxHP = 1, runSpeed = 0, jumpPower = 0, mass = 100, body_w = 60, body_h = 110, layer = 40,
+    imageDirName = "image/C/kiroku/",
+    explanation = "旅の記録をしまっておける石。",
+  },
+  ["流木の箱"] = {
+    name = "流木の箱", secondName = "hako", attributes = { "物" },
+    level = 1, maxHP = 1, runSpeed = 0, jumpPower = 0, mass = 100, body_w = 70, body_h = 60, layer = 40,
+    imageDirName = "image/C/hako/",
+    explanation = "岸に流れついた箱。",
+  },
+  ["立て札"] = {
+    name = "立て札", secondName = "fuda", attributes = { "物" },
+    level = 1, maxHP = 1, runSpeed = 0, jumpPower = 0, mass = 100, body_w = 60, body_h = 110, layer = 40,
+    imageDirName = "image/C/fuda/",
+    explanation = "カエルに注意、とある。",
+  },
   -- The village smith (he borrows the village head's pictures for now).
   ["鍛冶屋"] = {
     name = "鍛冶屋", secondName = "kajiya", attributes = { "人" },

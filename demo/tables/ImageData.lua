@@ -28,6 +28,15 @@ return {
     ["crouchH.png"] = sheet("image/P/cunya/", "crouchH.png", 2, 2, 1, 128, 128, 4, { loopStartNum = 1 }),
     ["dmgH.png"] = sheet("image/P/cunya/", "dmgH.png", 2, 2, 1, 128, 128, 6),
   },
+  -- The companion, Natsume: the same six motions.
+  ["image/P/natsume/"] = {
+    ["stand.png"] = sheet("image/P/natsume/", "stand.png", 4, 4, 1, 128, 128, 8),
+    ["run.png"] = sheet("image/P/natsume/", "run.png", 8, 8, 1, 128, 128, 4),
+    ["jump.png"] = sheet("image/P/natsume/", "jump.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["fall.png"] = sheet("image/P/natsume/", "fall.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
+    ["crouch.png"] = sheet("image/P/natsume/", "crouch.png", 2, 2, 1, 128, 128, 4, { loopStartNum = 1 }),
+    ["dmg.png"] = sheet("image/P/natsume/", "dmg.png", 2, 2, 1, 128, 128, 6),
+  },
   ["image/E/kaeru/"] = {
     -- Lowered so that the frog's feet meet the body's.
     ["stand.png"] = sheet("image/E/kaeru/", "stand.png", 2, 2, 1, 64, 48, 12, { yImageBias = -24 }),
@@ -58,8 +67,14 @@ return {
     ["burst.png"] = sheet("image/Ef/", "burst.png", 6, 6, 1, 256, 256, 4),
     ["stone.png"] = sheet("image/Ef/", "stone.png", 1, 1, 1, 128, 24, 1),
   },
+  ["image/E/mizugumo/"] = {
+    ["stand.png"] = sheet("image/E/mizugumo/", "stand.png", 2, 2, 1, 80, 48, 15, { yImageBias = -24 }),
+    ["run.png"] = sheet("image/E/mizugumo/", "run.png", 4, 4, 1, 80, 48, 4, { yImageBias = -24 }),
+  },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+    ["run.png"] = sheet("image/C/sonchou/", "run.png", 2, 2, 1, 96, 128, 10,
       { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
   },
   ["image/B/"] = {
@@ -197,5 +212,18 @@ return {
     ["sys_kado.png"] = sheet("image/UI/balloon/", "sys_kado.png", 1, 1, 1, 16, 16, 1),
     ["sys_hen.png"] = sheet("image/UI/balloon/", "sys_hen.png", 1, 1, 1, 16, 16, 1),
     ["sys_naka.png"] = sheet("image/UI/balloon/", "sys_naka.png", 1, 1, 1, 16, 16, 1),
+  },
+  -- The memory stone, the driftwood crate and the frog signpost of the shore.
+  ["image/C/kiroku/"] = {
+    ["stand.png"] = sheet("image/C/kiroku/", "stand.png", 2, 2, 1, 96, 128, 40,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
+  ["image/C/hako/"] = {
+    ["stand.png"] = sheet("image/C/hako/", "stand.png", 1, 1, 1, 96, 96, 1,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -110.0 } }),
+  },
+  ["image/C/fuda/"] = {
+    ["stand.png"] = sheet("image/C/fuda/", "stand.png", 1, 1, 1, 96, 128, 1,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
   },
 }

@@ -237,6 +237,15 @@ struct TextureMap {
   double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
 };
 
+SDL_Color vertexColour(const TileVertex& v) {
+  return SDL_Color{static_cast<Uint8>(std::lround(v.r)), static_cast<Uint8>(std::lround(v.g)),
+                   static_cast<Uint8>(std::lround(v.b)), static_cast<Uint8>(std::lround(v.a))};
+}
+bool sameColour(const TileVertex& a, const TileVertex& b) {
+  const SDL_Color x = vertexColour(a), y = vertexColour(b);
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
 // as a plain copy: SDL's software triangle filler is many times slower. So is
 // a piece that is only part of a tile when the tile is drawn at the picture's
@@ -275,9 +284,7 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
       std::fabs(d.y - c.y) > kPx)
     return false;
   for (const TileVertex* q : {&b, &c, &d})
-    if (std::lround(q->r) != std::lround(a.r) || std::lround(q->g) != std::lround(a.g) ||
-        std::lround(q->b) != std::lround(a.b) || std::lround(q->a) != std::lround(a.a))
-      return false;
+    if (!sameColour(*q, a)) return false;
   const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
                      std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
   // A part of a tile: only for a tile drawn upright at the picture's size,
@@ -301,8 +308,7 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
     if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
   }
   r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
-  r.colour = SDL_Color{static_cast<Uint8>(std::lround(a.r)), static_cast<Uint8>(std::lround(a.g)),
-                       static_cast<Uint8>(std::lround(a.b)), static_cast<Uint8>(std::lround(a.a))};
+  r.colour = vertexColour(a);
   out.push_back(r);
   return true;
 }
@@ -311,9 +317,158 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
 // mapping would otherwise stall the frame).
 constexpr long kMaxTilesPerTriangle = 4096;
 
+// True when the part [u0, u1] x [v0, v1] of the texture lies wholly off the
+// draw area under the triangle's mapping: nothing of it could be drawn (the
+// margin covers the rounding of vertices and copy edges to whole pixels).
+bool offArea(const TextureMap& map, float u0, float u1, float v0, float v1, const SDL_Rect& area) {
+  if (!map.ok) return false;
+  double x1 = map.x(u0, v0), x2 = x1, y1 = map.y(u0, v0), y2 = y1;
+  for (auto [u, v] : {std::pair{u1, v0}, {u0, v1}, {u1, v1}}) {
+    x1 = std::min(x1, map.x(u, v));
+    x2 = std::max(x2, map.x(u, v));
+    y1 = std::min(y1, map.y(u, v));
+    y2 = std::max(y2, map.y(u, v));
+  }
+  constexpr double kMargin = 2;
+  return x2 < area.x - kMargin || y2 < area.y - kMargin || x1 > area.x + area.w + kMargin ||
+         y1 > area.y + area.h + kMargin;
+}
+
+// A piece of one triangle inside tile (i, j), kept for the triangle filler
+// unless it merges with the other pieces of its tile.
+struct TilePieceAt {
+  long i, j;
+  int map;  // the mapping of the triangle it was cut from
+  TilePiece poly;
+  bool merged = false;
+};
+
+// The vertex handed to SDL: positions on the pixel grid, texture coordinates
+// within the tile's copy of the picture.
+SDL_Vertex tileVertexOut(const TileVertex& tv, float tileU, float tileV) {
+  SDL_Vertex o;
+  o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
+  o.color = vertexColour(tv);
+  o.tex_coord = SDL_FPoint{std::clamp(tv.u - tileU, 0.0f, 1.0f), std::clamp(tv.v - tileV, 0.0f, 1.0f)};
+  return o;
+}
+
+double pieceArea(const TilePiece& poly) {
+  double twice = 0;
+  for (std::size_t k = 0; k < poly.size(); ++k) {
+    const TileVertex &a = poly[k], &b = poly[(k + 1) % poly.size()];
+    twice += double(a.u) * b.v - double(b.u) * a.v;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// True when some edge of `a` has all of `b` on its outer side (in texture
+// units, with a margin for clipping noise): two convex pieces that only touch.
+bool separatedBy(const TilePiece& a, const TilePiece& b) {
+  constexpr double kTouch = 1e-4;
+  double orient = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
+    orient += double(p.u) * q.v - double(q.u) * p.v;
+  }
+  const double side = orient >= 0 ? 1 : -1;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
+    const double eu = q.u - p.u, ev = q.v - p.v, len = std::hypot(eu, ev);
+    if (len < 1e-9) continue;
+    bool allOut = true;
+    for (const TileVertex& r : b) {
+      const double cross = side * (eu * (r.v - p.v) - ev * (r.u - p.u)) / len;
+      if (cross > kTouch) {
+        allOut = false;
+        break;
+      }
+    }
+    if (allOut) return true;
+  }
+  return false;
+}
+
+bool sameMapping(const TextureMap& a, const TextureMap& b, double u, double v) {
+  constexpr double kPx = 1e-2;
+  for (double du : {0.0, 1.0})
+    for (double dv : {0.0, 1.0})
+      if (std::fabs(a.x(u + du, v + dv) - b.x(u + du, v + dv)) > kPx ||
+          std::fabs(a.y(u + du, v + dv) - b.y(u + du, v + dv)) > kPx)
+        return false;
+  return true;
+}
+
+// The pieces several triangles leave in one tile (a tile the border between
+// two triangles crosses) are drawn as one copy when together they fill an
+// upright rectangle under one mapping: the tile then shows its picture
+// exactly as its whole neighbours do, with no seam where the triangles meet.
+// The triangle filler samples its pieces a texel short of a copy.
+void mergeTilePieces(std::vector<TilePieceAt>& pieces, const std::vector<TextureMap>& maps, int tw, int th,
+                     std::vector<TileRect>& rects) {
+  if (pieces.size() < 2) return;
+  std::vector<std::size_t> order(pieces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(pieces[a].j, pieces[a].i) < std::tie(pieces[b].j, pieces[b].i);
+  });
+  // A tile that many triangles meet in is left to the filler: the checks
+  // grow with the square of the number of pieces.
+  constexpr std::size_t kMaxGroup = 32;
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    const TilePieceAt& lead = pieces[order[first]];
+    last = first + 1;
+    while (last < order.size() && pieces[order[last]].i == lead.i && pieces[order[last]].j == lead.j) ++last;
+    const std::size_t n = last - first;
+    if (n < 2 || n > kMaxGroup) continue;
+    const TextureMap& map = maps[static_cast<std::size_t>(lead.map)];
+    const float tileU = float(lead.i), tileV = float(lead.j);
+    bool ok = map.ok;
+    double area = 0;
+    float u0 = lead.poly[0].u, u1 = u0, v0 = lead.poly[0].v, v1 = v0;
+    for (std::size_t a = first; a < last && ok; ++a) {
+      const TilePieceAt& piece = pieces[order[a]];
+      ok = sameMapping(map, maps[static_cast<std::size_t>(piece.map)], tileU, tileV);
+      for (const TileVertex& q : piece.poly) {
+        ok = ok && sameColour(q, lead.poly[0]);
+        u0 = std::min(u0, q.u);
+        u1 = std::max(u1, q.u);
+        v0 = std::min(v0, q.v);
+        v1 = std::max(v1, q.v);
+      }
+      area += pieceArea(piece.poly);
+      for (std::size_t b = a + 1; b < last && ok; ++b)
+        ok = separatedBy(piece.poly, pieces[order[b]].poly) || separatedBy(pieces[order[b]].poly, piece.poly);
+    }
+    const double box = double(u1 - u0) * double(v1 - v0);
+    if (!ok || box <= 0 || std::fabs(area - box) > 1e-4 * box) continue;
+    // The rectangle they fill, as one piece with the lead's mapping.
+    TilePiece rect;
+    for (auto [u, v] : {std::pair{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}) {
+      TileVertex q = lead.poly[0];
+      q.u = u;
+      q.v = v;
+      q.x = static_cast<float>(map.x(u, v));
+      q.y = static_cast<float>(map.y(u, v));
+      rect.push_back(q);
+    }
+    if (!asTileRect(rect, tileU, tileV, map, tw, th, rects)) continue;
+    for (std::size_t a = first; a < last; ++a) pieces[order[a]].merged = true;
+  }
+}
+
 }  // namespace
 
-SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx) : ctx_(std::move(ctx)) {}
+// Kept from draw to draw: the ground is drawn every frame.
+struct SdlGraphics::TileScratch {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<TileRect> rects;
+  std::vector<TilePieceAt> pieces;
+  std::vector<TextureMap> maps;
+};
+
+SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
+    : ctx_(std::move(ctx)), tiles_(std::make_unique<TileScratch>()) {}
 
 SdlGraphics::~SdlGraphics() { releaseAll(); }
 
@@ -636,27 +791,65 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
       opaque);
 }
 
+// Tiles of an opaque picture drawn upright at its size, in their own
+// colours and at full strength, are written into the frame row by row and
+// taken off the list: SDL's copy picks a slower loop for rows that do not
+// start on a 16-byte boundary, as ground tiles mostly don't. The frame gets
+// the very pixels SDL's copy would give it.
+void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
+  const BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (plan.skip || plan.cpu || plan.mode != kBlendNone || area_.w <= 0 || area_.h <= 0 || !prepare()) return;
+  SDL_Texture* tex = textureFor(p, false);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return;
+  // Draws still queued must land first.
+  SDL_RenderFlush(ctx_->renderer);
+  std::erase_if(rects, [&](const TileRect& r) {
+    const SDL_Rect src = r.src.w > 0 ? r.src : SDL_Rect{0, 0, p.rect.w, p.rect.h};
+    const SDL_Color& c = r.colour;
+    if (r.flip != SDL_FLIP_NONE || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255 || src.w != r.dst.w ||
+        src.h != r.dst.h)
+      return false;
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&r.dst, &area_, &part)) return true;
+    const auto* from = static_cast<const Uint8*>(pixels) +
+                       static_cast<std::ptrdiff_t>(src.y + part.y - r.dst.y) * pitch +
+                       static_cast<std::ptrdiff_t>(src.x + part.x - r.dst.x) * 4;
+    return SDL_UpdateTexture(ctx_->frame, &part, from, pitch) == 0;
+  });
+  SDL_UnlockTexture(tex);
+}
+
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
-                           const std::vector<TileRect>* rects) {
-  const bool anyRects = rects && !rects->empty();
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects) {
   // Copies may replace blending only when nothing in the draw is see-through.
   bool opaque = !trans && p;
   for (int i = 0; i < n && opaque; ++i) opaque = v[i].color.a == 255;
-  if (anyRects)
+  if (rects)
     for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
+  if (opaque && rects && !rects->empty()) copyTiles(*p, *rects);
+  const bool anyRects = rects && !rects->empty();
   if (n < 3 && !anyRects) return;
-  std::vector<SDL_FPoint> pts(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) pts[i] = v[i].position;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool first = true;
+  auto take = [&](float x, float y) {
+    x1 = first ? x : std::min(x1, x);
+    x2 = first ? x : std::max(x2, x);
+    y1 = first ? y : std::min(y1, y);
+    y2 = first ? y : std::max(y2, y);
+    first = false;
+  };
+  for (int i = 0; i < n; ++i) take(v[i].position.x, v[i].position.y);
   if (anyRects)
     for (const TileRect& r : *rects) {
-      pts.push_back(SDL_FPoint{float(r.dst.x), float(r.dst.y)});
-      pts.push_back(SDL_FPoint{float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h)});
+      take(float(r.dst.x), float(r.dst.y));
+      take(float(r.dst.x + r.dst.w), float(r.dst.y + r.dst.h));
     }
   SDL_Texture* tex = p ? textureFor(*p, trans) : nullptr;
   submit(
-      tex, boundsOf(pts.data(), static_cast<int>(pts.size())),
+      tex, SDL_FRect{x1, y1, x2 - x1, y2 - y1},
       [&](SDL_Texture* t, Uint8 alpha) {
         if (anyRects && t) {
           for (const TileRect& r : *rects) {
@@ -671,7 +864,8 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
           }
         }
         // SDL's renderer crashes on coordinates that are not numbers.
-        std::vector<SDL_Vertex> vv;
+        std::vector<SDL_Vertex>& vv = geometryBuffer_;
+        vv.clear();
         for (int i = 0; i + 2 < n; i += 3) {
           bool numbers = true;
           for (int k = i; k < i + 3; ++k)
@@ -765,20 +959,14 @@ void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, flo
 void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) {
   Picture* p = drawable(h);
   if (!p || !v || triangleCount <= 0) return;
-  std::vector<SDL_Vertex> out;
-  std::vector<TileRect> rects;
+  TileScratch& s = *tiles_;
+  s.vertices.clear();
+  s.rects.clear();
+  s.pieces.clear();
+  s.maps.clear();
   // SDL's renderer clamps texture coordinates, so the repeat is made here:
   // each triangle is cut along the tile borders and every piece maps into one
   // copy of the picture.
-  auto emit = [&](const TileVertex& tv, float tileU, float tileV) {
-    float u = std::clamp(tv.u - tileU, 0.0f, 1.0f), vv = std::clamp(tv.v - tileV, 0.0f, 1.0f);
-    SDL_Vertex o;
-    o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
-    o.color = SDL_Color{static_cast<Uint8>(std::lround(tv.r)), static_cast<Uint8>(std::lround(tv.g)),
-                        static_cast<Uint8>(std::lround(tv.b)), static_cast<Uint8>(std::lround(tv.a))};
-    o.tex_coord = SDL_FPoint{u, vv};
-    out.push_back(o);
-  };
   for (int t = 0; t < triangleCount; ++t) {
     TileVertex tri[3];
     bool numbers = true;
@@ -792,7 +980,6 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     }
     // SDL's renderer crashes on coordinates that are not numbers.
     if (!numbers) continue;
-    const TextureMap map(tri);
     float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
     float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
     // Far-off or broken coordinates are not drawn (and never reach an integer
@@ -804,27 +991,46 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
     long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
-    for (long j = j0; j <= j1; ++j) {
-      for (long i = i0; i <= i1; ++i) {
-        TilePiece poly(tri, tri + 3);
-        if (i0 != i1) {
-          clipPolygon(poly, true, float(i), 1);
-          if (poly.size() >= 3) clipPolygon(poly, true, float(i + 1), -1);
-        }
-        if (j0 != j1 && poly.size() >= 3) {
+    const int mapIndex = static_cast<int>(s.maps.size());
+    s.maps.emplace_back(tri);
+    const TextureMap& map = s.maps.back();
+    // Column by column: the cut along a column's borders is shared by its
+    // tiles (the cuts are made in the same order as tile by tile).
+    for (long i = i0; i <= i1; ++i) {
+      if (offArea(map, float(i), float(i + 1), vmin, vmax, area_)) continue;
+      TilePiece column(tri, tri + 3);
+      if (i0 != i1) {
+        clipPolygon(column, true, float(i), 1);
+        if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
+      }
+      if (column.size() < 3) continue;
+      for (long j = j0; j <= j1; ++j) {
+        if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area_)) continue;
+        TilePiece poly = column;
+        if (j0 != j1) {
           clipPolygon(poly, false, float(j), 1);
           if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
         }
-        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, rects)) continue;
-        for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-          emit(poly[0], float(i), float(j));
-          emit(poly[k], float(i), float(j));
-          emit(poly[k + 1], float(i), float(j));
-        }
+        if (poly.size() < 3) continue;
+        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, s.rects)) continue;
+        s.pieces.push_back(TilePieceAt{i, j, mapIndex, poly});
       }
     }
   }
-  geometry(p, trans, out.data(), static_cast<int>(out.size()), &rects);
+  // The filler gets the pieces triangle by triangle and row by row: where two
+  // pieces share edge pixels the later one shows, so the order stays fixed.
+  std::stable_sort(s.pieces.begin(), s.pieces.end(), [](const TilePieceAt& a, const TilePieceAt& b) {
+    return std::tie(a.map, a.j) < std::tie(b.map, b.j);
+  });
+  mergeTilePieces(s.pieces, s.maps, p->rect.w, p->rect.h, s.rects);
+  for (const TilePieceAt& piece : s.pieces) {
+    if (piece.merged) continue;
+    const TilePiece& poly = piece.poly;
+    for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+      for (std::size_t n : {std::size_t{0}, k, k + 1})
+        s.vertices.push_back(tileVertexOut(poly[n], float(piece.i), float(piece.j)));
+  }
+  geometry(p, trans, s.vertices.data(), static_cast<int>(s.vertices.size()), &s.rects);
 }
 
 void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {

@@ -73,6 +73,7 @@ class SdlGraphics : public Graphics {
  private:
   struct Store;
   struct Textures;
+  struct TileScratch;
   struct Picture {
     // Pixels only (memory pictures): the decoded file, shared by the
     // pictures derived from it, and this picture's part of it.
@@ -101,8 +102,10 @@ class SdlGraphics : public Graphics {
   bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
-  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n,
-                const std::vector<TileRect>* rects = nullptr);
+  // Draws the rectangles (before the triangles); takes off the list those
+  // written straight into the frame.
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects = nullptr);
+  void copyTiles(Picture& p, std::vector<TileRect>& rects);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
@@ -110,8 +113,11 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
+  std::unique_ptr<TileScratch> tiles_;
   // Pixels read back for the CPU blends, kept from draw to draw.
   std::vector<Uint32> scratchBuffer_, frameBuffer_;
+  // The triangles handed to SDL, kept from draw to draw.
+  std::vector<SDL_Vertex> geometryBuffer_;
 
   int blendMode_ = kBlendNone;
   int blendParam_ = 255;

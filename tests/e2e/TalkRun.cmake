@@ -1,7 +1,8 @@
 # The village head's conversation on a copy of the demo root: the event's
 # script enters the main event state, waits on the confirm key in a talk
 # balloon, runs its cut-scene and leaves for the field; no event script
-# fails. Screenshots of the balloons are written.
+# fails, and every character on the way has its pictures. Natsume joins the
+# visitor at the end. Screenshots of the balloons are written.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -26,6 +27,10 @@ function(run frames expected_state shots)
      OR out MATCHES "該当するEvent")
     message(FATAL_ERROR "an event script failed:\n${out}")
   endif()
+  if(out MATCHES "も存在しません")
+    message(FATAL_ERROR "a character lacks its pictures:\n${out}")
+  endif()
+  set(run_out "${out}" PARENT_SCOPE)
   foreach(shot ${shots})
     if(NOT EXISTS ${WORK}/talk_${shot}.png)
       message(FATAL_ERROR "no screenshot talk_${shot}.png:\n${out}")
@@ -36,6 +41,9 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 # Waiting on the confirm key of his first line.
 run(915 EVENT_MAIN "900")
-# The whole conversation with his question and its choices, then his
-# humming in the field.
-run(1700 FIELD "1060;1110;1400;1640")
+# The whole conversation with his question and its choices, Natsume's
+# joining, then his humming in the field with her beside the visitor.
+run(2000 FIELD "1060;1110;1400;1640;1800;1990")
+if(NOT run_out MATCHES "autoplay: frame 1990 heroine [^\n]* companions 1")
+  message(FATAL_ERROR "Natsume did not join:\n${run_out}")
+endif()

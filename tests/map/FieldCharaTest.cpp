@@ -220,8 +220,12 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
     EXPECT_EQ(p->hp, 100 - c.dealt);
     EXPECT_EQ(foe->comboDamage, c.dealt);
     EXPECT_EQ(p->comboCount, c.comboBroken ? 0 : 4);
-    if (c.sound) EXPECT_TRUE(played(c.sound));
-    if (c.dealt) EXPECT_EQ(gauge()->hp, p->hp);
+    if (c.sound) {
+      EXPECT_TRUE(played(c.sound));
+    }
+    if (c.dealt) {
+      EXPECT_EQ(gauge()->hp, p->hp);
+    }
   }
   // Down to 0 she stays in her state: what follows is the game-over event's.
   auto p = heroine(1, 5);

@@ -64,11 +64,13 @@ struct NotedPoint : EnemyPoint {
   Order* order = nullptr;
   void update() override { order->push_back("point"); }
 };
+// Its owner step shows or hides its key mark once, whichever it is.
 struct NotedObject : MapObject {
   Order* order = nullptr;
-  void update() override {
+  void showEventKeyMark() override { note(); }
+  void hideEventKeyMark() override { note(); }
+  void note() {
     if (order) order->push_back("object");
-    MapObject::update();
   }
 };
 struct NotedMover : Mover {
@@ -156,7 +158,7 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
   hub->addMapObject(near);
   hub->addMapObject(far);
   auto probe = body(5, 60);
-  MapMediator::CellList<MapObject> objects;
+  MapMediator::CellList<EventOwner> objects;
   hub->collectObjectCells(*probe, objects);
   std::size_t filed = 0;
   for (const auto& cell : objects) filed += cell->size();
@@ -219,8 +221,14 @@ TEST_F(MapMediatorTest, ThePartitionClampsOrdersAndRelates) {
   EXPECT_EQ(part.query(-10, -10, 10, 10)->size(), 1u);
   // An attack facing left gives its corners in the other order.
   EXPECT_EQ(part.query(2100, 600, 1900, 400)->size(), part.query(1900, 400, 2100, 600)->size());
+  // A reset empties every cell, and the grid takes entries again after it.
   part.reset();
+  EXPECT_TRUE(part.query(-10000, -10000, 10000, 10000)->empty());
+  part.insert(edge);
+  EXPECT_EQ(part.query(1900, 400, 2100, 600)->size(), 1u);
   EXPECT_TRUE(part.query(-10, -10, 10, 10)->empty());
+  part.reset();
+  EXPECT_TRUE(part.query(1900, 400, 2100, 600)->empty());
 
   const Partition::Range a{0, 0, 10, 10};
   EXPECT_EQ(Partition::rangeRelation(a, {10, 0, 20, 10}), 0x100 | 0x20);

@@ -3,6 +3,8 @@
 #include "MapObjectsFixture.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Chara.h"
+#include "actors/CharaObject.h"
+#include "actors/Player.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -130,4 +132,32 @@ TEST_F(MapTest, ScriptGroundsBoardAndSummonerKeys) {
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(hub->getAliveEnemyCount(7), 0);
   EXPECT_EQ(hub->getNewSummonerKey(), 1);
+}
+
+// A villager of the map file is talked to like any map object: the player
+// standing in its body box is in its trigger, and the event key reaches it.
+TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
+  std::shared_ptr<Player> player = startHub("m", 300, 100);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  CharaData record;
+  record.name = "石";
+  record.body_w = 60;
+  record.body_h = 100;
+  CharaObjectData placed;
+  placed.charaName = "石";
+  placed.hasEventKey = 1;
+  auto stone = std::make_shared<CharaObject>(placed, record);
+  stone->pos = Coordinates(320, 100);
+  hub->addChara(stone);
+
+  EXPECT_TRUE(hub->checkPlayerInTriggers(player));
+  EXPECT_TRUE(stone->playerInTrigger);
+  EXPECT_TRUE(hub->pressEventKey(player));
+  EXPECT_TRUE(stone->eventKeyRequest);
+
+  // Past the box's right edge (320 + 30) she is out of it.
+  stone->playerInTrigger = false;
+  player->pos = Coordinates(351, 100);
+  EXPECT_FALSE(hub->checkPlayerInTriggers(player));
+  EXPECT_FALSE(stone->playerInTrigger);
 }

@@ -112,3 +112,25 @@ TEST_F(TreasureBoxTest, NoPlayerLeavesTheBoxClosed) {
   EXPECT_EQ(b->getState(), TreasureBox::kClosed);
   EXPECT_TRUE(log.contains("プレイヤーのアドレスが未登録です"));
 }
+
+// In play the hub runs the box's owner step (not its picture's): the player
+// standing at the box sees the key mark, and the event key opens it.
+TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
+  gameMain.changeState(GameMain::FIELD);
+  gameMain.stateKind = GameMain::FIELD;
+  std::shared_ptr<Player> player = startHub("cave", 1049, 250);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  auto b = box();
+  hub->addMapObject(b);
+
+  ASSERT_TRUE(hub->checkPlayerInTriggers(player));
+  hub->updateEventOwners();
+  EXPECT_TRUE(b->eventKeyMark);
+  EXPECT_EQ(b->getState(), TreasureBox::kClosed);
+
+  hub->checkPlayerInTriggers(player);
+  ASSERT_TRUE(hub->pressEventKey(player));
+  hub->updateEventOwners();
+  EXPECT_EQ(b->getState(), TreasureBox::kOpen);
+  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_SUB);
+}

@@ -539,7 +539,9 @@ TEST_F(Drawing, MultiplyKeepsToTheAreaAndThePicture) {
 
 // A body at the picture's size whose straight edges cut tiles between pixel
 // centres: every pixel shows the texel at its offset from its tile's corner,
-// also in the cut tiles along the edges, and nothing lies outside the body.
+// in the whole tiles, in the cut tiles along the edges and in the tiles the
+// border between its two triangles crosses (no seam along the diagonal), and
+// nothing lies outside the body.
 TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
   // 8 x 8, each texel its own colour.
   Handle pic = graphics->loadPicture(makePng("g.png", 8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 99, 255}; }));
@@ -554,30 +556,66 @@ TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
     o.v = (y - 1.5f) / 8;
     return o;
   };
-  Vertex body[6] = {vx(5.4f, 6.7f), vx(37.6f, 6.7f), vx(37.6f, 29.2f), vx(5.4f, 6.7f), vx(37.6f, 29.2f), vx(5.4f, 29.2f)};
-  graphics->drawTriangles(body, 2, pic, false);
-  // The tiles the quad's diagonal cuts are triangles of their own and are
-  // left out: the cut tiles along the top, left and right edges, the whole
-  // tiles and the pixels around the body.
-  auto onDiagonal = [](int x, int y) {
-    const int tx = (x - 2) / 8, ty = (y - 1) / 8;
-    for (int k = 0; k <= 8; ++k) {
-      const double cx = 2.25 + 8 * tx + k, lineY = 6.7 + (cx - 5.4) * (29.2 - 6.7) / (37.6 - 5.4);
-      if (lineY >= 1.5 + 8 * ty - 1 && lineY <= 1.5 + 8 * (ty + 1) + 1) return true;
-    }
-    return false;
-  };
-  int wrong = 0, checked = 0;
+  const Vertex tl = vx(5.4f, 6.7f), tr = vx(37.6f, 6.7f), br = vx(37.6f, 29.2f), bl = vx(5.4f, 29.2f);
+  // Split along either diagonal, and the other way round.
+  const std::vector<std::vector<Vertex>> splits = {{tl, tr, br, tl, br, bl}, {tl, tr, bl, tr, br, bl},
+                                                   {bl, br, tl, br, tr, tl}};
+  for (std::size_t n = 0; n < splits.size(); ++n) {
+    clear(0, 0, 0);
+    graphics->drawTriangles(splits[n].data(), 2, pic, false);
+    int wrong = 0;
+    for (int y = 0; y < 34; ++y)
+      for (int x = 0; x < 42; ++x) {
+        const bool inside = x >= 5 && x < 37 && y >= 6 && y < 29;
+        // The tile's corner, by the pixel rule of the whole-tile copies.
+        const int tx = ((x - 2) % 8 + 8) % 8, ty = ((y - 1) % 8 + 8) % 8;
+        const Rgba want = inside ? Rgba{tx * 30, ty * 30, 99, 255} : kBlack;
+        if (!near(at(x, y), want, 0)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "split " << n;
+  }
+  // In a draw area, between draws before and after it, and tinted.
+  clear(0, 0, 0);
+  graphics->drawBox(0, 0, 42, 34, color(0, 0, 255), true);
+  graphics->setDrawArea(8, 8, 30, 25);
+  graphics->drawTriangles(splits[0].data(), 2, pic, false);
+  graphics->resetDrawArea();
+  graphics->drawBox(20, 20, 24, 24, color(0, 255, 0), true);
+  int wrong = 0;
   for (int y = 0; y < 34; ++y)
     for (int x = 0; x < 42; ++x) {
-      const bool inside = x >= 5 && x < 37 && y >= 6 && y < 29;
-      if (inside && onDiagonal(x, y)) continue;
-      ++checked;
-      // The tile's corner, by the pixel rule of the whole-tile copies.
       const int tx = ((x - 2) % 8 + 8) % 8, ty = ((y - 1) % 8 + 8) % 8;
-      const Rgba want = inside ? Rgba{tx * 30, ty * 30, 99, 255} : kBlack;
+      Rgba want = kBlue;
+      if (x >= 20 && x < 24 && y >= 20 && y < 24)
+        want = kGreen;
+      else if (x >= 8 && x < 30 && y >= 8 && y < 25)
+        want = Rgba{tx * 30, ty * 30, 99, 255};
       if (!near(at(x, y), want, 0)) ++wrong;
     }
-  EXPECT_GT(checked, 900);
   EXPECT_EQ(wrong, 0);
+  graphics->setBright(128, 128, 128);
+  graphics->drawTriangles(splits[0].data(), 2, pic, false);
+  graphics->setBright(255, 255, 255);
+  EXPECT_TRUE(near(at(13, 12), Rgba{(3 * 30 * 128) / 255, (3 * 30 * 128) / 255, 99 * 128 / 255, 255}, 1));
+}
+
+// Pieces of a tile are one copy only when they fill it: two triangles that
+// overlap inside a tile, with areas adding up to the tile's, leave the rest
+// of it empty.
+TEST_F(Drawing, OverlappingPiecesAreNotTakenForAWholeTile) {
+  Handle pic = solid("o.png", 8, 8, kRed);
+  auto vx = [](float x, float y) {
+    Vertex o;
+    o.x = x;
+    o.y = y;
+    o.u = (x - 16) / 8;
+    o.v = (y - 16) / 8;
+    return o;
+  };
+  // The upper-left half of the tile at (16, 16) and a triangle from its top
+  // edge down to the middle of its bottom edge.
+  Vertex halves[6] = {vx(16, 16), vx(24, 16), vx(16, 24), vx(16, 16), vx(24, 16), vx(20, 24)};
+  graphics->drawTriangles(halves, 2, pic, false);
+  EXPECT_TRUE(near(at(20, 17), kRed, 0));
+  EXPECT_TRUE(near(at(23, 23), kBlack, 0));
 }

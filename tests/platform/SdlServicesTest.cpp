@@ -18,9 +18,12 @@ namespace {
 
 // SIGTERM and SIGINT end the game at once: processMessages reports the end,
 // and no close request is raised for the loop to ask about. The handlers
-// are the process's own again after shutdown.
+// are the process's own again after shutdown (whatever they were: other tests
+// in this program may have started SDL with its own handlers).
 TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
   for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction before {};
+    sigaction(sig, nullptr, &before);
     Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
     ASSERT_TRUE(s.system->init(WindowConfig{}));
     ASSERT_EQ(s.system->processMessages(), 0);
@@ -30,7 +33,7 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
     s.system->shutdown();
     struct sigaction now {};
     sigaction(sig, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    EXPECT_EQ(now.sa_handler, before.sa_handler) << sig;
   }
 }
 

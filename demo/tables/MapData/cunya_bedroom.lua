@@ -41,14 +41,18 @@ return {
   l_WaterData = {
     -- a washtub
     { position = { x = 780, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
-      width = 160, height = 90, waterType = 0, viscosity = -111.111 },
+      width = 200, height = 90, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
     { position = { x = 1200, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
       enemies = { ["カエル"] = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
   },
   m_EnemyName = { ["カエル"] = "カエル" },
-  l_CharaObjectData = {},
+  -- The heroine's own memory stone by the door: her save point.
+  l_CharaObjectData = {
+    { position = { x = 380, y = 140 }, objectKind = 0, events = { [0] = { scriptName = "kiroku_save" } },
+      hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
+  },
   l_savePointData = {
     { position = { x = 300, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "save_bed" } },
       hasEventKey = 1 },

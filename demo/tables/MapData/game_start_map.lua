@@ -12,8 +12,8 @@ return {
   l_GroundData = {
     S.box(0, -200, 1300, 40, "草", "earth.png"),
     S.box(1300, -200, 2560, 40, "砂", "earth.png"),
-    -- a rock on the shore
-    S.box(560, 40, 720, 160, "岩", "earth.png"),
+    -- a rock on the shore, with a chest on it
+    S.box(560, 40, 720, 150, "岩", "earth.png"),
     -- the map's ends
     S.box(-100, -200, 0, 1080, nil, "earth.png"),
     S.box(2560, -200, 2660, 1080, nil, "earth.png"),
@@ -22,7 +22,9 @@ return {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
   },
   l_TreasureBoxData = {
-    { position = { x = 330, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1,
+    -- A box opens to a heroine standing in one of its two lower 50-pixel
+    -- cells, so it stands where both the ground and its corner are on them.
+    { position = { x = 600, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
       label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "木の実" }, isLeft = false,
       extra = "open" },
   },
@@ -45,7 +47,7 @@ return {
   comment = "opening",
   l_WaterData = {
     { position = { x = 820, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
-      width = 360, height = 70, waterType = 0, viscosity = -111.111 },
+      width = 400, height = 70, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
     { position = { x = 2300, y = 40 }, objectKind = 0, events = {}, hasEventKey = 0,
@@ -55,6 +57,16 @@ return {
   -- The village elder waits on the sand.
   l_CharaObjectData = {
     { position = { x = 1500, y = 40 }, objectKind = 0, events = {}, hasEventKey = 1, charaName = "村長", isLeft = 1 },
+    -- The memory stone by the door, where a journey is tied to a record or
+    -- taken up again.
+    { position = { x = 260, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "kiroku_select" } },
+      hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
+    -- A crate washed up on the sand, and the signpost past it where the
+    -- frogs of the shore jump out.
+    { position = { x = 1180, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "hako_reward" } },
+      hasEventKey = 1, charaName = "流木の箱", isLeft = 1 },
+    { position = { x = 1330, y = 100 }, objectKind = 0, events = { [0] = { scriptName = "fuda_frogs" } },
+      hasEventKey = 1, charaName = "立て札", isLeft = 1 },
   },
   l_savePointData = {},
   outsideImageName = "black.png",
