@@ -18,6 +18,7 @@
 
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
+#include "data/TabState.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
@@ -26,6 +27,7 @@
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
 #include "map/MapMediator.h"
+#include "menu/StatusTab.h"
 
 namespace {
 
@@ -99,11 +101,20 @@ int main(int argc, char** argv) {
 
   platform::install(platform::sdl::makeSdlServices(options));
   bool shotsOk = true;
+  // The equipped sword with its plus value and how many entries of that name
+  // the inventory holds, for runs that check the items.
+  auto swordReport = [] {
+    std::shared_ptr<EquipItem> sword = StatusTab::getInstance()->getEquippedSword().lock();
+    if (!sword) return std::string(" sword none");
+    int held = 0;
+    for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
+    return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
+  };
   // Where the heroine is, in what movement state, where the camera looks,
   // how many enemies the map holds, on which map, the play's record and
-  // money, and how many companions walk with her, for runs that check the
-  // field and the saves.
-  auto reportField = [](long n) {
+  // money, how many companions walk with her and her sword, for runs that
+  // check the field, the saves and the items.
+  auto reportField = [&swordReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -114,7 +125,7 @@ int main(int argc, char** argv) {
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
-            " companions " + std::to_string(hub->getFriends().size()));
+            " companions " + std::to_string(hub->getFriends().size()) + swordReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

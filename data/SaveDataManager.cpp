@@ -404,13 +404,15 @@ void SaveData::restoreSkills() const {
 void SaveData::storeItems() {
   const TabState::Items* tab = &TabState::getInstance()->items;
   auto& items = itemData;
-  items.equipItems = tab->equip.items;
+  items.equipItems.clear();
+  tab->equip.appendItemsTo(items.equipItems);
   playerData.equippingSwordNum = tab->getEquippedSwordIndex();
   playerData.equippingStarNum = tab->getEquippedStarIndex();
   playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
   items.etcItems.clear();
   tab->etc.appendItemsTo(items.etcItems);
-  items.importantItems = tab->important.items;
+  items.importantItems.clear();
+  tab->important.appendItemsTo(items.importantItems);
 }
 
 void SaveData::restoreItems() const {

@@ -1,10 +1,13 @@
 // What the game menu's pages hold that a save moves in and out: the
-// inventory in three categories with the equipped indices, the learned
-// skills with their button assignments, and the equipment slots. The save
-// data stores and restores it; the pages (menu/, itemmenu/) show and change
-// it. One for the program; tests start afresh with resetInstance().
+// inventory in three categories, whose lists own their entries, the learned
+// skills with their button assignments, and the equipment slots, which only
+// observe entries (the equipped indices a save stores are computed from
+// them). The save data stores and restores it; the pages (menu/, itemmenu/)
+// show and change it. One for the program; tests start afresh with
+// resetInstance().
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,58 +20,97 @@
 
 class TabState : public Singleton<TabState> {
  public:
+  // An entry of an item list: the item itself with how many are held.
+  template <class T>
+  using Entry = std::shared_ptr<ItemAndCount<T>>;
+
+  // The status page's three equipment slots. They observe entries of the
+  // equipment list and never own them: a slot whose entry was erased reads
+  // as empty. Starting a play empties them.
+  struct Equipment {
+    // Empties the slots without refreshing the player.
+    void clearEquipment() {
+      sword.reset();
+      star.reset();
+      accessory.reset();
+    }
+    // The slot of an item kind (sword, star, accessory); null for others.
+    std::weak_ptr<EquipItem>* slotOf(int kind);
+    // The slot of the item's kind observes it; refresh holds the heroine to
+    // her new maxima.
+    void equip(int kind, bool refresh, const std::shared_ptr<EquipItem>& item);
+    // Empties the slot and always refreshes the heroine.
+    void unequip(int kind);
+    void refresh() const {
+      if (refreshPlayer) refreshPlayer();
+    }
+
+    std::weak_ptr<EquipItem> sword;
+    std::weak_ptr<EquipItem> star;
+    std::weak_ptr<EquipItem> accessory;
+    // Holds the heroine's hit points and tension to her maxima after the
+    // equipment changed; installed by the game (empty: nothing).
+    std::function<void()> refreshPlayer;
+  };
+
+  // Swords, stars and accessories: one entry per item, several may share a
+  // name. Whether an entry is equipped is whether a slot observes that very
+  // entry.
   struct EquipCategory {
-    void addItem(const EquipItem& item) {
-      items.push_back(item);
-      items.back().num = 1;
-    }
-    // Equips the entry in the slot of its kind; out of range does nothing.
-    void equipByIndex(int index, bool /*refresh*/) {
-      if (index < 0 || index >= static_cast<int>(items.size())) return;
-      switch (items[static_cast<std::size_t>(index)].kind) {
-        case ITEM_SWORD:
-          sword = index;
-          break;
-        case ITEM_STAR:
-          star = index;
-          break;
-        case ITEM_ACCE:
-          accessory = index;
-          break;
-        default:
-          break;
-      }
-    }
-    std::vector<EquipItem> items;
-    int sword = -1, star = -1, accessory = -1;
+    // Appends a copy of the item as a new entry; no merging.
+    const Entry<EquipItem>& addItem(const EquipItem& item);
+    // A copy of every entry's item, in list order.
+    void appendItemsTo(std::vector<EquipItem>& out) const;
+    // Puts the entry at index in the slot of its kind; out of range or a
+    // kind without a slot does nothing.
+    void equipByIndex(int index, bool refresh);
+    // Position of the entry the slot observes: -1 for an empty slot, the
+    // number of entries when the slot's item is not in the list.
+    int equippedIndex(int kind) const;
+    int getEquippedSwordIndex() const { return equippedIndex(ITEM_SWORD); }
+    int getEquippedStarIndex() const { return equippedIndex(ITEM_STAR); }
+    int getEquippedAccessoryIndex() const { return equippedIndex(ITEM_ACCE); }
+    // Erases the entry that is this very object (not one of the same name),
+    // emptying its slot first when it is equipped; false when not held.
+    bool removeItem(const std::shared_ptr<EquipItem>& item);
+    // Whether this very object is an entry.
+    bool holds(const EquipItem* item) const;
+
+    std::vector<Entry<EquipItem>> items;
   };
 
+  // Ordinary items, one stack per name.
   struct EtcCategory {
-    void addItem(const EtcItem& item, int count) { items.emplace_back(item, count); }
-    void appendItemsTo(std::vector<std::pair<EtcItem, int>>& out) const {
-      out.insert(out.end(), items.begin(), items.end());
+    void addItem(const EtcItem& item, int count) {
+      items.push_back(std::make_shared<ItemAndCount<EtcItem>>(item, count));
     }
-    std::vector<std::pair<EtcItem, int>> items;
+    // Each stack as its item and its count, in list order.
+    void appendItemsTo(std::vector<std::pair<EtcItem, int>>& out) const {
+      for (const Entry<EtcItem>& e : items) out.emplace_back(static_cast<const EtcItem&>(*e), e->count);
+    }
+    std::vector<Entry<EtcItem>> items;
   };
 
+  // Important items, one entry per item.
   struct ImportantCategory {
-    void addItem(const ImportantItem& item) {
-      items.push_back(item);
-      items.back().num = 1;
+    void addItem(const ImportantItem& item) { items.push_back(std::make_shared<ItemAndCount<ImportantItem>>(item, 1)); }
+    void appendItemsTo(std::vector<ImportantItem>& out) const {
+      for (const Entry<ImportantItem>& e : items) out.push_back(static_cast<const ImportantItem&>(*e));
     }
-    std::vector<ImportantItem> items;
+    std::vector<Entry<ImportantItem>> items;
   };
 
   // The item page's lists.
   struct Items {
+    // Every list emptied; the slots are left to the caller.
     void clearAllItems() {
-      equip = EquipCategory();
+      equip.items.clear();
       etc.items.clear();
       important.items.clear();
     }
-    int getEquippedSwordIndex() const { return equip.sword; }
-    int getEquippedStarIndex() const { return equip.star; }
-    int getEquippedAccessoryIndex() const { return equip.accessory; }
+    int getEquippedSwordIndex() const { return equip.getEquippedSwordIndex(); }
+    int getEquippedStarIndex() const { return equip.getEquippedStarIndex(); }
+    int getEquippedAccessoryIndex() const { return equip.getEquippedAccessoryIndex(); }
 
     EquipCategory equip;
     EtcCategory etc;
@@ -100,19 +142,6 @@ class TabState : public Singleton<TabState> {
     std::vector<std::pair<std::string, int>> learned;
     // Button -> (name, level).
     std::map<eSkillButton, std::pair<std::string, int>> assignments;
-  };
-
-  // The status page's three equipment slots, which starting a play empties.
-  struct Equipment {
-    // Empties the slots without refreshing the player.
-    void clearEquipment() {
-      sword.reset();
-      star.reset();
-      accessory.reset();
-    }
-    std::weak_ptr<EquipItem> sword;
-    std::weak_ptr<EquipItem> star;
-    std::weak_ptr<EquipItem> accessory;
   };
 
   Items items;

@@ -1,14 +1,25 @@
 // Event script functions: the timed commands (waits, fades, camera, zoom,
-// sounds, effects, enemies) and the hand-overs to other screens.
+// sounds, effects, enemies) and the hand-overs to the shop and composing
+// screens.
 #include "events/EventScript.h"
+
+#include <lua.hpp>
+
+#include <vector>
 
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "events/CharaContent.h"
 #include "events/Event.h"
 #include "events/EventContent.h"
+#include "core/Strings.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/ItemRecords.h"
 #include "game/GameMain.h"
+#include "itemmenu/ComposeMenu.h"
+#include "itemmenu/ShopMenu.h"
 #include "map/MapMediator.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -118,14 +129,6 @@ int C_fadeoutEnemy(lua_State* L) {
   return answerNothing(L);
 }
 
-// What the game cannot do yet is reported as the script's error, and the
-// script goes on without waiting.
-int unavailable(lua_State* L, const char* function, const char* missing) {
-  if (std::shared_ptr<Event> event = Event::find(L))
-    eventscript::reportScriptError(*event, std::string(function) + "()は使えません（" + missing + "がありません）");
-  return answerNothing(L);
-}
-
 // C_motion(name, motion, loop[, extra]): only for a character on the map.
 int C_motion(lua_State* L) {
   const std::string name = argString(L, 1), motion = argString(L, 2);
@@ -144,8 +147,42 @@ int C_inputKey(lua_State* L) {
   return queue<KeyInputContent>(L, noWaitForm(L, 3), argString(L, 1), argInt(L, 2), argInt(L, 3));
 }
 
-int C_shop(lua_State* L) { return unavailable(L, "C_shop", "店の画面"); }
+// The price that stands for the item's own.
+constexpr int kDefaultPrice = -111;
 
-int C_compose(lua_State* L) { return unavailable(L, "C_compose", "合成の画面"); }
+// C_shop(shop name, number of goods, {name, price, kind, ...}): always
+// waits. Goods the item table does not know are left out.
+int C_shop(lua_State* L) {
+  const std::string shopName = argString(L, 1);
+  const int count = argInt(L, 2);
+  const int table = lua_gettop(L);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  std::vector<ShopMenu::Good> goods;
+  if (table >= 1 && lua_istable(L, table)) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = tableString(L, table, 3 * i + 1);
+      int price = tableInt(L, table, 3 * i + 2);
+      const int kind = tableInt(L, table, 3 * i + 3);
+      const ItemData* record = SolidDataFacade::getInstance()->getItemData(false, name);
+      if (!record) {
+        logLine(name + "というアイテムは存在しないので無視します");
+        continue;
+      }
+      if (price == kDefaultPrice) price = record->price;
+      goods.push_back({kind, name, price});
+    }
+  }
+  event->queue(std::make_shared<ShopContent>(std::make_shared<ShopMenu>(toWideString(shopName), std::move(goods))), false);
+  return answerNothing(L);
+}
+
+// C_compose(text): always waits.
+int C_compose(lua_State* L) {
+  const std::string text = argString(L, 1);
+  if (std::shared_ptr<Event> event = Event::find(L))
+    event->queue(std::make_shared<ComposeContent>(std::make_shared<ComposeMenu>(toWideString(text)), event), false);
+  return answerNothing(L);
+}
 
 }  // namespace

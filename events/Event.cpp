@@ -10,6 +10,7 @@
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "graphics/EffectImage.h"
+#include "itemmenu/ItemTab.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 
@@ -144,4 +145,65 @@ void Event::restart() {
 void Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
   contents.push_back(command);
   if (!noWait) blocking[command->getSerial()] = command;
+}
+
+namespace {
+
+using SwordRef = std::weak_ptr<EquipItem>;
+
+// Each sword a buffer handed back, to the sword it was copied from. Kept for
+// the program's life: the copies may reach other events' buffers.
+std::map<SwordRef, SwordRef, std::owner_less<>>& copiedFrom() {
+  static std::map<SwordRef, SwordRef, std::owner_less<>> links;
+  return links;
+}
+
+// The sword at the start of a chain of returned copies.
+SwordRef origin(SwordRef sword) {
+  for (auto it = copiedFrom().find(sword); it != copiedFrom().end(); it = copiedFrom().find(sword)) sword = it->second;
+  return sword;
+}
+
+bool sameSword(const SwordRef& a, const SwordRef& b) { return !a.owner_before(b) && !b.owner_before(a); }
+
+// Whether the heroine holds this sword or a returned copy of the same one.
+bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
+  const SwordRef root = origin(sword);
+  for (const auto& entry : TabState::getInstance()->items.equip.items)
+    if (sameSword(origin(std::shared_ptr<EquipItem>(entry)), root)) return true;
+  return false;
+}
+
+}  // namespace
+
+int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
+  if (!sword) return -1;
+  const int number = static_cast<int>(swordBuffer.size());
+  swordBuffer[number] = sword;
+  ItemTab::getInstance()->loseEquipItem(sword);
+  if (remember) composeChoice = number;
+  return number;
+}
+
+std::shared_ptr<EquipItem> Event::bufferedSword(int number) const {
+  auto it = swordBuffer.find(number);
+  return it != swordBuffer.end() ? it->second : nullptr;
+}
+
+std::string Event::getEquipName(int number) const {
+  std::shared_ptr<EquipItem> sword = bufferedSword(number);
+  return sword ? sword->Item::getName() : "null";
+}
+
+void Event::composeEquips(int target, int material) {
+  std::shared_ptr<EquipItem> into = bufferedSword(target), from = bufferedSword(material);
+  if (into && from && into != from) into->compose(from);
+}
+
+bool Event::gainAndEquipBufferedSword(int number) {
+  std::shared_ptr<EquipItem> sword = bufferedSword(number);
+  if (!sword || heldAlready(sword)) return false;
+  std::shared_ptr<EquipItem> copy = ItemTab::getInstance()->gainAndEquipSwordItem(sword);
+  if (copy) copiedFrom()[copy] = sword;
+  return true;
 }

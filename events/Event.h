@@ -64,6 +64,24 @@ class Event : public Thing, public std::enable_shared_from_this<Event> {
   // null after writing kMissLine (unless missLine is false).
   static std::shared_ptr<Event> find(lua_State* L, bool missLine = true);
 
+  // Files the sword under the next buffer number (numbers run 0, 1, 2 and
+  // stay valid for the life of the event) and takes it from the heroine's
+  // items; remember makes it the compose choice. -1 for no sword.
+  int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
+  // The buffered sword, or null.
+  std::shared_ptr<EquipItem> bufferedSword(int number) const;
+  // The buffered sword's plain name (no compose prefix); "null" when the
+  // number is not filed.
+  std::string getEquipName(int number) const;
+  // Composes the material into the target; nothing when either is not
+  // filed or both are the same sword.
+  void composeEquips(int target, int material);
+  // A copy of the buffered sword joins the heroine's items and is equipped;
+  // the sword stays in the buffer. Refused (false, nothing logged) while the
+  // heroine already holds that sword: the buffered object itself or a copy
+  // made from it, or from what it was copied from, by an earlier return.
+  bool gainAndEquipBufferedSword(int number);
+
   const std::string& getScriptName() const { return name; }
   lua_State* getMainState() const { return mainState; }
   lua_State* getThread() const { return thread; }

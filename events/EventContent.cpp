@@ -7,6 +7,8 @@
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
+#include "itemmenu/ComposeMenu.h"
+#include "itemmenu/ShopMenu.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -83,3 +85,7 @@ FadeOutEnemyContent::FadeOutEnemyContent(int number_, const std::shared_ptr<Enem
 }
 
 int FadeOutEnemyContent::update() { return enemy.expired() ? 1 : 0; }
+
+int ShopContent::update() { return menu->step(); }
+
+int ComposeContent::update() { return menu->step(event); }

@@ -9,8 +9,11 @@
 
 #include "core/Counter.h"
 
+class ComposeMenu;
 class EffectImage;
 class Enemy;
+class Event;
+class ShopMenu;
 
 class EventContent : public Counter<EventContent> {
  public:
@@ -125,4 +128,25 @@ class FadeOutEnemyContent : public EventContent {
 
   int number;
   std::weak_ptr<Enemy> enemy;
+};
+
+// The shop screen: lasts until the shop has closed.
+class ShopContent : public EventContent {
+ public:
+  explicit ShopContent(std::shared_ptr<ShopMenu> menu) : menu(std::move(menu)) {}
+  int update() override;
+
+  std::shared_ptr<ShopMenu> menu;
+};
+
+// The composing screen: lasts until it has closed; the choice made there is
+// filed in the event.
+class ComposeContent : public EventContent {
+ public:
+  ComposeContent(std::shared_ptr<ComposeMenu> menu, std::weak_ptr<Event> event)
+      : menu(std::move(menu)), event(std::move(event)) {}
+  int update() override;
+
+  std::shared_ptr<ComposeMenu> menu;
+  std::weak_ptr<Event> event;
 };

@@ -1,5 +1,5 @@
-// Event script functions: items, money, healing, tension and skills. They act
-// at once, inside the call.
+// Event script functions: items, money, healing, tension, skills and the
+// sword buffer of composing. They act at once, inside the call.
 #include "events/EventScript.h"
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "itemmenu/ItemTab.h"
 #include "map/MapMediator.h"
 #include "menu/SkillTab.h"
+#include "menu/StatusTab.h"
 
 namespace {
 
@@ -26,11 +27,25 @@ int recover(lua_State* L);
 int setTEN(lua_State* L);
 int masterSkill(lua_State* L);
 int setSkill(lua_State* L);
+int gainAndEquipSword(lua_State* L);
+int bufferSword(lua_State* L);
+int powerUpSword(lua_State* L);
+int composeEquips(lua_State* L);
+int getComposedIndex(lua_State* L);
+int getEquipName(lua_State* L);
+int gainAndEquipBufferedSword(lua_State* L);
 
 constexpr LuaFunction kFunctions[] = {
     {"gainItem", gainItem},     {"loseItem", loseItem},       {"getItemNum", getItemNum},
     {"addMoney", addMoney},     {"recover", recover},         {"setTEN", setTEN},
     {"masterSkill", masterSkill}, {"setSkill", setSkill},
+    {"gainAndEquipSword", gainAndEquipSword},
+    {"bufferSword", bufferSword},
+    {"powerUpSword", powerUpSword},
+    {"composeEquips", composeEquips},
+    {"getComposedIndex", getComposedIndex},
+    {"getEquipName", getEquipName},
+    {"gainAndEquipBufferedSword", gainAndEquipBufferedSword},
 };
 
 }  // namespace
@@ -39,11 +54,9 @@ constinit const ScriptModule eventItemFunctions{"items", kFunctions};
 
 namespace {
 
-constexpr int kLogColor = 0xFFFFFF;
-
-// Kinds a script may hand and take: swords, accessories, stars, ordinary and
+// Kinds a script may count: swords, accessories, stars, ordinary and
 // important items. Clothes have no list of their own and consumables are
-// eaten, not held by scripts.
+// never held.
 bool listedKind(int kind) { return kind >= ITEM_SWORD && kind <= ITEM_IMP && kind != ITEM_CLOTH; }
 
 std::shared_ptr<Player> livePlayer() {
@@ -51,31 +64,17 @@ std::shared_ptr<Player> livePlayer() {
   return hub ? hub->getPlayer() : nullptr;
 }
 
-// name + "　を" + what for one item, name + "　を" + count + "個" + what for more.
-void logCount(const std::string& name, int count, const std::string& what) {
-  const std::string line = count == 1 ? name + "　を" + what : name + "　を" + std::to_string(count) + "個" + what;
-  Logger::getInstance()->addLine(toWideString(line), kLogColor);
-}
-
-// gainItem(name, kind, count)
+// gainItem(name, kind, count): the item page logs the gain.
 int gainItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  const int kind = argInt(L, 2), count = argInt(L, 3);
-  if (listedKind(kind) && count > 0) {
-    ItemTab::getInstance()->gainItem(name, kind, count);
-    logCount(name, count, "手に入れた！");
-  }
+  ItemTab::getInstance()->gainItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
-// loseItem(name, kind, count)
+// loseItem(name, kind, count): the item page logs the loss.
 int loseItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  const int kind = argInt(L, 2), count = argInt(L, 3);
-  if (listedKind(kind) && count > 0) {
-    ItemTab::getInstance()->loseItem(name, kind, count);
-    logCount(name, count, "なくした");
-  }
+  ItemTab::getInstance()->loseItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -124,6 +123,57 @@ int setSkill(lua_State* L) {
   const std::string name = argString(L, 1);
   const int button = argInt(L, 2);
   if (Event::find(L)) SkillTab::getInstance()->setSkill(name, button);
+  return answerNothing(L);
+}
+
+// gainAndEquipSword(name): a new sword joins and is equipped.
+int gainAndEquipSword(lua_State* L) {
+  ItemTab::getInstance()->gainAndEquipSword(argString(L, 1));
+  return answerNothing(L);
+}
+
+// bufferSword(): the number the equipped sword was parked under; -1 when
+// none is equipped.
+int bufferSword(lua_State* L) {
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answer(L, -1);
+  return answer(L, event->bufferSword(false, StatusTab::getInstance()->getEquippedSword().lock()));
+}
+
+// powerUpSword(number, n): the plus value stops at the sword's maximum on
+// the way up and has no floor on the way down.
+int powerUpSword(lua_State* L) {
+  const int number = argInt(L, 1), n = argInt(L, 2);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  if (std::shared_ptr<EquipItem> sword = event->bufferedSword(number)) sword->addPlus(n);
+  return answerNothing(L);
+}
+
+// composeEquips(target, material)
+int composeEquips(lua_State* L) {
+  const int target = argInt(L, 1), material = argInt(L, 2);
+  if (std::shared_ptr<Event> event = Event::find(L)) event->composeEquips(target, material);
+  return answerNothing(L);
+}
+
+// getComposedIndex(): the sword chosen on the compose screen; -1 for none.
+int getComposedIndex(lua_State* L) {
+  std::shared_ptr<Event> event = Event::find(L);
+  return answer(L, event ? event->composeChoice : -1);
+}
+
+// getEquipName(number): "null" when the number is not filed.
+int getEquipName(lua_State* L) {
+  const int number = argInt(L, 1);
+  std::shared_ptr<Event> event = Event::find(L);
+  return answer(L, event ? event->getEquipName(number) : std::string("null"));
+}
+
+// gainAndEquipBufferedSword(number): the sword stays in the buffer as well.
+int gainAndEquipBufferedSword(lua_State* L) {
+  const int number = argInt(L, 1);
+  if (std::shared_ptr<Event> event = Event::find(L)) event->gainAndEquipBufferedSword(number);
   return answerNothing(L);
 }
 

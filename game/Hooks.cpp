@@ -11,6 +11,7 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
+#include "data/TabState.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
@@ -140,7 +141,7 @@ void GameMain::installHooks() {
   MapFactory::installRecordHooks();
   installItemPresenter();
   // Equipment changes hold her hit points and tension to the new maxima.
-  StatusTab::getInstance()->refreshPlayer = [] {
+  TabState::getInstance()->equipment.refreshPlayer = [] {
     if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);
   };
 }

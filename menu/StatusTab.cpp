@@ -41,39 +41,21 @@ std::weak_ptr<EquipItem> StatusTab::getSword() const { return slots().sword; }
 std::weak_ptr<EquipItem> StatusTab::getStar() const { return slots().star; }
 std::weak_ptr<EquipItem> StatusTab::getAccessory() const { return slots().accessory; }
 
-void StatusTab::refresh() {
-  if (refreshPlayer) refreshPlayer();
+void StatusTab::equipSword(bool refresh, const std::shared_ptr<EquipItem>& item) {
+  slots().equip(ITEM_SWORD, refresh, item);
 }
 
-void StatusTab::equipSword(bool refresh_, const std::shared_ptr<EquipItem>& item) {
-  slots().sword = item;
-  if (refresh_) refresh();
+void StatusTab::equipStar(bool refresh, const std::shared_ptr<EquipItem>& item) {
+  slots().equip(ITEM_STAR, refresh, item);
 }
 
-void StatusTab::equipStar(bool refresh_, const std::shared_ptr<EquipItem>& item) {
-  slots().star = item;
-  if (refresh_) refresh();
+void StatusTab::equipAccessory(bool refresh, const std::shared_ptr<EquipItem>& item) {
+  slots().equip(ITEM_ACCE, refresh, item);
 }
 
-void StatusTab::equipAccessory(bool refresh_, const std::shared_ptr<EquipItem>& item) {
-  slots().accessory = item;
-  if (refresh_) refresh();
-}
-
-void StatusTab::unequipSword() {
-  slots().sword.reset();
-  refresh();
-}
-
-void StatusTab::unequipStar() {
-  slots().star.reset();
-  refresh();
-}
-
-void StatusTab::unequipAccessory() {
-  slots().accessory.reset();
-  refresh();
-}
+void StatusTab::unequipSword() { slots().unequip(ITEM_SWORD); }
+void StatusTab::unequipStar() { slots().unequip(ITEM_STAR); }
+void StatusTab::unequipAccessory() { slots().unequip(ITEM_ACCE); }
 
 void StatusTab::clearEquipment() { slots().clearEquipment(); }
 

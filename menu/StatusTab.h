@@ -5,7 +5,6 @@
 // inventory owns them, and a slot whose item is gone reads as empty.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +31,8 @@ class StatusTab : public Singleton<StatusTab> {
   std::weak_ptr<EquipItem> getEquippedAccessory() const { return getAccessory(); }
 
   // The slot observes the item (an empty pointer empties it); with refresh
-  // the heroine's hit points and tension are held to her new maxima.
+  // the heroine's hit points and tension are held to her new maxima (the
+  // hook the game installs in TabState::Equipment).
   void equipSword(bool refresh, const std::shared_ptr<EquipItem>& item);
   void equipStar(bool refresh, const std::shared_ptr<EquipItem>& item);
   void equipAccessory(bool refresh, const std::shared_ptr<EquipItem>& item);
@@ -55,12 +55,7 @@ class StatusTab : public Singleton<StatusTab> {
   // The picture's draw result; 0 when nothing was drawn.
   int drawSwordImage();
 
-  // Holds the heroine's hit points and tension to her maxima after the
-  // equipment changed; installed by the heroine (empty: nothing).
-  std::function<void()> refreshPlayer;
-
  private:
   friend class Singleton<StatusTab>;
   StatusTab() = default;
-  void refresh();
 };

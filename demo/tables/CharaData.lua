@@ -70,4 +70,11 @@ return {
     imageDirName = "image/C/fuda/",
     explanation = "カエルに注意、とある。",
   },
+  -- The village smith (he borrows the village head's pictures for now).
+  ["鍛冶屋"] = {
+    name = "鍛冶屋", secondName = "kajiya", attributes = { "人" },
+    level = 1, maxHP = 1, runSpeed = 3, jumpPower = 8, mass = 14, body_w = 56, body_h = 100, layer = 50,
+    imageDirName = "image/C/sonchou/",
+    explanation = "村の鍛冶屋。剣を鍛えてくれる。",
+  },
 }

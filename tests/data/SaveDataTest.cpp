@@ -281,7 +281,7 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EXPECT_EQ(tab->getEquippedStarIndex(), -1);
   EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
   ASSERT_EQ(tab->etc.items.size(), 1u);
-  EXPECT_EQ(tab->etc.items[0].second, 4);
+  EXPECT_EQ(tab->etc.items[0]->count, 4);
 
   // Play on: a new ordinary item, then save into the slot.
   EtcItem cake;

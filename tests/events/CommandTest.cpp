@@ -9,6 +9,9 @@
 #include "events/TextContent.h"
 #include "graphics/Camera.h"
 #include "graphics/Text.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "itemmenu/ShopMenu.h"
 #include "game/GameState.h"
 
 namespace {
@@ -147,11 +150,57 @@ TEST_F(CommandTest, AMissingTextReadsAsEmptyWithOneLine) {
   EXPECT_TRUE(std::static_pointer_cast<TextContent>(event->contents.front())->drawable->getLines().empty());
 }
 
-TEST_F(CommandTest, CommandsTheGameCannotRunYetReportAndDoNotBlock) {
-  auto event = run("C_shop('s', 0, {}) setFlag('went', 1)");
+TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
+  constexpr int kEscape = 1, kBackspace = 14;
+  struct Case {
+    const char* what;
+    std::string body;
+    int cancelKey;
+  };
+  const Case cases[] = {
+      {"a shop, left with Escape", "C_shop('s', 1, {'herb', DEFAULT, ETC})", kEscape},
+      {"composing, left with Backspace", "C_compose('which?', 1)", kBackspace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    releaseKeys();
+    auto event = run(c.body + " coroutine.yield() setFlag('left', getComposedIndex())");
+    SaveDataManager::setFlag("left", 7);
+    // Pressed as it opens: the first step only shows it, and a key held on
+    // does not close it.
+    for (int i = 0; i < 5; ++i) {
+      holdKey(c.cancelKey, true);
+      event->update();
+    }
+    EXPECT_EQ(flag("left"), 7);
+    releaseKeys();
+    event->update();
+    tapKey(c.cancelKey);
+    event->update();
+    releaseKeys();
+    event->update();
+    EXPECT_EQ(flag("left"), -1);
+  }
+}
+
+TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
+  ItemData& herb = SolidDataFacade::getInstance()->tables().itemData["herb"];
+  herb.name = "herb";
+  herb.price = 30;
+  SolidDataFacade::getInstance()->tables().itemData["ring"].name = "ring";
+  auto event = run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})");
   event->update();
-  EXPECT_EQ(flag("went"), 1);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"[イベントスクリプトエラー @ cmd] C_shop()は使えません（店の画面がありません）"});
+  ASSERT_EQ(event->contents.size(), 1u);
+  auto shop = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->menu->shopName, L"inn");
+  ASSERT_EQ(shop->menu->goods.size(), 2u);
+  EXPECT_EQ(shop->menu->goods[0].name, "ring");
+  EXPECT_EQ(shop->menu->goods[0].price, 500);
+  EXPECT_EQ(shop->menu->goods[0].kind, ITEM_ACCE);
+  EXPECT_EQ(shop->menu->goods[1].name, "herb");
+  EXPECT_EQ(shop->menu->goods[1].price, 30);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"nothingというアイテムは存在しないので無視します"});
 }
 
 TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {

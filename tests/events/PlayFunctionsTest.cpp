@@ -17,6 +17,7 @@
 #include "hud/PGauge.h"
 #include "itemmenu/ItemTab.h"
 #include "map/GroundLine.h"
+#include "menu/StatusTab.h"
 #include "support/ScriptCases.h"
 
 namespace {
@@ -30,6 +31,11 @@ class PlayFunctionsTest : public EventTest {
     t.swordData["blade"].kind = ITEM_SWORD;
     t.etcData["herb"].name = "herb";
     t.etcData["herb"].kind = ITEM_ETC;
+    t.importantData["key"].name = "key";
+    t.importantData["key"].kind = ITEM_IMP;
+    // The pictures a sword builds.
+    addPicture("image/I/w/", "blade.png", 1, 16, 16);
+    addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
     script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
     event = makeEvent("quiet");
     player = gameMain.mapMediator->getPlayer();
@@ -41,7 +47,27 @@ class PlayFunctionsTest : public EventTest {
   }
   // The cases run as the live event's script.
   void run(std::span<const ScriptCase> cases) {
-    runScriptCases(eventScriptModules, cases, [this](lua_State* L) { ScriptOwner<Event>::set(L, event); });
+    runScriptCases(eventScriptModules, cases, [this](lua_State* L) {
+      ScriptOwner<Event>::set(L, event);
+      lua_register(L, "swords", swords);
+      lua_register(L, "equipped", equipped);
+    });
+  }
+  static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
+  // The equipment entries, as a table of their names.
+  static int swords(lua_State* L) {
+    lua_newtable(L);
+    int i = 0;
+    for (const auto& entry : TabState::getInstance()->items.equip.items) {
+      lua_pushstring(L, entry->name.c_str());
+      lua_rawseti(L, -2, ++i);
+    }
+    return 1;
+  }
+  // The equipped sword's place in the list.
+  static int equipped(lua_State* L) {
+    lua_pushnumber(L, ItemTab::getInstance()->getEquippedSwordIndex());
+    return 1;
   }
 
   std::shared_ptr<Event> event;
@@ -50,10 +76,10 @@ class PlayFunctionsTest : public EventTest {
 
 }  // namespace
 
-TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCountWithTheirLogLines) {
+TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
   const ScriptCase cases[] = {
       {"kind second, count third", "gainItem('herb', ETC, 3) return getItemNum('herb', ETC)", {"3"}},
-      {"an important item once", "gainItem('key', IMP, 2) return getItemNum('key', IMP)", {"1"}},
+      {"an important item is one entry", "gainItem('key', IMP, 2) return getItemNum('key', IMP)", {"1"}},
       {"kinds without a list give 0",
        "return getItemNum('herb', CLOTH), getItemNum('herb', CONSUME), getItemNum('herb', 7), getItemNum('herb', -1)",
        {"0", "0", "0", "0"}},
@@ -61,34 +87,67 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCountWithTheirLogLines) {
       {"a stack shrinks", "loseItem('herb', ETC, 2) return getItemNum('herb', ETC)", {"1"}},
       {"an emptied stack goes", "loseItem('herb', ETC, 5) return getItemNum('herb', ETC)", {"0"}},
       {"an important item goes", "loseItem('key', IMP, 1) return getItemNum('key', IMP)", {"0"}},
+      {"a sword gained three times over is one", "gainItem('blade', SWORD, 3) return #swords()", {"1"}},
+      {"a sword joins equipped", "gainAndEquipSword('blade') return #swords(), equipped()", {"2", "1"}},
+      {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
   EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
 }
 
-// Equipment builds its pictures, so it is handed out directly here.
-TEST_F(PlayFunctionsTest, SwordsAreCountedByName) {
-  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 2);
+TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
+  SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
+  blade.MAX = 10;
+  blade.composePrefix = "-";
+  ItemTab::getInstance()->gainAndEquipSword("blade");
+  std::shared_ptr<EquipItem> held = sword();
+  ASSERT_TRUE(held);
+  held->composePrefix = "sharp ";
   const ScriptCase cases[] = {
-      {"two", "return getItemNum('blade', SWORD), getItemNum('blade', STAR)", {"2", "0"}},
-      {"one lost", "loseItem('blade', SWORD, 1) return getItemNum('blade', SWORD)", {"1"}},
+      {"the equipped sword parks as 0", "return bufferSword(), #swords(), equipped()", {"0", "0", "-1"}},
+      {"no sword equipped: -1", "return bufferSword()", {"-1"}},
+      {"the plain name", "return getEquipName(0), getEquipName(1), getEquipName(-1)", {"'blade'", "'null'", "'null'"}},
+      {"nothing chosen on the compose screen", "return getComposedIndex()", {"-1"}},
+      {"plus stops at its maximum", "powerUpSword(0, 50) powerUpSword(7, 1)", {}, {},
+       [&] { EXPECT_EQ(held->PLS, 10); }},
+      {"and has no floor", "powerUpSword(0, -13)", {}, {}, [&] { EXPECT_EQ(held->PLS, -3); }},
+      {"a sword is not composed into itself", "composeEquips(0, 0) composeEquips(0, 4)", {}, {},
+       [&] { EXPECT_EQ(held->PLS, -3); }},
+      {"back as an equipped copy", "gainAndEquipBufferedSword(0) return #swords(), equipped()", {"1", "0"},
+       {}, [&] {
+         EXPECT_NE(sword(), held);
+         EXPECT_EQ(sword()->PLS, -3);
+       }},
+      {"not twice while it is held", "gainAndEquipBufferedSword(0) gainAndEquipBufferedSword(3) return #swords()",
+       {"1"}},
+      {"the copy parks as 1", "return bufferSword(), #swords()", {"1", "0"}},
+      {"either number gives it back once", "gainAndEquipBufferedSword(1) gainAndEquipBufferedSword(0) return #swords()",
+       {"1"}},
   };
   run(cases);
+  // The compose screen parks its choice with remember set.
+  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
+  std::shared_ptr<EquipItem> material = TabState::getInstance()->items.equip.items.back();
+  material->PLS = 4;
+  EXPECT_EQ(event->bufferSword(true, material), 2);
+  const ScriptCase composing[] = {
+      {"the choice", "return getComposedIndex()", {"2"}},
+      {"composed into the target", "composeEquips(0, 2)", {}, {}, [&] { EXPECT_EQ(held->PLS, 1); }},
+  };
+  run(composing);
 }
 
-TEST_F(PlayFunctionsTest, LosingAnEntryBeforeTheEquippedSwordKeepsItEquipped) {
-  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  SwordData& edge = SolidDataFacade::getInstance()->tables().swordData["edge"];
-  edge.name = "edge";
-  edge.kind = ITEM_SWORD;
-  ItemTab::getInstance()->gainItem("edge", ITEM_SWORD, 1);
-  auto& equip = TabState::getInstance()->items.equip;
-  equip.sword = 1;
-  ItemTab::getInstance()->loseItem("blade", ITEM_SWORD, 1);
-  ASSERT_EQ(equip.sword, 0);
-  EXPECT_EQ(equip.items[0].name, "edge");
-  ItemTab::getInstance()->loseItem("edge", ITEM_SWORD, 1);
-  EXPECT_EQ(equip.sword, -1);
+TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
+  constexpr const char* kMiss = "該当するEventは存在しません。";
+  const ScriptCase cases[] = {
+      {"park", "return bufferSword()", {"-1"}, {kMiss}},
+      {"name", "return getEquipName(0)", {"'null'"}, {kMiss}},
+      {"choice", "return getComposedIndex()", {"-1"}, {kMiss}},
+      {"power up", "powerUpSword(0, 1)", {}, {kMiss}},
+      {"compose", "composeEquips(0, 1)", {}, {kMiss}},
+      {"give back", "gainAndEquipBufferedSword(0)", {}, {kMiss}},
+  };
+  runScriptCases(eventScriptModules, cases);
 }
 
 TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {

@@ -162,7 +162,7 @@ TEST_F(EquipItemTest, UsingEquipsAndTakesOff) {
   auto shuriken = std::make_shared<EquipItem>(star("手裏剣"));
   std::shared_ptr<StatusTab> status = StatusTab::getInstance();
   int refreshes = 0;
-  status->refreshPlayer = [&] { ++refreshes; };
+  TabState::getInstance()->equipment.refreshPlayer = [&] { ++refreshes; };
   takePlayed();
 
   EXPECT_FALSE(blade->use());

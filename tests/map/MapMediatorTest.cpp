@@ -421,6 +421,9 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(500, 126);
   p->setGroundLine(hub->linesInCell(3, 0).front());
+  EtcData& nut = SolidDataFacade::getInstance()->tables().etcData["木の実"];
+  nut.name = "木の実";
+  nut.kind = ITEM_ETC;
   hub->dropItem(4, 90, "木の実", 500, 200);
   hub->dropItem(4, 90, "木の実", 510, 200);
   hub->dropItem(4, 90, "木の実", 1500, 200);
@@ -430,10 +433,10 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 2u);
   ASSERT_EQ(etc.size(), 1u);
-  EXPECT_EQ(etc.front().second, 1);
+  EXPECT_EQ(etc.front()->count, 1);
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 1u);
-  EXPECT_EQ(etc.front().second, 2);
+  EXPECT_EQ(etc.front()->count, 2);
   hub->pickUpItems(p);  // the far one stays
   EXPECT_EQ(hub->getMovers().size(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/SaveDataManager.h"
+#include "data/TabState.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
 #include "graphics/Image.h"
@@ -87,7 +88,7 @@ TEST_F(StatusTabTest, FactorsFromEquipmentAndTimedBoosts) {
 
 TEST_F(StatusTabTest, EquippingRefreshesOnlyWhenAskedTakingOffAlways) {
   int refreshes = 0;
-  status->refreshPlayer = [&] { ++refreshes; };
+  TabState::getInstance()->equipment.refreshPlayer = [&] { ++refreshes; };
   auto blade = item(ITEM_SWORD, 0, 0, 0, 0);
   status->equipSword(false, blade);
   EXPECT_EQ(refreshes, 0);

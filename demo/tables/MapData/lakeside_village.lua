@@ -1,5 +1,5 @@
--- The village on the lake shore: the chief, a treasure box, the water's edge
--- where frogs and water spiders appear.
+-- The village on the lake shore: the chief, the smith, a treasure box, the
+-- water's edge where frogs and water spiders appear.
 local function line(x1, y1, x2, y2, floor, canPass)
   return {
     begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
@@ -72,6 +72,12 @@ return {
       position = { x = 900, y = 260 }, objectKind = 0,
       events = { [0] = { scriptName = "sonchou_talk" }, [1] = { scriptName = "sonchou_mutter" } },
       hasEventKey = 1, charaName = "村長", isLeft = 1,
+    },
+    -- The smith, who tempers the equipped sword.
+    {
+      position = { x = 1200, y = 260 }, objectKind = 0,
+      events = { [0] = { scriptName = "kajiya_talk" } },
+      hasEventKey = 1, charaName = "鍛冶屋", isLeft = 1,
     },
   },
   l_savePointData = {},

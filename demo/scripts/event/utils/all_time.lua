@@ -1,6 +1,7 @@
 -- Game-wide: runs on every map, in the field and in events. A new game's
--- heroine knows no skill, so the first time she stands anywhere she learns
--- her sword stroke and her wave and finds them on X and Z.
+-- heroine knows no skill and carries nothing, so the first time she stands
+-- anywhere she learns her sword stroke and her wave, finds them on X and Z,
+-- and takes up her branch as her sword.
 function cause()
   if getFlag("first_skills") < 1 then
     return 1
@@ -16,5 +17,6 @@ function result()
   masterSkill("大波")
   setSkill("水切り", SKILL_X)
   setSkill("大波", SKILL_Z)
+  gainAndEquipSword("木の枝")
   setFlag("first_skills", 1)
 end

@@ -1,0 +1,250 @@
+// The inventory: what each gain and loss does to the lists, the equipment
+// slots that observe entries, the log lines with their colours, and the
+// equipped indices the save data stores.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MapObjectsFixture.h"
+#include "actors/Player.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/TabState.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
+#include "itemmenu/ItemTab.h"
+#include "menu/StatusTab.h"
+
+namespace {
+
+using Line = std::pair<std::wstring, int>;
+
+class ItemTabTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    player = startHub("here", 0, 0);
+    SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+    for (const char* name : {"blade", "edge", "twin"}) record(t.swordData, name, ITEM_SWORD);
+    record(t.starData, "shuriken", ITEM_STAR);
+    record(t.acceData, "ring", ITEM_ACCE);
+    for (const char* name : {"herb", "twin"}) record(t.etcData, name, ITEM_ETC);
+    record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
+    record(t.importantData, "key", ITEM_IMP);
+    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    Logger::getInstance()->clear();
+  }
+  void TearDown() override {
+    player.reset();
+    MapTest::TearDown();
+  }
+
+  template <class Table>
+  static typename Table::mapped_type& record(Table& table, const std::string& name, int kind) {
+    auto& r = table[name];
+    r.name = name;
+    r.kind = kind;
+    return r;
+  }
+
+  // The lines logged since the last call.
+  std::vector<Line> logged() {
+    std::vector<Line> out;
+    for (const auto& entry : Logger::getInstance()->getPending()) {
+      std::wstring text;
+      for (const std::wstring& part : entry->text->getLines()) text += part;
+      out.emplace_back(text, entry->colour);
+    }
+    Logger::getInstance()->clear();
+    return out;
+  }
+
+  static ItemTab& tab() { return *ItemTab::getInstance(); }
+  static TabState::EquipCategory& equip() { return TabState::getInstance()->items.equip; }
+  static std::shared_ptr<EquipItem> entry(std::size_t i) { return equip().items.at(i); }
+  static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getSword().lock(); }
+
+  std::shared_ptr<Player> player;
+  int refreshes = 0;
+};
+
+constexpr int kRed = ItemTab::kEquipColour;
+constexpr int kWhite = ItemTab::kEtcColour;
+constexpr int kYellow = ItemTab::kImportantColour;
+
+}  // namespace
+
+TEST_F(ItemTabTest, GainsFollowTheirListAndLogInTheCategoryColour) {
+  struct Case {
+    const char* what;
+    std::string name;
+    int kind, count, times;
+    int held;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"a stack grows by the count", "herb", ITEM_ETC, 3, 2, 6,
+       {{L"herb　を3個手に入れた！", kWhite}, {L"herb　を3個手に入れた！", kWhite}}},
+      {"equipment: one entry whatever the count", "blade", ITEM_SWORD, 3, 1, 1, {{L"blade　を手に入れた！", kRed}}},
+      {"an important item", "key", ITEM_IMP, 2, 1, 1, {{L"key　を手に入れた！", kYellow}}},
+      {"an unknown sword still logs", "nothing", ITEM_SWORD, 1, 1, 0, {{L"nothing　を手に入れた！", kRed}}},
+      {"an unknown ordinary item is silent", "nothing", ITEM_ETC, 1, 1, 0, {}},
+      {"clothes", "herb", ITEM_CLOTH, 1, 1, 0, {}},
+      {"consumables", "herb", ITEM_CONSUME, 1, 1, 0, {}},
+      {"a stack never starts empty", "herb", ITEM_ETC, 0, 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tab().clearAllItems();
+    for (int i = 0; i < c.times; ++i) tab().gainItem(c.name, c.kind, c.count);
+    EXPECT_EQ(tab().getItemCount(c.name, c.kind == ITEM_CLOTH || c.kind == ITEM_CONSUME ? ITEM_ETC : c.kind), c.held);
+    EXPECT_EQ(logged(), c.lines);
+  }
+  EXPECT_EQ(tab().getItemCount("herb", ITEM_CLOTH), 0);
+  EXPECT_EQ(tab().getItemCount("herb", 7), 0);
+}
+
+TEST_F(ItemTabTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().gainItem("key", ITEM_IMP, 1);
+  tab().gainItem("key", ITEM_IMP, 1);
+  EXPECT_EQ(equip().items.size(), 2u);
+  EXPECT_NE(entry(0), entry(1));
+  EXPECT_EQ(TabState::getInstance()->items.important.items.size(), 2u);
+  EXPECT_EQ(tab().getItemCount("blade", ITEM_SWORD), 1);
+  // Any equipment kind counts in the one list.
+  EXPECT_EQ(tab().getItemCount("blade", ITEM_ACCE), 1);
+  EXPECT_EQ(tab().getItemCount("key", ITEM_IMP), 1);
+}
+
+TEST_F(ItemTabTest, AnItemThatHealsIsEatenInsteadOfKept) {
+  player->maxHP = 100;
+  player->hp = 50;
+  tab().gainItem("apple", ITEM_ETC, 2);
+  EXPECT_EQ(player->hp, 80);
+  EXPECT_EQ(tab().getItemCount("apple", ITEM_ETC), 0);
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", ItemTab::kEatenColour}}));
+  // A treasure box looks on in the important table and finds nothing.
+  tab().gainItemByName("apple");
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", ItemTab::kEatenColour}}));
+}
+
+TEST_F(ItemTabTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
+  tab().gainItemByName("twin");
+  EXPECT_EQ(tab().getItemCount("twin", ITEM_SWORD), 1);
+  EXPECT_EQ(tab().getItemCount("twin", ITEM_ETC), 0);
+  tab().gainItemByName("herb");
+  tab().gainItemByName("key");
+  tab().gainItemByName("nothing");
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"twin　を手に入れた！", kRed},
+                                         {L"herb　を手に入れた！", kWhite},
+                                         {L"key　を手に入れた！", kYellow}}));
+}
+
+TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
+  tab().gainItem("herb", ITEM_ETC, 4);
+  tab().loseItem("herb", ITEM_ETC, 10);
+  EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
+  tab().loseItem("herb", ITEM_ETC, 1);
+  tab().loseItem("key", ITEM_IMP, 1);
+  tab().loseItem("herb", ITEM_CLOTH, 1);
+  logged();
+  tab().gainItem("herb", ITEM_ETC, 4);
+  tab().loseItem("herb", ITEM_ETC, 1);
+  EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
+  // A count below 1 takes nothing (and never adds).
+  tab().loseItem("herb", ITEM_ETC, -5);
+  EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
+  tab().loseItem("nothing", ITEM_SWORD, 1);
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"herb　を4個手に入れた！", kWhite},
+                                         {L"herb　を1個なくした", kWhite},
+                                         {L"herb　を-5個なくした", kWhite},
+                                         {L"nothing　をなくした", kWhite}}));
+}
+
+TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotOnlyForItsKind) {
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().gainItem("edge", ITEM_SWORD, 1);
+  tab().equipByIndex(1, false);
+  // An entry before the equipped one goes: the slot still observes edge.
+  tab().loseItem("blade", ITEM_SWORD, 1);
+  EXPECT_EQ(sword(), entry(0));
+  EXPECT_EQ(tab().getEquippedSwordIndex(), 0);
+  EXPECT_EQ(refreshes, 0);
+  tab().loseItem("edge", ITEM_SWORD, 1);
+  EXPECT_FALSE(sword());
+  EXPECT_EQ(refreshes, 1);
+
+  // Asked for as an accessory the sword is erased without an unequip; the
+  // slot reads as empty because its entry is gone.
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().equipByIndex(0, false);
+  tab().loseItem("blade", ITEM_ACCE, 1);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_FALSE(sword());
+  EXPECT_EQ(tab().getEquippedSwordIndex(), -1);
+}
+
+TEST_F(ItemTabTest, EquippedIndicesAreComputedFromTheSlots) {
+  EXPECT_EQ(tab().getEquippedSwordIndex(), -1);
+  for (const char* name : {"blade", "edge", "blade"}) tab().gainItem(name, ITEM_SWORD, 1);
+  tab().gainItem("ring", ITEM_ACCE, 1);
+  tab().gainItem("shuriken", ITEM_STAR, 1);
+  tab().equipByIndex(2, false);
+  tab().equipByIndex(3, false);
+  tab().equipByIndex(4, true);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(tab().getEquippedSwordIndex(), 2);
+  EXPECT_EQ(tab().getEquippedAccessoryIndex(), 3);
+  EXPECT_EQ(tab().getEquippedStarIndex(), 4);
+  // Out of range equips nothing.
+  tab().equipByIndex(5, false);
+  tab().equipByIndex(-1, false);
+  EXPECT_EQ(tab().getEquippedSwordIndex(), 2);
+  // A slot observing an item the list does not hold: the number of entries.
+  auto stray = std::make_shared<EquipItem>(*entry(0));
+  StatusTab::getInstance()->equipSword(false, stray);
+  EXPECT_EQ(tab().getEquippedSwordIndex(), 5);
+}
+
+TEST_F(ItemTabTest, SwordsHandedBackAreCopiesAndTheOneLostIsTheVeryObject) {
+  tab().gainAndEquipSword("blade");
+  ASSERT_EQ(equip().items.size(), 1u);
+  EXPECT_EQ(sword(), entry(0));
+  EXPECT_EQ(refreshes, 1);
+  std::shared_ptr<EquipItem> first = entry(0);
+
+  std::shared_ptr<EquipItem> copy = tab().gainAndEquipSwordItem(first);
+  ASSERT_EQ(equip().items.size(), 2u);
+  EXPECT_EQ(copy, entry(1));
+  EXPECT_NE(copy, first);
+  EXPECT_EQ(sword(), copy);
+
+  // Same name, other object: only the equipped copy goes.
+  tab().loseEquipItem(copy);
+  ASSERT_EQ(equip().items.size(), 1u);
+  EXPECT_EQ(entry(0), first);
+  EXPECT_FALSE(sword());
+  // Not held: only the line.
+  tab().loseEquipItem(copy);
+  EXPECT_EQ(equip().items.size(), 1u);
+
+  tab().gainAndEquipSword("nothing");
+  EXPECT_EQ(equip().items.size(), 1u);
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"blade　を手に入れた！", kRed},
+                                         {L"blade　を手に入れた！", kRed},
+                                         {L"blade　をなくした", kWhite},
+                                         {L"blade　をなくした", kWhite},
+                                         {L"nothing　を手に入れた！", kRed}}));
+}
+
+TEST_F(ItemTabTest, AnEquipmentEntryIsTheItemItsUseEquips) {
+  tab().gainItem("ring", ITEM_ACCE, 1);
+  std::shared_ptr<EquipItem> ring = entry(0);
+  ring->use();
+  EXPECT_EQ(StatusTab::getInstance()->getAccessory().lock(), ring);
+  ring->use();
+  EXPECT_FALSE(StatusTab::getInstance()->getAccessory().lock());
+}
