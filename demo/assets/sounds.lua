@@ -138,3 +138,97 @@ sound {
     {wave = "sine", freq = 660, to = 1320, start = 0.1, length = 0.5, volume = 0.2, attack = 0.01, release = 0.3},
   },
 }
+
+-- Backing out of a menu: the confirm's drops falling instead of rising.
+sound {
+  path = "sound/se/ui_cancel.ogg",
+  duration = 0.2,
+  voices = {
+    {wave = "sine", note = "B5", length = 0.08, volume = 0.35, attack = 0.002, release = 0.06},
+    {wave = "sine", note = "E5", start = 0.06, length = 0.13, volume = 0.3, attack = 0.002, release = 0.1},
+  },
+}
+
+-- A list put in order: two quick ticks.
+sound {
+  path = "sound/se/sort.ogg",
+  duration = 0.16,
+  voices = {
+    {wave = "triangle", freq = 1200, to = 1000, length = 0.04, volume = 0.3, attack = 0.001, release = 0.03},
+    {wave = "triangle", freq = 1500, to = 1200, start = 0.07, length = 0.05, volume = 0.3, attack = 0.001,
+     release = 0.04},
+  },
+}
+
+-- A creature struck: a soft, squashy thud.
+sound {
+  path = "sound/se/damage.ogg",
+  duration = 0.2,
+  voices = {
+    {wave = "sine", freq = 300, to = 90, length = 0.16, volume = 0.5, attack = 0.001, release = 0.1},
+    {wave = "noise", length = 0.06, volume = 0.2, attack = 0.001, release = 0.05, lowpass = 1800},
+  },
+}
+
+-- A creature beaten: a puff and a falling whistle.
+sound {
+  path = "sound/se/gekiha.ogg",
+  duration = 0.6,
+  voices = {
+    {wave = "noise", length = 0.35, volume = 0.35, attack = 0.005, decay = 0.1, sustain = 0.3, release = 0.2,
+     lowpass = 2400, highpass = 200},
+    {wave = "sine", freq = 1100, to = 260, length = 0.45, volume = 0.2, attack = 0.01, release = 0.2},
+  },
+}
+
+-- The heroine grows stronger: a bright rising arpeggio.
+sound {
+  path = "sound/se/level_up.ogg",
+  duration = 0.9,
+  voices = {
+    {wave = "triangle", note = "C5", length = 0.12, volume = 0.3, attack = 0.003, release = 0.08},
+    {wave = "triangle", note = "E5", start = 0.1, length = 0.12, volume = 0.3, attack = 0.003, release = 0.08},
+    {wave = "triangle", note = "G5", start = 0.2, length = 0.12, volume = 0.3, attack = 0.003, release = 0.08},
+    {wave = "sine", note = "C6", start = 0.3, length = 0.5, volume = 0.3, attack = 0.005, release = 0.4},
+  },
+}
+
+-- The heroine falls: a slow sinking tone.
+sound {
+  path = "sound/se/player_down.ogg",
+  duration = 1.2,
+  voices = {
+    {wave = "sine", freq = 440, to = 110, length = 1.1, volume = 0.35, attack = 0.01, release = 0.6},
+    {wave = "noise", length = 0.3, volume = 0.15, attack = 0.005, release = 0.2, lowpass = 900},
+  },
+}
+
+-- Something picked up from the ground: a little pop.
+sound {
+  path = "sound/se/item_get1.ogg",
+  duration = 0.15,
+  voices = {
+    {wave = "sine", freq = 700, to = 1400, length = 0.1, volume = 0.35, attack = 0.002, release = 0.06},
+  },
+}
+
+-- Something that matters found: a two-note chime.
+sound {
+  path = "sound/se/item_get2.ogg",
+  duration = 0.7,
+  voices = {
+    {wave = "sine", note = "G5", length = 0.2, volume = 0.3, attack = 0.003, release = 0.15},
+    {wave = "sine", note = "D6", start = 0.15, length = 0.45, volume = 0.3, attack = 0.003, release = 0.35},
+  },
+}
+
+-- Food eaten and strength back: a warm bubbling rise.
+sound {
+  path = "sound/se/drop_recover.ogg",
+  duration = 0.5,
+  voices = {
+    {wave = "sine", freq = 400, to = 900, length = 0.35, volume = 0.3, attack = 0.01, release = 0.2},
+    {wave = "triangle", freq = 600, to = 1200, start = 0.1, length = 0.3, volume = 0.15, attack = 0.01,
+     release = 0.2},
+  },
+}

@@ -19,4 +19,19 @@ return {
   bell = se("bell.ogg"),
   slash = se("slash.ogg", 0.8),
   burst = se("burst.ogg"),
+  -- Menus and lists.
+  ui_enter = se("ui_enter.ogg", 0.7),
+  ui_cancel = se("ui_cancel.ogg", 0.7),
+  container_select = se("container_select.ogg", 0.6),
+  sort = se("sort.ogg", 0.6),
+  -- The field: blows, beaten creatures, growing, falling and finds.
+  hit = se("hit.ogg", 0.8),
+  jump = se("jump.ogg", 0.5),
+  damage = se("damage.ogg", 0.8),
+  gekiha = se("gekiha.ogg", 0.8),
+  level_up = se("level_up.ogg"),
+  player_down = se("player_down.ogg"),
+  item_get1 = se("item_get1.ogg", 0.7),
+  ["item_get2.ogg"] = se("item_get2.ogg", 0.8),
+  drop_recover = se("drop_recover.ogg", 0.8),
 }
