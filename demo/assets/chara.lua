@@ -95,37 +95,52 @@ picture {
   draw = function(c, f) waterspider(c, math.sin(f.col / 4 * 2 * math.pi)) end,
 }
 
--- The village elder "村長": white beard, a brown robe and a cane (frames of
--- 96 x 128, feet 48 below the centre). b lifts him as he breathes; step
--- moves his feet and cane apart as he walks.
-local function elder(c, b, step)
+-- A villager of 96 x 128 frames, feet 48 below the centre: the elder "村長"
+-- (white beard, a brown robe and a cane) or, in another look, the smith
+-- "鍛冶屋" (black beard, a leather apron over a dark smock, a hammer). b lifts
+-- him as he breathes; step moves his feet and his stick apart as he walks.
+local ELDER = {robe = "#8a6a52", belt = "#6a4e3c", beard = "#f4f1ea", hair = "#e6e2da", stick = P.earth_dk}
+local SMITH = {robe = "#4f4a52", belt = "#7a5234", beard = "#3b2f2a", hair = "#2e2522", stick = "#5d5f66",
+               apron = "#8a5a3a", hammer = true}
+
+local function villager(c, b, step, k)
   c:ellipse{x = 48, y = 112, rx = 18, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
-  c:line{x0 = 66 + step, y0 = 112, x1 = 62, y1 = 58, width = 3, color = P.earth_dk}
-  c:polygon{points = {38, 56 + b, 58, 56 + b, 64, 110, 32, 110}, color = "#8a6a52"}
-  c:line{x0 = 36, y0 = 84, x1 = 60, y1 = 84, width = 2, color = "#6a4e3c"}
+  if k.hammer then
+    c:line{x0 = 63 + step, y0 = 96, x1 = 63, y1 = 74, width = 3, color = P.earth_dk}
+    c:rect{x = 57 + step, y = 92, w = 12, h = 8, color = k.stick}
+  else
+    c:line{x0 = 66 + step, y0 = 112, x1 = 62, y1 = 58, width = 3, color = k.stick}
+  end
+  c:polygon{points = {38, 56 + b, 58, 56 + b, 64, 110, 32, 110}, color = k.robe}
+  if k.apron then
+    c:polygon{points = {42, 66 + b, 56, 66 + b, 60, 106, 38, 106}, color = k.apron}
+  end
+  c:line{x0 = 36, y0 = 84, x1 = 60, y1 = 84, width = 2, color = k.belt}
   c:ellipse{x = 42 - step, y = 111, rx = 6, ry = 3, color = P.boots}
   c:ellipse{x = 56 + step, y = 111, rx = 6, ry = 3, color = P.boots}
-  c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = "#8a6a52"}
+  c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = k.robe}
   c:circle{x = 63, y = 77, r = 3, color = P.skin}
   c:circle{x = 48, y = 44 + b, r = 12, color = P.skin}
-  c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = "#f4f1ea"}
-  c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = "#e6e2da"}
+  c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = k.beard}
+  c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = k.hair}
   c:circle{x = 53, y = 43 + b, r = 1.3, color = P.ink}
 end
 
--- He breathes slowly standing and rocks on his cane walking (2 frames each).
-picture {
-  path = "image/C/sonchou/stand.png",
-  frame = {96, 128},
-  grid = {2, 1},
-  draw = function(c, f) elder(c, f.col, 0) end,
-}
-picture {
-  path = "image/C/sonchou/run.png",
-  frame = {96, 128},
-  grid = {2, 1},
-  draw = function(c, f) elder(c, 1 - f.col, f.col == 0 and 4 or -4) end,
-}
+-- Each breathes slowly standing and rocks as he walks (2 frames each).
+for dir, look in pairs{["image/C/sonchou/"] = ELDER, ["image/C/kajiya/"] = SMITH} do
+  picture {
+    path = dir .. "stand.png",
+    frame = {96, 128},
+    grid = {2, 1},
+    draw = function(c, f) villager(c, f.col, 0, look) end,
+  }
+  picture {
+    path = dir .. "run.png",
+    frame = {96, 128},
+    grid = {2, 1},
+    draw = function(c, f) villager(c, 1 - f.col, f.col == 0 and 4 or -4, look) end,
+  }
+end
 
 -- The memory stone "記録の石": a mossy standing stone with a ring that
 -- glows and fades (2 frames of 96 x 128, its foot on the bottom edge).

@@ -74,7 +74,7 @@ return {
   ["鍛冶屋"] = {
     name = "鍛冶屋", secondName = "kajiya", attributes = { "人" },
     level = 1, maxHP = 1, runSpeed = 3, jumpPower = 8, mass = 14, body_w = 56, body_h = 100, layer = 50,
-    imageDirName = "image/C/sonchou/",
+    imageDirName = "image/C/kajiya/",
     explanation = "村の鍛冶屋。剣を鍛えてくれる。",
   },
 }
