@@ -96,16 +96,22 @@ picture {
 }
 
 -- A villager of 96 x 128 frames, feet 48 below the centre: the elder "村長"
--- (white beard, a brown robe and a cane) or, in another look, the smith
--- "鍛冶屋" (black beard, a leather apron over a dark smock, a hammer). b lifts
+-- (white beard, a brown robe and a cane), or in other looks the smith
+-- "鍛冶屋" (black beard, a leather apron over a dark smock, a hammer) and
+-- the shopkeeper "道具屋" (a red kerchief, a green dress, a basket). b lifts
 -- him as he breathes; step moves his feet and his stick apart as he walks.
 local ELDER = {robe = "#8a6a52", belt = "#6a4e3c", beard = "#f4f1ea", hair = "#e6e2da", stick = P.earth_dk}
 local SMITH = {robe = "#4f4a52", belt = "#7a5234", beard = "#3b2f2a", hair = "#2e2522", stick = "#5d5f66",
                apron = "#8a5a3a", hammer = true}
+local SHOPKEEPER = {robe = "#6d8f5e", belt = "#f4f1ea", hair = "#8a5a3a", stick = P.earth_dk, apron = "#f4f1ea",
+                    kerchief = "#c46f55", basket = true}
 
 local function villager(c, b, step, k)
   c:ellipse{x = 48, y = 112, rx = 18, ry = 3, color = P.ink, alpha = 0.2, soft = 3}
-  if k.hammer then
+  if k.basket then
+    c:ellipse{x = 66, y = 84, rx = 9, ry = 6, color = "#b08850"}
+    c:line{x0 = 58, y0 = 82, x1 = 74, y1 = 82, width = 2, color = "#8a6a3a"}
+  elseif k.hammer then
     c:line{x0 = 63 + step, y0 = 96, x1 = 63, y1 = 74, width = 3, color = P.earth_dk}
     c:rect{x = 57 + step, y = 92, w = 12, h = 8, color = k.stick}
   else
@@ -121,13 +127,19 @@ local function villager(c, b, step, k)
   c:line{x0 = 56, y0 = 62 + b, x1 = 63, y1 = 76, width = 5, color = k.robe}
   c:circle{x = 63, y = 77, r = 3, color = P.skin}
   c:circle{x = 48, y = 44 + b, r = 12, color = P.skin}
-  c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = k.beard}
+  if k.beard then
+    c:polygon{points = {38, 48 + b, 58, 48 + b, 52, 68 + b, 44, 68 + b}, color = k.beard}
+  end
   c:ellipse{x = 48, y = 35 + b, rx = 12, ry = 5, color = k.hair}
+  if k.kerchief then
+    c:ellipse{x = 48, y = 33 + b, rx = 13, ry = 6, color = k.kerchief}
+    c:circle{x = 36, y = 40 + b, r = 3, color = k.hair}
+  end
   c:circle{x = 53, y = 43 + b, r = 1.3, color = P.ink}
 end
 
 -- Each breathes slowly standing and rocks as he walks (2 frames each).
-for dir, look in pairs{["image/C/sonchou/"] = ELDER, ["image/C/kajiya/"] = SMITH} do
+for dir, look in pairs{["image/C/sonchou/"] = ELDER, ["image/C/kajiya/"] = SMITH, ["image/C/dougu/"] = SHOPKEEPER} do
   picture {
     path = dir .. "stand.png",
     frame = {96, 128},

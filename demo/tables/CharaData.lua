@@ -77,4 +77,10 @@ return {
     imageDirName = "image/C/kajiya/",
     explanation = "村の鍛冶屋。剣を鍛えてくれる。",
   },
+  ["道具屋"] = {
+    name = "道具屋", secondName = "dougu", attributes = { "人" },
+    level = 1, maxHP = 1, runSpeed = 3, jumpPower = 8, mass = 12, body_w = 56, body_h = 100, layer = 50,
+    imageDirName = "image/C/dougu/",
+    explanation = "村の道具屋のおかみさん。",
+  },
 }

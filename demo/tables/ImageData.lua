@@ -83,6 +83,12 @@ return {
     ["run.png"] = sheet("image/C/kajiya/", "run.png", 2, 2, 1, 96, 128, 10,
       { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
   },
+  ["image/C/dougu/"] = {
+    ["stand.png"] = sheet("image/C/dougu/", "stand.png", 2, 2, 1, 96, 128, 20,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+    ["run.png"] = sheet("image/C/dougu/", "run.png", 2, 2, 1, 96, 128, 10,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
   ["image/B/"] = {
     ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1920, 960, 1, { drawLayer = -100 }),
     ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1600, 800, 1, { drawLayer = -100 }),

@@ -1,7 +1,9 @@
 # The smith tempers the heroine's sword on a copy of the demo root: the
 # report of her equipped sword before and after shows its plus value up by
 # one and exactly one sword of its name held; the village head's welcome
-# has ended before (Natsume walks with her); no event script fails.
+# has ended before (Natsume walks with her); then the shopkeeper's visit
+# runs through her shop and back to the field; no event script fails and
+# every good of the shop is known.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -9,8 +11,9 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
 file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 2960 --input ${INPUT}
+execute_process(COMMAND ${AUTOPLAY} --root . --frames 3560 --input ${INPUT}
                         --shot 2090:${WORK}/before.png --shot 2950:${WORK}/after.png
+                        --shot 3200:${WORK}/shop_welcome.png --shot 3400:${WORK}/shop_goodbye.png
   WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
@@ -18,8 +21,11 @@ endif()
 if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "該当するEvent")
   message(FATAL_ERROR "an event script failed:\n${out}")
 endif()
-if(NOT out MATCHES "autoplay: 2960 frames, state FIELD")
+if(NOT out MATCHES "autoplay: 3560 frames, state FIELD")
   message(FATAL_ERROR "the talk did not end in the field:\n${out}")
+endif()
+if(out MATCHES "存在しないので無視します")
+  message(FATAL_ERROR "the shop names a good the item tables do not know:\n${out}")
 endif()
 if(NOT out MATCHES "autoplay: flag sonchou_talked 1" OR NOT out MATCHES "autoplay: frame 2090 heroine [^\n]* companions 1")
   message(FATAL_ERROR "the village head's welcome did not end with Natsume joining:\n${out}")

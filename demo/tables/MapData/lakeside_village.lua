@@ -79,6 +79,12 @@ return {
       events = { [0] = { scriptName = "kajiya_talk" } },
       hasEventKey = 1, charaName = "鍛冶屋", isLeft = 1,
     },
+    -- The shopkeeper by the box, who sells what the village has.
+    {
+      position = { x = 1650, y = 260 }, objectKind = 0,
+      events = { [0] = { scriptName = "dougu_talk" } },
+      hasEventKey = 1, charaName = "道具屋", isLeft = 1,
+    },
   },
   l_savePointData = {},
   outsideImageName = "black.png",
