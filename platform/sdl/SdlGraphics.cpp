@@ -490,54 +490,82 @@ class FillerTriangle {
     if (area == 0) return false;
     const bool cw = area > 0;
     const std::int64_t s = cw ? 1 : -1;
-    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
-    for (int k = 0; k < 3; ++k) {
-      const int i = (k + 1) % 3, j = (k + 2) % 3;
-      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
-      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
-      // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
-      Edge& e = edges_[k];
-      e.b = s * -2 * ey;
-      e.c = s * 2 * ex;
-      e.a = s * (ex * (1 - y[i]) - ey * (1 - x[i]));
-      e.t = topLeft ? 0 : 1;
-    }
     const std::int64_t x0 = std::min({x[0], x[1], x[2]}) / 2, x1 = std::max({x[0], x[1], x[2]}) / 2;
     const std::int64_t y0 = std::min({y[0], y[1], y[2]}) / 2, y1 = std::max({y[0], y[1], y[2]}) / 2;
     left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
     right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
     top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
     bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
-    return left_ < right_ && top_ < bottom_;
+    if (left_ >= right_ || top_ >= bottom_) return false;
+    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
+    for (int k = 0; k < 3; ++k) {
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
+      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
+      // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
+      start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
+    }
+    return true;
   }
   int top() const { return top_; }
   int bottom() const { return bottom_; }
-  // The covered pixels [x1, x2) of row y; x2 <= x1 when there are none.
-  void span(int y, int& x1, int& x2) const {
+  // The covered pixels [x1, x2) of row top(), then of each next row in turn
+  // (one call a row): each edge's bound is stepped on from row to row as a
+  // whole quotient and its remainder, with no division.
+  void nextSpan(int& x1, int& x2) {
     std::int64_t lo = left_, hi = right_;
-    for (const Edge& e : edges_) {
-      // a + c*y + b*x >= t
-      const std::int64_t a = e.a + e.c * y;
-      if (e.b > 0)
-        lo = std::max(lo, ceilDiv(e.t - a, e.b));
-      else if (e.b < 0)
-        hi = std::min(hi, floorDiv(a - e.t, -e.b) + 1);
-      else if (a < e.t)
-        hi = lo;
+    for (Edge& e : edges_) {
+      if (e.d == 0) {
+        if (e.q < e.t) hi = lo;
+        e.q += e.dq;
+        continue;
+      }
+      if (e.lower)
+        lo = std::max(lo, e.q + (e.r != 0));
+      else
+        hi = std::min(hi, e.q + 1);
+      e.q += e.dq;
+      e.r += e.dr;
+      if (e.r >= e.d) {
+        e.r -= e.d;
+        ++e.q;
+      }
     }
     x1 = static_cast<int>(lo);
     x2 = static_cast<int>(std::max(lo, hi));
   }
 
  private:
+  // Along a row the edge holds where a + b*x >= t, a growing by c a row.
+  // With b > 0 that is x >= ceil(n / d) for n = t - a, d = b (a lower
+  // bound); with b < 0, x <= floor(n / d) for n = a - t, d = -b. q and r are
+  // floor(n / d) and the remainder of the row at hand. With b = 0 the row
+  // is all in or all out: q holds a, stepped by dq = c.
   struct Edge {
-    std::int64_t a, b, c, t;
+    std::int64_t t = 0, d = 0, q = 0, r = 0, dq = 0, dr = 0;
+    bool lower = false;
   };
   static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
     std::int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
   }
-  static std::int64_t ceilDiv(std::int64_t n, std::int64_t d) { return -floorDiv(-n, d); }
+  void start(Edge& e, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t t) {
+    e.t = t;
+    if (b == 0) {
+      e.d = 0;
+      e.q = a + c * top_;
+      e.dq = c;
+      return;
+    }
+    e.lower = b > 0;
+    e.d = e.lower ? b : -b;
+    const std::int64_t n = e.lower ? t - a - c * top_ : a + c * top_ - t;
+    const std::int64_t dn = e.lower ? -c : c;
+    e.q = floorDiv(n, e.d);
+    e.r = n - e.q * e.d;
+    e.dq = floorDiv(dn, e.d);
+    e.dr = dn - e.dq * e.d;
+  }
   Edge edges_[3]{};
   int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
 };
@@ -991,10 +1019,10 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
     }
     for (int y = top; y < bottom && ok; ++y) {
       s.row.clear();
-      for (const FillerTriangle& f : s.filler) {
+      for (FillerTriangle& f : s.filler) {
         if (y < f.top() || y >= f.bottom()) continue;
         int x1 = 0, x2 = 0;
-        f.span(y, x1, x2);
+        f.nextSpan(x1, x2);
         if (x2 > x1) s.row.emplace_back(x1, x2);
       }
       std::sort(s.row.begin(), s.row.end());
