@@ -1025,7 +1025,7 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
         f.nextSpan(x1, x2);
         if (x2 > x1) s.row.emplace_back(x1, x2);
       }
-      std::sort(s.row.begin(), s.row.end());
+      if (s.row.size() > 1) std::sort(s.row.begin(), s.row.end());
       std::size_t merged = 0;
       for (std::size_t k = 1; k < s.row.size(); ++k) {
         if (s.row[k].first <= s.row[merged].second)
