@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -457,6 +459,148 @@ void mergeTilePieces(std::vector<TilePieceAt>& pieces, const std::vector<Texture
   }
 }
 
+// True when a triangle cut from this mapping shows its tile at the
+// picture's size, upright: each of its pixels shows the texel at its offset
+// from the tile's corner.
+bool isTranslation(const TextureMap& map, int tw, int th) {
+  constexpr double kSize = 1e-4;
+  return map.ok && std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize && std::fabs(map.xv) < kSize &&
+         std::fabs(map.yu) < kSize;
+}
+
+// Which pixels SDL's software triangle filler covers. It cuts each vertex to
+// a whole pixel (toward zero) and doubles it, so that pixel centres fall on
+// odd numbers; a pixel is in when its centre lies inside all three edges, or
+// on one that is a top or a left edge; its bounding box leaves out the
+// column and the row of the largest vertex. Worked out here row by row, with
+// whole numbers only, so that spans drawn by us cover exactly its pixels.
+class FillerTriangle {
+ public:
+  // False when the filler draws nothing of it (or it is too far out for the
+  // filler's own arithmetic to be trusted).
+  bool set(const SDL_Vertex* v, const SDL_Rect& clip) {
+    constexpr float kFar = 4096;
+    std::int64_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return false;
+      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.x));
+      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.y));
+    }
+    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return false;
+    const bool cw = area > 0;
+    const std::int64_t s = cw ? 1 : -1;
+    const std::int64_t x0 = std::min({x[0], x[1], x[2]}) / 2, x1 = std::max({x[0], x[1], x[2]}) / 2;
+    const std::int64_t y0 = std::min({y[0], y[1], y[2]}) / 2, y1 = std::max({y[0], y[1], y[2]}) / 2;
+    left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
+    right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
+    top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
+    bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
+    if (left_ >= right_ || top_ >= bottom_) return false;
+    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
+    for (int k = 0; k < 3; ++k) {
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
+      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
+      // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
+      start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
+    }
+    return true;
+  }
+  int top() const { return top_; }
+  int bottom() const { return bottom_; }
+  // The covered pixels [x1, x2) of row top(), then of each next row in turn
+  // (one call a row): each edge's bound is stepped on from row to row as a
+  // whole quotient and its remainder, with no division.
+  void nextSpan(int& x1, int& x2) {
+    std::int64_t lo = left_, hi = right_;
+    for (Edge& e : edges_) {
+      if (e.d == 0) {
+        if (e.q < e.t) hi = lo;
+        e.q += e.dq;
+        continue;
+      }
+      if (e.lower)
+        lo = std::max(lo, e.q + (e.r != 0));
+      else
+        hi = std::min(hi, e.q + 1);
+      e.q += e.dq;
+      e.r += e.dr;
+      if (e.r >= e.d) {
+        e.r -= e.d;
+        ++e.q;
+      }
+    }
+    x1 = static_cast<int>(lo);
+    x2 = static_cast<int>(std::max(lo, hi));
+  }
+
+ private:
+  // Along a row the edge holds where a + b*x >= t, a growing by c a row.
+  // With b > 0 that is x >= ceil(n / d) for n = t - a, d = b (a lower
+  // bound); with b < 0, x <= floor(n / d) for n = a - t, d = -b. q and r are
+  // floor(n / d) and the remainder of the row at hand. With b = 0 the row
+  // is all in or all out: q holds a, stepped by dq = c.
+  struct Edge {
+    std::int64_t t = 0, d = 0, q = 0, r = 0, dq = 0, dr = 0;
+    bool lower = false;
+  };
+  static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+  }
+  void start(Edge& e, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t t) {
+    e.t = t;
+    if (b == 0) {
+      e.d = 0;
+      e.q = a + c * top_;
+      e.dq = c;
+      return;
+    }
+    e.lower = b > 0;
+    e.d = e.lower ? b : -b;
+    const std::int64_t n = e.lower ? t - a - c * top_ : a + c * top_ - t;
+    const std::int64_t dn = e.lower ? -c : c;
+    e.q = floorDiv(n, e.d);
+    e.r = n - e.q * e.d;
+    e.dq = floorDiv(dn, e.d);
+    e.dr = dn - e.dq * e.d;
+  }
+  Edge edges_[3]{};
+  int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+};
+
+// SDL's software renderer draws two triangles in a row that together make an
+// upright rectangle as a copy (not by its filler). A list that could hold
+// such a pair is left to SDL.
+bool mayMakeRectangles(const SDL_Vertex* v, int n) {
+  for (int t = 0; t + 5 < n; t += 3) {
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    bool upright = true;
+    for (int k = t; k < t + 6 && upright; ++k) {
+      const SDL_FPoint q = v[k].position;
+      if (std::find(xs, xs + nx, q.x) == xs + nx) {
+        if (nx == 2) upright = false;
+        else xs[nx++] = q.x;
+      }
+      if (std::find(ys, ys + ny, q.y) == ys + ny) {
+        if (ny == 2) upright = false;
+        else ys[ny++] = q.y;
+      }
+    }
+    if (upright) return true;
+  }
+  return false;
+}
+
+// A run of rows of one tile's pixels drawn by us, and where it starts in the
+// picture.
+struct SpanRun {
+  SDL_Rect dst;
+  int sx, sy;
+};
+
 }  // namespace
 
 // Kept from draw to draw: the ground is drawn every frame.
@@ -465,6 +609,12 @@ struct SdlGraphics::TileScratch {
   std::vector<TileRect> rects;
   std::vector<TilePieceAt> pieces;
   std::vector<TextureMap> maps;
+  // For each triangle handed on: the screen position of its tile's corner,
+  // when every triangle shows its tile as a plain translation.
+  std::vector<SDL_Point> origins;
+  std::vector<SpanRun> runs;
+  std::vector<FillerTriangle> filler;
+  std::vector<std::pair<int, int>> row;
 };
 
 SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
@@ -822,9 +972,101 @@ void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
   SDL_UnlockTexture(tex);
 }
 
+// Triangles that each show their tile of an opaque picture as a plain
+// translation, in their own colours at full strength, are written into the
+// frame as row spans copied from the picture: the very pixels SDL's
+// software filler would cover, each showing the texel a copy of the tile
+// would put there (the filler squeezes a tile's texels into one pixel less,
+// a seam against the copies beside it, and costs two divisions a pixel).
+// All or nothing: false leaves the whole list to SDL.
+bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Point* origins) {
+  const BlendPlan plan = planBlend(blendMode_, blendParam_);
+  if (!ctx_->softwareRenderer || plan.skip || plan.cpu || plan.mode != kBlendNone || plan.alphaMod != 255 ||
+      area_.w <= 0 || area_.h <= 0 || mayMakeRectangles(v, n) || !prepare())
+    return false;
+  int fw = 0, fh = 0;
+  if (SDL_QueryTexture(ctx_->frame, nullptr, nullptr, &fw, &fh) != 0) return false;
+  SDL_Rect clip;
+  const SDL_Rect whole{0, 0, fw, fh};
+  if (!SDL_IntersectRect(&area_, &whole, &clip)) return true;
+  const int tw = p.rect.w, th = p.rect.h;
+  TileScratch& s = *tiles_;
+  s.runs.clear();
+  // Runs of rows with the same span become one rectangle.
+  SpanRun open{};
+  bool ok = true;
+  auto flush = [&] {
+    if (open.dst.h <= 0) return;
+    ok = ok && open.sx >= 0 && open.sy >= 0 && open.sx + open.dst.w <= tw && open.sy + open.dst.h <= th;
+    s.runs.push_back(open);
+    open.dst.h = 0;
+  };
+  // Consecutive triangles of one tile show the same texel at a pixel they
+  // share, so their spans merge; the tiles keep SDL's order.
+  const int count = n / 3;
+  for (int first = 0, last = 0; first < count && ok; first = last) {
+    const SDL_Point o = origins[first];
+    last = first + 1;
+    while (last < count && origins[last].x == o.x && origins[last].y == o.y) ++last;
+    s.filler.clear();
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    for (int t = first; t < last; ++t) {
+      FillerTriangle f;
+      if (!f.set(v + 3 * t, clip)) continue;
+      top = std::min(top, f.top());
+      bottom = std::max(bottom, f.bottom());
+      s.filler.push_back(f);
+    }
+    for (int y = top; y < bottom && ok; ++y) {
+      s.row.clear();
+      for (FillerTriangle& f : s.filler) {
+        if (y < f.top() || y >= f.bottom()) continue;
+        int x1 = 0, x2 = 0;
+        f.nextSpan(x1, x2);
+        if (x2 > x1) s.row.emplace_back(x1, x2);
+      }
+      if (s.row.size() > 1) std::sort(s.row.begin(), s.row.end());
+      std::size_t merged = 0;
+      for (std::size_t k = 1; k < s.row.size(); ++k) {
+        if (s.row[k].first <= s.row[merged].second)
+          s.row[merged].second = std::max(s.row[merged].second, s.row[k].second);
+        else
+          s.row[++merged] = s.row[k];
+      }
+      if (!s.row.empty()) s.row.resize(merged + 1);
+      if (s.row.size() == 1 && open.dst.h > 0 && open.dst.y + open.dst.h == y && open.dst.x == s.row[0].first &&
+          open.dst.x + open.dst.w == s.row[0].second) {
+        ++open.dst.h;
+        continue;
+      }
+      flush();
+      for (auto [x1, x2] : s.row) {
+        open = SpanRun{SDL_Rect{x1, y, x2 - x1, 1}, x1 - o.x, y - o.y};
+        if (s.row.size() > 1) flush();
+      }
+    }
+    flush();
+  }
+  if (!ok) return false;
+  SDL_Texture* tex = textureFor(p, false);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  // Draws still queued must land first.
+  SDL_RenderFlush(ctx_->renderer);
+  for (const SpanRun& r : s.runs) {
+    const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(r.sy) * pitch +
+                       static_cast<std::ptrdiff_t>(r.sx) * 4;
+    SDL_UpdateTexture(ctx_->frame, &r.dst, from, pitch);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
-void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects) {
+void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects,
+                           const SDL_Point* origins) {
   // Copies may replace blending only when nothing in the draw is see-through.
   bool opaque = !trans && p;
   for (int i = 0; i < n && opaque; ++i) opaque = v[i].color.a == 255;
@@ -832,6 +1074,7 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, s
     for (const TileRect& r : *rects) opaque = opaque && r.colour.a == 255;
   if (opaque && rects && !rects->empty()) copyTiles(*p, *rects);
   const bool anyRects = rects && !rects->empty();
+  if (opaque && origins && !anyRects && n >= 3 && spanTiles(*p, v, n, origins)) return;
   if (n < 3 && !anyRects) return;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool first = true;
@@ -1024,14 +1267,26 @@ void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bo
     return std::tie(a.map, a.j) < std::tie(b.map, b.j);
   });
   mergeTilePieces(s.pieces, s.maps, p->rect.w, p->rect.h, s.rects);
+  s.origins.clear();
+  bool translated = true;
   for (const TilePieceAt& piece : s.pieces) {
     if (piece.merged) continue;
     const TilePiece& poly = piece.poly;
-    for (std::size_t k = 1; k + 1 < poly.size(); ++k)
-      for (std::size_t n : {std::size_t{0}, k, k + 1})
-        s.vertices.push_back(tileVertexOut(poly[n], float(piece.i), float(piece.j)));
+    const TextureMap& map = s.maps[static_cast<std::size_t>(piece.map)];
+    translated = translated && isTranslation(map, p->rect.w, p->rect.h);
+    // The tile's corner placed by the rule of the copies beside it.
+    const SDL_Point origin{pixelEdge(map.x(piece.i, piece.j)), pixelEdge(map.y(piece.i, piece.j))};
+    for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+      for (std::size_t n : {std::size_t{0}, k, k + 1}) {
+        const SDL_Vertex out = tileVertexOut(poly[n], float(piece.i), float(piece.j));
+        translated = translated && out.color.r == 255 && out.color.g == 255 && out.color.b == 255;
+        s.vertices.push_back(out);
+      }
+      s.origins.push_back(origin);
+    }
   }
-  geometry(p, trans, s.vertices.data(), static_cast<int>(s.vertices.size()), &s.rects);
+  geometry(p, trans, s.vertices.data(), static_cast<int>(s.vertices.size()), &s.rects,
+           translated ? s.origins.data() : nullptr);
 }
 
 void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {

@@ -104,8 +104,12 @@ class SdlGraphics : public Graphics {
             int flip, bool trans);
   // Draws the rectangles (before the triangles); takes off the list those
   // written straight into the frame.
-  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects = nullptr);
+  // `origins`, one per triangle, asks for the triangles of an opaque picture
+  // to be written straight into the frame (spanTiles).
+  void geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects = nullptr,
+                const SDL_Point* origins = nullptr);
   void copyTiles(Picture& p, std::vector<TileRect>& rects);
+  bool spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Point* origins);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 

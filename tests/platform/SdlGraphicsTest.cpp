@@ -619,3 +619,74 @@ TEST_F(Drawing, OverlappingPiecesAreNotTakenForAWholeTile) {
   EXPECT_TRUE(near(at(20, 17), kRed, 0));
   EXPECT_TRUE(near(at(23, 23), kBlack, 0));
 }
+
+// Tiles a sloped edge cuts: the pixels covered are SDL's filler's own (drawn
+// see-through, the ground goes to the filler whole), and each shows the
+// texel a copy of its tile puts there.
+TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
+  constexpr int kTile = 16;
+  Handle pic = graphics->loadPicture(
+      makePng("s.png", kTile, kTile, [](int x, int y) { return Rgba{x * 15 + 10, y * 15 + 10, 77, 255}; }));
+  ASSERT_NE(pic, kNone);
+  struct Case {
+    const char* name;
+    float left, right, leftTop, rightTop, bottom;  // a ground body with a sloped top
+    float originX, originY;                        // where the texture's (0, 0) falls
+    SDL_Rect area;                                 // the draw area (w = 0: the screen)
+  };
+  const Case cases[] = {
+      {"shallow, falling", 3.3f, 200.7f, 40.6f, 52.2f, 120.0f, -7.25f, 3.5f, {}},
+      {"shallow, rising", 2.0f, 230.0f, 70.0f, 41.0f, 118.0f, 0.0f, 0.0f, {}},
+      {"steep, falling", 10.4f, 41.9f, 6.1f, 150.8f, 160.0f, 1.75f, -0.3f, {}},
+      {"steep, rising", 20.0f, 47.6f, 140.2f, 8.9f, 160.0f, 100.5f, 9.9f, {}},
+      {"sub-pixel everywhere", 5.49f, 177.51f, 33.33f, 60.77f, 99.99f, 0.51f, 0.49f, {}},
+      {"off the screen's corner", -30.6f, 140.3f, -12.7f, 30.4f, 90.2f, -3.3f, -5.7f, {}},
+      {"steep, across the screen's left edge", -9.7f, 12.6f, 150.3f, -23.2f, 170.0f, -3.3f, 0.6f, {}},
+      {"cut by the draw area", 1.5f, 210.5f, 20.5f, 70.5f, 130.5f, 2.25f, 1.75f, {37, 25, 150, 80}},
+  };
+  auto frame = [&] {
+    std::vector<Uint32> px(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+    EXPECT_EQ(SDL_RenderReadPixels(ctx->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kScreenWidth * 4), 0);
+    return px;
+  };
+  for (const Case& c : cases) {
+    auto vx = [&](float x, float y) {
+      Vertex o;
+      o.x = x;
+      o.y = y;
+      o.u = (x - c.originX) / kTile;
+      o.v = (y - c.originY) / kTile;
+      return o;
+    };
+    const Vertex tl = vx(c.left, c.leftTop), tr = vx(c.right, c.rightTop), br = vx(c.right, c.bottom),
+                 bl = vx(c.left, c.bottom);
+    const Vertex body[6] = {tl, tr, br, tl, br, bl};
+    auto draw = [&](bool trans) {
+      clear(0, 0, 0);
+      if (c.area.w > 0) graphics->setDrawArea(c.area.x, c.area.y, c.area.x + c.area.w, c.area.y + c.area.h);
+      graphics->drawTriangles(body, 2, pic, trans);
+      graphics->resetDrawArea();
+      return frame();
+    };
+    const std::vector<Uint32> filler = draw(true), spans = draw(false);
+    const int gx = static_cast<int>(std::floor(c.originX)), gy = static_cast<int>(std::floor(c.originY));
+    int coverage = 0, texel = 0, covered = 0, cut = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 260; ++x) {
+        const Uint32 a = filler[y * kScreenWidth + x] & 0xFFFFFF, b = spans[y * kScreenWidth + x] & 0xFFFFFF;
+        coverage += (a != 0) != (b != 0);
+        if (b == 0) continue;
+        ++covered;
+        const int tx = ((x - gx) % kTile + kTile) % kTile, ty = ((y - gy) % kTile + kTile) % kTile;
+        const Uint32 want = Uint32(tx * 15 + 10) << 16 | Uint32(ty * 15 + 10) << 8 | 77;
+        texel += b != want;
+        // Where the filler's own texel differs, the tile was cut (and drawn by span).
+        cut += a != b;
+      }
+    EXPECT_EQ(coverage, 0) << c.name;
+    EXPECT_EQ(texel, 0) << c.name;
+    EXPECT_GT(covered, 1000) << c.name;
+    EXPECT_GT(cut, 0) << c.name << ": no tile was cut";
+  }
+}
