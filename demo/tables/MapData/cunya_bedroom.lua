@@ -9,7 +9,8 @@ return {
   editPosition = { x = 100, y = 200 },
   xdist = 1600, ydist = 800,
   l_GroundData = {
-    S.box(0, 0, 1600, 80, "板", "plank.png"),
+    -- the floor, deep enough to fill the view below it
+    S.box(0, -300, 1600, 80, "板", "plank.png"),
     S.box(0, 80, 40, 800, nil, "plank.png"),
     S.box(1560, 80, 1600, 800, nil, "plank.png"),
     -- the bed
@@ -29,7 +30,8 @@ return {
     [1.0] = {},
     -- The room's wall.
     [1.5] = {
-      S.bg("image/B/", "room.png", 1.5, 800, -40, -100),
+      -- High enough that its top fills the view, a little wider than the room.
+      S.bg("image/B/", "room.png", 1.5, 800, 190, -100, { xExtendRate = 1.1 }),
     },
     -- The lake far behind the window.
     [4.0] = {
