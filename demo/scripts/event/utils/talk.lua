@@ -1,5 +1,5 @@
--- Game-wide: what the companions say as they travel. Nobody travels with
--- the heroine in the demo yet, so nothing starts.
+-- Game-wide: what the companions say as they travel. Natsume, who joins
+-- in the village, has no travel lines yet, so nothing starts.
 function cause()
   return 0
 end
