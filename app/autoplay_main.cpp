@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     app::pushEvents(it->second);
     for (const app::ScriptEvent& e : it->second) {
       // Dropped onto the ground and back to the field, as moveMap(name, x, y, 1, 1) does.
-      if (e.kind == app::ScriptEvent::MoveMap) gameMain.requestMapChange(e.text, e.a, e.b, true, false, true, false);
+      if (e.kind == app::ScriptEvent::MoveMap)
+        gameMain.requestMapChange({.mapName = e.text, .x = e.a, .y = e.b, .downFlag = true, .toField = true});
     }
   };
   // The music is reported when it changes, so that a run shows what the

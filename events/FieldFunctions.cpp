@@ -322,12 +322,13 @@ int stopCamera(lua_State* L) {
 // moveMap(mapName, x, y, snap[, toField[, skipDarkening]]): only recorded
 // here; the game applies it at its next field or event step.
 int moveMap(lua_State* L) {
-  const std::string mapName = argString(L, 1);
-  const int x = argInt(L, 2), y = argInt(L, 3);
-  const bool snap = argFlag(L, 4);
-  const bool toField = argCount(L) >= 5 && argFlag(L, 5);
-  const bool skipDarkening = argCount(L) >= 6 && argFlag(L, 6);
-  if (Event::find(L)) gameMain.requestMapChange(mapName, x, y, snap, false, toField, skipDarkening);
+  const MapEntryInfo entry{.mapName = argString(L, 1),
+                           .x = argInt(L, 2),
+                           .y = argInt(L, 3),
+                           .downFlag = argFlag(L, 4),
+                           .toField = argCount(L) >= 5 && argFlag(L, 5),
+                           .noDarken = argCount(L) >= 6 && argFlag(L, 6)};
+  if (Event::find(L)) gameMain.requestMapChange(entry);
   return answerNothing(L);
 }
 

@@ -424,24 +424,15 @@ void GameMain::changeState(int kind) {
   if (std::shared_ptr<GameState> now = state) now->enter();
 }
 
-void GameMain::requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool /*unused*/,
-                                bool toField, bool noDarken) {
-  auto entry = std::make_shared<MapEntryInfo>();
-  entry->mapName = mapName;
-  entry->x = x;
-  entry->y = y;
-  entry->downFlag = downFlag;
-  entry->toField = toField;
-  entry->noDarken = noDarken;
-  mapEntry = entry;
-}
+void GameMain::requestMapChange(const MapEntryInfo& entry) { mapEntry = entry; }
 
 void GameMain::applyMapChange() {
   if (!mapEntry) return;
-  std::shared_ptr<MapEntryInfo> entry = mapEntry;
+  // Read from a copy: the pending entry is cleared once it is applied.
+  const MapEntryInfo entry = *mapEntry;
   std::shared_ptr<MapMediator> hub = getMapMediator();
   bool changed = false;
-  if (!hub || entry->mapName != hub->getMapName()) {
+  if (!hub || entry.mapName != hub->getMapName()) {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
         player->hittedAttackInfos.clear();
@@ -452,7 +443,7 @@ void GameMain::applyMapChange() {
       }
     }
     // A map the index lacks leaves the old map in place; the entry is dropped.
-    if (!MapFactory::getInstance()->changeMap(entry->mapName, entry->noDarken)) {
+    if (!MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken)) {
       mapEntry.reset();
       return;
     }
@@ -461,14 +452,14 @@ void GameMain::applyMapChange() {
     changed = true;
   }
   if (hub)
-    hub->placePlayerAndFriends(static_cast<double>(entry->x), static_cast<double>(entry->y), entry->downFlag);
+    hub->placePlayerAndFriends(static_cast<double>(entry.x), static_cast<double>(entry.y), entry.downFlag);
   if (changed) {
     Camera& camera = *Camera::getInstance();
     Coordinates target = camera.getFollowTarget();
     camera.x = target.x;
     camera.y = target.y;
   }
-  if (entry->toField) changeState(FIELD);
+  if (entry.toField) changeState(FIELD);
   mapEntry.reset();
   // Let the new surroundings react before the next frame.
   if (hub) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Lifecycle.h"
+#include "data/MapEntryInfo.h"
 #include "graphics/Drawed.h"
 
 class Event;
@@ -74,14 +75,7 @@ class GameMain : public Lifecycle {
   };
 
   // A pending map change.
-  struct MapEntryInfo {
-    std::string mapName;
-    int x = 0;
-    int y = 0;
-    bool downFlag = false;
-    bool toField = false;
-    bool noDarken = false;
-  };
+  using MapEntryInfo = ::MapEntryInfo;
 
   // Where automated runs look in on the loop. Frame n counts from 0.
   struct LoopHooks {
@@ -148,8 +142,9 @@ class GameMain : public Lifecycle {
 
   // The state machine and the pending map entry.
   void changeState(int kind);
-  void requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool unused, bool toField,
-                        bool noDarken);
+  // Replaces the pending entry; applied at the end of the next field or
+  // event step.
+  void requestMapChange(const MapEntryInfo& entry);
   void applyMapChange();
   void setWindowMode(bool windowed_);
 
@@ -181,7 +176,7 @@ class GameMain : public Lifecycle {
   std::shared_ptr<EventOwner> utilityEventOwner;
   std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
   std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
-  std::shared_ptr<MapEntryInfo> mapEntry;
+  std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
   // Newest at the back.

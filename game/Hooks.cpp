@@ -135,7 +135,9 @@ void GameMain::installHooks() {
   EnemyPoint::enemyMaker() = [](const std::string& kind, EnemyPoint& point) {
     return createEnemyFromPoint(kind, point);
   };
-  scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  scene.changeMap = [](const MapEntryInfo& entry) {
+    MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken);
+  };
   // The heroine herself is built with the characters; the owner of the
   // game-wide events follows her build.
   MapFactory::installRecordHooks();

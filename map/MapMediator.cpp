@@ -693,7 +693,7 @@ void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& po
   const Point<int> at = portal.getDestinationPosition();
   const bool down = SolidDataFacade::getInstance()->getPortalDownFlag(mapName, portal.nextPortalIndex);
   const int h = p ? p->footHeight : 0;
-  gameMain.requestMapChange(mapName, at.x + 50, at.y + h / 2 + 1, down, true, false, false);
+  gameMain.requestMapChange({.mapName = mapName, .x = at.x + 50, .y = at.y + h / 2 + 1, .downFlag = down});
 }
 
 void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {

@@ -162,7 +162,10 @@ TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
   for (const Case& c : {Case{-1, "game_start_map", false}, Case{0, "game_start_map", false},
                         Case{1, "cunya_bedroom", true}}) {
     std::vector<std::string> maps;
-    SDM::sceneHooks().changeMap = [&](const std::string& m) { maps.push_back(m); };
+    // The map is built with its darkening, as a portal's change is.
+    SDM::sceneHooks().changeMap = [&](const MapEntryInfo& e) {
+      maps.push_back(e.mapName + (e.noDarken ? " (no darkening)" : ""));
+    };
     SDM::playData(c.slot, false);
     EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
     EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
@@ -183,7 +186,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   h.clearDamageNumbers = [&] { steps.push_back("damage numbers"); };
   h.stopAllSE = [&] { steps.push_back("stop SE"); };
   h.stopBGM = [&] { steps.push_back("stop BGM"); };
-  h.changeMap = [&](const std::string& m) { steps.push_back("map " + m); };
+  h.changeMap = [&](const MapEntryInfo& e) { steps.push_back("map " + e.mapName); };
   h.clearMessageLog = [&] { steps.push_back("message log"); };
   h.buildPlayer = [&](const SaveData::PlayerData& p, const CharaData* heroine) {
     steps.push_back("player HP " + std::to_string(p.HP) + (heroine ? " duzi" : " none"));

@@ -254,7 +254,7 @@ TEST_F(GameStateTest, EventStateShutsTheFieldMenu) {
 TEST_F(GameStateTest, EventStepOrder) {
   auto hub = makeHub();
   enterState(GameMain::EVENT_SUB);
-  gameMain.requestMapChange("lake", 10, 20, false, false, false, false);
+  gameMain.requestMapChange({.mapName = "lake", .x = 10, .y = 20});
   gameMain.getEventSubState()->update();
   EXPECT_EQ(hub->journal,
             (std::vector<std::string>{"updateEventMode", "placePlayerAndFriends", "updateEventOwners",
@@ -341,7 +341,7 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
   camera.x = 5;
   camera.y = 6;
   gameMain.framesSinceMapLoad = 33;
-  gameMain.requestMapChange("lake", 300, 400, true, false, false, false);
+  gameMain.requestMapChange({.mapName = "lake", .x = 300, .y = 400, .downFlag = true});
   gameMain.applyMapChange();
   EXPECT_EQ(gameMain.getMapMediator(), hub);
   EXPECT_EQ(gameMain.framesSinceMapLoad, 33);
@@ -359,7 +359,7 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   player->hittedAttackInfos.resize(3);
   enterState(GameMain::EVENT_SUB);
   addMap("cave").fullDataLoaded = true;
-  gameMain.requestMapChange("cave", 300, 400, false, false, true, false);
+  gameMain.requestMapChange({.mapName = "cave", .x = 300, .y = 400, .toField = true});
   gameMain.applyMapChange();
   auto hub = gameMain.getMapMediator();
   EXPECT_EQ(hub->getMapName(), "cave");

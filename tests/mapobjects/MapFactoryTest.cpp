@@ -126,7 +126,7 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   EXPECT_EQ(factory->generation, 1);
 
   // A pending entry to it is dropped, the player stays where she is.
-  gameMain.requestMapChange("nowhere", 5, 5, false, false, false, true);
+  gameMain.requestMapChange({.mapName = "nowhere", .x = 5, .y = 5, .noDarken = true});
   gameMain.applyMapChange();
   EXPECT_FALSE(gameMain.mapEntry);
   EXPECT_EQ(gameMain.getMapMediator(), old);
