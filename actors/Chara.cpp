@@ -157,7 +157,7 @@ void Chara::changeVisitor(int kind) {
     // go at once.
     endSkill();
     stopAllOwnedSounds();
-    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllGroundOfOwner(*this);
+    if (std::shared_ptr<MapMediator> hub = getHub()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
 }
@@ -586,7 +586,7 @@ void Chara::stopAllOwnedSounds() {
 }
 
 int Chara::ownFriend(const std::string& friendName) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
   std::shared_ptr<Mover> self = weak_from_this().lock();
   if (!companion || !self) return 0;

@@ -21,8 +21,10 @@ CharaObject::CharaObject(const CharaData& record) : Chara(record) {
   eventJumpPower = jumpPower;
 }
 
-CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record)
+CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record,
+                         const std::weak_ptr<MapMediator>& hub)
     : Chara(record), EventOwner(mapRecord) {
+  setHub(hub);
   createdByMapObject = true;
   facingLeft = mapRecord.isLeft != 0;
   pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);

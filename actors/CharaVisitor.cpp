@@ -27,7 +27,7 @@ namespace {
 Chara& asChara(Mover& m) { return static_cast<Chara&>(m); }
 
 bool isMapHeroine(const Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   return hub && hub->getPlayer().get() == &c;
 }
 
@@ -131,7 +131,7 @@ void AbstractCharaVisitor::beforeStep(Mover& m) { control(asChara(m)); }
 
 void AbstractCharaVisitor::commonStep(Chara& c) {
   const std::shared_ptr<GroundLine> oldLine = c.groundLine.lock();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (hub) hub->checkWater(c);
   control(c);
   if (c.groundLine.expired()) applyGravity(c);
@@ -195,7 +195,7 @@ int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCa
 namespace {
 // The flash of a cancel: a short additive burst over the heroine.
 void showCancelEffect(Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (!hub) return;
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", "gekiha2.png");
   auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true, c.layer + 1, 0, 0,

@@ -88,12 +88,12 @@ void applyAirFriction(Mover& m) {
 }
 
 bool moveWithMapCollision(Mover& m) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = m.getHub();
   return hub ? hub->collideMover(m) : false;
 }
 
 void MoverVisitor::step(Mover& m) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->checkWater(m);
+  if (std::shared_ptr<MapMediator> hub = m.getHub()) hub->checkWater(m);
   beforeStep(m);
   if (m.groundLine.expired()) applyGravity(m);
   applyAirFriction(m);

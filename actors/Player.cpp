@@ -94,8 +94,8 @@ constexpr GlowEffect kRecoverEffects[] = {
 
 template <std::size_t N>
 void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub || !owner) return;
+  std::shared_ptr<MapMediator> hub = owner ? owner->getHub() : nullptr;
+  if (!hub) return;
   for (const GlowEffect& g : table) {
     EffectSettings e;
     e.lifetime = 120;
@@ -409,13 +409,13 @@ void Player::stepInput() {
 
 void Player::usePortal() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressPortalKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
 void Player::checkEvent() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressEventKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
@@ -440,12 +440,12 @@ void Player::onStunned() {
 
 void Player::updateStep() {
   CharaObject::updateStep();
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->pickUpItems(hub->getPlayer());
 }
 
 void Player::checkTouchEvents() {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->checkPlayerInTriggers(hub->getPlayer());
 }
 

@@ -9,7 +9,6 @@
 #include "ai/ScriptAI.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "skills/ScriptShared.h"
@@ -223,7 +222,7 @@ int setFlag(lua_State* L) {
 }
 
 int getIntersection(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   if (!hub) return answerNullPos(L);
   const Coordinates p =
       hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));
@@ -248,7 +247,7 @@ int loadBGM(lua_State* L) {
 
 // The keys about the heroine and the map.
 int answerWorld(lua_State* L, int key) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   if (key == MAP_NAME) return hub ? answer(L, hub->getMapName()) : answerNothing(L);
   std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
   if (!heroine) return answerNothing(L);
@@ -327,7 +326,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
     }
     case MY_CLUSTER_SIZE: {
       auto* enemy = dynamic_cast<Enemy*>(c.get());
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = c->getHub();
       if (!enemy || !hub) return answer(L, 0);
       const auto& counts = hub->getAliveEnemyCounts();
       auto it = counts.find(enemy->getClusterIndex());

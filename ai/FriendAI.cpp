@@ -54,8 +54,8 @@ int FriendAI::planPath() {
     openSet.clear();
     closedSet.clear();
   }
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Chara> companion = chara.lock();
+  std::shared_ptr<MapMediator> hub = companion ? companion->getHub() : nullptr;
   std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
   if (!hub || !companion || !heroine) {
     ++planCount;
@@ -191,9 +191,9 @@ void FriendAI::update() {
   planTimer %= kReplanSteps;
   if (planTimer == 0 && !replan()) return;
 
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Chara> companion = chara.lock();
-  if (!hub || !companion) return;
+  std::shared_ptr<MapMediator> hub = companion ? companion->getHub() : nullptr;
+  if (!hub) return;
   const Point<int> cell = hub->getCellOf(*companion);
 
   const auto index = static_cast<std::size_t>(pathIndex);

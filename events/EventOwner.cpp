@@ -80,8 +80,8 @@ int EventOwner::releaseClosedTalkBalloon() {
   return 1;
 }
 
-void EventOwner::startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+void EventOwner::startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self,
+                            const MapMediator* hub) {
   const int cluster = hub ? hub->getNewSummonerKey() : 1;
   auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(self), script, cluster);
   event->registerLuaStates(event);
@@ -90,8 +90,9 @@ void EventOwner::startEvent(int number, const std::string& script, const std::sh
   childEvents[number] = event;
 }
 
-void EventOwner::startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self) {
-  for (const auto& [number, script] : scripts) startEvent(number, script, self);
+void EventOwner::startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self,
+                             const MapMediator* hub) {
+  for (const auto& [number, script] : scripts) startEvent(number, script, self, hub);
 }
 
 void EventOwner::speak(int speed, const std::wstring& text, bool waitForKey) {
@@ -99,8 +100,8 @@ void EventOwner::speak(int speed, const std::wstring& text, bool waitForKey) {
   talkBalloon->showText(speed, toWideString(getOwnerName()), text, waitForKey);
 }
 
-std::shared_ptr<UtilityEventOwner> UtilityEventOwner::create() {
+std::shared_ptr<UtilityEventOwner> UtilityEventOwner::create(const MapMediator* hub) {
   auto owner = std::make_shared<UtilityEventOwner>();
-  owner->startEvents({{1, "utils/talk"}, {2, "utils/all_time"}, {3, "utils/game_over"}}, owner);
+  owner->startEvents({{1, "utils/talk"}, {2, "utils/all_time"}, {3, "utils/game_over"}}, owner, hub);
   return owner;
 }

@@ -13,6 +13,7 @@
 class Event;
 class TalkBalloon;
 class Image;
+class MapMediator;
 class MapObjectData;
 class Mover;
 
@@ -51,10 +52,13 @@ class EventOwner {
   // (then dropped); else 0.
   int releaseClosedTalkBalloon();
   // A child event of "event/" + script + ".lua" under the number (replacing
-  // the one there), in a new enemy cluster of the live map; `self` is the
-  // shared pointer of the object this owner part belongs to.
-  void startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self);
-  void startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self);
+  // the one there), in a new enemy cluster of the hub (cluster 1 without
+  // one); `self` is the shared pointer of the object this owner part
+  // belongs to.
+  void startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self,
+                  const MapMediator* hub);
+  void startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self,
+                   const MapMediator* hub);
   // Shows the text in the owner's talk balloon (made on first use), under
   // the owner's name.
   void speak(int speed, const std::wstring& text, bool waitForKey);
@@ -80,8 +84,9 @@ class EventOwner {
 // event states.
 class UtilityEventOwner : public EventOwner {
  public:
-  // A new owner with its three events started.
-  static std::shared_ptr<UtilityEventOwner> create();
+  // A new owner with its three events started (their enemy clusters those
+  // of the hub, the live one).
+  static std::shared_ptr<UtilityEventOwner> create(const MapMediator* hub);
 
   Coordinates getOwnerPos() const override { return Coordinates(0, 0); }
   int getTriggerLeft() const override { return 0; }

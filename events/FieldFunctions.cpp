@@ -276,7 +276,7 @@ int summonEnemy(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->summonedEnemies[summonId] =
-      createEnemyAt(name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
+      createEnemyAt(gameMain.getMapMediator(), name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
   return answerNothing(L);
 }
 

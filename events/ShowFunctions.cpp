@@ -246,7 +246,7 @@ int addLua(lua_State* L) {
     eventscript::reportScriptError(*event, charaName + "というキャラは今存在しません。");
     return answerNothing(L);
   }
-  owner->startEvent(number, scriptName, owner);
+  owner->startEvent(number, scriptName, owner, hub.get());
   return answerNothing(L);
 }
 

@@ -242,7 +242,7 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
 
-void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(); }
+void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 
 void GameMain::updateMainEvent() {
   if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
@@ -442,12 +442,14 @@ void GameMain::applyMapChange() {
         }
       }
     }
-    // A map the index lacks leaves the old map in place; the entry is dropped.
-    if (!MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken)) {
+    // The factory answers the new hub, already live; a map the index lacks
+    // leaves the old map in place and the entry is dropped.
+    std::shared_ptr<MapMediator> built = MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken);
+    if (!built) {
       mapEntry.reset();
       return;
     }
-    hub = getMapMediator();
+    hub = std::move(built);
     framesSinceMapLoad = 0;
     changed = true;
   }

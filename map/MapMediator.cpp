@@ -144,17 +144,21 @@ void MapMediator::setOutsideImage(const std::shared_ptr<PolygonImage>& image) {
 }
 
 void MapMediator::addEnemyPoint(const std::shared_ptr<EnemyPoint>& point) {
-  if (point) enemyPoints.push_back(point);
+  if (!point) return;
+  point->setHub(weak_from_this());
+  enemyPoints.push_back(point);
 }
 
 void MapMediator::addWater(const std::shared_ptr<Water>& water) {
   if (!water) return;
+  water->setHub(weak_from_this());
   if (auto drawn = std::dynamic_pointer_cast<DrawInterface>(water)) drawn->show();
   waters.push_back(water);
 }
 
 void MapMediator::addMapObject(const std::shared_ptr<MapObject>& object) {
   if (!object) return;
+  object->setHub(weak_from_this());
   mapObjects.push_back(object);
   object->cellRange = addObjectToGrid(object);
 }
@@ -176,6 +180,7 @@ std::array<int, 4> MapMediator::addObjectToGrid(const std::shared_ptr<EventOwner
 
 void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
   if (!chara) return;
+  chara->setHub(weak_from_this());
   mapCharas.emplace(chara->getName(), chara);
   if (chara->getName() == "null") return;
   charasByName.emplace(chara->getName(), chara);
@@ -187,12 +192,12 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
   // A character the tables lack is left out (the lookup says so).
   const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
   if (!data) return;
-  auto chara = std::make_shared<CharaObject>(record, *data);
+  auto chara = std::make_shared<CharaObject>(record, *data, weak_from_this());
   setupCharaImages(chara);
   chara->show();
   std::map<int, std::string> scripts;
   for (const auto& [number, event] : record.events) scripts[number] = event.scriptName;
-  chara->startEvents(scripts, chara);
+  chara->startEvents(scripts, chara, this);
   addChara(chara);
 }
 
@@ -202,6 +207,7 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  player->setHub(weak_from_this());
   // Her pictures once: she keeps them from map to map.
   if (player->motionImages.empty()) {
     setupPlayerImages(player);
@@ -226,12 +232,16 @@ Coordinates MapMediator::getPlayerPos() const { return player ? player->pos : pl
 
 void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table) {
   friends = table;
-  for (const auto& [name, companion] : friends)
-    if (companion) charasByName.emplace(name, companion);
+  for (const auto& [name, companion] : friends) {
+    if (!companion) continue;
+    companion->setHub(weak_from_this());
+    charasByName.emplace(name, companion);
+  }
 }
 
 void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
   if (!enemy) return;
+  enemy->setHub(weak_from_this());
   enemy->resetBodyAttacks(enemy);
   enemies.push_back(enemy);
   ++aliveEnemyCounts[enemy->getClusterIndex()];
@@ -248,7 +258,7 @@ void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, dou
   chara->clearStepCounters();
   if (snap) {
     chara->vel = Coordinates(0, -4000);
-    moveWithMapCollision(*chara);
+    collideMover(*chara);
     chara->pos = chara->pos.plus(chara->vel);
     chara->vel = chara->lastMove = Coordinates();
   }
@@ -280,7 +290,9 @@ void MapMediator::dropItem(int itemKind, double angle, const std::string& itemNa
 }
 
 void MapMediator::addMover(const std::shared_ptr<Mover>& mover) {
-  if (mover) movers[mover->getSerial()] = mover;
+  if (!mover) return;
+  mover->setHub(weak_from_this());
+  movers[mover->getSerial()] = mover;
 }
 
 void MapMediator::addMoverToGrid(const std::shared_ptr<Mover>& mover) {

@@ -55,7 +55,7 @@ Portal::~Portal() {
 
 void Portal::startPortalEvent() {
   if (scriptPath.empty()) return;
-  startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()));
+  startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()), getHub().get());
 }
 
 bool Portal::canEnter() {
@@ -102,7 +102,7 @@ void Portal::resetEvents() {
 }
 
 void Portal::enter() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   whenEnter();
   if (hub && player) hub->enterPortal(player, *this);
@@ -110,7 +110,7 @@ void Portal::enter() {
 
 void Portal::showEventKeyMark() {
   if (isActive && isOpen && gameMain.stateKind == GameMain::FIELD && keyMark) keyMark->show();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine(kNoPlayer);
@@ -126,7 +126,7 @@ void Portal::hideEventKeyMark() {
 }
 
 void Portal::onEnterRequest() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine(kNoPlayer);

@@ -69,7 +69,7 @@ void TreasureBox::showEventKeyMark() {
 
 void TreasureBox::onOpenRequest() {
   if (state != kClosed) return;
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine("プレイヤーのアドレスが未登録です");

@@ -4,7 +4,6 @@
 
 #include "actors/Chara.h"
 #include "data/SaveDataManager.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
@@ -64,13 +63,12 @@ int printString(lua_State* L) {
 int getFlag(lua_State* L) { return answer(L, SaveDataManager::getFlag(argString(L, 2))); }
 
 int getMapMessage(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   return answer(L, hub ? hub->getMapMessage(argString(L, 2)) : -1);
 }
 
 int setMapMessage(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
-    hub->setMapMessage(argString(L, 2), argInt(L, 3));
+  if (std::shared_ptr<MapMediator> hub = scriptHub(L)) hub->setMapMessage(argString(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -86,6 +84,13 @@ int getInfo(lua_State* L) {
 
 void setQueryAnswerer(lua_State* L, QueryAnswerer* answerer) {
   ScriptContext<QueryAnswerer>::set(L, answerer);
+}
+
+void setScriptMapSource(lua_State* L, ScriptMapSource* source) { ScriptContext<ScriptMapSource>::set(L, source); }
+
+std::shared_ptr<MapMediator> scriptHub(lua_State* L) {
+  ScriptMapSource* source = ScriptContext<ScriptMapSource>::get(L);
+  return source ? source->scriptHub() : nullptr;
 }
 
 int answerPair(lua_State* L, double x, double y) {

@@ -51,6 +51,12 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
   runScriptFile(L, path, {path + "が読み込めませんでした"});
   registerModules(L, skillScriptModules);
   enterSkillHost(L);
+  setScriptMapSource(L, this);
+}
+
+std::shared_ptr<MapMediator> Skill::scriptHub() const {
+  std::shared_ptr<Chara> o = owner.lock();
+  return o ? o->getHub() : nullptr;
 }
 
 // Ids are not reused, so the entry under ours is ours; the interpreter

@@ -5,7 +5,6 @@
 
 #include "actors/Chara.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "skills/ScriptShared.h"
@@ -47,7 +46,7 @@ struct LineLook {
 // shape keeps the direction of its lines.
 void fileGround(const Chara& owner, int groundId, const std::vector<Coordinates>& points, bool closed,
                 const LineLook& look) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = owner.getHub();
   if (!hub) return;
   const double f = owner.facingLeft ? -1.0 : 1.0;
   std::vector<Coordinates> world;
@@ -98,15 +97,15 @@ int addGround2(lua_State* L) {
 int deleteGround(lua_State* L) {
   const int groundId = argInt(L, 2);
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteGroundOfOwner(*call.owner, groundId);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteGroundOfOwner(*call.owner, groundId);
   return answerNothing(L);
 }
 
 int deleteAllGround(lua_State* L) {
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteAllGroundOfOwner(*call.owner);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteAllGroundOfOwner(*call.owner);
   return answerNothing(L);
 }
 

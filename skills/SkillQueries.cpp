@@ -4,7 +4,6 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/Numbers.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "skills/ScriptShared.h"
@@ -193,8 +192,9 @@ namespace {
 
 constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
 
-std::shared_ptr<Player> livePlayer() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+// The heroine of the map the skill's owner is on.
+std::shared_ptr<Player> livePlayer(lua_State* L) {
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   return hub ? hub->getPlayer() : nullptr;
 }
 
@@ -235,14 +235,14 @@ int answerFlag(lua_State* L, bool v) { return answer(L, v ? 1 : 0); }
 
 // The keys that need neither the skill nor its owner; -1 for other keys.
 int answerWorldKey(lua_State* L, int key) {
-  std::shared_ptr<Player> player = livePlayer();
+  std::shared_ptr<Player> player = livePlayer(L);
   switch (key) {
     case P_POS:
       return player ? answerPoint(L, player->pos) : answerNothing(L);
     case P_VEL:
       return player ? answerPoint(L, player->vel) : answerNothing(L);
     case MAP_SIZE: {
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
       if (!hub) return answerNothing(L);
       const Point<int> size = hub->getMapSize();
       return answerPair(L, size.x, size.y);
@@ -361,7 +361,7 @@ int answerSkillInfo(lua_State* L, int id, int key) {
     }
     case MY_CLUSTER_SIZE: {
       auto* enemy = dynamic_cast<Enemy*>(c.get());
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = c->getHub();
       return answer(L, enemy && hub ? hub->getAliveEnemyCount(enemy->getClusterIndex()) : 0);
     }
     case IS_KB:
@@ -444,15 +444,15 @@ int getIsKeyPushed(lua_State* L) {
   return answer(L, call && keyPushed(*call.skill, *call.owner) ? 1 : 0);
 }
 int getPlayerPos(lua_State* L) {
-  std::shared_ptr<Player> player = livePlayer();
+  std::shared_ptr<Player> player = livePlayer(L);
   return player ? answerPoint(L, player->pos) : answerNothing(L);
 }
 int getPlayerVel(lua_State* L) {
-  std::shared_ptr<Player> player = livePlayer();
+  std::shared_ptr<Player> player = livePlayer(L);
   return player ? answerPoint(L, player->vel) : answerNothing(L);
 }
 int getIntersection(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   if (!hub) return answerNullPos(L);
   const Coordinates p =
       hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));

@@ -129,7 +129,7 @@ TEST_F(EventTest, EachEventHasItsOwnInterpreter) {
   script("twin", "function cause() return 1 end\n"
                  "function result() if seen then setFlag('seen', 1) end seen = true end\n");
   auto a = makeEvent("twin");
-  owner->startEvent(2, "twin", owner);
+  owner->startEvent(2, "twin", owner, gameMain.getMapMediator().get());
   auto b = owner->childEvents[2];
   a->update();
   b->update();
@@ -183,7 +183,7 @@ TEST_F(EventTest, AScriptThatReplacesItsOwnEventRunsToTheEndOfItsStep) {
   static std::shared_ptr<PlainOwner> current;
   current = owner;
   lua_register(watched.lock()->getMainState(), "replaceMe", [](lua_State*) -> int {
-    current->startEvent(1, "self", current);
+    current->startEvent(1, "self", current, gameMain.getMapMediator().get());
     return 0;
   });
   owner->update();

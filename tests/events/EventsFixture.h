@@ -58,7 +58,7 @@ class EventTest : public MapTest {
 
   // As the owners make them.
   std::shared_ptr<Event> makeEvent(const std::string& name) {
-    owner->startEvent(1, name, owner);
+    owner->startEvent(1, name, owner, gameMain.getMapMediator().get());
     return owner->childEvents[1];
   }
 

@@ -25,14 +25,14 @@ TEST_F(EventTest, NewEventsTakeTheNextGroupAndReplaceTheirNumber) {
   script("e", "function cause() return 0 end\n");
   gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(3));
   gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(7));
-  owner->startEvent(4, "e", owner);
+  owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
   auto first = owner->childEvents[4];
   EXPECT_EQ(first->getClusterIndex(), 8);
   EXPECT_EQ(first->owner.lock(), owner);
   EXPECT_EQ(first->getClusterSize(), 0);
   std::weak_ptr<Event> gone = first;
   first.reset();
-  owner->startEvent(4, "e", owner);
+  owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
   EXPECT_TRUE(gone.expired());
   EXPECT_EQ(owner->childEvents.size(), 1u);
 }
@@ -57,7 +57,7 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
                      "  C_closeTalkBalloon('mura')\n coroutine.yield()\n"
                      "  setFlag('talked', 1)\n changeGameState(FIELD)\nend\n");
   auto mura = addTalker("mura", 300, 0);
-  mura->startEvent(0, "villager", mura);
+  mura->startEvent(0, "villager", mura, gameMain.getMapMediator().get());
   gameMain.stateKind = GameMain::FIELD;
   gameMain.state = gameMain.getFieldState();
 

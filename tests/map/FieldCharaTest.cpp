@@ -426,6 +426,7 @@ class EnemyTest : public FieldCharaTest {
   }
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
+    e->setHub(hub);
     e->pos = Coordinates(x, 150);
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
@@ -551,6 +552,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   EnemyPointData record;
   record.position = Point<int>(300, 100);
   EnemyPoint point(record);
+  point.setHub(hub);
   auto first = createEnemyFromPoint("カエル", point);
   auto second = createEnemyFromPoint("カエル", point);
   ASSERT_TRUE(first && second);
@@ -671,7 +673,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   // A record without a name does not fall.
   CharaData nobody;
   nobody.name = "null";
-  CharaObject still(record, nobody);
+  CharaObject still(record, nobody, hub);
   EXPECT_EQ(still.pos, Coordinates(400, 450));
 
   // A character the tables lack is left out with one line.

@@ -70,6 +70,8 @@ std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
   m->pos = Coordinates(x, y);
   m->footHeight = footHeight;
+  // On the test's map, as the hub would hand it.
+  if (hub) m->setHub(hub);
   return m;
 }
 

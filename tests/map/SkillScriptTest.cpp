@@ -47,6 +47,7 @@ class SkillScriptTest : public CharaDamageTest {
     CharaDamageTest::SetUp();
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
+    owner->setHub(hub);
     owner->name = "moki";
     owner->maxTension = 100;
     owner->tension = 100;

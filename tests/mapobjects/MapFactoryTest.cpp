@@ -87,7 +87,7 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   TreasureBoxData box;
   box.boxName = "b";
   m.l_TreasureBoxData.push_back(box);
-  factory->changeMap("field", true);
+  std::shared_ptr<MapMediator> built = factory->changeMap("field", true);
 
   const std::vector<std::string>& lines = log.lines();
   auto line = std::find(lines.begin(), lines.end(), "BEGIN MAP CANVAS GROUND PORTAL CHARA OBJ BGM ");
@@ -95,12 +95,17 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   ASSERT_NE(line + 1, lines.end());
   EXPECT_EQ(*(line + 1), "load end");
 
+  // The change answers the new hub, live, and keeps no hold on it.
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   ASSERT_TRUE(hub);
+  EXPECT_EQ(built, hub);
+  EXPECT_FALSE(factory->hub);
   EXPECT_EQ(hub->getMapName(), "field");
   EXPECT_EQ(hub->getMapSize().x, 3000);
   EXPECT_EQ(hub->getWaters().size(), 1u);
   EXPECT_EQ(hub->mapObjects.size(), 2u);
+  // What the build filed reaches this hub through its own reference.
+  for (const auto& object : hub->mapObjects) EXPECT_EQ(object->getHub(), hub);
   EXPECT_TRUE(hub->getOutsideImage() == nullptr);  // "black.png" is not in the tables
   EXPECT_EQ(gameMain.getFieldState()->hud->getMapName(), L"野原");
   EXPECT_EQ(SaveDataManager::getFlag("visit_field"), 1);

@@ -33,6 +33,8 @@ class PortalTest : public MapTest {
     d.imageName = "door";
     d.isAuto = isAuto;
     auto p = std::make_shared<Portal>(d);
+    // On the live map, as the hub hands it.
+    p->setHub(gameMain.getMapMediator());
     return p;
   }
 

@@ -30,6 +30,8 @@ class TreasureBoxTest : public MapTest {
     d.imageName = "chest";
     d.itemNames = std::move(items);
     auto b = std::make_shared<TreasureBox>(d, *map);
+    // On the live map, as the hub hands it.
+    b->setHub(gameMain.getMapMediator());
     b->prepareOpenEvent();
     return b;
   }
