@@ -6,7 +6,6 @@
 #include "actors/MoverVisitor.h"
 #include "core/Random.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "map/MapMediator.h"
 
 Attack::Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& p)

@@ -14,7 +14,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -23,7 +23,7 @@
 
 namespace {
 bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+  return FieldGame::current().inEventState();
 }
 }  // namespace
 
@@ -708,7 +708,7 @@ void Chara::stepBodyAttacks() {
 // Receiving attacks
 
 void Chara::processHits() {
-  if (gameMain.stateKind != GameMain::FIELD) return;
+  if (!FieldGame::current().inField()) return;
   while (!hittedAttackInfos.empty()) {
     std::shared_ptr<HittedAttackInfo> hit = hittedAttackInfos.front();
     hittedAttackInfos.erase(hittedAttackInfos.begin());

@@ -7,13 +7,13 @@
 #include "actors/MoverVisitor.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/Image.h"
 #include "platform/Types.h"
 
 bool inEventScene() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+  return FieldGame::current().inEventState();
 }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "actors/Chara.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
 class CharaObjectData;
 

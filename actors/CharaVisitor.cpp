@@ -10,7 +10,7 @@
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "input/Keyboard.h"
@@ -63,7 +63,7 @@ bool imageFinished(const Chara& c) {
 }
 
 bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+  return FieldGame::current().inEventState();
 }
 
 // The idle picture of Stand and Run.

@@ -13,11 +13,11 @@
 #include "core/Numbers.h"
 #include "core/Random.h"
 #include "core/Strings.h"
-#include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -206,7 +206,7 @@ void Enemy::HPGauge::draw() {
                                white = platform::color(255, 255, 255), black = platform::color(0, 0, 0);
   platform::Graphics& g = platform::graphics();
   if (e->level > 0) {
-    static const platform::Handle font = platform::fonts().createFont(GameMain::kDefaultFontFace, 10, 1, -1);
+    static const platform::Handle font = platform::fonts().createFont(kGameFontFace, 10, 1, -1);
     const std::wstring label = e->labelText();
     g.setBlend(platform::kBlendAlpha, e->alpha * 155 / 255);
     g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 16),

@@ -7,7 +7,6 @@
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"

@@ -17,17 +17,16 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "actors/HudFeed.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
-#include "hud/PGauge.h"
 #include "input/Keyboard.h"
+#include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/SkillTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -38,10 +37,7 @@ constexpr int kMaxLevel = 100;
 
 int intConstant(const std::string& name) { return truncToInt(movementConstant(name)); }
 
-std::shared_ptr<PGauge> hud() {
-  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-  return field ? field->hud : nullptr;
-}
+HudFeed* hud() { return FieldGame::current().getHud(); }
 
 std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
 std::shared_ptr<EquipItem> star() { return StatusTab::getInstance()->getEquippedStar().lock(); }
@@ -226,8 +222,7 @@ int Player::getStunFrames() const {
 }
 
 bool Player::canUseSkills() const {
-  std::shared_ptr<GameState> state = gameMain.state;
-  return state && state->isMenuClosed();
+  return FieldGame::current().isMenuClosed();
 }
 
 // ---------------------------------------------------------------------------
@@ -469,7 +464,7 @@ bool Player::drawImage() {
   std::shared_ptr<Image> shown = currentImage.lock();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
-  if (!inEventScene() || gameMain.showSword) StatusTab::getInstance()->drawSwordImage();
+  if (!inEventScene() || FieldGame::current().isSwordShown()) StatusTab::getInstance()->drawSwordImage();
   if (hand) hand->drawImage();
   return shown && hand;
 }

@@ -6,7 +6,6 @@
 
 #include "actors/Chara.h"
 #include "actors/Player.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "platform/Log.h"
 

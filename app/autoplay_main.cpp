@@ -27,7 +27,7 @@
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 
 namespace {
 

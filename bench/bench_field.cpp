@@ -117,6 +117,8 @@ struct Field {
     hub->addGround(std::make_shared<Ground>(shore));
     gameMain.mapMediator = hub;
     gameMain.stateKind = GameMain::FIELD;
+    // The field reads the game's state through its seam.
+    GameMain::installSeams();
 
     SaveDataManager::playData(-1, true);
     SaveData::PlayerData saved;

@@ -96,6 +96,8 @@ struct World {
     hub->addGround(ground);
     gameMain.mapMediator = hub;
     gameMain.stateKind = GameMain::FIELD;
+    // The field reads the game's state through its seam.
+    GameMain::installSeams();
     for (int i = 0; i <= 100; ++i) add(i == 0 ? "stroke" : "patrol", 100.0 + i * 190, ground->lines.front());
   }
   ~World() {

@@ -9,10 +9,10 @@
 #include "data/SolidDataLoader.h"
 #include "data/TabState.h"
 #include "data/qz/QzReader.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
-#include "events/Event.h"
-#include "events/EventOwner.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
+#include "map/EventBase.h"
+#include "map/EventOwner.h"
 #include "events/TextContent.h"
 #include "hud/PGauge.h"
 #include "title/HomeMenu.h"
@@ -20,7 +20,7 @@
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -240,12 +240,26 @@ void GameMain::setBlackScreen(int alpha, int layer) {
 
 void GameMain::removeBlackScreen() { blackScr.reset(); }
 
-void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
+void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::move(event); }
 
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 
 void GameMain::updateMainEvent() {
-  if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
+  if (std::shared_ptr<EventBase> event = mainEvent.lock()) event->update();
+}
+
+void GameMain::updateUtilityEventOwner() {
+  // Held: its events may replace it.
+  if (std::shared_ptr<EventOwner> owner = utilityEventOwner) owner->update();
+}
+
+bool GameMain::isMenuOpen() const { return state && state->isMenuOpen(); }
+
+bool GameMain::isMenuClosed() const { return state && state->isMenuClosed(); }
+
+HudFeed* GameMain::getHud() {
+  std::shared_ptr<GameStateField> field = getFieldState();
+  return field ? field->hud.get() : nullptr;
 }
 
 void GameMain::showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
@@ -271,6 +285,11 @@ int closeBalloon(Map& balloons, int id) {
   return 1;
 }
 }  // namespace
+
+std::shared_ptr<SystemBalloon> GameMain::getSystemBalloon(int id) const {
+  auto it = systemBalloons.find(id);
+  return it == systemBalloons.end() ? nullptr : it->second;
+}
 
 int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, id); }
 

@@ -196,7 +196,7 @@ void GameStateEventMain::leave() {
   gameMain.showSword = true;
   obi->growStep = 0;
   obi->shrinkStep = 1;
-  gameMain.setMainEvent(std::weak_ptr<Event>());
+  gameMain.setMainEvent(std::weak_ptr<EventBase>());
   gameMain.removeBlackScreen();
 }
 

@@ -9,7 +9,6 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
 #include "map/MapMediator.h"
-#include "game/GameMain.h"
 #include "core/Random.h"
 
 EnemyPoint::EnemyMaker& EnemyPoint::enemyMaker() {

@@ -12,8 +12,7 @@
 #include "data/SolidDataLoader.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "game/GameState.h"
-#include "hud/PGauge.h"
+#include "actors/HudFeed.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
@@ -27,7 +26,7 @@
 #include "platform/Types.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "input/Keyboard.h"
 #include "graphics/MixedImage.h"
 #include "input/Mouse.h"
@@ -180,7 +179,7 @@ std::shared_ptr<MapMediator> MapFactory::changeMap(const std::string& name, bool
   if (!SolidDataFacade::getInstance()->getMapData(name)) {
     const std::string message = name + "は存在しないマップです";
     logLine(message);
-    if (!gameMain.getMapMediator()) throw FatalDataError(message);
+    if (!FieldGame::current().getMapMediator()) throw FatalDataError(message);
     return nullptr;
   }
   ++generation;
@@ -324,20 +323,21 @@ void MapFactory::buildGrounds(MapData& map) {
 }
 
 int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
+  FieldGame& game = FieldGame::current();
   switch (step) {
     case 0:
-      if (std::shared_ptr<MapMediator> old = gameMain.getMapMediator()) old->closeTalkBalloons();
-      gameMain.removeBlackScreen();
+      if (std::shared_ptr<MapMediator> old = game.getMapMediator()) old->closeTalkBalloons();
+      game.removeBlackScreen();
       NumberDrawer::getInstance()->clear();
-      gameMain.clearSystemBalloons();
+      game.clearSystemBalloons();
       consoleLine += "BEGIN ";
       return 1;
     case 1:
       if (!map.fullDataLoaded) SolidDataLoader::loadMapData(map.name);
       hub = std::make_shared<MapMediator>(map);
-      gameMain.newMapMediator(hub);
+      game.newMapMediator(hub);
       hub->initGrids(map.xdist, map.ydist);
-      gameMain.getFieldState()->hud->setMapName(map.getDisplayName());
+      if (HudFeed* hud = game.getHud()) hud->setMapName(map.getDisplayName());
       consoleLine += "MAP ";
       return 3;
     case 3:

@@ -13,20 +13,20 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "data/MapEntryInfo.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/TalkBalloon.h"
-#include "events/EventOwner.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "actors/HudFeed.h"
+#include "balloons/TalkBalloon.h"
+#include "map/EventOwner.h"
+#include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "graphics/PolygonImage.h"
-#include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
@@ -51,9 +51,9 @@ const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
   return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
-// The HUD (the field state's) takes the player's status.
+// The HUD takes the player's status.
 void refreshHud(const std::shared_ptr<Player>& player) {
-  if (std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud) hud->setPlayerStatus(player);
+  if (HudFeed* hud = FieldGame::current().getHud()) hud->setPlayerStatus(player);
 }
 
 // The talk balloon of anything that owns events, stepped.
@@ -442,8 +442,7 @@ void MapMediator::updateTalkBalloons() {
 }
 
 void MapMediator::stepUtilityEventOwner() {
-  // Held: its events may replace it.
-  if (std::shared_ptr<EventOwner> owner = gameMain.utilityEventOwner) owner->update();
+  FieldGame::current().updateUtilityEventOwner();
 }
 
 void MapMediator::updateEventMode() {
@@ -644,7 +643,7 @@ void MapMediator::reportHits(Attack& attack) {
 }
 
 bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
-  if (!attack || gameMain.stateKind != GameMain::FIELD || !enemyPartition) return false;
+  if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
   const Coordinates p = attack->getPos();
   const double s = attack->isFacingLeft() ? -1 : 1;
   auto listed = enemyPartition->query(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
@@ -657,7 +656,7 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
 }
 
 bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
-  if (!attack || gameMain.stateKind != GameMain::FIELD) return false;
+  if (!attack || !FieldGame::current().inField()) return false;
   if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
   if (!p || !tryHit(*p, *attack, attack)) return false;
@@ -690,12 +689,12 @@ bool MapMediator::checkPlayerInTriggers(const std::shared_ptr<Player>& p) {
 }
 
 bool MapMediator::pressPortalKey(const std::shared_ptr<Player>& p) {
-  const bool field = gameMain.stateKind == GameMain::FIELD;
+  const bool field = FieldGame::current().inField();
   return visitObjectsOf(p, [&](EventOwner& o) { o.portalKeyRequest |= field; });
 }
 
 bool MapMediator::pressEventKey(const std::shared_ptr<Player>& p) {
-  const bool field = gameMain.stateKind == GameMain::FIELD;
+  const bool field = FieldGame::current().inField();
   return visitObjectsOf(p, [&](EventOwner& o) { o.eventKeyRequest |= field; });
 }
 
@@ -705,7 +704,8 @@ void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& po
   const Point<int> at = portal.getDestinationPosition();
   const bool down = SolidDataFacade::getInstance()->getPortalDownFlag(mapName, portal.nextPortalIndex);
   const int h = p ? p->footHeight : 0;
-  gameMain.requestMapChange({.mapName = mapName, .x = at.x + 50, .y = at.y + h / 2 + 1, .downFlag = down});
+  FieldGame::current().requestMapChange(
+      {.mapName = mapName, .x = at.x + 50, .y = at.y + h / 2 + 1, .downFlag = down});
 }
 
 void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {

@@ -262,7 +262,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
   // The steps without their journal entries.
   void stepEventOwners();
-  // The game-wide events' owner, which GameMain keeps across maps.
+  // The game-wide events' owner, which the game keeps across maps.
   void stepUtilityEventOwner();
   void stepCharas(bool fieldMode);
   bool validCell(int c, int r) const { return c >= 0 && r >= 0 && c <= maxColumn && r <= maxRow; }

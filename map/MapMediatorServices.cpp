@@ -11,7 +11,7 @@
 #include "data/SolidDataFacade.h"
 #include "actors/MoverVisitor.h"
 #include "data/SaveDataManager.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "map/GroundLine.h"
 #include "map/Portal.h"
 #include "platform/Log.h"

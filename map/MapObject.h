@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "actors/Thing.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
 class MapMediator;
 class MapObjectData;

@@ -8,12 +8,13 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Event.h"
+#include "map/EventBase.h"
 #include "map/MapMediator.h"
 #include "map/PortalScript.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
-#include "game/GameMain.h"
+#include "core/Lifecycle.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "core/ScriptHost.h"
 
@@ -50,7 +51,7 @@ Portal::Portal(const PortalData& record)
 Portal::~Portal() {
   if (keyMark) keyMark->hide();
   // At shutdown the interpreter may hold what is already gone: leave it.
-  if (gameMain.isQuitting()) (void)script.release();
+  if (Lifecycle::current().isQuitting()) (void)script.release();
 }
 
 void Portal::startPortalEvent() {
@@ -109,7 +110,7 @@ void Portal::enter() {
 }
 
 void Portal::showEventKeyMark() {
-  if (isActive && isOpen && gameMain.stateKind == GameMain::FIELD && keyMark) keyMark->show();
+  if (isActive && isOpen && FieldGame::current().inField() && keyMark) keyMark->show();
   std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {

@@ -7,7 +7,7 @@
 #include "core/ScriptHost.h"
 #include "data/Scrambler.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
 #include "skills/SkillScript.h"
@@ -153,7 +153,7 @@ void Skill::resetOwnerParams() {
   Camera::getInstance()->enableFollow();
   effects.clear();
   speedDivisor = 1;
-  gameMain.clearSpeedChangers();
+  FieldGame::current().clearSpeedChangers();
   if (std::shared_ptr<Chara> o = owner.lock()) o->initParam();
 }
 
@@ -171,7 +171,7 @@ std::shared_ptr<Attack> Skill::addAttack(int attackId, const Attack::Params& p, 
 void Skill::setSlow(int divisor) {
   // 0 would divide by zero in the main loop and a negative divisor stop it.
   speedDivisor = std::max(divisor, 1);
-  gameMain.addSpeedChanger(weak_from_this());
+  FieldGame::current().addSpeedChanger(weak_from_this());
 }
 
 int Skill::waitSteps(WaitKind kind, int weaponSpeed) {

@@ -191,15 +191,17 @@ TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   auto event = run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})");
   event->update();
   ASSERT_EQ(event->contents.size(), 1u);
-  auto shop = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  ASSERT_TRUE(content);
+  auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
   ASSERT_TRUE(shop);
-  EXPECT_EQ(shop->menu->shopName, L"inn");
-  ASSERT_EQ(shop->menu->goods.size(), 2u);
-  EXPECT_EQ(shop->menu->goods[0].name, "ring");
-  EXPECT_EQ(shop->menu->goods[0].price, 500);
-  EXPECT_EQ(shop->menu->goods[0].kind, ITEM_ACCE);
-  EXPECT_EQ(shop->menu->goods[1].name, "herb");
-  EXPECT_EQ(shop->menu->goods[1].price, 30);
+  EXPECT_EQ(shop->shopName, L"inn");
+  ASSERT_EQ(shop->goods.size(), 2u);
+  EXPECT_EQ(shop->goods[0].name, "ring");
+  EXPECT_EQ(shop->goods[0].price, 500);
+  EXPECT_EQ(shop->goods[0].kind, ITEM_ACCE);
+  EXPECT_EQ(shop->goods[1].name, "herb");
+  EXPECT_EQ(shop->goods[1].price, 30);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"nothingというアイテムは存在しないので無視します"});
 }
 

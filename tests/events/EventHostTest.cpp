@@ -130,7 +130,7 @@ TEST_F(EventTest, EachEventHasItsOwnInterpreter) {
                  "function result() if seen then setFlag('seen', 1) end seen = true end\n");
   auto a = makeEvent("twin");
   owner->startEvent(2, "twin", owner, gameMain.getMapMediator().get());
-  auto b = owner->childEvents[2];
+  auto b = std::dynamic_pointer_cast<Event>(owner->childEvents[2]);
   a->update();
   b->update();
   EXPECT_NE(a->getMainState(), b->getMainState());

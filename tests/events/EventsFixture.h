@@ -11,7 +11,7 @@
 #include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "game/GameMain.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -59,7 +59,7 @@ class EventTest : public MapTest {
   // As the owners make them.
   std::shared_ptr<Event> makeEvent(const std::string& name) {
     owner->startEvent(1, name, owner, gameMain.getMapMediator().get());
-    return owner->childEvents[1];
+    return std::dynamic_pointer_cast<Event>(owner->childEvents[1]);
   }
 
   // A map character of that name on the live map, at (x, y).

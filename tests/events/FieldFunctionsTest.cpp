@@ -119,7 +119,7 @@ TEST_F(FieldFunctionsTest, GroundsTakeTheirLinesPointsAndFootstepFromTheArgument
 TEST_F(FieldFunctionsTest, TwoEventsHaveTwoGroundsOfOneId) {
   script("other", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
   owner->startEvent(2, "other", owner, gameMain.getMapMediator().get());
-  std::shared_ptr<Event> other = owner->childEvents[2];
+  std::shared_ptr<Event> other = std::dynamic_pointer_cast<Event>(owner->childEvents[2]);
   const ScriptCase first[] = {{"", "addGround(1, 0, 0, 5, 0, 0, 0, 0, 0, 0)"}};
   runCases(first);
   const ScriptCase second[] = {{"", "addGround(1, 0, 0, 9, 0, 0, 0, 0, 0, 0)"}};

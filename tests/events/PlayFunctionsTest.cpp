@@ -15,9 +15,9 @@
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/GroundLine.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "support/ScriptCases.h"
 
 namespace {

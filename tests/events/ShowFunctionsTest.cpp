@@ -135,7 +135,7 @@ TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
   const ScriptCase cases[] = {
       {"started", "addLua(3, '村人', 'more')", {}, {}, [&] {
          ASSERT_EQ(villager->childEvents.count(3), 1u);
-         EXPECT_EQ(villager->childEvents[3]->getScriptName(), "more");
+         EXPECT_EQ(std::dynamic_pointer_cast<Event>(villager->childEvents[3])->getScriptName(), "more");
        }},
       {"nobody", "addLua(3, '誰か', 'more')", {}, {"[イベントスクリプトエラー @ host] 誰かというキャラは今存在しません。"}},
   };
@@ -143,6 +143,8 @@ TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
 }
 
 TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
+  // The switches reach the game through its seam.
+  GameMain::installSeams();
   gameMain.showSword = true;
   const ScriptCase cases[] = {
       {"effect", "effect('spark.png', 1, 60, 1, 1, 0, 1, 7, 0, 1)", {}, {kMiss}},

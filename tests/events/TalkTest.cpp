@@ -3,7 +3,7 @@
 #include "EventsFixture.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
-#include "events/TalkBalloon.h"
+#include "balloons/TalkBalloon.h"
 #include "events/TextContent.h"
 #include "game/GameState.h"
 #include "graphics/Text.h"
@@ -26,7 +26,7 @@ TEST_F(EventTest, NewEventsTakeTheNextGroupAndReplaceTheirNumber) {
   gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(3));
   gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(7));
   owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
-  auto first = owner->childEvents[4];
+  auto first = std::dynamic_pointer_cast<Event>(owner->childEvents[4]);
   EXPECT_EQ(first->getClusterIndex(), 8);
   EXPECT_EQ(first->owner.lock(), owner);
   EXPECT_EQ(first->getClusterSize(), 0);

@@ -26,7 +26,7 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "ai/AI.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/SkillRecords.h"

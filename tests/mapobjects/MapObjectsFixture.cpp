@@ -14,7 +14,7 @@
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/EnemyPoint.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"

@@ -72,7 +72,8 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   startHub("here", 0, 0);
   p->startPortalEvent();
   ASSERT_EQ(p->childEvents.count(Portal::kEventNumber), 1u);
-  const std::shared_ptr<Event>& event = p->childEvents[Portal::kEventNumber];
+  const std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(p->childEvents[Portal::kEventNumber]);
+  ASSERT_TRUE(event);
   EXPECT_EQ(event->getScriptName(), "portal/gate");
   EXPECT_EQ(event->getClusterIndex(), gameMain.mapMediator->getNewSummonerKey());
   EXPECT_EQ(event->getClusterIndex(), 1);

@@ -3,8 +3,9 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
+#include "events/TreasureBoxEvent.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "map/TreasureBox.h"
@@ -90,7 +91,7 @@ TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) 
   ASSERT_TRUE(gameMain.systemBalloons.count(-1));
   EXPECT_EQ(gameMain.systemBalloons[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
-  EXPECT_EQ(b->openEvent->step, 1);
+  EXPECT_EQ(std::dynamic_pointer_cast<TreasureBoxEvent>(b->openEvent)->step, 1);
 
   // Opened, the box answers the key no more and shows no mark.
   b->onOpenRequest();

@@ -26,7 +26,7 @@
 #include "graphics/Drawer.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"

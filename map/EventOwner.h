@@ -4,13 +4,14 @@
 // events and speaks through its talk balloon.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core/Coordinates.h"
 
-class Event;
+class EventBase;
 class TalkBalloon;
 class Image;
 class MapMediator;
@@ -19,6 +20,13 @@ class Mover;
 
 class EventOwner {
  public:
+  // Makes the scripted event of "event/" + script + ".lua" for the owner in
+  // the enemy cluster (the events live above the world: the game installs
+  // it); empty, no event is made.
+  using EventMaker = std::function<std::shared_ptr<EventBase>(const std::weak_ptr<EventOwner>& owner,
+                                                              const std::string& script, int clusterIndex)>;
+  static EventMaker& eventMaker();
+
   EventOwner() = default;
   // Active; the event-key mark only where the record asks for it.
   explicit EventOwner(const MapObjectData& record);
@@ -70,7 +78,7 @@ class EventOwner {
   bool wasInTrigger = false;
   bool hasEventKey = false;
   std::shared_ptr<Image> eventKeyMark;
-  std::map<int, std::shared_ptr<Event>> childEvents;
+  std::map<int, std::shared_ptr<EventBase>> childEvents;
   std::shared_ptr<TalkBalloon> talkBalloon;
 
  protected:
