@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : paths) sayUtf8("autoplay: frame " + std::to_string(n) + " was not shown, could not save " + path);
     shotsOk = false;
   }
-  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
-          GameMain::stateName(gameMain.stateKind));
+  logLine("autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
+          GameMain::stateName(gameMain.getStateKind()));
   // The story flags of the play at the end, for runs that check a load.
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags) logLine("autoplay: flag " + name + " " + std::to_string(value));

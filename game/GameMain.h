@@ -184,6 +184,20 @@ class GameMain : public Lifecycle, public EventGame {
   // The state of a kind; null for TITLEMENU and unknown kinds.
   std::shared_ptr<GameState> stateOf(int kind);
 
+  // Frames shown since the loop started.
+  std::uint32_t getFrameCount() const { return frameCount; }
+  // Ends the loop; handle releases skip their work from then on.
+  void quit() { quitting = true; }
+
+ private:
+  friend void tearDownGame();
+  friend int startGame(const LoopHooks& hooks);
+  // Tests set and read what the game keeps to itself (tests/support).
+  friend struct GameMainProbe;
+
+  // One frame's worth of update steps (fast-forward or update()).
+  void stepFrame();
+
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
   // Ends the loop; handle releases skip their work once it is set.
@@ -205,10 +219,6 @@ class GameMain : public Lifecycle, public EventGame {
   std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
   bool skipEnabled = true;
   std::shared_ptr<GameMainImage> image;
-
- private:
-  // One frame's worth of update steps (fast-forward or update()).
-  void stepFrame();
 
   std::optional<int> skipSpeed;
 

@@ -19,6 +19,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
     hub->setPlayer(std::make_shared<Player>());
   };
@@ -229,7 +230,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
 
   SDM::playData(2, true);
   EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
-  gameMain.mapMediator.reset();
+  GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
 }
 

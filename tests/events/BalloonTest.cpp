@@ -9,6 +9,7 @@
 #include "game/GameState.h"
 #include "graphics/Camera.h"
 #include "graphics/Text.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ class BalloonTest : public EventTest {
   }
 
   void enterEventState() {
-    gameMain.stateKind = GameMain::EVENT_MAIN;
-    gameMain.state = gameMain.getEventMainState();
+    GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+    GameMainProbe::state() = gameMain.getEventMainState();
   }
 };
 

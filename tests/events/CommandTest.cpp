@@ -13,6 +13,7 @@
 #include "data/SolidDataTables.h"
 #include "itemmenu/ShopMenu.h"
 #include "game/GameState.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -34,16 +35,16 @@ TEST_F(CommandTest, BlackAndUnblackStepTheirAlphas) {
   std::vector<int> black;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    black.push_back(gameMain.blackScr->alpha);
+    black.push_back(GameMainProbe::blackScr()->alpha);
   }
   EXPECT_EQ(black[0], 8);
   EXPECT_EQ(black[1], 17);
   EXPECT_EQ(black[29], 255);
-  EXPECT_EQ(gameMain.blackScr->layer, 500);
+  EXPECT_EQ(GameMainProbe::blackScr()->layer, 500);
   std::vector<int> unblack;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    unblack.push_back(gameMain.blackScr->alpha);
+    unblack.push_back(GameMainProbe::blackScr()->alpha);
   }
   EXPECT_EQ(unblack[0], 246);
   EXPECT_EQ(unblack[29], 0);
@@ -73,7 +74,7 @@ TEST_F(CommandTest, CountsOfZeroOrLessApplyTheFinalValueAtOnce) {
   Camera::getInstance()->zoom = 1.0;
   auto event = run("C_black(0) C_zoom(-5, 3.0) coroutine.yield() setFlag('next', 1)");
   event->update();
-  EXPECT_EQ(gameMain.blackScr->alpha, 255);
+  EXPECT_EQ(GameMainProbe::blackScr()->alpha, 255);
   EXPECT_EQ(Camera::getInstance()->zoom, 3.0);
   EXPECT_TRUE(event->contents.empty());
   event->update();
@@ -226,8 +227,8 @@ TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
   event->update();
   event->update();
   EXPECT_EQ(flag("confirmed"), -1);
-  gameMain.stateKind = GameMain::EVENT_SUB;
-  gameMain.state = gameMain.getEventSubState();
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::state() = gameMain.getEventSubState();
   tapKey(44);
   event->update();
   releaseKeys();

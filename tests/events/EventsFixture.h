@@ -16,6 +16,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "map/MapMediator.h"
+#include "support/GameMainProbe.h"
 
 // An owner at a fixed place.
 class PlainOwner : public EventOwner {
@@ -68,7 +69,7 @@ class EventTest : public MapTest {
     auto chara = std::make_shared<CharaObject>(record);
     chara->name = name;
     chara->pos = Coordinates(x, y);
-    gameMain.mapMediator->addChara(chara);
+    GameMainProbe::mapMediator()->addChara(chara);
     return chara;
   }
 

@@ -6,6 +6,7 @@
 #include "game/GameMain.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 
@@ -42,7 +43,7 @@ void MapTest::SetUp() {
   facade->setConstant("SLIP_DEFAULT", 0.9);
   facade->setConstant("BOUND_DEFAULT", 0.25);
   facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   updateStepCount = 1;
 }
 
@@ -56,7 +57,7 @@ void MapTest::TearDown() {
 
 std::shared_ptr<MapMediator> MapTest::makeHub(int width, int height) {
   hub = std::make_shared<MapMediator>(width, height, "test_map");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   return hub;
 }
 

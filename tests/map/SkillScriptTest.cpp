@@ -26,6 +26,7 @@
 #include "skills/SkillScript.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -638,7 +639,7 @@ class DemoSkillTest : public SkillScriptTest {
   void SetUp() override {
     SkillScriptTest::SetUp();
     // The field with its menu closed, where the heroine may use skills.
-    gameMain.state = gameMain.getFieldState();
+    GameMainProbe::state() = gameMain.getFieldState();
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
                         {"POW_ZERO", 0.0},

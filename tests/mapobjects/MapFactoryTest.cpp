@@ -15,6 +15,7 @@
 #include "map/Water.h"
 #include "game/GameMain.h"
 #include "graphics/PolygonImage.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   // A pending entry to it is dropped, the player stays where she is.
   gameMain.requestMapChange({.mapName = "nowhere", .x = 5, .y = 5, .noDarken = true});
   gameMain.applyMapChange();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   EXPECT_EQ(gameMain.getMapMediator(), old);
 }
 

@@ -9,6 +9,7 @@
 #include "map/Portal.h"
 #include "graphics/Drawer.h"
 #include "game/GameMain.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   const std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(p->childEvents[Portal::kEventNumber]);
   ASSERT_TRUE(event);
   EXPECT_EQ(event->getScriptName(), "portal/gate");
-  EXPECT_EQ(event->getClusterIndex(), gameMain.mapMediator->getNewSummonerKey());
+  EXPECT_EQ(event->getClusterIndex(), GameMainProbe::mapMediator()->getNewSummonerKey());
   EXPECT_EQ(event->getClusterIndex(), 1);
   EXPECT_EQ(Event::find(event->getMainState(), false), event);
 }
@@ -99,13 +100,13 @@ TEST_F(PortalTest, AutoEntryNeedsTheStrictInsideAndIgnoresActive) {
   auto p = portal("", true);
   p->isActive = false;
   p->showEventKeyMark();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   player->pos = Coordinates(1001, 250);
   p->showEventKeyMark();
-  ASSERT_TRUE(gameMain.mapEntry);
-  EXPECT_EQ(gameMain.mapEntry->mapName, "there");
-  EXPECT_EQ(gameMain.mapEntry->x, 750);
-  EXPECT_EQ(gameMain.mapEntry->y, 40 + 50 + 1);
+  ASSERT_TRUE(GameMainProbe::mapEntry());
+  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "there");
+  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
+  EXPECT_EQ(GameMainProbe::mapEntry()->y, 40 + 50 + 1);
 }
 
 TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
@@ -113,14 +114,14 @@ TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
   auto p = portal("");
   player->changeVisitor(MoverVisitor::JUMP);
   p->onEnterRequest();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   p->canJumpIn = true;
   p->isActive = false;
   p->onEnterRequest();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   p->isActive = true;
   p->onEnterRequest();
-  EXPECT_TRUE(gameMain.mapEntry);
+  EXPECT_TRUE(GameMainProbe::mapEntry());
 }
 
 TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
@@ -138,7 +139,7 @@ TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   p->isActive = true;
-  gameMain.stateKind = GameMain::EVENT_SUB;
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   EXPECT_EQ(p->getLayer(), p->image->getLayer());
