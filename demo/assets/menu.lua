@@ -13,7 +13,7 @@ local P = require "_palette"
 picture {
   path = "image/UI/menu/base1.jpg",
   size = {592, 662},
-  quality = 92,
+  quality = 85,
   draw = function(c)
     local x, y = 296, 331
     c:clear("#ffffff")
@@ -45,7 +45,7 @@ picture {
 picture {
   path = "image/UI/menu/base_circle.jpg",
   frame = {128, 296}, grid = {5, 2},
-  quality = 92,
+  quality = 85,
   draw = function(c, f)
     local i, j = f.col, f.row
     local x, y = -184, j == 0 and 296 or 0
