@@ -191,9 +191,14 @@ function W.paint(c, x0, ytop, k, variant)
   -- The jetty of the village, and the stepping stones of the causeway.
   c:rect{x = tx(-90), y = ty(-600), w = 16 * k, h = 80 * k, color = P.earth}
   if variant == "causeway" then
-    for i, p in ipairs(W.causeway) do
-      c:ellipse{x = tx(p[1]), y = ty(p[2]), rx = 15 * k, ry = 10 * k, color = "#b6b0a2"}
-      c:ellipse{x = tx(p[1] - 3), y = ty(p[2] + 3), rx = 8 * k, ry = 4 * k, color = P.shimmer, alpha = 0.6}
+    for i = 1, #W.causeway - 1 do
+      local a, b = W.causeway[i], W.causeway[i + 1]
+      for _, t in ipairs{0, 0.5} do
+        local x, y = a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t
+        c:ellipse{x = tx(x) + 2, y = ty(y) + 2, rx = 22 * k, ry = 13 * k, color = "#4a5a66", alpha = 0.35}
+        c:ellipse{x = tx(x), y = ty(y), rx = 22 * k, ry = 13 * k, color = "#c9c2b0"}
+        c:ellipse{x = tx(x - 5), y = ty(y + 4), rx = 11 * k, ry = 5 * k, color = P.shimmer, alpha = 0.6}
+      end
     end
   end
 
