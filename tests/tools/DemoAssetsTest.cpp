@@ -87,9 +87,8 @@ TEST_F(DemoAssetsTest, DemoRecipesMakeTheGameRootFiles) {
 
   // Every picture record of the menus has its file, cut into the frames the
   // record says. (Names are compared as recipes spell them; these are ASCII.)
-  std::string error;
-  auto records = imageRecords({"image/UI/menu/", "image/UI/map/", "image/UI/shop/", "image/UI/ss/skill/",
-                               "image/I/icon/"}, error);
+  auto records = imageRecords(
+      {"image/UI/menu/", "image/UI/map/", "image/UI/shop/", "image/UI/ss/skill/", "image/I/icon/"}, error);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_GT(records.size(), 60u);
   for (const PictureRecord& r : records) {

@@ -22,7 +22,8 @@ Ink ink(const Image& img, int least = 60) {
     for (int x = 0; x < img.width; ++x)
       if (img.at(x, y)[3] > least) {
         if (b.count++ == 0) b.x0 = b.x1 = x, b.y0 = b.y1 = y;
-        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y),
+        b.y1 = std::max(b.y1, y);
       }
   return b;
 }
@@ -65,7 +66,7 @@ TEST_F(ShapeTextTest, RingBandKeepsToItsRadiiAndAngles) {
   int d = static_cast<int>(35 / std::sqrt(2.0));
   EXPECT_EQ(img.at(50 + d, 50 - d)[3], 255);  // middle of the band, inside the span
   EXPECT_EQ(img.at(85, 50)[3], 255);
-  EXPECT_EQ(img.at(50 - d, 50 - d)[3], 0);    // same radius, outside the span
+  EXPECT_EQ(img.at(50 - d, 50 - d)[3], 0);  // same radius, outside the span
   EXPECT_EQ(img.at(50 - d, 50 + d)[3], 0);
   EXPECT_EQ(img.at(50 + 20, 50 - 20)[3], 0);  // inside the inner radius
   EXPECT_EQ(img.at(50 + 32, 50 - 32)[3], 0);  // beyond the outer radius
@@ -103,7 +104,8 @@ TEST_F(ShapeTextTest, RoundedRectangleFillsAndStrokes) {
 
 TEST_F(ShapeTextTest, TextIsPlacedByItsAlignment) {
   recipe("t.lua", std::string(R"(
-    local F = ")") + kFont + R"("
+    local F = ")") + kFont +
+                      R"("
     local widths = {}
     picture { path = "left.png", size = {200, 60}, draw = function(c)
       widths.left = c:text{text = "Lake", font = F, x = 20, y = 30, size = 24, color = "#ffffff"}
@@ -161,7 +163,8 @@ TEST_F(ShapeTextTest, TextFailuresNameTheirCause) {
   SetUp();
   recipe("t.lua", std::string(R"(
     picture { path = "t.png", size = {20, 20}, draw = function(c)
-      c:text{text = "x", font = ")") + kFont + R"(", x = 0, y = 0, align = "middle", color = "#ffffff"}
+      c:text{text = "x", font = ")") +
+                      kFont + R"(", x = 0, y = 0, align = "middle", color = "#ffffff"}
     end }
   )");
   EXPECT_NE(run().find("'align'"), std::string::npos);
@@ -184,9 +187,9 @@ TEST_F(ShapeTextTest, UpscaledPictureIsPaintedSmallAndWrittenFull) {
   ASSERT_TRUE(readPng(out("u.png"), img));
   ASSERT_EQ(img.width, 40);
   ASSERT_EQ(img.height, 20);
-  EXPECT_EQ(img.at(5, 10)[0], 255);   // the left half, enlarged
+  EXPECT_EQ(img.at(5, 10)[0], 255);  // the left half, enlarged
   EXPECT_EQ(img.at(35, 10)[0], 0);
-  int mid = img.at(20, 10)[0];         // a soft step where the halves meet
+  int mid = img.at(20, 10)[0];  // a soft step where the halves meet
   EXPECT_GT(mid, 0);
   EXPECT_LT(mid, 255);
   ASSERT_TRUE(readPng(out("g.png"), img));

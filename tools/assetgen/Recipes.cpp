@@ -349,8 +349,9 @@ int cLine(lua_State* L) {
   });
 }
 
-// Field 'points' = {x1, y1, x2, y2, ...} with at least `least` pairs.
-std::vector<std::pair<float, float>> points(lua_State* L, size_t least) {
+// Field 'points' = {x1, y1, x2, y2, ...} with at least `least` pairs;
+// `shortage` says what is wrong otherwise.
+std::vector<std::pair<float, float>> points(lua_State* L, size_t least, const char* shortage) {
   lua_getfield(L, 2, "points");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -364,8 +365,7 @@ std::vector<std::pair<float, float>> points(lua_State* L, size_t least) {
     throw;
   }
   lua_pop(L, 1);
-  if (v.size() % 2 != 0 || v.size() < least * 2)
-    throw std::runtime_error("'points' needs " + std::to_string(least) + " or more x, y pairs");
+  if (v.size() % 2 != 0 || v.size() < least * 2) throw std::runtime_error(shortage);
   std::vector<std::pair<float, float>> pts;
   for (size_t i = 0; i < v.size(); i += 2)
     pts.emplace_back(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
@@ -373,24 +373,29 @@ std::vector<std::pair<float, float>> points(lua_State* L, size_t least) {
 }
 
 int cPolygon(lua_State* L) {
-  return canvasOp(L, [&](Canvas& c) { c.polygon(points(L, 3), color(L, 2)); });
+  return canvasOp(L, [&](Canvas& c) {
+    c.polygon(points(L, 3, "a polygon needs three or more x, y pairs"), color(L, 2));
+  });
 }
 
 int cPolyline(lua_State* L) {
-  return canvasOp(L, [&](Canvas& c) { c.polyline(points(L, 1), num(L, "width", 1), color(L, 2)); });
+  return canvasOp(L, [&](Canvas& c) {
+    c.polyline(points(L, 1, "a path needs one or more x, y pairs"), num(L, "width", 1), color(L, 2));
+  });
 }
 
 int cRing(lua_State* L) {
   return canvasOp(L, [&](Canvas& c) {
     float r = req(L, "r");
-    c.ring(req(L, "x"), req(L, "y"), r, num(L, "width", r), num(L, "from", 0), num(L, "to", 360), color(L, 2));
+    c.ring(req(L, "x"), req(L, "y"), r, num(L, "width", r), num(L, "from", 0), num(L, "to", 360),
+           color(L, 2));
   });
 }
 
 int cRoundRect(lua_State* L) {
   return canvasOp(L, [&](Canvas& c) {
-    c.roundRect(num(L, "x"), num(L, "y"), num(L, "w", c.cellWidth()), num(L, "h", c.cellHeight()), num(L, "r"),
-                num(L, "stroke"), color(L, 2));
+    c.roundRect(num(L, "x"), num(L, "y"), num(L, "w", c.cellWidth()), num(L, "h", c.cellHeight()),
+                num(L, "r"), num(L, "stroke"), color(L, 2));
   });
 }
 
@@ -471,10 +476,10 @@ int cSize(lua_State* L) {
 }
 
 const luaL_Reg kCanvasMethods[] = {
-    {"clear", cClear},       {"rect", cRect},         {"ellipse", cEllipse},   {"circle", cCircle},
-    {"line", cLine},         {"polygon", cPolygon},   {"polyline", cPolyline}, {"ring", cRing},
-    {"rrect", cRoundRect},   {"gradient", cGradient}, {"radial", cRadial},     {"noise", cNoise},
-    {"wash", cWash},         {"text", cText},         {"size", cSize},         {nullptr, nullptr}};
+    {"clear", cClear},     {"rect", cRect},         {"ellipse", cEllipse},   {"circle", cCircle},
+    {"line", cLine},       {"polygon", cPolygon},   {"polyline", cPolyline}, {"ring", cRing},
+    {"rrect", cRoundRect}, {"gradient", cGradient}, {"radial", cRadial},     {"noise", cNoise},
+    {"wash", cWash},       {"text", cText},         {"size", cSize},         {nullptr, nullptr}};
 
 // ---- declarations: picture{}, sound{}, font{} ----
 
@@ -623,7 +628,9 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
   if (!failure.empty()) throw std::runtime_error(failure);
 
   int quality = toInt(number(L, t, "quality", 88), 1, 100);
-  auto write = [&](const Canvas& pixels) { return png ? writePng(out, pixels) : writeJpeg(out, pixels, quality); };
+  auto write = [&](const Canvas& pixels) {
+    return png ? writePng(out, pixels) : writeJpeg(out, pixels, quality);
+  };
   if (fw == outW && fh == outH) return write(canvas);
   return write(canvas.enlarged(outW * cols, outH * rows, cols, rows));
 }

@@ -105,7 +105,8 @@ float FontShelf::draw(Canvas& canvas, const TextSpec& spec) {
         for (unsigned row = 0; row < bm.rows; ++row)
           for (unsigned col = 0; col < bm.width; ++col) {
             unsigned char v = bm.buffer[static_cast<int>(row) * bm.pitch + static_cast<int>(col)];
-            if (v) canvas.cover(left + static_cast<int>(col), top + static_cast<int>(row), spec.color, v / 255.0f);
+            if (v)
+              canvas.cover(left + static_cast<int>(col), top + static_cast<int>(row), spec.color, v / 255.0f);
           }
       }
       pen += advance + spec.spacing;

@@ -13,11 +13,11 @@ struct TextSpec {
   std::string text;  // UTF-8; "\n" starts a new line
   std::string font;  // path of a TrueType file
   float x = 0, y = 0;
-  float size = 16;     // pixel size of the em
-  int align = 0;       // 0 left, 1 centred on x, 2 right
-  int valign = 1;      // 0 baseline on y, 1 the em box's middle on y, 2 its top on y
-  float bold = 0;      // pixels added to every stroke (outlines drawn behind text)
-  float spacing = 0;   // extra pixels between characters
+  float size = 16;           // pixel size of the em
+  int align = 0;             // 0 left, 1 centred on x, 2 right
+  int valign = 1;            // 0 baseline on y, 1 the em box's middle on y, 2 its top on y
+  float bold = 0;            // pixels added to every stroke (outlines drawn behind text)
+  float spacing = 0;         // extra pixels between characters
   float lineHeight = 1.25f;  // in ems
   Color color;
 };
