@@ -28,6 +28,7 @@ stepStart=0
 log=
 # step NAME SECONDS: starts a step; its limit (scaled) is left in $stepLimit.
 step() {
+  [ -z "$current" ] || echo "  took $((SECONDS - stepStart)) s"
   current=$1
   stepLimit=$(( $2 * slow ))
   stepStart=$SECONDS
@@ -140,3 +141,4 @@ echo "title $(cat "$work/compare.log")"
 step "sigterm: the game ends" 1
 kill -TERM "$gamepid"
 endsInTime "SIGTERM"
+echo "  took $((SECONDS - stepStart)) s"
