@@ -22,9 +22,7 @@
 #include "platform/Log.h"
 
 namespace {
-bool inEventState() {
-  return FieldGame::current().inEventState();
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 }  // namespace
 
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }

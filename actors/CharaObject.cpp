@@ -12,9 +12,7 @@
 #include "graphics/Image.h"
 #include "platform/Types.h"
 
-bool inEventScene() {
-  return FieldGame::current().inEventState();
-}
+bool inEventScene() { return FieldGame::current().inEventState(); }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {
   eventRunSpeed = runSpeed;

@@ -62,9 +62,7 @@ bool imageFinished(const Chara& c) {
   return shown && shown->finished;
 }
 
-bool inEventState() {
-  return FieldGame::current().inEventState();
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {

@@ -221,9 +221,7 @@ int Player::getStunFrames() const {
   return truncToInt(SolidDataFacade::getInstance()->getConstant("CUNYA_SDMG_FRAME"));
 }
 
-bool Player::canUseSkills() const {
-  return FieldGame::current().isMenuClosed();
-}
+bool Player::canUseSkills() const { return FieldGame::current().isMenuClosed(); }
 
 // ---------------------------------------------------------------------------
 // Damage, hit points, tension, experience
