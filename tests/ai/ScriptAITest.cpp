@@ -10,7 +10,7 @@
 #include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
 #include "data/Scrambler.h"
-#include "map/MapFixture.h"
+#include "support/MapFixture.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/ScriptHost.h"
