@@ -117,6 +117,18 @@ int Balloon::waitForConfirm() {
   return 0;
 }
 
+int Balloon::waitForAnswer(bool answered) {
+  Balloon::waitForConfirm();
+  if (answered) {
+    lastResult = 1;
+    state = kClosing;
+    textShown = false;
+    return 1;
+  }
+  lastResult = 0;
+  return 0;
+}
+
 void Balloon::closeStep(int n) {
   if (5 - n > 0)
     sizeForStep(5 - n);

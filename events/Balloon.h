@@ -83,6 +83,10 @@ class Balloon : public Drawed<Balloon> {
   // Sizes a system-style frame (alpha up to 200) for animation step n around
   // a content of w x h centred on the anchor, with a margin of 20.
   void sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const;
+  // The shown state of a balloon that waits for an answer (a choice, a
+  // number): the base's step lays it out; once answered it starts closing
+  // (without close's sound) and returns 1.
+  int waitForAnswer(bool answered);
 
   // The serial after this balloon's own raise.
   int ownSerial;

@@ -111,17 +111,7 @@ void NumInputBalloon::count(int delta) {
   }
 }
 
-int NumInputBalloon::waitForConfirm() {
-  Balloon::waitForConfirm();
-  if (decided || cancelled) {
-    lastResult = 1;
-    state = kClosing;
-    textShown = false;
-    return 1;
-  }
-  lastResult = 0;
-  return 0;
-}
+int NumInputBalloon::waitForConfirm() { return waitForAnswer(decided || cancelled); }
 
 void NumInputBalloon::layout() { sizeForStep(5); }
 

@@ -100,17 +100,7 @@ int SelectBalloon::updateState() {
   return Balloon::updateState();
 }
 
-int SelectBalloon::waitForConfirm() {
-  Balloon::waitForConfirm();
-  if (decided || cancelled) {
-    lastResult = 1;
-    state = kClosing;
-    textShown = false;
-    return 1;
-  }
-  lastResult = 0;
-  return 0;
-}
+int SelectBalloon::waitForConfirm() { return waitForAnswer(decided || cancelled); }
 
 int SelectBalloon::getResult() const { return decided ? getCursorIndex() : (cancelled ? kCancelled : kNoChoice); }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/Attack.h"
 #include "actors/Enemy.h"
 #include "data/records/CharaRecords.h"

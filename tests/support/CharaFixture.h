@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
