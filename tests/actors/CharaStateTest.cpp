@@ -21,7 +21,7 @@
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 
 
 // ---------------------------------------------------------------------------
