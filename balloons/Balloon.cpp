@@ -13,14 +13,13 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "platform/Graphics.h"
+#include "platform/Keys.h"
 #include "platform/Types.h"
 
 namespace {
 int balloonSerial = 0;
 
-constexpr int kEnter = Balloon::kEnterKey;
-constexpr int kBackspace = Balloon::kBackspaceKey;
-constexpr int kEscape = Balloon::kEscapeKey;
+using namespace platform::keys;
 
 bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 

@@ -48,12 +48,9 @@ class Balloon : public Drawed<Balloon> {
   bool isClosed() const { return state == kClosed; }
   int getState() const { return state; }
 
-  // Keys every balloon answers besides the configured ones.
-  static constexpr int kEnterKey = 28;
-  static constexpr int kBackspaceKey = 14;
-  static constexpr int kEscapeKey = 1;
   // The key's held count is exactly 1; codes beyond the keyboard (pad or
-  // unset keys) never count.
+  // unset keys) never count. Every balloon answers Enter, Backspace and
+  // Escape besides the configured keys.
   static bool keyJustPressed(int code);
 
   // How many balloons were ever made (their layers cycle over it).

@@ -11,12 +11,11 @@
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "platform/Keys.h"
 #include "platform/Types.h"
 
 namespace {
-constexpr int kEnter = Balloon::kEnterKey;
-constexpr int kBackspace = Balloon::kBackspaceKey;
-constexpr int kEscape = Balloon::kEscapeKey;
+using namespace platform::keys;
 
 bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 

@@ -8,6 +8,7 @@
 #include "data/SaveDataManager.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 #include "platform/Log.h"
 
 namespace {
@@ -236,7 +237,7 @@ int answerIntersection(lua_State* L) {
 Coordinates velocityAlongFacing(const Chara& c) { return {c.facingLeft ? -c.vel.x : c.vel.x, c.vel.y}; }
 
 Point<int> cursorAlongFacing(const Chara& c) {
-  constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+  using namespace platform::keys;
   const bool left = c.getKeyHeldFrames(kLeft) != 0;
   const bool right = c.getKeyHeldFrames(kRight) != 0;
   int h = 0;

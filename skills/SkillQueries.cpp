@@ -4,8 +4,10 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/Numbers.h"
+#include "data/records/SkillButton.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
@@ -221,7 +223,7 @@ SkillCall lockSkillCall(lua_State* L) {
 
 namespace {
 
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+using namespace platform::keys;
 
 // The heroine of the map the skill's owner is on.
 std::shared_ptr<Player> livePlayer(lua_State* L) {
@@ -232,33 +234,33 @@ std::shared_ptr<Player> livePlayer(lua_State* L) {
 bool held(const Chara& c, int key) { return key >= 0 && c.getKeyHeldFrames(key) != 0; }
 
 bool keyPushed(const Skill& s, const Chara& c) {
-  if (s.button == 13) return held(c, 44) || held(c, 45);
+  if (s.button == SKILL_ZX) return held(c, kZ) || held(c, kX);
   return held(c, skillButtonKeyCode(s.button));
 }
 
 bool cursorOfButtonPushed(const Skill& s, const Chara& c) {
   const bool up = held(c, kUp), down = held(c, kDown), side = held(c, kLeft) || held(c, kRight);
   switch (s.button) {
-    case 2:
-    case 6:
-    case 10:
-    case 17:
+    case SKILL_XU:
+    case SKILL_DU:
+    case SKILL_ZU:
+    case SKILL_FLIGHT:
       return up;
-    case 3:
-    case 7:
-    case 11:
-    case 18:
+    case SKILL_XD:
+    case SKILL_DD:
+    case SKILL_ZD:
+    case SKILL_PIGGYBACK:
       return down;
-    case 4:
-    case 8:
-    case 12:
+    case SKILL_XS:
+    case SKILL_DS:
+    case SKILL_ZS:
       return side;
-    case 14:
-    case 15:
+    case SKILL_JUMP_CANCEL:
+    case 15:  // 15 and 16 are no button
     case 16:
       return false;
     default:
-      return s.button >= 1 && s.button <= 28 && !up && !down && !side;
+      return s.button >= SKILL_X && s.button <= SKILL_KEY9 && !up && !down && !side;
   }
 }
 

@@ -17,7 +17,7 @@
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 
 class CharaSkillTest : public CharaDamageTest {
  protected:

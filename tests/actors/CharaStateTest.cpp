@@ -22,7 +22,7 @@
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 
 
 // ---------------------------------------------------------------------------

@@ -616,15 +616,17 @@ TEST_F(SkillScriptTest, SharedDataFunctionsUseTheMapsBoard) {
 namespace maptest {
 namespace {
 
-// The heroine pressing keys the test sets.
-struct DemoHeroine : Player {
+// The heroine pressing keys the test sets: she is her own controller.
+struct DemoHeroine : Player, Controller {
   // A sword like the demo's first.
   int getSwordLength() const override { return 60; }
   int getSwordSpeed() const override { return 5; }
   int getSwordATK() const override { return 10; }
-  int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
-  int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
-  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  const Controller& controller() const override { return *this; }
+  int getHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
+  int getPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
+  bool isJustPressed(int /*key*/) const override { return false; }
+  bool isJustReleased(int key) const override { return released.count(key) != 0; }
   // The key tapped this frame (released after two frames); 0: nothing.
   void tap(int key) {
     held.clear();
