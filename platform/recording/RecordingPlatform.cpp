@@ -413,6 +413,14 @@ void RecordingPlatform::drawCircle(float x, float y, float r, Color c, bool fill
   log("drawCircle", args(x, y, r, c, filled));
 }
 
+void RecordingPlatform::drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) {
+  log("drawArc", args(cx, cy, r, a0, a1, thickness, c));
+}
+
+void RecordingPlatform::drawPie(float cx, float cy, float r, double a0, double a1, Color c) {
+  log("drawPie", args(cx, cy, r, a0, a1, c));
+}
+
 // ---------------------------------------------------------------------------
 // Fonts.
 
