@@ -288,13 +288,16 @@ TEST_F(SkillShapesTest, LightBallTableContinuesOneSharedSequence) {
     b = step() / 10;
     ASSERT_EQ(b, first.values[i]) << i;
   }
+  // The next burst and a refill go on where the previous table ended.
   DrawObj_lightBallFlower second(&owner, 7);
-  step();
-  EXPECT_EQ(second.values[0], step() / 10);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < DrawObj_lightBallFlower::kBalls; ++i) {
+      step();
+      ASSERT_EQ(second.values[i], step() / 10) << round << " " << i;
+    }
+    if (round == 0) second.refill();
+  }
   EXPECT_NE(first.values, second.values);
-  second.refill();
-  step();
-  EXPECT_EQ(second.values[0], step() / 10);
 }
 
 TEST_F(SkillShapesTest, LightBallsFollowTheirTable) {
