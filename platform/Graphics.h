@@ -78,6 +78,11 @@ class Graphics {
   // of 1 or less, else two filled triangles a piece. The centre is cut to
   // whole pixels and every point of the circle put on the nearest pixel.
   virtual void drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) = 0;
+  // Filled triangles of one colour as one draw: `xy` holds 6 coordinates (3
+  // points) a triangle; triangles meant not to overlap (a shared edge is
+  // covered once). Each is filled on its own, so triangles in a row that
+  // share an edge are never mistaken for a rectangle.
+  virtual void fillTriangles(const float* xy, int triangleCount, Color c) = 0;
   // A filled sector with its apex at (cx, cy) from a0 to a1 (radians; as for
   // drawArc, reversed angles give the same sector and at most one full turn
   // is drawn), cut into triangles of 12 degrees; points are placed on whole

@@ -1491,6 +1491,49 @@ void SdlGraphics::drawArc(float cx, float cy, float r, double a0, double a1, flo
   geometry(nullptr, true, v.data() + half, half);
 }
 
+void SdlGraphics::fillTriangles(const float* xy, int triangleCount, Color c) {
+  if (!xy || triangleCount <= 0) return;
+  const SDL_Color col = toSdl(tinted(c), 255);
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<std::size_t>(triangleCount) * 3);
+  for (int t = 0; t < triangleCount; ++t) {
+    const float* p = xy + 6 * t;
+    // SDL's renderer crashes on coordinates that are not numbers.
+    bool numbers = true;
+    for (int k = 0; k < 6; ++k) numbers = numbers && std::isfinite(p[k]);
+    if (!numbers) continue;
+    for (int k = 0; k < 3; ++k) v.push_back(SDL_Vertex{{p[2 * k], p[2 * k + 1]}, col, {0, 0}});
+  }
+  if (v.empty()) return;
+  float x1 = v[0].position.x, x2 = x1, y1 = v[0].position.y, y2 = y1;
+  for (const SDL_Vertex& p : v) {
+    x1 = std::min(x1, p.position.x);
+    x2 = std::max(x2, p.position.x);
+    y1 = std::min(y1, p.position.y);
+    y2 = std::max(y2, p.position.y);
+  }
+  // One draw (one read-back on the CPU blend path), one triangle at a time.
+  submit(nullptr, SDL_FRect{x1, y1, x2 - x1, y2 - y1}, [&](SDL_Texture*, Uint8 alpha) {
+    SDL_Renderer* r = ctx_->renderer;
+    // On the CPU path the triangles land on the cleared scratch target. SDL's
+    // software filler blends each triangle through a cleared surface of its
+    // own size; written straight, premultiplied, they leave the same colour
+    // and coverage there at a fraction of the cost (they do not overlap).
+    const bool scratch = scratch_ && SDL_GetRenderTarget(r) == scratch_;
+    for (SDL_Vertex& p : v) {
+      p.color.a = alpha;
+      if (scratch) {
+        p.color.r = static_cast<Uint8>(p.color.r * alpha / 255);
+        p.color.g = static_cast<Uint8>(p.color.g * alpha / 255);
+        p.color.b = static_cast<Uint8>(p.color.b * alpha / 255);
+      }
+    }
+    if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
+    if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  });
+}
+
 void SdlGraphics::drawPie(float cx, float cy, float r, double a0, double a1, Color c) {
   if (!(std::fabs(cx) < kFarShape && std::fabs(cy) < kFarShape && r > 0 && r < kFarShape)) return;
   if (!arcSpan(a0, a1)) return;

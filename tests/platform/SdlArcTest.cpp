@@ -165,4 +165,31 @@ TEST_F(SdlArcs, DrawAreaCutsArcsAndPies) {
   EXPECT_EQ(at(170, 400).r, 255);
 }
 
+// Triangles of one colour in one draw: two that share an edge cover their
+// quadrilateral once, also when SDL would take the pair for a rectangle, and
+// the multiply blend (read back once for all) holds for every triangle.
+TEST_F(SdlArcs, FilledTrianglesAreEachFilledOnce) {
+  const float thin[] = {246, 182, 248, 185, 246, 185, 246, 182, 245, 182, 246, 185};
+  graphics->fillTriangles(thin, 2, color(255, 255, 255));
+  EXPECT_EQ(at(246, 184).r, 255);
+  EXPECT_EQ(at(247, 184).r, 255);
+  EXPECT_EQ(at(245, 184).r, 0);
+
+  clear(200, 200, 200);
+  const float quad[] = {100, 100, 180, 110, 170, 190, 100, 100, 170, 190, 90, 170,
+                        300, 100, 340, 100, std::numeric_limits<float>::quiet_NaN(), 140};
+  graphics->setBlend(kBlendMul, 255);
+  graphics->fillTriangles(quad, 3, color(128, 128, 128));
+  graphics->setBlend(kBlendNone, 255);
+  int covered = 0;
+  for (int y = 95; y < 195; ++y)
+    for (int x = 85; x < 185; ++x) {
+      const int v = at(x, y).r;
+      EXPECT_TRUE(v == 200 || std::abs(v - 100) <= 1) << x << "," << y << " " << v;
+      covered += v != 200;
+    }
+  EXPECT_GT(covered, 5000);
+  EXPECT_EQ(countNot(295, 95, 60, 60, Rgba{200, 200, 200}), 0);  // not a number: left out
+}
+
 }  // namespace
