@@ -13,6 +13,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
+#include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "graphics/Image.h"
@@ -462,18 +463,19 @@ bool Chara::canCancelInto(int button) const {
     return s && s->getName() == wanted;
   };
   switch (usingSkill->getButton()) {
-    case 14: {
+    case SKILL_JUMP_CANCEL: {
       // No cancel straight back into the button just jump-cancelled from.
       if (chainHistory.size() >= 2) {
         std::shared_ptr<Skill> last = chainHistory.back().lock();
         std::shared_ptr<Skill> before = std::prev(chainHistory.end(), 2)->lock();
-        if (last && last->getButton() == 14 && before && before->getButton() == button) return false;
+        if (last && last->getButton() == SKILL_JUMP_CANCEL && before && before->getButton() == button)
+          return false;
       }
       return cancelAllowed;
     }
-    case 17:
+    case SKILL_FLIGHT:
       return named("トトジャンプ");
-    case 18:
+    case SKILL_PIGGYBACK:
       return named("おんぶダッシュ");
     default:
       // Only after the skill has hit, and while its script allows it.

@@ -73,28 +73,6 @@ void CharaObject::updateStep() {
   Chara::updateStep();
 }
 
-int CharaObject::scriptedKeyCount(int key) const {
-  auto it = scriptedKeys.find(key);
-  return it == scriptedKeys.end() ? 0 : it->second.first;
-}
-
-void CharaObject::countKeyPress(int key) {
-  auto& entry = scriptedKeys[key];
-  ++entry.first;
-  entry.second = true;
-}
-
-void CharaObject::stepScriptedKeys() {
-  for (auto it = scriptedKeys.begin(); it != scriptedKeys.end();) {
-    if (it->second.second) {
-      it->second.second = false;
-      ++it;
-    } else {
-      it = scriptedKeys.erase(it);
-    }
-  }
-}
-
 void CharaObject::draw() {
   if (inEventScene() && imageHidden) return;
   Chara::draw();

@@ -46,25 +46,19 @@ class CharaObject : public Chara, public EventOwner {
   int getJumpPower() const override;
 
   // Keys held by event scripts.
-  int getKeyHeldFrames(int key) const override { return scriptedKeyCount(key); }
-  int getKeyPrevHeldFrames(int key) const override { return scriptedKeyCount(key); }
-  bool isKeyJustPressed(int /*key*/) const override { return false; }
-  bool isKeyJustReleased(int key) const override { return scriptedKeyCount(key) == 1; }
+  const Controller& controller() const override { return scriptedKeys; }
   // A script holds the key down for one more step.
-  void countKeyPress(int key);
+  void countKeyPress(int key) { scriptedKeys.press(key); }
   // Keys no script pressed since the last step are let go.
-  void stepInput() override { stepScriptedKeys(); }
+  void stepInput() override { scriptedKeys.step(); }
 
   // Hidden for the event (offImage) draws nothing in the event states.
   void draw() override;
   void update() override;
 
-  // Key code -> (steps held, pressed this step).
-  std::map<int, std::pair<int, bool>> scriptedKeys;
+  ScriptedKeys scriptedKeys;
 
  protected:
-  int scriptedKeyCount(int key) const;
-  void stepScriptedKeys();
   // Drops the character straight down onto the ground below it.
   void fallOntoGround();
 };

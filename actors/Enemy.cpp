@@ -142,10 +142,9 @@ void Enemy::updateStep() {
   if (hpGaugeFrames > 0 && --hpGaugeFrames == 0 && hpGauge) hpGauge->hide();
 }
 
-int Enemy::getKeyHeldFrames(int key) const { return ai ? ai->getKeyInputFrame(key) : 0; }
-int Enemy::getKeyPrevHeldFrames(int key) const { return ai ? ai->getPrevKeyInputFrame(key) : 0; }
-bool Enemy::isKeyJustPressed(int key) const { return ai && ai->getKeyInputFrame(key) == 1; }
-bool Enemy::isKeyJustReleased(int key) const { return ai && ai->getIsKeyInputEnd(key); }
+const Controller& Enemy::controller() const {
+  return ai ? static_cast<const Controller&>(*ai) : Controller::none();
+}
 
 void Enemy::stepInput() {
   if (ai) ai->update();

@@ -24,7 +24,6 @@
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
 #include "hud/PGauge.h"
-#include "input/Keyboard.h"
 #include "map/MapMediator.h"
 #include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
@@ -357,10 +356,10 @@ void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& se
   };
   if (!keepPermanent) {
     skills.clear();
-    fixedSkill("おんぶ", 18);
-    fixedSkill("飛行", 17);
+    fixedSkill("おんぶ", SKILL_PIGGYBACK);
+    fixedSkill("飛行", SKILL_FLIGHT);
   }
-  fixedSkill("ジャンプキャンセル", 14);
+  fixedSkill("ジャンプキャンセル", SKILL_JUMP_CANCEL);
   std::erase_if(skills, [](const auto& entry) {
     const std::string name = entry.second ? entry.second->getName() : "";
     return name != "おんぶ" && name != "飛行" && name != "ジャンプキャンセル";
@@ -382,29 +381,17 @@ void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& se
 // ---------------------------------------------------------------------------
 // Input
 
-int Player::getKeyHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getHeldFrames(key);
+const Controller& Player::controller() const {
+  if (inEventScene()) return scriptedKeys;
+  return *fieldController;
 }
 
-int Player::getKeyPrevHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getPrevHeldFrames(key);
-}
-
-bool Player::isKeyJustPressed(int key) const {
-  if (inEventScene() || key >= 256 || key < 0) return false;
-  return Keyboard::getInstance()->isJustPressed(key);
-}
-
-bool Player::isKeyJustReleased(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key) == 1;
-  if (key >= 256 || key < 0) return false;
-  return Keyboard::getInstance()->isJustReleased(key);
+void Player::setFieldController(std::shared_ptr<const Controller> c) {
+  fieldController = c ? std::move(c) : std::make_shared<KeyboardController>();
 }
 
 void Player::stepInput() {
-  if (inEventScene()) stepScriptedKeys();
+  if (inEventScene()) scriptedKeys.step();
 }
 
 void Player::usePortal() {

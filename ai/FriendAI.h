@@ -12,6 +12,7 @@
 
 #include "ai/AI.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 
 class GroundLine;
 
@@ -34,9 +35,9 @@ class FriendAI : public AI {
     STANDING = 3,  // a floor: may be entered, leads everywhere
   };
 
-  static constexpr int kLeftKey = 203;
-  static constexpr int kRightKey = 205;
-  static constexpr int kJumpKey = 46;
+  static constexpr int kLeftKey = platform::keys::kLeft;
+  static constexpr int kRightKey = platform::keys::kRight;
+  static constexpr int kJumpKey = platform::keys::kC;
   static constexpr int kReplanSteps = 30;
   static constexpr int kMaxExpansions = 3000;
 

@@ -12,14 +12,13 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "platform/Graphics.h"
+#include "platform/Keys.h"
 #include "platform/Types.h"
 
 namespace {
 int balloonSerial = 0;
 
-constexpr int kEnter = Balloon::kEnterKey;
-constexpr int kBackspace = Balloon::kBackspaceKey;
-constexpr int kEscape = Balloon::kEscapeKey;
+using namespace platform::keys;
 
 bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
@@ -115,6 +114,18 @@ int Balloon::waitForConfirm() {
   }
   // The input that completes the text does not also finish the balloon.
   if (confirmInputGiven()) text->showAll();
+  return 0;
+}
+
+int Balloon::waitForAnswer(bool answered) {
+  Balloon::waitForConfirm();
+  if (answered) {
+    lastResult = 1;
+    state = kClosing;
+    textShown = false;
+    return 1;
+  }
+  lastResult = 0;
   return 0;
 }
 

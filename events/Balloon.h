@@ -48,12 +48,9 @@ class Balloon : public Drawed<Balloon> {
   bool isClosed() const { return state == kClosed; }
   int getState() const { return state; }
 
-  // Keys every balloon answers besides the configured ones.
-  static constexpr int kEnterKey = 28;
-  static constexpr int kBackspaceKey = 14;
-  static constexpr int kEscapeKey = 1;
   // The key's held count is exactly 1; codes beyond the keyboard (pad or
-  // unset keys) never count.
+  // unset keys) never count. Every balloon answers Enter, Backspace and
+  // Escape besides the configured keys.
   static bool keyJustPressed(int code);
 
   // How many balloons were ever made (their layers cycle over it).
@@ -86,6 +83,10 @@ class Balloon : public Drawed<Balloon> {
   // Sizes a system-style frame (alpha up to 200) for animation step n around
   // a content of w x h centred on the anchor, with a margin of 20.
   void sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const;
+  // The shown state of a balloon that waits for an answer (a choice, a
+  // number): the base's step lays it out; once answered it starts closing
+  // (without close's sound) and returns 1.
+  int waitForAnswer(bool answered);
 
   // The serial after this balloon's own raise.
   int ownSerial;

@@ -11,14 +11,11 @@
 #include "gui/WindowImage.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "platform/Keys.h"
 #include "platform/Types.h"
 
 namespace {
-constexpr int kEnter = Balloon::kEnterKey;
-constexpr int kBackspace = Balloon::kBackspaceKey;
-constexpr int kEscape = Balloon::kEscapeKey;
-constexpr int kUp = 200;
-constexpr int kDown = 208;
+using namespace platform::keys;
 
 bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
@@ -114,17 +111,7 @@ void NumInputBalloon::count(int delta) {
   }
 }
 
-int NumInputBalloon::waitForConfirm() {
-  Balloon::waitForConfirm();
-  if (decided || cancelled) {
-    lastResult = 1;
-    state = kClosing;
-    textShown = false;
-    return 1;
-  }
-  lastResult = 0;
-  return 0;
-}
+int NumInputBalloon::waitForConfirm() { return waitForAnswer(decided || cancelled); }
 
 void NumInputBalloon::layout() { sizeForStep(5); }
 

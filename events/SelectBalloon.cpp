@@ -11,12 +11,11 @@
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "platform/Keys.h"
 #include "platform/Types.h"
 
 namespace {
-constexpr int kEnter = Balloon::kEnterKey;
-constexpr int kBackspace = Balloon::kBackspaceKey;
-constexpr int kEscape = Balloon::kEscapeKey;
+using namespace platform::keys;
 
 bool justPressed(int code) { return Balloon::keyJustPressed(code); }
 
@@ -101,17 +100,7 @@ int SelectBalloon::updateState() {
   return Balloon::updateState();
 }
 
-int SelectBalloon::waitForConfirm() {
-  Balloon::waitForConfirm();
-  if (decided || cancelled) {
-    lastResult = 1;
-    state = kClosing;
-    textShown = false;
-    return 1;
-  }
-  lastResult = 0;
-  return 0;
-}
+int SelectBalloon::waitForConfirm() { return waitForAnswer(decided || cancelled); }
 
 int SelectBalloon::getResult() const { return decided ? getCursorIndex() : (cancelled ? kCancelled : kNoChoice); }
 

@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
+#include "platform/Keys.h"
 #include "platform/System.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
@@ -41,11 +42,6 @@
 GameMain gameMain;
 // Right after the definition above, so nothing in the program asks before.
 static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
-
-namespace {
-constexpr int kLeftCtrl = 29;
-constexpr int kRightCtrl = 157;
-}  // namespace
 
 void GameMain::BlackScr::draw() {
   platform::Graphics& g = platform::graphics();
@@ -211,7 +207,8 @@ void GameMain::newMapMediator(std::shared_ptr<MapMediator> hub) {
 bool GameMain::skipKeyHeld() const {
   if (!skipEnabled || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return false;
   const Keyboard& kb = *Keyboard::getInstance();
-  return kb.getHeldFrames(kLeftCtrl) != 0 || kb.getHeldFrames(kRightCtrl) != 0;
+  return kb.getHeldFrames(platform::keys::kLeftCtrl) != 0 ||
+         kb.getHeldFrames(platform::keys::kRightCtrl) != 0;
 }
 
 bool GameMain::isFastForward() const {

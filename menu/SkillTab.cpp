@@ -22,7 +22,7 @@ void SkillTab::masterSkill(const std::string& name) {
 }
 
 void SkillTab::setSkill(const std::string& name, int button) {
-  if (button < SKILL_X1 || button > SKILL_KEY9) {
+  if (button < SKILL_X || button > SKILL_KEY9) {
     logLine("スキル" + name + "を割り当てるボタン" + std::to_string(button) + "は存在しません");
     return;
   }

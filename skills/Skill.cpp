@@ -6,10 +6,12 @@
 #include "core/Numbers.h"
 #include "core/ScriptHost.h"
 #include "data/Scrambler.h"
+#include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
+#include "platform/Keys.h"
 #include "skills/SkillScript.h"
 
 namespace {
@@ -195,11 +197,11 @@ void Skill::setVelocity(double x, double y) {
 }
 
 int skillButtonKeyCode(int button) {
-  if (button >= 1 && button <= 4) return 45;
-  if (button >= 5 && button <= 8) return 32;
-  if (button >= 9 && button <= 13) return 44;
-  if (button == 17 || button == 18) return 42;
-  if (button == 19) return 11;
-  if (button >= 20 && button <= 28) return button - 18;
+  using namespace platform::keys;
+  if (button >= SKILL_X && button <= SKILL_XS) return kX;
+  if (button >= SKILL_D && button <= SKILL_DS) return kD;
+  if (button >= SKILL_Z && button <= SKILL_ZX) return kZ;
+  if (button == SKILL_FLIGHT || button == SKILL_PIGGYBACK) return kLeftShift;
+  if (button >= SKILL_KEY0 && button <= SKILL_KEY9) return digit(button - SKILL_KEY0);
   return -1;
 }

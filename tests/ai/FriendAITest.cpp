@@ -5,7 +5,7 @@
 #include "actors/Chara.h"
 #include "actors/Player.h"
 #include "ai/FriendAI.h"
-#include "map/MapFixture.h"
+#include "support/MapFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
-#include "map/MapFixture.h"
+#include "support/MapFixture.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothin
   SDM::addSkillPoint(3);
   SDM::setMessageSpeed(9);
   SDM::setBGMVolume(0.2);
-  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}});
+  SDM::setSkillKeyAssignments({{SKILL_X, L"slash"}});
   EXPECT_EQ(SDM::getPlayerPosition(), std::make_pair(123.0, 1234.0));
   EXPECT_EQ(SDM::getMapName(), "null");
   EXPECT_EQ(SDM::getChapter(), 1);
@@ -128,9 +128,9 @@ TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
     SDM::setMessageSpeed(given);
     EXPECT_EQ(SDM::getConfigData().messageSpeed, kept) << given;
   }
-  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}, {SKILL_C, L"storm"}});
+  SDM::setSkillKeyAssignments({{SKILL_X, L"slash"}, {SKILL_JUMP_CANCEL, L"storm"}});
   EXPECT_EQ(SDM::getMasteredSkillDatas().keyAssignments,
-            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+            (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
   // The stored slot changes only when saved.
   EXPECT_EQ(SDM::getSaveData(2)->money, 900);
 }
@@ -237,21 +237,21 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   learned["スーパーデバッグ斬り"] = {"スーパーデバッグ斬り", 1};
   learned["デバッグ"] = {"デバッグ", 1};
   auto& keys = s.masteredSkillDatas.keyAssignments;
-  keys[SKILL_X1] = "slash";
-  keys[SKILL_D1] = "スーパーデバッグ斬り";
-  keys[SKILL_C] = "storm";  // not learned
+  keys[SKILL_X] = "slash";
+  keys[SKILL_D] = "スーパーデバッグ斬り";
+  keys[SKILL_JUMP_CANCEL] = "storm";  // not learned
 
   SDM::playData(1, false);
   const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
   EXPECT_EQ(playing.masteredSkills.size(), 1u);
   EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
   EXPECT_EQ(playing.keyAssignments,
-            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+            (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
   TabState::Skills* tab = &TabState::getInstance()->skills;
   EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
   EXPECT_EQ(tab->assignments,
-            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
+            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X, {"slash", 3}}}));
 
   // The skill page rebuilt from the save by the save's own step.
   tab->clear();

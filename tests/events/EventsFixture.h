@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/CharaObject.h"
 #include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"

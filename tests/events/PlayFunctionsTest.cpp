@@ -173,8 +173,8 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyLearnedOnesAreBound) {
       // The heroine rebuilds at once: she looks the skill up in the tables.
       {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {"waveというスキルは存在しません。"}, [] {
          const auto& mastered = SaveDataManager::getMasteredSkillDatas();
-         ASSERT_EQ(mastered.keyAssignments.count(SKILL_X1), 1u);
-         EXPECT_EQ(mastered.keyAssignments.at(SKILL_X1), "wave");
+         ASSERT_EQ(mastered.keyAssignments.count(SKILL_X), 1u);
+         EXPECT_EQ(mastered.keyAssignments.at(SKILL_X), "wave");
          EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
        }},
   };

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"

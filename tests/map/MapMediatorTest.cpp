@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/Attack.h"
 #include "actors/DroppedItem.h"
 #include "actors/Enemy.h"

@@ -1,5 +1,5 @@
 // Treasure boxes: the flag, the pictures, the cell rule and the open event.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"

@@ -1,6 +1,6 @@
 // The hub's services for event commands: named characters, companions,
 // script grounds, the message board and the summoner keys.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Chara.h"
 #include "actors/CharaObject.h"

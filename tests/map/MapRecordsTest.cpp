@@ -1,5 +1,5 @@
 // The map records' own operations and the world-map walk.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "gui/WindowImage.h"

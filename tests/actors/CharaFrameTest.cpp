@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"

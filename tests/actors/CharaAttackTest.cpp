@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/Attack.h"
 #include "actors/Enemy.h"
 #include "data/records/CharaRecords.h"
@@ -39,11 +39,13 @@ struct Foe : Enemy {
   }
 };
 
-// The heroine pressing keys the test sets.
-struct KeyedHeroine : Target {
-  int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
-  int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
-  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+// The heroine pressing keys the test sets: she is her own controller.
+struct KeyedHeroine : Target, Controller {
+  const Controller& controller() const override { return *this; }
+  int getHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
+  int getPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
+  bool isJustPressed(int /*key*/) const override { return false; }
+  bool isJustReleased(int key) const override { return released.count(key) != 0; }
   // The key tapped this frame (released after two frames); 0: nothing.
   void tap(int key) {
     prev.clear();
@@ -354,7 +356,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   foe->changeVisitor(MoverVisitor::STAND);
   hub->addEnemy(foe);
 
-  h->tap(charakeys::kX);
+  h->tap(platform::keys::kX);
   hub->update();  // the chord starts the skill
   h->tap(0);
   EXPECT_EQ(h->usingSkill, slash);
@@ -367,7 +369,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   EXPECT_FALSE(h->usingSkill);
   EXPECT_TRUE(h->chainRunning);  // it hit: the chain stays open
 
-  h->tap(charakeys::kD);  // another button goes on with the combo
+  h->tap(platform::keys::kD);  // another button goes on with the combo
   hub->update();
   h->tap(0);
   hub->update();  // 50 x (1 + ln 2) = 84 with the running combo: more than it has

@@ -4,7 +4,7 @@
 #include <climits>
 #include <lua.hpp>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
@@ -16,12 +16,12 @@
 #include "data/records/CharaRecords.h"
 #include "skills/Skill.h"
 #include "support/Records.h"
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/ScriptHost.h"
@@ -24,6 +24,7 @@
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/CharaQueryCases.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
 
@@ -468,6 +469,16 @@ TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   EXPECT_EQ(run(*s, "return getInfo(id + 1000, MAP_SIZE)"), (R{"2000", "1000"}));
 }
 
+TEST_F(SkillScriptTest, TheKeysSharedWithTheAIHostReachTheirOwnQuestions) {
+  auto s = skill(kCounting);
+  auto heroine = std::make_shared<Player>();
+  hub->setPlayer(heroine);
+  auto chain = addGround(groundData({{0, 100}, {1000, 100}, {2000, 300}, {3000, 300}}, false));
+  CharaQueryHost host{[&](const std::string& key) { return run(*s, "return getInfo(id, " + key + ")"); },
+                      describeNumber, [](const std::string& text) { return "'" + text + "'"; }};
+  expectSharedKeysReachTheirQuestions(host, *owner, *heroine, *std::next(chain->lines.begin()));
+}
+
 TEST_F(SkillScriptTest, PrintFunctionsWriteOneLineEach) {
   auto s = skill(kCounting);
   takeLog();
@@ -578,6 +589,9 @@ TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   run(*s, "addGround2(id, 5, 0, 0, 0, 0, 0, 1, 0)");
   ASSERT_TRUE(groundOf(5));
   EXPECT_TRUE(groundOf(5)->lines.empty());
+  run(*s, "addGround2(id, 6, 0, 0, 0, 0, 0, 1, 1, 7, 8)");  // one closed point: a line to itself
+  ASSERT_TRUE(groundOf(6));
+  EXPECT_EQ(groundOf(6)->lines.size(), 1u);
   s->finish();
   EXPECT_TRUE(groundOf(1));
   run(*s, "deleteGround(id, 1)");
@@ -600,15 +614,17 @@ TEST_F(SkillScriptTest, SharedDataFunctionsUseTheMapsBoard) {
 namespace maptest {
 namespace {
 
-// The heroine pressing keys the test sets.
-struct DemoHeroine : Player {
+// The heroine pressing keys the test sets: she is her own controller.
+struct DemoHeroine : Player, Controller {
   // A sword like the demo's first.
   int getSwordLength() const override { return 60; }
   int getSwordSpeed() const override { return 5; }
   int getSwordATK() const override { return 10; }
-  int getKeyHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
-  int getKeyPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
-  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  const Controller& controller() const override { return *this; }
+  int getHeldFrames(int key) const override { return held.count(key) ? held.at(key) : 0; }
+  int getPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
+  bool isJustPressed(int /*key*/) const override { return false; }
+  bool isJustReleased(int key) const override { return released.count(key) != 0; }
   // The key tapped this frame (released after two frames); 0: nothing.
   void tap(int key) {
     held.clear();

@@ -1,5 +1,5 @@
 // Water: who is in it, how deep, the "dive" sound and the drawing.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SoundFontRecords.h"

@@ -2,7 +2,7 @@
 // junctions, walls, ceilings, wedge tips and the state changes.
 #include <cmath>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/MoverVisitor.h"
 #include "data/SolidDataFacade.h"
 

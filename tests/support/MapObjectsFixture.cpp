@@ -1,4 +1,4 @@
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 
 #include <unistd.h>
 

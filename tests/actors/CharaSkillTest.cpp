@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CharaFixture.h"
+#include "support/CharaFixture.h"
 #include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
 #include "data/Scrambler.h"
@@ -16,7 +16,7 @@
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 
 class CharaSkillTest : public CharaDamageTest {
  protected:

@@ -1,5 +1,5 @@
 // Spawn points: distance, room, interval and the weighted kinds.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/records/CharaRecords.h"

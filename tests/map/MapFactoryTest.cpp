@@ -1,6 +1,6 @@
 // The map change: darkening, the build steps, the wait for loads, the
 // release of old data, the backgrounds and the loading animations.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"

@@ -6,31 +6,34 @@
 #include <set>
 #include <string>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/Image.h"
+#include "platform/Keys.h"
 #include "support/Records.h"
 
 namespace maptest {
 namespace {
 
-using namespace charakeys;
+using namespace platform::keys;
 constexpr int kJumpKey = 46;  // C, the default jump key
 constexpr int kPortalKey = 200;
 
-// A character whose keys are set by the test.
-struct KeyedChara : Chara {
-  int getKeyHeldFrames(int key) const override {
+// A character whose keys are set by the test: it is its own controller.
+struct KeyedChara : Chara, Controller {
+  const Controller& controller() const override { return *this; }
+  int getHeldFrames(int key) const override {
     auto it = heldKeys.find(key);
     return it == heldKeys.end() ? 0 : it->second;
   }
-  int getKeyPrevHeldFrames(int key) const override {
+  int getPrevHeldFrames(int key) const override {
     auto it = prevKeys.find(key);
     return it == prevKeys.end() ? 0 : it->second;
   }
-  bool isKeyJustReleased(int key) const override { return released.count(key) != 0; }
+  bool isJustPressed(int /*key*/) const override { return false; }
+  bool isJustReleased(int key) const override { return released.count(key) != 0; }
   void usePortal() override { ++portals; }
   std::map<int, int> heldKeys, prevKeys;
   std::set<int> released;

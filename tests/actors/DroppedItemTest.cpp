@@ -1,6 +1,6 @@
 // Dropped items: their marker by kind, their fall, their bob and their
 // drawing, and the item that has no marker.
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/DroppedItem.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"

@@ -1,5 +1,5 @@
 // Portals: the script's verdict, the pictures, the key mark and the entries.
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
