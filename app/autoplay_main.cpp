@@ -27,6 +27,9 @@
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
 #include "map/MapMediator.h"
+#include "game/GameState.h"
+#include "menu/GameMenu.h"
+#include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 
 namespace {
@@ -110,11 +113,19 @@ int main(int argc, char** argv) {
     for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
+  // Whether the game menu is shown, its category and where the ring's
+  // selection stands (-1: in the page), for runs that walk the menu.
+  auto menuReport = [] {
+    std::shared_ptr<GameMenu> menu = gameMain.getFieldState()->menu;
+    if (!menu || !menu->isVisible) return std::string(" menu closed");
+    return std::string(menu->isClosing ? " menu closing" : " menu open") + " category " +
+           std::to_string(menu->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+  };
   // Where the heroine is, in what movement state, where the camera looks,
   // how many enemies the map holds, on which map, the play's record and
   // money, how many companions walk with her and her sword, for runs that
   // check the field, the saves and the items.
-  auto reportField = [&swordReport](long n) {
+  auto reportField = [&swordReport, &menuReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -125,7 +136,7 @@ int main(int argc, char** argv) {
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
-            " companions " + std::to_string(hub->getFriends().size()) + swordReport());
+            " companions " + std::to_string(hub->getFriends().size()) + swordReport() + menuReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
