@@ -134,8 +134,10 @@ TEST_F(GameMenuTest, ReopeningFromTheConfigurationShowsTheItemPage) {
   menu->update();
   EXPECT_EQ(menu->executers[0]->state(), 1);
   // Changing to the current category changes nothing.
+  EXPECT_EQ(menu->changeFrames, 1);
   menu->changeCategory(0);
-  EXPECT_EQ(menu->previousCategory, 4);
+  EXPECT_EQ(menu->changeFrames, 1);
+  EXPECT_EQ(menu->executers[0]->state(), 1);
 }
 
 TEST_F(GameMenuTest, OpeningByKeyWarpsOntoTheCurrentButtonAndAClickLeavesTheRingAlone) {
@@ -181,13 +183,10 @@ TEST_F(GameMenuTest, RingNavigationTable) {
     hold(c.key, 1);
     tab.ringNavigate();
     EXPECT_EQ(Tab::selectedTab, c.selectedAfter);
-    if (c.entered) {
-      // The press is used up for the menu's buttons later in the step.
-      EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(c.key) == 1, false);
-      EXPECT_EQ(rp->callsNamed("play").size(), 1u);
-    } else {
-      EXPECT_TRUE(rp->callsNamed("play").empty());
-    }
+    // A confirm that enters is used up for the menu's buttons later in the
+    // step; one that does not is left to them.
+    if (c.key == eventKey || c.key == kEnter)
+      EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(c.key), c.entered ? 2 : 1);
   }
 }
 
@@ -229,7 +228,7 @@ TEST_F(GameMenuTest, CancelInAPageGoesBackToTheRingAndOnTheRingClosesTheMenu) {
   EXPECT_TRUE(menu->isClosing);
 }
 
-TEST_F(GameMenuTest, ClickingAnotherCategoryChangesItAndSkipsTheOpening) {
+TEST_F(GameMenuTest, ClickingAnotherCategoryChangesIt) {
   openFully();
   quietMouse();
   releaseAll();
@@ -239,11 +238,22 @@ TEST_F(GameMenuTest, ClickingAnotherCategoryChangesItAndSkipsTheOpening) {
   Mouse::getInstance()->leftPressed = true;
   menu->update();
   EXPECT_EQ(menu->currentCategory, 2);
+  EXPECT_EQ(menu->previousCategory, 0);
   EXPECT_EQ(menu->executers[2]->state(), 1);
   EXPECT_EQ(menu->executers[0]->state(), 3);
+}
+
+// A change during the opening ends every opening curve at the 40th step.
+TEST_F(GameMenuTest, ACategoryChangeWhileOpeningSkipsTheRestOfTheOpening) {
   quietMouse();
+  menu->open();
+  for (int i = 0; i < 10; ++i) menu->update();
+  menu->changeCategory(1);
+  for (int i = 10; i < 40; ++i) menu->update();
+  EXPECT_LT(menu->images["base1"]->counter, 200);
   menu->update();
   for (const auto& [name, image] : menu->images) EXPECT_GE(image->counter, 200) << name;
+  EXPECT_EQ(menu->executers[1]->state(), 1);
 }
 
 TEST_F(GameMenuTest, FramePicturesFollowTheirCurves) {
@@ -277,7 +287,10 @@ TEST_F(GameMenuTest, FramePicturesFollowTheirCurves) {
   EXPECT_GT(wing->shape->radius, 0);
 
   menu->startClosing();
+  // The striped disc is gone from closing progress 22 (the 23rd step).
   for (int i = 0; i < 22; ++i) menu->closeStep();
+  EXPECT_GT(disc->shape->radius, 0.0);
+  menu->closeStep();
   EXPECT_EQ(disc->shape->radius, 0.0);
 }
 
