@@ -15,7 +15,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -23,9 +23,7 @@
 #include "platform/Log.h"
 
 namespace {
-bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 }  // namespace
 
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
@@ -158,7 +156,7 @@ void Chara::changeVisitor(int kind) {
     // go at once.
     endSkill();
     stopAllOwnedSounds();
-    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllGroundOfOwner(*this);
+    if (std::shared_ptr<MapMediator> hub = getHub()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
 }
@@ -588,7 +586,7 @@ void Chara::stopAllOwnedSounds() {
 }
 
 int Chara::ownFriend(const std::string& friendName) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
   std::shared_ptr<Mover> self = weak_from_this().lock();
   if (!companion || !self) return 0;
@@ -710,7 +708,7 @@ void Chara::stepBodyAttacks() {
 // Receiving attacks
 
 void Chara::processHits() {
-  if (gameMain.stateKind != GameMain::FIELD) return;
+  if (!FieldGame::current().inField()) return;
   while (!hittedAttackInfos.empty()) {
     std::shared_ptr<HittedAttackInfo> hit = hittedAttackInfos.front();
     hittedAttackInfos.erase(hittedAttackInfos.begin());

@@ -7,22 +7,22 @@
 #include "actors/MoverVisitor.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/Image.h"
 #include "platform/Types.h"
 
-bool inEventScene() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventScene() { return FieldGame::current().inEventState(); }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {
   eventRunSpeed = runSpeed;
   eventJumpPower = jumpPower;
 }
 
-CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record)
+CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record,
+                         const std::weak_ptr<MapMediator>& hub)
     : Chara(record), EventOwner(mapRecord) {
+  setHub(hub);
   createdByMapObject = true;
   facingLeft = mapRecord.isLeft != 0;
   pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "actors/Chara.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
 class CharaObjectData;
 
@@ -17,9 +17,10 @@ class CharaObject : public Chara, public EventOwner {
   // A character without a record (stand-ins of tests and tools).
   CharaObject() = default;
   explicit CharaObject(const CharaData& record);
-  // A character of the map file: its events, at the record's place (the
-  // square's centre), facing as the record says, dropped onto the ground.
-  CharaObject(const CharaObjectData& mapRecord, const CharaData& record);
+  // A character of the map file on the hub that builds it: its events, at
+  // the record's place (the square's centre), facing as the record says,
+  // dropped onto the hub's ground.
+  CharaObject(const CharaObjectData& mapRecord, const CharaData& record, const std::weak_ptr<MapMediator>& hub);
 
   bool isMapChara() const override { return true; }
   bool isEventActive() const override { return active; }

@@ -11,7 +11,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SkillButton.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "input/Mouse.h"
@@ -28,7 +28,7 @@ namespace {
 Chara& asChara(Mover& m) { return static_cast<Chara&>(m); }
 
 bool isMapHeroine(const Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   return hub && hub->getPlayer().get() == &c;
 }
 
@@ -63,9 +63,7 @@ bool imageFinished(const Chara& c) {
   return shown && shown->finished;
 }
 
-bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
@@ -132,7 +130,7 @@ void AbstractCharaVisitor::beforeStep(Mover& m) { control(asChara(m)); }
 
 void AbstractCharaVisitor::commonStep(Chara& c) {
   const std::shared_ptr<GroundLine> oldLine = c.groundLine.lock();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (hub) hub->checkWater(c);
   control(c);
   if (c.groundLine.expired()) applyGravity(c);
@@ -196,7 +194,7 @@ int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCa
 namespace {
 // The flash of a cancel: a short additive burst over the heroine.
 void showCancelEffect(Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (!hub) return;
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", "gekiha2.png");
   auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true, c.layer + 1, 0, 0,

@@ -17,16 +17,16 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "actors/HudFeed.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
-#include "hud/PGauge.h"
+#include "input/Controller.h"
+#include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/SkillTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -37,10 +37,7 @@ constexpr int kMaxLevel = 100;
 
 int intConstant(const std::string& name) { return truncToInt(movementConstant(name)); }
 
-std::shared_ptr<PGauge> hud() {
-  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-  return field ? field->hud : nullptr;
-}
+HudFeed* hud() { return FieldGame::current().getHud(); }
 
 std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
 std::shared_ptr<EquipItem> star() { return StatusTab::getInstance()->getEquippedStar().lock(); }
@@ -93,8 +90,8 @@ constexpr GlowEffect kRecoverEffects[] = {
 
 template <std::size_t N>
 void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub || !owner) return;
+  std::shared_ptr<MapMediator> hub = owner ? owner->getHub() : nullptr;
+  if (!hub) return;
   for (const GlowEffect& g : table) {
     EffectSettings e;
     e.lifetime = 120;
@@ -224,10 +221,7 @@ int Player::getStunFrames() const {
   return truncToInt(SolidDataFacade::getInstance()->getConstant("CUNYA_SDMG_FRAME"));
 }
 
-bool Player::canUseSkills() const {
-  std::shared_ptr<GameState> state = gameMain.state;
-  return state && state->isMenuClosed();
-}
+bool Player::canUseSkills() const { return FieldGame::current().isMenuClosed(); }
 
 // ---------------------------------------------------------------------------
 // Damage, hit points, tension, experience
@@ -396,13 +390,13 @@ void Player::stepInput() {
 
 void Player::usePortal() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressPortalKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
 void Player::checkEvent() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressEventKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
@@ -427,12 +421,12 @@ void Player::onStunned() {
 
 void Player::updateStep() {
   CharaObject::updateStep();
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->pickUpItems(hub->getPlayer());
 }
 
 void Player::checkTouchEvents() {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->checkPlayerInTriggers(hub->getPlayer());
 }
 
@@ -456,7 +450,7 @@ bool Player::drawImage() {
   std::shared_ptr<Image> shown = currentImage.lock();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
-  if (!inEventScene() || gameMain.showSword) StatusTab::getInstance()->drawSwordImage();
+  if (!inEventScene() || FieldGame::current().isSwordShown()) StatusTab::getInstance()->drawSwordImage();
   if (hand) hand->drawImage();
   return shown && hand;
 }

@@ -8,7 +8,7 @@
 #include "ai/ScriptAI.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
-#include "game/GameMain.h"
+#include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "skills/ScriptShared.h"
 
@@ -279,11 +279,11 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case MY_CC:
       return answer(L, c->comboCount);
     case MAP_NAME: {
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
       return hub ? answer(L, hub->getMapName()) : answerNothing(L);
     }
     case P_LAST_LAND_POS: {
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
       std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
       return heroine ? answerPoint(L, heroine->lastLandPos) : answerNothing(L);
     }

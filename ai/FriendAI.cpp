@@ -6,7 +6,6 @@
 
 #include "actors/Chara.h"
 #include "actors/Player.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "platform/Log.h"
 
@@ -54,8 +53,8 @@ int FriendAI::planPath() {
     openSet.clear();
     closedSet.clear();
   }
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Chara> companion = chara.lock();
+  std::shared_ptr<MapMediator> hub = companion ? companion->getHub() : nullptr;
   std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
   if (!hub || !companion || !heroine) {
     ++planCount;
@@ -191,9 +190,9 @@ void FriendAI::update() {
   planTimer %= kReplanSteps;
   if (planTimer == 0 && !replan()) return;
 
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Chara> companion = chara.lock();
-  if (!hub || !companion) return;
+  std::shared_ptr<MapMediator> hub = companion ? companion->getHub() : nullptr;
+  if (!hub) return;
   const Point<int> cell = hub->getCellOf(*companion);
 
   const auto index = static_cast<std::size_t>(pathIndex);

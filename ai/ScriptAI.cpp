@@ -1,5 +1,6 @@
 #include "ai/ScriptAI.h"
 
+#include "actors/Chara.h"
 #include "ai/AIFunctions.h"
 #include "data/Scrambler.h"
 #include "platform/Keys.h"
@@ -36,6 +37,12 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
   runScriptFile(luaState, path, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(luaState, aiScriptModules());
   setAIQueryAnswerer(luaState);
+  setScriptMapSource(luaState, this);
+}
+
+std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
+  std::shared_ptr<Chara> c = getChara().lock();
+  return c ? c->getHub() : nullptr;
 }
 
 // The game's objects go before the program's statics (tearDownGame), so the

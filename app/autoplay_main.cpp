@@ -27,7 +27,7 @@
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     app::pushEvents(it->second);
     for (const app::ScriptEvent& e : it->second) {
       // Dropped onto the ground and back to the field, as moveMap(name, x, y, 1, 1) does.
-      if (e.kind == app::ScriptEvent::MoveMap) gameMain.requestMapChange(e.text, e.a, e.b, true, false, true, false);
+      if (e.kind == app::ScriptEvent::MoveMap)
+        gameMain.requestMapChange({.mapName = e.text, .x = e.a, .y = e.b, .downFlag = true, .toField = true});
     }
   };
   // The music is reported when it changes, so that a run shows what the
@@ -179,8 +180,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : paths) sayUtf8("autoplay: frame " + std::to_string(n) + " was not shown, could not save " + path);
     shotsOk = false;
   }
-  logLine("autoplay: " + std::to_string(gameMain.frameCount) + " frames, state " +
-          GameMain::stateName(gameMain.stateKind));
+  logLine("autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
+          GameMain::stateName(gameMain.getStateKind()));
   // The story flags of the play at the end, for runs that check a load.
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags) logLine("autoplay: flag " + name + " " + std::to_string(value));

@@ -7,11 +7,12 @@
 #include "actors/EnemyFactory.h"
 #include "actors/Mover.h"
 #include "actors/Player.h"
+#include "data/MapEntryInfo.h"
 #include "data/records/MapRecords.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "events/EventScript.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "graphics/Camera.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -87,7 +88,7 @@ constexpr double kNowhere = 2147483647.0;
 // the origin facing right: the script's points are world points.
 int addEventGround(lua_State* L, const ScriptGround& ground) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (event && event->groundOwner && hub) fileScriptGround(*hub, *event->groundOwner, ground);
   return answerNothing(L);
 }
@@ -97,14 +98,14 @@ int addGround2(lua_State* L) { return addEventGround(L, readAddGround2(L, 1)); }
 
 int deleteGround(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (event && event->groundOwner && hub) hub->deleteGroundOfOwner(*event->groundOwner, argInt(L, 1));
   return answerNothing(L);
 }
 
 int deleteAllGround(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (event && event->groundOwner && hub) hub->deleteAllGroundOfOwner(*event->groundOwner);
   return answerNothing(L);
 }
@@ -113,7 +114,7 @@ int deleteAllGround(lua_State* L) {
 // is loaded.
 std::shared_ptr<MapMediator> hubForEvent(lua_State* L) {
   if (!Event::find(L)) return nullptr;
-  return gameMain.getMapMediator();
+  return EventGame::current().getMapMediator();
 }
 
 // (name, x, y, snap): the same placement for moveChara, generateChara and
@@ -180,7 +181,7 @@ int direction(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   std::shared_ptr<EventOwner> owner = event->owner.lock();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (!owner || !hub) return answerNothing(L);
   if (name.empty()) name = owner->getOwnerName();
   std::shared_ptr<Chara> chara = hub->getChara(false, name);
@@ -194,7 +195,7 @@ int direction(lua_State* L) {
 
 int getPos(lua_State* L) {
   const std::string name = argString(L, 1);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<Chara> chara = hub ? hub->getChara(false, name) : nullptr;
   const Coordinates at = chara ? chara->pos : Coordinates(kNowhere, kNowhere);
   lua_settop(L, 0);
@@ -206,7 +207,7 @@ int getPos(lua_State* L) {
 int friendize(lua_State* L) {
   const std::string name = argString(L, 1);
   Event::find(L);
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->friendize(name);
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator()) hub->friendize(name);
   return answerNothing(L);
 }
 
@@ -226,7 +227,7 @@ int summonEnemy(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->summonedEnemies[summonId] =
-      createEnemyAt(name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
+      createEnemyAt(EventGame::current().getMapMediator(), name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
   return answerNothing(L);
 }
 
@@ -244,7 +245,7 @@ int checkAlive(lua_State* L) {
 }
 
 int deleteAllEnemies(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllEnemies();
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator()) hub->deleteAllEnemies();
   return answerNothing(L);
 }
 
@@ -272,25 +273,26 @@ int stopCamera(lua_State* L) {
 // moveMap(mapName, x, y, snap[, toField[, skipDarkening]]): only recorded
 // here; the game applies it at its next field or event step.
 int moveMap(lua_State* L) {
-  const std::string mapName = argString(L, 1);
-  const int x = argInt(L, 2), y = argInt(L, 3);
-  const bool snap = argFlag(L, 4);
-  const bool toField = argCount(L) >= 5 && argFlag(L, 5);
-  const bool skipDarkening = argCount(L) >= 6 && argFlag(L, 6);
-  if (Event::find(L)) gameMain.requestMapChange(mapName, x, y, snap, false, toField, skipDarkening);
+  const MapEntryInfo entry{.mapName = argString(L, 1),
+                           .x = argInt(L, 2),
+                           .y = argInt(L, 3),
+                           .downFlag = argFlag(L, 4),
+                           .toField = argCount(L) >= 5 && argFlag(L, 5),
+                           .noDarken = argCount(L) >= 6 && argFlag(L, 6)};
+  if (Event::find(L)) EventGame::current().requestMapChange(entry);
   return answerNothing(L);
 }
 
 // setMapMessage(ignored, key, value)
 int setMapMessage(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator())
     hub->setMapMessage(argString(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 // getMapMessage(ignored, key): -1 when unwritten or without a map.
 int getMapMessage(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   return answer(L, hub ? hub->getMapMessage(argString(L, 2)) : -1);
 }
 

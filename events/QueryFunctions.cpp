@@ -17,17 +17,16 @@
 #include "data/TabState.h"
 #include "data/records/Items.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
-#include "hud/PGauge.h"
+#include "map/EventOwner.h"
+#include "events/EventGame.h"
+#include "actors/HudFeed.h"
 #include "graphics/Camera.h"
 #include "input/Keyboard.h"
 #include "platform/Keys.h"
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -220,15 +219,14 @@ int dataAnswer(const Query& q, int callType) {
     case 1022:
     case 1023: {
       // The combo figures the heroine keeps in the HUD, which the field holds.
-      std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-      const PGauge* hud = field ? field->hud.get() : nullptr;
+      const HudFeed* hud = EventGame::current().getHud();
       if (!hud) return q.numbers({0});
-      return q.numbers({static_cast<double>(callType == 1022 ? hud->comboCount : hud->comboDamage)});
+      return q.numbers({static_cast<double>(callType == 1022 ? hud->getComboCount() : hud->getComboDamage())});
     }
     case 1024:
-      switch (gameMain.stateKind) {
-        case GameMain::EVENT_MAIN: return q.numbers({2});
-        case GameMain::EVENT_SUB: return q.numbers({1});
+      switch (EventGame::current().getStateKind()) {
+        case EventGame::EVENT_MAIN: return q.numbers({2});
+        case EventGame::EVENT_SUB: return q.numbers({1});
         // Event scripts run in the field and the two event states only;
         // anything else reads as the field.
         default: return q.numbers({3});
@@ -293,7 +291,7 @@ int dataAnswer(const Query& q, int callType) {
 
 int get(lua_State* L) {
   const int callType = argInt(L, 1);
-  Query q{L, Event::find(L, false), nullptr, gameMain.getMapMediator(), nullptr, nullptr};
+  Query q{L, Event::find(L, false), nullptr, EventGame::current().getMapMediator(), nullptr, nullptr};
   if (!q.event) {
     logLine("スクリプトが存在しない実体にアクセスしました");
     return answerNothing(L);

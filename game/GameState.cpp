@@ -190,10 +190,10 @@ void GameStateEventMain::enter() {
 
 void GameStateEventMain::leave() {
   enterPending = true;
-  gameMain.showSword = true;
+  gameMain.setSwordShown(true);
   obi->growStep = 0;
   obi->shrinkStep = 1;
-  gameMain.setMainEvent(std::weak_ptr<Event>());
+  gameMain.setMainEvent(std::weak_ptr<EventBase>());
   gameMain.removeBlackScreen();
 }
 
@@ -228,7 +228,7 @@ void GameStateEventSub::leave() { enterPending = true; }
 // ---------------------------------------------------------------------------
 // Start-up
 
-GameStateStartup::GameStateStartup() { gameMain.mapMediator.reset(); }
+GameStateStartup::GameStateStartup() { gameMain.newMapMediator(nullptr); }
 
 void GameStateStartup::leave() { enterPending = true; }
 

@@ -6,7 +6,6 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Keys.h"
@@ -67,13 +66,12 @@ int printString(lua_State* L) {
 int getFlag(lua_State* L) { return answer(L, SaveDataManager::getFlag(argString(L, 2))); }
 
 int getMapMessage(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   return answer(L, hub ? hub->getMapMessage(argString(L, 2)) : -1);
 }
 
 int setMapMessage(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
-    hub->setMapMessage(argString(L, 2), argInt(L, 3));
+  if (std::shared_ptr<MapMediator> hub = scriptHub(L)) hub->setMapMessage(argString(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -89,6 +87,13 @@ int getInfo(lua_State* L) {
 
 void setQueryAnswerer(lua_State* L, QueryAnswerer* answerer) {
   ScriptContext<QueryAnswerer>::set(L, answerer);
+}
+
+void setScriptMapSource(lua_State* L, ScriptMapSource* source) { ScriptContext<ScriptMapSource>::set(L, source); }
+
+std::shared_ptr<MapMediator> scriptHub(lua_State* L) {
+  ScriptMapSource* source = ScriptContext<ScriptMapSource>::get(L);
+  return source ? source->scriptHub() : nullptr;
 }
 
 int answerPair(lua_State* L, double x, double y) {
@@ -125,7 +130,7 @@ int answerLinePoint(lua_State* L, GroundLine* line, LinePoint which) {
 }
 
 int answerPlayer(lua_State* L, CharaQuery query) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) return answerNothing(L);
   return answerPoint(L, query == CharaQuery::PlayerPos ? player->pos : player->vel);
@@ -212,7 +217,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     }
     case CharaQuery::ClusterSize: {
       const auto* enemy = dynamic_cast<const Enemy*>(c);
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = c->getHub();
       return answer(L, enemy && hub ? hub->getAliveEnemyCount(enemy->getClusterIndex()) : 0);
     }
     default:
@@ -221,7 +226,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
 }
 
 int answerIntersection(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   if (!hub) return answerNullPos(L);
   const Coordinates p =
       hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));

@@ -3,7 +3,8 @@
 //
 //   diagnosticFunctions  printVar, printString (no id argument)
 //   sharedDataFunctions  getFlag, getMapMessage, setMapMessage, each taking
-//                        the script's id first and ignoring it
+//                        the script's id first and ignoring it (the map is
+//                        that of the interpreter's own object)
 //   queryFunctions       getInfo and its second name get: both hand the key to
 //                        the answerer the host put into its interpreter with
 //                        setQueryAnswerer (the keys differ between hosts)
@@ -11,7 +12,8 @@
 // A host composes them by listing the modules, e.g.
 //   constexpr const ScriptModule* kModules[] = {&queryFunctions,
 //       &diagnosticFunctions, &sharedDataFunctions, &myOwnFunctions};
-// and, when it builds an interpreter, calls setQueryAnswerer(L, &myAnswerer).
+// and, when it builds an interpreter, calls setQueryAnswerer(L, &myAnswerer)
+// and setScriptMapSource(L, object).
 // The getInfo keys about the character, its ground lines and the heroine
 // mean the same in the skill and AI hosts under different numbers: each host
 // maps its numbers onto CharaQuery and answers those through
@@ -27,6 +29,7 @@
 #include "core/ScriptModule.h"
 
 class Chara;
+class MapMediator;
 
 extern const ScriptModule diagnosticFunctions;
 extern const ScriptModule sharedDataFunctions;
@@ -43,6 +46,18 @@ struct QueryAnswerer {
   int (*answer)(lua_State* L, int id, int key);
 };
 void setQueryAnswerer(lua_State* L, QueryAnswerer* answerer);
+
+// The object an interpreter runs for (a skill, an AI), asked for the map
+// its character is on. It owns the interpreter, so it outlives it.
+class ScriptMapSource {
+ public:
+  virtual ~ScriptMapSource() = default;
+  // Null while the character is gone or on no map.
+  virtual std::shared_ptr<MapMediator> scriptHub() const = 0;
+};
+void setScriptMapSource(lua_State* L, ScriptMapSource* source);
+// The map of the interpreter's object; null without one.
+std::shared_ptr<MapMediator> scriptHub(lua_State* L);
 
 // Two numbers as the only results.
 int answerPair(lua_State* L, double x, double y);

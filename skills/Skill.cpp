@@ -8,7 +8,7 @@
 #include "data/Scrambler.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
 #include "platform/Keys.h"
@@ -53,6 +53,12 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
   runScriptFile(L, path, {path + "が読み込めませんでした"});
   registerModules(L, skillScriptModules);
   enterSkillHost(L);
+  setScriptMapSource(L, this);
+}
+
+std::shared_ptr<MapMediator> Skill::scriptHub() const {
+  std::shared_ptr<Chara> o = owner.lock();
+  return o ? o->getHub() : nullptr;
 }
 
 // Ids are not reused, so the entry under ours is ours; the interpreter
@@ -149,7 +155,7 @@ void Skill::resetOwnerParams() {
   Camera::getInstance()->enableFollow();
   effects.clear();
   speedDivisor = 1;
-  gameMain.clearSpeedChangers();
+  FieldGame::current().clearSpeedChangers();
   if (std::shared_ptr<Chara> o = owner.lock()) o->initParam();
 }
 
@@ -167,7 +173,7 @@ std::shared_ptr<Attack> Skill::addAttack(int attackId, const Attack::Params& p, 
 void Skill::setSlow(int divisor) {
   // 0 would divide by zero in the main loop and a negative divisor stop it.
   speedDivisor = std::max(divisor, 1);
-  gameMain.addSpeedChanger(weak_from_this());
+  FieldGame::current().addSpeedChanger(weak_from_this());
 }
 
 int Skill::waitSteps(WaitKind kind, int weaponSpeed) {

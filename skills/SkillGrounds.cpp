@@ -3,7 +3,6 @@
 
 #include "actors/Chara.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "map/ScriptGround.h"
@@ -38,8 +37,8 @@ namespace {
 // Skill grounds stand about the owner and mirror with its facing.
 int addGroundOfOwner(lua_State* L, const ScriptGround& ground) {
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) fileScriptGround(*hub, *call.owner, ground);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) fileScriptGround(*hub, *call.owner, ground);
   return answerNothing(L);
 }
 
@@ -49,15 +48,15 @@ int addGround2(lua_State* L) { return addGroundOfOwner(L, readAddGround2(L, 2));
 int deleteGround(lua_State* L) {
   const int groundId = argInt(L, 2);
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteGroundOfOwner(*call.owner, groundId);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteGroundOfOwner(*call.owner, groundId);
   return answerNothing(L);
 }
 
 int deleteAllGround(lua_State* L) {
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteAllGroundOfOwner(*call.owner);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteAllGroundOfOwner(*call.owner);
   return answerNothing(L);
 }
 

@@ -5,7 +5,7 @@
 #include "actors/Player.h"
 #include "core/Numbers.h"
 #include "data/records/SkillButton.h"
-#include "game/GameMain.h"
+#include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Keys.h"
 #include "skills/ScriptShared.h"
@@ -225,8 +225,9 @@ namespace {
 
 using namespace platform::keys;
 
-std::shared_ptr<Player> livePlayer() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+// The heroine of the map the skill's owner is on.
+std::shared_ptr<Player> livePlayer(lua_State* L) {
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   return hub ? hub->getPlayer() : nullptr;
 }
 
@@ -265,7 +266,7 @@ bool cursorOfButtonPushed(const Skill& s, const Chara& c) {
 
 // The steps the heroine has held the key (0 without her).
 int answerPlayerKey(lua_State* L, int code) {
-  std::shared_ptr<Player> player = livePlayer();
+  std::shared_ptr<Player> player = livePlayer(L);
   return answer(L, player ? player->getKeyHeldFrames(code) : 0);
 }
 
@@ -274,7 +275,7 @@ int answerPlayerKey(lua_State* L, int code) {
 int answerWorldKey(lua_State* L, int key) {
   switch (key) {
     case MAP_SIZE: {
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
       if (!hub) return answerNothing(L);
       const Point<int> size = hub->getMapSize();
       return answerPair(L, size.x, size.y);

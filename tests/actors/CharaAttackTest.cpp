@@ -17,6 +17,7 @@
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "skills/Skill.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -72,12 +73,12 @@ class CharaAttackTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     // The field with its menu closed, where the heroine may use skills; its
     // HUD says which of its pictures the tables lack.
-    gameMain.state = gameMain.getFieldState();
+    GameMainProbe::state() = gameMain.getFieldState();
     takeLog();
   }
   void TearDown() override {
     resetRandomSource();
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
     CharaDamageTest::TearDown();
   }
   // The hub's heroine standing at x, mass 10.
@@ -497,11 +498,11 @@ TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   auto t = heroine(500);
   t->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hitOf(3)));
   t->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hitOf(8)));
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   t->processHits();
   EXPECT_EQ(t->hittedAttackInfos.size(), 2u);
   EXPECT_TRUE(t->taken.empty());
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   t->processHits();
   EXPECT_TRUE(t->hittedAttackInfos.empty());
   EXPECT_EQ(t->taken, (std::vector<int>{3, 8}));

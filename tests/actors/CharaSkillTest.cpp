@@ -12,6 +12,7 @@
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "skills/Skill.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -29,7 +30,7 @@ class CharaSkillTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
   }
   void TearDown() override {
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
     CharaDamageTest::TearDown();
   }
   // A character standing on the floor with full tension 100.
@@ -244,11 +245,11 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   auto rising = give(c, 9, "rising");
   rising->canStartWhenKB = true;
 
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
   EXPECT_FALSE(c->usingSkill);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
 
   // A skill kept for knock-backs does not start from a free state.
   tap(*c, kZ);

@@ -17,6 +17,7 @@
 #include "skills/Skill.h"
 #include "support/Records.h"
 #include "support/CharaFixture.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -661,7 +662,7 @@ class CharaUpdateTest : public CharaDamageTest {
       f->setConstant(n, v);
   }
   void TearDown() override {
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
     CharaDamageTest::TearDown();
   }
   std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
@@ -683,7 +684,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   }
   EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
 
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   c->updateStep();
   EXPECT_EQ(c->tension, 46);
 

@@ -26,12 +26,13 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "ai/AI.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/SkillRecords.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -70,8 +71,8 @@ class FieldCharaTest : public CharaDamageTest {
     heroineRecord.jumpPower = 14;
     for (const char* se : {"damage", "critical", "level_up", "gekiha"}) addSE(se, std::string(se) + ".ogg");
     line = floorLine({{0, 100}, {2000, 100}});
-    gameMain.stateKind = GameMain::FIELD;
-    gameMain.state = gameMain.getFieldState();
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::state() = gameMain.getFieldState();
     takeLog();  // the HUD's pictures the tables lack
   }
   void TearDown() override {
@@ -165,10 +166,10 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   EXPECT_EQ(p->getRunSpeed(), 6 + 2);
   EXPECT_DOUBLE_EQ(p->getCriticalRate(), 0.1);
   // In events only the event run speed counts.
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   p->eventRunSpeed = 2;
   EXPECT_EQ(p->getRunSpeed(), 2);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
 
   // Tension: the maximum is at least 1, setting clamps to the raw maximum.
   p->maxTension = 0;
@@ -287,7 +288,7 @@ TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnl
   EXPECT_EQ(p->getKeyHeldFrames(300), -1);
   EXPECT_FALSE(p->isKeyJustPressed(300));
 
-  gameMain.stateKind = GameMain::EVENT_SUB;
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
   EXPECT_EQ(p->getKeyHeldFrames(kRight), 0);
   std::vector<int> held;
   std::vector<bool> released;
@@ -396,7 +397,7 @@ TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents)
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
   EXPECT_EQ(companion.getKeyHeldFrames(kRight), 4);
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   companion.countKeyPress(kLeft);
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
@@ -426,6 +427,7 @@ class EnemyTest : public FieldCharaTest {
   }
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
+    e->setHub(hub);
     e->pos = Coordinates(x, 150);
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
@@ -551,6 +553,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   EnemyPointData record;
   record.position = Point<int>(300, 100);
   EnemyPoint point(record);
+  point.setHub(hub);
   auto first = createEnemyFromPoint("カエル", point);
   auto second = createEnemyFromPoint("カエル", point);
   ASSERT_TRUE(first && second);
@@ -671,7 +674,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   // A record without a name does not fall.
   CharaData nobody;
   nobody.name = "null";
-  CharaObject still(record, nobody);
+  CharaObject still(record, nobody, hub);
   EXPECT_EQ(still.pos, Coordinates(400, 450));
 
   // A character the tables lack is left out with one line.
@@ -682,13 +685,13 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(takeLog().size(), 1u);
 
   // In events a running skill is dropped and the event speeds count.
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   placed->usingSkill = std::make_shared<Skill>();
   placed->eventRunSpeed = 9;
   placed->updateStep();
   EXPECT_FALSE(placed->usingSkill);
   EXPECT_EQ(placed->getRunSpeed(), 9);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   EXPECT_EQ(placed->getRunSpeed(), 3);
 }
 

@@ -20,6 +20,7 @@ class FriendAITest : public maptest::MapTest {
     heroine = std::make_shared<Player>();
     hub->setPlayer(heroine);
     companion = std::make_shared<Chara>();
+    companion->setHub(hub);
     ai = std::make_shared<FriendAI>(companion);
     takeLog();  // what building the characters wrote
   }

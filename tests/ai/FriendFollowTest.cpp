@@ -49,6 +49,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   record.body_w = 40;
   record.body_h = 50;
   auto companion = std::make_shared<Friend>(heroine, record);
+  companion->setHub(hub);
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
   companion->footHeight = 50;

@@ -30,6 +30,7 @@ class ScriptAITest : public maptest::MapTest {
     makeHub(2000, 1000);
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
+    chara->setHub(hub);
     chara->name = "kaeru";
     takeLog();
   }

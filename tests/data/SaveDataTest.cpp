@@ -19,6 +19,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -162,7 +163,10 @@ TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
   for (const Case& c : {Case{-1, "game_start_map", false}, Case{0, "game_start_map", false},
                         Case{1, "cunya_bedroom", true}}) {
     std::vector<std::string> maps;
-    SDM::sceneHooks().changeMap = [&](const std::string& m) { maps.push_back(m); };
+    // The map is built with its darkening, as a portal's change is.
+    SDM::sceneHooks().changeMap = [&](const MapEntryInfo& e) {
+      maps.push_back(e.mapName + (e.noDarken ? " (no darkening)" : ""));
+    };
     SDM::playData(c.slot, false);
     EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
     EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
@@ -183,7 +187,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   h.clearDamageNumbers = [&] { steps.push_back("damage numbers"); };
   h.stopAllSE = [&] { steps.push_back("stop SE"); };
   h.stopBGM = [&] { steps.push_back("stop BGM"); };
-  h.changeMap = [&](const std::string& m) { steps.push_back("map " + m); };
+  h.changeMap = [&](const MapEntryInfo& e) { steps.push_back("map " + e.mapName); };
   h.clearMessageLog = [&] { steps.push_back("message log"); };
   h.buildPlayer = [&](const SaveData::PlayerData& p, const CharaData* heroine) {
     steps.push_back("player HP " + std::to_string(p.HP) + (heroine ? " duzi" : " none"));
@@ -209,7 +213,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
     hub->setPlayer(std::make_shared<Player>());
   };
@@ -226,7 +230,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
 
   SDM::playData(2, true);
   EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
-  gameMain.mapMediator.reset();
+  GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
 }
 

@@ -13,8 +13,8 @@
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
-#include "itemmenu/ItemTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/ItemTab.h"
+#include "tabs/StatusTab.h"
 
 namespace {
 

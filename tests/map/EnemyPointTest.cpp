@@ -3,7 +3,9 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/records/CharaRecords.h"
+#include "game/GameMain.h"
 #include "map/EnemyPoint.h"
+#include "map/MapMediator.h"
 #include "core/Random.h"
 
 namespace {
@@ -79,6 +81,8 @@ TEST_F(EnemyPointTest, FirstSpawnAtOnceThenAfterTheDrawnInterval) {
 TEST_F(EnemyPointTest, NearPlayerFullPointOrNoKindsMakeNothing) {
   std::shared_ptr<Player> player = startHub("m", 100, 100);
   EnemyPoint p(point({{"A", 1}}, 5));
+  // On the heroine's map, as the hub hands it.
+  p.setHub(gameMain.getMapMediator());
   p.update();
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(p.counter, 0);

@@ -104,6 +104,7 @@ TEST_F(MapTest, ScriptGroundsBoardAndSummonerKeys) {
   startHub("m", 0, 0);
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   auto owner = named("owner");
+  owner->setHub(hub);
   GroundData data;
   hub->addGroundOfOwner(*owner, 1, std::make_shared<Ground>(data));
   hub->addGroundOfOwner(*owner, 2, std::make_shared<Ground>(data));
@@ -146,7 +147,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
   CharaObjectData placed;
   placed.charaName = "石";
   placed.hasEventKey = 1;
-  auto stone = std::make_shared<CharaObject>(placed, record);
+  auto stone = std::make_shared<CharaObject>(placed, record, hub);
   stone->pos = Coordinates(320, 100);
   hub->addChara(stone);
 

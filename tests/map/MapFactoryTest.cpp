@@ -15,6 +15,7 @@
 #include "map/Water.h"
 #include "game/GameMain.h"
 #include "graphics/PolygonImage.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   TreasureBoxData box;
   box.boxName = "b";
   m.l_TreasureBoxData.push_back(box);
-  factory->changeMap("field", true);
+  std::shared_ptr<MapMediator> built = factory->changeMap("field", true);
 
   const std::vector<std::string>& lines = log.lines();
   auto line = std::find(lines.begin(), lines.end(), "BEGIN MAP CANVAS GROUND PORTAL CHARA OBJ BGM ");
@@ -95,12 +96,17 @@ TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
   ASSERT_NE(line + 1, lines.end());
   EXPECT_EQ(*(line + 1), "load end");
 
+  // The change answers the new hub, live, and keeps no hold on it.
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   ASSERT_TRUE(hub);
+  EXPECT_EQ(built, hub);
+  EXPECT_FALSE(factory->hub);
   EXPECT_EQ(hub->getMapName(), "field");
   EXPECT_EQ(hub->getMapSize().x, 3000);
   EXPECT_EQ(hub->getWaters().size(), 1u);
   EXPECT_EQ(hub->mapObjects.size(), 2u);
+  // What the build filed reaches this hub through its own reference.
+  for (const auto& object : hub->mapObjects) EXPECT_EQ(object->getHub(), hub);
   EXPECT_TRUE(hub->getOutsideImage() == nullptr);  // "black.png" is not in the tables
   EXPECT_EQ(gameMain.getFieldState()->hud->getMapName(), L"野原");
   EXPECT_EQ(SaveDataManager::getFlag("visit_field"), 1);
@@ -126,9 +132,9 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   EXPECT_EQ(factory->generation, 1);
 
   // A pending entry to it is dropped, the player stays where she is.
-  gameMain.requestMapChange("nowhere", 5, 5, false, false, false, true);
+  gameMain.requestMapChange({.mapName = "nowhere", .x = 5, .y = 5, .noDarken = true});
   gameMain.applyMapChange();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   EXPECT_EQ(gameMain.getMapMediator(), old);
 }
 

@@ -9,6 +9,7 @@
 #include "map/Portal.h"
 #include "graphics/Drawer.h"
 #include "game/GameMain.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ class PortalTest : public MapTest {
     d.imageName = "door";
     d.isAuto = isAuto;
     auto p = std::make_shared<Portal>(d);
+    // On the live map, as the hub hands it.
+    p->setHub(gameMain.getMapMediator());
     return p;
   }
 
@@ -70,9 +73,10 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   startHub("here", 0, 0);
   p->startPortalEvent();
   ASSERT_EQ(p->childEvents.count(Portal::kEventNumber), 1u);
-  const std::shared_ptr<Event>& event = p->childEvents[Portal::kEventNumber];
+  const std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(p->childEvents[Portal::kEventNumber]);
+  ASSERT_TRUE(event);
   EXPECT_EQ(event->getScriptName(), "portal/gate");
-  EXPECT_EQ(event->getClusterIndex(), gameMain.mapMediator->getNewSummonerKey());
+  EXPECT_EQ(event->getClusterIndex(), GameMainProbe::mapMediator()->getNewSummonerKey());
   EXPECT_EQ(event->getClusterIndex(), 1);
   EXPECT_EQ(Event::find(event->getMainState(), false), event);
 }
@@ -96,13 +100,13 @@ TEST_F(PortalTest, AutoEntryNeedsTheStrictInsideAndIgnoresActive) {
   auto p = portal("", true);
   p->isActive = false;
   p->showEventKeyMark();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   player->pos = Coordinates(1001, 250);
   p->showEventKeyMark();
-  ASSERT_TRUE(gameMain.mapEntry);
-  EXPECT_EQ(gameMain.mapEntry->mapName, "there");
-  EXPECT_EQ(gameMain.mapEntry->x, 750);
-  EXPECT_EQ(gameMain.mapEntry->y, 40 + 50 + 1);
+  ASSERT_TRUE(GameMainProbe::mapEntry());
+  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "there");
+  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
+  EXPECT_EQ(GameMainProbe::mapEntry()->y, 40 + 50 + 1);
 }
 
 TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
@@ -110,14 +114,14 @@ TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
   auto p = portal("");
   player->changeVisitor(MoverVisitor::JUMP);
   p->onEnterRequest();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   p->canJumpIn = true;
   p->isActive = false;
   p->onEnterRequest();
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
   p->isActive = true;
   p->onEnterRequest();
-  EXPECT_TRUE(gameMain.mapEntry);
+  EXPECT_TRUE(GameMainProbe::mapEntry());
 }
 
 TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
@@ -135,7 +139,7 @@ TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   p->isActive = true;
-  gameMain.stateKind = GameMain::EVENT_SUB;
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   EXPECT_EQ(p->getLayer(), p->image->getLayer());

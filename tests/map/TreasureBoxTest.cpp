@@ -3,13 +3,15 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
+#include "events/TreasureBoxEvent.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "map/TreasureBox.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ class TreasureBoxTest : public MapTest {
     d.imageName = "chest";
     d.itemNames = std::move(items);
     auto b = std::make_shared<TreasureBox>(d, *map);
+    // On the live map, as the hub hands it.
+    b->setHub(gameMain.getMapMediator());
     b->prepareOpenEvent();
     return b;
   }
@@ -65,7 +69,7 @@ TEST_F(TreasureBoxTest, OpensOnlyFromItsTwoLowerCells) {
                         {1049, 300, false}};
   for (const Case& c : cases) {
     gameMain.changeState(GameMain::FIELD);
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
     startHub("cave", c.x, c.y);
     auto b = box();
     b->onOpenRequest();
@@ -79,20 +83,20 @@ TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) 
   b->showEventKeyMark();
   EXPECT_TRUE(b->eventKeyMark);
   b->onOpenRequest();
-  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_SUB);
-  EXPECT_EQ(gameMain.mainEvent.lock(), b->openEvent);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
+  EXPECT_EQ(GameMainProbe::mainEvent().lock(), b->openEvent);
   EXPECT_FALSE(b->eventKeyMark);
   EXPECT_EQ(shown(*b), "chest_open.png");
 
   b->openEvent->update();
-  ASSERT_TRUE(gameMain.systemBalloons.count(-1));
-  EXPECT_EQ(gameMain.systemBalloons[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
+  ASSERT_TRUE(GameMainProbe::systemBalloons().count(-1));
+  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
-  EXPECT_EQ(b->openEvent->step, 1);
+  EXPECT_EQ(std::dynamic_pointer_cast<TreasureBoxEvent>(b->openEvent)->step, 1);
 
   // Opened, the box answers the key no more and shows no mark.
   b->onOpenRequest();
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   b->showEventKeyMark();
   EXPECT_FALSE(b->eventKeyMark);
 }
@@ -102,7 +106,7 @@ TEST_F(TreasureBoxTest, EmptyBoxStillSaysSoAndStoresTheFlag) {
   auto b = box();
   b->onOpenRequest();
   b->openEvent->update();
-  EXPECT_EQ(gameMain.systemBalloons[-1]->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
+  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
 }
 
@@ -117,7 +121,7 @@ TEST_F(TreasureBoxTest, NoPlayerLeavesTheBoxClosed) {
 // standing at the box sees the key mark, and the event key opens it.
 TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
   gameMain.changeState(GameMain::FIELD);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   std::shared_ptr<Player> player = startHub("cave", 1049, 250);
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   auto b = box();
@@ -132,5 +136,5 @@ TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
   ASSERT_TRUE(hub->pressEventKey(player));
   hub->updateEventOwners();
   EXPECT_EQ(b->getState(), TreasureBox::kOpen);
-  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_SUB);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
 }

@@ -27,6 +27,7 @@
 #include "support/CharaQueryCases.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -48,6 +49,7 @@ class SkillScriptTest : public CharaDamageTest {
     CharaDamageTest::SetUp();
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
+    owner->setHub(hub);
     owner->name = "moki";
     owner->maxTension = 100;
     owner->tension = 100;
@@ -653,7 +655,7 @@ class DemoSkillTest : public SkillScriptTest {
   void SetUp() override {
     SkillScriptTest::SetUp();
     // The field with its menu closed, where the heroine may use skills.
-    gameMain.state = gameMain.getFieldState();
+    GameMainProbe::state() = gameMain.getFieldState();
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
                         {"POW_ZERO", 0.0},

@@ -55,6 +55,7 @@ class CharaStateTest : public MapTest {
   // A character of run speed 10 and jump power 12 standing on `line` at x.
   std::shared_ptr<KeyedChara> chara(const std::shared_ptr<GroundLine>& line, double x, int kind = 0) {
     auto c = std::make_shared<KeyedChara>();
+    c->setHub(hub);
     c->name = "moki";
     c->runSpeed = 10;
     c->jumpPower = 12;

@@ -6,6 +6,7 @@
 #include "game/GameMain.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 
@@ -42,7 +43,7 @@ void MapTest::SetUp() {
   facade->setConstant("SLIP_DEFAULT", 0.9);
   facade->setConstant("BOUND_DEFAULT", 0.25);
   facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   updateStepCount = 1;
 }
 
@@ -56,7 +57,7 @@ void MapTest::TearDown() {
 
 std::shared_ptr<MapMediator> MapTest::makeHub(int width, int height) {
   hub = std::make_shared<MapMediator>(width, height, "test_map");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   return hub;
 }
 
@@ -70,6 +71,8 @@ std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
   m->pos = Coordinates(x, y);
   m->footHeight = footHeight;
+  // On the test's map, as the hub would hand it.
+  if (hub) m->setHub(hub);
   return m;
 }
 

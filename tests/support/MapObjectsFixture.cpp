@@ -14,7 +14,7 @@
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/EnemyPoint.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
@@ -29,6 +29,7 @@
 #include "input/Mouse.h"
 #include "graphics/NumberDrawer.h"
 #include "audio/SoundControler.h"
+#include "support/GameMainProbe.h"
 
 MapData& addFullMap(const std::string& name) {
   MapData& map = SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name];
@@ -57,7 +58,7 @@ void MapTest::SetUp() {
   resetGameState();
   GameMain::installHooks();
   SaveDataManager::playData(-1, true);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   log.clear();
 }
 
@@ -75,7 +76,7 @@ std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, 
   player->pos = Coordinates(x, y);
   player->footHeight = 100;
   hub->setPlayer(player);
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   return player;
 }
 

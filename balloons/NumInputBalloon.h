@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "events/Balloon.h"
+#include "balloons/Balloon.h"
 
 class Image;
 class TextElement;

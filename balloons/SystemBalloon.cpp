@@ -1,6 +1,6 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/SystemBalloon.h"
+#include "balloons/SystemBalloon.h"
 
 #include <tuple>
 

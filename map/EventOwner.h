@@ -4,20 +4,29 @@
 // events and speaks through its talk balloon.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core/Coordinates.h"
 
-class Event;
+class EventBase;
 class TalkBalloon;
 class Image;
+class MapMediator;
 class MapObjectData;
 class Mover;
 
 class EventOwner {
  public:
+  // Makes the scripted event of "event/" + script + ".lua" for the owner in
+  // the enemy cluster (the events live above the world: the game installs
+  // it); empty, no event is made.
+  using EventMaker = std::function<std::shared_ptr<EventBase>(const std::weak_ptr<EventOwner>& owner,
+                                                              const std::string& script, int clusterIndex)>;
+  static EventMaker& eventMaker();
+
   EventOwner() = default;
   // Active; the event-key mark only where the record asks for it.
   explicit EventOwner(const MapObjectData& record);
@@ -51,10 +60,13 @@ class EventOwner {
   // (then dropped); else 0.
   int releaseClosedTalkBalloon();
   // A child event of "event/" + script + ".lua" under the number (replacing
-  // the one there), in a new enemy cluster of the live map; `self` is the
-  // shared pointer of the object this owner part belongs to.
-  void startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self);
-  void startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self);
+  // the one there), in a new enemy cluster of the hub (cluster 1 without
+  // one); `self` is the shared pointer of the object this owner part
+  // belongs to.
+  void startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self,
+                  const MapMediator* hub);
+  void startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self,
+                   const MapMediator* hub);
   // Shows the text in the owner's talk balloon (made on first use), under
   // the owner's name.
   void speak(int speed, const std::wstring& text, bool waitForKey);
@@ -66,7 +78,7 @@ class EventOwner {
   bool wasInTrigger = false;
   bool hasEventKey = false;
   std::shared_ptr<Image> eventKeyMark;
-  std::map<int, std::shared_ptr<Event>> childEvents;
+  std::map<int, std::shared_ptr<EventBase>> childEvents;
   std::shared_ptr<TalkBalloon> talkBalloon;
 
  protected:
@@ -80,8 +92,9 @@ class EventOwner {
 // event states.
 class UtilityEventOwner : public EventOwner {
  public:
-  // A new owner with its three events started.
-  static std::shared_ptr<UtilityEventOwner> create();
+  // A new owner with its three events started (their enemy clusters those
+  // of the hub, the live one).
+  static std::shared_ptr<UtilityEventOwner> create(const MapMediator* hub);
 
   Coordinates getOwnerPos() const override { return Coordinates(0, 0); }
   int getTriggerLeft() const override { return 0; }

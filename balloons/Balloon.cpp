@@ -1,12 +1,13 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/Balloon.h"
+#include "balloons/Balloon.h"
 
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
-#include "game/GameMain.h"
+#include "core/Lifecycle.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
@@ -107,10 +108,10 @@ int Balloon::waitForConfirm() {
   layout();
   if (!text) return 0;
   if (text->isAllShown()) {
-    const bool inEvent = gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
+    const bool inEvent = FieldGame::current().inEventState();
     markShown = text->waitsForKey() && inEvent;
     if (!text->waitsForKey()) return 1;
-    return gameMain.isFastForward() ? 1 : 0;
+    return FieldGame::current().isFastForward() ? 1 : 0;
   }
   // The input that completes the text does not also finish the balloon.
   if (confirmInputGiven()) text->showAll();
@@ -188,7 +189,7 @@ BalloonImage::BalloonImage(ImageData* corner, ImageData* edge, ImageData* centre
 }
 
 BalloonImage::~BalloonImage() {
-  if (gameMain.isQuitting()) return;
+  if (Lifecycle::current().isQuitting()) return;
   for (ImageData* piece : pieces) --piece->useCount;
 }
 

@@ -3,7 +3,9 @@
 // restore through TabState). The lists themselves live in TabState, which
 // owns every entry; the status page's slots only observe them. Each gain and
 // loss is announced in the message log in a colour that tells the category.
-// The page drawing comes with the item page.
+// The page drawing comes with the item page (itemmenu/, on top of this). It
+// sits below the world and knows no heroine: an eaten item heals her through
+// tabHooks().
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"

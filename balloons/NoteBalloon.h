@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "events/SystemBalloon.h"
+#include "balloons/SystemBalloon.h"
 #include "graphics/Drawer.h"
 
 class NoteBalloon : public SystemBalloon, public DrawerOverlay {

@@ -1,13 +1,13 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/TalkBalloon.h"
+#include "balloons/TalkBalloon.h"
 
 #include <algorithm>
 
 #include "core/Strings.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
 #include "platform/Types.h"

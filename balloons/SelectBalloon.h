@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "events/Balloon.h"
+#include "balloons/Balloon.h"
 #include "gui/IconContainerDrawer.h"
 
 class BalloonImage;

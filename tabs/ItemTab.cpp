@@ -1,15 +1,13 @@
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 
 #include <algorithm>
 
-#include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "core/Strings.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "graphics/Logger.h"
-#include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
+#include "tabs/TabHooks.h"
 
 namespace {
 
@@ -67,8 +65,7 @@ bool gainEtc(const std::string& name, int count) {
   if (!record) return false;
   if (record->recoverValue != 0) {
     SoundControler::getInstance()->playSE("drop_recover", false, false, nullptr);
-    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-    if (std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr) player->recover(record->recoverValue);
+    if (tabHooks().healHeroine) tabHooks().healHeroine(record->recoverValue);
     Logger::getInstance()->addLine(toWideString(name) + L" を食べて" + intToWString(record->recoverValue) + L"回復した！",
                                    ItemTab::kEatenColour);
     return false;

@@ -1,6 +1,6 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/NumInputBalloon.h"
+#include "balloons/NumInputBalloon.h"
 
 #include "audio/SoundControler.h"
 #include "core/Strings.h"

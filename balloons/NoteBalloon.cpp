@@ -1,4 +1,4 @@
-#include "events/NoteBalloon.h"
+#include "balloons/NoteBalloon.h"
 
 std::shared_ptr<NoteBalloon> NoteBalloon::create(const std::wstring& text) {
   return std::shared_ptr<NoteBalloon>(new NoteBalloon(text));

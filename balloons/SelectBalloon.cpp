@@ -1,6 +1,6 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/SelectBalloon.h"
+#include "balloons/SelectBalloon.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,8 @@
-// The skill page. For now learning a skill (the heroine's level-ups): the
-// learned list lives with the playing data's pages in TabState; the page and
-// the ring effects come with the menu.
+// The skill page's model. For now learning a skill (the heroine's level-ups)
+// and binding one to a button: the learned list lives with the playing
+// data's pages in TabState; the page and the ring effects come with the menu
+// (menu/, on top of this). It sits below the world and knows no heroine:
+// rebuilding her skills goes through tabHooks().
 #pragma once
 
 #include <string>

@@ -1,18 +1,23 @@
 #include <boost/serialization/library_version_type.hpp>
 
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "core/Strings.h"
-#include "events/Event.h"
-#include "events/TalkBalloon.h"
+#include "balloons/TalkBalloon.h"
+#include "map/EventBase.h"
+#include "map/FieldGame.h"
 #include "map/MapMediator.h"
 #include "actors/Mover.h"
 #include "graphics/Camera.h"
-#include "game/GameMain.h"
 #include "graphics/Image.h"
+
+EventOwner::EventMaker& EventOwner::eventMaker() {
+  static EventMaker maker;
+  return maker;
+}
 
 EventOwner::EventOwner(const MapObjectData& record) : hasEventKey(record.hasEventKey != 0) {}
 
@@ -30,7 +35,7 @@ void EventOwner::makeEventKeyMark() {
 }
 
 void EventOwner::showEventKeyMark() {
-  if (hasEventKey && !eventKeyMark && gameMain.stateKind == GameMain::FIELD) makeEventKeyMark();
+  if (hasEventKey && !eventKeyMark && FieldGame::current().inField()) makeEventKeyMark();
 }
 
 void EventOwner::hideEventKeyMark() { eventKeyMark.reset(); }
@@ -45,12 +50,12 @@ void EventOwner::update() {
     hideEventKeyMark();
   }
   // A script may add or drop events while they step.
-  std::map<int, std::shared_ptr<Event>> events = childEvents;
+  std::map<int, std::shared_ptr<EventBase>> events = childEvents;
   for (auto& [number, event] : events) event->update();
   // Held: a step may not drop the balloon under itself.
   if (std::shared_ptr<TalkBalloon> balloon = talkBalloon) balloon->updateState();
   if (eventKeyMark) {
-    if (gameMain.stateKind == GameMain::FIELD) {
+    if (FieldGame::current().inField()) {
       const Point<float> p = getScreenPos();
       eventKeyMark->screenX = p.x;
       eventKeyMark->screenY = p.y - 100.0f;
@@ -64,7 +69,7 @@ void EventOwner::update() {
 }
 
 bool EventOwner::testPlayerInTrigger(const Mover& player) {
-  if (gameMain.stateKind != GameMain::FIELD) return false;
+  if (!FieldGame::current().inField()) return false;
   wasInTrigger = playerInTrigger;
   const Coordinates p = player.getPos();
   const bool inside = getTriggerLeft() <= p.x && p.x <= getTriggerRight() && getTriggerBottom() <= p.y &&
@@ -80,18 +85,18 @@ int EventOwner::releaseClosedTalkBalloon() {
   return 1;
 }
 
-void EventOwner::startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+void EventOwner::startEvent(int number, const std::string& script, const std::shared_ptr<EventOwner>& self,
+                            const MapMediator* hub) {
   const int cluster = hub ? hub->getNewSummonerKey() : 1;
-  auto event = std::make_shared<Event>(std::weak_ptr<EventOwner>(self), script, cluster);
-  event->registerLuaStates(event);
+  if (!eventMaker()) return;
   // A replaced event may be the one running this call (a script restarting
   // itself): whoever steps it holds it until its step is over.
-  childEvents[number] = event;
+  childEvents[number] = eventMaker()(std::weak_ptr<EventOwner>(self), script, cluster);
 }
 
-void EventOwner::startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self) {
-  for (const auto& [number, script] : scripts) startEvent(number, script, self);
+void EventOwner::startEvents(const std::map<int, std::string>& scripts, const std::shared_ptr<EventOwner>& self,
+                             const MapMediator* hub) {
+  for (const auto& [number, script] : scripts) startEvent(number, script, self, hub);
 }
 
 void EventOwner::speak(int speed, const std::wstring& text, bool waitForKey) {
@@ -99,8 +104,8 @@ void EventOwner::speak(int speed, const std::wstring& text, bool waitForKey) {
   talkBalloon->showText(speed, toWideString(getOwnerName()), text, waitForKey);
 }
 
-std::shared_ptr<UtilityEventOwner> UtilityEventOwner::create() {
+std::shared_ptr<UtilityEventOwner> UtilityEventOwner::create(const MapMediator* hub) {
   auto owner = std::make_shared<UtilityEventOwner>();
-  owner->startEvents({{1, "utils/talk"}, {2, "utils/all_time"}, {3, "utils/game_over"}}, owner);
+  owner->startEvents({{1, "utils/talk"}, {2, "utils/all_time"}, {3, "utils/game_over"}}, owner, hub);
   return owner;
 }

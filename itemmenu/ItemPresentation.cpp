@@ -1,4 +1,4 @@
-#include "items/ItemPresentation.h"
+#include "itemmenu/ItemPresentation.h"
 
 #include "items/WeaponScript.h"
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
 #include "items/WeaponScript.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"

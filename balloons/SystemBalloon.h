@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "events/Balloon.h"
+#include "balloons/Balloon.h"
 
 class SystemBalloon : public Balloon {
  public:

@@ -1,17 +1,15 @@
-#include "menu/SkillTab.h"
+#include "tabs/SkillTab.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "actors/Player.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
-#include "game/GameMain.h"
 #include "graphics/Logger.h"
-#include "map/MapMediator.h"
 #include "platform/Log.h"
+#include "tabs/TabHooks.h"
 
 void SkillTab::masterSkill(const std::string& name) {
   TabState::Skills& skills = TabState::getInstance()->skills;
@@ -40,6 +38,5 @@ void SkillTab::setSkill(const std::string& name, int button) {
   std::map<eSkillButton, std::wstring> assignments;
   for (const auto& [key, entry] : skills.assignments) assignments[key] = toWideString(entry.first);
   SaveDataManager::setSkillKeyAssignments(assignments);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr) player->rebuildSkills(false, player);
+  if (tabHooks().rebuildHeroineSkills) tabHooks().rebuildHeroineSkills();
 }
