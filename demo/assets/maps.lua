@@ -106,6 +106,20 @@ strip("image/C/g/grass.png", 40, 24, P.moss, P.moss_dk, 41)
 strip("image/C/g/sand.png", 40, 20, "#e8d6a8", "#cfb98a", 42)
 strip("image/C/g/rock.png", 56, 28, "#9a9a9a", "#7a7a80", 43)
 
+-- The edge of a board floor: a light edge on the line and the boards' shadow
+-- below it, nothing above it, so that whoever stands on boards keeps her feet
+-- (the strip is drawn centred on the line, over the characters).
+picture {
+  path = "image/C/g/board.png",
+  size = {64, 24},
+  draw = function(c, f)
+    c:clear("#00000000")
+    c:rect{x = 0, y = 12, w = 64, h = 12, color = "#97704a"}
+    c:line{x0 = 0, y0 = 13, x1 = 64, y1 = 13, width = 2, color = "#c9a074"}
+    c:line{x0 = 0, y0 = 23.5, x1 = 64, y1 = 23.5, width = 1, color = "#6e5034"}
+  end,
+}
+
 -- Portal: an arch of light, and its dimmed closed form.
 local function portal(path, glow, alpha)
   picture {
