@@ -26,11 +26,13 @@ return {
       tileLayer = -1 },
   },
   m_PortalData = {
+    -- The house's door: behind whoever comes out of it (a near-side portal
+    -- would cover the visitor for the whole greeting).
     [0] = {
       position = { x = 150, y = 200 }, objectKind = 0, events = {}, hasEventKey = 1,
       index = 0, nextMapName = "cunya_bedroom", nextPortalIndex = 0,
       isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
-      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = true,
+      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = false,
     },
   },
   l_TreasureBoxData = {
