@@ -1,5 +1,8 @@
 -- The village on the lake shore: the chief, the smith, a treasure box, the
 -- water's edge where frogs and water spiders appear.
+local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+local S = dofile(dir .. "_shapes.lua")
+
 local function line(x1, y1, x2, y2, floor, canPass)
   return {
     begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
@@ -24,6 +27,9 @@ return {
     -- The jetty: a board that can be dropped through.
     { lines = { line(2300, 260, 2700, 260, "板", true) }, isClosed = false, triangles = {}, imageName = "",
       tileLayer = -1 },
+    -- the map's ends, wider than the 128 pixels the camera shows past them
+    S.box(-160, -200, 0, 900, nil, "earth.png"),
+    S.box(3200, -200, 3360, 900, nil, "earth.png"),
   },
   m_PortalData = {
     -- The house's door: behind whoever comes out of it (a near-side portal
