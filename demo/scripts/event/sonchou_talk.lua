@@ -36,7 +36,7 @@ function result()
   -- The shrine across the lake.
   C_black(30)
   coroutine.yield()
-  C_cameraMove(1, 1800, 420)
+  C_cameraMove(1, 2600, 520)
   C_zoom(1, 1.25)
   coroutine.yield()
   C_unblack(30)

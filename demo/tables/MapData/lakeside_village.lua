@@ -59,6 +59,11 @@ return {
       { directory = "image/B/", distance = 3.0, fileName = "lake.png", layer = -100,
         position = { x = 1600, y = 100 }, rot = 0.0, isTurn = false, isMixedImage = false,
         scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+      -- The shrine on the far shore, in line with the jetty's end: the
+      -- village head's cut-scene looks at it.
+      { directory = "image/B/", distance = 3.0, fileName = "shrine.png", layer = -95,
+        position = { x = 2600, y = 304 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
   },
   bgmName = "village",
