@@ -204,7 +204,15 @@ void FriendAI::update() {
     planTimer = 0;
     if (!replan()) return;
   }
-  if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) return;
+  if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) {
+    // Nothing left to steer by: she is in or beside the heroine's cell.
+    // Keys still held from the way here would run her on past the heroine,
+    // and against a wall she would stay jumping for good.
+    heldFrames[kLeftKey] = 0;
+    heldFrames[kRightKey] = 0;
+    heldFrames[kJumpKey] = 0;
+    return;
+  }
   steer(*companion, cell);
   ++planTimer;
 }
