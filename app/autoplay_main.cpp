@@ -126,20 +126,28 @@ int main(int argc, char** argv) {
   };
   // Where the heroine is, in what movement state, where the camera looks,
   // how many enemies the map holds, on which map, the play's record and
-  // money, how many companions walk with her and her sword, for runs that
-  // check the field, the saves and the items.
+  // money, how many companions walk with her and her sword, where each
+  // companion is, and the fighting, for runs that check the field, the saves
+  // and the items.
   auto reportField = [&swordReport, &tensionReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
     std::shared_ptr<Camera> camera = Camera::getInstance();
     const auto i = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    const auto companionsAt = [&] {
+      std::string at;
+      for (const auto& [name, companion] : hub->getFriends())
+        if (companion) at += " companion " + i(companion->pos.x) + " " + i(companion->pos.y);
+      return at;
+    };
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
-            " companions " + std::to_string(hub->getFriends().size()) + swordReport() + tensionReport(*player));
+            " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
+            tensionReport(*player));
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
