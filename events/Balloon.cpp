@@ -1,5 +1,3 @@
-#include <boost/serialization/library_version_type.hpp>
-
 #include "events/Balloon.h"
 
 #include "audio/SoundControler.h"
