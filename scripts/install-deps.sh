@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   fonts-vlgothic
-  xvfb libx11-dev
+  xvfb libx11-dev libxdamage-dev
 )
 
 missing=()

@@ -46,4 +46,23 @@ function P.ridge(width, base, height, waves, phase)
   return pts
 end
 
+-- The game menu: its five categories' tints (items, skills, status, world
+-- map, configuration), the slate of its shapes, and the font of captions
+-- drawn into pictures (the same VL Gothic the game's own font file is).
+P.categ = {"#e3a95c", "#5f9fcf", "#d4828c", "#7fae6c", "#9a8fc4"}
+P.categ_deep = {"#9a5f22", "#2d6690", "#98434f", "#46703a", "#5a4d8a"}
+P.slate = "#242427"
+P.slate_line = "#a8abbf"
+P.font = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf"
+
+-- A colour between two "#rrggbb" colours: t = 0 gives a, 1 gives b.
+function P.mix(a, b, t)
+  local function ch(s, i) return tonumber(s:sub(i, i + 1), 16) end
+  local out = "#"
+  for i = 2, 6, 2 do
+    out = out .. string.format("%02x", math.floor(ch(a, i) + (ch(b, i) - ch(a, i)) * t + 0.5))
+  end
+  return out
+end
+
 return P

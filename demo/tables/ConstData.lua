@@ -45,7 +45,7 @@ return {
   DAMAGE_BIG_SPSY = 36.0,
   LOG_FRAME = 20.0,
   MENU_TAB_ANGLE = 30.0,
-  MENU_TAB_RADIUS = 200.0,
+  MENU_TAB_RADIUS = 38.0,
   R_TRACK = 100.0,
   -- Movement and tension of the characters.
   RUN_COF = 1.0,

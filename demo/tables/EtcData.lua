@@ -5,7 +5,7 @@ return {
     kind = 4, num = 30, price = 20, sellPrice = 8, recoverValue = 20,
   },
   ["魚のうろこ"] = {
-    name = "魚のうろこ", iconName = "nut.png", explanation = "きらきら光るうろこ。",
+    name = "魚のうろこ", iconName = "scale.png", explanation = "きらきら光るうろこ。",
     kind = 4, num = 31, price = 0, sellPrice = 15, recoverValue = 0,
   },
 }

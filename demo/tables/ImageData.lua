@@ -66,6 +66,8 @@ return {
     ["slash.png"] = sheet("image/Ef/", "slash.png", 4, 4, 1, 128, 128, 3),
     ["burst.png"] = sheet("image/Ef/", "burst.png", 6, 6, 1, 256, 256, 4),
     ["stone.png"] = sheet("image/Ef/", "stone.png", 1, 1, 1, 128, 24, 1),
+    -- Rises over the heroine when she learns a skill.
+    ["new_skill.png"] = sheet("image/Ef/", "new_skill.png", 1, 1, 1, 300, 56, 1, { drawLayer = 3024 }),
   },
   ["image/E/mizugumo/"] = {
     ["stand.png"] = sheet("image/E/mizugumo/", "stand.png", 2, 2, 1, 80, 48, 15, { yImageBias = -24 }),
@@ -114,6 +116,22 @@ return {
     ["pebble.png"] = sheet("image/I/icon/", "pebble.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
     ["nut.png"] = sheet("image/I/icon/", "nut.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
     ["mizugiri.png"] = sheet("image/I/icon/", "mizugiri.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["rod.png"] = sheet("image/I/icon/", "rod.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["oar.png"] = sheet("image/I/icon/", "oar.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["shell.png"] = sheet("image/I/icon/", "shell.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["necklace.png"] = sheet("image/I/icon/", "necklace.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["strawhat.png"] = sheet("image/I/icon/", "strawhat.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["scale.png"] = sheet("image/I/icon/", "scale.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["boatkey.png"] = sheet("image/I/icon/", "boatkey.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["letter.png"] = sheet("image/I/icon/", "letter.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["grassflute.png"] = sheet("image/I/icon/", "grassflute.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["oonami.png"] = sheet("image/I/icon/", "oonami.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["ukiishi.png"] = sheet("image/I/icon/", "ukiishi.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["hane.png"] = sheet("image/I/icon/", "hane.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["jumpcancel.png"] = sheet("image/I/icon/", "jumpcancel.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["onbu.png"] = sheet("image/I/icon/", "onbu.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["hikou.png"] = sheet("image/I/icon/", "hikou.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
+    ["taiatari.png"] = sheet("image/I/icon/", "taiatari.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 }),
   },
   ["image/I/w/"] = {
     ["木の枝.png"] = sheet("image/I/w/", "木の枝.png", 1, 1, 1, 96, 24, 1),
@@ -131,9 +149,80 @@ return {
     ["tsback.png"] = sheet("image/UI/gauge/", "tsback.png", 1, 1, 1, 128, 128, 1, { drawLayer = 20 }),
     ["faces.png"] = sheet("image/UI/gauge/", "faces.png", 4, 4, 1, 64, 64, 1, { drawLayer = 200 }),
   },
-  ["image/UI/menu/"] = {
-    ["equip_icon.png"] = sheet("image/UI/menu/", "equip_icon.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10001 }),
+  -- The game menu (demo/assets/README.md lists what draws each): the ring's
+  -- pictures multiplied over the field (1020, 1022) under its circles
+  -- (1029-1032), the cursor and the category buttons over them (1240, 1250);
+  -- the pages' pictures among their shapes (1200-1400); pictures that the
+  -- pages' tabs draw themselves over everything (9850-9999).
+  ["image/UI/menu/"] = (function()
+    local d = "image/UI/menu/"
+    local function one(file, w, h, layer) return sheet(d, file, 1, 1, 1, w, h, 1, { drawLayer = layer }) end
+    local function row(file, n, w, h, layer) return sheet(d, file, n, n, 1, w, h, 1, { drawLayer = layer }) end
+    local t = {
+      ["equip_icon.png"] = one("equip_icon.png", 48, 48, 10001),
+      ["base1.jpg"] = one("base1.jpg", 592, 662, 1020),
+      ["base_circle.jpg"] = sheet(d, "base_circle.jpg", 10, 5, 2, 128, 296, 1, { drawLayer = 1022 }),
+      ["trianglecursor.png"] = one("trianglecursor.png", 32, 32, 1240),
+      ["status_cu.png"] = one("status_cu.png", 560, 720, 1210),
+      ["status_equip_icon.png"] = row("status_equip_icon.png", 2, 48, 48, 1230),
+      ["item_side1.png"] = one("item_side1.png", 240, 100, 1262),
+      ["item_side2.png"] = one("item_side2.png", 260, 124, 1262),
+      ["normal_skill.png"] = one("normal_skill.png", 164, 40, 9999),
+      ["ex_skill.png"] = one("ex_skill.png", 164, 40, 9999),
+      ["skill_assign_selected.png"] = one("skill_assign_selected.png", 420, 56, 9860),
+      ["skill_side1.png"] = one("skill_side1.png", 220, 90, 1262),
+      ["skill_side2.png"] = one("skill_side2.png", 128, 128, 1272),
+      ["skill_levelruler.png"] = row("skill_levelruler.png", 2, 128, 128, 1273),
+      ["skilllv.png"] = row("skilllv.png", 7, 96, 96, 1276),
+      ["skill_lvup.png"] = row("skill_lvup.png", 5, 242, 70, 1277),
+      ["skill_keys.png"] = row("skill_keys.png", 2, 320, 160, 1265),
+      ["skill_keys_d.png"] = one("skill_keys_d.png", 320, 160, 1350),
+      ["skill_keys_d2.png"] = one("skill_keys_d2.png", 320, 160, 1350),
+      ["stardust_0002.jpg"] = one("stardust_0002.jpg", 24, 24, 1390),
+      ["map_frame.png"] = one("map_frame.png", 1280, 720, 9851),
+    }
+    for i = 0, 4 do
+      local f = string.format("categbtn%d.png", i)
+      t[f] = row(f, 3, 96, 96, 1250)
+    end
+    for i = 0, 2 do
+      local f = string.format("item_tab%d.png", i)
+      t[f] = row(f, 3, 80, 80, 1240)
+      f = string.format("item_tab%d_true.png", i)
+      t[f] = row(f, 3, 64, 64, 9850)
+    end
+    return t
+  end)(),
+  -- The world map: the pictures the play flags choose (4:3, as wide as
+  -- their key's number) and the marks drawn on them.
+  ["image/UI/map/"] = (function()
+    local d = "image/UI/map/"
+    local t = {}
+    for _, m in ipairs{{"map_1179", 1179, 884}, {"map_1600", 1600, 1200}, {"map_1760", 1760, 1320},
+                       {"map_1760_2", 1760, 1320}, {"map_2100", 2100, 1575}, {"map_2400", 2400, 1800},
+                       {"map_3200", 3200, 2400}} do
+      t[m[1] .. ".jpg"] = sheet(d, m[1] .. ".jpg", 1, 1, 1, m[2], m[3], 1, { drawLayer = 9850 })
+    end
+    for _, m in ipairs{{"map_line.png", 32, 20}, {"map_icon.png", 40, 40}, {"map_icon2.png", 40, 40},
+                       {"map_icon3.png", 40, 40}, {"map_cursor.png", 40, 52}} do
+      t[m[1]] = sheet(d, m[1], 1, 1, 1, m[2], m[3], 1, { drawLayer = 9850 })
+    end
+    return t
+  end)(),
+  -- The captions of the shop and the composing screen.
+  ["image/UI/shop/"] = {
+    ["buy.png"] = sheet("image/UI/shop/", "buy.png", 1, 1, 1, 240, 56, 1, { drawLayer = 2001 }),
+    ["sell.png"] = sheet("image/UI/shop/", "sell.png", 1, 1, 1, 240, 56, 1, { drawLayer = 2001 }),
+    ["dore.png"] = sheet("image/UI/shop/", "dore.png", 1, 1, 1, 240, 56, 1, { drawLayer = 2001 }),
   },
+  -- The skills' screenshots on the skill page.
+  ["image/UI/ss/skill/"] = (function()
+    local t = {}
+    for _, n in ipairs{"mizugiri", "oonami", "ukiishi", "hane", "jumpcancel", "onbu", "hikou", "taiatari"} do
+      t[n .. ".png"] = sheet("image/UI/ss/skill/", n .. ".png", 1, 1, 1, 240, 200, 1, { drawLayer = 1264 })
+    end
+    return t
+  end)(),
   -- The title sequence: layers put the maker logo's multiplied picture over
   -- its stripe band (501), the grid (491) between background and logo.
   ["image/UI/title/"] = {

@@ -9,7 +9,7 @@ return {
     composePrefix = "-", scriptName = "null",
   },
   ["釣り竿"] = {
-    name = "釣り竿", iconName = "branch.png", explanation = "しなる竿。水の魔物によく効く。",
+    name = "釣り竿", iconName = "rod.png", explanation = "しなる竿。水の魔物によく効く。",
     kind = 0, num = 2, price = 300, sellPrice = 120,
     ATK = 9, DEF = 1, RUN = 0, JMP = 2, CRI = 5, HP = 0, TEN = 5, STR = 1,
     EXP_PERCENT = 0, DROP_PERCENT = 10, WATER_RUN = 2,
@@ -17,7 +17,7 @@ return {
     composePrefix = "しなる", scriptName = "splash",
   },
   ["櫂"] = {
-    name = "櫂", iconName = "branch.png", explanation = "舟をこぐ櫂。重いが頼もしい。",
+    name = "櫂", iconName = "oar.png", explanation = "舟をこぐ櫂。重いが頼もしい。",
     kind = 0, num = 3, price = 500, sellPrice = 200,
     ATK = 14, DEF = 3, RUN = -1, JMP = 0, CRI = 0, HP = 10, TEN = 0, STR = 2,
     EXP_PERCENT = 5, DROP_PERCENT = 0, WATER_RUN = 3,

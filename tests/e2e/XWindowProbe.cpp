@@ -1,21 +1,30 @@
 // Looks at and pokes the game's real window on an X display, for the
-// real-window run:
-//   xwindow-probe wait PID SECONDS       prints the id of PID's shown window
-//   xwindow-probe compare ID REF.png     0 when the window shows REF (with a
-//                                        tolerance), 1 when it does not
-//   xwindow-probe capture ID OUT.png     the window's pixels
-//   xwindow-probe click ID X Y           a left click at window point X, Y
-//   xwindow-probe close ID               the close box (WM_DELETE_WINDOW)
-//   xwindow-probe answer CAPTION SECONDS Return in the box titled CAPTION
-//                                        (UTF-8), once it shows
+// real-window run. Every wait ends at a deadline and is woken by the X
+// server's own events (a window mapped, the window's pixels changed), not by
+// sleeping a fixed time between looks:
+//   xwindow-probe wait PID SECONDS        prints the id of PID's shown window
+//   xwindow-probe await PID REF.png SECONDS shows|leaves
+//                                         0 once the window shows REF (with a
+//                                         tolerance), or once it no longer
+//                                         does; 1 when the time runs out
+//   xwindow-probe compare PID REF.png     0 when the window shows REF now
+//   xwindow-probe capture PID OUT.png     the window's pixels
+//   xwindow-probe click PID X Y           a left click at window point X, Y
+//   xwindow-probe close PID               the close box (WM_DELETE_WINDOW)
+//   xwindow-probe answer CAPTION SECONDS  Return in the box titled CAPTION
+//                                         (UTF-8), once it shows
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +123,17 @@ SDL_Surface* capture(Window w) {
   XImage* image = XGetImage(display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
   if (!image) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  // The usual 24-bit visual in 32-bit pixels is read row by row; anything
+  // else pixel by pixel through its masks.
+  const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                     image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   for (int y = 0; y < a.height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    if (plain) {
+      const auto* src = reinterpret_cast<const Uint32*>(image->data + y * image->bytes_per_line);
+      for (int x = 0; x < a.width; ++x) row[x] = 0xFF000000u | src[x];
+      continue;
+    }
     for (int x = 0; x < a.width; ++x) {
       unsigned long p = XGetPixel(image, x, y);
       auto channel = [p](unsigned long mask) {
@@ -132,6 +150,51 @@ SDL_Surface* capture(Window w) {
   }
   XDestroyImage(image);
   return s;
+}
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point start) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Blocks until the X connection has an event to read or the deadline
+// passes (at most `slice` at a time, so that a wait without events still
+// looks again now and then); false once the deadline has passed.
+bool waitForEvents(Clock::time_point deadline, std::chrono::milliseconds slice = std::chrono::milliseconds(500)) {
+  XFlush(display);
+  if (XPending(display)) return true;
+  const auto now = Clock::now();
+  if (now >= deadline) return false;
+  auto left = std::min<Clock::duration>(deadline - now, slice);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+  timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+  fd_set fds;
+  FD_ZERO(&fds);
+  FD_SET(ConnectionNumber(display), &fds);
+  select(ConnectionNumber(display) + 1, &fds, nullptr, nullptr, &tv);
+  return true;
+}
+
+void dropEvents() {
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+  }
+}
+
+// Looks for a window `find` answers, each time a window is mapped or
+// renamed anywhere on the display, until the deadline.
+template <class Find>
+Window awaitWindow(Clock::time_point deadline, const Find& find) {
+  // Top-level windows are the root's children (no window manager runs);
+  // the question box's own children are looked at again on any change.
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask | PropertyChangeMask);
+  do {
+    dropEvents();
+    if (Window found = find()) return found;
+  } while (waitForEvents(deadline));
+  return 0;
 }
 
 // Share of pixels differing beyond the tolerance; 1 when the sizes differ.
@@ -173,9 +236,63 @@ void sendButton(Window w, int type, int x, int y) {
   XFlush(display);
 }
 
+// Compares the process's window with the reference each time its pixels
+// change (the damage extension's events; every half second where the
+// server lacks it) until it shows the reference (`shows`) or stops showing
+// it, until the deadline. The window is looked up again whenever it is gone:
+// SDL may replace the window it first mapped while it sets up its renderer.
+// Prints the last comparison and how long it took to come.
+int awaitPicture(long pid, const char* refPath, Clock::time_point deadline, bool shows) {
+  SDL_Surface* reference = IMG_Load(refPath);
+  if (!reference) {
+    std::fprintf(stderr, "xwindow-probe: cannot read %s\n", refPath);
+    return 2;
+  }
+  const auto start = Clock::now();
+  int eventBase = 0, errorBase = 0;
+  const bool damageEvents = XDamageQueryExtension(display, &eventBase, &errorBase);
+  Window w = 0;
+  Damage damage = 0;
+  double share = 1.0;
+  int looks = 0;
+  bool reached = false;
+  for (;;) {
+    dropEvents();
+    XWindowAttributes a;
+    if (!w || !XGetWindowAttributes(display, w, &a)) {
+      if (damage) XDamageDestroy(display, damage);
+      damage = 0;
+      w = findWindow(DefaultRootWindow(display), pid);
+      if (w && damageEvents) damage = XDamageCreate(display, w, XDamageReportNonEmpty);
+    }
+    // Taken before the look, so a change during it wakes the next one.
+    if (damage) XDamageSubtract(display, damage, None, None);
+    if (SDL_Surface* shown = w ? capture(w) : nullptr) {
+      share = differingShare(shown, reference);
+      SDL_FreeSurface(shown);
+      ++looks;
+      if ((share <= kShareTolerance) == shows) {
+        reached = true;
+        break;
+      }
+    }
+    // Without a window to watch, look again soon.
+    if (!waitForEvents(deadline, std::chrono::milliseconds(damage ? 500 : 50))) break;
+  }
+  std::printf("%s after %ld ms and %d looks: %.4f of the pixels differ\n",
+              reached ? (shows ? "shown" : "left") : "still not", msSince(start), looks, share);
+  if (damage) XDamageDestroy(display, damage);
+  SDL_FreeSurface(reference);
+  return reached ? 0 : 1;
+}
+
+Clock::time_point deadlineIn(const char* seconds) {
+  return Clock::now() + std::chrono::milliseconds(static_cast<long>(std::atof(seconds) * 1000));
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | compare ID REF.png | capture ID OUT.png | "
-                       "click ID X Y | close ID | answer CAPTION SECONDS\n");
+  std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
+                       "compare PID REF.png | capture PID OUT.png | click PID X Y | close PID | answer CAPTION SECONDS\n");
   return 2;
 }
 
@@ -191,23 +308,32 @@ int main(int argc, char** argv) {
   }
   std::atexit([] { XCloseDisplay(display); });
   XSetErrorHandler(ignoreXError);
-  const Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+  // Every verb but `answer` names the game by its process: its shown window
+  // is looked up when the verb runs.
+  const long pid = std::strtol(argv[2], nullptr, 10);
+  const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close";
+  const Window w = onTheWindow ? findWindow(DefaultRootWindow(display), pid) : 0;
+  if (onTheWindow && !w) {
+    std::fprintf(stderr, "xwindow-probe: process %ld shows no window\n", pid);
+    return 2;
+  }
   if (cmd == "wait" && argc == 4) {
-    const long pid = std::strtol(argv[2], nullptr, 10);
-    for (int tenth = 0; tenth < 10 * std::atoi(argv[3]); ++tenth) {
-      if (Window found = findWindow(DefaultRootWindow(display), pid)) {
-        std::printf("%lu\n", static_cast<unsigned long>(found));
-        return 0;
-      }
-      usleep(100000);
+    if (Window found = awaitWindow(deadlineIn(argv[3]), [pid] { return findWindow(DefaultRootWindow(display), pid); })) {
+      std::printf("%lu\n", static_cast<unsigned long>(found));
+      return 0;
     }
     std::fprintf(stderr, "xwindow-probe: no window of process %ld\n", pid);
     return 1;
   }
+  if (cmd == "await" && argc == 6) {
+    const std::string mode = argv[5];
+    if (mode != "shows" && mode != "leaves") return usage();
+    return awaitPicture(pid, argv[3], deadlineIn(argv[4]), mode == "shows");
+  }
   if ((cmd == "compare" || cmd == "capture") && argc == 4) {
     SDL_Surface* shown = capture(w);
     if (!shown) {
-      std::fprintf(stderr, "xwindow-probe: cannot capture window %s\n", argv[2]);
+      std::fprintf(stderr, "xwindow-probe: cannot capture the window of process %s\n", argv[2]);
       return 2;
     }
     int result = 2;
@@ -236,16 +362,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "answer" && argc == 4) {
-    for (int tenth = 0; tenth < 10 * std::atoi(argv[3]); ++tenth) {
-      if (Window box = findTitled(DefaultRootWindow(display), argv[2])) {
-        usleep(200000);  // let the box take its first events
-        sendKey(box, KeyPress, XK_Return);
-        sendKey(box, KeyRelease, XK_Return);
-        return 0;
-      }
-      usleep(100000);
-    }
-    return 1;
+    const std::string caption = argv[2];
+    Window box = awaitWindow(deadlineIn(argv[3]), [&caption] { return findTitled(DefaultRootWindow(display), caption); });
+    if (!box) return 1;
+    usleep(200000);  // let the box take its first events
+    sendKey(box, KeyPress, XK_Return);
+    sendKey(box, KeyRelease, XK_Return);
+    return 0;
   }
   if (cmd == "close" && argc == 3) {
     XEvent e{};

@@ -2,13 +2,17 @@
 # The game in a real X window (Xvfb, no desktop): the window shows the same
 # title as a headless run; the game ends within a second of the close box on
 # the title (answering yes when SDL can show its question box there; where
-# it cannot, the player's request holds); a click on the main title starts the game, and it ends within a
-# second of SIGTERM.
-#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS]
+# it cannot, the player's request holds); a click on the main title starts
+# the game, and it ends within a second of SIGTERM.
+#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
 # LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
 # checks the whole heap for leaks on the way out, is given longer.
+# Every step waits for what it looks for (the window mapped, its pixels
+# changed, the process gone) up to its own limit, scaled by SLOWNESS (1; a
+# sanitizer build runs several times slower), and a step that runs out
+# fails with its name and how long it waited.
 set -euo pipefail
-game=$1 autoplay=$2 probe=$3 demo=$4 work=$5 limit=${6:-1000}
+game=$1 autoplay=$2 probe=$3 demo=$4 work=$5 limit=${6:-1000} slow=${7:-1}
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed (scripts/install-deps.sh installs it)"
   exit 77
@@ -19,22 +23,51 @@ cp -r "$demo" "$work/root"
 mkdir -p "$work/root/SaveData"
 cd "$work/root"
 
-# The headless frame of the main title (shown from frame 410).
+current=
+stepStart=0
+log=
+# step NAME SECONDS: starts a step; its limit (scaled) is left in $stepLimit.
+step() {
+  [ -z "$current" ] || echo "  took $((SECONDS - stepStart)) s"
+  current=$1
+  stepLimit=$(( $2 * slow ))
+  stepStart=$SECONDS
+  echo "step: $current (limit $stepLimit s)"
+}
+fail() {
+  echo "real window: step '$current' failed after $((SECONDS - stepStart)) s of its $stepLimit s: $*"
+  if [ -n "$log" ]; then
+    echo "--- the game's output ($log)"
+    cat "$log" 2>/dev/null || true
+  fi
+  exit 1
+}
+
+step "headless frame of the main title" 40
+# The main title is shown from frame 410.
+rc=0
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
-  "$autoplay" --root . --frames 481 --shot 480:"$work/title.png" >"$work/autoplay.log"
+  timeout "$stepLimit" "$autoplay" --root . --frames 481 --shot 480:"$work/title.png" >"$work/autoplay.log" || rc=$?
+[ "$rc" = 124 ] && fail "ran out"
+[ "$rc" = 0 ] || fail "lakesong-autoplay exited with $rc: $(cat "$work/autoplay.log")"
 rm -rf SaveData && mkdir SaveData
 
+step "Xvfb display" 10
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 gamepid=
-log=
 cleanup() {
   if [ -n "$gamepid" ]; then kill -KILL "$gamepid" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+# Xvfb writes its display number once it accepts connections.
+while [ ! -s "$work/display" ]; do
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+  [ $((SECONDS - stepStart)) -lt "$stepLimit" ] || fail "ran out"
+  sleep 0.05
+done
 export DISPLAY=:$(head -n1 "$work/display")
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
@@ -45,13 +78,8 @@ export SDL_AUDIODRIVER=dummy
 # checked by every other sanitizer run, headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-fail() {
-  echo "real window: $*"
-  cat "$log" 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to the limit for the game to end; false when it goes on.
+# Waits up to LIMIT_MS for the game to end; false when it goes on. This one
+# polls: how soon the process is gone is what it measures.
 ended() {
   local start=$(date +%s%N)
   for _ in $(seq $((limit / 10))); do
@@ -69,50 +97,48 @@ endsInTime() {
   ended "$1" || fail "the game did not end within $limit ms of $1"
 }
 
-# Waits until the window shows the headless frame of the main title.
+# Waits until the window shows the headless frame of the main title (the
+# title sequence runs on real time).
 showsTitle() {
-  local shown=
-  for _ in $(seq 120); do
-    if "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then shown=1; break; fi
-    sleep 0.25
-  done
-  if [ -z "$shown" ]; then
-    "$probe" capture "$window" "$work/window.png" || true
-    fail "the window never showed the title: $(cat "$work/compare.log")"
+  step "$1: the window shows the main title" 40
+  if ! "$probe" await "$gamepid" "$work/title.png" "$stepLimit" shows >"$work/compare.log"; then
+    "$probe" capture "$gamepid" "$work/window.png" || true
+    fail "$(cat "$work/compare.log") (the window's last picture: $work/window.png)"
   fi
-  echo "title shown: $(cat "$work/compare.log")"
+  echo "title $(cat "$work/compare.log")"
 }
 
 startGame() {
+  step "$1: the game's window" 20
   log=$work/$1.log
   "$game" >"$log" 2>&1 &
   gamepid=$!
-  window=$("$probe" wait "$gamepid" 30) || fail "no window"
+  "$probe" wait "$gamepid" "$stepLimit" >/dev/null || fail "no window"
 }
 
 # The close box on the title.
 startGame close-box
-# The title sequence runs on real time; a loaded machine may be slower.
-showsTitle
-"$probe" close "$window"
+showsTitle close-box
+step "close-box: the game ends or asks" 10
+"$probe" close "$gamepid"
 # Where SDL can show its question box it asks, and Yes closes; where it
 # cannot, the request holds and the game ends at once.
 if ! ended "the close box"; then
-  "$probe" answer "ゲーム終了確認" 10 || fail "neither ended nor asked after the close box"
+  "$probe" answer "ゲーム終了確認" "$stepLimit" || fail "neither ended nor asked after the close box"
   echo "asked: 本当に終了しますか？"
+  step "close-box: the game ends after yes" 1
   endsInTime "yes to the close question"
 fi
 
 # Through the title to the click, then SIGTERM.
 startGame sigterm
-showsTitle
-# A click on the main title starts a new game: the title goes.
-"$probe" click "$window" 640 360
-left=
-for _ in $(seq 80); do
-  if ! "$probe" compare "$window" "$work/title.png" >"$work/compare.log"; then left=1; break; fi
-  sleep 0.25
-done
-[ -n "$left" ] || fail "the click did not leave the title"
+showsTitle sigterm
+step "sigterm: a click on the main title leaves it" 20
+"$probe" click "$gamepid" 640 360
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "the click did not leave the title: $(cat "$work/compare.log")"
+echo "title $(cat "$work/compare.log")"
+step "sigterm: the game ends" 1
 kill -TERM "$gamepid"
 endsInTime "SIGTERM"
+echo "  took $((SECONDS - stepStart)) s"

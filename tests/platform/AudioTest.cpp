@@ -57,7 +57,9 @@ class SdlAudioTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("lakesong_audio_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     shortPath_ = write("short.wav", toneWav(30));
-    longPath_ = write("long.wav", toneWav(3000));
+    // Long enough to be still playing whenever a test looks, however long a
+    // loaded machine holds the test up between its steps.
+    longPath_ = write("long.wav", toneWav(60000));
     junkPath_ = (dir_ / "junk.ogg").string();
     std::ofstream(junkPath_) << "not a sound at all";
     audio_ = makeSdlAudio(true);
@@ -73,8 +75,10 @@ class SdlAudioTest : public ::testing::Test {
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
+  // The mixer plays on its own thread, which a loaded machine may hold up
+  // for a while; a sound that never ends still fails within seconds.
   bool waitUntilSilent(Handle h) {
-    for (int i = 0; i < 400 && audio_->isPlaying(h); ++i) SDL_Delay(5);
+    for (int i = 0; i < 2000 && audio_->isPlaying(h); ++i) SDL_Delay(5);
     return !audio_->isPlaying(h);
   }
 

@@ -187,6 +187,87 @@ void Canvas::polygon(const std::vector<std::pair<float, float>>& pts, Color c) {
   });
 }
 
+void Canvas::polyline(const std::vector<std::pair<float, float>>& pts, float width, Color c) {
+  if (pts.empty()) return;
+  float r = std::max(0.5f, width / 2);
+  float minx = pts[0].first, maxx = minx, miny = pts[0].second, maxy = miny;
+  for (auto [x, y] : pts) {
+    minx = std::min(minx, x), maxx = std::max(maxx, x);
+    miny = std::min(miny, y), maxy = std::max(maxy, y);
+  }
+  auto edge = [](float v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+  };
+  int bx0 = edge(std::floor(minx - r - 1), cw_), by0 = edge(std::floor(miny - r - 1), ch_);
+  int bx1 = edge(std::ceil(maxx + r + 2), cw_), by1 = edge(std::ceil(maxy + r + 2), ch_);
+  if (bx1 <= bx0 || by1 <= by0) return;
+  int bw = bx1 - bx0;
+  // Each pixel takes the best coverage of any segment, then blends once.
+  std::vector<float> cov(static_cast<size_t>(bw) * (by1 - by0), 0.0f);
+  size_t n = pts.size();
+  for (size_t i = 0; i == 0 || i + 1 < n; ++i) {  // one point alone is a dot
+    auto [ax, ay] = pts[i];
+    auto [qx, qy] = pts[n > 1 ? i + 1 : i];
+    int x0 = std::max(bx0, edge(std::floor(std::min(ax, qx) - r - 1), cw_));
+    int y0 = std::max(by0, edge(std::floor(std::min(ay, qy) - r - 1), ch_));
+    int x1 = std::min(bx1, edge(std::ceil(std::max(ax, qx) + r + 2), cw_));
+    int y1 = std::min(by1, edge(std::ceil(std::max(ay, qy) + r + 2), ch_));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        float k = clamp01(r + 0.5f - segmentDistance(x + 0.5f, y + 0.5f, ax, ay, qx, qy));
+        float& dst = cov[static_cast<size_t>(y - by0) * bw + (x - bx0)];
+        dst = std::max(dst, k);
+      }
+  }
+  for (int y = by0; y < by1; ++y)
+    for (int x = bx0; x < bx1; ++x) blend(x, y, c, cov[static_cast<size_t>(y - by0) * bw + (x - bx0)]);
+}
+
+void Canvas::ring(float cx, float cy, float r, float width, float a0, float a1, Color c) {
+  if (r <= 0 || width <= 0) return;
+  if (a1 < a0) std::swap(a0, a1);
+  float span = a1 - a0;
+  bool whole = span >= 360;
+  float inner = r - width;
+  constexpr float kDeg = 3.14159265f / 180;
+  // The two straight ends as unit directions from the centre.
+  float e0x = std::cos(a0 * kDeg), e0y = std::sin(a0 * kDeg);
+  float e1x = std::cos(a1 * kDeg), e1y = std::sin(a1 * kDeg);
+  auto rayDistance = [](float px, float py, float ux, float uy) {
+    float t = std::max(0.0f, px * ux + py * uy);
+    float ex = px - ux * t, ey = py - uy * t;
+    return std::sqrt(ex * ex + ey * ey);
+  };
+  forBox(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1, [&](int px, int py, float fx, float fy) {
+    float dx = fx - cx, dy = fy - cy;
+    float d = std::sqrt(dx * dx + dy * dy);
+    float k = clamp01(0.5f - (d - r));
+    if (inner > 0) k *= clamp01(0.5f - (inner - d));
+    if (k <= 0) return;
+    if (!whole) {
+      float th = std::atan2(dy, dx) / kDeg;
+      float rel = std::fmod(th - a0 + 720.0f, 360.0f);
+      float end = std::min(rayDistance(dx, dy, e0x, e0y), rayDistance(dx, dy, e1x, e1y));
+      k *= rel <= span ? clamp01(0.5f + end) : clamp01(0.5f - end);
+    }
+    blend(px, py, c, k);
+  });
+}
+
+void Canvas::roundRect(float x, float y, float w, float h, float r, float stroke, Color c) {
+  if (w <= 0 || h <= 0) return;
+  float hx = w / 2, hy = h / 2, cx = x + hx, cy = y + hy;
+  r = std::clamp(r, 0.0f, std::min(hx, hy));
+  forBox(x - 1, y - 1, x + w + 1, y + h + 1, [&](int px, int py, float fx, float fy) {
+    float qx = std::fabs(fx - cx) - (hx - r), qy = std::fabs(fy - cy) - (hy - r);
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;  // signed, < 0 inside
+    float k = clamp01(0.5f - d);
+    if (stroke > 0) k -= clamp01(0.5f - (d + stroke));
+    blend(px, py, c, k);
+  });
+}
+
 void Canvas::linearGradient(float x0, float y0, float x1, float y1, const Ramp& ramp) {
   float dx = x1 - x0, dy = y1 - y0;
   float len2 = dx * dx + dy * dy;
@@ -220,7 +301,7 @@ void Canvas::noise(const NoiseParams& p, const Ramp& ramp) {
         sx = static_cast<float>(cw_) / perx;
         sy = static_cast<float>(ch_) / pery;
       }
-      sum += amp * valueNoise(fx / sx, fy / sy, perx, pery, p.seed + o * 7919u);
+      sum += amp * valueNoise((fx + p.offsetX) / sx, (fy + p.offsetY) / sy, perx, pery, p.seed + o * 7919u);
       norm += amp;
       amp *= p.persistence;
     }
@@ -251,6 +332,41 @@ void Canvas::wash(float cx, float cy, float rx, float ry, Color c, float rough, 
            k.a = clamp01(c.a * (0.72f + 0.28f * pool + grain));
            blend(px, py, k, cov);
          });
+}
+
+void Canvas::cover(int x, int y, Color c, float coverage) {
+  if (x < 0 || y < 0 || x >= cw_ || y >= ch_) return;
+  blend(x, y, c, coverage);
+}
+
+Canvas Canvas::enlarged(int w, int h, int cols, int rows) const {
+  Canvas out(w, h);
+  int scw = width_ / cols, sch = height_ / rows, dcw = w / cols, dch = h / rows;
+  if (scw < 1 || sch < 1 || dcw < 1 || dch < 1) return out;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      for (int y = 0; y < dch; ++y) {
+        float sy = std::clamp((y + 0.5f) * sch / dch - 0.5f, 0.0f, static_cast<float>(sch - 1));
+        int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, sch - 1);
+        float ty = sy - y0;
+        for (int x = 0; x < dcw; ++x) {
+          float sx = std::clamp((x + 0.5f) * scw / dcw - 0.5f, 0.0f, static_cast<float>(scw - 1));
+          int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, scw - 1);
+          float tx = sx - x0;
+          float acc[4] = {0, 0, 0, 0};
+          auto take = [&](int px, int py, float k) {
+            const Color& p = at(col * scw + px, row * sch + py);
+            acc[0] += p.r * p.a * k, acc[1] += p.g * p.a * k, acc[2] += p.b * p.a * k, acc[3] += p.a * k;
+          };
+          take(x0, y0, (1 - tx) * (1 - ty));
+          take(x1, y0, tx * (1 - ty));
+          take(x0, y1, (1 - tx) * ty);
+          take(x1, y1, tx * ty);
+          Color& d = out.pixels_[static_cast<size_t>(row * dch + y) * w + (col * dcw + x)];
+          d = acc[3] > 0 ? Color{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], acc[3]} : Color{};
+        }
+      }
+  return out;
 }
 
 std::vector<uint8_t> Canvas::rgba8() const {

@@ -25,6 +25,9 @@ struct NoiseParams {
   float persistence = 0.5f;
   uint32_t seed = 1;
   bool tile = false;  // wrap seamlessly across the drawn area
+  // Where the cell's origin lies in the noise field, in pixels: pictures cut
+  // from one larger scene share its noise.
+  float offsetX = 0, offsetY = 0;
 };
 
 class Canvas {
@@ -46,6 +49,16 @@ class Canvas {
   void ellipse(float cx, float cy, float rx, float ry, Color c, float soft);
   void line(float x0, float y0, float x1, float y1, float width, Color c);
   void polygon(const std::vector<std::pair<float, float>>& pts, Color c);
+  // Connected segments of one width with round joins, covered once: a
+  // translucent path does not darken where its segments meet.
+  void polyline(const std::vector<std::pair<float, float>>& pts, float width, Color c);
+  // The band between radii r - width and r, from angle a0 to a1 (degrees,
+  // clockwise from +x since y grows downward); a whole ring when the span
+  // is 360 degrees or more.
+  void ring(float cx, float cy, float r, float width, float a0, float a1, Color c);
+  // A rectangle with rounded corners of radius r; with stroke > 0 only a
+  // band of that width inside its edge.
+  void roundRect(float x, float y, float w, float h, float r, float stroke, Color c);
   void linearGradient(float x0, float y0, float x1, float y1, const Ramp& ramp);
   void radialGradient(float cx, float cy, float r, const Ramp& ramp);
   // Fractal value noise over the cell, mapped through the ramp.
@@ -53,6 +66,13 @@ class Canvas {
   // A watercolour blot: an ellipse with a wobbly edge where the pigment
   // gathers a little darker, like paint drying on paper.
   void wash(float cx, float cy, float rx, float ry, Color c, float rough, uint32_t seed);
+
+  // Blends one pixel of the cell (cell coordinates; outside it nothing).
+  void cover(int x, int y, Color c, float coverage);
+
+  // The whole canvas enlarged to w x h, each cols x rows cell on its own
+  // (no cell bleeds into its neighbour); bilinear on premultiplied colour.
+  Canvas enlarged(int w, int h, int cols, int rows) const;
 
   // 8-bit RGBA rows, top first.
   std::vector<uint8_t> rgba8() const;

@@ -75,6 +75,7 @@ std::string writeJpeg(const std::string& path, const Canvas& canvas, int quality
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.optimize_coding = TRUE;  // Huffman tables fitted to the picture: smaller, same pixels
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     const uint8_t* src = rgba.data() + static_cast<size_t>(cinfo.next_scanline) * canvas.width() * 4;

@@ -18,6 +18,7 @@
 #include "tools/assetgen/ImageWriter.h"
 #include "tools/assetgen/OggWriter.h"
 #include "tools/assetgen/Synth.h"
+#include "tools/assetgen/TextRender.h"
 
 namespace fs = std::filesystem;
 
@@ -348,27 +349,53 @@ int cLine(lua_State* L) {
   });
 }
 
+// Field 'points' = {x1, y1, x2, y2, ...} with at least `least` pairs;
+// `shortage` says what is wrong otherwise.
+std::vector<std::pair<float, float>> points(lua_State* L, size_t least, const char* shortage) {
+  lua_getfield(L, 2, "points");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    throw std::runtime_error("field 'points' must be {x1, y1, x2, y2, ...}");
+  }
+  std::vector<double> v;
+  try {
+    v = numberList(L, lua_gettop(L), "points");
+  } catch (...) {
+    lua_pop(L, 1);
+    throw;
+  }
+  lua_pop(L, 1);
+  if (v.size() % 2 != 0 || v.size() < least * 2) throw std::runtime_error(shortage);
+  std::vector<std::pair<float, float>> pts;
+  for (size_t i = 0; i < v.size(); i += 2)
+    pts.emplace_back(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
+  return pts;
+}
+
 int cPolygon(lua_State* L) {
   return canvasOp(L, [&](Canvas& c) {
-    lua_getfield(L, 2, "points");
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      throw std::runtime_error("field 'points' must be {x1, y1, x2, y2, ...}");
-    }
-    std::vector<double> v;
-    try {
-      v = numberList(L, lua_gettop(L), "points");
-    } catch (...) {
-      lua_pop(L, 1);
-      throw;
-    }
-    lua_pop(L, 1);
-    if (v.size() % 2 != 0 || v.size() < 6)
-      throw std::runtime_error("a polygon needs three or more x, y pairs");
-    std::vector<std::pair<float, float>> pts;
-    for (size_t i = 0; i < v.size(); i += 2)
-      pts.emplace_back(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
-    c.polygon(pts, color(L, 2));
+    c.polygon(points(L, 3, "a polygon needs three or more x, y pairs"), color(L, 2));
+  });
+}
+
+int cPolyline(lua_State* L) {
+  return canvasOp(L, [&](Canvas& c) {
+    c.polyline(points(L, 1, "a path needs one or more x, y pairs"), num(L, "width", 1), color(L, 2));
+  });
+}
+
+int cRing(lua_State* L) {
+  return canvasOp(L, [&](Canvas& c) {
+    float r = req(L, "r");
+    c.ring(req(L, "x"), req(L, "y"), r, num(L, "width", r), num(L, "from", 0), num(L, "to", 360),
+           color(L, 2));
+  });
+}
+
+int cRoundRect(lua_State* L) {
+  return canvasOp(L, [&](Canvas& c) {
+    c.roundRect(num(L, "x"), num(L, "y"), num(L, "w", c.cellWidth()), num(L, "h", c.cellHeight()),
+                num(L, "r"), num(L, "stroke"), color(L, 2));
   });
 }
 
@@ -390,6 +417,8 @@ int cNoise(lua_State* L) {
     p.persistence = num(L, "persistence", 0.5);
     p.tile = flag(L, 2, "tile");
     p.seed = hasField(L, 2, "seed") ? toSeed(number(L, 2, "seed", 0)) : randomSeed(L);
+    p.offsetX = num(L, "ox");
+    p.offsetY = num(L, "oy");
     c.noise(p, ramp(L, 2));
   });
 }
@@ -403,6 +432,41 @@ int cWash(lua_State* L) {
   });
 }
 
+int cText(lua_State* L) {
+  Canvas* c = checkCanvas(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "assetgen.fonts");
+  auto* shelf = static_cast<FontShelf*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  ErrorText err;
+  float width = 0;
+  try {
+    if (!shelf) throw std::runtime_error("no fonts outside a recipe folder");
+    TextSpec t;
+    if (!hasField(L, 2, "text")) throw std::runtime_error("field 'text' is missing");
+    t.text = string(L, 2, "text", "");
+    t.font = string(L, 2, "font", "");
+    t.x = req(L, "x");
+    t.y = req(L, "y");
+    t.size = num(L, "size", 16);
+    t.bold = num(L, "bold", 0);
+    t.spacing = num(L, "spacing", 0);
+    t.lineHeight = num(L, "line", 1.25);
+    t.color = color(L, 2);
+    std::string align = string(L, 2, "align", "left");
+    std::string valign = string(L, 2, "valign", "middle");
+    t.align = align == "left" ? 0 : align == "center" ? 1 : align == "right" ? 2 : -1;
+    t.valign = valign == "baseline" ? 0 : valign == "middle" ? 1 : valign == "top" ? 2 : -1;
+    if (t.align < 0) throw std::runtime_error("'align' is \"left\", \"center\" or \"right\"");
+    if (t.valign < 0) throw std::runtime_error("'valign' is \"baseline\", \"middle\" or \"top\"");
+    width = shelf->draw(*c, t);
+  } catch (const std::exception& e) {
+    err.set(e.what());
+  }
+  if (err) return luaL_error(L, "%s", err.text);
+  lua_pushnumber(L, width);
+  return 1;
+}
+
 int cSize(lua_State* L) {
   auto** slot = static_cast<Canvas**>(luaL_checkudata(L, 1, kCanvasMeta));
   if (*slot == nullptr) return luaL_error(L, "the canvas is only valid inside its draw function");
@@ -411,10 +475,11 @@ int cSize(lua_State* L) {
   return 2;
 }
 
-const luaL_Reg kCanvasMethods[] = {{"clear", cClear},       {"rect", cRect},     {"ellipse", cEllipse},
-                                   {"circle", cCircle},     {"line", cLine},     {"polygon", cPolygon},
-                                   {"gradient", cGradient}, {"radial", cRadial}, {"noise", cNoise},
-                                   {"wash", cWash},         {"size", cSize},     {nullptr, nullptr}};
+const luaL_Reg kCanvasMethods[] = {
+    {"clear", cClear},     {"rect", cRect},         {"ellipse", cEllipse},   {"circle", cCircle},
+    {"line", cLine},       {"polygon", cPolygon},   {"polyline", cPolyline}, {"ring", cRing},
+    {"rrect", cRoundRect}, {"gradient", cGradient}, {"radial", cRadial},     {"noise", cNoise},
+    {"wash", cWash},       {"text", cText},         {"size", cSize},         {nullptr, nullptr}};
 
 // ---- declarations: picture{}, sound{}, font{} ----
 
@@ -522,6 +587,12 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
     throw std::runtime_error("the picture size must be 1..8192 pixels each way");
   if (int64_t(fw) * cols * fh * rows > 4096 * 4096)
     throw std::runtime_error("the picture is larger than 4096 x 4096 pixels in all");
+  // A large soft picture may be painted smaller and enlarged when written.
+  double upscale = number(L, t, "upscale", 1);
+  if (!(upscale >= 1 && upscale <= 16)) throw std::runtime_error("'upscale' must be 1..16");
+  int outW = fw, outH = fh;
+  fw = static_cast<int>(std::ceil(fw / upscale));
+  fh = static_cast<int>(std::ceil(fh / upscale));
   lua_getfield(L, t, "draw");
   bool hasDraw = lua_isfunction(L, -1);
   lua_pop(L, 1);
@@ -556,8 +627,12 @@ std::string makePicture(lua_State* L, const std::string& out, bool png) {
   lua_settop(L, t);
   if (!failure.empty()) throw std::runtime_error(failure);
 
-  if (png) return writePng(out, canvas);
-  return writeJpeg(out, canvas, toInt(number(L, t, "quality", 88), 1, 100));
+  int quality = toInt(number(L, t, "quality", 88), 1, 100);
+  auto write = [&](const Canvas& pixels) {
+    return png ? writePng(out, pixels) : writeJpeg(out, pixels, quality);
+  };
+  if (fw == outW && fh == outH) return write(canvas);
+  return write(canvas.enlarged(outW * cols, outH * rows, cols, rows));
 }
 
 Voice readVoice(lua_State* L, int t, const Voice& base) {
@@ -710,10 +785,18 @@ RecipeBook::RecipeBook() : L_(luaL_newstate()) {
   lua_pop(L_, 1);
 }
 
-RecipeBook::~RecipeBook() { lua_close(L_); }
+RecipeBook::~RecipeBook() { lua_close(L_); }  // before the fonts the state points at
 
 bool RecipeBook::load(const std::string& dir, std::string& error) {
   dir_ = dir;
+  try {
+    fonts_ = std::make_unique<FontShelf>(dir);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  lua_pushlightuserdata(L_, fonts_.get());
+  lua_setfield(L_, LUA_REGISTRYINDEX, "assetgen.fonts");
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -11,6 +11,8 @@ struct lua_State;
 
 namespace assetgen {
 
+class FontShelf;
+
 class RecipeBook {
  public:
   RecipeBook();
@@ -34,6 +36,7 @@ class RecipeBook {
  private:
   lua_State* L_;
   std::string dir_;
+  std::unique_ptr<FontShelf> fonts_;
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 

@@ -83,5 +83,7 @@ function result()
   C_closeTalkBalloon("ナツメ")
   coroutine.yield()
   setFlag("sonchou_talked", 1)
+  -- Told of the lake and its shrine, the heroine's world map shows them.
+  setFlag("map_1600", 1)
   changeGameState(FIELD)
 end

@@ -6,7 +6,8 @@ return {
   name = "cunya_bedroom",
   displayName = "ツーニャの部屋",
   mapExplanation = "湖が見える小さな部屋。",
-  editPosition = { x = 100, y = 200 },
+  -- On the world map (demo/assets/_worldmap.lua): the house on the south shore.
+  editPosition = { x = -560, y = -760 },
   xdist = 1600, ydist = 800,
   l_GroundData = {
     -- the floor, deep enough to fill the view below it

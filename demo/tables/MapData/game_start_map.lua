@@ -7,7 +7,8 @@ return {
   name = "game_start_map",
   displayName = "夜明けの岸辺",
   mapExplanation = "",
-  editPosition = { x = 0, y = 0 },
+  -- On the world map: the shore in front of the house (listed as the house).
+  editPosition = { x = -560, y = -690 },
   xdist = 2560, ydist = 1080,
   l_GroundData = {
     S.box(0, -200, 1300, 40, "草", "earth.png"),

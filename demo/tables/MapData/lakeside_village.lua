@@ -13,7 +13,8 @@ return {
   name = "lakeside_village",
   displayName = "湖畔の村",
   mapExplanation = "渡し舟の出る静かな村。",
-  editPosition = { x = 300, y = 220 },
+  -- On the world map: east of the house, along the shore road.
+  editPosition = { x = -80, y = -730 },
   xdist = 3200, ydist = 900,
   l_GroundData = {
     {
