@@ -3,8 +3,6 @@
 #pragma once
 
 #include <array>
-#include <boost/serialization/level.hpp>
-#include <boost/serialization/tracking.hpp>
 #include <map>
 #include <string>
 
@@ -76,8 +74,6 @@ struct MapFileData : MapData {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_IMPLEMENTATION(MapFileData, boost::serialization::object_serializable)
-BOOST_CLASS_TRACKING(MapFileData, boost::serialization::track_never)
 
 // Every stored kind is read and written through the archives the data
 // library instantiates once, one file per record family

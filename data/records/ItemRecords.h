@@ -2,7 +2,6 @@
 // the ItemData part of each.
 #pragma once
 
-#include <boost/serialization/version.hpp>
 #include <string>
 
 #include "data/records/RecordBasics.h"
@@ -47,7 +46,6 @@ struct SwordData : ItemData {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(SwordData, 3)
 
 struct StarData : ItemData {
   int ATK = 0, DEF = 0, RUN = 0, JMP = 0, CRI = 0, HP = 0, TEN = 0, STR = 0;

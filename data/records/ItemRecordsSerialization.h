@@ -4,6 +4,8 @@
 #include "data/records/ItemRecords.h"
 #include "data/records/RecordSerialization.h"
 
+BOOST_CLASS_VERSION(SwordData, 3)
+
 // The bonuses shared by swords, stars and accessories, in stored order.
 #define LAKESONG_ITEM_BONUSES(ar)                                 \
   ar& boost::serialization::make_nvp("ATK", ATK);                 \

@@ -7,7 +7,6 @@
 // an item from the current tables and rebuilds its presentation.
 #pragma once
 
-#include <boost/serialization/version.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,7 +208,6 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(EquipItem, 3)
 
 // One entry of an item page: an item copy (sharing its icon and windows)
 // with its count.

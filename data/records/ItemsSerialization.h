@@ -4,6 +4,8 @@
 #include "data/records/Items.h"
 #include "data/records/RecordSerialization.h"
 
+BOOST_CLASS_VERSION(EquipItem, 3)
+
 template <class Ar>
 void Item::serialize(Ar& ar, const unsigned int) {
   using boost::serialization::make_nvp;

@@ -2,7 +2,6 @@
 // whose layout (summary or full) is chosen by the full-layout flag.
 #pragma once
 
-#include <boost/serialization/version.hpp>
 #include <list>
 #include <map>
 #include <string>
@@ -101,7 +100,6 @@ class PortalData : public MapObjectData {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(PortalData, 2)
 
 class TreasureBoxData : public MapObjectData {
  public:
@@ -171,7 +169,6 @@ struct BgImageData {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(BgImageData, 4)
 
 struct WorldMapNode;
 struct WorldMapEdge;

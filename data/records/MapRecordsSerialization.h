@@ -6,6 +6,12 @@
 #include "data/records/MapRecords.h"
 #include "data/records/RecordSerialization.h"
 
+BOOST_CLASS_VERSION(PortalData, 2)
+BOOST_CLASS_VERSION(BgImageData, 4)
+// The map file's top object adds no class information of its own.
+BOOST_CLASS_IMPLEMENTATION(MapFileData, boost::serialization::object_serializable)
+BOOST_CLASS_TRACKING(MapFileData, boost::serialization::track_never)
+
 template <class Ar>
 void GroundLineData::serialize(Ar& ar, const unsigned int) {
   using boost::serialization::make_nvp;

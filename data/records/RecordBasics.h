@@ -3,10 +3,11 @@
 // of the game library, and the hooks through which records reach
 // subsystems that sit above the data layer.
 //
-// Record headers declare each record's archive routine (`serialize`) and keep
-// the class versions, which are part of a record's stored form; the routines
-// themselves are defined in the family's "...Serialization.h" beside it, the
-// only headers that bring Boost.Serialization's templates. Most of the game
+// Record headers declare each record's archive routine (`serialize`); the
+// routines are defined in the family's "...Serialization.h" beside it, with
+// the class versions and the other archive traits of the family's records
+// (part of the stored form: a routine is never compiled without them). Those
+// are the only headers that bring Boost.Serialization. Most of the game
 // includes records; only the data library's archive files, gdtool and the
 // tests that walk records include the routines.
 #pragma once

@@ -1,7 +1,6 @@
 // Skill records.
 #pragma once
 
-#include <boost/serialization/version.hpp>
 #include <string>
 
 #include "data/records/RecordBasics.h"
@@ -32,4 +31,3 @@ struct SkillData {
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(SkillData, 3)

@@ -4,6 +4,8 @@
 #include "data/records/RecordSerialization.h"
 #include "data/records/SkillRecords.h"
 
+BOOST_CLASS_VERSION(SkillData, 3)
+
 template <class Ar>
 void SkillData::serialize(Ar& ar, const unsigned int version) {
   using boost::serialization::make_nvp;
