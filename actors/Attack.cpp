@@ -6,7 +6,6 @@
 #include "actors/MoverVisitor.h"
 #include "core/Random.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "map/MapMediator.h"
 
 Attack::Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& p)
@@ -50,8 +49,9 @@ bool Attack::step() {
   if (active) {
     ++activeCount;
     // The searches take the attack by its shared handle; a box not held by
-    // one (a test's stack object) cannot be queued and searches nothing.
-    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    // one (a test's stack object) cannot be queued and searches nothing. It
+    // searches the map its owner is on (else its base's).
+    std::shared_ptr<MapMediator> hub = hubOf();
     std::shared_ptr<Attack> self = hub ? weak_from_this().lock() : nullptr;
     if (self) {
       if (targetSide == ENEMIES || targetSide == BOTH) result = hub->hitEnemies(self);
@@ -66,6 +66,12 @@ bool Attack::step() {
   else
     pos = pos.plus(vel);
   return result;
+}
+
+std::shared_ptr<MapMediator> Attack::hubOf() const {
+  if (std::shared_ptr<Chara> o = owner.lock()) return o->getHub();
+  if (std::shared_ptr<Mover> base = baseMover.lock()) return base->getHub();
+  return nullptr;
 }
 
 double Attack::baseSign() const {

@@ -12,6 +12,7 @@
 #include "core/Coordinates.h"
 
 class Chara;
+class MapMediator;
 class Mover;
 
 class Attack : public std::enable_shared_from_this<Attack> {
@@ -112,4 +113,6 @@ class Attack : public std::enable_shared_from_this<Attack> {
   double facingSign() const { return isFacingLeft() ? -1.0 : 1.0; }
   // The base mover's facing sign while attached.
   double baseSign() const;
+  // The map hub the owner is on, else the base's; null on none.
+  std::shared_ptr<MapMediator> hubOf() const;
 };

@@ -13,8 +13,9 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
+#include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -22,9 +23,7 @@
 #include "platform/Log.h"
 
 namespace {
-bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 }  // namespace
 
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
@@ -157,7 +156,7 @@ void Chara::changeVisitor(int kind) {
     // go at once.
     endSkill();
     stopAllOwnedSounds();
-    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllGroundOfOwner(*this);
+    if (std::shared_ptr<MapMediator> hub = getHub()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
 }
@@ -462,18 +461,19 @@ bool Chara::canCancelInto(int button) const {
     return s && s->getName() == wanted;
   };
   switch (usingSkill->getButton()) {
-    case 14: {
+    case SKILL_JUMP_CANCEL: {
       // No cancel straight back into the button just jump-cancelled from.
       if (chainHistory.size() >= 2) {
         std::shared_ptr<Skill> last = chainHistory.back().lock();
         std::shared_ptr<Skill> before = std::prev(chainHistory.end(), 2)->lock();
-        if (last && last->getButton() == 14 && before && before->getButton() == button) return false;
+        if (last && last->getButton() == SKILL_JUMP_CANCEL && before && before->getButton() == button)
+          return false;
       }
       return cancelAllowed;
     }
-    case 17:
+    case SKILL_FLIGHT:
       return named("トトジャンプ");
-    case 18:
+    case SKILL_PIGGYBACK:
       return named("おんぶダッシュ");
     default:
       // Only after the skill has hit, and while its script allows it.
@@ -586,7 +586,7 @@ void Chara::stopAllOwnedSounds() {
 }
 
 int Chara::ownFriend(const std::string& friendName) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
   std::shared_ptr<Mover> self = weak_from_this().lock();
   if (!companion || !self) return 0;
@@ -708,7 +708,7 @@ void Chara::stepBodyAttacks() {
 // Receiving attacks
 
 void Chara::processHits() {
-  if (gameMain.stateKind != GameMain::FIELD) return;
+  if (!FieldGame::current().inField()) return;
   while (!hittedAttackInfos.empty()) {
     std::shared_ptr<HittedAttackInfo> hit = hittedAttackInfos.front();
     hittedAttackInfos.erase(hittedAttackInfos.begin());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actors/Mover.h"
+#include "input/Controller.h"
 #include "skills/Skill.h"
 
 class Attack;
@@ -155,12 +156,14 @@ class Chara : public Mover {
   // The water's ailments: poison, gas and haieki wear the hit points down.
   void updateAilments();
 
-  // Keys as the character sees them: the heroine's keyboard, an enemy's AI.
-  // A character without a controller presses nothing.
-  virtual int getKeyHeldFrames(int /*key*/) const { return 0; }
-  virtual int getKeyPrevHeldFrames(int /*key*/) const { return 0; }
-  virtual bool isKeyJustPressed(int /*key*/) const { return false; }
-  virtual bool isKeyJustReleased(int /*key*/) const { return false; }
+  // Who steers the character this step: the heroine's keyboard, an AI, the
+  // keys event scripts hold down. A character without one presses nothing.
+  virtual const Controller& controller() const { return Controller::none(); }
+  // Keys as the character sees them, all read through its controller.
+  int getKeyHeldFrames(int key) const { return controller().getHeldFrames(key); }
+  int getKeyPrevHeldFrames(int key) const { return controller().getPrevHeldFrames(key); }
+  bool isKeyJustPressed(int key) const { return controller().isJustPressed(key); }
+  bool isKeyJustReleased(int key) const { return controller().isJustReleased(key); }
   // The event and portal keys' actions; the heroine and companions act.
   virtual void checkEvent() {}
   virtual void usePortal() {}

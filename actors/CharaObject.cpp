@@ -5,22 +5,22 @@
 #include "actors/MoverVisitor.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/Image.h"
 #include "platform/Types.h"
 
-bool inEventScene() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventScene() { return FieldGame::current().inEventState(); }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {
   eventRunSpeed = runSpeed;
   eventJumpPower = jumpPower;
 }
 
-CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record)
+CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record,
+                         const std::weak_ptr<MapMediator>& hub)
     : Chara(record), EventOwner(mapRecord) {
+  setHub(hub);
   createdByMapObject = true;
   facingLeft = mapRecord.isLeft != 0;
   pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);
@@ -69,28 +69,6 @@ void CharaObject::updateStep() {
     }
   }
   Chara::updateStep();
-}
-
-int CharaObject::scriptedKeyCount(int key) const {
-  auto it = scriptedKeys.find(key);
-  return it == scriptedKeys.end() ? 0 : it->second.first;
-}
-
-void CharaObject::countKeyPress(int key) {
-  auto& entry = scriptedKeys[key];
-  ++entry.first;
-  entry.second = true;
-}
-
-void CharaObject::stepScriptedKeys() {
-  for (auto it = scriptedKeys.begin(); it != scriptedKeys.end();) {
-    if (it->second.second) {
-      it->second.second = false;
-      ++it;
-    } else {
-      it = scriptedKeys.erase(it);
-    }
-  }
 }
 
 void CharaObject::draw() {

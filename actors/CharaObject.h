@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "actors/Chara.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
 class CharaObjectData;
 
@@ -17,9 +17,10 @@ class CharaObject : public Chara, public EventOwner {
   // A character without a record (stand-ins of tests and tools).
   CharaObject() = default;
   explicit CharaObject(const CharaData& record);
-  // A character of the map file: its events, at the record's place (the
-  // square's centre), facing as the record says, dropped onto the ground.
-  CharaObject(const CharaObjectData& mapRecord, const CharaData& record);
+  // A character of the map file on the hub that builds it: its events, at
+  // the record's place (the square's centre), facing as the record says,
+  // dropped onto the hub's ground.
+  CharaObject(const CharaObjectData& mapRecord, const CharaData& record, const std::weak_ptr<MapMediator>& hub);
 
   bool isMapChara() const override { return true; }
   bool isEventActive() const override { return active; }
@@ -46,25 +47,19 @@ class CharaObject : public Chara, public EventOwner {
   int getJumpPower() const override;
 
   // Keys held by event scripts.
-  int getKeyHeldFrames(int key) const override { return scriptedKeyCount(key); }
-  int getKeyPrevHeldFrames(int key) const override { return scriptedKeyCount(key); }
-  bool isKeyJustPressed(int /*key*/) const override { return false; }
-  bool isKeyJustReleased(int key) const override { return scriptedKeyCount(key) == 1; }
+  const Controller& controller() const override { return scriptedKeys; }
   // A script holds the key down for one more step.
-  void countKeyPress(int key);
+  void countKeyPress(int key) { scriptedKeys.press(key); }
   // Keys no script pressed since the last step are let go.
-  void stepInput() override { stepScriptedKeys(); }
+  void stepInput() override { scriptedKeys.step(); }
 
   // Hidden for the event (offImage) draws nothing in the event states.
   void draw() override;
   void update() override;
 
-  // Key code -> (steps held, pressed this step).
-  std::map<int, std::pair<int, bool>> scriptedKeys;
+  ScriptedKeys scriptedKeys;
 
  protected:
-  int scriptedKeyCount(int key) const;
-  void stepScriptedKeys();
   // Drops the character straight down onto the ground below it.
   void fallOntoGround();
 };

@@ -10,24 +10,25 @@
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
+#include "data/records/SkillButton.h"
+#include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
-#include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 #include "platform/Log.h"
 #include "skills/Skill.h"
 
-using namespace charakeys;
+using namespace platform::keys;
 
 namespace {
 
 Chara& asChara(Mover& m) { return static_cast<Chara&>(m); }
 
 bool isMapHeroine(const Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   return hub && hub->getPlayer().get() == &c;
 }
 
@@ -62,9 +63,7 @@ bool imageFinished(const Chara& c) {
   return shown && shown->finished;
 }
 
-bool inEventState() {
-  return gameMain.stateKind == GameMain::EVENT_MAIN || gameMain.stateKind == GameMain::EVENT_SUB;
-}
+bool inEventState() { return FieldGame::current().inEventState(); }
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
@@ -131,7 +130,7 @@ void AbstractCharaVisitor::beforeStep(Mover& m) { control(asChara(m)); }
 
 void AbstractCharaVisitor::commonStep(Chara& c) {
   const std::shared_ptr<GroundLine> oldLine = c.groundLine.lock();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (hub) hub->checkWater(c);
   control(c);
   if (c.groundLine.expired()) applyGravity(c);
@@ -169,25 +168,25 @@ void AbstractCharaVisitor::onLand(Mover& m) {
 // Input helpers
 
 int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCancel) {
-  if (c.tension == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0) return 13;
-  if (allowJumpCancel && c.getKeyHeldFrames(kC) > 0) return 14;
+  if (c.tension == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0)
+    return SKILL_ZX;
+  if (allowJumpCancel && c.getKeyHeldFrames(kC) > 0) return SKILL_JUMP_CANCEL;
   const int shift = c.getKeyHeldFrames(kLeftShift);
   if (shift != 0) {
     const int down = c.getKeyHeldFrames(kDown);
     const int up = c.getKeyHeldFrames(kUp);
     if (down != 0) {
-      if (shift < 5 || down < 5) return 18;
+      if (shift < 5 || down < 5) return SKILL_PIGGYBACK;
     } else if (up != 0) {
-      if (shift < 5 || up < 5) return 17;
+      if (shift < 5 || up < 5) return SKILL_FLIGHT;
     }
   }
   const bool direction = held(c, kUp) || held(c, kDown) || held(c, kLeft) || held(c, kRight);
-  for (const auto& [key, base] : {std::pair{kZ, 9}, std::pair{kX, 1}, std::pair{kD, 5}}) {
+  for (const auto& [key, base] : {std::pair{kZ, SKILL_Z}, std::pair{kX, SKILL_X}, std::pair{kD, SKILL_D}}) {
     if (int b = attackChord(c, key, base, direction)) return b;
   }
-  if (held(c, kDigit0)) return 19;
-  for (int digit = 1; digit <= 9; ++digit) {
-    if (held(c, kDigit1 + digit - 1)) return 19 + digit;
+  for (int n = 0; n <= 9; ++n) {
+    if (held(c, digit(n))) return SKILL_KEY0 + n;
   }
   return 0;
 }
@@ -195,7 +194,7 @@ int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCa
 namespace {
 // The flash of a cancel: a short additive burst over the heroine.
 void showCancelEffect(Chara& c) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = c.getHub();
   if (!hub) return;
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", "gekiha2.png");
   auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true, c.layer + 1, 0, 0,
@@ -256,7 +255,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
   if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.bufferedButton)) return running->frameCounter;
   // Jump-cancel, flight and piggyback go on as a running skill, so that
   // their velocity lifts the character this step.
-  if (b == 14 || b == 17 || b == 18) return running->frameCounter;
+  if (b == SKILL_JUMP_CANCEL || b == SKILL_FLIGHT || b == SKILL_PIGGYBACK) return running->frameCounter;
   if (isMapHeroine(c)) {
     playAt(c, "cancel", false);
     showCancelEffect(c);
@@ -296,12 +295,13 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
 }
 
 bool AbstractCharaVisitor::checkEventKey(Chara& c) {
-  if (c.usingSkill && c.usingSkill->getButton() != 17 && c.usingSkill->getButton() != 18) return false;
+  if (c.usingSkill && c.usingSkill->getButton() != SKILL_FLIGHT &&
+      c.usingSkill->getButton() != SKILL_PIGGYBACK)
+    return false;
   if (!c.canRun) return false;
-  const Keyboard& keys = *Keyboard::getInstance();
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
-  const bool pressed = (eventKey >= 0 && eventKey < 256 && keys.getHeldFrames(eventKey) == 1) ||
-                       keys.getHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
+  const bool pressed = (eventKey >= 0 && eventKey < 256 && c.getKeyHeldFrames(eventKey) == 1) ||
+                       c.getKeyHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
   if (!pressed) return false;
   c.checkEvent();
   return true;

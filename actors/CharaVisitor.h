@@ -13,13 +13,6 @@
 class Chara;
 class GroundLine;
 
-// Keyboard scan codes the characters' chords use.
-namespace charakeys {
-inline constexpr int kZ = 44, kX = 45, kD = 32, kC = 46, kLeftShift = 42, kEnter = 28;
-inline constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
-inline constexpr int kDigit0 = 11, kDigit1 = 2;
-}  // namespace charakeys
-
 class AbstractCharaVisitor : public MoverVisitor {
  public:
   void step(Mover& m) override;
@@ -31,7 +24,7 @@ class AbstractCharaVisitor : public MoverVisitor {
   virtual void updateMotion(Chara& c) = 0;
   virtual void control(Chara& c) = 0;
 
-  // The skill button a key chord gives this step (0: none).
+  // The skill button (eSkillButton) a key chord gives this step (0: none).
   static int getPressedSkillButton(const Chara& c, bool allowJumpCancel);
   // Starts a skill from a chord while knocked back (stunned: the skills
   // allowed while stunned), which ends the knock-back.

@@ -13,11 +13,11 @@
 #include "core/Numbers.h"
 #include "core/Random.h"
 #include "core/Strings.h"
-#include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "graphics/NumberDrawer.h"
+#include "graphics/Text.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -78,7 +78,7 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
   changeHP(-damage, true, critical);
   if (std::shared_ptr<Chara> attacker = hit.owner.lock()) attacker->addComboDamage(damage);
   if (hp == 0) {
-    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    std::shared_ptr<MapMediator> hub = getHub();
     if (std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr) {
       player->addExp(EXP);
       player->onEnemyDefeated(*this);
@@ -96,7 +96,7 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
   if (showNumber) {
     const bool strong = std::abs(static_cast<long long>(delta)) >= kbDamage;
     // The numbers of one use of the heroine's skill gather together.
-    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+    std::shared_ptr<MapMediator> hub = getHub();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     const std::shared_ptr<Skill> skill = player ? player->usingSkill : nullptr;
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
@@ -107,7 +107,7 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
 }
 
 void Enemy::onDefeated() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   if (hub) {
     struct Burst {
       const char* image;
@@ -142,10 +142,9 @@ void Enemy::updateStep() {
   if (hpGaugeFrames > 0 && --hpGaugeFrames == 0 && hpGauge) hpGauge->hide();
 }
 
-int Enemy::getKeyHeldFrames(int key) const { return ai ? ai->getKeyInputFrame(key) : 0; }
-int Enemy::getKeyPrevHeldFrames(int key) const { return ai ? ai->getPrevKeyInputFrame(key) : 0; }
-bool Enemy::isKeyJustPressed(int key) const { return ai && ai->getKeyInputFrame(key) == 1; }
-bool Enemy::isKeyJustReleased(int key) const { return ai && ai->getIsKeyInputEnd(key); }
+const Controller& Enemy::controller() const {
+  return ai ? static_cast<const Controller&>(*ai) : Controller::none();
+}
 
 void Enemy::stepInput() {
   if (ai) ai->update();
@@ -180,7 +179,7 @@ void Enemy::dropItems() {
   for (const CharaData::DropItemInfo& drop : drops)
     if (drop.prob * rate >= gameRand() / 32767.0) dropped.push_back(&drop);
   const std::vector<int> angles = dropAngles(static_cast<int>(dropped.size()));
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   if (!hub) return;
   for (std::size_t i = 0; i < dropped.size(); ++i)
     hub->dropItem(dropped[i]->kind, angles[i], dropped[i]->itemName, pos.x, pos.y);
@@ -206,7 +205,7 @@ void Enemy::HPGauge::draw() {
                                white = platform::color(255, 255, 255), black = platform::color(0, 0, 0);
   platform::Graphics& g = platform::graphics();
   if (e->level > 0) {
-    static const platform::Handle font = platform::fonts().createFont(GameMain::kDefaultFontFace, 10, 1, -1);
+    static const platform::Handle font = platform::fonts().createFont(kGameFontFace, 10, 1, -1);
     const std::wstring label = e->labelText();
     g.setBlend(platform::kBlendAlpha, e->alpha * 155 / 255);
     g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 16),

@@ -46,10 +46,7 @@ class Enemy : public Chara {
   int getStarsOffsetY() const override { return HPGaugePos - 20; }
 
   // The AI's keys.
-  int getKeyHeldFrames(int key) const override;
-  int getKeyPrevHeldFrames(int key) const override;
-  bool isKeyJustPressed(int key) const override;
-  bool isKeyJustReleased(int key) const override;
+  const Controller& controller() const override;
   void stepInput() override;
 
   // Stunned for the character's stun frames (the sword scripts' stun).

@@ -8,7 +8,6 @@
 #include "core/Numbers.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
-#include "game/GameMain.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -54,7 +53,7 @@ void finish(const std::shared_ptr<Enemy>& enemy, const CharaData& record, MapMed
 }  // namespace
 
 std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint& point) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = point.getHub();
   if (!hub) return nullptr;
   static const int enemyMax = truncToInt(movementConstant("ENEMY_MAX"));
   if (static_cast<int>(hub->getEnemies().size()) >= enemyMax) return nullptr;
@@ -62,6 +61,7 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, cluster);
+  enemy->setHub(hub);
   enemy->pos = point.getCentre();
   enemy->spawnPoint = point.weak_from_this();
   finish(enemy, *record, *hub);
@@ -70,16 +70,17 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
 
 std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
                                      bool clampIntoMap, double maxFall, const Chara& summoner) {
-  return createEnemyAt(name, x, y, snapToGround, clampIntoMap, maxFall, clusterOf(summoner));
+  return createEnemyAt(summoner.getHub(), name, x, y, snapToGround, clampIntoMap, maxFall, clusterOf(summoner));
 }
 
-std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y, bool snapToGround,
-                                     bool clampIntoMap, double maxFall, int summonerCluster) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+std::shared_ptr<Enemy> createEnemyAt(const std::shared_ptr<MapMediator>& hub, const std::string& name, double x,
+                                     double y, bool snapToGround, bool clampIntoMap, double maxFall,
+                                     int summonerCluster) {
   if (!hub) return nullptr;
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, summonerCluster);
+  enemy->setHub(hub);
   const Point<int> size = hub->getMapSize();
   if (clampIntoMap) {
     x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));
@@ -94,11 +95,12 @@ std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y
 
 std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bool clampX, const Chara& summoner,
                                            const GroundLine& line) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = summoner.getHub();
   if (!hub) return nullptr;
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, clusterOf(summoner));
+  enemy->setHub(hub);
   const Point<int> size = hub->getMapSize();
   if (clampX) x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));
   const Coordinates p = line.getGroundPointAtX(truncToInt(x));

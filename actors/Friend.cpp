@@ -14,29 +14,14 @@ Friend::Friend(const std::shared_ptr<Player>& player, const CharaData& record)
   if (player) pos = player->pos;
 }
 
-int Friend::getKeyHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return ai ? ai->getKeyInputFrame(key) : 0;
-}
-
-int Friend::getKeyPrevHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return ai ? ai->getPrevKeyInputFrame(key) : 0;
-}
-
-bool Friend::isKeyJustPressed(int key) const {
-  if (inEventScene()) return false;
-  return ai && ai->getIsKeyInputStart(key);
-}
-
-bool Friend::isKeyJustReleased(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key) == 1;
-  return ai && ai->getIsKeyInputEnd(key);
+const Controller& Friend::controller() const {
+  if (inEventScene()) return scriptedKeys;
+  return ai ? static_cast<const Controller&>(*ai) : Controller::none();
 }
 
 void Friend::stepInput() {
   if (inEventScene()) {
-    stepScriptedKeys();
+    scriptedKeys.step();
   } else if (ai) {
     ai->update();
   }

@@ -24,10 +24,7 @@ class Friend : public CharaObject {
   void checkTouchEvents() override {}
   void onDefeated() override {}
   // The AI's keys in the field, the scripted keys in events.
-  int getKeyHeldFrames(int key) const override;
-  int getKeyPrevHeldFrames(int key) const override;
-  bool isKeyJustPressed(int key) const override;
-  bool isKeyJustReleased(int key) const override;
+  const Controller& controller() const override;
   void stepInput() override;
 
   std::shared_ptr<AI> ai;

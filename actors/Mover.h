@@ -26,6 +26,7 @@ struct lua_State;
 using WeaponScripts = std::vector<std::shared_ptr<lua_State>>;
 class GroundLine;
 class Image;
+class MapMediator;
 class MoverVisitor;
 class Water;
 
@@ -133,6 +134,12 @@ class Mover : public Thing,
   int getBottom() const override;
   int getTop() const override;
 
+  // The map hub the body is on: the hub sets it when it takes the body (the
+  // heroine and her companions are handed from map to map); null while the
+  // body is on none.
+  std::shared_ptr<MapMediator> getHub() const { return hub.lock(); }
+  void setHub(const std::weak_ptr<MapMediator>& onHub) { hub = onHub; }
+
   // Movement.
   std::weak_ptr<GroundLine> getGroundLine() const { return groundLine; }
   std::weak_ptr<GroundLine> getLastGroundLine() const { return lastGroundLine; }
@@ -233,4 +240,5 @@ class Mover : public Thing,
 
  private:
   mutable bool massReported = false;
+  std::weak_ptr<MapMediator> hub;
 };

@@ -7,7 +7,6 @@
 
 #include "actors/Mover.h"
 #include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
@@ -88,12 +87,12 @@ void applyAirFriction(Mover& m) {
 }
 
 bool moveWithMapCollision(Mover& m) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = m.getHub();
   return hub ? hub->collideMover(m) : false;
 }
 
 void MoverVisitor::step(Mover& m) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->checkWater(m);
+  if (std::shared_ptr<MapMediator> hub = m.getHub()) hub->checkWater(m);
   beforeStep(m);
   if (m.groundLine.expired()) applyGravity(m);
   applyAirFriction(m);

@@ -15,17 +15,16 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "actors/HudFeed.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/NumberDrawer.h"
-#include "hud/PGauge.h"
-#include "input/Keyboard.h"
+#include "input/Controller.h"
+#include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/SkillTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -36,10 +35,7 @@ constexpr int kMaxLevel = 100;
 
 int intConstant(const std::string& name) { return truncToInt(movementConstant(name)); }
 
-std::shared_ptr<PGauge> hud() {
-  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-  return field ? field->hud : nullptr;
-}
+HudFeed* hud() { return FieldGame::current().getHud(); }
 
 std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
 std::shared_ptr<EquipItem> star() { return StatusTab::getInstance()->getEquippedStar().lock(); }
@@ -92,8 +88,8 @@ constexpr GlowEffect kRecoverEffects[] = {
 
 template <std::size_t N>
 void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub || !owner) return;
+  std::shared_ptr<MapMediator> hub = owner ? owner->getHub() : nullptr;
+  if (!hub) return;
   for (const GlowEffect& g : table) {
     EffectSettings e;
     e.lifetime = 120;
@@ -223,10 +219,7 @@ int Player::getStunFrames() const {
   return truncToInt(SolidDataFacade::getInstance()->getConstant("CUNYA_SDMG_FRAME"));
 }
 
-bool Player::canUseSkills() const {
-  std::shared_ptr<GameState> state = gameMain.state;
-  return state && state->isMenuClosed();
-}
+bool Player::canUseSkills() const { return FieldGame::current().isMenuClosed(); }
 
 // ---------------------------------------------------------------------------
 // Damage, hit points, tension, experience
@@ -355,10 +348,10 @@ void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& se
   };
   if (!keepPermanent) {
     skills.clear();
-    fixedSkill("おんぶ", 18);
-    fixedSkill("飛行", 17);
+    fixedSkill("おんぶ", SKILL_PIGGYBACK);
+    fixedSkill("飛行", SKILL_FLIGHT);
   }
-  fixedSkill("ジャンプキャンセル", 14);
+  fixedSkill("ジャンプキャンセル", SKILL_JUMP_CANCEL);
   std::erase_if(skills, [](const auto& entry) {
     const std::string name = entry.second ? entry.second->getName() : "";
     return name != "おんぶ" && name != "飛行" && name != "ジャンプキャンセル";
@@ -380,40 +373,28 @@ void Player::rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& se
 // ---------------------------------------------------------------------------
 // Input
 
-int Player::getKeyHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getHeldFrames(key);
+const Controller& Player::controller() const {
+  if (inEventScene()) return scriptedKeys;
+  return *fieldController;
 }
 
-int Player::getKeyPrevHeldFrames(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key);
-  return key >= 256 || key < 0 ? -1 : Keyboard::getInstance()->getPrevHeldFrames(key);
-}
-
-bool Player::isKeyJustPressed(int key) const {
-  if (inEventScene() || key >= 256 || key < 0) return false;
-  return Keyboard::getInstance()->isJustPressed(key);
-}
-
-bool Player::isKeyJustReleased(int key) const {
-  if (inEventScene()) return scriptedKeyCount(key) == 1;
-  if (key >= 256 || key < 0) return false;
-  return Keyboard::getInstance()->isJustReleased(key);
+void Player::setFieldController(std::shared_ptr<const Controller> c) {
+  fieldController = c ? std::move(c) : std::make_shared<KeyboardController>();
 }
 
 void Player::stepInput() {
-  if (inEventScene()) stepScriptedKeys();
+  if (inEventScene()) scriptedKeys.step();
 }
 
 void Player::usePortal() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressPortalKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
 void Player::checkEvent() {
   if (inEventScene()) return;
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     hub->pressEventKey(std::static_pointer_cast<Player>(shared_from_this()));
 }
 
@@ -438,12 +419,12 @@ void Player::onStunned() {
 
 void Player::updateStep() {
   CharaObject::updateStep();
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->pickUpItems(hub->getPlayer());
 }
 
 void Player::checkTouchEvents() {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = getHub())
     if (hub->getPlayer().get() == this) hub->checkPlayerInTriggers(hub->getPlayer());
 }
 
@@ -467,7 +448,7 @@ bool Player::drawImage() {
   std::shared_ptr<Image> shown = currentImage.lock();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
-  if (!inEventScene() || gameMain.showSword) StatusTab::getInstance()->drawSwordImage();
+  if (!inEventScene() || FieldGame::current().isSwordShown()) StatusTab::getInstance()->drawSwordImage();
   if (hand) hand->drawImage();
   return shown && hand;
 }

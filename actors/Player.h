@@ -57,11 +57,11 @@ class Player : public CharaObject {
   // The button -> skill map from the fixed skills and the key assignments.
   void rebuildSkills(bool keepPermanent, const std::shared_ptr<Player>& self);
 
-  // The keyboard in the field, the scripted keys in events.
-  int getKeyHeldFrames(int key) const override;
-  int getKeyPrevHeldFrames(int key) const override;
-  bool isKeyJustPressed(int key) const override;
-  bool isKeyJustReleased(int key) const override;
+  // Her field controller in the field, the scripted keys in events.
+  const Controller& controller() const override;
+  // Steers her in the field in place of the keyboard (tests); null gives
+  // the keyboard back.
+  void setFieldController(std::shared_ptr<const Controller> c);
   void stepInput() override;
   void usePortal() override;
   void checkEvent() override;
@@ -97,6 +97,8 @@ class Player : public CharaObject {
   // The body height of her record ("duzi"), which every state but the
   // crouch restores.
   int standingBodyHeight = bodyHeight;
+  // Hers alone: the keyboard unless something else was set.
+  std::shared_ptr<const Controller> fieldController = std::make_shared<KeyboardController>();
   // Both pictures of the pair exist.
   std::shared_ptr<Image> pairedHand() const;
 };

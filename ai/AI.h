@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "input/Controller.h"
+#include "platform/Input.h"
+
 class Chara;
 class Friend;
 
-class AI {
+class AI : public Controller {
  public:
-  static constexpr int kKeyCount = 256;
+  static constexpr int kKeyCount = platform::kKeyCount;
 
   explicit AI(const std::weak_ptr<Chara>& chara = {}) : chara(chara) {}
   virtual ~AI() = default;
@@ -29,6 +32,12 @@ class AI {
   // Pressed this step / released this step; false outside 0-255.
   bool getIsKeyInputStart(int key) const { return validKey(key) && heldFrames[key] == 1; }
   bool getIsKeyInputEnd(int key) const { return validKey(key) && releasedFrames[key] == 1; }
+
+  // The bank as the character reads it.
+  int getHeldFrames(int key) const override { return getKeyInputFrame(key); }
+  int getPrevHeldFrames(int key) const override { return getPrevKeyInputFrame(key); }
+  bool isJustPressed(int key) const override { return getIsKeyInputStart(key); }
+  bool isJustReleased(int key) const override { return getIsKeyInputEnd(key); }
 
   std::weak_ptr<Chara> getChara() const { return chara; }
   // Swaps the picture of one motion of the character while it is alive.

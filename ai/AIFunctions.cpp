@@ -4,12 +4,10 @@
 
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
-#include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "ai/ScriptAI.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "skills/ScriptShared.h"
@@ -24,7 +22,6 @@ int summonEnemy(lua_State* L);
 int checkAlive(lua_State* L);
 int setPos(lua_State* L);
 int setFlag(lua_State* L);
-int getIntersection(lua_State* L);
 
 constexpr LuaFunction kFunctions[] = {
     {"playSE", playSE},
@@ -35,7 +32,7 @@ constexpr LuaFunction kFunctions[] = {
     {"checkAlive", checkAlive},
     {"setPos", setPos},
     {"setFlag", setFlag},
-    {"getIntersection", getIntersection},
+    {"getIntersection", answerIntersection},
 };
 
 // The getInfo keys (9 and 18 have no name).
@@ -144,6 +141,38 @@ constexpr LuaFunction kPreload[] = {
     {"loadChara", loadChara},
 };
 
+// The keys whose question the skill host asks too, under its own numbers.
+constexpr KeyQuery kSharedKeys[] = {
+    {P_POS, CharaQuery::PlayerPos},
+    {P_VEL, CharaQuery::PlayerVel},
+    {MY_POS, CharaQuery::Pos},
+    {MY_VEL, CharaQuery::Vel},
+    {GND_VEC, CharaQuery::GroundVec},
+    {GND_ANG, CharaQuery::GroundAngle},
+    {GND_SLIP, CharaQuery::GroundSlip},
+    {GND_FLOW, CharaQuery::GroundFlow},
+    {GND_CANPASS, CharaQuery::GroundCanPass},
+    {MY_MAXHP, CharaQuery::MaxHP},
+    {MY_HP, CharaQuery::HP},
+    {MY_NAME, CharaQuery::Name},
+    {GND_BEGIN, CharaQuery::GroundBegin},
+    {GND_END, CharaQuery::GroundEnd},
+    {GND_LINE_BEGIN, CharaQuery::GroundLineBegin},
+    {GND_LINE_END, CharaQuery::GroundLineEnd},
+    {MY_CLUSTER_INDEX, CharaQuery::ClusterIndex},
+    {MY_CLUSTER_SIZE, CharaQuery::ClusterSize},
+    {MY_ISLEFT, CharaQuery::FacingLeft},
+    {LAST_GND_BEGIN, CharaQuery::LastGroundBegin},
+    {LAST_GND_END, CharaQuery::LastGroundEnd},
+    {LAST_GND_LINE_BEGIN, CharaQuery::LastGroundLineBegin},
+    {LAST_GND_LINE_END, CharaQuery::LastGroundLineEnd},
+    {IS_OWING_MOVER, CharaQuery::OwingMover},
+    {IS_SLIP_CASE, CharaQuery::SlipCase},
+    {IS_KB, CharaQuery::KnockedBack},
+    {IS_STUN, CharaQuery::Stunned},
+    {IS_UKEMI, CharaQuery::Ukemi},
+};
+
 int answerAIInfo(lua_State* L, int id, int key);
 QueryAnswerer aiAnswerer{answerAIInfo};
 
@@ -164,8 +193,6 @@ std::shared_ptr<Chara> charaOf(lua_State* L) {
   std::shared_ptr<ScriptAI> ai = ScriptAI::find(argInt(L, 1));
   return ai ? ai->getChara().lock() : nullptr;
 }
-
-int answerFlag(lua_State* L, bool value) { return answer(L, value ? 1.0 : 0.0); }
 
 int playSE(lua_State* L) {
   if (std::shared_ptr<Chara> c = charaOf(L))
@@ -222,15 +249,6 @@ int setFlag(lua_State* L) {
   return answerNothing(L);
 }
 
-int getIntersection(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub) return answerNullPos(L);
-  const Coordinates p =
-      hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));
-  if (p.x < -10000 && p.y < -10000) return answerNullPos(L);
-  return answerPoint(L, p);
-}
-
 int loadChara(lua_State* L) {
   preloadCharaObjectImages(argString(L, 1));
   return answerNothing(L);
@@ -246,105 +264,29 @@ int loadBGM(lua_State* L) {
   return answerNothing(L);
 }
 
-// The keys about the heroine and the map.
-int answerWorld(lua_State* L, int key) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (key == MAP_NAME) return hub ? answer(L, hub->getMapName()) : answerNothing(L);
-  std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
-  if (!heroine) return answerNothing(L);
-  switch (key) {
-    case P_POS:
-      return answerPoint(L, heroine->pos);
-    case P_VEL:
-      return answerPoint(L, heroine->vel);
-    default:
-      return answerPoint(L, heroine->lastLandPos);
-  }
-}
-
 int answerAIInfo(lua_State* L, int id, int key) {
   std::shared_ptr<ScriptAI> ai = ScriptAI::find(id);
   std::shared_ptr<Chara> c = ai ? ai->getChara().lock() : nullptr;
   if (!c) return answerNothing(L);
-  std::shared_ptr<GroundLine> line = c->getGroundLine().lock();
-  std::shared_ptr<GroundLine> last = c->getLastGroundLine().lock();
+  if (const CharaQuery* query = findCharaQuery(kSharedKeys, key)) return answerCharaQuery(L, *query, c.get());
   switch (key) {
-    case P_POS:
-    case P_VEL:
-    case MAP_NAME:
-    case P_LAST_LAND_POS:
-      return answerWorld(L, key);
-    case MY_POS:
-      return answerPoint(L, c->pos);
-    case MY_VEL:
-      return answerPoint(L, c->vel);
-    case GND_VEC: {
-      const double length = line ? line->direction.length() : 0.0;
-      if (length == 0.0) return answerPair(L, 0, 0);
-      return answerPair(L, line->direction.x / length, line->direction.y / length);
-    }
-    case GND_ANG:
-      return answer(L, line ? line->direction.angle() : 0.0);
-    case GND_SLIP:
-      return answer(L, line ? line->slip : 0.0);
-    case GND_FLOW:
-      return answer(L, line ? line->autoFlowSpeed : 0.0);
-    case GND_CANPASS:
-      return answerFlag(L, line && line->canPass);
     case MY_WATER_RATE:
       return answer(L, c->getSubmergedRate());
-    case MY_MAXHP:
-      return answer(L, c->getMaxHP());
-    case MY_HP:
-      return answer(L, c->hp);
     case MY_MAXTEN:
       return answer(L, c->getMaxTension());
     case MY_TEN:
       return answer(L, c->tension);
     case MY_CC:
       return answer(L, c->comboCount);
-    case MY_NAME:
-      return answer(L, c->getName());
-    case GND_BEGIN:
-      return answerLinePoint(L, line, LinePoint::ChainBegin);
-    case GND_END:
-      return answerLinePoint(L, line, LinePoint::ChainEnd);
-    case GND_LINE_BEGIN:
-      return answerLinePoint(L, line, LinePoint::Begin);
-    case GND_LINE_END:
-      return answerLinePoint(L, line, LinePoint::End);
-    case LAST_GND_BEGIN:
-      return answerLinePoint(L, last, LinePoint::ChainBegin);
-    case LAST_GND_END:
-      return answerLinePoint(L, last, LinePoint::ChainEnd);
-    case LAST_GND_LINE_BEGIN:
-      return answerLinePoint(L, last, LinePoint::Begin);
-    case LAST_GND_LINE_END:
-      return answerLinePoint(L, last, LinePoint::End);
-    case MY_CLUSTER_INDEX: {
-      auto* enemy = dynamic_cast<Enemy*>(c.get());
-      return answer(L, enemy ? enemy->getClusterIndex() : -1);
+    case MAP_NAME: {
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
+      return hub ? answer(L, hub->getMapName()) : answerNothing(L);
     }
-    case MY_CLUSTER_SIZE: {
-      auto* enemy = dynamic_cast<Enemy*>(c.get());
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-      if (!enemy || !hub) return answer(L, 0);
-      const auto& counts = hub->getAliveEnemyCounts();
-      auto it = counts.find(enemy->getClusterIndex());
-      return answer(L, it == counts.end() ? 0 : it->second);
+    case P_LAST_LAND_POS: {
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
+      std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
+      return heroine ? answerPoint(L, heroine->lastLandPos) : answerNothing(L);
     }
-    case MY_ISLEFT:
-      return answerFlag(L, c->facingLeft);
-    case IS_OWING_MOVER:
-      return answerFlag(L, !c->getOwingMover().expired());
-    case IS_SLIP_CASE:
-      return answerFlag(L, c->isSlipCase());
-    case IS_KB:
-      return answerFlag(L, c->isKnockedBack());
-    case IS_STUN:
-      return answerFlag(L, c->isStunned());
-    case IS_UKEMI:
-      return answerFlag(L, c->invincibilityTimer > 0);
     case USING_SKILL_NAME:
       return answer(L, c->getUsingSkillName());
     default:

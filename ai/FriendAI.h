@@ -12,6 +12,7 @@
 
 #include "ai/AI.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 
 class GroundLine;
 
@@ -34,9 +35,9 @@ class FriendAI : public AI {
     STANDING = 3,  // a floor: may be entered, leads everywhere
   };
 
-  static constexpr int kLeftKey = 203;
-  static constexpr int kRightKey = 205;
-  static constexpr int kJumpKey = 46;
+  static constexpr int kLeftKey = platform::keys::kLeft;
+  static constexpr int kRightKey = platform::keys::kRight;
+  static constexpr int kJumpKey = platform::keys::kC;
   static constexpr int kReplanSteps = 30;
   static constexpr int kMaxExpansions = 3000;
 
@@ -76,5 +77,7 @@ class FriendAI : public AI {
   bool pathEntryIs(std::size_t index, const Point<int>& cell) const;
   // Plans again; false when that failed and the step ends.
   bool replan();
-  void steer(const Chara& companion, const Point<int>& cell);
+  // Steers from Q, the cell after the current entry (her own cell when the
+  // path has none after it), toward the current entry.
+  void steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> q);
 };

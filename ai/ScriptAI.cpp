@@ -1,19 +1,23 @@
 #include "ai/ScriptAI.h"
 
+#include "actors/Chara.h"
 #include "ai/AIFunctions.h"
 #include "data/Scrambler.h"
+#include "platform/Keys.h"
 #include "platform/Log.h"
 
 namespace {
 
+using namespace platform::keys;
+
+// The key of each virtual key, in the order of ScriptAI::VirtualKey.
 constexpr int kScanCodes[ScriptAI::kVirtualKeyCount] = {
-    200, 208, 203, 205,                      // Up, Down, Left, Right
-    44,  45,  46,  31,  32,                  // Z, X, C, S, D
-    11,  2,   3,   4,   5,  6, 7, 8, 9, 10,  // 0, 1-9
+    kUp,      kDown,    kLeft,    kRight,   kZ,       kX,       kC,       kS,       kD,       kDigit0,
+    digit(1), digit(2), digit(3), digit(4), digit(5), digit(6), digit(7), digit(8), digit(9),
 };
 
 // The keys whose previous held count is kept: the arrows, Z, X, C and D.
-constexpr int kKeysWithHistory[] = {203, 205, 200, 208, 44, 45, 46, 32};
+constexpr int kKeysWithHistory[] = {kLeft, kRight, kUp, kDown, kZ, kX, kC, kD};
 
 }  // namespace
 
@@ -33,6 +37,12 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
   runScriptFile(luaState, path, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(luaState, aiScriptModules());
   setAIQueryAnswerer(luaState);
+  setScriptMapSource(luaState, this);
+}
+
+std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
+  std::shared_ptr<Chara> c = getChara().lock();
+  return c ? c->getHub() : nullptr;
 }
 
 // The game's objects go before the program's statics (tearDownGame), so the

@@ -12,8 +12,9 @@
 
 #include "ai/AI.h"
 #include "core/ScriptHost.h"
+#include "skills/ScriptShared.h"
 
-class ScriptAI : public AI {
+class ScriptAI : public AI, public ScriptMapSource {
  public:
   // Virtual key codes of the scripts and the scan codes they press.
   enum VirtualKey { U_CUR = 1, D_CUR, L_CUR, R_CUR, Z_KEY, X_KEY, C_KEY, S_KEY, D_KEY, KEY_0 };
@@ -37,6 +38,9 @@ class ScriptAI : public AI {
   // Enemies only: the preload functions, then the script's load().
   void runLoadHook();
   void update() override;
+
+  // The map its character is on (its script's map).
+  std::shared_ptr<MapMediator> scriptHub() const override;
 
   int getInstanceId() const { return instanceId; }
   lua_State* getLuaState() const { return luaState; }

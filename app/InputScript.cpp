@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/Keys.h"
 #include "platform/sdl/SdlInputMap.h"
 
 namespace app {
@@ -34,16 +35,29 @@ int pointerX = 0, pointerY = 0;
 }  // namespace
 
 int keyCodeByName(const std::string& name) {
+  using namespace platform::keys;
   static const struct {
     const char* name;
     int code;
-  } kNames[] = {{"Z", 44},        {"X", 45},     {"C", 46},      {"D", 32},      {"LSHIFT", 42},
-                {"LCONTROL", 29}, {"SPACE", 57}, {"RETURN", 28}, {"ESCAPE", 1},  {"BACK", 14},
-                {"UP", 200},      {"DOWN", 208}, {"LEFT", 203},  {"RIGHT", 205}, {"RCONTROL", 157},
-                {"0", 11},        {"1", 2},      {"2", 3},       {"3", 4},       {"4", 5},
-                {"5", 6},         {"6", 7},      {"7", 8},       {"8", 9},       {"9", 10}};
+  } kNames[] = {{"Z", kZ},
+                {"X", kX},
+                {"C", kC},
+                {"D", kD},
+                {"LSHIFT", kLeftShift},
+                {"LCONTROL", kLeftCtrl},
+                {"SPACE", kSpace},
+                {"RETURN", kEnter},
+                {"ESCAPE", kEscape},
+                {"BACK", kBackspace},
+                {"UP", kUp},
+                {"DOWN", kDown},
+                {"LEFT", kLeft},
+                {"RIGHT", kRight},
+                {"RCONTROL", kRightCtrl}};
   for (const auto& k : kNames)
     if (name == k.name) return k.code;
+  // A single digit names the digit key.
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return digit(name[0] - '0');
   return -1;
 }
 

@@ -15,7 +15,7 @@ int main() {
     // Data the game cannot go on without: say which, and stop.
     logLine(e.what());
     // The library goes now: what the game still holds must not release into it.
-    gameMain.quitting = true;
+    gameMain.quit();
     code = 1;
   }
   tearDownGame();

@@ -70,7 +70,7 @@ std::shared_ptr<MapMediator> buildMap() {
         lineData(x, y, x + 150 + nextValue(seed) % 150, y + (nextValue(seed) % 60) - 30.0));
     hub->addGround(std::make_shared<Ground>(platform));
   }
-  gameMain.mapMediator = hub;
+  gameMain.newMapMediator(hub);
   return hub;
 }
 
@@ -93,7 +93,7 @@ struct World {
     for (int i = 0; i < 300; ++i) hub->update();
   }
   ~World() {
-    gameMain.mapMediator.reset();
+    gameMain.newMapMediator(nullptr);
     hub.reset();
     SolidDataFacade::resetInstance();
     GroundLine::resetDefaults();

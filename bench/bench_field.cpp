@@ -115,8 +115,10 @@ struct Field {
     shore.lines.push_back(line(width, 0, 0, 0));
     shore.lines.push_back(line(0, 0, 0, 100));
     hub->addGround(std::make_shared<Ground>(shore));
-    gameMain.mapMediator = hub;
-    gameMain.stateKind = GameMain::FIELD;
+    gameMain.newMapMediator(hub);
+    // The field reads the game's state through its seam.
+    GameMain::installSeams();
+    gameMain.changeState(GameMain::FIELD);
 
     SaveDataManager::playData(-1, true);
     SaveData::PlayerData saved;
@@ -133,7 +135,7 @@ struct Field {
     for (int i = 0; i < 60; ++i) hub->update();
   }
   ~Field() {
-    gameMain.mapMediator.reset();
+    gameMain.newMapMediator(nullptr);
     hub.reset();
     heroine.reset();
     SaveDataManager::resetInstance();

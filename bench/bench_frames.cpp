@@ -104,7 +104,7 @@ void BM_TitleToField(benchmark::State& state) {
       if (n == kMemoryFrame) resident = residentMiB();
     };
     startGame(hooks);
-    reached = gameMain.stateKind;
+    reached = gameMain.getStateKind();
     double closing = nowMs();
     platform::uninstall();
     closeMs = nowMs() - closing;

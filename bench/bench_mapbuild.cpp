@@ -43,7 +43,7 @@ bool setUpGame() {
 
 // Forgets what a round built and loaded, so that the next reads it again.
 void dropMap() {
-  gameMain.mapMediator.reset();
+  gameMain.newMapMediator(nullptr);
   for (auto& [dir, files] : SolidDataFacade::getInstance()->tables().imageData)
     for (auto& [file, record] : files)
       if (record.useCount <= 0) record.release();

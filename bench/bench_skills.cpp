@@ -94,14 +94,16 @@ struct World {
     floor.lines.push_back(line);
     auto ground = std::make_shared<Ground>(floor);
     hub->addGround(ground);
-    gameMain.mapMediator = hub;
-    gameMain.stateKind = GameMain::FIELD;
+    gameMain.newMapMediator(hub);
+    // The field reads the game's state through its seam.
+    GameMain::installSeams();
+    gameMain.changeState(GameMain::FIELD);
     for (int i = 0; i <= 100; ++i) add(i == 0 ? "stroke" : "patrol", 100.0 + i * 190, ground->lines.front());
   }
   ~World() {
     skills.clear();
     charas.clear();
-    gameMain.mapMediator.reset();
+    gameMain.newMapMediator(nullptr);
     hub.reset();
     SolidDataFacade::resetInstance();
     GroundLine::resetDefaults();

@@ -198,7 +198,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
     run(hooks().clearDamageNumbers);
     run(hooks().stopAllSE);
     run(hooks().stopBGM);
-    run(hooks().changeMap, data.playerData.mapName);
+    run(hooks().changeMap, MapEntryInfo{.mapName = data.playerData.mapName});
   }
   run(hooks().clearMessageLog);
 

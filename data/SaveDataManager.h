@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "data/MapEntryInfo.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
 #include "core/Singleton.h"
@@ -31,9 +32,10 @@ class SaveDataManager : public Singleton<SaveDataManager> {
     std::function<void()> clearDamageNumbers;
     std::function<void()> stopAllSE;
     std::function<void()> stopBGM;
-    // The map factory's change to a map (darkening on); returns with the
-    // new map live.
-    std::function<void(const std::string&)> changeMap;
+    // The map factory's change to the requested map (built anew even when
+    // it is the one shown); returns with the new map live. The steps after
+    // it place the heroine, so the request's place is not used.
+    std::function<void(const MapEntryInfo&)> changeMap;
     // Both line lists of the on-screen message log.
     std::function<void()> clearMessageLog;
     // Builds the player from the playing data and the heroine's record,

@@ -2,9 +2,9 @@
 // inventory in three categories, whose lists own their entries, the learned
 // skills with their button assignments, and the equipment slots, which only
 // observe entries (the equipped indices a save stores are computed from
-// them). The save data stores and restores it; the pages (menu/, itemmenu/)
-// show and change it. One for the program; tests start afresh with
-// resetInstance().
+// them). The save data stores and restores it; the models (tabs/) change it
+// and the pages (menu/, itemmenu/) show it. One for the program; tests
+// start afresh with resetInstance().
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "events/CharaContent.h"
 
 #include "actors/CharaObject.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "map/MapMediator.h"
 
 MotionContent::MotionContent(const std::shared_ptr<CharaObject>& c, const std::string& motion, bool loop)
@@ -18,7 +18,7 @@ KeyInputContent::KeyInputContent(std::string name_, int key_, int frames_)
     : name(std::move(name_)), key(key_), frames(frames_) {}
 
 int KeyInputContent::update() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   auto c = std::dynamic_pointer_cast<CharaObject>(hub ? hub->getChara(false, name) : nullptr);
   if (!c) return 1;
   c->countKeyPress(key);

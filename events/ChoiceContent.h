@@ -1,5 +1,5 @@
 // The commands of the choice, system-message and note functions. The choice
-// and system balloons live in GameMain's maps by number; the commands find
+// and system balloons live in the game's maps by number (EventGame); the commands find
 // them there each step and finish at once when the number holds none.
 #pragma once
 
@@ -35,7 +35,7 @@ class CloseSelectBalloonContent : public EventContent {
   int id;
 };
 
-// Steps its system balloon once more each step (besides GameMain's step)
+// Steps its system balloon once more each step (besides the game's step)
 // until it has finished, then plays "a_key".
 class SystemMessageContent : public EventContent {
  public:

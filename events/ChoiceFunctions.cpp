@@ -8,10 +8,10 @@
 #include "data/SaveDataManager.h"
 #include "events/ChoiceContent.h"
 #include "events/Event.h"
-#include "events/NoteBalloon.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
-#include "game/GameMain.h"
+#include "balloons/NoteBalloon.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
+#include "events/EventGame.h"
 
 namespace {
 
@@ -51,23 +51,22 @@ int finishWithKeySound() {
 int NoteBalloonContent::update() { return note.expired() ? 1 : 0; }
 
 int SelectBalloonContent::update() {
-  const std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id);
+  const std::shared_ptr<SelectBalloon> balloon = EventGame::current().getSelectBalloon(id);
   if (!balloon || balloon->lastResult == 1) return finishWithKeySound();
   return 0;
 }
 
-int CloseSelectBalloonContent::update() { return gameMain.closeSelectBalloon(id); }
+int CloseSelectBalloonContent::update() { return EventGame::current().closeSelectBalloon(id); }
 
 int SystemMessageContent::update() {
-  auto it = gameMain.systemBalloons.find(id);
-  if (it == gameMain.systemBalloons.end()) return finishWithKeySound();
   // Held: its step may close the game's entry.
-  const std::shared_ptr<SystemBalloon> balloon = it->second;
+  const std::shared_ptr<SystemBalloon> balloon = EventGame::current().getSystemBalloon(id);
+  if (!balloon) return finishWithKeySound();
   const int result = balloon->updateState();
   return result == 1 ? finishWithKeySound() : result;
 }
 
-int CloseSystemMessageContent::update() { return gameMain.closeSystemBalloon(id); }
+int CloseSystemMessageContent::update() { return EventGame::current().closeSystemBalloon(id); }
 
 // ---------------------------------------------------------------------------
 // The functions
@@ -104,7 +103,7 @@ int C_select(lua_State* L) {
   }
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
-  gameMain.openSelectBalloon(id, choices);
+  EventGame::current().openSelectBalloon(id, choices);
   event->queue(std::make_shared<SelectBalloonContent>(id), noWait);
   return answerNothing(L);
 }
@@ -128,7 +127,7 @@ int C_systemMessage(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   const int speed = instant ? 0 : SaveDataManager::getConfigData().messageSpeed;
-  gameMain.showSystemBalloon(id, x, y, speed, -1, text, wait);
+  EventGame::current().showSystemBalloon(id, x, y, speed, -1, text, wait);
   event->queue(std::make_shared<SystemMessageContent>(id), noWait);
   return answerNothing(L);
 }
@@ -149,7 +148,7 @@ int C_closeSystemMessage(lua_State* L) {
 int getSelectInfo(lua_State* L) {
   const int id = argInt(L, 1);
   const int kind = argInt(L, 2);
-  std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id);
+  std::shared_ptr<SelectBalloon> balloon = EventGame::current().getSelectBalloon(id);
   int result = 0;
   if (balloon && kind == 1) result = balloon->getCursorIndex();
   if (balloon && kind == 2) result = balloon->getResult();
@@ -162,7 +161,7 @@ int getSelectInfo(lua_State* L) {
 int cancel(lua_State* L) {
   const int id = argInt(L, 1);
   Event::find(L);
-  if (std::shared_ptr<SelectBalloon> balloon = gameMain.getSelectBalloon(id)) balloon->decided = false;
+  if (std::shared_ptr<SelectBalloon> balloon = EventGame::current().getSelectBalloon(id)) balloon->decided = false;
   return answerNothing(L);
 }
 

@@ -15,9 +15,7 @@
 #include "core/Strings.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ItemRecords.h"
-#include "game/GameMain.h"
-#include "itemmenu/ComposeMenu.h"
-#include "itemmenu/ShopMenu.h"
+#include "events/EventGame.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 
@@ -135,7 +133,7 @@ int C_motion(lua_State* L) {
   const bool loop = argFlag(L, 3);
   const bool noWait = noWaitForm(L, 3);
   std::shared_ptr<Event> event = Event::find(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (!event || !hub) return answerNothing(L);
   if (auto chara = std::dynamic_pointer_cast<CharaObject>(hub->getChara(false, name)))
     event->queue(std::make_shared<MotionContent>(chara, motion, loop), noWait);
@@ -158,7 +156,7 @@ int C_shop(lua_State* L) {
   const int table = lua_gettop(L);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
-  std::vector<ShopMenu::Good> goods;
+  std::vector<ShopGood> goods;
   if (table >= 1 && lua_istable(L, table)) {
     for (int i = 0; i < count; ++i) {
       const std::string name = tableString(L, table, 3 * i + 1);
@@ -173,15 +171,20 @@ int C_shop(lua_State* L) {
       goods.push_back({kind, name, price});
     }
   }
-  event->queue(std::make_shared<ShopContent>(std::make_shared<ShopMenu>(toWideString(shopName), std::move(goods))), false);
+  std::shared_ptr<CommandScreen> shop;
+  if (commandScreens().shop) shop = commandScreens().shop(toWideString(shopName), std::move(goods));
+  event->queue(std::make_shared<ShopContent>(std::move(shop)), false);
   return answerNothing(L);
 }
 
 // C_compose(text): always waits.
 int C_compose(lua_State* L) {
   const std::string text = argString(L, 1);
-  if (std::shared_ptr<Event> event = Event::find(L))
-    event->queue(std::make_shared<ComposeContent>(std::make_shared<ComposeMenu>(toWideString(text)), event), false);
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event) return answerNothing(L);
+  std::shared_ptr<CommandScreen> screen;
+  if (commandScreens().compose) screen = commandScreens().compose(toWideString(text));
+  event->queue(std::make_shared<ComposeContent>(std::move(screen), event), false);
   return answerNothing(L);
 }
 

@@ -7,10 +7,9 @@
 #include "data/Scrambler.h"
 #include "events/EventContent.h"
 #include "events/EventScript.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "events/EventGame.h"
 #include "graphics/EffectImage.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 
@@ -44,7 +43,7 @@ Event::~Event() {
 std::string Event::fileName() const { return "GameData/" + scrambleResourceName("event/" + name + ".lua"); }
 
 int Event::getClusterSize() const {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   return hub ? hub->getAliveEnemyCount(clusterIndex) : 0;
 }
 
@@ -70,7 +69,7 @@ void Event::update() {
   // A command or the body may release this event (its owner drops it, a
   // script replaces it): it lives to the end of its own step.
   std::shared_ptr<Event> self = weak_from_this().lock();
-  if (gameMain.state && gameMain.state->isMenuOpen()) return;
+  if (EventGame::current().isMenuOpen()) return;
   if (!started && cause() == 1) started = true;
   if (started && blocking.empty()) resume();
   const std::list<std::shared_ptr<EventContent>> snapshot = contents;
@@ -139,7 +138,7 @@ void Event::restart() {
   started = false;
   composeChoice = -1;
   if (mainState) makeThread();
-  gameMain.skipEnabled = true;
+  EventGame::current().setSkipEnabled(true);
 }
 
 void Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "actors/Thing.h"
+#include "map/EventBase.h"
 
 struct lua_State;
 class EffectImage;
@@ -23,7 +23,7 @@ class LuaState;
 class Mover;
 class TextContent;
 
-class Event : public Thing, public std::enable_shared_from_this<Event> {
+class Event : public EventBase, public std::enable_shared_from_this<Event> {
  public:
   // The cluster index of an event without a script.
   static constexpr int kNoCluster = -2222;
@@ -39,8 +39,6 @@ class Event : public Thing, public std::enable_shared_from_this<Event> {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  int getThingType() const override { return MAP_OBJECT; }
-  Coordinates getPos() const override { return Coordinates(0, 0); }
   virtual int getClusterIndex() const { return clusterIndex; }
   // Live enemies of the cluster on the current map; 0 without any.
   virtual int getClusterSize() const;
@@ -48,14 +46,14 @@ class Event : public Thing, public std::enable_shared_from_this<Event> {
   // Lets the script functions find this event from its interpreter.
   void registerLuaStates(const std::shared_ptr<Event>& self);
   // One step (nothing while the game menu is open).
-  virtual void update();
+  void update() override;
   // The script's cause(): 1 means start.
   int cause();
   // Runs the body one step; the number it left (0 when none). A positive
   // number re-arms the event.
   virtual int resume();
   // Back to waiting for cause(), with the body from its start.
-  void restart();
+  void restart() override;
 
   // Queues a command; unless noWait the body waits for it.
   void queue(const std::shared_ptr<EventContent>& command, bool noWait);
@@ -92,7 +90,6 @@ class Event : public Thing, public std::enable_shared_from_this<Event> {
   std::list<std::shared_ptr<EventContent>> contents;
   std::map<int, std::weak_ptr<EventContent>> blocking;
   std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
-  std::map<int, std::shared_ptr<EffectImage>> effects;
   std::map<int, std::shared_ptr<EquipItem>> swordBuffer;
   std::map<int, std::weak_ptr<TextContent>> texts;
   // The owner under which the script's grounds are filed.

@@ -3,7 +3,12 @@
 // result() and what they call see them.
 #include "events/EventScript.h"
 
+#include "data/records/SkillButton.h"
+#include "platform/Keys.h"
+
 namespace {
+
+using namespace platform::keys;
 
 constexpr LuaConstant kConstants[] = {
     // Call types of get().
@@ -102,15 +107,15 @@ constexpr LuaConstant kConstants[] = {
     {"KEY_DOWN_PUSHED_FRAME", 6016},
     {"EXE_VERSION", 7000},
     // Skill buttons of setSkill.
-    {"SKILL_X", 1},
-    {"SKILL_XU", 2},
-    {"SKILL_XD", 3},
-    {"SKILL_XS", 4},
-    {"SKILL_Z", 9},
-    {"SKILL_ZU", 10},
-    {"SKILL_ZD", 11},
-    {"SKILL_ZS", 12},
-    {"SKILL_ZX", 13},
+    {"SKILL_X", SKILL_X},
+    {"SKILL_XU", SKILL_XU},
+    {"SKILL_XD", SKILL_XD},
+    {"SKILL_XS", SKILL_XS},
+    {"SKILL_Z", SKILL_Z},
+    {"SKILL_ZU", SKILL_ZU},
+    {"SKILL_ZD", SKILL_ZD},
+    {"SKILL_ZS", SKILL_ZS},
+    {"SKILL_ZX", SKILL_ZX},
     // No position (getPos) and leave-unchanged (effect parameters).
     {"NULL_POS", 2147483647},
     {"_NOCHANGE_", 2147483647},
@@ -122,15 +127,15 @@ constexpr LuaConstant kConstants[] = {
     {"MUL", 4},
     {"INVSRC", 10},
     // Key codes of the scripted keys.
-    {"U_CUR", 200},
-    {"D_CUR", 208},
-    {"L_CUR", 203},
-    {"R_CUR", 205},
-    {"Z_KEY", 44},
-    {"X_KEY", 45},
-    {"C_KEY", 46},
-    {"S_KEY", 31},
-    {"D_KEY", 32},
+    {"U_CUR", kUp},
+    {"D_CUR", kDown},
+    {"L_CUR", kLeft},
+    {"R_CUR", kRight},
+    {"Z_KEY", kZ},
+    {"X_KEY", kX},
+    {"C_KEY", kC},
+    {"S_KEY", kS},
+    {"D_KEY", kD},
     // Script states of changeGameState and GAME_STATE.
     {"EVENT_SUB", 1},
     {"EVENT_MAIN", 2},

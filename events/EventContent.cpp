@@ -4,11 +4,9 @@
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
-#include "itemmenu/ComposeMenu.h"
-#include "itemmenu/ShopMenu.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -31,11 +29,11 @@ int CountingContent::update() {
 }
 
 void BlackContent::step(int done, int total) {
-  gameMain.setBlackScreen(static_cast<int>(static_cast<double>(done) / total * 255), layer);
+  EventGame::current().setBlackScreen(static_cast<int>(static_cast<double>(done) / total * 255), layer);
 }
 
 void UnblackContent::step(int done, int total) {
-  gameMain.setBlackScreen(static_cast<int>(static_cast<double>(total - done) / total * 255), kUnblackLayer);
+  EventGame::current().setBlackScreen(static_cast<int>(static_cast<double>(total - done) / total * 255), kUnblackLayer);
 }
 
 CameraMoveContent::CameraMoveContent(int frames, int targetX_, int targetY_)
@@ -86,6 +84,11 @@ FadeOutEnemyContent::FadeOutEnemyContent(int number_, const std::shared_ptr<Enem
 
 int FadeOutEnemyContent::update() { return enemy.expired() ? 1 : 0; }
 
-int ShopContent::update() { return menu->step(); }
+CommandScreens& commandScreens() {
+  static CommandScreens makers;
+  return makers;
+}
 
-int ComposeContent::update() { return menu->step(event); }
+int ShopContent::update() { return menu ? menu->stepFor({}) : 1; }
+
+int ComposeContent::update() { return menu ? menu->stepFor(event) : 1; }

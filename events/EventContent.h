@@ -4,16 +4,16 @@
 // timed ones: waits, fades, camera moves, zoom, sounds, effects and enemies.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Counter.h"
 
-class ComposeMenu;
 class EffectImage;
 class Enemy;
 class Event;
-class ShopMenu;
 
 class EventContent : public Counter<EventContent> {
  public:
@@ -130,23 +130,50 @@ class FadeOutEnemyContent : public EventContent {
   std::weak_ptr<Enemy> enemy;
 };
 
+// A screen an event command opens and waits on: the shop and the composing
+// screen (itemmenu/), which sit above the events. The game installs their
+// makers (commandScreens()).
+class CommandScreen {
+ public:
+  virtual ~CommandScreen() = default;
+  // One update step for the event that opened it: 0 while open, 1 once
+  // closed.
+  virtual int stepFor(const std::weak_ptr<Event>& caller) = 0;
+};
+
+// One good of a shop, as the shop command lists it.
+struct ShopGood {
+  int kind;
+  std::string name;
+  int price;
+};
+
+struct CommandScreens {
+  // The shop of that name with its goods in the script's order.
+  std::function<std::shared_ptr<CommandScreen>(std::wstring shopName, std::vector<ShopGood> goods)> shop;
+  // The composing screen under that title.
+  std::function<std::shared_ptr<CommandScreen>(std::wstring text)> compose;
+};
+// Empty makers make no screen (the command then finishes at once).
+CommandScreens& commandScreens();
+
 // The shop screen: lasts until the shop has closed.
 class ShopContent : public EventContent {
  public:
-  explicit ShopContent(std::shared_ptr<ShopMenu> menu) : menu(std::move(menu)) {}
+  explicit ShopContent(std::shared_ptr<CommandScreen> menu) : menu(std::move(menu)) {}
   int update() override;
 
-  std::shared_ptr<ShopMenu> menu;
+  std::shared_ptr<CommandScreen> menu;
 };
 
 // The composing screen: lasts until it has closed; the choice made there is
 // filed in the event.
 class ComposeContent : public EventContent {
  public:
-  ComposeContent(std::shared_ptr<ComposeMenu> menu, std::weak_ptr<Event> event)
+  ComposeContent(std::shared_ptr<CommandScreen> menu, std::weak_ptr<Event> event)
       : menu(std::move(menu)), event(std::move(event)) {}
   int update() override;
 
-  std::shared_ptr<ComposeMenu> menu;
+  std::shared_ptr<CommandScreen> menu;
   std::weak_ptr<Event> event;
 };

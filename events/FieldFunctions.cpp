@@ -1,22 +1,22 @@
 // Event script functions that change the field at once: the event's own
 // grounds, named characters, companions, summoned enemies, the camera, the
 // map change and the map's message board.
-#include <algorithm>
-#include <vector>
 
 #include "actors/Chara.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
 #include "actors/Mover.h"
 #include "actors/Player.h"
+#include "data/MapEntryInfo.h"
 #include "data/records/MapRecords.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "events/EventScript.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "graphics/Camera.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "map/ScriptGround.h"
 #include "platform/Log.h"
 
 namespace {
@@ -84,77 +84,28 @@ namespace {
 // The stand-in coordinate of a character that is not there.
 constexpr double kNowhere = 2147483647.0;
 
-struct LineLook {
-  double bound = 0.0, slip = 0.0, slipAngle = 0.0, autoFlowSpeed = 0.0;
-  bool canPass = false;
-  std::string footSound = "foot_default";
-};
-
 // The event's grounds are filed under its own ground owner, which stands at
-// the origin: the script's points are world points.
-void fileGround(lua_State* L, int groundId, const std::vector<Coordinates>& points, bool closed,
-                const LineLook& look) {
+// the origin facing right: the script's points are world points.
+int addEventGround(lua_State* L, const ScriptGround& ground) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!event || !event->groundOwner || !hub) return;
-  const Coordinates origin = event->groundOwner->pos;
-  GroundData record;
-  record.isClosed = closed;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const bool last = i + 1 == points.size();
-    if (last && !closed) break;
-    const Coordinates& next = last ? points.front() : points[i + 1];
-    GroundLineData line;
-    line.begin = points[i].plus(origin);
-    line.end = next.plus(origin);
-    line.bound = look.bound;
-    line.slip = look.slip;
-    line.slipAngle = look.slipAngle;
-    line.autoFlowSpeed = look.autoFlowSpeed;
-    line.canPass = look.canPass;
-    line.footSE = look.footSound;
-    record.lines.push_back(line);
-  }
-  hub->addGroundOfOwner(*event->groundOwner, groundId, std::make_shared<Ground>(record));
-}
-
-Coordinates pointArg(lua_State* L, int index) { return Coordinates(argInt(L, index), argInt(L, index + 1)); }
-
-// addGround(id, x1, y1, x2, y2, bound, slip, slipAngle, autoFlowSpeed,
-// canPass[, footSound])
-int addGround(lua_State* L) {
-  LineLook look{argNumber(L, 6), argNumber(L, 7), argNumber(L, 8), argNumber(L, 9), argFlag(L, 10)};
-  if (argCount(L) == 11) look.footSound = argString(L, 11);
-  fileGround(L, argInt(L, 1), {pointArg(L, 2), pointArg(L, 4)}, false, look);
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
+  if (event && event->groundOwner && hub) fileScriptGround(*hub, *event->groundOwner, ground);
   return answerNothing(L);
 }
 
-// addGround2(id, bound, slip, slipAngle, autoFlowSpeed, canPass, isClosed, n,
-// x1, y1, ..., xn, yn[, footSound])
-int addGround2(lua_State* L) {
-  LineLook look{argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5), argFlag(L, 6)};
-  const bool closed = argFlag(L, 7);
-  const int given = argCount(L);
-  // No more points than the call passed: a wild count must not make
-  // millions of lines at the origin.
-  const int n = std::clamp(argInt(L, 8), 0, std::max(0, (given - 8) / 2));
-  std::vector<Coordinates> points;
-  for (int i = 0; i < n; ++i) points.push_back(pointArg(L, 9 + 2 * i));
-  if (given == 9 + 2 * n) look.footSound = argString(L, given);
-  fileGround(L, argInt(L, 1), points, closed, look);
-  return answerNothing(L);
-}
+int addGround(lua_State* L) { return addEventGround(L, readAddGround(L, 1)); }
+int addGround2(lua_State* L) { return addEventGround(L, readAddGround2(L, 1)); }
 
 int deleteGround(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (event && event->groundOwner && hub) hub->deleteGroundOfOwner(*event->groundOwner, argInt(L, 1));
   return answerNothing(L);
 }
 
 int deleteAllGround(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L, false);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (event && event->groundOwner && hub) hub->deleteAllGroundOfOwner(*event->groundOwner);
   return answerNothing(L);
 }
@@ -163,7 +114,7 @@ int deleteAllGround(lua_State* L) {
 // is loaded.
 std::shared_ptr<MapMediator> hubForEvent(lua_State* L) {
   if (!Event::find(L)) return nullptr;
-  return gameMain.getMapMediator();
+  return EventGame::current().getMapMediator();
 }
 
 // (name, x, y, snap): the same placement for moveChara, generateChara and
@@ -230,7 +181,7 @@ int direction(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   std::shared_ptr<EventOwner> owner = event->owner.lock();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (!owner || !hub) return answerNothing(L);
   if (name.empty()) name = owner->getOwnerName();
   std::shared_ptr<Chara> chara = hub->getChara(false, name);
@@ -244,7 +195,7 @@ int direction(lua_State* L) {
 
 int getPos(lua_State* L) {
   const std::string name = argString(L, 1);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<Chara> chara = hub ? hub->getChara(false, name) : nullptr;
   const Coordinates at = chara ? chara->pos : Coordinates(kNowhere, kNowhere);
   lua_settop(L, 0);
@@ -256,7 +207,7 @@ int getPos(lua_State* L) {
 int friendize(lua_State* L) {
   const std::string name = argString(L, 1);
   Event::find(L);
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->friendize(name);
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator()) hub->friendize(name);
   return answerNothing(L);
 }
 
@@ -276,7 +227,7 @@ int summonEnemy(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->summonedEnemies[summonId] =
-      createEnemyAt(name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
+      createEnemyAt(EventGame::current().getMapMediator(), name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
   return answerNothing(L);
 }
 
@@ -294,7 +245,7 @@ int checkAlive(lua_State* L) {
 }
 
 int deleteAllEnemies(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->deleteAllEnemies();
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator()) hub->deleteAllEnemies();
   return answerNothing(L);
 }
 
@@ -322,25 +273,26 @@ int stopCamera(lua_State* L) {
 // moveMap(mapName, x, y, snap[, toField[, skipDarkening]]): only recorded
 // here; the game applies it at its next field or event step.
 int moveMap(lua_State* L) {
-  const std::string mapName = argString(L, 1);
-  const int x = argInt(L, 2), y = argInt(L, 3);
-  const bool snap = argFlag(L, 4);
-  const bool toField = argCount(L) >= 5 && argFlag(L, 5);
-  const bool skipDarkening = argCount(L) >= 6 && argFlag(L, 6);
-  if (Event::find(L)) gameMain.requestMapChange(mapName, x, y, snap, false, toField, skipDarkening);
+  const MapEntryInfo entry{.mapName = argString(L, 1),
+                           .x = argInt(L, 2),
+                           .y = argInt(L, 3),
+                           .downFlag = argFlag(L, 4),
+                           .toField = argCount(L) >= 5 && argFlag(L, 5),
+                           .noDarken = argCount(L) >= 6 && argFlag(L, 6)};
+  if (Event::find(L)) EventGame::current().requestMapChange(entry);
   return answerNothing(L);
 }
 
 // setMapMessage(ignored, key, value)
 int setMapMessage(lua_State* L) {
-  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator())
+  if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator())
     hub->setMapMessage(argString(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 // getMapMessage(ignored, key): -1 when unwritten or without a map.
 int getMapMessage(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   return answer(L, hub ? hub->getMapMessage(argString(L, 2)) : -1);
 }
 

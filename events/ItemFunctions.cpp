@@ -10,12 +10,12 @@
 #include "data/SaveDataManager.h"
 #include "data/records/ItemRecords.h"
 #include "events/Event.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "graphics/Logger.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/MapMediator.h"
-#include "menu/SkillTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/SkillTab.h"
+#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ namespace {
 bool listedKind(int kind) { return kind >= ITEM_SWORD && kind <= ITEM_IMP && kind != ITEM_CLOTH; }
 
 std::shared_ptr<Player> livePlayer() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   return hub ? hub->getPlayer() : nullptr;
 }
 

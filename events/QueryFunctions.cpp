@@ -17,16 +17,16 @@
 #include "data/TabState.h"
 #include "data/records/Items.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
-#include "hud/PGauge.h"
+#include "map/EventOwner.h"
+#include "events/EventGame.h"
+#include "actors/HudFeed.h"
 #include "graphics/Camera.h"
 #include "input/Keyboard.h"
+#include "platform/Keys.h"
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -43,8 +43,9 @@ constinit const ScriptModule eventQueryFunctions{"query", kFunctions};
 
 namespace {
 
-// The fixed key codes the key call types read (not the key configuration).
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205, kZ = 44, kX = 45, kC = 46, kShift = 42;
+// The key call types read fixed keys of the keyboard, not the key
+// configuration.
+using namespace platform::keys;
 
 // What one call looks at, taken once at its start.
 struct Query {
@@ -84,20 +85,20 @@ int keyRepeat(int code) { return repeatSignal(heldFrames(code)); }
 // The skill button each skill-name call type asks about; 0 for none.
 int skillNameButton(int callType) {
   switch (callType) {
-    case 3001: return 10;
-    case 3002: return 11;
-    case 3003: return 12;
-    case 3004: return 9;
-    case 3101: return 2;
-    case 3102: return 3;
-    case 3103: return 4;
-    case 3104: return 1;
-    case 4001: return 6;
-    case 4002: return 7;
-    case 4003: return 8;
-    case 4004: return 5;
-    case 4005: return 13;
-    default: return callType >= 4006 && callType <= 4015 ? 19 + (callType - 4006) : 0;
+    case 3001: return SKILL_ZU;
+    case 3002: return SKILL_ZD;
+    case 3003: return SKILL_ZS;
+    case 3004: return SKILL_Z;
+    case 3101: return SKILL_XU;
+    case 3102: return SKILL_XD;
+    case 3103: return SKILL_XS;
+    case 3104: return SKILL_X;
+    case 4001: return SKILL_DU;
+    case 4002: return SKILL_DD;
+    case 4003: return SKILL_DS;
+    case 4004: return SKILL_D;
+    case 4005: return SKILL_ZX;
+    default: return callType >= 4006 && callType <= 4015 ? SKILL_KEY0 + (callType - 4006) : 0;
   }
 }
 
@@ -218,15 +219,14 @@ int dataAnswer(const Query& q, int callType) {
     case 1022:
     case 1023: {
       // The combo figures the heroine keeps in the HUD, which the field holds.
-      std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-      const PGauge* hud = field ? field->hud.get() : nullptr;
+      const HudFeed* hud = EventGame::current().getHud();
       if (!hud) return q.numbers({0});
-      return q.numbers({static_cast<double>(callType == 1022 ? hud->comboCount : hud->comboDamage)});
+      return q.numbers({static_cast<double>(callType == 1022 ? hud->getComboCount() : hud->getComboDamage())});
     }
     case 1024:
-      switch (gameMain.stateKind) {
-        case GameMain::EVENT_MAIN: return q.numbers({2});
-        case GameMain::EVENT_SUB: return q.numbers({1});
+      switch (EventGame::current().getStateKind()) {
+        case EventGame::EVENT_MAIN: return q.numbers({2});
+        case EventGame::EVENT_SUB: return q.numbers({1});
         // Event scripts run in the field and the two event states only;
         // anything else reads as the field.
         default: return q.numbers({3});
@@ -277,7 +277,7 @@ int dataAnswer(const Query& q, int callType) {
     case 6009: return q.numbers({static_cast<double>(heldFrames(kZ))});
     case 6010: return q.numbers({static_cast<double>(heldFrames(kX))});
     case 6011: return q.numbers({static_cast<double>(heldFrames(kC))});
-    case 6012: return q.numbers({static_cast<double>(heldFrames(kShift))});
+    case 6012: return q.numbers({static_cast<double>(heldFrames(kLeftShift))});
     case 6013: return q.numbers({static_cast<double>(heldFrames(kLeft))});
     case 6014: return q.numbers({static_cast<double>(heldFrames(kRight))});
     case 6015: return q.numbers({static_cast<double>(heldFrames(kUp))});
@@ -291,7 +291,7 @@ int dataAnswer(const Query& q, int callType) {
 
 int get(lua_State* L) {
   const int callType = argInt(L, 1);
-  Query q{L, Event::find(L, false), nullptr, gameMain.getMapMediator(), nullptr, nullptr};
+  Query q{L, Event::find(L, false), nullptr, EventGame::current().getMapMediator(), nullptr, nullptr};
   if (!q.event) {
     logLine("スクリプトが存在しない実体にアクセスしました");
     return answerNothing(L);

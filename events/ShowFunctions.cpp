@@ -7,13 +7,12 @@
 #include "audio/SoundControler.h"
 #include "data/SolidDataFacade.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "events/EventScript.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "events/EventGame.h"
 #include "graphics/Drawer.h"
 #include "graphics/EffectImage.h"
-#include "hud/PGauge.h"
+#include "actors/HudFeed.h"
 #include "input/Mouse.h"
 #include "map/MapMediator.h"
 #include "platform/System.h"
@@ -189,7 +188,7 @@ int playMovie(lua_State* L) {
 }
 
 int setImageHidden(lua_State* L, bool hidden) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (std::shared_ptr<Chara> chara = hub ? hub->getChara(false, argString(L, 1)) : nullptr)
     chara->imageHidden = hidden;
   return answerNothing(L);
@@ -199,20 +198,20 @@ int offImage(lua_State* L) { return setImageHidden(L, true); }
 int onImage(lua_State* L) { return setImageHidden(L, false); }
 
 int offSword(lua_State* L) {
-  gameMain.showSword = false;
+  EventGame::current().setSwordShown(false);
   return answerNothing(L);
 }
 
 int onSword(lua_State* L) {
-  gameMain.showSword = true;
+  EventGame::current().setSwordShown(true);
   return answerNothing(L);
 }
 
 // setGauge(): the HUD takes over the heroine's present values.
 int setGauge(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
-  if (hub && hub->getPlayer() && field && field->hud) field->hud->setPlayerStatus(hub->getPlayer());
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
+  HudFeed* hud = EventGame::current().getHud();
+  if (hub && hub->getPlayer() && hud) hud->setPlayerStatus(hub->getPlayer());
   return answerNothing(L);
 }
 
@@ -223,12 +222,12 @@ int moveMouseTo(lua_State* L) {
 }
 
 int disableSkip(lua_State* L) {
-  gameMain.skipEnabled = false;
+  EventGame::current().setSkipEnabled(false);
   return answerNothing(L);
 }
 
 int enableSkip(lua_State* L) {
-  gameMain.skipEnabled = true;
+  EventGame::current().setSkipEnabled(true);
   return answerNothing(L);
 }
 
@@ -240,13 +239,13 @@ int addLua(lua_State* L) {
   const std::string scriptName = argString(L, 3);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   auto owner = std::dynamic_pointer_cast<EventOwner>(hub ? hub->getChara(false, charaName) : nullptr);
   if (!owner) {
     eventscript::reportScriptError(*event, charaName + "というキャラは今存在しません。");
     return answerNothing(L);
   }
-  owner->startEvent(number, scriptName, owner);
+  owner->startEvent(number, scriptName, owner, hub.get());
   return answerNothing(L);
 }
 

@@ -2,7 +2,7 @@
 #include "events/EventScript.h"
 
 #include "events/Event.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 
 namespace {
 
@@ -30,18 +30,18 @@ int changeGameState(lua_State* L) {
   if (!event) return answerNothing(L);
   switch (state) {
     case kScriptEventSub:
-      gameMain.changeState(GameMain::EVENT_SUB);
-      gameMain.setMainEvent(event);
+      EventGame::current().changeState(EventGame::EVENT_SUB);
+      EventGame::current().setMainEvent(event);
       break;
     case kScriptEventMain:
-      gameMain.changeState(GameMain::EVENT_MAIN);
-      gameMain.setMainEvent(event);
+      EventGame::current().changeState(EventGame::EVENT_MAIN);
+      EventGame::current().setMainEvent(event);
       break;
     case kScriptField:
-      gameMain.changeState(GameMain::FIELD);
+      EventGame::current().changeState(EventGame::FIELD);
       break;
     case kScriptHomeMenu:
-      gameMain.changeState(GameMain::STARTUP);
+      EventGame::current().changeState(EventGame::STARTUP);
       break;
     default:
       eventscript::reportScriptError(*event, "changeGameState()でFIELD,EVENT,HOME_MENU以外の引数が使われました");

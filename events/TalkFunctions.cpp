@@ -3,9 +3,9 @@
 
 #include "actors/Chara.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "events/TextContent.h"
-#include "game/GameMain.h"
+#include "events/EventGame.h"
 #include "map/MapMediator.h"
 
 namespace {
@@ -98,7 +98,7 @@ int speech(lua_State* L, bool main, const char* function) {
   const bool noWait = noWaitForm(L, 2);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<EventOwner> speaker =
       std::dynamic_pointer_cast<EventOwner>(hub ? hub->getChara(false, name) : nullptr);
   if (!speaker) {

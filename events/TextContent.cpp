@@ -1,11 +1,12 @@
 #include "events/TextContent.h"
 
 #include "audio/SoundControler.h"
+#include "core/Lifecycle.h"
 #include "data/SaveDataManager.h"
-#include "events/Balloon.h"
-#include "events/EventOwner.h"
-#include "events/TalkBalloon.h"
-#include "game/GameMain.h"
+#include "balloons/Balloon.h"
+#include "map/EventOwner.h"
+#include "balloons/TalkBalloon.h"
+#include "events/EventGame.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "platform/Types.h"
@@ -27,7 +28,7 @@ TextContent::TextContent(int number_, const std::string& fontName_, int x_, int 
 }
 
 TextContent::~TextContent() {
-  if (drawable && !gameMain.isQuitting()) drawable->hide();
+  if (drawable && !Lifecycle::current().isQuitting()) drawable->hide();
 }
 
 int TextContent::update() {
@@ -55,7 +56,7 @@ int DreamContent::update() {
   if (!dream) return 1;
   if (dream->isAllShown()) {
     if (!wait) return 1;
-    return gameMain.isFastForward() ? 1 : 0;
+    return EventGame::current().isFastForward() ? 1 : 0;
   }
   if (Balloon::confirmInputGiven()) dream->showAll();
   return 0;
@@ -84,7 +85,7 @@ int BalloonContent::update() {
 }
 
 int CloseBalloonContent::update() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (!hub) return 1;
   return hub->releaseClosedTalkBalloon(name) != 0 ? 1 : 0;
 }

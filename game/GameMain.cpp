@@ -9,10 +9,10 @@
 #include "data/SolidDataLoader.h"
 #include "data/TabState.h"
 #include "data/qz/QzReader.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
-#include "events/Event.h"
-#include "events/EventOwner.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
+#include "map/EventBase.h"
+#include "map/EventOwner.h"
 #include "events/TextContent.h"
 #include "hud/PGauge.h"
 #include "title/HomeMenu.h"
@@ -20,10 +20,11 @@
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
+#include "platform/Keys.h"
 #include "platform/System.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
@@ -41,11 +42,6 @@
 GameMain gameMain;
 // Right after the definition above, so nothing in the program asks before.
 static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
-
-namespace {
-constexpr int kLeftCtrl = 29;
-constexpr int kRightCtrl = 157;
-}  // namespace
 
 void GameMain::BlackScr::draw() {
   platform::Graphics& g = platform::graphics();
@@ -211,7 +207,8 @@ void GameMain::newMapMediator(std::shared_ptr<MapMediator> hub) {
 bool GameMain::skipKeyHeld() const {
   if (!skipEnabled || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return false;
   const Keyboard& kb = *Keyboard::getInstance();
-  return kb.getHeldFrames(kLeftCtrl) != 0 || kb.getHeldFrames(kRightCtrl) != 0;
+  return kb.getHeldFrames(platform::keys::kLeftCtrl) != 0 ||
+         kb.getHeldFrames(platform::keys::kRightCtrl) != 0;
 }
 
 bool GameMain::isFastForward() const {
@@ -240,12 +237,26 @@ void GameMain::setBlackScreen(int alpha, int layer) {
 
 void GameMain::removeBlackScreen() { blackScr.reset(); }
 
-void GameMain::setMainEvent(std::weak_ptr<Event> event) { mainEvent = std::move(event); }
+void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::move(event); }
 
-void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(); }
+void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 
 void GameMain::updateMainEvent() {
-  if (std::shared_ptr<Event> event = mainEvent.lock()) event->update();
+  if (std::shared_ptr<EventBase> event = mainEvent.lock()) event->update();
+}
+
+void GameMain::updateUtilityEventOwner() {
+  // Held: its events may replace it.
+  if (std::shared_ptr<EventOwner> owner = utilityEventOwner) owner->update();
+}
+
+bool GameMain::isMenuOpen() const { return state && state->isMenuOpen(); }
+
+bool GameMain::isMenuClosed() const { return state && state->isMenuClosed(); }
+
+HudFeed* GameMain::getHud() {
+  std::shared_ptr<GameStateField> field = getFieldState();
+  return field ? field->hud.get() : nullptr;
 }
 
 void GameMain::showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
@@ -271,6 +282,11 @@ int closeBalloon(Map& balloons, int id) {
   return 1;
 }
 }  // namespace
+
+std::shared_ptr<SystemBalloon> GameMain::getSystemBalloon(int id) const {
+  auto it = systemBalloons.find(id);
+  return it == systemBalloons.end() ? nullptr : it->second;
+}
 
 int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, id); }
 
@@ -424,24 +440,15 @@ void GameMain::changeState(int kind) {
   if (std::shared_ptr<GameState> now = state) now->enter();
 }
 
-void GameMain::requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool /*unused*/,
-                                bool toField, bool noDarken) {
-  auto entry = std::make_shared<MapEntryInfo>();
-  entry->mapName = mapName;
-  entry->x = x;
-  entry->y = y;
-  entry->downFlag = downFlag;
-  entry->toField = toField;
-  entry->noDarken = noDarken;
-  mapEntry = entry;
-}
+void GameMain::requestMapChange(const MapEntryInfo& entry) { mapEntry = entry; }
 
 void GameMain::applyMapChange() {
   if (!mapEntry) return;
-  std::shared_ptr<MapEntryInfo> entry = mapEntry;
+  // Read from a copy: the pending entry is cleared once it is applied.
+  const MapEntryInfo entry = *mapEntry;
   std::shared_ptr<MapMediator> hub = getMapMediator();
   bool changed = false;
-  if (!hub || entry->mapName != hub->getMapName()) {
+  if (!hub || entry.mapName != hub->getMapName()) {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
         player->hittedAttackInfos.clear();
@@ -451,24 +458,26 @@ void GameMain::applyMapChange() {
         }
       }
     }
-    // A map the index lacks leaves the old map in place; the entry is dropped.
-    if (!MapFactory::getInstance()->changeMap(entry->mapName, entry->noDarken)) {
+    // The factory answers the new hub, already live; a map the index lacks
+    // leaves the old map in place and the entry is dropped.
+    std::shared_ptr<MapMediator> built = MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken);
+    if (!built) {
       mapEntry.reset();
       return;
     }
-    hub = getMapMediator();
+    hub = std::move(built);
     framesSinceMapLoad = 0;
     changed = true;
   }
   if (hub)
-    hub->placePlayerAndFriends(static_cast<double>(entry->x), static_cast<double>(entry->y), entry->downFlag);
+    hub->placePlayerAndFriends(static_cast<double>(entry.x), static_cast<double>(entry.y), entry.downFlag);
   if (changed) {
     Camera& camera = *Camera::getInstance();
     Coordinates target = camera.getFollowTarget();
     camera.x = target.x;
     camera.y = target.y;
   }
-  if (entry->toField) changeState(FIELD);
+  if (entry.toField) changeState(FIELD);
   mapEntry.reset();
   // Let the new surroundings react before the next frame.
   if (hub) {

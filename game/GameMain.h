@@ -1,6 +1,8 @@
 // The single game object: the main loop, the game states, the live map hub
 // and what the whole game shares (black screen, main event, balloon
-// registries, pending map entry, slow-motion requests, event switches).
+// registries, pending map entry, slow-motion requests, event switches). The
+// sub-layers below reach it only through what it answers as EventGame (and
+// FieldGame, its base), installed in game/Hooks.cpp.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +15,12 @@
 #include <vector>
 
 #include "core/Lifecycle.h"
+#include "data/MapEntryInfo.h"
+#include "events/EventGame.h"
 #include "graphics/Drawed.h"
+#include "graphics/Text.h"
 
-class Event;
+class EventBase;
 class EventOwner;
 class GameSpeedChanger;
 class GameState;
@@ -29,15 +34,14 @@ class SelectBalloon;
 class SolidDataFacade;
 class SystemBalloon;
 
-class GameMain : public Lifecycle {
+class GameMain : public Lifecycle, public EventGame {
  public:
   // The global game answers the lower layers' lifecycle questions (see
   // GameMain.cpp) until it is destroyed.
 
   // The face of the game's own font, the default of every text.
-  static constexpr const char* kDefaultFontFace = "うずらフォント";
-  // Kinds of the game states. TITLEMENU is a name only: no state is behind it.
-  enum StateKind : int { FIELD = 0, EVENT_MAIN = 1, EVENT_SUB = 2, TITLEMENU = 3, STARTUP = 4 };
+  static constexpr const char* kDefaultFontFace = kGameFontFace;
+  // The kinds of the game states (FIELD, EVENT_MAIN, ...) are FieldGame's.
 
   // A full-screen box in the colour of the screen clear.
   class BlackScr : public Drawed<BlackScr> {
@@ -74,14 +78,7 @@ class GameMain : public Lifecycle {
   };
 
   // A pending map change.
-  struct MapEntryInfo {
-    std::string mapName;
-    int x = 0;
-    int y = 0;
-    bool downFlag = false;
-    bool toField = false;
-    bool noDarken = false;
-  };
+  using MapEntryInfo = ::MapEntryInfo;
 
   // Where automated runs look in on the loop. Frame n counts from 0.
   struct LoopHooks {
@@ -99,57 +96,77 @@ class GameMain : public Lifecycle {
   int run(const LoopHooks& hooks);
   void init();
   // Connects the images, the text, the damage numbers, the message log and
-  // the save data's scene steps to the loop and the sound control.
+  // the save data's scene steps to the loop and the sound control; the seams
+  // first.
   static void installHooks();
+  // The seams through which the sub-layers below reach the global game: its
+  // answers as EventGame, the makers of the events and screens that sit
+  // above the world, and the models' hooks to the live heroine.
+  static void installSeams();
   // One update step.
   void updateOnce();
   // The update of one displayed frame (slow motion included).
   void update();
   void drawFrame();
 
-  std::shared_ptr<MapMediator> getMapMediator() const { return mapMediator; }
+  std::shared_ptr<MapMediator> getMapMediator() const override { return mapMediator; }
   // The program is shutting down: handle releases and screen clean-ups skip their work.
   bool isQuitting() const override { return quitting; }
   bool isInCutscene() const override { return stateKind == EVENT_MAIN || stateKind == EVENT_SUB; }
   bool isInPlay() const override { return stateKind == FIELD || isInCutscene(); }
   // Replaces the live hub, carrying over the old hub's companions and player.
-  void newMapMediator(std::shared_ptr<MapMediator> hub);
+  void newMapMediator(std::shared_ptr<MapMediator> hub) override;
+
+  int getStateKind() const override { return stateKind; }
+  // The current state's answers.
+  bool isMenuOpen() const override;
+  bool isMenuClosed() const override;
+  bool isSwordShown() const override { return showSword; }
+  void setSwordShown(bool shown) override { showSword = shown; }
+  void setSkipEnabled(bool enabled) override { skipEnabled = enabled; }
+  // The field state's HUD (the field state is made on first use).
+  HudFeed* getHud() override;
 
   // Ctrl held in an event state while skipping is allowed.
   bool skipKeyHeld() const;
   // skipKeyHeld, or else the current state asks to hurry the event.
-  bool isFastForward() const;
+  bool isFastForward() const override;
 
-  void addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer);
+  void addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) override;
   // The end of any skill's run ends all slow motion.
-  void clearSpeedChangers() { speedChangers.clear(); }
+  void clearSpeedChangers() override { speedChangers.clear(); }
   std::size_t speedChangerCount() const { return speedChangers.size(); }
   // The newest request's divisor; 1 without one (expired ones are kept).
   int getSpeedDivisor() const;
 
-  void setBlackScreen(int alpha, int layer);
-  void removeBlackScreen();
+  void setBlackScreen(int alpha, int layer) override;
+  void removeBlackScreen() override;
 
-  void setMainEvent(std::weak_ptr<Event> event);
+  void setMainEvent(std::weak_ptr<EventBase> event) override;
   void updateMainEvent();
+  // One step of the owner of the game-wide events (every map steps it).
+  void updateUtilityEventOwner() override;
   // A new owner of the game-wide events replaces the old one (a new game or
   // a load).
   void createUtilityEventOwner();
 
   // A new balloon for an id not held yet, else the held one gets the text;
   // the layer is replaced only by one of 0 or more.
-  void showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text, bool waitForKey);
+  void showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
+                         bool waitForKey) override;
+  std::shared_ptr<SystemBalloon> getSystemBalloon(int id) const override;
   // 1 when no balloon has the id or it has closed (and is dropped); else 0.
-  int closeSystemBalloon(int id);
-  void clearSystemBalloons();
-  void openSelectBalloon(int id, const std::map<int, std::wstring>& choices);
-  int closeSelectBalloon(int id);
-  std::shared_ptr<SelectBalloon> getSelectBalloon(int id) const;
+  int closeSystemBalloon(int id) override;
+  void clearSystemBalloons() override;
+  void openSelectBalloon(int id, const std::map<int, std::wstring>& choices) override;
+  int closeSelectBalloon(int id) override;
+  std::shared_ptr<SelectBalloon> getSelectBalloon(int id) const override;
 
   // The state machine and the pending map entry.
-  void changeState(int kind);
-  void requestMapChange(const std::string& mapName, int x, int y, bool downFlag, bool unused, bool toField,
-                        bool noDarken);
+  void changeState(int kind) override;
+  // Replaces the pending entry; applied at the end of the next field or
+  // event step.
+  void requestMapChange(const MapEntryInfo& entry) override;
   void applyMapChange();
   void setWindowMode(bool windowed_);
 
@@ -167,6 +184,20 @@ class GameMain : public Lifecycle {
   // The state of a kind; null for TITLEMENU and unknown kinds.
   std::shared_ptr<GameState> stateOf(int kind);
 
+  // Frames shown since the loop started.
+  std::uint32_t getFrameCount() const { return frameCount; }
+  // Ends the loop; handle releases skip their work from then on.
+  void quit() { quitting = true; }
+
+ private:
+  friend void tearDownGame();
+  friend int startGame(const LoopHooks& hooks);
+  // Tests set and read what the game keeps to itself (tests/support).
+  friend struct GameMainProbe;
+
+  // One frame's worth of update steps (fast-forward or update()).
+  void stepFrame();
+
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
   // Ends the loop; handle releases skip their work once it is set.
@@ -176,22 +207,18 @@ class GameMain : public Lifecycle {
   std::int32_t stateKind = STARTUP;
   std::shared_ptr<MapMediator> mapMediator;
   std::shared_ptr<BlackScr> blackScr;
-  std::weak_ptr<Event> mainEvent;
+  std::weak_ptr<EventBase> mainEvent;
   // Steps the game-wide events on every map.
   std::shared_ptr<EventOwner> utilityEventOwner;
   std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
   std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
-  std::shared_ptr<MapEntryInfo> mapEntry;
+  std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
   // Newest at the back.
   std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
   bool skipEnabled = true;
   std::shared_ptr<GameMainImage> image;
-
- private:
-  // One frame's worth of update steps (fast-forward or update()).
-  void stepFrame();
 
   std::optional<int> skipSpeed;
 

@@ -5,6 +5,7 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataLoader.h"
+#include "data/records/SkillButton.h"
 #include "title/HomeMenu.h"
 #include "hud/PGauge.h"
 #include "map/MapFactory.h"
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
+#include "platform/Keys.h"
 #include "platform/System.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
@@ -25,11 +27,6 @@
 #include "audio/SoundControler.h"
 
 namespace {
-constexpr int kFlightSkillButton = 17;
-constexpr int kPiggybackSkillButton = 18;
-constexpr int kKeyZ = 44;
-constexpr int kKeyEnter = 28;
-
 // Held for exactly one frame; codes that are no key never count.
 bool justPressed(int code) {
   return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
@@ -119,7 +116,7 @@ bool GameStateField::checkMenu() {
       if (player->isDown()) return false;
       if (std::shared_ptr<Skill> skill = player->getUsingSkill()) {
         int button = skill->getButton();
-        if (button != kFlightSkillButton && button != kPiggybackSkillButton) return false;
+        if (button != SKILL_FLIGHT && button != SKILL_PIGGYBACK) return false;
       }
     }
   }
@@ -193,10 +190,10 @@ void GameStateEventMain::enter() {
 
 void GameStateEventMain::leave() {
   enterPending = true;
-  gameMain.showSword = true;
+  gameMain.setSwordShown(true);
   obi->growStep = 0;
   obi->shrinkStep = 1;
-  gameMain.setMainEvent(std::weak_ptr<Event>());
+  gameMain.setMainEvent(std::weak_ptr<EventBase>());
   gameMain.removeBlackScreen();
 }
 
@@ -231,7 +228,7 @@ void GameStateEventSub::leave() { enterPending = true; }
 // ---------------------------------------------------------------------------
 // Start-up
 
-GameStateStartup::GameStateStartup() { gameMain.mapMediator.reset(); }
+GameStateStartup::GameStateStartup() { gameMain.newMapMediator(nullptr); }
 
 void GameStateStartup::leave() { enterPending = true; }
 
@@ -250,7 +247,8 @@ void GameStateStartup::update() {
   }
 
   if (startCountdown == 0) {
-    bool pressed = Mouse::getInstance()->leftPressed || justPressed(kKeyZ) || justPressed(kKeyEnter);
+    bool pressed = Mouse::getInstance()->leftPressed || justPressed(platform::keys::kZ) ||
+                   justPressed(platform::keys::kEnter);
     if (title->getPhase() == HomeMenu::kPressStartPhase && pressed) {
       sound.playSEOnce("game_start");
       sound.fadeOutBGM();

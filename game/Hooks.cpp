@@ -1,7 +1,9 @@
 // The one place that connects the layers below the game to it: the images,
 // text, damage numbers, message log, sound control and camera reach the loop
 // and the live map only through what is installed here, and the save data
-// takes its scene steps from here.
+// takes its scene steps from here. Inside the game layer too: the models,
+// the world, the events and the screens reach the game (and what sits above
+// each of them) only through the seams installed here.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +11,17 @@
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
 #include "actors/Player.h"
+#include "events/Event.h"
+#include "events/EventContent.h"
+#include "events/TreasureBoxEvent.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
-#include "hud/PGauge.h"
 #include "map/EnemyPoint.h"
+#include "map/EventOwner.h"
+#include "map/TreasureBox.h"
 #include "graphics/Camera.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
@@ -23,10 +29,12 @@
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
 #include "hud/PGauge.h"
-#include "items/ItemPresentation.h"
+#include "itemmenu/ComposeMenu.h"
+#include "itemmenu/ItemPresentation.h"
+#include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
-#include "menu/StatusTab.h"
 #include "map/MapMediator.h"
+#include "tabs/TabHooks.h"
 
 namespace {
 
@@ -73,7 +81,35 @@ void resetCamera() {
 
 }  // namespace
 
+void GameMain::installSeams() {
+  EventGame::install(&gameMain);
+  // The events live above the world that starts them.
+  EventOwner::eventMaker() = [](const std::weak_ptr<EventOwner>& owner, const std::string& script, int cluster) {
+    auto event = std::make_shared<Event>(owner, script, cluster);
+    event->registerLuaStates(event);
+    return std::static_pointer_cast<EventBase>(event);
+  };
+  TreasureBox::openEventMaker() = [](const std::weak_ptr<TreasureBox>& box) {
+    return std::static_pointer_cast<EventBase>(std::make_shared<TreasureBoxEvent>(box));
+  };
+  // The screens live above the events that open them.
+  commandScreens().shop = [](std::wstring shopName, std::vector<ShopGood> goods) {
+    return std::static_pointer_cast<CommandScreen>(std::make_shared<ShopMenu>(std::move(shopName), std::move(goods)));
+  };
+  commandScreens().compose = [](std::wstring text) {
+    return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
+  };
+  // The heroine lives above the models that change her.
+  tabHooks().healHeroine = [](int n) {
+    if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
+  };
+  tabHooks().rebuildHeroineSkills = [] {
+    if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
+  };
+}
+
 void GameMain::installHooks() {
+  installSeams();
   installImageRecordHooks();
   imageHooks().gamePlaying = [] { return SaveDataManager::getPlayingData() != nullptr; };
   Text::hooks().isFastForward = [] { return gameMain.isFastForward(); };
@@ -135,7 +171,9 @@ void GameMain::installHooks() {
   EnemyPoint::enemyMaker() = [](const std::string& kind, EnemyPoint& point) {
     return createEnemyFromPoint(kind, point);
   };
-  scene.changeMap = [](const std::string& name) { MapFactory::getInstance()->changeMap(name, false); };
+  scene.changeMap = [](const MapEntryInfo& entry) {
+    MapFactory::getInstance()->changeMap(entry.mapName, entry.noDarken);
+  };
   // The heroine herself is built with the characters; the owner of the
   // game-wide events follows her build.
   MapFactory::installRecordHooks();

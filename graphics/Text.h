@@ -15,6 +15,9 @@
 struct FontData;
 struct ImageTextData;
 
+// The face of the game's own font, the default of every text.
+inline constexpr const char* kGameFontFace = "うずらフォント";
+
 class Text : public Drawed<Text> {
  public:
   // What the text needs from the loop and the sound control. Installed by

@@ -18,16 +18,13 @@
 #include <vector>
 
 #include "gui/KeyRepeat.h"
+#include "platform/Keys.h"
 
 // What the grid needs of the input and the sound control; the template stays
 // free of the service headers.
 namespace iconinput {
-constexpr int kUp = 200;
-constexpr int kDown = 208;
-constexpr int kLeft = 203;
-constexpr int kRight = 205;
 // C sorts the list in the grids that allow it.
-constexpr int kSortKey = 46;
+constexpr int kSortKey = platform::keys::kC;
 
 struct Pointer {
   int x = 0;
@@ -120,6 +117,7 @@ class IconContainer : public std::vector<std::shared_ptr<T>> {
   // row when the new cell leaves the view, and take the pointer along.
   bool moveCursorByKeys() {
     using namespace iconinput;
+    using namespace platform::keys;
     if (selectedColumn == -1 && selectedRow == -1) {
       const bool any =
           keyFiresByRepeat(kDown) || keyFiresByRepeat(kUp) || keyFiresByRepeat(kRight) || keyFiresByRepeat(kLeft);

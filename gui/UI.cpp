@@ -5,16 +5,10 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "audio/SoundControler.h"
+#include "platform/Keys.h"
 
 namespace {
 
-constexpr int kUp = 200;
-constexpr int kDown = 208;
-constexpr int kLeftKey = 203;
-constexpr int kRight = 205;
-constexpr int kEnter = 28;
-constexpr int kBackspace = 14;
-constexpr int kEsc = 1;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 
@@ -95,7 +89,8 @@ void UI::updateFocus() {
       }
     }
   } else if (usesKeyNavigation) {
-    const bool up = pressed(kUp), down = pressed(kDown), right = pressed(kRight), leftKey = pressed(kLeftKey);
+    const bool up = pressed(platform::keys::kUp), down = pressed(platform::keys::kDown),
+               right = pressed(platform::keys::kRight), leftKey = pressed(platform::keys::kLeft);
     if (focus == std::pair<std::int32_t, std::int32_t>{-1, -1}) {
       if (up || down || right || leftKey) {
         const auto& first = *buttonTable.begin();
@@ -132,7 +127,9 @@ void UI::updateFocus() {
 
 bool UI::fireMouseDown() {
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
-  if (!(pressed(eventKey) || pressed(kEnter) || Mouse::getInstance()->leftPressed) || !hovered) return false;
+  if (!(pressed(eventKey) || pressed(platform::keys::kEnter) || Mouse::getInstance()->leftPressed) ||
+      !hovered)
+    return false;
   if (hovered->mouseDown) {
     // The action may change the table; keep it alive while it runs.
     auto action = hovered->mouseDown;
@@ -144,7 +141,8 @@ bool UI::fireMouseDown() {
 
 bool UI::fireMouseUp() {
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
-  if (!(released(eventKey) || released(kEnter) || Mouse::getInstance()->leftReleased) || !hovered)
+  if (!(released(eventKey) || released(platform::keys::kEnter) || Mouse::getInstance()->leftReleased) ||
+      !hovered)
     return false;
   if (auto action = hovered->mouseUp) action->act();
   return true;
@@ -173,7 +171,7 @@ bool UI::fireMouseDrag() {
 
 bool UI::checkCancel() {
   const SaveData::KeyConfigData& keys = SaveDataManager::getKeyConfigData();
-  if (!(pressed(keys.cancelKey) || pressed(kBackspace) || pressed(kEsc) ||
+  if (!(pressed(keys.cancelKey) || pressed(platform::keys::kBackspace) || pressed(platform::keys::kEscape) ||
         Mouse::getInstance()->rightPressed || pressed(keys.menuKey)))
     return false;
   onCancel();

@@ -7,7 +7,7 @@
 #include "audio/SoundControler.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/DxImage.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
@@ -332,7 +332,7 @@ void PGauge::update() {
 
 void PGauge::draw() {
   // The title and start-up states show no HUD, though it stays registered.
-  if (gameMain.stateKind > GameMain::EVENT_SUB) return;
+  if (FieldGame::current().getStateKind() > FieldGame::EVENT_SUB) return;
   for (const auto& [layer, part] : parts) part->draw(slidePosition, slideLength);
   hpText->draw();
   tensionText->draw();

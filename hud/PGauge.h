@@ -1,15 +1,16 @@
 // The field HUD, held by the field state: the heroine's hit-point bar with
 // her face, the round tension gauge with its percentage, the thin experience
 // bar, the level, and the map name in a box at the top right. The heroine,
-// the map build, the start of play and the event scripts push values in; the
-// main event state's letterbox slides everything but the map name up out of
-// the screen.
+// the map build, the start of play and the event scripts push values in
+// through HudFeed (they sit below it); the main event state's letterbox
+// slides everything but the map name up out of the screen.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "actors/HudFeed.h"
 #include "graphics/Drawed.h"
 
 class DxImage;
@@ -20,7 +21,7 @@ class Player;
 class RectDrawObj;
 class ArcDrawObj;
 
-class PGauge : public Drawed<PGauge> {
+class PGauge : public Drawed<PGauge>, public HudFeed {
  public:
   // The letterbox moves slidePosition from 0 up to at most kMaxSlide; a
   // part reaches its hidden place only at slideLength.
@@ -72,23 +73,25 @@ class PGauge : public Drawed<PGauge> {
 
   // Bar, colour, text and face; "life_quarter" when the hit points fall to
   // a quarter of the maximum or below.
-  void setHP(int hp);
+  void setHP(int hp) override;
   // Arc, colour and percentage.
-  void setTension(int t);
+  void setTension(int t) override;
   // The experience bar against expMax.
-  void setExp(int e);
+  void setExp(int e) override;
   void setLevel(int n);
   // Placed at the top right, 6 pixels inside its box.
-  void setMapName(const std::wstring& name);
+  void setMapName(const std::wstring& name) override;
   // Every value of the heroine at once, each maximum before its gauge.
-  void setPlayerStatus(const std::shared_ptr<Player>& player);
+  void setPlayerStatus(const std::shared_ptr<Player>& player) override;
 
   // One value each, nothing redrawn.
   void setMaxHP(int n) { maxHP = n; }
   void setMaxTension(int n) { maxTension = n; }
-  void setExpMax(int n) { expMax = n; }
-  void setComboCount(int n) { comboCount = n; }
-  void setComboDamage(int n) { comboDamage = n; }
+  void setExpMax(int n) override { expMax = n; }
+  void setComboCount(int n) override { comboCount = n; }
+  void setComboDamage(int n) override { comboDamage = n; }
+  int getComboCount() const override { return comboCount; }
+  int getComboDamage() const override { return comboDamage; }
 
   // The arc's colour for tension t. A full gauge blinks: every third call
   // (not frame) flips the blink, so it moves only as the tension is set.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Input.h"
+#include "platform/Keys.h"
 
 namespace {
 struct PadFold {
@@ -13,15 +14,17 @@ struct PadFold {
 // Pad 1's buttons and directions, as the keys they stand for. The platform
 // reports the analogue stick past half its range as the direction bits.
 constexpr PadFold kPadFold[] = {
-    {platform::kPadButton1 << 0, 44},  // Z
-    {platform::kPadButton1 << 1, 45},  // X
-    {platform::kPadButton1 << 2, 46},  // C
-    {platform::kPadButton1 << 3, 42},  // left Shift
-    {platform::kPadButton1 << 4, 29},  // left Ctrl
-    {platform::kPadButton1 << 8, 1},   // Escape
-    {platform::kPadButton1 << 9, 57},  // Space
-    {platform::kPadDown, 208},        {platform::kPadUp, 200},
-    {platform::kPadLeft, 203},        {platform::kPadRight, 205},
+    {platform::kPadButton1 << 0, platform::keys::kZ},
+    {platform::kPadButton1 << 1, platform::keys::kX},
+    {platform::kPadButton1 << 2, platform::keys::kC},
+    {platform::kPadButton1 << 3, platform::keys::kLeftShift},
+    {platform::kPadButton1 << 4, platform::keys::kLeftCtrl},
+    {platform::kPadButton1 << 8, platform::keys::kEscape},
+    {platform::kPadButton1 << 9, platform::keys::kSpace},
+    {platform::kPadDown, platform::keys::kDown},
+    {platform::kPadUp, platform::keys::kUp},
+    {platform::kPadLeft, platform::keys::kLeft},
+    {platform::kPadRight, platform::keys::kRight},
 };
 }  // namespace
 

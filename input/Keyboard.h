@@ -5,10 +5,11 @@
 #include <array>
 
 #include "core/Singleton.h"
+#include "platform/Input.h"
 
 class Keyboard : public Singleton<Keyboard> {
  public:
-  static constexpr int kKeyCount = 256;
+  static constexpr int kKeyCount = platform::kKeyCount;
   static constexpr int kMaxFrames = 50000;
 
   void update();

@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "events/EventContent.h"
 #include "itemmenu/MenuStandIn.h"
 
-class ShopMenu : public MenuStandIn {
+class ShopMenu : public MenuStandIn, public CommandScreen {
  public:
-  struct Good {
-    int kind;
-    std::string name;
-    int price;
-  };
+  using Good = ShopGood;
 
   ShopMenu(std::wstring shopName, std::vector<Good> goods) : shopName(std::move(shopName)), goods(std::move(goods)) {}
 
   // One frame of the shop; 1 once it has closed.
   int step() { return stepUntilCancelled(); }
+  int stepFor(const std::weak_ptr<Event>& /*caller*/) override { return step(); }
 
   std::wstring shopName;
   std::vector<Good> goods;

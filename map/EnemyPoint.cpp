@@ -7,7 +7,6 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
 #include "map/MapMediator.h"
-#include "game/GameMain.h"
 #include "core/Random.h"
 
 EnemyPoint::EnemyMaker& EnemyPoint::enemyMaker() {
@@ -37,7 +36,7 @@ std::string EnemyPoint::chooseKind(int g) const {
 void EnemyPoint::update() {
   static const int popRadius = static_cast<int>(SolidDataFacade::getInstance()->getConstant("ENEMY_POP_R"));
   double distance = 10000.0;
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   if (std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr) {
     const Coordinates p = player->getPos();
     distance = std::hypot(p.x - centre.x, p.y - centre.y);

@@ -10,8 +10,7 @@
 #include "data/SolidDataLoader.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "game/GameState.h"
-#include "hud/PGauge.h"
+#include "actors/HudFeed.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
@@ -25,7 +24,7 @@
 #include "platform/Types.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "input/Keyboard.h"
 #include "graphics/MixedImage.h"
 #include "input/Mouse.h"
@@ -173,17 +172,18 @@ void MapFactory::darken(int backdrop) {
   } while (alpha > 0);
 }
 
-bool MapFactory::changeMap(const std::string& name, bool skipDarkening) {
+std::shared_ptr<MapMediator> MapFactory::changeMap(const std::string& name, bool skipDarkening) {
   // A map the index lacks could never be built: the change ends here.
   if (!SolidDataFacade::getInstance()->getMapData(name)) {
     const std::string message = name + "は存在しないマップです";
     logLine(message);
-    if (!gameMain.getMapMediator()) throw FatalDataError(message);
-    return false;
+    if (!FieldGame::current().getMapMediator()) throw FatalDataError(message);
+    return nullptr;
   }
   ++generation;
   mapName = name;
   buildStep = 0;
+  hub.reset();
   consoleLine.clear();
   const int backdrop = Drawer::getInstance()->takeScreenshot(false, true);
   makeLoadingImages();
@@ -211,7 +211,9 @@ bool MapFactory::changeMap(const std::string& name, bool skipDarkening) {
 
   if (generation % kReleaseEvery == 0) releaseOldData();
   loadingImages.clear();
-  return true;
+  std::shared_ptr<MapMediator> built = std::move(hub);
+  hub.reset();
+  return built;
 }
 
 void MapFactory::pollPendingLoads() {
@@ -255,7 +257,6 @@ int MapFactory::buildMapByName(const std::string& name) {
 }
 
 void MapFactory::buildCanvases(MapData& map) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   bool reported = false;
   // The camera divides by the depth: a layer at 0 or nearer is drawn on the
@@ -307,7 +308,6 @@ void MapFactory::buildCanvases(MapData& map) {
 }
 
 void MapFactory::buildGrounds(MapData& map) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   for (const GroundData& record : map.l_GroundData) hub->addGround(std::make_shared<Ground>(record));
   if (map.outsideImageName.empty()) return;
   ImageData* texture = SolidDataFacade::getInstance()->getImageData(true, "image/C/g/", map.outsideImageName);
@@ -321,20 +321,21 @@ void MapFactory::buildGrounds(MapData& map) {
 }
 
 int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  FieldGame& game = FieldGame::current();
   switch (step) {
     case 0:
-      if (hub) hub->closeTalkBalloons();
-      gameMain.removeBlackScreen();
+      if (std::shared_ptr<MapMediator> old = game.getMapMediator()) old->closeTalkBalloons();
+      game.removeBlackScreen();
       NumberDrawer::getInstance()->clear();
-      gameMain.clearSystemBalloons();
+      game.clearSystemBalloons();
       consoleLine += "BEGIN ";
       return 1;
     case 1:
       if (!map.fullDataLoaded) SolidDataLoader::loadMapData(map.name);
-      gameMain.newMapMediator(std::make_shared<MapMediator>(map));
-      gameMain.getMapMediator()->initGrids(map.xdist, map.ydist);
-      gameMain.getFieldState()->hud->setMapName(map.getDisplayName());
+      hub = std::make_shared<MapMediator>(map);
+      game.newMapMediator(hub);
+      hub->initGrids(map.xdist, map.ydist);
+      if (HudFeed* hud = game.getHud()) hud->setMapName(map.getDisplayName());
       consoleLine += "MAP ";
       return 3;
     case 3:

@@ -14,6 +14,7 @@
 #include "core/Singleton.h"
 
 class MapData;
+class MapMediator;
 class ReleasableData;
 
 // One loading animation: a row of frames cut from a strip once per run.
@@ -36,10 +37,10 @@ class MapFactory : public Singleton<MapFactory> {
   // Steps of a build; the build runs them in the order 0, 1, 3, 2, 4, ..., 8.
   static constexpr int kBuildDone = 9;
 
-  // The whole change; returns true with the new map live. A map the index
-  // lacks changes nothing and answers false: the old map stays (without any
-  // map the program stops).
-  bool changeMap(const std::string& mapName, bool skipDarkening);
+  // The whole change; returns the new hub, live. A map the index lacks
+  // changes nothing and answers null: the old map stays (without any map
+  // the program stops).
+  std::shared_ptr<MapMediator> changeMap(const std::string& mapName, bool skipDarkening);
   int buildMapByName(const std::string& mapName);
   int buildMap(MapData& map, int step, const std::string& mapName);
   void drawLoadingImages();
@@ -64,6 +65,9 @@ class MapFactory : public Singleton<MapFactory> {
   int buildStep = 0;
   int generation = 0;
   std::map<ReleasableData*, int> loadGenerations;
+  // The hub being built: made by step 1, filled by the later steps; held
+  // until the change returns it.
+  std::shared_ptr<MapMediator> hub;
   // The build steps' texts, written as one line when the build ends.
   std::string consoleLine;
   std::vector<std::unique_ptr<NowLoadingImage>> loadingImages;

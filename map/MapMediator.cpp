@@ -13,20 +13,20 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "data/MapEntryInfo.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/TalkBalloon.h"
-#include "events/EventOwner.h"
-#include "game/GameMain.h"
-#include "game/GameState.h"
+#include "actors/HudFeed.h"
+#include "balloons/TalkBalloon.h"
+#include "map/EventOwner.h"
+#include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "graphics/PolygonImage.h"
-#include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
@@ -51,9 +51,9 @@ const typename G::value_type::value_type& cellAt(const G& grid, int c, int r) {
   return grid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
-// The HUD (the field state's) takes the player's status.
+// The HUD takes the player's status.
 void refreshHud(const std::shared_ptr<Player>& player) {
-  if (std::shared_ptr<PGauge> hud = gameMain.getFieldState()->hud) hud->setPlayerStatus(player);
+  if (HudFeed* hud = FieldGame::current().getHud()) hud->setPlayerStatus(player);
 }
 
 // The talk balloon of anything that owns events, stepped.
@@ -144,17 +144,21 @@ void MapMediator::setOutsideImage(const std::shared_ptr<PolygonImage>& image) {
 }
 
 void MapMediator::addEnemyPoint(const std::shared_ptr<EnemyPoint>& point) {
-  if (point) enemyPoints.push_back(point);
+  if (!point) return;
+  point->setHub(weak_from_this());
+  enemyPoints.push_back(point);
 }
 
 void MapMediator::addWater(const std::shared_ptr<Water>& water) {
   if (!water) return;
+  water->setHub(weak_from_this());
   if (auto drawn = std::dynamic_pointer_cast<DrawInterface>(water)) drawn->show();
   waters.push_back(water);
 }
 
 void MapMediator::addMapObject(const std::shared_ptr<MapObject>& object) {
   if (!object) return;
+  object->setHub(weak_from_this());
   mapObjects.push_back(object);
   object->cellRange = addObjectToGrid(object);
 }
@@ -176,6 +180,7 @@ std::array<int, 4> MapMediator::addObjectToGrid(const std::shared_ptr<EventOwner
 
 void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
   if (!chara) return;
+  chara->setHub(weak_from_this());
   mapCharas.emplace(chara->getName(), chara);
   if (chara->getName() == "null") return;
   charasByName.emplace(chara->getName(), chara);
@@ -187,12 +192,12 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
   // A character the tables lack is left out (the lookup says so).
   const CharaData* data = SolidDataFacade::getInstance()->getCharaData(record.charaName);
   if (!data) return;
-  auto chara = std::make_shared<CharaObject>(record, *data);
+  auto chara = std::make_shared<CharaObject>(record, *data, weak_from_this());
   setupCharaImages(chara);
   chara->show();
   std::map<int, std::string> scripts;
   for (const auto& [number, event] : record.events) scripts[number] = event.scriptName;
-  chara->startEvents(scripts, chara);
+  chara->startEvents(scripts, chara, this);
   addChara(chara);
 }
 
@@ -202,6 +207,7 @@ void MapMediator::addCharaObject(const CharaObjectData& record) {
 void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   player = std::move(p);
   if (!player) return;
+  player->setHub(weak_from_this());
   // Her pictures once: she keeps them from map to map.
   if (player->motionImages.empty()) {
     setupPlayerImages(player);
@@ -226,12 +232,16 @@ Coordinates MapMediator::getPlayerPos() const { return player ? player->pos : pl
 
 void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table) {
   friends = table;
-  for (const auto& [name, companion] : friends)
-    if (companion) charasByName.emplace(name, companion);
+  for (const auto& [name, companion] : friends) {
+    if (!companion) continue;
+    companion->setHub(weak_from_this());
+    charasByName.emplace(name, companion);
+  }
 }
 
 void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
   if (!enemy) return;
+  enemy->setHub(weak_from_this());
   enemy->resetBodyAttacks(enemy);
   enemies.push_back(enemy);
   ++aliveEnemyCounts[enemy->getClusterIndex()];
@@ -248,7 +258,7 @@ void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, dou
   chara->clearStepCounters();
   if (snap) {
     chara->vel = Coordinates(0, -4000);
-    moveWithMapCollision(*chara);
+    collideMover(*chara);
     chara->pos = chara->pos.plus(chara->vel);
     chara->vel = chara->lastMove = Coordinates();
   }
@@ -280,7 +290,9 @@ void MapMediator::dropItem(int itemKind, double angle, const std::string& itemNa
 }
 
 void MapMediator::addMover(const std::shared_ptr<Mover>& mover) {
-  if (mover) movers[mover->getSerial()] = mover;
+  if (!mover) return;
+  mover->setHub(weak_from_this());
+  movers[mover->getSerial()] = mover;
 }
 
 void MapMediator::addMoverToGrid(const std::shared_ptr<Mover>& mover) {
@@ -430,8 +442,7 @@ void MapMediator::updateTalkBalloons() {
 }
 
 void MapMediator::stepUtilityEventOwner() {
-  // Held: its events may replace it.
-  if (std::shared_ptr<EventOwner> owner = gameMain.utilityEventOwner) owner->update();
+  FieldGame::current().updateUtilityEventOwner();
 }
 
 void MapMediator::updateEventMode() {
@@ -632,7 +643,7 @@ void MapMediator::reportHits(Attack& attack) {
 }
 
 bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
-  if (!attack || gameMain.stateKind != GameMain::FIELD || !enemyPartition) return false;
+  if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
   const Coordinates p = attack->getPos();
   const double s = attack->isFacingLeft() ? -1 : 1;
   auto listed = enemyPartition->query(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
@@ -645,7 +656,7 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
 }
 
 bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
-  if (!attack || gameMain.stateKind != GameMain::FIELD) return false;
+  if (!attack || !FieldGame::current().inField()) return false;
   if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
   if (!p || !tryHit(*p, *attack, attack)) return false;
@@ -678,12 +689,12 @@ bool MapMediator::checkPlayerInTriggers(const std::shared_ptr<Player>& p) {
 }
 
 bool MapMediator::pressPortalKey(const std::shared_ptr<Player>& p) {
-  const bool field = gameMain.stateKind == GameMain::FIELD;
+  const bool field = FieldGame::current().inField();
   return visitObjectsOf(p, [&](EventOwner& o) { o.portalKeyRequest |= field; });
 }
 
 bool MapMediator::pressEventKey(const std::shared_ptr<Player>& p) {
-  const bool field = gameMain.stateKind == GameMain::FIELD;
+  const bool field = FieldGame::current().inField();
   return visitObjectsOf(p, [&](EventOwner& o) { o.eventKeyRequest |= field; });
 }
 
@@ -693,7 +704,8 @@ void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& po
   const Point<int> at = portal.getDestinationPosition();
   const bool down = SolidDataFacade::getInstance()->getPortalDownFlag(mapName, portal.nextPortalIndex);
   const int h = p ? p->footHeight : 0;
-  gameMain.requestMapChange(mapName, at.x + 50, at.y + h / 2 + 1, down, true, false, false);
+  FieldGame::current().requestMapChange(
+      {.mapName = mapName, .x = at.x + 50, .y = at.y + h / 2 + 1, .downFlag = down});
 }
 
 void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {

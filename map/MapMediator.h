@@ -66,7 +66,11 @@ struct EffectSettings {
   double alphaSpeed = 0.0;
 };
 
-class MapMediator {
+// Whatever the hub takes (the heroine and companions, enemies, map
+// characters, free movers, map objects, spawn points, water) is handed the
+// hub's reference (setHub) and reaches the hub through it; the hub must be
+// held by a shared pointer for that.
+class MapMediator : public std::enable_shared_from_this<MapMediator> {
  public:
   static constexpr int kCellSize = 151;
   static constexpr int kEnemyCellSize = 51;
@@ -258,7 +262,7 @@ class MapMediator {
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
   // The steps without their journal entries.
   void stepEventOwners();
-  // The game-wide events' owner, which GameMain keeps across maps.
+  // The game-wide events' owner, which the game keeps across maps.
   void stepUtilityEventOwner();
   void stepCharas(bool fieldMode);
   bool validCell(int c, int r) const { return c >= 0 && r >= 0 && c <= maxColumn && r <= maxRow; }

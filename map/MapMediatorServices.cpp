@@ -11,7 +11,7 @@
 #include "data/SolidDataFacade.h"
 #include "actors/MoverVisitor.h"
 #include "data/SaveDataManager.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "map/GroundLine.h"
 #include "map/Portal.h"
 #include "platform/Log.h"
@@ -37,12 +37,14 @@ std::weak_ptr<EffectImage> MapMediator::startEffect(const std::shared_ptr<Mover>
 }
 
 void MapMediator::addPortal(const std::shared_ptr<Portal>& portal) {
+  portal->setHub(weak_from_this());
   portal->startPortalEvent();
   portal->show();
   addMapObject(portal);
 }
 
 void MapMediator::addTreasureBox(const std::shared_ptr<TreasureBox>& box) {
+  box->setHub(weak_from_this());
   box->show();
   box->prepareOpenEvent();
   addMapObject(box);
@@ -104,7 +106,7 @@ void MapMediator::moveTo(bool snap, bool shortMessage, const std::string& name, 
   // One collision move straight down: over a deep pit the character stays
   // in the air, 4000 below the target.
   chara->vel = Coordinates(0, -4000);
-  moveWithMapCollision(*chara);
+  collideMover(*chara);
   chara->pos = chara->pos.plus(chara->vel);
   chara->vel = Coordinates();
   chara->lastMove = Coordinates();
@@ -192,6 +194,7 @@ void MapMediator::friendize(const std::string& name) {
 
 void MapMediator::joinAsFriend(const std::string& name, const CharaData& record) {
   auto companion = std::make_shared<Friend>(player, record);
+  companion->setHub(weak_from_this());
   if (auto it = mapCharas.find(name); it != mapCharas.end()) {
     if (it->second) companion->pos = Coordinates(it->second->pos.x, it->second->pos.y + 5);
     charasByName.erase(name);

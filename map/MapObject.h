@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "actors/Thing.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 
+class MapMediator;
 class MapObjectData;
 
 class MapObject : public Thing, public EventOwner {
@@ -27,7 +29,15 @@ class MapObject : public Thing, public EventOwner {
 
   int x = 0;
   int y = 0;
+  // The map hub the object stands on: the hub sets it when it takes the
+  // object; null while it is on none.
+  std::shared_ptr<MapMediator> getHub() const { return hub.lock(); }
+  void setHub(const std::weak_ptr<MapMediator>& onHub) { hub = onHub; }
+
   // Left column, bottom row, right column, top row in the hub's object
   // grid; -1 until the hub files an object built from a record.
   std::array<int, 4> cellRange{0, 0, 0, 0};
+
+ private:
+  std::weak_ptr<MapMediator> hub;
 };

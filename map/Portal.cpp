@@ -6,12 +6,13 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "events/Event.h"
+#include "map/EventBase.h"
 #include "map/MapMediator.h"
 #include "map/PortalScript.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
-#include "game/GameMain.h"
+#include "core/Lifecycle.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "core/ScriptHost.h"
 
@@ -48,12 +49,12 @@ Portal::Portal(const PortalData& record)
 Portal::~Portal() {
   if (keyMark) keyMark->hide();
   // At shutdown the interpreter may hold what is already gone: leave it.
-  if (gameMain.isQuitting()) (void)script.release();
+  if (Lifecycle::current().isQuitting()) (void)script.release();
 }
 
 void Portal::startPortalEvent() {
   if (scriptPath.empty()) return;
-  startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()));
+  startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()), getHub().get());
 }
 
 bool Portal::canEnter() {
@@ -100,15 +101,15 @@ void Portal::resetEvents() {
 }
 
 void Portal::enter() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   whenEnter();
   if (hub && player) hub->enterPortal(player, *this);
 }
 
 void Portal::showEventKeyMark() {
-  if (isActive && isOpen && gameMain.stateKind == GameMain::FIELD && keyMark) keyMark->show();
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  if (isActive && isOpen && FieldGame::current().inField() && keyMark) keyMark->show();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine(kNoPlayer);
@@ -124,7 +125,7 @@ void Portal::hideEventKeyMark() {
 }
 
 void Portal::onEnterRequest() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine(kNoPlayer);

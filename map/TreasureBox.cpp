@@ -1,18 +1,16 @@
 #include "map/TreasureBox.h"
 
 #include "actors/Player.h"
-#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "itemmenu/ItemTab.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/Graphics.h"
-#include "platform/Types.h"
 #include "graphics/Camera.h"
-#include "game/GameMain.h"
+#include "map/EventBase.h"
+#include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "audio/SoundControler.h"
 
@@ -49,8 +47,13 @@ TreasureBox::TreasureBox(const TreasureBoxData& record, const MapData& map)
   setState(std::max(0, SaveDataManager::getFlag(flagName())));
 }
 
+TreasureBox::OpenEventMaker& TreasureBox::openEventMaker() {
+  static OpenEventMaker maker;
+  return maker;
+}
+
 void TreasureBox::prepareOpenEvent() {
-  openEvent = std::make_shared<TreasureBoxEvent>(std::static_pointer_cast<TreasureBox>(shared_from_this()));
+  if (openEventMaker()) openEvent = openEventMaker()(std::static_pointer_cast<TreasureBox>(shared_from_this()));
 }
 
 void TreasureBox::setState(int value) {
@@ -62,20 +65,21 @@ void TreasureBox::setState(int value) {
 
 void TreasureBox::showEventKeyMark() {
   // Every closed box shows the mark, whatever its record says.
-  if (!eventKeyMark && state == kClosed && gameMain.stateKind == GameMain::FIELD) makeEventKeyMark();
+  if (!eventKeyMark && state == kClosed && FieldGame::current().inField()) makeEventKeyMark();
 }
 
 void TreasureBox::onOpenRequest() {
   if (state != kClosed) return;
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<MapMediator> hub = getHub();
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) {
     logLine("プレイヤーのアドレスが未登録です");
     return;
   }
   if (!standsOnBox(*player, x, y)) return;
-  gameMain.changeState(GameMain::EVENT_SUB);
-  gameMain.setMainEvent(openEvent);
+  FieldGame& game = FieldGame::current();
+  game.changeState(FieldGame::EVENT_SUB);
+  game.setMainEvent(openEvent);
   currentImage = openImage;
   state = kOpen;
   SoundControler::getInstance()->playSE(extra, false, false, nullptr);
@@ -103,35 +107,4 @@ void TreasureBox::update() {
 void TreasureBox::draw() {
   if (eventKeyMark) eventKeyMark->draw();
   if (std::shared_ptr<Image> image = currentImage.lock()) image->draw();
-}
-
-void TreasureBoxEvent::update() {
-  std::shared_ptr<TreasureBox> b = box.lock();
-  if (!b || b->getState() != TreasureBox::kOpen) return;
-  switch (step) {
-    case 0: {
-      std::string text;
-      for (const std::string& name : b->itemNames) {
-        ItemTab::getInstance()->gainItemByName(name);
-        text += name + "\n";
-      }
-      text += "が入っていた！";
-      gameMain.showSystemBalloon(-1, platform::kScreenWidth / 2, platform::kScreenHeight / 2,
-                                 SaveDataManager::getConfigData().messageSpeed, 100, toWideString(text), true);
-      SaveDataManager::setFlag(b->flagName(), TreasureBox::kOpen);
-      step = 1;
-      break;
-    }
-    case 1:
-      if (gameMain.isFastForward()) step = 2;
-      break;
-    case 2:
-      if (gameMain.closeSystemBalloon(-1) == 1) {
-        gameMain.changeState(GameMain::FIELD);
-        step = 0;
-      }
-      break;
-    default:
-      break;
-  }
 }

@@ -1,35 +1,30 @@
 // A chest the map places: opened with the event key while the player stands
-// on it, it gives its items through a small built-in event and remembers in
-// a play flag that it is open.
+// on it, it gives its items through a small built-in event (events/
+// TreasureBoxEvent, which the game's state runs as its main event) and
+// remembers in a play flag that it is open.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 
-#include "events/Event.h"
 #include "map/MapObject.h"
 #include "graphics/Drawed.h"
 
+class EventBase;
 class Image;
 class MapData;
-class TreasureBox;
 class TreasureBoxData;
-
-// Gives the items, shows what was inside, stores the flag, waits for the
-// player and returns to the field.
-class TreasureBoxEvent : public Event {
- public:
-  explicit TreasureBoxEvent(std::weak_ptr<TreasureBox> box) : box(std::move(box)) {}
-  void update() override;
-
-  std::weak_ptr<TreasureBox> box;
-  int step = 0;
-};
 
 class TreasureBox : public MapObject, public Drawed<TreasureBox> {
  public:
   enum State : int { kClosed = 0, kOpening = 1, kOpen = 2 };
+
+  // Makes the box's opening event (the game installs it: the event lives
+  // above the world); empty, the box has none.
+  using OpenEventMaker = std::function<std::shared_ptr<EventBase>(const std::weak_ptr<TreasureBox>& box)>;
+  static OpenEventMaker& openEventMaker();
 
   TreasureBox(const TreasureBoxData& record, const MapData& map);
 
@@ -60,5 +55,5 @@ class TreasureBox : public MapObject, public Drawed<TreasureBox> {
   std::shared_ptr<Image> openImage;
   std::shared_ptr<Image> openingImage;
   std::weak_ptr<Image> currentImage;
-  std::shared_ptr<TreasureBoxEvent> openEvent;
+  std::shared_ptr<EventBase> openEvent;
 };

@@ -6,10 +6,12 @@
 #include "core/Numbers.h"
 #include "core/ScriptHost.h"
 #include "data/Scrambler.h"
+#include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "game/GameMain.h"
+#include "map/FieldGame.h"
 #include "graphics/Camera.h"
 #include "graphics/EffectImage.h"
+#include "platform/Keys.h"
 #include "skills/SkillScript.h"
 
 namespace {
@@ -51,6 +53,12 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
   runScriptFile(L, path, {path + "が読み込めませんでした"});
   registerModules(L, skillScriptModules);
   enterSkillHost(L);
+  setScriptMapSource(L, this);
+}
+
+std::shared_ptr<MapMediator> Skill::scriptHub() const {
+  std::shared_ptr<Chara> o = owner.lock();
+  return o ? o->getHub() : nullptr;
 }
 
 // Ids are not reused, so the entry under ours is ours; the interpreter
@@ -147,7 +155,7 @@ void Skill::resetOwnerParams() {
   Camera::getInstance()->enableFollow();
   effects.clear();
   speedDivisor = 1;
-  gameMain.clearSpeedChangers();
+  FieldGame::current().clearSpeedChangers();
   if (std::shared_ptr<Chara> o = owner.lock()) o->initParam();
 }
 
@@ -165,7 +173,7 @@ std::shared_ptr<Attack> Skill::addAttack(int attackId, const Attack::Params& p, 
 void Skill::setSlow(int divisor) {
   // 0 would divide by zero in the main loop and a negative divisor stop it.
   speedDivisor = std::max(divisor, 1);
-  gameMain.addSpeedChanger(weak_from_this());
+  FieldGame::current().addSpeedChanger(weak_from_this());
 }
 
 int Skill::waitSteps(WaitKind kind, int weaponSpeed) {
@@ -195,11 +203,11 @@ void Skill::setVelocity(double x, double y) {
 }
 
 int skillButtonKeyCode(int button) {
-  if (button >= 1 && button <= 4) return 45;
-  if (button >= 5 && button <= 8) return 32;
-  if (button >= 9 && button <= 13) return 44;
-  if (button == 17 || button == 18) return 42;
-  if (button == 19) return 11;
-  if (button >= 20 && button <= 28) return button - 18;
+  using namespace platform::keys;
+  if (button >= SKILL_X && button <= SKILL_XS) return kX;
+  if (button >= SKILL_D && button <= SKILL_DS) return kD;
+  if (button >= SKILL_Z && button <= SKILL_ZX) return kZ;
+  if (button == SKILL_FLIGHT || button == SKILL_PIGGYBACK) return kLeftShift;
+  if (button >= SKILL_KEY0 && button <= SKILL_KEY9) return digit(button - SKILL_KEY0);
   return -1;
 }

@@ -21,6 +21,7 @@
 #include "actors/Mover.h"
 #include "core/Coordinates.h"
 #include "skills/GameSpeedChanger.h"
+#include "skills/ScriptShared.h"
 
 class Chara;
 class EffectImage;
@@ -28,7 +29,7 @@ class LuaState;
 struct lua_State;
 struct SkillData;
 
-class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill> {
+class Skill : public GameSpeedChanger, public ScriptMapSource, public std::enable_shared_from_this<Skill> {
  public:
   enum Kind { ATK = 0, BUF = 1, EX = 2, OTHER = 3 };
 
@@ -66,6 +67,8 @@ class Skill : public GameSpeedChanger, public std::enable_shared_from_this<Skill
 
   void setOwner(const std::shared_ptr<Chara>& o) { owner = o; }
   std::shared_ptr<Chara> getOwner() const { return owner.lock(); }
+  // The map the owner is on (its script's map).
+  std::shared_ptr<MapMediator> scriptHub() const override;
   // The owner exists, the skill has a script, the owner's tension reaches
   // the start tension, the combo uses are not spent, and an EX skill needs
   // full tension.

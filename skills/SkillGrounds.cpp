@@ -1,13 +1,11 @@
 // The skill host's temporary grounds (filed in the map hub under the owner,
 // outliving the run) and the enemies the owner summoned.
-#include <algorithm>
-#include <vector>
 
 #include "actors/Chara.h"
 #include "data/records/MapRecords.h"
-#include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "map/ScriptGround.h"
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
@@ -36,77 +34,29 @@ constinit const ScriptModule skillGroundFunctions{"skill grounds", kFunctions};
 
 namespace {
 
-struct LineLook {
-  double bound = 0.0, slip = 0.0, slipAngle = 0.0, autoFlowSpeed = 0.0;
-  bool canPass = false;
-  std::string footSound = "foot_default";
-};
-
-// The points, given relative to the owner and its facing, become lines in
-// the world; facing left each line's ends are exchanged so that a mirrored
-// shape keeps the direction of its lines.
-void fileGround(const Chara& owner, int groundId, const std::vector<Coordinates>& points, bool closed,
-                const LineLook& look) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub) return;
-  const double f = owner.facingLeft ? -1.0 : 1.0;
-  std::vector<Coordinates> world;
-  for (const Coordinates& p : points) world.emplace_back(p.x * f + owner.pos.x, p.y + owner.pos.y);
-  GroundData record;
-  record.isClosed = closed;
-  auto addLine = [&](const Coordinates& a, const Coordinates& b) {
-    GroundLineData line;
-    line.begin = owner.facingLeft ? b : a;
-    line.end = owner.facingLeft ? a : b;
-    line.bound = look.bound;
-    line.slip = look.slip;
-    line.slipAngle = look.slipAngle;
-    line.autoFlowSpeed = look.autoFlowSpeed;
-    line.canPass = look.canPass;
-    line.footSE = look.footSound;
-    record.lines.push_back(line);
-  };
-  for (std::size_t i = 1; i < world.size(); ++i) addLine(world[i - 1], world[i]);
-  if (closed && world.size() >= 2) addLine(world.back(), world.front());
-  hub->addGroundOfOwner(owner, groundId, std::make_shared<Ground>(record));
-}
-
-int addGround(lua_State* L) {
-  const int groundId = argInt(L, 2);
-  const std::vector<Coordinates> points = {Coordinates(argInt(L, 3), argInt(L, 4)),
-                                           Coordinates(argInt(L, 5), argInt(L, 6))};
-  LineLook look{argNumber(L, 7), argNumber(L, 8), argNumber(L, 9), argNumber(L, 10), argFlag(L, 11)};
-  if (argCount(L) == 12) look.footSound = argString(L, 12);
-  if (SkillCall call = lockSkillCall(L)) fileGround(*call.owner, groundId, points, false, look);
+// Skill grounds stand about the owner and mirror with its facing.
+int addGroundOfOwner(lua_State* L, const ScriptGround& ground) {
+  SkillCall call = lockSkillCall(L);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) fileScriptGround(*hub, *call.owner, ground);
   return answerNothing(L);
 }
 
-int addGround2(lua_State* L) {
-  const int groundId = argInt(L, 2);
-  LineLook look{argNumber(L, 3), argNumber(L, 4), argNumber(L, 5), argNumber(L, 6), argFlag(L, 7)};
-  const bool closed = argFlag(L, 8);
-  // No more points than the call passed.
-  const int given = argCount(L);
-  const int n = std::clamp(argInt(L, 9), 0, std::max(0, (given - 9) / 2));
-  std::vector<Coordinates> points;
-  for (int i = 0; i < n; ++i) points.emplace_back(argInt(L, 10 + 2 * i), argInt(L, 11 + 2 * i));
-  if (given == 10 + 2 * n) look.footSound = argString(L, given);
-  if (SkillCall call = lockSkillCall(L)) fileGround(*call.owner, groundId, points, closed, look);
-  return answerNothing(L);
-}
+int addGround(lua_State* L) { return addGroundOfOwner(L, readAddGround(L, 2)); }
+int addGround2(lua_State* L) { return addGroundOfOwner(L, readAddGround2(L, 2)); }
 
 int deleteGround(lua_State* L) {
   const int groundId = argInt(L, 2);
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteGroundOfOwner(*call.owner, groundId);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteGroundOfOwner(*call.owner, groundId);
   return answerNothing(L);
 }
 
 int deleteAllGround(lua_State* L) {
   SkillCall call = lockSkillCall(L);
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (call && hub) hub->deleteAllGroundOfOwner(*call.owner);
+  std::shared_ptr<MapMediator> hub = call ? call.owner->getHub() : nullptr;
+  if (hub) hub->deleteAllGroundOfOwner(*call.owner);
   return answerNothing(L);
 }
 

@@ -4,9 +4,10 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/Numbers.h"
-#include "game/GameMain.h"
+#include "data/records/SkillButton.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Keys.h"
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
@@ -29,7 +30,6 @@ int getCursorKeyInput(lua_State* L);
 int getIsKeyPushed(lua_State* L);
 int getPlayerPos(lua_State* L);
 int getPlayerVel(lua_State* L);
-int getIntersection(lua_State* L);
 int doNothing(lua_State* L);
 
 constexpr LuaFunction kFunctions[] = {
@@ -49,7 +49,7 @@ constexpr LuaFunction kFunctions[] = {
     {"getIsKeyPushed", getIsKeyPushed},
     {"getPlayerPos", getPlayerPos},
     {"getPlayerVel", getPlayerVel},
-    {"getIntersection", getIntersection},
+    {"getIntersection", answerIntersection},
     // Withdrawn names that scripts still call.
     {"nextSword", doNothing},
     {"changeVisDepend", doNothing},
@@ -165,6 +165,38 @@ constexpr LuaConstant kConstants[] = {
     {"MY_RUN", MY_RUN},
 };
 
+// The keys whose question the AI host asks too, under its own numbers.
+constexpr KeyQuery kSharedKeys[] = {
+    {P_POS, CharaQuery::PlayerPos},
+    {P_VEL, CharaQuery::PlayerVel},
+    {MY_NAME, CharaQuery::Name},
+    {MY_POS, CharaQuery::Pos},
+    {MY_VEL, CharaQuery::Vel},
+    {GND_BEGIN, CharaQuery::GroundBegin},
+    {GND_END, CharaQuery::GroundEnd},
+    {GND_LINE_BEGIN, CharaQuery::GroundLineBegin},
+    {GND_LINE_END, CharaQuery::GroundLineEnd},
+    {LAST_GND_BEGIN, CharaQuery::LastGroundBegin},
+    {LAST_GND_END, CharaQuery::LastGroundEnd},
+    {LAST_GND_LINE_BEGIN, CharaQuery::LastGroundLineBegin},
+    {LAST_GND_LINE_END, CharaQuery::LastGroundLineEnd},
+    {IS_OWING_MOVER, CharaQuery::OwingMover},
+    {GND_VEC, CharaQuery::GroundVec},
+    {GND_ANG, CharaQuery::GroundAngle},
+    {GND_SLIP, CharaQuery::GroundSlip},
+    {GND_FLOW, CharaQuery::GroundFlow},
+    {GND_CANPASS, CharaQuery::GroundCanPass},
+    {MY_ISLEFT, CharaQuery::FacingLeft},
+    {IS_SLIP_CASE, CharaQuery::SlipCase},
+    {MY_CLUSTER_INDEX, CharaQuery::ClusterIndex},
+    {MY_CLUSTER_SIZE, CharaQuery::ClusterSize},
+    {IS_KB, CharaQuery::KnockedBack},
+    {IS_STUN, CharaQuery::Stunned},
+    {IS_UKEMI, CharaQuery::Ukemi},
+    {MY_HP, CharaQuery::HP},
+    {MY_MAXHP, CharaQuery::MaxHP},
+};
+
 int answerSkillInfo(lua_State* L, int id, int key);
 QueryAnswerer skillAnswerer{answerSkillInfo};
 
@@ -191,109 +223,90 @@ SkillCall lockSkillCall(lua_State* L) {
 
 namespace {
 
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+using namespace platform::keys;
 
-std::shared_ptr<Player> livePlayer() {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+// The heroine of the map the skill's owner is on.
+std::shared_ptr<Player> livePlayer(lua_State* L) {
+  std::shared_ptr<MapMediator> hub = scriptHub(L);
   return hub ? hub->getPlayer() : nullptr;
 }
 
 bool held(const Chara& c, int key) { return key >= 0 && c.getKeyHeldFrames(key) != 0; }
 
 bool keyPushed(const Skill& s, const Chara& c) {
-  if (s.button == 13) return held(c, 44) || held(c, 45);
+  if (s.button == SKILL_ZX) return held(c, kZ) || held(c, kX);
   return held(c, skillButtonKeyCode(s.button));
 }
 
 bool cursorOfButtonPushed(const Skill& s, const Chara& c) {
   const bool up = held(c, kUp), down = held(c, kDown), side = held(c, kLeft) || held(c, kRight);
   switch (s.button) {
-    case 2:
-    case 6:
-    case 10:
-    case 17:
+    case SKILL_XU:
+    case SKILL_DU:
+    case SKILL_ZU:
+    case SKILL_FLIGHT:
       return up;
-    case 3:
-    case 7:
-    case 11:
-    case 18:
+    case SKILL_XD:
+    case SKILL_DD:
+    case SKILL_ZD:
+    case SKILL_PIGGYBACK:
       return down;
-    case 4:
-    case 8:
-    case 12:
+    case SKILL_XS:
+    case SKILL_DS:
+    case SKILL_ZS:
       return side;
-    case 14:
-    case 15:
+    case SKILL_JUMP_CANCEL:
+    case 15:  // 15 and 16 are no button
     case 16:
       return false;
     default:
-      return s.button >= 1 && s.button <= 28 && !up && !down && !side;
+      return s.button >= SKILL_X && s.button <= SKILL_KEY9 && !up && !down && !side;
   }
 }
 
-int answerFlag(lua_State* L, bool v) { return answer(L, v ? 1 : 0); }
+// The steps the heroine has held the key (0 without her).
+int answerPlayerKey(lua_State* L, int code) {
+  std::shared_ptr<Player> player = livePlayer(L);
+  return answer(L, player ? player->getKeyHeldFrames(code) : 0);
+}
 
-// The keys that need neither the skill nor its owner; -1 for other keys.
+// The skill's own keys that need neither the skill nor its owner; -1 for
+// other keys.
 int answerWorldKey(lua_State* L, int key) {
-  std::shared_ptr<Player> player = livePlayer();
   switch (key) {
-    case P_POS:
-      return player ? answerPoint(L, player->pos) : answerNothing(L);
-    case P_VEL:
-      return player ? answerPoint(L, player->vel) : answerNothing(L);
     case MAP_SIZE: {
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+      std::shared_ptr<MapMediator> hub = scriptHub(L);
       if (!hub) return answerNothing(L);
       const Point<int> size = hub->getMapSize();
       return answerPair(L, size.x, size.y);
     }
     case P_KEY_UP_FRAME:
-      return answer(L, player ? player->getKeyHeldFrames(kUp) : 0);
+      return answerPlayerKey(L, kUp);
     case P_KEY_DOWN_FRAME:
-      return answer(L, player ? player->getKeyHeldFrames(kDown) : 0);
+      return answerPlayerKey(L, kDown);
     case P_KEY_LEFT_FRAME:
-      return answer(L, player ? player->getKeyHeldFrames(kLeft) : 0);
+      return answerPlayerKey(L, kLeft);
     case P_KEY_RIGHT_FRAME:
-      return answer(L, player ? player->getKeyHeldFrames(kRight) : 0);
+      return answerPlayerKey(L, kRight);
     default:
       return -1;
   }
 }
 
-// The ground keys without a line.
-int answerNoLine(lua_State* L, int key) {
-  if (key >= GND_BEGIN && key <= LAST_GND_LINE_END) return answerNullPos(L);
-  if (key == GND_VEC) return answerPair(L, 0, 0);
-  if (key >= GND_ANG && key <= GND_CANPASS) return answer(L, 0);
-  return -1;
-}
-
 int answerSkillInfo(lua_State* L, int id, int key) {
-  const int world = answerWorldKey(L, key);
-  if (world >= 0) return world;
   std::shared_ptr<Skill> skill = Skill::find(id);
   std::shared_ptr<Chara> c = skill ? skill->getOwner() : nullptr;
-  if (!c) {
-    const int none = answerNoLine(L, key);
-    return none >= 0 ? none : answerNothing(L);
-  }
-  std::shared_ptr<GroundLine> line = c->getGroundLine().lock();
-  std::shared_ptr<GroundLine> last = c->getLastGroundLine().lock();
-  if (!line) {
-    const int none = key >= LAST_GND_BEGIN && key <= LAST_GND_LINE_END ? -1 : answerNoLine(L, key);
-    if (none >= 0) return none;
-  }
+  // Without the owner the shared questions still answer the heroine's and
+  // the ground's (as in the air).
+  if (const CharaQuery* query = findCharaQuery(kSharedKeys, key)) return answerCharaQuery(L, *query, c.get());
+  const int world = answerWorldKey(L, key);
+  if (world >= 0) return world;
+  if (!c) return answerNothing(L);
   switch (key) {
-    case MY_NAME:
-      return answer(L, c->getName());
     case MY_MASS:
       return answer(L, c->getMass());
     case MY_LAST_VEL:
       return answer(L, c->getTerminalVelocity());
-    case MY_POS:
-      return answerPoint(L, c->pos);
-    case MY_VEL:
-      return answerPoint(L, c->vel);
     case MY_JUMP_VEL:
       return answer(L, c->getJumpVelocity());
     case SKILL_LEVEL:
@@ -315,65 +328,11 @@ int answerSkillInfo(lua_State* L, int id, int key) {
       return answerPair(L, cursor.x, cursor.y);
     }
     case IS_IN_AIR:
-      return answerFlag(L, !line);
+      return answerFlag(L, c->getGroundLine().expired());
     case MY_DEF:
       return answer(L, c->DEF);
-    case GND_BEGIN:
-      return answerLinePoint(L, line, LinePoint::ChainBegin);
-    case GND_END:
-      return answerLinePoint(L, line, LinePoint::ChainEnd);
-    case GND_LINE_BEGIN:
-      return answerLinePoint(L, line, LinePoint::Begin);
-    case GND_LINE_END:
-      return answerLinePoint(L, line, LinePoint::End);
-    case LAST_GND_BEGIN:
-      return answerLinePoint(L, last, LinePoint::ChainBegin);
-    case LAST_GND_END:
-      return answerLinePoint(L, last, LinePoint::ChainEnd);
-    case LAST_GND_LINE_BEGIN:
-      return answerLinePoint(L, last, LinePoint::Begin);
-    case LAST_GND_LINE_END:
-      return answerLinePoint(L, last, LinePoint::End);
-    case IS_OWING_MOVER:
-      return answerFlag(L, !c->getOwingMover().expired());
-    case GND_VEC: {
-      const double length = line->direction.length();
-      if (length == 0.0) return answerPair(L, 0, 0);
-      return answerPair(L, line->direction.x / length, line->direction.y / length);
-    }
-    case GND_ANG:
-      return answer(L, line->direction.angle());
-    case GND_SLIP:
-      return answer(L, line->slip);
-    case GND_FLOW:
-      return answer(L, line->autoFlowSpeed);
-    case GND_CANPASS:
-      return answerFlag(L, line->canPass);
-    case MY_ISLEFT:
-      return answerFlag(L, c->facingLeft);
     case SKILL_CURSOR_PUSHED:
       return answerFlag(L, cursorOfButtonPushed(*skill, *c));
-    case IS_SLIP_CASE:
-      return answerFlag(L, c->isSlipCase());
-    case MY_CLUSTER_INDEX: {
-      auto* enemy = dynamic_cast<Enemy*>(c.get());
-      return answer(L, enemy ? enemy->getClusterIndex() : -1);
-    }
-    case MY_CLUSTER_SIZE: {
-      auto* enemy = dynamic_cast<Enemy*>(c.get());
-      std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-      return answer(L, enemy && hub ? hub->getAliveEnemyCount(enemy->getClusterIndex()) : 0);
-    }
-    case IS_KB:
-      return answerFlag(L, c->isKnockedBack());
-    case IS_STUN:
-      return answerFlag(L, c->isStunned());
-    case IS_UKEMI:
-      return answerFlag(L, c->invincibilityTimer > 0);
-    case MY_HP:
-      return answer(L, c->hp);
-    case MY_MAXHP:
-      return answer(L, c->getMaxHP());
     case MY_RUN:
       return answer(L, c->getRunSpeed());
     default:
@@ -443,22 +402,8 @@ int getIsKeyPushed(lua_State* L) {
   SkillCall call = lockSkillCall(L);
   return answer(L, call && keyPushed(*call.skill, *call.owner) ? 1 : 0);
 }
-int getPlayerPos(lua_State* L) {
-  std::shared_ptr<Player> player = livePlayer();
-  return player ? answerPoint(L, player->pos) : answerNothing(L);
-}
-int getPlayerVel(lua_State* L) {
-  std::shared_ptr<Player> player = livePlayer();
-  return player ? answerPoint(L, player->vel) : answerNothing(L);
-}
-int getIntersection(lua_State* L) {
-  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
-  if (!hub) return answerNullPos(L);
-  const Coordinates p =
-      hub->getIntersection(argNumber(L, 2), argNumber(L, 3), argNumber(L, 4), argNumber(L, 5));
-  if (p.x < -10000 && p.y < -10000) return answerNullPos(L);
-  return answerPoint(L, p);
-}
+int getPlayerPos(lua_State* L) { return answerCharaQuery(L, CharaQuery::PlayerPos, nullptr); }
+int getPlayerVel(lua_State* L) { return answerCharaQuery(L, CharaQuery::PlayerVel, nullptr); }
 int doNothing(lua_State* L) { return answerNothing(L); }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "title/TitleItems.h"
-#include "game/GameMain.h"
+#include "core/Lifecycle.h"
 
 namespace {
 constexpr int W = 1280;
@@ -19,7 +19,7 @@ HomeMenu::HomeMenu() : GUI(true, false) {
 }
 
 HomeMenu::~HomeMenu() {
-  if (!gameMain.quitting) hideAllItems();
+  if (!Lifecycle::current().isQuitting()) hideAllItems();
 }
 
 void HomeMenu::build() {

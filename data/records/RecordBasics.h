@@ -18,37 +18,7 @@
 #include <vector>
 
 #include "core/Coordinates.h"
-
-// Skill buttons as stored in character records and saves (int32).
-enum eSkillButton : int {
-  SKILL_BUTTON_NONE = 0,
-  SKILL_X1 = 1,
-  SKILL_X2,
-  SKILL_X3,
-  SKILL_X4,
-  SKILL_D1 = 5,
-  SKILL_D2,
-  SKILL_D3,
-  SKILL_D4,
-  SKILL_Z1 = 9,
-  SKILL_Z2,
-  SKILL_Z3,
-  SKILL_Z4,
-  SKILL_ZX_FULL = 13,
-  SKILL_C = 14,
-  SKILL_SHIFT_UP = 17,
-  SKILL_SHIFT_DOWN = 18,
-  SKILL_KEY0 = 19,
-  SKILL_KEY1 = 20,
-  SKILL_KEY2,
-  SKILL_KEY3,
-  SKILL_KEY4,
-  SKILL_KEY5,
-  SKILL_KEY6,
-  SKILL_KEY7,
-  SKILL_KEY8,
-  SKILL_KEY9 = 28,
-};
+#include "data/records/SkillButton.h"
 
 // Base of the records that own a picture or sound of the game library. The
 // use count is raised and lowered by the objects that show or play the

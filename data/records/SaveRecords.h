@@ -8,20 +8,22 @@
 
 #include "data/records/Items.h"
 #include "data/records/RecordBasics.h"
+#include "platform/Keys.h"
 
 class SaveData {
  public:
-  // DirectInput scan codes.
+  // Keys (scan codes, platform/Keys.h); the defaults hold while no game is
+  // loaded.
   struct KeyConfigData {
-    int jumpKey = 46;     // C
-    int attackKey1 = 44;  // Z
-    int attackKey2 = 45;  // X
-    int attackKey3 = 32;  // D
-    int changeKey = 42;   // left Shift
-    int menuKey = 57;     // Space
-    int eventKey = 44;    // Z
-    int portalKey = 200;  // Up
-    int cancelKey = 45;   // X
+    int jumpKey = platform::keys::kC;
+    int attackKey1 = platform::keys::kZ;
+    int attackKey2 = platform::keys::kX;
+    int attackKey3 = platform::keys::kD;
+    int changeKey = platform::keys::kLeftShift;
+    int menuKey = platform::keys::kSpace;
+    int eventKey = platform::keys::kZ;
+    int portalKey = platform::keys::kUp;
+    int cancelKey = platform::keys::kX;
 
     template <class Ar>
     void serialize(Ar& ar, unsigned int version);

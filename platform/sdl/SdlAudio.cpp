@@ -37,6 +37,16 @@ void panLevels(int pan, std::uint8_t& left, std::uint8_t& right) {
 namespace {
 
 constexpr int kInitialChannels = 32;
+// Sample frames left of a looping sound, or of one whose length is unknown.
+constexpr std::uint64_t kForever = ~std::uint64_t{0};
+
+// SDL_mixer 2.6 does not say which device it opened (Mix_PauseAudio came
+// later); the mixer's is the only one this process opens.
+void pauseOpenAudioDevices() {
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) SDL_PauseAudioDevice(id, 1);
+  SDL_ClearError();
+}
 
 struct Chunk {
   Mix_Chunk* chunk = nullptr;
@@ -79,7 +89,7 @@ bool looksLikeSound(const std::string& path) {
 
 class SdlAudio final : public SdlAudioBase {
  public:
-  explicit SdlAudio(bool headless) {
+  SdlAudio(bool headless, bool frameClocked) {
     if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
     Mix_Init(MIX_INIT_OGG);
@@ -92,6 +102,15 @@ class SdlAudio final : public SdlAudioBase {
       channels_ = Mix_AllocateChannels(kInitialChannels);
       channelGen_.assign(channels_, 0);
       channelOwner_.assign(channels_, kNone);
+      remaining_.assign(channels_, 0);
+      if (frameClocked) {
+        pauseOpenAudioDevices();
+        int chans = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate_, &format, &chans);
+        bytesPerFrame_ = (SDL_AUDIO_BITSIZE(format) / 8) * std::max(1, chans);
+        frameClocked_ = rate_ > 0 && bytesPerFrame_ > 0;
+      }
     } else {
       logLine(std::string("サウンドデバイスを開けませんでした: ") + SDL_GetError());
     }
@@ -202,6 +221,7 @@ class SdlAudio final : public SdlAudioBase {
       return false;
     }
     applyPan(c, s->pan);
+    remaining_[c] = loop ? kForever : s->chunk->chunk->alen / static_cast<std::uint64_t>(std::max(1, bytesPerFrame_));
     s->last = static_cast<int>(pick - s->buffers.data());
     return true;
   }
@@ -297,6 +317,23 @@ class SdlAudio final : public SdlAudioBase {
 
   bool isSound(Handle h) const override { return sounds_.count(h) != 0; }
 
+  // Each sounding, unpaused sound loses one frame's samples; one that runs
+  // out is halted, so that the mixer's own view (Mix_Playing) agrees.
+  void advanceFrame() override {
+    if (!frameClocked_) return;
+    const auto rate = static_cast<std::uint64_t>(rate_);
+    const std::uint64_t step = (framesAdvanced_ + 1) * rate / 60 - framesAdvanced_ * rate / 60;
+    ++framesAdvanced_;
+    auto spend = [step](std::uint64_t& left) {
+      if (left == kForever) return false;
+      left = left > step ? left - step : 0;
+      return left == 0;
+    };
+    for (int c = 0; c < channels_; ++c)
+      if (Mix_Playing(c) && !Mix_Paused(c) && spend(remaining_[c])) Mix_HaltChannel(c);
+    if (Mix_PlayingMusic() && !Mix_PausedMusic() && spend(musicRemaining_)) Mix_HaltMusic();
+  }
+
   int channelOf(Handle h, int buffer) override {
     Sound* s = find(h);
     if (!s || buffer < 0 || buffer >= static_cast<int>(s->buffers.size())) return -1;
@@ -344,6 +381,7 @@ class SdlAudio final : public SdlAudioBase {
     channels_ = grown;
     channelGen_.resize(channels_, 0);
     channelOwner_.resize(channels_, kNone);
+    remaining_.resize(channels_, 0);
     return c;
   }
 
@@ -367,6 +405,8 @@ class SdlAudio final : public SdlAudioBase {
     }
     Mix_VolumeMusic(mixerVolume(s.volume));
     if (Mix_PlayMusic(s.music, loop ? -1 : 1) < 0) return false;
+    const double seconds = loop ? -1.0 : Mix_MusicDuration(s.music);
+    musicRemaining_ = seconds > 0 ? static_cast<std::uint64_t>(std::llround(seconds * rate_)) : kForever;
     musicOwner_ = h;
     s.musicGeneration = ++musicGen_;
     s.musicStopped = false;
@@ -375,6 +415,12 @@ class SdlAudio final : public SdlAudioBase {
 
   bool ownsSubsystem_ = false;
   bool open_ = false;
+  bool frameClocked_ = false;
+  int rate_ = 0;           // sample frames a second
+  int bytesPerFrame_ = 0;  // of the device's sample frames
+  std::uint64_t framesAdvanced_ = 0;
+  std::vector<std::uint64_t> remaining_;  // frame clock: sample frames left on each channel
+  std::uint64_t musicRemaining_ = kForever;
   int channels_ = 0;
   std::vector<std::uint32_t> channelGen_;
   std::vector<Handle> channelOwner_;
@@ -387,7 +433,9 @@ class SdlAudio final : public SdlAudioBase {
 
 }  // namespace
 
-std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless) { return std::make_shared<SdlAudio>(headless); }
+std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless, bool frameClocked) {
+  return std::make_shared<SdlAudio>(headless, frameClocked);
+}
 
 std::shared_ptr<Audio> makeAudio(bool headless) { return makeSdlAudio(headless); }
 

@@ -28,8 +28,14 @@ class SdlAudioBase : public Audio {
   virtual int channelOf(Handle h, int buffer = 0) = 0;
   // A live sound handle (sounds load at once, so it has arrived).
   virtual bool isSound(Handle h) const = 0;
+  // Moves sound time on by one frame (1/60 s) when it keeps time by the
+  // frame; nothing otherwise.
+  virtual void advanceFrame() = 0;
 };
 
-std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless);
+// `frameClocked`: the device stays paused and sounds end by the frames shown
+// (advanceFrame), not by the wall clock, so that a headless run of the game
+// plays the same however fast or loaded the machine is. Nothing is heard.
+std::shared_ptr<SdlAudioBase> makeSdlAudio(bool headless, bool frameClocked = false);
 
 }  // namespace platform::sdl

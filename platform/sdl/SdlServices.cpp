@@ -20,7 +20,10 @@ Services makeSdlServices(const SdlOptions& options) {
   auto graphics = std::make_shared<SdlGraphics>(ctx);
   auto fonts = std::make_shared<SdlFonts>(ctx, graphics);
   auto input = makeInput(*ctx);
-  auto audio = makeSdlAudio(system->headless());
+  // A headless run keeps sound time by its fake frame clock, as it keeps
+  // everything else: a talk that types along with its sound, or a scene that
+  // waits for a sound to end, then plays the same on any machine.
+  auto audio = makeSdlAudio(system->headless(), system->headless());
   system->setInput(input);
   // Weak references: the system outlives neither piece's textures.
   std::weak_ptr<SdlGraphics> g = graphics;
@@ -37,6 +40,9 @@ Services makeSdlServices(const SdlOptions& options) {
     auto p = g.lock();
     auto q = a.lock();
     return (p && p->isPicture(h)) || (q && q->isSound(h));
+  });
+  system->setHeadlessFrameHook([a] {
+    if (auto q = a.lock()) q->advanceFrame();
   });
   Services s;
   s.system = system;

@@ -234,6 +234,7 @@ std::int64_t SdlSystem::millis() {
 void SdlSystem::waitFrame() {
   if (headless_) {
     ++fakeFrames_;
+    if (headlessFrameHook_) headlessFrameHook_();
     return;
   }
   const std::uint64_t freq = SDL_GetPerformanceFrequency();

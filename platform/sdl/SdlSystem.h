@@ -57,6 +57,8 @@ class SdlSystem : public System {
   void setInput(std::shared_ptr<SdlInputBase> input) { input_ = std::move(input); }
   // Called before the renderer goes away, so textures are freed first.
   void addReleaseHook(std::function<void()> hook) { releaseHooks_.push_back(std::move(hook)); }
+  // Called at each frame wait of a headless run, which keeps a fake clock.
+  void setHeadlessFrameHook(std::function<void()> hook) { headlessFrameHook_ = std::move(hook); }
   // Tells loadStatus which handles exist.
   void setHandleQuery(std::function<bool(Handle)> known) { known_ = std::move(known); }
 
@@ -73,6 +75,7 @@ class SdlSystem : public System {
   std::shared_ptr<SdlInputBase> input_;
   std::vector<std::function<void()>> releaseHooks_;
   std::function<bool(Handle)> known_;
+  std::function<void()> headlessFrameHook_;
   bool headless_;
   Answer headlessAnswer_;
   bool started_ = false;

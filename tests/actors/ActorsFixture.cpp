@@ -9,13 +9,14 @@
 #include "graphics/Image.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace actorstest {
 
 void ActorsTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   updateStepCount = 1;
   addPicture("stars.png", 2, "image/Ef/");
 }

@@ -12,6 +12,7 @@
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "platform/Log.h"
+#include "support/GameMainProbe.h"
 
 namespace actorstest {
 namespace {
@@ -277,7 +278,7 @@ TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   c->layer = -111;
   c->setLayer(300);
   EXPECT_EQ(c->getLayer(), -111);  // the override holds in the event states only
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   EXPECT_EQ(c->getLayer(), 300);
   c->setLayer(-1);
   EXPECT_EQ(c->getLayer(), -111);

@@ -5,7 +5,7 @@
 #include "actors/Chara.h"
 #include "actors/Player.h"
 #include "ai/FriendAI.h"
-#include "map/MapFixture.h"
+#include "support/MapFixture.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ class FriendAITest : public maptest::MapTest {
     heroine = std::make_shared<Player>();
     hub->setPlayer(heroine);
     companion = std::make_shared<Chara>();
+    companion->setHub(hub);
     ai = std::make_shared<FriendAI>(companion);
     takeLog();  // what building the characters wrote
   }
@@ -127,13 +128,18 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   EXPECT_EQ(key(FriendAI::kRightKey), 1);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
 
-  // On the last entry there is nothing to steer by: the keys stay, and the
-  // timer does not advance.
+  // In the goal cell there is nothing to steer by: she has arrived and lets
+  // go of every key (held on, they ran her into the wall beside the heroine
+  // for good); the timer does not advance.
   ai->path = {{2, 1}};
+  ai->goalCol = 2;
+  ai->goalRow = 1;
   ai->pathIndex = 0;
   ai->planTimer = 5;
   ai->update();
-  EXPECT_EQ(key(FriendAI::kRightKey), 1);
+  EXPECT_EQ(key(FriendAI::kRightKey), 0);
+  EXPECT_EQ(key(FriendAI::kLeftKey), 0);
+  EXPECT_EQ(key(FriendAI::kJumpKey), 0);
   EXPECT_EQ(ai->planTimer, 5);
 }
 

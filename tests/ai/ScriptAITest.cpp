@@ -10,8 +10,9 @@
 #include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
 #include "data/Scrambler.h"
-#include "map/MapFixture.h"
+#include "support/CharaQueryCases.h"
 #include "support/GameRoot.h"
+#include "support/MapFixture.h"
 #include "support/ScriptCases.h"
 
 namespace {
@@ -29,6 +30,7 @@ class ScriptAITest : public maptest::MapTest {
     makeHub(2000, 1000);
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
+    chara->setHub(hub);
     chara->name = "kaeru";
     takeLog();
   }
@@ -209,6 +211,14 @@ TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   EXPECT_EQ(q("GND_BEGIN"), (V{"2147483647.000000", "2147483647.000000"}));
   EXPECT_EQ(q("LAST_GND_BEGIN"), pair(ground->lines.front()->begin));  // the chain's start
   EXPECT_EQ(q("LAST_GND_LINE_END"), pair(second->getEnd()));
+}
+
+TEST_F(ScriptAITest, TheKeysSharedWithTheSkillHostReachTheirOwnQuestions) {
+  makeAI("function ai(id) return 0, 0, 0, 0 end");
+  auto chain = addGround(groundData({{0, 100}, {1000, 100}, {2000, 300}, {3000, 300}}, false));
+  CharaQueryHost host{[&](const std::string& key) { return eval("return getInfo(" + idText() + ", " + key + ")"); },
+                      [](double v) { return std::to_string(v); }, [](const std::string& text) { return text; }};
+  expectSharedKeysReachTheirQuestions(host, *chara, *heroine, *std::next(chain->lines.begin()));
 }
 
 TEST_F(ScriptAITest, AnIdWithoutAnAIIsReportedAndAnswersTheFallback) {

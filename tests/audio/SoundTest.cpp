@@ -5,6 +5,7 @@
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "support/GameFixture.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(SoundTest, FixedMusicIsClearedByACompletedChange) {
 
 TEST_F(SoundTest, FixedMusicOutlastsTheMapsOwnMusic) {
   addMap("lake", "b");
-  gameMain.mapMediator = std::make_shared<MapMediator>(1000, 1000, "lake");
+  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(1000, 1000, "lake");
   sc().playBGM("a", true);
   sc().playMapBGM();
   EXPECT_EQ(sc().fadeCounter, 0);
@@ -162,8 +163,8 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     auto player = std::make_shared<Player>();
     player->pos = Coordinates(0, 50);
     if (c.hub) {
-      gameMain.mapMediator = std::make_shared<MapMediator>(4000, 1000, "lake");
-      gameMain.mapMediator->setPlayer(player);
+      GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
+      GameMainProbe::mapMediator()->setPlayer(player);
     }
     Camera::getInstance()->x = 100;
     auto owner = std::make_shared<Mover>();
@@ -184,8 +185,8 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
   EXPECT_GE(rec->soundVolume(musicHandle()), 255);
 
   auto player = std::make_shared<Player>();
-  gameMain.mapMediator = std::make_shared<MapMediator>(4000, 1000, "lake");
-  gameMain.mapMediator->setPlayer(player);
+  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
+  GameMainProbe::mapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
   owner->pos = Coordinates(1e12, 0);
   EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
@@ -193,8 +194,8 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
 
 TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   auto player = std::make_shared<Player>();
-  gameMain.mapMediator = std::make_shared<MapMediator>(4000, 1000, "lake");
-  gameMain.mapMediator->setPlayer(player);
+  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
+  GameMainProbe::mapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
   auto slide = sc().playOwnedSE(1, "step", false, true, owner);
   auto skill = sc().playOwnedSE(2, "hit", false, false, owner);

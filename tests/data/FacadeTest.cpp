@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "game/GameMain.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -235,12 +236,12 @@ TEST_F(FacadeTest, MusicLoadedWhileLoadingAsynchronouslyIsAPendingLoad) {
 TEST_F(FacadeTest, CurrentMapNeedsALiveHub) {
   GameMain::installHooks();
   facade->tables().allMapData.m_MapData["village"].name = "village";
-  gameMain.mapMediator.reset();
+  GameMainProbe::mapMediator().reset();
   EXPECT_EQ(facade->getCurrentMapData(), nullptr);
-  gameMain.mapMediator = std::make_shared<MapMediator>(2000, 1000, "village");
+  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(2000, 1000, "village");
   EXPECT_EQ(facade->getCurrentMapData(), facade->getMapData("village"));
   EXPECT_NE(facade->getCurrentMapData(), nullptr);
-  gameMain.mapMediator.reset();
+  GameMainProbe::mapMediator().reset();
 }
 
 }  // namespace

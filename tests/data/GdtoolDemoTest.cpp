@@ -72,7 +72,7 @@ TEST_F(GdtoolDemo, EveryTableReadsBackAsItsRecords) {
   });
 
   const auto charas = readStored<CharaTable>("CharaData");
-  EXPECT_EQ(charas.at("duzi").skills.at(SKILL_X1).second, "水切り");
+  EXPECT_EQ(charas.at("duzi").skills.at(SKILL_X).second, "水切り");
   EXPECT_EQ(charas.at("カエル").dropItems.at("a").itemName, "木の実");
   EXPECT_EQ(charas.at("ナツメ").aiName, "cpp");
 
@@ -145,7 +145,7 @@ TEST_F(GdtoolDemo, SaveFileDumps) {
   s.itemData.equipItems = {rod};
   s.itemData.etcItems = {{EtcItem{}, 4}};
   s.itemData.etcItems[0].first.name = "木の実";
-  s.masteredSkillDatas.keyAssignments[SKILL_D1] = "水切り";
+  s.masteredSkillDatas.keyAssignments[SKILL_D] = "水切り";
   const fs::path file = kRoot / "SaveData";
   writeArchiveFile(file.string(), all);
   const fs::path out = kRoot / "save.json";

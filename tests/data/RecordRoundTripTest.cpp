@@ -130,7 +130,7 @@ TEST_F(RecordRoundTrip, SaveWithItems) {
   con.name = "笛", con.luaFileName = "fue";
   s.itemData.consumeItems = {{con, 2}};
   s.masteredSkillDatas.masteredSkills["水切り"] = {"水切り", 2};
-  s.masteredSkillDatas.keyAssignments[SKILL_D1] = "水切り";
+  s.masteredSkillDatas.keyAssignments[SKILL_D] = "水切り";
   s.configData.BGMVolume = 0.5, s.configData.isCunyaRed = false, s.configData.messageSpeed = 6;
   s.money = 250, s.currentSkillPoint = 3;
   all.saveDatas[1] = s;

@@ -21,7 +21,7 @@ inline CharaData sampleChara() {
   c.level = 3, c.maxHP = 40, c.maxTension = 100, c.power = 5, c.runSpeed = 6, c.jumpPower = 7;
   c.mass = 8, c.canAirJump = true, c.ATK = 9, c.DEF = 10, c.EXP = 11, c.body_w = 12, c.body_h = 13;
   c.bodyShiftY = -2, c.stunDamage = 14, c.kbDamage = 15, c.layer = 16;
-  c.skills[SKILL_X1] = {"label", "たいあたり"};
+  c.skills[SKILL_X] = {"label", "たいあたり"};
   c.skills[SKILL_KEY9] = {"", "おんぶ"};
   c.imageDirName = "image/E/funa/", c.aiName = "ai/funa.lua", c.aiFuncName = "funaAI";
   c.explanation = "湖の魚", c.waterRunSpeed = 17, c.HPGaugePos = 18, c.zettaiStopFlag = true;

@@ -19,6 +19,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothin
   SDM::addSkillPoint(3);
   SDM::setMessageSpeed(9);
   SDM::setBGMVolume(0.2);
-  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}});
+  SDM::setSkillKeyAssignments({{SKILL_X, L"slash"}});
   EXPECT_EQ(SDM::getPlayerPosition(), std::make_pair(123.0, 1234.0));
   EXPECT_EQ(SDM::getMapName(), "null");
   EXPECT_EQ(SDM::getChapter(), 1);
@@ -128,9 +129,9 @@ TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
     SDM::setMessageSpeed(given);
     EXPECT_EQ(SDM::getConfigData().messageSpeed, kept) << given;
   }
-  SDM::setSkillKeyAssignments({{SKILL_X1, L"slash"}, {SKILL_C, L"storm"}});
+  SDM::setSkillKeyAssignments({{SKILL_X, L"slash"}, {SKILL_JUMP_CANCEL, L"storm"}});
   EXPECT_EQ(SDM::getMasteredSkillDatas().keyAssignments,
-            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+            (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
   // The stored slot changes only when saved.
   EXPECT_EQ(SDM::getSaveData(2)->money, 900);
 }
@@ -162,7 +163,10 @@ TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
   for (const Case& c : {Case{-1, "game_start_map", false}, Case{0, "game_start_map", false},
                         Case{1, "cunya_bedroom", true}}) {
     std::vector<std::string> maps;
-    SDM::sceneHooks().changeMap = [&](const std::string& m) { maps.push_back(m); };
+    // The map is built with its darkening, as a portal's change is.
+    SDM::sceneHooks().changeMap = [&](const MapEntryInfo& e) {
+      maps.push_back(e.mapName + (e.noDarken ? " (no darkening)" : ""));
+    };
     SDM::playData(c.slot, false);
     EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
     EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
@@ -183,7 +187,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   h.clearDamageNumbers = [&] { steps.push_back("damage numbers"); };
   h.stopAllSE = [&] { steps.push_back("stop SE"); };
   h.stopBGM = [&] { steps.push_back("stop BGM"); };
-  h.changeMap = [&](const std::string& m) { steps.push_back("map " + m); };
+  h.changeMap = [&](const MapEntryInfo& e) { steps.push_back("map " + e.mapName); };
   h.clearMessageLog = [&] { steps.push_back("message log"); };
   h.buildPlayer = [&](const SaveData::PlayerData& p, const CharaData* heroine) {
     steps.push_back("player HP " + std::to_string(p.HP) + (heroine ? " duzi" : " none"));
@@ -209,7 +213,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
     hub->setPlayer(std::make_shared<Player>());
   };
@@ -226,7 +230,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
 
   SDM::playData(2, true);
   EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
-  gameMain.mapMediator.reset();
+  GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
 }
 
@@ -237,21 +241,21 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   learned["スーパーデバッグ斬り"] = {"スーパーデバッグ斬り", 1};
   learned["デバッグ"] = {"デバッグ", 1};
   auto& keys = s.masteredSkillDatas.keyAssignments;
-  keys[SKILL_X1] = "slash";
-  keys[SKILL_D1] = "スーパーデバッグ斬り";
-  keys[SKILL_C] = "storm";  // not learned
+  keys[SKILL_X] = "slash";
+  keys[SKILL_D] = "スーパーデバッグ斬り";
+  keys[SKILL_JUMP_CANCEL] = "storm";  // not learned
 
   SDM::playData(1, false);
   const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
   EXPECT_EQ(playing.masteredSkills.size(), 1u);
   EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
   EXPECT_EQ(playing.keyAssignments,
-            (std::map<eSkillButton, std::string>{{SKILL_X1, "slash"}, {SKILL_C, "storm"}}));
+            (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
   TabState::Skills* tab = &TabState::getInstance()->skills;
   EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
   EXPECT_EQ(tab->assignments,
-            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X1, {"slash", 3}}}));
+            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X, {"slash", 3}}}));
 
   // The skill page rebuilt from the save by the save's own step.
   tab->clear();

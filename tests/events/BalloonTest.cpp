@@ -3,12 +3,13 @@
 #include "EventsFixture.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
-#include "events/TalkBalloon.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
+#include "balloons/TalkBalloon.h"
 #include "game/GameState.h"
 #include "graphics/Camera.h"
 #include "graphics/Text.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ class BalloonTest : public EventTest {
   }
 
   void enterEventState() {
-    gameMain.stateKind = GameMain::EVENT_MAIN;
-    gameMain.state = gameMain.getEventMainState();
+    GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+    GameMainProbe::state() = gameMain.getEventMainState();
   }
 };
 

@@ -6,6 +6,7 @@
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
 #include "graphics/Image.h"
+#include "support/GameMainProbe.h"
 
 class CharaCommandTest : public EventTest {
  protected:
@@ -73,7 +74,7 @@ TEST_F(CharaCommandTest, AScriptedKeyIsHeldForItsFramesOrUntilTheCharacterLeaves
   event->update();
   EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
   EXPECT_EQ(event->contents.size(), 1u);
-  gameMain.mapMediator->eraseChara(false, "村人");
+  GameMainProbe::mapMediator()->eraseChara(false, "村人");
   event->update();
   EXPECT_TRUE(event->contents.empty());
 }

@@ -13,6 +13,7 @@
 #include "data/SolidDataTables.h"
 #include "itemmenu/ShopMenu.h"
 #include "game/GameState.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -34,16 +35,16 @@ TEST_F(CommandTest, BlackAndUnblackStepTheirAlphas) {
   std::vector<int> black;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    black.push_back(gameMain.blackScr->alpha);
+    black.push_back(GameMainProbe::blackScr()->alpha);
   }
   EXPECT_EQ(black[0], 8);
   EXPECT_EQ(black[1], 17);
   EXPECT_EQ(black[29], 255);
-  EXPECT_EQ(gameMain.blackScr->layer, 500);
+  EXPECT_EQ(GameMainProbe::blackScr()->layer, 500);
   std::vector<int> unblack;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    unblack.push_back(gameMain.blackScr->alpha);
+    unblack.push_back(GameMainProbe::blackScr()->alpha);
   }
   EXPECT_EQ(unblack[0], 246);
   EXPECT_EQ(unblack[29], 0);
@@ -73,7 +74,7 @@ TEST_F(CommandTest, CountsOfZeroOrLessApplyTheFinalValueAtOnce) {
   Camera::getInstance()->zoom = 1.0;
   auto event = run("C_black(0) C_zoom(-5, 3.0) coroutine.yield() setFlag('next', 1)");
   event->update();
-  EXPECT_EQ(gameMain.blackScr->alpha, 255);
+  EXPECT_EQ(GameMainProbe::blackScr()->alpha, 255);
   EXPECT_EQ(Camera::getInstance()->zoom, 3.0);
   EXPECT_TRUE(event->contents.empty());
   event->update();
@@ -191,15 +192,17 @@ TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   auto event = run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})");
   event->update();
   ASSERT_EQ(event->contents.size(), 1u);
-  auto shop = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  ASSERT_TRUE(content);
+  auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
   ASSERT_TRUE(shop);
-  EXPECT_EQ(shop->menu->shopName, L"inn");
-  ASSERT_EQ(shop->menu->goods.size(), 2u);
-  EXPECT_EQ(shop->menu->goods[0].name, "ring");
-  EXPECT_EQ(shop->menu->goods[0].price, 500);
-  EXPECT_EQ(shop->menu->goods[0].kind, ITEM_ACCE);
-  EXPECT_EQ(shop->menu->goods[1].name, "herb");
-  EXPECT_EQ(shop->menu->goods[1].price, 30);
+  EXPECT_EQ(shop->shopName, L"inn");
+  ASSERT_EQ(shop->goods.size(), 2u);
+  EXPECT_EQ(shop->goods[0].name, "ring");
+  EXPECT_EQ(shop->goods[0].price, 500);
+  EXPECT_EQ(shop->goods[0].kind, ITEM_ACCE);
+  EXPECT_EQ(shop->goods[1].name, "herb");
+  EXPECT_EQ(shop->goods[1].price, 30);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"nothingというアイテムは存在しないので無視します"});
 }
 
@@ -224,8 +227,8 @@ TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
   event->update();
   event->update();
   EXPECT_EQ(flag("confirmed"), -1);
-  gameMain.stateKind = GameMain::EVENT_SUB;
-  gameMain.state = gameMain.getEventSubState();
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::state() = gameMain.getEventSubState();
   tapKey(44);
   event->update();
   releaseKeys();

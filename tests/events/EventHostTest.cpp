@@ -8,6 +8,7 @@
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -76,12 +77,12 @@ TEST_F(EventTest, ThePositiveNumberOfTheBodyReArmsItWithANewThreadWhileItsComman
                   "function result() setFlag('runs', getFlag('runs') + 1) C_unblack(5, 0) return 1 end\n");
   auto event = makeEvent("again");
   lua_State* first = event->getThread();
-  gameMain.skipEnabled = false;
+  GameMainProbe::skipEnabled() = false;
   event->update();
   EXPECT_EQ(flag("runs"), 0);  // -1 + 1
   EXPECT_FALSE(event->isStarted());
   EXPECT_NE(event->getThread(), first);
-  EXPECT_TRUE(gameMain.skipEnabled);
+  EXPECT_TRUE(GameMainProbe::skipEnabled());
   EXPECT_EQ(event->contents.size(), 1u);
   // The new thread is anchored: a full collection leaves it to resume.
   lua_gc(event->getMainState(), LUA_GCCOLLECT, 0);
@@ -110,7 +111,7 @@ TEST_F(EventTest, NothingAdvancesWhileTheMenuIsOpen) {
   script("paused", "function cause() setFlag('asked', getFlag('asked') + 1) return 1 end\n"
                    "function result() C_wait(3) coroutine.yield() setFlag('done', 1) end\n");
   auto menu = std::make_shared<MenuState>();
-  gameMain.state = menu;
+  GameMainProbe::state() = menu;
   auto event = makeEvent("paused");
   event->update();  // asked once, the wait counts 1
   menu->open = true;
@@ -129,8 +130,8 @@ TEST_F(EventTest, EachEventHasItsOwnInterpreter) {
   script("twin", "function cause() return 1 end\n"
                  "function result() if seen then setFlag('seen', 1) end seen = true end\n");
   auto a = makeEvent("twin");
-  owner->startEvent(2, "twin", owner);
-  auto b = owner->childEvents[2];
+  owner->startEvent(2, "twin", owner, gameMain.getMapMediator().get());
+  auto b = std::dynamic_pointer_cast<Event>(owner->childEvents[2]);
   a->update();
   b->update();
   EXPECT_NE(a->getMainState(), b->getMainState());
@@ -183,7 +184,7 @@ TEST_F(EventTest, AScriptThatReplacesItsOwnEventRunsToTheEndOfItsStep) {
   static std::shared_ptr<PlainOwner> current;
   current = owner;
   lua_register(watched.lock()->getMainState(), "replaceMe", [](lua_State*) -> int {
-    current->startEvent(1, "self", current);
+    current->startEvent(1, "self", current, gameMain.getMapMediator().get());
     return 0;
   });
   owner->update();
@@ -197,17 +198,17 @@ TEST_F(EventTest, ChangeGameStateEntersAndLeavesTheEventStates) {
   script("state", "function cause() return 1 end\n"
                   "function result() changeGameState(EVENT_MAIN) coroutine.yield() changeGameState(0)"
                   " coroutine.yield() changeGameState(FIELD) end\n");
-  gameMain.stateKind = GameMain::FIELD;
-  gameMain.state = gameMain.getFieldState();
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::state() = gameMain.getFieldState();
   auto event = makeEvent("state");
   event->update();
-  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_MAIN);
-  EXPECT_EQ(gameMain.mainEvent.lock(), event);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+  EXPECT_EQ(GameMainProbe::mainEvent().lock(), event);
   event->update();
   EXPECT_EQ(log.lines().back(),
             "[イベントスクリプトエラー @ state] changeGameState()でFIELD,EVENT,HOME_MENU以外の引数が使われました");
   event->update();
-  EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
 }
 
 TEST_F(EventTest, AnItemUseResumesWithoutCauseAndEachOneRunsTheBodyAfresh) {

@@ -6,16 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/CharaObject.h"
 #include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "events/Event.h"
-#include "events/EventOwner.h"
+#include "map/EventOwner.h"
 #include "game/GameMain.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "map/MapMediator.h"
+#include "support/GameMainProbe.h"
 
 // An owner at a fixed place.
 class PlainOwner : public EventOwner {
@@ -58,8 +59,8 @@ class EventTest : public MapTest {
 
   // As the owners make them.
   std::shared_ptr<Event> makeEvent(const std::string& name) {
-    owner->startEvent(1, name, owner);
-    return owner->childEvents[1];
+    owner->startEvent(1, name, owner, gameMain.getMapMediator().get());
+    return std::dynamic_pointer_cast<Event>(owner->childEvents[1]);
   }
 
   // A map character of that name on the live map, at (x, y).
@@ -68,7 +69,7 @@ class EventTest : public MapTest {
     auto chara = std::make_shared<CharaObject>(record);
     chara->name = name;
     chara->pos = Coordinates(x, y);
-    gameMain.mapMediator->addChara(chara);
+    GameMainProbe::mapMediator()->addChara(chara);
     return chara;
   }
 

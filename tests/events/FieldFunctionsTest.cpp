@@ -12,6 +12,7 @@
 #include "graphics/Camera.h"
 #include "map/GroundLine.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class FieldFunctionsTest : public EventTest {
   }
   // The event's ground of that id, or null.
   std::shared_ptr<Ground> ground(const Event& of, int id) {
-    auto& grounds = gameMain.mapMediator->scriptGrounds;
+    auto& grounds = GameMainProbe::mapMediator()->scriptGrounds;
     auto owner = grounds.find(of.groundOwner->getSerial());
     if (owner == grounds.end()) return nullptr;
     auto it = owner->second.find(id);
@@ -118,8 +119,8 @@ TEST_F(FieldFunctionsTest, GroundsTakeTheirLinesPointsAndFootstepFromTheArgument
 
 TEST_F(FieldFunctionsTest, TwoEventsHaveTwoGroundsOfOneId) {
   script("other", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
-  owner->startEvent(2, "other", owner);
-  std::shared_ptr<Event> other = owner->childEvents[2];
+  owner->startEvent(2, "other", owner, gameMain.getMapMediator().get());
+  std::shared_ptr<Event> other = std::dynamic_pointer_cast<Event>(owner->childEvents[2]);
   const ScriptCase first[] = {{"", "addGround(1, 0, 0, 5, 0, 0, 0, 0, 0, 0)"}};
   runCases(first);
   const ScriptCase second[] = {{"", "addGround(1, 0, 0, 9, 0, 0, 0, 0, 0, 0)"}};
@@ -132,7 +133,7 @@ TEST_F(FieldFunctionsTest, TwoEventsHaveTwoGroundsOfOneId) {
 
 TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   auto villager = addTalker("村人", 100, 0);
-  auto player = gameMain.mapMediator->getPlayer();
+  auto player = GameMainProbe::mapMediator()->getPlayer();
   ASSERT_TRUE(player);
   player->pos = Coordinates(100, 0);
   const ScriptCase cases[] = {
@@ -182,14 +183,14 @@ TEST_F(FieldFunctionsTest, GeneratedCompanionsAndFriendizedCharactersJoin) {
   addTalker("村人", 0, 0);
   EXPECT_EQ(eval("generateChara('村長', 30, 40, 0) return getPos('村長')"), (V{"30", "40"}));
   EXPECT_EQ(eval("addFriend('トト', 5, 6, 0) return getPos('トト')"), (V{"5", "6"}));
-  EXPECT_FALSE(gameMain.mapMediator->getFriend("トト").expired());
+  EXPECT_FALSE(GameMainProbe::mapMediator()->getFriend("トト").expired());
   EXPECT_EQ(eval("deleteFriend('トト') return getPos('トト')"), (V{"2147483647", "2147483647"}));
-  EXPECT_TRUE(gameMain.mapMediator->getFriend("トト").expired());
+  EXPECT_TRUE(GameMainProbe::mapMediator()->getFriend("トト").expired());
   eval("friendize('村人') friendize('誰か')");
-  auto made = gameMain.mapMediator->getFriend("村人").lock();
+  auto made = GameMainProbe::mapMediator()->getFriend("村人").lock();
   ASSERT_TRUE(made);
   EXPECT_EQ(made->pos, Coordinates(0, 5));
-  EXPECT_TRUE(gameMain.mapMediator->getFriend("誰か").expired());
+  EXPECT_TRUE(GameMainProbe::mapMediator()->getFriend("誰か").expired());
 }
 
 TEST_F(FieldFunctionsTest, SummonedEnemiesAreAliveUntilTheyAreGone) {
@@ -201,7 +202,7 @@ TEST_F(FieldFunctionsTest, SummonedEnemiesAreAliveUntilTheyAreGone) {
   EXPECT_EQ(event->summonedEnemies[1].lock()->getClusterIndex(), event->getClusterIndex());
   EXPECT_EQ(eval("deleteAllEnemies() return checkAlive(1)"), V{"0"});
   EXPECT_EQ(event->summonedEnemies.count(1), 0u);
-  EXPECT_TRUE(gameMain.mapMediator->getAliveEnemyCounts().empty());
+  EXPECT_TRUE(GameMainProbe::mapMediator()->getAliveEnemyCounts().empty());
   EXPECT_EQ(eval("summonEnemy(2, 'nobody', 100, 100, 0) return checkAlive(2)"), V{"0"});
   EXPECT_TRUE(log.contains("「nobody」というキャラは存在しません。"));
 }
@@ -215,19 +216,19 @@ TEST_F(FieldFunctionsTest, CameraMapChangeAndMessageBoard) {
       {"message board", "setMapMessage(0, 'door', 2.7) return getMapMessage(9, 'door'), getMapMessage(0, 'x')",
        {"2", "-1"}},
       {"four arguments", "moveMap('town', 10.5, 20, 1)", {}, {}, [&] {
-         ASSERT_TRUE(gameMain.mapEntry);
-         EXPECT_EQ(gameMain.mapEntry->mapName, "town");
-         EXPECT_EQ(gameMain.mapEntry->x, 10);
-         EXPECT_TRUE(gameMain.mapEntry->downFlag);
-         EXPECT_FALSE(gameMain.mapEntry->toField || gameMain.mapEntry->noDarken);
+         ASSERT_TRUE(GameMainProbe::mapEntry());
+         EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "town");
+         EXPECT_EQ(GameMainProbe::mapEntry()->x, 10);
+         EXPECT_TRUE(GameMainProbe::mapEntry()->downFlag);
+         EXPECT_FALSE(GameMainProbe::mapEntry()->toField || GameMainProbe::mapEntry()->noDarken);
        }},
       {"five: to the field", "moveMap('town', 1, 2, 0, 1)", {}, {}, [&] {
-         EXPECT_TRUE(gameMain.mapEntry->toField);
-         EXPECT_FALSE(gameMain.mapEntry->noDarken);
+         EXPECT_TRUE(GameMainProbe::mapEntry()->toField);
+         EXPECT_FALSE(GameMainProbe::mapEntry()->noDarken);
        }},
       {"six: without darkening", "moveMap('town', 1, 2, 0, 0, 1)", {}, {}, [&] {
-         EXPECT_FALSE(gameMain.mapEntry->toField);
-         EXPECT_TRUE(gameMain.mapEntry->noDarken);
+         EXPECT_FALSE(GameMainProbe::mapEntry()->toField);
+         EXPECT_TRUE(GameMainProbe::mapEntry()->noDarken);
        }},
   };
   runCases(cases);

@@ -15,10 +15,11 @@
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
-#include "itemmenu/ItemTab.h"
+#include "tabs/ItemTab.h"
 #include "map/GroundLine.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class PlayFunctionsTest : public EventTest {
     addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
     script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
     event = makeEvent("quiet");
-    player = gameMain.mapMediator->getPlayer();
+    player = GameMainProbe::mapMediator()->getPlayer();
   }
   void TearDown() override {
     event.reset();
@@ -173,8 +174,8 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyLearnedOnesAreBound) {
       // The heroine rebuilds at once: she looks the skill up in the tables.
       {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {"waveというスキルは存在しません。"}, [] {
          const auto& mastered = SaveDataManager::getMasteredSkillDatas();
-         ASSERT_EQ(mastered.keyAssignments.count(SKILL_X1), 1u);
-         EXPECT_EQ(mastered.keyAssignments.at(SKILL_X1), "wave");
+         ASSERT_EQ(mastered.keyAssignments.count(SKILL_X), 1u);
+         EXPECT_EQ(mastered.keyAssignments.at(SKILL_X), "wave");
          EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
        }},
   };
@@ -245,10 +246,10 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
       {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
   };
   run(cases);
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
   run(stateCases);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   gameMain.getFieldState()->hud->comboCount = 4;
   gameMain.getFieldState()->hud->comboDamage = 90;
   const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};

@@ -9,6 +9,7 @@
 #include "graphics/Drawer.h"
 #include "graphics/EffectImage.h"
 #include "support/ScriptCases.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -107,10 +108,10 @@ TEST_F(ShowFunctionsTest, SwitchesOfDisplayAndInput) {
       {"smooth", "setDrawMode(1)", {}, {}, [&] { EXPECT_TRUE(drawer.smoothDraw); }},
       {"other modes leave it", "setDrawMode(2) setDrawMode(-1)", {}, {}, [&] { EXPECT_TRUE(drawer.smoothDraw); }},
       {"sharp", "setDrawMode(0.5)", {}, {}, [&] { EXPECT_FALSE(drawer.smoothDraw); }},
-      {"sword off", "offSword()", {}, {}, [&] { EXPECT_FALSE(gameMain.showSword); }},
-      {"sword on", "onSword()", {}, {}, [&] { EXPECT_TRUE(gameMain.showSword); }},
-      {"no skipping", "disableSkip()", {}, {}, [&] { EXPECT_FALSE(gameMain.skipEnabled); }},
-      {"skipping", "enableSkip()", {}, {}, [&] { EXPECT_TRUE(gameMain.skipEnabled); }},
+      {"sword off", "offSword()", {}, {}, [&] { EXPECT_FALSE(GameMainProbe::showSword()); }},
+      {"sword on", "onSword()", {}, {}, [&] { EXPECT_TRUE(GameMainProbe::showSword()); }},
+      {"no skipping", "disableSkip()", {}, {}, [&] { EXPECT_FALSE(GameMainProbe::skipEnabled()); }},
+      {"skipping", "enableSkip()", {}, {}, [&] { EXPECT_TRUE(GameMainProbe::skipEnabled()); }},
       {"the mouse", "moveMouseTo(12.7, 34)", {}, {}, [&] {
          EXPECT_EQ(Mouse::getInstance()->warpX, 12);
          EXPECT_EQ(Mouse::getInstance()->warpY, 34);
@@ -135,7 +136,7 @@ TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
   const ScriptCase cases[] = {
       {"started", "addLua(3, '村人', 'more')", {}, {}, [&] {
          ASSERT_EQ(villager->childEvents.count(3), 1u);
-         EXPECT_EQ(villager->childEvents[3]->getScriptName(), "more");
+         EXPECT_EQ(std::dynamic_pointer_cast<Event>(villager->childEvents[3])->getScriptName(), "more");
        }},
       {"nobody", "addLua(3, '誰か', 'more')", {}, {"[イベントスクリプトエラー @ host] 誰かというキャラは今存在しません。"}},
   };
@@ -143,15 +144,17 @@ TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
 }
 
 TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
-  gameMain.showSword = true;
+  // The switches reach the game through its seam.
+  GameMain::installSeams();
+  GameMainProbe::showSword() = true;
   const ScriptCase cases[] = {
       {"effect", "effect('spark.png', 1, 60, 1, 1, 0, 1, 7, 0, 1)", {}, {kMiss}},
       {"steering", "setEffectParams(1) deleteAllEffects()", {}, {kMiss, kMiss}},
       {"further events", "addLua(1, 'a', 'b')", {}, {kMiss}},
-      {"sword", "offSword()", {}, {}, [] { EXPECT_FALSE(gameMain.showSword); }},
+      {"sword", "offSword()", {}, {}, [] { EXPECT_FALSE(GameMainProbe::showSword()); }},
   };
   runScriptCases(eventScriptModules, cases);
-  gameMain.showSword = true;
+  GameMainProbe::showSword() = true;
 }
 
 TEST_F(ShowFunctionsTest, MusicAndTheMovieGoToTheirPlayers) {

@@ -3,10 +3,11 @@
 #include "EventsFixture.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
-#include "events/TalkBalloon.h"
+#include "balloons/TalkBalloon.h"
 #include "events/TextContent.h"
 #include "game/GameState.h"
 #include "graphics/Text.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -23,16 +24,16 @@ class ClusterEnemy : public Enemy {
 
 TEST_F(EventTest, NewEventsTakeTheNextGroupAndReplaceTheirNumber) {
   script("e", "function cause() return 0 end\n");
-  gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(3));
-  gameMain.mapMediator->addEnemy(std::make_shared<ClusterEnemy>(7));
-  owner->startEvent(4, "e", owner);
-  auto first = owner->childEvents[4];
+  GameMainProbe::mapMediator()->addEnemy(std::make_shared<ClusterEnemy>(3));
+  GameMainProbe::mapMediator()->addEnemy(std::make_shared<ClusterEnemy>(7));
+  owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
+  auto first = std::dynamic_pointer_cast<Event>(owner->childEvents[4]);
   EXPECT_EQ(first->getClusterIndex(), 8);
   EXPECT_EQ(first->owner.lock(), owner);
   EXPECT_EQ(first->getClusterSize(), 0);
   std::weak_ptr<Event> gone = first;
   first.reset();
-  owner->startEvent(4, "e", owner);
+  owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
   EXPECT_TRUE(gone.expired());
   EXPECT_EQ(owner->childEvents.size(), 1u);
 }
@@ -57,14 +58,14 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
                      "  C_closeTalkBalloon('mura')\n coroutine.yield()\n"
                      "  setFlag('talked', 1)\n changeGameState(FIELD)\nend\n");
   auto mura = addTalker("mura", 300, 0);
-  mura->startEvent(0, "villager", mura);
-  gameMain.stateKind = GameMain::FIELD;
-  gameMain.state = gameMain.getFieldState();
+  mura->startEvent(0, "villager", mura, gameMain.getMapMediator().get());
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::state() = gameMain.getFieldState();
 
   // The first field step starts the event: the state changes and the
   // character speaks at once.
   mura->EventOwner::update();
-  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_MAIN);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
   ASSERT_TRUE(mura->talkBalloon);
   std::shared_ptr<TalkBalloon> balloon = mura->talkBalloon;
   EXPECT_TRUE(balloon->text->waitsForKey());
@@ -72,7 +73,7 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
   // What the event state runs of a step, and the drawer's pass.
   auto step = [&] {
     gameMain.updateMainEvent();
-    gameMain.mapMediator->updateTalkBalloons();
+    GameMainProbe::mapMediator()->updateTalkBalloons();
     balloon->update();  // the drawer's pass types the text
   };
   for (int i = 0; i < 20; ++i) step();
@@ -94,5 +95,5 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
   for (int i = 0; i < 20 && SaveDataManager::getFlag("talked") != 1; ++i) step();
   EXPECT_FALSE(mura->talkBalloon);
   EXPECT_EQ(SaveDataManager::getFlag("talked"), 1);
-  EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
 }

@@ -13,6 +13,7 @@
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "support/GameFixture.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -47,28 +48,28 @@ TEST_F(GameMainHooksTest, SkipMarkIsDrawnInTheCornerOnlyWhileAnEventIsSkipped) {
     addPicture("image/UI/", "skip.png", 1, 64, 64);
     rec->setPictureSize("image/UI/skip.png", 64, 64);
     gameMain.init();
-    gameMain.stateKind = c.kind;
-    gameMain.skipEnabled = c.skipEnabled;
+    GameMainProbe::stateKind() = c.kind;
+    GameMainProbe::skipEnabled() = c.skipEnabled;
     if (c.ctrl) Keyboard::getInstance()->held[29] = 1;
-    gameMain.image->update();
-    gameMain.image->update();
-    gameMain.image->draw();
-    ASSERT_TRUE(gameMain.image->skipIcon);
-    EXPECT_EQ(gameMain.image->skipIcon->screenX, 1280 - 32);
-    EXPECT_EQ(gameMain.image->skipIcon->screenY, 720 - 32);
+    GameMainProbe::image()->update();
+    GameMainProbe::image()->update();
+    GameMainProbe::image()->draw();
+    ASSERT_TRUE(GameMainProbe::image()->skipIcon);
+    EXPECT_EQ(GameMainProbe::image()->skipIcon->screenX, 1280 - 32);
+    EXPECT_EQ(GameMainProbe::image()->skipIcon->screenY, 720 - 32);
     EXPECT_EQ(skipDraws().size(), c.drawn ? 1u : 0u);
   }
 }
 
 TEST_F(GameMainHooksTest, WithoutItsRecordTheSkipMarkIsReportedOnceAndNeverDrawn) {
   gameMain.init();
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   Keyboard::getInstance()->held[29] = 1;
   for (int i = 0; i < 3; ++i) {
-    gameMain.image->update();
-    gameMain.image->draw();
+    GameMainProbe::image()->update();
+    GameMainProbe::image()->draw();
   }
-  EXPECT_FALSE(gameMain.image->skipIcon);
+  EXPECT_FALSE(GameMainProbe::image()->skipIcon);
   // One line for the missing picture (the fade's missing constant has its own).
   int missing = 0;
   for (const std::string& line : log.lines()) missing += line.find("image/UI/") != std::string::npos;
@@ -79,8 +80,8 @@ TEST_F(GameMainHooksTest, WithoutItsRecordTheSkipMarkIsReportedOnceAndNeverDrawn
 TEST_F(GameMainHooksTest, TextAsksTheLoopAndPlaysItsTypingSound) {
   addSE("type", "type.ogg");
   gameMain.init();
-  gameMain.state = probe;
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::state() = probe;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   EXPECT_FALSE(Text::hooks().isFastForward());
   probe->hurry = true;
   EXPECT_TRUE(Text::hooks().isFastForward());

@@ -4,12 +4,13 @@
 #include "core/FrameClock.h"
 #include "graphics/Drawer.h"
 #include "data/qz/QzReader.h"
-#include "events/SelectBalloon.h"
-#include "events/SystemBalloon.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
     // folder, the constant with them.
     setConstant("SKIP_SPEED", 4.9);
     if (c.key >= 0) rec->setKey(c.key, true);
-    gameMain.skipEnabled = c.skipEnabled;
+    GameMainProbe::skipEnabled() = c.skipEnabled;
     // A slow-motion request is ignored while fast-forwarding.
     auto slow = std::make_shared<Skill>();
     slow->speedDivisor = 2;
@@ -80,10 +81,10 @@ TEST_F(GameMainTest, SlowMotionStepsEveryNthFrameAndAnExpiredRequestCostsOneFram
   gameMain.addSpeedChanger(skill);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   runFrames(14, GameMain::FIELD, [&] {
-    if (gameMain.frameCount == 10) skill.reset();
+    if (GameMainProbe::frameCount() == 10) skill.reset();
   });
   EXPECT_EQ(probe->stepFrames, (std::vector<unsigned>{3, 6, 9, 12, 13, 14}));
-  EXPECT_TRUE(gameMain.speedChangers.empty());
+  EXPECT_TRUE(GameMainProbe::speedChangers().empty());
   EXPECT_EQ(gameMain.getSpeedDivisor(), 1);
 }
 
@@ -98,7 +99,7 @@ TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
   newer.reset();
   // An expired newest request answers 1 and is not removed here.
   EXPECT_EQ(gameMain.getSpeedDivisor(), 1);
-  EXPECT_EQ(gameMain.speedChangers.size(), 2u);
+  EXPECT_EQ(GameMainProbe::speedChangers().size(), 2u);
 }
 
 TEST_F(GameMainTest, SlowMotionDivisorBelowOneStepsEveryFrame) {
@@ -144,15 +145,15 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
     rec->setWindowMode(c.windowed);
     rec->setAnswer(c.answer);
     int result = runFrames(5, GameMain::FIELD, [&] {
-      if (gameMain.frameCount == 2) rec->setCloseRequested(true);
+      if (GameMainProbe::frameCount() == 2) rec->setCloseRequested(true);
     });
     EXPECT_EQ(rec->count("askYesNo"), c.asks);
     if (c.asks > 0) {
       const auto* ask = rec->last("askYesNo");
       EXPECT_EQ(ask->args, (std::vector<std::string>{"本当に終了しますか？", "ゲーム終了確認"}));
     }
-    EXPECT_EQ(gameMain.frameCount, c.endsAt);
-    EXPECT_TRUE(gameMain.quitting);
+    EXPECT_EQ(GameMainProbe::frameCount(), c.endsAt);
+    EXPECT_TRUE(GameMainProbe::quitting());
     // A quit ends the loop without the window going: the result is 0.
     EXPECT_EQ(result, c.endsAt == 5 ? -1 : 0);
     if (c.answer == Answer::No) {
@@ -164,8 +165,8 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
 TEST_F(GameMainTest, WindowGoneBeforeTheFirstFrameEndsAtOnce) {
   rec->setWindowGone(true);
   EXPECT_NE(gameMain.run(), 0);
-  EXPECT_TRUE(gameMain.quitting);
-  EXPECT_EQ(gameMain.frameCount, 0u);
+  EXPECT_TRUE(GameMainProbe::quitting());
+  EXPECT_EQ(GameMainProbe::frameCount(), 0u);
   EXPECT_EQ(rec->count("present"), 0);
 }
 
@@ -180,15 +181,15 @@ TEST_F(GameMainTest, FrameClockFollowsTheMillisecondCounter) {
 TEST_F(GameMainTest, BlackScreenKeepsItsLayerUntilRemoved) {
   gameMain.init();
   gameMain.setBlackScreen(100, 42);
-  EXPECT_EQ(gameMain.blackScr->layer, 10000);
-  EXPECT_EQ(gameMain.blackScr->alpha, 100);
-  EXPECT_TRUE(gameMain.blackScr->isRegistered());
+  EXPECT_EQ(GameMainProbe::blackScr()->layer, 10000);
+  EXPECT_EQ(GameMainProbe::blackScr()->alpha, 100);
+  EXPECT_TRUE(GameMainProbe::blackScr()->isRegistered());
 
   gameMain.removeBlackScreen();
-  EXPECT_FALSE(gameMain.blackScr);
+  EXPECT_FALSE(GameMainProbe::blackScr());
   gameMain.setBlackScreen(60, 42);
-  ASSERT_TRUE(gameMain.blackScr);
-  EXPECT_EQ(gameMain.blackScr->layer, 42);
+  ASSERT_TRUE(GameMainProbe::blackScr());
+  EXPECT_EQ(GameMainProbe::blackScr()->layer, 42);
 
   rec->clearCalls();
   Drawer::getInstance()->draw(false);
@@ -204,9 +205,9 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
     int alpha;  // -1: no box
   };
   for (Case c : {Case{0, 255}, Case{5, 127}, Case{9, 25}, Case{10, -1}, Case{40, -1}}) {
-    gameMain.framesSinceMapLoad = c.frames;
+    GameMainProbe::framesSinceMapLoad() = c.frames;
     rec->clearCalls();
-    gameMain.image->draw();
+    GameMainProbe::image()->draw();
     if (c.alpha < 0) {
       EXPECT_TRUE(rec->calls().empty()) << c.frames;
     } else {
@@ -220,16 +221,16 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
 
 TEST_F(GameMainTest, FramesSinceTheMapLoadStopAtTheirLargestValue) {
   SolidDataFacade::getInstance()->setConstant("MAP_DARKEN_FRAME", 10);
-  gameMain.framesSinceMapLoad = INT32_MAX - 1;
+  GameMainProbe::framesSinceMapLoad() = INT32_MAX - 1;
   runFrames(3, GameMain::FIELD);
-  EXPECT_EQ(gameMain.framesSinceMapLoad, INT32_MAX);
+  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), INT32_MAX);
   for (const std::string& call : rec->texts()) EXPECT_NE(call, "drawBox(0,0,1280,720,0x000000,true)");
 }
 
 TEST_F(GameMainTest, MapFadeOfZeroFramesDrawsNothing) {
   gameMain.init();
-  gameMain.framesSinceMapLoad = 0;
-  gameMain.image->draw();
+  GameMainProbe::framesSinceMapLoad() = 0;
+  GameMainProbe::image()->draw();
   EXPECT_EQ(rec->count("drawBox"), 0);
   EXPECT_TRUE(log.contains("MAP_DARKEN_FRAMEという定数は存在しません。"));
 }
@@ -239,12 +240,12 @@ TEST_F(GameMainTest, SystemBalloonsCloseThroughTheUpdateStep) {
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
 
   gameMain.showSystemBalloon(7, 100, 200, 0, -1, L"hello", false);
-  auto balloon = gameMain.systemBalloons.at(7);
+  auto balloon = GameMainProbe::systemBalloons().at(7);
   int defaultLayer = balloon->layer;
   EXPECT_GE(defaultLayer, 950);
   EXPECT_LT(defaultLayer, 960);
   gameMain.showSystemBalloon(7, 300, 400, 0, 5, L"again", false);
-  EXPECT_EQ(gameMain.systemBalloons.at(7), balloon);
+  EXPECT_EQ(GameMainProbe::systemBalloons().at(7), balloon);
   EXPECT_EQ(balloon->layer, 5);
   EXPECT_EQ(balloon->text->getLines(), std::vector<std::wstring>{L"again"});
   EXPECT_EQ(balloon->x, 300.0f);
@@ -252,12 +253,12 @@ TEST_F(GameMainTest, SystemBalloonsCloseThroughTheUpdateStep) {
 
   // Asked to close, it needs six steps of its state machine before it is gone.
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
-  gameMain.state = probe;
+  GameMainProbe::state() = probe;
   for (int i = 0; i < 5; ++i) gameMain.updateOnce();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
   gameMain.updateOnce();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
-  EXPECT_TRUE(gameMain.systemBalloons.empty());
+  EXPECT_TRUE(GameMainProbe::systemBalloons().empty());
 }
 
 TEST_F(GameMainTest, SelectBalloonIsCentredAndReplacedUnderItsId) {
@@ -287,8 +288,8 @@ TEST_F(GameMainTest, NewHubTakesOverPlayerAndCompanions) {
 }
 
 TEST_F(GameMainTest, FastForwardAlsoWhenTheStateAsksForIt) {
-  gameMain.state = probe;
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::state() = probe;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   EXPECT_FALSE(gameMain.isFastForward());
   probe->hurry = true;
   EXPECT_TRUE(gameMain.isFastForward());
@@ -311,7 +312,7 @@ TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithOne) {
   EXPECT_EQ(rec->last("setDefaultFont")->text(), "setDefaultFont(うずらフォント,20,3)");
   EXPECT_EQ(rec->last("setBackgroundColor")->text(), "setBackgroundColor(1,1,1)");
   EXPECT_EQ(rec->count("shutdown"), 1);
-  EXPECT_TRUE(gameMain.quitting);
+  EXPECT_TRUE(GameMainProbe::quitting());
   EXPECT_TRUE(qz::useArchive());
   EXPECT_EQ(qz::archiveExtension(), "qz");
   qz::setUseArchive(false);
@@ -343,8 +344,8 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
   gameMain.run(hooks);
   EXPECT_EQ(seen, (std::vector<std::string>{"messages 0", "drawn 0 presents 0", "messages 1",
                                             "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
-  EXPECT_EQ(gameMain.frameCount, 3u);
-  EXPECT_TRUE(gameMain.quitting);
+  EXPECT_EQ(GameMainProbe::frameCount(), 3u);
+  EXPECT_TRUE(GameMainProbe::quitting());
 
   // A run of no frames shows none.
   TearDown();
@@ -354,7 +355,7 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
   seen.clear();
   gameMain.run(hooks);
   EXPECT_EQ(seen, std::vector<std::string>{"messages 0"});
-  EXPECT_EQ(gameMain.frameCount, 0u);
+  EXPECT_EQ(GameMainProbe::frameCount(), 0u);
 }
 
 }  // namespace

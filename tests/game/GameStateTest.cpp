@@ -13,6 +13,7 @@
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
 #include "title/HomeMenu.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -32,12 +33,12 @@ class GameStateTest : public GameFixture {
   std::shared_ptr<MapMediator> makeHub(const std::string& name = "lake") {
     auto hub = std::make_shared<MapMediator>(2000, 1000, name);
     hub->setPlayer(player);
-    gameMain.mapMediator = hub;
+    GameMainProbe::mapMediator() = hub;
     return hub;
   }
   void enterState(int kind) {
-    gameMain.state = stateOf(kind);
-    gameMain.stateKind = kind;
+    GameMainProbe::state() = stateOf(kind);
+    GameMainProbe::stateKind() = kind;
   }
   // The sound files started so far (resumes not counted).
   std::vector<std::string> played() const {
@@ -72,12 +73,12 @@ TEST_F(GameStateTest, TransitionTable) {
       enterState(from);
       gameMain.changeState(to);
       if (allowed[from][to]) {
-        EXPECT_EQ(gameMain.stateKind, to);
-        EXPECT_EQ(gameMain.state, stateOf(to));
+        EXPECT_EQ(GameMainProbe::stateKind(), to);
+        EXPECT_EQ(GameMainProbe::state(), stateOf(to));
         EXPECT_TRUE(log.lines().empty());
       } else {
-        EXPECT_EQ(gameMain.stateKind, from);
-        EXPECT_EQ(gameMain.state, stateOf(from));
+        EXPECT_EQ(GameMainProbe::stateKind(), from);
+        EXPECT_EQ(GameMainProbe::state(), stateOf(from));
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0], std::string("ゲームステートの状態遷移が不正です。") +
                                       GameMain::stateName(from) + "->" + GameMain::stateName(to));
@@ -88,15 +89,15 @@ TEST_F(GameStateTest, TransitionTable) {
 
 TEST_F(GameStateTest, SameKindChangesNothingAndARefusalLeavesAndReenters) {
   auto probe2 = std::make_shared<ProbeState>();
-  gameMain.state = probe2;
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::state() = probe2;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   gameMain.changeState(GameMain::EVENT_MAIN);
   EXPECT_EQ(probe2->leaves, 0);
   EXPECT_EQ(probe2->enters, 0);
   gameMain.changeState(GameMain::EVENT_SUB);
   EXPECT_EQ(probe2->leaves, 1);
   EXPECT_EQ(probe2->enters, 1);
-  EXPECT_EQ(gameMain.state, probe2);
+  EXPECT_EQ(GameMainProbe::state(), probe2);
 
   // The event-main state restarts its letterbox opening.
   makeHub();
@@ -105,7 +106,7 @@ TEST_F(GameStateTest, SameKindChangesNothingAndARefusalLeavesAndReenters) {
   eventMain->enter();
   eventMain->obi->growStep = 20;
   gameMain.changeState(GameMain::EVENT_SUB);
-  EXPECT_EQ(gameMain.stateKind, GameMain::EVENT_MAIN);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
   EXPECT_EQ(eventMain->obi->growStep, 1);
   EXPECT_EQ(eventMain->obi->shrinkStep, 0);
 }
@@ -254,7 +255,7 @@ TEST_F(GameStateTest, EventStateShutsTheFieldMenu) {
 TEST_F(GameStateTest, EventStepOrder) {
   auto hub = makeHub();
   enterState(GameMain::EVENT_SUB);
-  gameMain.requestMapChange("lake", 10, 20, false, false, false, false);
+  gameMain.requestMapChange({.mapName = "lake", .x = 10, .y = 20});
   gameMain.getEventSubState()->update();
   EXPECT_EQ(hub->journal,
             (std::vector<std::string>{"updateEventMode", "placePlayerAndFriends", "updateEventOwners",
@@ -297,7 +298,7 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   player->comboCount = 7;
   player->exCoolDown = 30;
   player->chainTimer = 12;
-  gameMain.showSword = false;
+  GameMainProbe::showSword() = false;
   gameMain.setBlackScreen(255, 10000);
 
   enterState(GameMain::FIELD);
@@ -319,8 +320,8 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   EXPECT_EQ(hud->slidePosition, 19);
 
   gameMain.changeState(GameMain::FIELD);
-  EXPECT_TRUE(gameMain.showSword);
-  EXPECT_FALSE(gameMain.blackScr);
+  EXPECT_TRUE(GameMainProbe::showSword());
+  EXPECT_FALSE(GameMainProbe::blackScr());
   EXPECT_EQ(obi->growStep, 0);
   rec->clearCalls();
   obi->draw();
@@ -340,16 +341,16 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
   auto& camera = *Camera::getInstance();
   camera.x = 5;
   camera.y = 6;
-  gameMain.framesSinceMapLoad = 33;
-  gameMain.requestMapChange("lake", 300, 400, true, false, false, false);
+  GameMainProbe::framesSinceMapLoad() = 33;
+  gameMain.requestMapChange({.mapName = "lake", .x = 300, .y = 400, .downFlag = true});
   gameMain.applyMapChange();
   EXPECT_EQ(gameMain.getMapMediator(), hub);
-  EXPECT_EQ(gameMain.framesSinceMapLoad, 33);
+  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 33);
   EXPECT_EQ(camera.x, 5);
   // Dropped onto the ground: with none below, the whole drop of 4000.
   EXPECT_EQ(player->pos, Coordinates(300, 400 - 4000));
   EXPECT_EQ(hub->journal.front(), "placePlayerAndFriends down");
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
 }
 
 TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
@@ -359,19 +360,19 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   player->hittedAttackInfos.resize(3);
   enterState(GameMain::EVENT_SUB);
   addMap("cave").fullDataLoaded = true;
-  gameMain.requestMapChange("cave", 300, 400, false, false, true, false);
+  gameMain.requestMapChange({.mapName = "cave", .x = 300, .y = 400, .toField = true});
   gameMain.applyMapChange();
   auto hub = gameMain.getMapMediator();
   EXPECT_EQ(hub->getMapName(), "cave");
   EXPECT_EQ(hub->getPlayer(), player);
-  EXPECT_EQ(gameMain.framesSinceMapLoad, 0);
+  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 0);
   EXPECT_TRUE(player->hittedAttackInfos.empty());
   EXPECT_TRUE(player->getCapturer().expired());
   EXPECT_TRUE(log.contains("maru end"));
-  EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
   // The camera jumped to the player at once.
   EXPECT_EQ(Camera::getInstance()->x, Camera::getInstance()->getFollowTarget().x);
-  EXPECT_FALSE(gameMain.mapEntry);
+  EXPECT_FALSE(GameMainProbe::mapEntry());
 }
 
 TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
@@ -411,14 +412,14 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   for (int i = 0; i < 4; ++i) startup->update();
   EXPECT_EQ(startup->startCountdown, 5);
   EXPECT_EQ(SaveDataManager::getPlayingData(), nullptr);
-  EXPECT_EQ(gameMain.stateKind, GameMain::STARTUP);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::STARTUP);
 
   makeHub();
   startup->update();
   ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
   EXPECT_EQ(SaveDataManager::getCurrentSlot(), -1);
   EXPECT_EQ(SaveDataManager::getMapName(), "game_start_map");
-  EXPECT_EQ(gameMain.stateKind, GameMain::FIELD);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
   EXPECT_EQ(title->frameCount, 2);
 }
@@ -427,10 +428,10 @@ TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
   unsigned fieldFrom = 0;
   runFrames(10, -1, [&] {
     // The title is made by the start-up state's first step.
-    if (gameMain.frameCount == 1) gameMain.getStartupState()->title->state = HomeMenu::kPressStartPhase;
-    if (gameMain.frameCount == 3) rec->setKey(28, true);  // Enter, read on frame 4
-    if (gameMain.frameCount == 4) makeHub();
-    if (!fieldFrom && gameMain.stateKind == GameMain::FIELD) fieldFrom = gameMain.frameCount;
+    if (GameMainProbe::frameCount() == 1) gameMain.getStartupState()->title->state = HomeMenu::kPressStartPhase;
+    if (GameMainProbe::frameCount() == 3) rec->setKey(28, true);  // Enter, read on frame 4
+    if (GameMainProbe::frameCount() == 4) makeHub();
+    if (!fieldFrom && GameMainProbe::stateKind() == GameMain::FIELD) fieldFrom = GameMainProbe::frameCount();
   });
   // Pressed on frame 4, counted down on frames 5 to 8, started on frame 9.
   EXPECT_EQ(fieldFrom, 9u);
@@ -448,7 +449,7 @@ TEST_F(GameStateTest, StartupDropsTheHubAndTheWindowModeIsSwitchedOnChange) {
   EXPECT_EQ(rec->count("setWindowMode"), 0);
   gameMain.setWindowMode(false);
   EXPECT_FALSE(rec->windowed());
-  EXPECT_FALSE(gameMain.windowed);
+  EXPECT_FALSE(GameMainProbe::windowed());
   EXPECT_EQ(rec->last("showCursor")->text(), "showCursor(true)");
 }
 

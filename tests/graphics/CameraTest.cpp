@@ -8,6 +8,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ class CameraTest : public ::testing::Test {
   }
   void TearDown() override { resetGameState(); }
   std::shared_ptr<MapMediator> map(int w, int h, double px, double py) {
-    gameMain.mapMediator = std::make_shared<MapMediator>(w, h);
-    gameMain.mapMediator->setPlayerPos(Coordinates(px, py));
-    return gameMain.mapMediator;
+    GameMainProbe::mapMediator() = std::make_shared<MapMediator>(w, h);
+    GameMainProbe::mapMediator()->setPlayerPos(Coordinates(px, py));
+    return GameMainProbe::mapMediator();
   }
   Camera& cam() { return *Camera::getInstance(); }
 };
@@ -62,7 +63,7 @@ TEST_F(CameraTest, JumpsToTrackRadiusThenEasesThreePercent) {
   cam().update();
   EXPECT_DOUBLE_EQ(cam().x, 2900 + 0.03 * 100);
   // A target below the centre leaves the centre R_TRACK above it.
-  gameMain.mapMediator->setPlayerPos(Coordinates(cam().x, 1000));
+  GameMainProbe::mapMediator()->setPlayerPos(Coordinates(cam().x, 1000));
   cam().update();
   EXPECT_DOUBLE_EQ(cam().y, 1100);
 }
@@ -83,7 +84,7 @@ TEST_F(CameraTest, StandsStillWhileNotFollowing) {
   Coordinates first = cam().getFollowTarget();
   cam().disableFollow();
   cam().setPosition(10, 20);
-  gameMain.mapMediator->setPlayerPos(Coordinates(3000, 2500));
+  GameMainProbe::mapMediator()->setPlayerPos(Coordinates(3000, 2500));
   cam().update();
   EXPECT_DOUBLE_EQ(cam().x, 10);
   EXPECT_DOUBLE_EQ(cam().y, 20);

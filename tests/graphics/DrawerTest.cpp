@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "events/NoteBalloon.h"
+#include "balloons/NoteBalloon.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "graphics/Drawed.h"
 #include "graphics/Drawer.h"

@@ -9,6 +9,7 @@
 #include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "graphics/MixedImage.h"
+#include "support/GameMainProbe.h"
 
 using platform::recording::RecordingPlatform;
 
@@ -103,7 +104,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   e->setVelX(4);
   e->update();
   nextUpdateStep();
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   for (int i = 0; i < 2; ++i) {
     e->update();
     nextUpdateStep();
@@ -111,7 +112,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   EXPECT_EQ(e->x, 4);
   EXPECT_EQ(e->age, 3);
   EXPECT_EQ(e->picture->current, 2u);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   e->update();
   EXPECT_EQ(e->x, 8);
 }

@@ -18,6 +18,7 @@
 #include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "core/ScriptHost.h"
+#include "support/GameMainProbe.h"
 
 using platform::recording::RecordingPlatform;
 
@@ -395,9 +396,9 @@ TEST_F(ImageTest, TheRecordsUseIsNotGivenBackWhileQuitting) {
   screenImage(d).reset();
   EXPECT_EQ(d.useCount, 0);
   auto image = screenImage(d);
-  gameMain.quitting = true;
+  GameMainProbe::quitting() = true;
   image.reset();
-  gameMain.quitting = false;
+  GameMainProbe::quitting() = false;
   EXPECT_EQ(d.useCount, 1);
 }
 

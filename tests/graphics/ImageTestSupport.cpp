@@ -6,6 +6,7 @@
 #include "graphics/Camera.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace imagetest {
 
@@ -27,7 +28,7 @@ void moveOwner(Mover& owner, double x, double y) { owner.pos = Coordinates(x, y)
 std::shared_ptr<platform::recording::RecordingPlatform> setUpWorld() {
   auto rp = platform::recording::installRecording();
   resetGameState();
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   updateStepCount = 1;
   return rp;
 }

@@ -9,6 +9,7 @@
 #include "game/GameMain.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class LoggerTest : public TextFixture {
   void SetUp() override {
     TextFixture::SetUp();
     addTextFont("LOG", 10, 20, 30, 1, 0, 16);
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
   }
   Logger& logger() { return *Logger::getInstance(); }
   // The y of each drawn line (by its one character), in draw order.
@@ -130,13 +131,13 @@ TEST_F(LoggerTest, NothingIsDrawnOrAgedOutsideTheFieldAndEventStatesOrWhileSwitc
   logger().addLine(L"!", -1);
   rec->clearCalls();
   for (int kind : {int(GameMain::TITLEMENU), int(GameMain::STARTUP)}) {
-    gameMain.stateKind = kind;
+    GameMainProbe::stateKind() = kind;
     logger().draw();
   }
   EXPECT_TRUE(rec->calls().empty());
   EXPECT_EQ(logger().getPending().front()->age, 0);
 
-  gameMain.stateKind = GameMain::EVENT_SUB;
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
   logger().draw();
   EXPECT_EQ(logger().getPending().front()->age, 1);
 

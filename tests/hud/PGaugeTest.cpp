@@ -20,6 +20,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
+#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class PGaugeTest : public ::testing::Test {
     updateStepCount = 1;
     PGauge::resetTensionBlink();
     addGaugeRecords();
-    gameMain.stateKind = GameMain::FIELD;
+    GameMainProbe::stateKind() = GameMain::FIELD;
     hud = std::make_shared<PGauge>();
     hud->setMaxHP(100);
     hud->setMaxTension(100);
@@ -215,13 +216,13 @@ TEST_F(PGaugeTest, TheSlideMovesEverythingButTheMapName) {
 
 TEST_F(PGaugeTest, NothingIsDrawnInTheTitleOrStartUpStates) {
   for (int kind : {GameMain::TITLEMENU, GameMain::STARTUP}) {
-    gameMain.stateKind = kind;
+    GameMainProbe::stateKind() = kind;
     rp->clearCalls();
     hud->draw();
     EXPECT_TRUE(rp->calls().empty()) << kind;
   }
   for (int kind : {GameMain::FIELD, GameMain::EVENT_MAIN, GameMain::EVENT_SUB}) {
-    gameMain.stateKind = kind;
+    GameMainProbe::stateKind() = kind;
     rp->clearCalls();
     hud->draw();
     EXPECT_GT(rp->count("drawBox"), 0) << kind;
@@ -257,7 +258,7 @@ TEST_F(PGaugeTest, MapNameBoxHugsTheTopRightCorner) {
 TEST_F(PGaugeTest, TheStartOfPlayGivesTheFieldHudTheLivePlayer) {
   GameMain::installHooks();
   auto hub = std::make_shared<MapMediator>(2000, 1000, "lake");
-  gameMain.mapMediator = hub;
+  GameMainProbe::mapMediator() = hub;
   auto p = std::make_shared<Player>();
   p->maxHP = 80, p->hp = 80, p->level = 4;
   hub->setPlayer(p);

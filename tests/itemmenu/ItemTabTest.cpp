@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "MapObjectsFixture.h"
+#include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
-#include "itemmenu/ItemTab.h"
-#include "menu/StatusTab.h"
+#include "tabs/ItemTab.h"
+#include "tabs/StatusTab.h"
 
 namespace {
 

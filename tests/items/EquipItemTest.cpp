@@ -13,7 +13,7 @@
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "support/Sounds.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "gui/WindowImage.h"
-#include "items/ItemPresentation.h"
+#include "itemmenu/ItemPresentation.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
 #include "support/Records.h"

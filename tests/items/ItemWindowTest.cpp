@@ -9,7 +9,7 @@
 #include "events/Event.h"
 #include "graphics/HandleImage.h"
 #include "gui/WindowImage.h"
-#include "items/ItemPresentation.h"
+#include "itemmenu/ItemPresentation.h"
 #include "platform/Graphics.h"
 
 namespace {

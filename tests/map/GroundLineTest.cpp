@@ -2,7 +2,7 @@
 // open chains, solidity, chain ends, points at x and the strips.
 #include <cmath>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/ImageRecords.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "MapFixture.h"
+#include "support/MapFixture.h"
 #include "actors/Attack.h"
 #include "actors/DroppedItem.h"
 #include "actors/Enemy.h"
@@ -22,6 +22,7 @@
 #include "map/MapObject.h"
 #include "map/Portal.h"
 #include "map/Water.h"
+#include "support/GameMainProbe.h"
 
 namespace maptest {
 namespace {
@@ -364,10 +365,10 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_TRUE(owner->skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   EXPECT_FALSE(hub->hitEnemies(attackAt(310, 300, 40)));
 
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   auto bite = attackAt(1000, 500, 10);
   bite->active = false;
   takeLog();
@@ -385,10 +386,10 @@ TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {
   hub->addMapObject(object);
   EXPECT_TRUE(hub->checkPlayerInTriggers(p));
   EXPECT_TRUE(object->playerInTrigger);
-  gameMain.stateKind = GameMain::EVENT_SUB;
+  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_FALSE(object->portalKeyRequest);
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_TRUE(hub->pressEventKey(p));
   EXPECT_TRUE(object->portalKeyRequest && object->eventKeyRequest);
@@ -410,11 +411,11 @@ TEST_F(MapMediatorTest, PortalsRequestTheMapChange) {
   record.nextPortalIndex = 2;
   Portal portal(record);
   hub->enterPortal(p, portal);
-  ASSERT_TRUE(gameMain.mapEntry);
-  EXPECT_EQ(gameMain.mapEntry->mapName, "cave");
-  EXPECT_EQ(gameMain.mapEntry->x, 750);
-  EXPECT_EQ(gameMain.mapEntry->y, 80 + 25 + 1);
-  EXPECT_TRUE(gameMain.mapEntry->downFlag);
+  ASSERT_TRUE(GameMainProbe::mapEntry());
+  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "cave");
+  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
+  EXPECT_EQ(GameMainProbe::mapEntry()->y, 80 + 25 + 1);
+  EXPECT_TRUE(GameMainProbe::mapEntry()->downFlag);
 }
 
 TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {

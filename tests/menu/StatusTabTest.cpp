@@ -9,7 +9,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
 #include "graphics/Image.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"

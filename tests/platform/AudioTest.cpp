@@ -358,3 +358,42 @@ TEST_F(SdlAudioTest, WithoutADeviceSoundsLoadButDoNotPlay) {
 }
 
 }  // namespace
+
+// A headless game run keeps sound time by its frames: a sound lasts as many
+// frames as it is long however long the wall clock takes, a paused or
+// stopped one waits, and a looping one never ends; music likewise.
+TEST_F(SdlAudioTest, FrameClockedSoundsEndByTheFramesShown) {
+  audio_.reset();
+  audio_ = makeSdlAudio(true, true);
+  ASSERT_TRUE(audio_->deviceOpen());
+  const std::string half = write("half.wav", toneWav(500));  // 30 frames
+  Handle effect = audio_->loadSound(half);
+  Handle paused = audio_->loadSound(half);
+  Handle loop = audio_->loadSound(shortPath_);
+  Handle music = audio_->loadSound(half, 1, true);
+  ASSERT_TRUE(audio_->play(effect, PlayType::Back));
+  ASSERT_TRUE(audio_->play(loop, PlayType::Loop));
+  ASSERT_TRUE(audio_->play(music, PlayType::Back));
+  SDL_Delay(700);  // longer than the sounds: the wall clock does not end them
+  for (int i = 0; i < 29; ++i) audio_->advanceFrame();
+  EXPECT_TRUE(audio_->isPlaying(effect));
+  EXPECT_TRUE(audio_->isPlaying(music));
+  audio_->advanceFrame();
+  EXPECT_FALSE(audio_->isPlaying(effect));
+  EXPECT_FALSE(audio_->isPlaying(music));
+
+  ASSERT_TRUE(audio_->play(paused, PlayType::Back));
+  for (int i = 0; i < 10; ++i) audio_->advanceFrame();
+  audio_->pauseAll();
+  for (int i = 0; i < 100; ++i) audio_->advanceFrame();
+  audio_->resumeAll();
+  for (int i = 0; i < 19; ++i) audio_->advanceFrame();
+  EXPECT_TRUE(audio_->isPlaying(paused));
+  audio_->advanceFrame();
+  EXPECT_FALSE(audio_->isPlaying(paused));
+  EXPECT_TRUE(audio_->isPlaying(loop));
+
+  // A finished sound's channel is taken again by the next one.
+  ASSERT_TRUE(audio_->play(effect, PlayType::Back));
+  EXPECT_TRUE(audio_->isPlaying(effect));
+}

@@ -27,6 +27,7 @@
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +44,8 @@ class BodiesScene : public ::testing::Test {
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     GameMain::installHooks();
-    gameMain.stateKind = GameMain::FIELD;
-    gameMain.quitting = false;
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::quitting() = false;
     updateStepCount = 0;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
@@ -56,7 +57,7 @@ class BodiesScene : public ::testing::Test {
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
     for (const WaterData& w : map->l_WaterData) hub->addWater(std::make_shared<Water>(w));
-    gameMain.mapMediator = hub;
+    GameMainProbe::mapMediator() = hub;
   }
 
   void TearDown() override {

@@ -45,6 +45,7 @@
 #include "audio/SoundControler.h"
 #include "graphics/Text.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -111,8 +112,8 @@ class DrawablesScene : public ::testing::Test {
     platform::fonts().setDefaultFont("うずらフォント", 20, 3);
 
     GameMain::installHooks();
-    gameMain.stateKind = GameMain::FIELD;
-    gameMain.quitting = false;
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::quitting() = false;
     updateStepCount = 0;
     seedGameRand(1);
     SolidDataLoader::load();

@@ -26,12 +26,13 @@
 #include "graphics/Drawer.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
 #include "skills/Skill.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,9 @@ class SkillScene : public ::testing::Test {
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     GameMain::installHooks();
-    gameMain.stateKind = GameMain::FIELD;
-    gameMain.state = gameMain.getFieldState();
-    gameMain.quitting = false;
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::quitting() = false;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
     MapData* map = SolidDataFacade::getInstance()->getMapData("bodies_test");
@@ -58,7 +59,7 @@ class SkillScene : public ::testing::Test {
     hub = std::make_shared<MapMediator>(*map);
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
-    gameMain.mapMediator = hub;
+    GameMainProbe::mapMediator() = hub;
 
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);

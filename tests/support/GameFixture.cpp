@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/GameMainProbe.h"
 
 void GameFixture::SetUp() {
   root = std::make_unique<ScratchGameRoot>();
@@ -27,11 +28,11 @@ SaveData::ConfigData& GameFixture::playingConfig() {
 int GameFixture::runFrames(unsigned frames, int kind, std::function<void()> each) {
   passes.assign(frames + 1, 0);
   auto hook = std::make_shared<PassHook>([this, frames, kind, each] {
-    unsigned f = gameMain.frameCount;
+    unsigned f = GameMainProbe::frameCount();
     if (f < passes.size()) ++passes[f];
-    if (f == 1 && kind >= 0 && gameMain.state != probe) {
-      gameMain.state = probe;
-      gameMain.stateKind = kind;
+    if (f == 1 && kind >= 0 && GameMainProbe::state() != probe) {
+      GameMainProbe::state() = probe;
+      GameMainProbe::stateKind() = kind;
     }
     if (each) each();
     if (f >= frames) rec->setWindowGone(true);
@@ -42,7 +43,7 @@ int GameFixture::runFrames(unsigned frames, int kind, std::function<void()> each
   // Starting a play clears the drawer: a frame that lost the hook still
   // gets its step, and the hook is back for the next frames.
   loop.afterDraw = [this, hook](long) {
-    unsigned f = gameMain.frameCount;
+    unsigned f = GameMainProbe::frameCount();
     if (f < passes.size() && passes[f] == 0) {
       hook->f();
       passes[f] = 0;

@@ -27,7 +27,7 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
-#include "menu/StatusTab.h"
+#include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -35,6 +35,9 @@ void resetGameState() {
   // pictures and sounds go back to the services reset below.
   gameMain = GameMain();
   Lifecycle::install(&gameMain);
+  // The sub-layers reach the global game (and the events, screens and
+  // heroine above them) through its seams, as they did by name before.
+  GameMain::installSeams();
   DreamContent::dreamText().reset();
 
   SoundControler::resetInstance();

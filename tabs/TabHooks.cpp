@@ -1,0 +1,6 @@
+#include "tabs/TabHooks.h"
+
+TabHooks& tabHooks() {
+  static TabHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,140 @@
+// Treasure boxes: the flag, the pictures, the cell rule and the open event.
+#include "support/MapObjectsFixture.h"
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataTables.h"
+#include "events/TreasureBoxEvent.h"
+#include "balloons/SelectBalloon.h"
+#include "balloons/SystemBalloon.h"
+#include "graphics/Text.h"
+#include "map/MapMediator.h"
+#include "map/TreasureBox.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "support/GameMainProbe.h"
+
+namespace {
+
+class TreasureBoxTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    for (const char* f : {"chest_closed.png", "chest_open.png", "chest_opening.png"})
+      addPicture("image/C/box/", f);
+    addPicture("image/UI/balloon/", "a_key.png");
+    map = &addFullMap("cave");
+  }
+
+  std::shared_ptr<TreasureBox> box(std::list<std::string> items = {}) {
+    TreasureBoxData d;
+    d.position = Point<int>(1000, 200);
+    d.boxName = "b1";
+    d.imageName = "chest";
+    d.itemNames = std::move(items);
+    auto b = std::make_shared<TreasureBox>(d, *map);
+    // On the live map, as the hub hands it.
+    b->setHub(gameMain.getMapMediator());
+    b->prepareOpenEvent();
+    return b;
+  }
+
+  std::string shown(const TreasureBox& b) {
+    std::shared_ptr<Image> i = b.currentImage.lock();
+    return i ? i->name : "";
+  }
+
+  MapData* map = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TreasureBoxTest, StateComesFromTheFlag) {
+  EXPECT_EQ(box()->flagName(), "_box:cave:b1");
+  const std::pair<int, const char*> cases[] = {
+      {-1, "chest_closed.png"}, {0, "chest_closed.png"}, {1, "chest_opening.png"}, {2, "chest_open.png"}, {3, ""}};
+  for (auto [flag, picture] : cases) {
+    if (flag >= 0) SaveDataManager::setFlag("_box:cave:b1", flag);
+    auto b = box();
+    EXPECT_EQ(b->getState(), std::max(flag, 0));
+    EXPECT_EQ(shown(*b), picture) << flag;
+  }
+}
+
+TEST_F(TreasureBoxTest, OpensOnlyFromItsTwoLowerCells) {
+  struct Case {
+    double x, y;
+    bool opens;
+  };
+  const Case cases[] = {{1049, 250, true}, {1099, 250, true}, {1100, 250, false}, {999, 250, false},
+                        {1049, 300, false}};
+  for (const Case& c : cases) {
+    gameMain.changeState(GameMain::FIELD);
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    startHub("cave", c.x, c.y);
+    auto b = box();
+    b->onOpenRequest();
+    EXPECT_EQ(b->getState() == TreasureBox::kOpen, c.opens) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) {
+  startHub("cave", 1049, 250);
+  auto b = box({"A", "B"});
+  b->showEventKeyMark();
+  EXPECT_TRUE(b->eventKeyMark);
+  b->onOpenRequest();
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
+  EXPECT_EQ(GameMainProbe::mainEvent().lock(), b->openEvent);
+  EXPECT_FALSE(b->eventKeyMark);
+  EXPECT_EQ(shown(*b), "chest_open.png");
+
+  b->openEvent->update();
+  ASSERT_TRUE(GameMainProbe::systemBalloons().count(-1));
+  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
+  EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
+  EXPECT_EQ(std::dynamic_pointer_cast<TreasureBoxEvent>(b->openEvent)->step, 1);
+
+  // Opened, the box answers the key no more and shows no mark.
+  b->onOpenRequest();
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  b->showEventKeyMark();
+  EXPECT_FALSE(b->eventKeyMark);
+}
+
+TEST_F(TreasureBoxTest, EmptyBoxStillSaysSoAndStoresTheFlag) {
+  startHub("cave", 1049, 250);
+  auto b = box();
+  b->onOpenRequest();
+  b->openEvent->update();
+  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
+  EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
+}
+
+TEST_F(TreasureBoxTest, NoPlayerLeavesTheBoxClosed) {
+  auto b = box();
+  b->onOpenRequest();
+  EXPECT_EQ(b->getState(), TreasureBox::kClosed);
+  EXPECT_TRUE(log.contains("プレイヤーのアドレスが未登録です"));
+}
+
+// In play the hub runs the box's owner step (not its picture's): the player
+// standing at the box sees the key mark, and the event key opens it.
+TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
+  gameMain.changeState(GameMain::FIELD);
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  std::shared_ptr<Player> player = startHub("cave", 1049, 250);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  auto b = box();
+  hub->addMapObject(b);
+
+  ASSERT_TRUE(hub->checkPlayerInTriggers(player));
+  hub->updateEventOwners();
+  EXPECT_TRUE(b->eventKeyMark);
+  EXPECT_EQ(b->getState(), TreasureBox::kClosed);
+
+  hub->checkPlayerInTriggers(player);
+  ASSERT_TRUE(hub->pressEventKey(player));
+  hub->updateEventOwners();
+  EXPECT_EQ(b->getState(), TreasureBox::kOpen);
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
+}

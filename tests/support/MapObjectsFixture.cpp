@@ -1,0 +1,87 @@
+#include "support/MapObjectsFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Services.h"
+
+#include "actors/Player.h"
+#include "support/GameReset.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/TabState.h"
+#include "hud/PGauge.h"
+#include "tabs/ItemTab.h"
+#include "map/EnemyPoint.h"
+#include "map/MapFactory.h"
+#include "map/MapMediator.h"
+#include "graphics/Camera.h"
+#include "graphics/Drawer.h"
+#include "core/FrameClock.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/Image.h"
+#include "input/Keyboard.h"
+#include "graphics/Logger.h"
+#include "input/Mouse.h"
+#include "graphics/NumberDrawer.h"
+#include "audio/SoundControler.h"
+#include "support/GameMainProbe.h"
+
+MapData& addFullMap(const std::string& name) {
+  MapData& map = SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name];
+  map.name = name;
+  map.fullDataLoaded = true;
+  return map;
+}
+
+PortalData portalTo(const std::string& nextMap, int nextIndex, int x, int y) {
+  PortalData p;
+  p.position = Point<int>(x, y);
+  p.nextMapName = nextMap;
+  p.nextPortalIndex = nextIndex;
+  p.isActive = true;
+  p.imageName = "null";
+  return p;
+}
+
+void MapTest::SetUp() {
+  previousDir = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "lakesong-map-XXXXXX").string();
+  root = mkdtemp(pattern.data());
+  std::filesystem::create_directories(std::filesystem::path(root) / "GameData");
+  std::filesystem::current_path(root);
+  rec = platform::recording::installRecording();
+  resetGameState();
+  GameMain::installHooks();
+  SaveDataManager::playData(-1, true);
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  log.clear();
+}
+
+void MapTest::TearDown() {
+  resetGameState();
+  platform::uninstall();
+  std::filesystem::current_path(previousDir);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, double y) {
+  auto hub = std::make_shared<MapMediator>(2000, 2000, mapName);
+  auto player = std::make_shared<Player>();
+  player->pos = Coordinates(x, y);
+  player->footHeight = 100;
+  hub->setPlayer(player);
+  GameMainProbe::mapMediator() = hub;
+  return player;
+}
+
+void MapTest::writeFile(const std::string& path, const std::string& text) {
+  std::filesystem::path p = std::filesystem::path(root) / path;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
