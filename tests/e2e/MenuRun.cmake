@@ -3,29 +3,13 @@
 # the ring, a page is entered and left, cancel closes it, and the heroine
 # runs again after each closing. The report of each screenshot frame says
 # where she is and how the menu stands.
-if(NOT EXISTS ${ROOT}/GameData)
-  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
-endif()
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
-file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-
 set(shots 690 712 740 770 790 830 850 870 890 920 985 1040 1090 1101 1110 1118 1130 1200 1265)
-set(args)
-foreach(frame ${shots})
-  list(APPEND args --shot ${frame}:${WORK}/menu_${frame}.png)
-endforeach()
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 1280 --input ${INPUT} ${args}
-  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+autoplay_on_demo_copy(FRAMES 1280 SHOTS ${shots} PREFIX menu)
 if(NOT out MATCHES "autoplay: 1280 frames, state FIELD")
-  message(FATAL_ERROR "the run did not end in the field:\n${out}\n${err}")
+  message(FATAL_ERROR "the run did not end in the field:\n${out}")
 endif()
-if(out MATCHES "存在しません")
-  message(FATAL_ERROR "something the menu names is missing:\n${out}")
-endif()
+expect_no_script_error()
 
 # "autoplay: frame N heroine X Y ... menu (closed|open|closing) [category C ring R]"
 foreach(frame ${shots})
@@ -41,11 +25,6 @@ foreach(frame ${shots})
   endif()
 endforeach()
 
-function(expect what)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${what}:\n${out}")
-  endif()
-endfunction()
 expect("no menu before the click" menu_690 STREQUAL "closed")
 expect("a right click opens it on the item page, the ring left alone"
        menu_712 STREQUAL "open" AND category_712 EQUAL 0 AND ring_712 EQUAL -1)
