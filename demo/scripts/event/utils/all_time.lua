@@ -1,7 +1,8 @@
 -- Game-wide: runs on every map, in the field and in events. A new game's
--- heroine knows no skill and carries nothing, so the first time she stands
--- anywhere she learns her sword stroke and her wave, finds them on X and Z,
--- and takes up her branch as her sword. X with an arrow held is a button of
+-- heroine knows her first skills (those of master level 1) but has them on
+-- no button and carries nothing, so the first time she stands anywhere she
+-- finds her sword stroke and her wave on X and Z and takes up her branch as
+-- her sword. X with an arrow held is a button of
 -- its own (running, looking up, crouching): the stroke sits on those too, so
 -- that X always swings.
 function cause()
