@@ -172,6 +172,9 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   wave.name = wave.secondName = "wave";
   wave.scriptName = "null";
   wave.number = 7;
+  // The rings and the label that greet a learned skill on the heroine.
+  addPicture("image/Ef/", "gauss_ring_blue.png", 1, 16, 16);
+  addPicture("image/Ef/", "new_skill.png", 1, 16, 16);
   const ScriptCase cases[] = {
       {"no record", "masterSkill('nothing')", {}, {"nothingというスキルは存在しません。"}},
       {"not learned", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
@@ -181,6 +184,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   };
   run(cases);
   EXPECT_EQ(SkillTab::getInstance()->grid.size(), 1u);
+  EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
   SaveDataManager::storeSkills();
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
