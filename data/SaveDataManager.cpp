@@ -388,11 +388,15 @@ void SaveDataManager::setMessageLogOn(bool b) {
 // ------------------------------------------------------------------ menus
 
 void SaveData::storeSkills() {
-  TabState::getInstance()->skills.storeSkillLevels(masteredSkillDatas.masteredSkills);
+  const auto& store = TabState::skillStore();
+  if (TabState::SkillStore* tab = store ? store() : nullptr) tab->storeSkillLevels(masteredSkillDatas.masteredSkills);
 }
 
+// Button entries of skills that are not mastered are dropped.
 void SaveData::restoreSkills() const {
-  TabState::Skills* tab = &TabState::getInstance()->skills;
+  const auto& store = TabState::skillStore();
+  TabState::SkillStore* tab = store ? store() : nullptr;
+  if (!tab) return;
   tab->clear();
   const auto& learned = masteredSkillDatas.masteredSkills;
   for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);

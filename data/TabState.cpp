@@ -75,3 +75,8 @@ bool TabState::EquipCategory::removeItem(const std::shared_ptr<EquipItem>& item)
 bool TabState::EquipCategory::holds(const EquipItem* item) const {
   return item && std::any_of(items.begin(), items.end(), [&](const Entry<EquipItem>& e) { return e.get() == item; });
 }
+
+std::function<TabState::SkillStore*()>& TabState::skillStore() {
+  static std::function<SkillStore*()> store;
+  return store;
+}

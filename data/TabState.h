@@ -1,6 +1,6 @@
 // What the game menu's pages hold that a save moves in and out: the
-// inventory in three categories, whose lists own their entries, the learned
-// skills with their button assignments, and the equipment slots, which only
+// inventory in three categories, whose lists own their entries, the way to
+// the learned skills with their button assignments, and the equipment slots, which only
 // observe entries (the equipped indices a save stores are computed from
 // them). The save data stores and restores it; the models (tabs/) change it
 // and the pages (menu/, itemmenu/) show it. One for the program; tests
@@ -117,35 +117,29 @@ class TabState : public Singleton<TabState> {
     ImportantCategory important;
   };
 
-  // The skill page's learned skills and button assignments.
-  struct Skills {
+  // The skill page's learned skills and button assignments as a save moves
+  // them. The model itself lives above the data (tabs/SkillTab: its learned
+  // list is the page's grid and carries the cells' pictures), so the save
+  // reaches it through this interface, which the game installs
+  // (skillStore()); without one a save moves no skills.
+  class SkillStore {
+   public:
     using SkillLevels = std::map<std::string, SaveData::MasteredSkillDatas::MasteredSkillData>;
-
-    void clear() {
-      learned.clear();
-      assignments.clear();
-    }
-    void addMasteredSkill(const std::string& name, int level) { learned.emplace_back(name, level); }
-    void restoreKeyAssignment(eSkillButton button, int level, const std::string& name) {
-      assignments[button] = {name, level};
-    }
-    // Every learned skill's level into the map, adding missing names.
-    void storeSkillLevels(SkillLevels& out) const {
-      for (const auto& [name, level] : learned) {
-        auto& entry = out[name];
-        entry.name = name;
-        entry.skillLevel = level;
-      }
-    }
-
-    // (name, level) in the order learned.
-    std::vector<std::pair<std::string, int>> learned;
-    // Button -> (name, level).
-    std::map<eSkillButton, std::pair<std::string, int>> assignments;
+    virtual ~SkillStore() = default;
+    // Empties the learned list and the assignments.
+    virtual void clear() = 0;
+    // Appends a learned skill; a name without a record is skipped.
+    virtual void addMasteredSkill(const std::string& name, int level) = 0;
+    // The skill on a button; a name without a record is skipped.
+    virtual void restoreKeyAssignment(int code, int level, const std::string& name) = 0;
+    // Every learned skill's level into the map, adding missing names; other
+    // entries stay.
+    virtual void storeSkillLevels(SkillLevels& out) const = 0;
   };
+  // The installed model; empty answers null.
+  static std::function<SkillStore*()>& skillStore();
 
   Items items;
-  Skills skills;
   Equipment equipment;
 
  private:

@@ -1,9 +1,11 @@
-// The five category screens of the game menu. Until their pages are built
-// each is the bare protocol: it opens, closes and runs its tab through the
-// ring, and its tab hands the input back to the ring on cancel or Left.
+// The category screens of the game menu (the skill page's is in
+// menu/SkillPage.h). Until their pages are built each is the bare
+// protocol: it opens, closes and runs its tab through the ring, and its
+// tab hands the input back to the ring on cancel or Left.
 #pragma once
 
 #include "menu/GameMenu.h"
+#include "menu/SkillPage.h"
 #include "tabs/Tab.h"
 
 // The tab of a page whose own controls are not built yet: entering it takes
@@ -31,15 +33,6 @@ class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
  protected:
   Tab* tab() override { return &pageTab; }
   PlainPageTab pageTab{0, true};
-};
-
-class GameMenu::GMCE_Skill : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Skill(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{1, true};
 };
 
 class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {

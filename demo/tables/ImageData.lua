@@ -219,7 +219,7 @@ return {
   -- The skills' screenshots on the skill page.
   ["image/UI/ss/skill/"] = (function()
     local t = {}
-    for _, n in ipairs{"mizugiri", "oonami", "ukiishi", "hane", "jumpcancel", "onbu", "hikou", "taiatari"} do
+    for _, n in ipairs{"mizugiri", "oonami", "ukiishi", "hane", "jumpcancel", "onbu", "hikou", "taiatari", "empty"} do
       t[n .. ".png"] = sheet("image/UI/ss/skill/", n .. ".png", 1, 1, 1, 240, 200, 1, { drawLayer = 1264 })
     end
     return t

@@ -19,6 +19,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
+#include "tabs/SkillTab.h"
 #include "support/GameMainProbe.h"
 
 namespace {
@@ -35,8 +36,10 @@ class SaveDataTest : public ::testing::Test {
   void SetUp() override {
     auto& t = SolidDataFacade::getInstance()->tables();
     t.constData["HP_FIRST"] = 50;
+    for (const char* name : {"slash", "storm"}) t.skillData[name].name = name;
     t.skillData["slash"].masterLevel = 1;
     t.skillData["storm"].masterLevel = 4;
+    t.skillData["storm"].number = 2;
     t.charaData["duzi"].name = "duzi";
   }
 
@@ -252,16 +255,20 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   EXPECT_EQ(playing.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
-  TabState::Skills* tab = &TabState::getInstance()->skills;
-  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
-  EXPECT_EQ(tab->assignments,
-            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X, {"slash", 3}}}));
+  // The skill page holds what the save restored, at the saved levels.
+  SkillTab& tab = *SkillTab::getInstance();
+  ASSERT_EQ(tab.grid.size(), 1u);
+  EXPECT_EQ(tab.grid[0]->record.name, "slash");
+  EXPECT_EQ(tab.grid[0]->level, 3);
+  ASSERT_EQ(tab.assignments.size(), 1u);
+  EXPECT_EQ(tab.assignments.at(SKILL_X).name, L"slash");
+  EXPECT_EQ(tab.assignments.at(SKILL_X).level, 3);
 
   // The skill page rebuilt from the save by the save's own step.
-  tab->clear();
+  tab.clear();
   SDM::getPlayingData()->restoreSkills();
-  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
-  EXPECT_EQ(tab->assignments.size(), 1u);
+  EXPECT_EQ(tab.grid.size(), 1u);
+  EXPECT_EQ(tab.assignments.size(), 1u);
 }
 
 TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
@@ -291,7 +298,7 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EtcItem cake;
   cake.name = "cake";
   tab->etc.addItem(cake, 2);
-  TabState::getInstance()->skills.addMasteredSkill("storm", 2);
+  SkillTab::getInstance()->addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);

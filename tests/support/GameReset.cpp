@@ -29,6 +29,7 @@
 #include "map/MapFactory.h"
 #include "menu/GameMenu.h"
 #include "tabs/Tab.h"
+#include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
@@ -52,6 +53,7 @@ void resetGameState() {
   SaveDataManager::resetInstance();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  SkillTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 
