@@ -1,6 +1,7 @@
-// The five category screens of the game menu. Until their pages are built
-// each is the bare protocol: it opens, closes and runs its tab through the
-// ring, and its tab hands the input back to the ring on cancel or Left.
+// The category screens of the game menu whose pages are not built yet (the
+// status page has its own, menu/StatusPage.h). Each is the bare protocol:
+// it opens, closes and runs its tab through the ring, and its tab hands the
+// input back to the ring on cancel or Left.
 #pragma once
 
 #include "menu/GameMenu.h"
@@ -40,15 +41,6 @@ class GameMenu::GMCE_Skill : public GameMenuCategoryExecuter {
  protected:
   Tab* tab() override { return &pageTab; }
   PlainPageTab pageTab{1, true};
-};
-
-class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Status(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{2, true};
 };
 
 // The world map runs its tab directly: no ring navigation on this page.

@@ -12,6 +12,7 @@
 #include "input/Mouse.h"
 #include "menu/CategoryScreens.h"
 #include "menu/MenuFrame.h"
+#include "menu/StatusPage.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
