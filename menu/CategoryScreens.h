@@ -1,7 +1,8 @@
 // The category screens of the game menu whose pages are not built yet (the
-// status page has its own, menu/StatusPage.h). Each is the bare protocol:
-// it opens, closes and runs its tab through the ring, and its tab hands the
-// input back to the ring on cancel or Left.
+// item and status pages have their own, menu/ItemPage.h and
+// menu/StatusPage.h). Each is the bare protocol: it opens, closes and runs
+// its tab through the ring, and its tab hands the input back to the ring on
+// cancel or Left.
 #pragma once
 
 #include "menu/GameMenu.h"
@@ -23,15 +24,6 @@ class PlainPageTab : public Tab {
  private:
   int kindIndex;
   bool leavesToRing;
-};
-
-class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Item(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{0, true};
 };
 
 class GameMenu::GMCE_Skill : public GameMenuCategoryExecuter {

@@ -11,6 +11,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "menu/CategoryScreens.h"
+#include "menu/ItemPage.h"
 #include "menu/MenuFrame.h"
 #include "menu/StatusPage.h"
 #include "platform/Keys.h"
