@@ -61,7 +61,7 @@ expect("she runs again after the closing" x_985 GREATER x_920)
 expect("the menu key opens it on the last page with the ring on it"
        menu_1040 STREQUAL "open" AND category_1040 EQUAL 1 AND ring_1040 EQUAL 1)
 expect("the pointer clicks the status button" category_1090 EQUAL 2 AND ring_1090 EQUAL -1)
-expect("a right click in the page goes back to the ring" ring_1110 EQUAL 2 AND menu_1110 STREQUAL "open")
+expect("X in the status page goes back to the ring" ring_1110 EQUAL 2 AND menu_1110 STREQUAL "open")
 expect("Down walks on" ring_1130 EQUAL 3)
 expect("a right click on the ring closes it" menu_1200 STREQUAL "closed")
 expect("she runs again" x_1265 GREATER x_1200)
