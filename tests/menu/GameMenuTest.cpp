@@ -185,8 +185,9 @@ TEST_F(GameMenuTest, RingNavigationTable) {
     EXPECT_EQ(Tab::selectedTab, c.selectedAfter);
     // A confirm that enters is used up for the menu's buttons later in the
     // step; one that does not is left to them.
-    if (c.key == eventKey || c.key == kEnter)
+    if (c.key == eventKey || c.key == kEnter) {
       EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(c.key), c.entered ? 2 : 1);
+    }
   }
 }
 
