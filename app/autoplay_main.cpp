@@ -124,6 +124,16 @@ int main(int argc, char** argv) {
     return std::string(menu->isClosing ? " menu closing" : " menu open") + " category " +
            std::to_string(menu->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
   };
+  // On the status page: the equip button the focus is on and how many lines
+  // of statistics it shows, for runs that check the page.
+  auto statusReport = [] {
+    std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+    std::shared_ptr<GameMenu> menu = field ? field->menu : nullptr;
+    if (!menu || !menu->isVisible || menu->currentCategory != 2 || !menu->executers[2]) return std::string();
+    const std::shared_ptr<GUIText>& values = menu->executers[2]->texts["text_1"];
+    return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
+           std::to_string(values ? values->getLines().size() : 0);
+  };
   // The tension the HUD shows against its maximum, the game state, and each
   // skill on a button with how often it started, for runs that check
   // fighting.
@@ -141,7 +151,7 @@ int main(int argc, char** argv) {
   // money, how many companions walk with her and her sword, where each
   // companion is, and the fighting, for runs that check the field, the saves
   // and the items, and the game menu.
-  auto reportField = [&swordReport, &tensionReport, &menuReport](long n) {
+  auto reportField = [&swordReport, &tensionReport, &menuReport, &statusReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -159,7 +169,7 @@ int main(int argc, char** argv) {
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
             " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
-            tensionReport(*player) + menuReport());
+            tensionReport(*player) + menuReport() + statusReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

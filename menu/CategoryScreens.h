@@ -1,7 +1,8 @@
-// The category screens of the game menu (the skill page's is in
-// menu/SkillPage.h). Until their pages are built each is the bare
-// protocol: it opens, closes and runs its tab through the ring, and its
-// tab hands the input back to the ring on cancel or Left.
+// The category screens of the game menu whose pages are not built yet (the
+// item, skill and status pages have their own: menu/ItemPage.h,
+// menu/SkillPage.h and menu/StatusPage.h). Each is the bare protocol: it
+// opens, closes and runs its tab through the ring, and its tab hands the
+// input back to the ring on cancel or Left.
 #pragma once
 
 #include "menu/GameMenu.h"
@@ -24,24 +25,6 @@ class PlainPageTab : public Tab {
  private:
   int kindIndex;
   bool leavesToRing;
-};
-
-class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Item(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{0, true};
-};
-
-class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Status(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{2, true};
 };
 
 // The world map runs its tab directly: no ring navigation on this page.

@@ -1,7 +1,8 @@
 // The game menu's open ring from the demo game root, headless on the SDL
 // platform, over a plain backdrop, compared with a stored picture: the
-// frame pictures, the category buttons and the item page's central box as
-// they stand once the opening has settled, and the map page's box with its
+// frame pictures, the category buttons, the item page's central box, kind
+// buttons and side panel (no item selected) as they stand once the opening
+// has settled, and the map page's box with its
 // wings after a category change.
 //
 // The references are tests/fixtures/scene/menu_ring*.png; regenerate them
