@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu/GameMenu.h"
+#include "tabs/ItemTab.h"
 #include "tabs/Tab.h"
 
 // The tab of a page whose own controls are not built yet: entering it takes
@@ -24,13 +25,13 @@ class PlainPageTab : public Tab {
   bool leavesToRing;
 };
 
+// The item page runs the item tab: the inventory's current category.
 class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
  public:
   explicit GMCE_Item(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
 
  protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{0, true};
+  Tab* tab() override { return ItemTab::getInstance().get(); }
 };
 
 class GameMenu::GMCE_Skill : public GameMenuCategoryExecuter {
