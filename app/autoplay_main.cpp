@@ -18,7 +18,7 @@
 
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
-#include "data/TabState.h"
+#include "tabs/ItemTab.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<EquipItem> sword = StatusTab::getInstance()->getEquippedSword().lock();
     if (!sword) return std::string(" sword none");
     int held = 0;
-    for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
+    for (const auto& entry : ItemTab::EquipCategory::getInstance()->container) held += entry->name == sword->name ? 1 : 0;
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
   // Whether the game menu is shown, its category and where the ring's

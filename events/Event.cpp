@@ -168,7 +168,7 @@ bool sameSword(const SwordRef& a, const SwordRef& b) { return !a.owner_before(b)
 // Whether the heroine holds this sword or a returned copy of the same one.
 bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
   const SwordRef root = origin(sword);
-  for (const auto& entry : TabState::getInstance()->items.equip.items)
+  for (const auto& entry : ItemTab::EquipCategory::getInstance()->container)
     if (sameSword(origin(std::shared_ptr<EquipItem>(entry)), root)) return true;
   return false;
 }

@@ -20,6 +20,7 @@
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "tabs/ItemTab.h"
 #include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
@@ -322,6 +323,7 @@ void tearDownGame() {
   gameMain.image.reset();
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
+  resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
   Logger::resetInstance();

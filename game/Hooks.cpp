@@ -34,6 +34,7 @@
 #include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
 #include "tabs/TabHooks.h"
 
@@ -100,6 +101,8 @@ void GameMain::installSeams() {
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
   };
+  // The inventory lives above the save data that stores it.
+  ItemTab::installSaveDataHook();
   // The heroine lives above the models that change her.
   tabHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);

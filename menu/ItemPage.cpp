@@ -86,7 +86,10 @@ int itemPanelX() { return W / 2 + static_cast<int>(401 * uiScale); }
 // ---------------------------------------------------------------------------
 // The screen
 
-GameMenu::GMCE_Item::GMCE_Item(GameMenu* menu_) : GameMenuCategoryExecuter(menu_) {
+GameMenu::GMCE_Item::GMCE_Item(GameMenu* menu_)
+    : GameMenuCategoryExecuter(menu_),
+      selectedInfo([] { return ItemTab::getInstance()->getSelectedItemInfo(); }),
+      selectionChanged([] { return ItemTab::getInstance()->isSelectionChanged(); }) {
   for (int i = 0; i < 3; ++i) images[numbered("item_tab%d.png", i)] = std::make_shared<GUII_Item_KindButton>(this, i);
   for (int i = 0; i < 2; ++i) dxImages[numbered("side_circle0%d", i)] = std::make_shared<GUII_Item_SideCircle0>(this, i);
   for (int j = 1; j <= 2; ++j)

@@ -13,22 +13,15 @@
 #include "menu/CategoryScreens.h"
 #include "menu/GameMenu.h"
 #include "menu/PageItems.h"
+#include "tabs/ItemTab.h"
 
 class DrawObj_GUICircle;
 class DrawObj_screenShot;
 class DrawObj_stripedCircle;
 
-// What the side panel shows of the selected entry. Nothing selected: empty
-// texts and the empty icon.
-struct ItemPanelInfo {
-  std::wstring name;
-  std::wstring kindLabel;
-  std::wstring explanation;
-  std::wstring statNames;
-  std::wstring statValues;
-  std::string iconName = "empty.png";
-  bool hasComposedItem = false;
-};
+// What the side panel shows of the selected entry: the current category's
+// record. Nothing selected: empty texts and the empty icon.
+using ItemPanelInfo = ItemTab::ItemTabCategory::SelectedItemInfo;
 
 class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
  public:
@@ -45,14 +38,13 @@ class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
   int selectedKind = 0;
 
   // Where the screen reads the tab's selection: the selected entry's texts,
-  // and whether the selection changed in this step. Empty: nothing is
-  // selected. The item tab fills them once its categories show a grid.
+  // and whether the selection changed in this step. They read the item
+  // tab's current category; tests may put others in.
   std::function<ItemPanelInfo()> selectedInfo;
   std::function<bool()> selectionChanged;
 
  protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{0, true};
+  Tab* tab() override { return ItemTab::getInstance().get(); }
 };
 
 // The centre of the side panel: (W/2 + 401, H/2), the length times uiScale.

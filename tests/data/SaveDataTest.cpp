@@ -15,6 +15,7 @@
 #include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
+#include "tabs/ItemTab.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
@@ -286,18 +287,21 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   herb.name = "herb";
   s.itemData.etcItems = {{herb, 4}};
 
+  // The inventory sits above the save data and hands it its steps.
+  ItemTab::installSaveDataHook();
   SDM::playData(1, false);
-  TabState::Items* tab = &TabState::getInstance()->items;
+  ItemTab* tab = ItemTab::getInstance().get();
+  ItemTab::EtcCategory* etc = ItemTab::EtcCategory::getInstance().get();
   EXPECT_EQ(tab->getEquippedSwordIndex(), 1);
   EXPECT_EQ(tab->getEquippedStarIndex(), -1);
   EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
-  ASSERT_EQ(tab->etc.items.size(), 1u);
-  EXPECT_EQ(tab->etc.items[0]->count, 4);
+  ASSERT_EQ(etc->container.size(), 1u);
+  EXPECT_EQ(etc->container[0]->count, 4);
 
   // Play on: a new ordinary item, then save into the slot.
   EtcItem cake;
   cake.name = "cake";
-  tab->etc.addItem(cake, 2);
+  etc->addItem(cake, 2);
   SkillTab::getInstance()->addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);

@@ -60,7 +60,7 @@ class PlayFunctionsTest : public EventTest {
   static int swords(lua_State* L) {
     lua_newtable(L);
     int i = 0;
-    for (const auto& entry : TabState::getInstance()->items.equip.items) {
+    for (const auto& entry : ItemTab::EquipCategory::getInstance()->container) {
       lua_pushstring(L, entry->name.c_str());
       lua_rawseti(L, -2, ++i);
     }
@@ -94,7 +94,7 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
       {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
-  EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
+  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->entryCount(), 0);
 }
 
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
@@ -129,7 +129,7 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   run(cases);
   // The compose screen parks its choice with remember set.
   ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  std::shared_ptr<EquipItem> material = TabState::getInstance()->items.equip.items.back();
+  std::shared_ptr<EquipItem> material = ItemTab::EquipCategory::getInstance()->container.back();
   material->PLS = 4;
   EXPECT_EQ(event->bufferSword(true, material), 2);
   const ScriptCase composing[] = {

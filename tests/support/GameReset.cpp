@@ -29,6 +29,7 @@
 #include "map/MapFactory.h"
 #include "menu/GameMenu.h"
 #include "tabs/Tab.h"
+#include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
@@ -51,6 +52,7 @@ void resetGameState() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
+  resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
   SkillTab::resetInstance();
