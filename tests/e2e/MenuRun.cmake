@@ -29,7 +29,7 @@ expect("no menu before the click" menu_690 STREQUAL "closed")
 expect("a right click opens it on the item page, the ring left alone"
        menu_712 STREQUAL "open" AND category_712 EQUAL 0 AND ring_712 EQUAL -1)
 expect("the field is paused under it" x_712 EQUAL x_740 AND x_740 EQUAL x_830)
-expect("Left in the page hands the input to the ring" ring_770 EQUAL 0 AND category_770 EQUAL 0)
+expect("Left in the page reaches the category tabs, Left again the ring" ring_770 EQUAL 0 AND category_770 EQUAL 0)
 expect("Down walks the ring" ring_790 EQUAL 1 AND category_790 EQUAL 0)
 expect("Z on another category's button shows that page" category_830 EQUAL 1 AND ring_830 EQUAL 1)
 expect("Z on the shown page's button enters it" ring_850 EQUAL -1 AND category_850 EQUAL 1)
