@@ -1,5 +1,5 @@
-// The five category screens of the game menu. Until their pages are built
-// each is the bare protocol: it opens, closes and runs its tab through the
+// The category screens of the game menu whose pages are not built yet: each
+// is the bare protocol: it opens, closes and runs its tab through the
 // ring, and its tab hands the input back to the ring on cancel or Left.
 #pragma once
 
@@ -49,27 +49,4 @@ class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
  protected:
   Tab* tab() override { return &pageTab; }
   PlainPageTab pageTab{2, true};
-};
-
-// The world map runs its tab directly: no ring navigation on this page.
-class GameMenu::GMCE_Map : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Map(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  bool usesRing() const override { return false; }
-  PlainPageTab pageTab{3, false};
-};
-
-// The configuration page's tab is not shown or hidden with the screen.
-class GameMenu::GMCE_Config : public GameMenuCategoryExecuter {
- public:
-  explicit GMCE_Config(GameMenu* menu) : GameMenuCategoryExecuter(menu) { buildItems(); }
-  void open() override;
-  void startClosing() override;
-
- protected:
-  Tab* tab() override { return &pageTab; }
-  PlainPageTab pageTab{4, true};
 };

@@ -27,7 +27,9 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
+#include "menu/MapTab.h"
 #include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
@@ -52,6 +54,8 @@ void resetGameState() {
   SaveDataManager::resetInstance();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  MapTab::resetInstance();
+  ConfigTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 
