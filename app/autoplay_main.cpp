@@ -18,8 +18,14 @@
 
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/MapRecords.h"
+#include "data/records/SaveRecords.h"
+#include "data/TabState.h"
 #include "tabs/ItemTab.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -31,6 +37,7 @@
 #include "map/MapMediator.h"
 #include "game/GameState.h"
 #include "menu/GameMenu.h"
+#include "menu/MapTab.h"
 #include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 
@@ -134,6 +141,17 @@ int main(int argc, char** argv) {
     return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
            std::to_string(values ? values->getLines().size() : 0);
   };
+  // What the configuration and world-map pages act on: the music's volume
+  // on the audio device, the frame interval, the window mode, and the map
+  // page's state with the number of places it marks.
+  auto pagesReport = [] {
+    std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+    return " bgm volume " + std::to_string(bgm ? platform::audio().getVolume(bgm->handle) : -1) + " fps30 " +
+           std::to_string(SaveDataManager::getConfigData().is30FPS) + " windowed " +
+           std::to_string(platform::system().isWindowed()) + " worldmap " +
+           std::to_string(MapTab::getInstance()->state) + " places " +
+           std::to_string(SolidDataFacade::getInstance()->getAllMapData().worldMapNodes.size());
+  };
   // The tension the HUD shows against its maximum, the game state, and each
   // skill on a button with how often it started, for runs that check
   // fighting.
@@ -151,7 +169,7 @@ int main(int argc, char** argv) {
   // money, how many companions walk with her and her sword, where each
   // companion is, and the fighting, for runs that check the field, the saves
   // and the items, and the game menu.
-  auto reportField = [&swordReport, &tensionReport, &menuReport, &statusReport](long n) {
+  auto reportField = [&swordReport, &tensionReport, &menuReport, &statusReport, &pagesReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -169,7 +187,8 @@ int main(int argc, char** argv) {
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
             " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
-            tensionReport(*player) + menuReport() + statusReport());
+            tensionReport(*player) + menuReport() + statusReport() +
+            pagesReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

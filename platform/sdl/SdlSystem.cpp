@@ -191,6 +191,10 @@ void SdlSystem::setCaption(const std::string& captionCp932) {
 void SdlSystem::applyWindowMode() {
   if (!ctx_->window) return;
   SDL_SetWindowFullscreen(ctx_->window, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the frame's own size again: without a window manager
+  // to restore it, the window would keep the desktop's size and show the
+  // frame cut.
+  if (windowed_) SDL_SetWindowSize(ctx_->window, kScreenWidth, kScreenHeight);
 }
 
 void SdlSystem::setWindowMode(bool windowed) {

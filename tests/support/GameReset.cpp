@@ -27,7 +27,9 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
+#include "menu/MapTab.h"
 #include "tabs/Tab.h"
 #include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
@@ -56,6 +58,8 @@ void resetGameState() {
   TabState::resetInstance();
   StatusTab::resetInstance();
   SkillTab::resetInstance();
+  MapTab::resetInstance();
+  ConfigTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 
