@@ -2,21 +2,9 @@
 # head's greeting starts at once: during the greeting the heroine stays on
 # the screen (the camera frames her and him, not his spot alone), and no
 # event script fails on the way.
-if(NOT EXISTS ${ROOT}/GameData)
-  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
-endif()
-
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
-file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 1510 --input ${INPUT} --shot 1500:${WORK}/arrival_1500.png
-  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
-endif()
-if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が")
-  message(FATAL_ERROR "an event script failed:\n${out}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+autoplay_on_demo_copy(FRAMES 1510 SHOTS 1500 PREFIX arrival)
+expect_no_script_error()
 if(NOT out MATCHES "autoplay: 1510 frames, state EVENT_MAIN")
   message(FATAL_ERROR "the greeting is not running at frame 1510:\n${out}")
 endif()

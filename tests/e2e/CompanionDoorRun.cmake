@@ -2,27 +2,11 @@
 # door into the bedroom and back: on each side of the door she comes to
 # stand by the heroine on the floor, neither left behind nor pressed
 # jumping against the bedroom's right wall beside the door.
-if(NOT EXISTS ${ROOT}/GameData)
-  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
-endif()
-
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 set(bedroom_frames 2700 2750 2800 2850 2890)
 set(village_frames 3100 3150 3200)
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
-file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-set(shot_args)
-foreach(frame ${bedroom_frames} ${village_frames})
-  list(APPEND shot_args --shot ${frame}:${WORK}/door_${frame}.png)
-endforeach()
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 3210 --input ${INPUT} ${shot_args}
-  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
-endif()
-if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が")
-  message(FATAL_ERROR "an event script failed:\n${out}")
-endif()
+autoplay_on_demo_copy(FRAMES 3210 SHOTS ${bedroom_frames} ${village_frames} PREFIX door)
+expect_no_script_error()
 
 # "autoplay: frame N heroine X Y STATE ... map M ... companions C ... companion X Y"
 function(check frame map)

@@ -2,32 +2,11 @@
 # shore's creatures until her hit points reach 0; the field stops, the
 # screen darkens and a choice is offered; taking it starts a journey anew
 # on the shore, with her strength back.
-if(NOT EXISTS ${ROOT}/GameData)
-  message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
-endif()
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
-file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 set(shots 2600 2760 2950 3100)
-set(args)
-foreach(frame ${shots})
-  list(APPEND args --shot ${frame}:${WORK}/defeat_${frame}.png)
-endforeach()
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 3200 --input ${INPUT} ${args}
-  WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
-endif()
-if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "該当するEvent" OR out MATCHES "存在しません")
-  message(FATAL_ERROR "an event script failed:\n${out}")
-endif()
+autoplay_on_demo_copy(FRAMES 3200 SHOTS ${shots} PREFIX defeat)
+expect_no_script_error()
 
-function(expect what)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${what}:\n${out}")
-  endif()
-endfunction()
 foreach(frame ${shots})
   if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) -?[0-9]+ [A-Za-z]+ hp ([0-9]+) [^\n]* tension [0-9]+/[0-9]+ state ([A-Z_]+)")
     message(FATAL_ERROR "no report at frame ${frame}:\n${out}")
