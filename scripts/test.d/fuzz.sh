@@ -10,17 +10,21 @@
 #   fuzz_movie      the movie reader over libtheora (the stream, the headers,
 #                   every frame copied into the planes), seeded from small
 #                   movies in tests/fixtures/movie-corpus
+#   fuzz_scripts    the script boundary: every function of every script host
+#                   called with random arguments from its host's scripts in a
+#                   live field (tests/game/fuzz/FuzzScripts.cpp); it links the
+#                   whole game and the map fixtures, so this build makes them
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
-cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32 fuzz_movie
+cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32 fuzz_movie fuzz_scripts
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie"
+mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts"
 cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
 cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
 if [ -d build/demo-root/GameData ]; then
@@ -43,3 +47,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"
 "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 \
   -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
+# Each input builds a field and runs its scripts for a few steps: far fewer
+# runs a second than the readers.
+"$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
+  -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"
