@@ -13,14 +13,21 @@
 #   fuzz_scripts    the script boundary: every function of every script host
 #                   called with random arguments from its host's scripts in a
 #                   live field (tests/game/fuzz/FuzzScripts.cpp); it links the
-#                   whole game and the map fixtures, so this build makes them
+#                   whole game and the map fixtures, so building it here is a
+#                   second full build of the game: it runs only with
+#                   LAKESONG_FUZZ_SCRIPTS=1. Every test run replays its
+#                   generated inputs in both builds instead
+#                   (script_boundary_replay).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
-cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32 fuzz_movie fuzz_scripts
+targets=(fuzz_qz fuzz_archive32 fuzz_movie)
+scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
+[ "$scripts" = 1 ] && targets+=(fuzz_scripts)
+cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,5 +56,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
+[ "$scripts" = 1 ] || exit 0
 "$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
   -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"
