@@ -232,6 +232,7 @@ std::int64_t SdlSystem::millis() {
 }
 
 void SdlSystem::waitFrame() {
+  flushLog();
   if (headless_) {
     ++fakeFrames_;
     if (headlessFrameHook_) headlessFrameHook_();
