@@ -224,7 +224,7 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
 }
 
 void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
-  journal.push_back("takeOverPlayer");
+  note("takeOverPlayer");
   setPlayer(std::move(p));
 }
 
@@ -266,7 +266,7 @@ void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, dou
 }
 
 void MapMediator::placePlayerAndFriends(bool snap, double x, double y) {
-  journal.push_back(snap ? "placePlayerAndFriends down" : "placePlayerAndFriends");
+  note(snap ? "placePlayerAndFriends down" : "placePlayerAndFriends");
   playerPos = Coordinates(x, y);
   if (player) placeChara(snap, player, x, y);
   const auto companions = friends;
@@ -331,8 +331,14 @@ void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& eff
 // they are stepped: every loop walks a snapshot, holds the one it steps and
 // skips what has left meanwhile.
 
+void MapMediator::note(const char* call) {
+  // Trimmed in halves so that filing stays cheap.
+  if (journal.size() >= 2 * kJournalKept) journal.erase(journal.begin(), journal.end() - kJournalKept);
+  journal.emplace_back(call);
+}
+
 void MapMediator::update() {
-  journal.push_back("update");
+  note("update");
   std::shared_ptr<Player> p = player;
   const int levelBefore = p ? p->level : 0;
   if (p) {
@@ -390,7 +396,7 @@ void MapMediator::updateEnemies() {
 }
 
 void MapMediator::updateEventOwners() {
-  journal.push_back("updateEventOwners");
+  note("updateEventOwners");
   stepEventOwners();
 }
 
@@ -406,7 +412,7 @@ void MapMediator::stepEventOwners() {
 }
 
 void MapMediator::updateCharas(bool fieldMode) {
-  journal.push_back("updateCharas");
+  note("updateCharas");
   stepCharas(fieldMode);
 }
 
@@ -446,7 +452,7 @@ void MapMediator::stepUtilityEventOwner() {
 }
 
 void MapMediator::updateEventMode() {
-  journal.push_back("updateEventMode");
+  note("updateEventMode");
   stepUtilityEventOwner();
   updateTalkBalloons();
   stepCharas(false);
@@ -459,18 +465,18 @@ void MapMediator::updateEventMode() {
 }
 
 void MapMediator::clearFieldEffects() {
-  journal.push_back("clearFieldEffects");
+  note("clearFieldEffects");
   std::erase_if(effects, [](const auto& entry) { return !entry.second || !entry.second->keep; });
 }
 
 void MapMediator::closeTalkBalloons() {
-  journal.push_back("closeTalkBalloons");
+  note("closeTalkBalloons");
   for (const auto& [name, weak] : charasByName)
     if (auto* owner = dynamic_cast<EventOwner*>(weak.lock().get())) owner->talkBalloon.reset();
 }
 
 void MapMediator::resetEventMoveParams() {
-  journal.push_back("resetEventMoveParams");
+  note("resetEventMoveParams");
   for (const auto& [name, weak] : charasByName) {
     if (std::shared_ptr<Chara> chara = weak.lock()) {
       chara->eventRunSpeed = chara->runSpeed;

@@ -202,8 +202,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::map<int, std::map<int, std::shared_ptr<Ground>>> scriptGrounds;
   std::map<std::string, int> mapMessages;
 
-  // Calls of the state hooks, in order, for the game-state tests.
+  // Calls of the state hooks, in order, for the game-state tests. Only the
+  // latest calls are kept (the field steps one a frame for hours).
   std::vector<std::string> journal;
+  static constexpr std::size_t kJournalKept = 256;
 
   // ---- Map objects of the map build and services of event commands
   // ---- (map/MapMediatorServices.cpp).
@@ -260,6 +262,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // The live character filed under the name (present tells a dead entry
   // from a missing one).
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
+  // Files a call in the journal, dropping the oldest beyond what is kept.
+  void note(const char* call);
   // The steps without their journal entries.
   void stepEventOwners();
   // The game-wide events' owner, which the game keeps across maps.
