@@ -3,10 +3,14 @@
 // 100 and 1,000 enemies standing in pairs that push each other along a shore
 // of gentle slopes, 100 pixels of shore per enemy (so that the crowd is as
 // dense whatever its number): every character runs its full step (input,
-// body attacks, the enemy grid, collisions, motions).
+// body attacks, the enemy grid, collisions, motions). The enemies run the
+// demo frog's AI script, read from the demo game root (the demo-root
+// target), so that the step measures a working AI rather than the report of
+// a missing one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -97,7 +101,9 @@ struct Field {
     tables.charaData["duzi"] = record("duzi", 120);
     tables.charaData["ナツメ"] = record("ナツメ", 90);
     tables.charaData["トト"] = record("トト", 90);
-    tables.charaData["カエル"] = record("カエル", 30);
+    CharaData& frog = tables.charaData["カエル"] = record("カエル", 30);
+    frog.aiName = "ai/kaeru.lua";
+    frog.aiFuncName = "kaeruAI";
 
     hub = std::make_shared<MapMediator>(width, 2000, "bench");
     // A shore of gentle slopes, one closed outline.
@@ -147,7 +153,16 @@ struct Field {
 };
 
 void BM_FieldStepWithEnemies(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+  if (!fs::exists(root / "GameData")) {
+    state.SkipWithError("no demo root: build the demo-root target");
+    return;
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
   Field field(static_cast<int>(state.range(0)));
+  fs::current_path(previous);
   for (auto _ : state) field.hub->update();
   state.counters["enemies"] = static_cast<double>(field.hub->getEnemies().size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
