@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Singleton.h"
 
@@ -67,7 +68,7 @@ double gravityConstant();
 double airCofConstant();
 // A tuning constant read from the constants table once and kept (until
 // resetMoverConstants).
-double movementConstant(const std::string& name);
+double movementConstant(std::string_view name);
 // A divisor that data can make 0 (a line's slip, a friction of 0) leaves its
 // term out (1 is answered); the first such case of each kind is reported.
 double usableDivisor(double d, const std::string& what);

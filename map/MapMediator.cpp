@@ -370,8 +370,9 @@ void MapMediator::update() {
 
 void MapMediator::updateEnemies() {
   if (enemyPartition) enemyPartition->reset();
-  const auto snapshot = enemies;
-  for (const std::shared_ptr<Enemy>& enemy : snapshot) {
+  // Nothing here runs a script, so the list is walked in place.
+  for (auto it = enemies.begin(); it != enemies.end();) {
+    const std::shared_ptr<Enemy>& enemy = *it;
     if (enemy->isDown()) {
       auto count = aliveEnemyCounts.find(enemy->getClusterIndex());
       if (count != aliveEnemyCounts.end()) {
@@ -380,10 +381,11 @@ void MapMediator::updateEnemies() {
         else
           --count->second;
       }
-      enemies.remove(enemy);
-    } else if (enemyPartition) {
-      enemyPartition->insert(enemy);
+      it = enemies.erase(it);
+      continue;
     }
+    if (enemyPartition) enemyPartition->insert(enemy);
+    ++it;
   }
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
@@ -525,9 +527,12 @@ void MapMediator::collectMoverCells(const Mover& m, CellList<Mover>& out) const 
 
 bool MapMediator::collideMover(Mover& m) {
   bool result = false;
-  for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
-    for (const auto& [id, ground] : owned)
-      for (const auto& line : ground->lines) result |= collideWithLine(m, line);
+  // A landing may run a script that changes the script grounds: walk a copy
+  // (only when there are any, which is seldom).
+  if (!scriptGrounds.empty())
+    for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
+      for (const auto& [id, ground] : owned)
+        for (const auto& line : ground->lines) result |= collideWithLine(m, line);
   CellList<GroundLine> cells;
   collectLineCells(m, cells);
   std::vector<std::shared_ptr<GroundLine>> walls;
