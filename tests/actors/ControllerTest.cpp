@@ -18,6 +18,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillButton.h"
 #include "game/GameMain.h"
+#include "support/GameMainProbe.h"
 #include "input/Controller.h"
 #include "input/Keyboard.h"
 #include "platform/Keys.h"
@@ -70,13 +71,13 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   // The chords read the same keys: X pressed while Right is held.
   EXPECT_EQ(AbstractCharaVisitor::getPressedSkillButton(*heroine, false), SKILL_XS);
 
-  gameMain.stateKind = GameMain::EVENT_MAIN;
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   EXPECT_EQ(heroine->getKeyHeldFrames(kX), 0);
   heroine->countKeyPress(kLeft);
   EXPECT_EQ(heroine->getKeyHeldFrames(kLeft), 1);
   EXPECT_EQ(keys->getHeldFrames(kLeft), 0);
 
-  gameMain.stateKind = GameMain::FIELD;
+  GameMainProbe::stateKind() = GameMain::FIELD;
   heroine->setFieldController(nullptr);
   EXPECT_EQ(heroine->getKeyHeldFrames(kRight), 9);
 }
@@ -110,9 +111,9 @@ TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
       // A script holds Right for this step.
       auto scripted = std::dynamic_pointer_cast<CharaObject>(c.chara);
       if (scripted) scripted->countKeyPress(kRight);
-      gameMain.stateKind = GameMain::FIELD;
+      GameMainProbe::stateKind() = GameMain::FIELD;
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.field) << c.what;
-      gameMain.stateKind = GameMain::EVENT_SUB;
+      GameMainProbe::stateKind() = GameMain::EVENT_SUB;
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.event) << c.what << " (event)";
       if (scripted) {
         scripted->stepInput();
