@@ -1,5 +1,3 @@
-#include <boost/serialization/library_version_type.hpp>
-
 #include "actors/CharaObject.h"
 
 #include <cmath>

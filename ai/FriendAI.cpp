@@ -204,14 +204,29 @@ void FriendAI::update() {
     planTimer = 0;
     if (!replan()) return;
   }
-  if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) return;
-  steer(*companion, cell);
+  if (path.empty() || (cell.x == goalCol && cell.y == goalRow)) {
+    // In the heroine's cell: she has arrived and lets go. Keys still held
+    // from the way here would run her on past the heroine, and against a
+    // wall she would stay jumping for good.
+    heldFrames[kLeftKey] = 0;
+    heldFrames[kRightKey] = 0;
+    heldFrames[kJumpKey] = 0;
+    return;
+  }
+  if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) {
+    // The path leaves out her own cell, so its last entry has no step after
+    // it: beside the heroine she steers from her own cell into hers.
+    if (static_cast<std::size_t>(pathIndex) >= path.size()) return;
+    steer(*companion, cell, {cell.x, cell.y});
+    ++planTimer;
+    return;
+  }
+  steer(*companion, cell, path[static_cast<std::size_t>(pathIndex) + 1]);
   ++planTimer;
 }
 
-void FriendAI::steer(const Chara& companion, const Point<int>& cell) {
+void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> q) {
   const auto& p = path[static_cast<std::size_t>(pathIndex)];
-  const auto& q = path[static_cast<std::size_t>(pathIndex) + 1];
   const double columnLeft = cell.x * static_cast<double>(MapMediator::kCellSize);
   const double landingX = companion.lastLandPos.x;
   if (q.first == p.first + 1 || q.second == p.second - 1) {

@@ -77,5 +77,7 @@ class FriendAI : public AI {
   bool pathEntryIs(std::size_t index, const Point<int>& cell) const;
   // Plans again; false when that failed and the step ends.
   bool replan();
-  void steer(const Chara& companion, const Point<int>& cell);
+  // Steers from Q, the cell after the current entry (her own cell when the
+  // path has none after it), toward the current entry.
+  void steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> q);
 };

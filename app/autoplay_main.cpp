@@ -22,10 +22,12 @@
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
+#include "game/GameState.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "graphics/Camera.h"
+#include "hud/PGauge.h"
 #include "map/MapMediator.h"
 #include "tabs/StatusTab.h"
 
@@ -110,22 +112,42 @@ int main(int argc, char** argv) {
     for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
+  // The tension the HUD shows against its maximum, the game state, and each
+  // skill on a button with how often it started, for runs that check
+  // fighting.
+  auto tensionReport = [](const Player& player) {
+    std::string text;
+    if (std::shared_ptr<GameStateField> field = gameMain.getFieldState(); field && field->hud)
+      text += " tension " + std::to_string(field->hud->tension) + "/" + std::to_string(field->hud->maxTension);
+    text += std::string(" state ") + GameMain::stateName(gameMain.getStateKind()) + " skills";
+    for (const auto& [button, skill] : player.skills)
+      if (skill) text += " " + std::to_string(button) + ":" + skill->name + ":" + std::to_string(skill->totalUseCount);
+    return text;
+  };
   // Where the heroine is, in what movement state, where the camera looks,
   // how many enemies the map holds, on which map, the play's record and
-  // money, how many companions walk with her and her sword, for runs that
-  // check the field, the saves and the items.
-  auto reportField = [&swordReport](long n) {
+  // money, how many companions walk with her and her sword, where each
+  // companion is, and the fighting, for runs that check the field, the saves
+  // and the items.
+  auto reportField = [&swordReport, &tensionReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
     std::shared_ptr<Camera> camera = Camera::getInstance();
     const auto i = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    const auto companionsAt = [&] {
+      std::string at;
+      for (const auto& [name, companion] : hub->getFriends())
+        if (companion) at += " companion " + i(companion->pos.x) + " " + i(companion->pos.y);
+      return at;
+    };
     logLine("autoplay: frame " + std::to_string(n) + " heroine " + i(player->pos.x) + " " + i(player->pos.y) + " " +
             (player->getVisitor() ? player->getVisitor()->getName() : std::string("none")) + " hp " +
             std::to_string(player->hp) + " camera " + i(camera->x) + " " + i(camera->y) + " enemies " +
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
-            " companions " + std::to_string(hub->getFriends().size()) + swordReport());
+            " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
+            tensionReport(*player));
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

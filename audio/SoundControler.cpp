@@ -2,8 +2,6 @@
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-// The map records need this before boost's list support.
-#include <boost/serialization/library_version_type.hpp>
 
 #include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"

@@ -1,5 +1,3 @@
-#include <boost/serialization/library_version_type.hpp>
-
 #include "balloons/Balloon.h"
 
 #include "audio/SoundControler.h"

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <boost/serialization/library_version_type.hpp>
 #include <cstdlib>
 #include <string>
 

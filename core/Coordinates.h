@@ -1,8 +1,10 @@
 // The two-dimensional vector of the game (world coordinates grow upward),
 // integer and float points, and the few line and screen tests built on them.
+// Records store both as (x, y); their archive routine is with the records'
+// (data/records/RecordSerialization.h), so that this header, which most of
+// the code includes, stays free of Boost.
 #pragma once
 
-#include <boost/serialization/nvp.hpp>
 #include <string>
 #include <type_traits>
 
@@ -21,12 +23,6 @@ struct Point {
   explicit Point(const Coordinates& c);
 
   bool operator==(const Point&) const = default;
-
-  template <class Ar>
-  void serialize(Ar& ar, unsigned /*version*/) {
-    ar& boost::serialization::make_nvp("x", x);
-    ar& boost::serialization::make_nvp("y", y);
-  }
 };
 
 struct Coordinates {
@@ -65,12 +61,6 @@ struct Coordinates {
   // Counter-clockwise by `degrees`, in place.
   void rotate(double degrees);
   void rotateAround(double degrees, const Coordinates& centre);
-
-  template <class Ar>
-  void serialize(Ar& ar, unsigned /*version*/) {
-    ar& boost::serialization::make_nvp("x", x);
-    ar& boost::serialization::make_nvp("y", y);
-  }
 };
 
 template <class T>

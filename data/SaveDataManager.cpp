@@ -12,7 +12,8 @@
 
 #include "data/FatalDataError.h"
 #include "data/SolidDataFacade.h"
-#include "data/archive/Archive32.h"
+#include "data/archive/ArchiveFiles.h"
+#include "data/records/GameDataFiles.h"
 #include "data/TabState.h"
 #include "platform/Log.h"
 #include "core/Strings.h"

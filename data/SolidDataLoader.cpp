@@ -4,7 +4,7 @@
 #include "data/Scrambler.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/archive/Archive32.h"
+#include "data/archive/ArchiveFiles.h"
 #include "platform/Log.h"
 
 namespace {

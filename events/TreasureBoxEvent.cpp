@@ -1,5 +1,3 @@
-#include <boost/serialization/library_version_type.hpp>
-
 #include "events/TreasureBoxEvent.h"
 
 #include "core/Strings.h"

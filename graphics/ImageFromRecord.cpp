@@ -3,9 +3,6 @@
 // constructors from records and placements.
 #include <algorithm>
 
-// Boost's list serialization needs this declared first.
-#include <boost/serialization/library_version_type.hpp>
-
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
 #include "platform/Graphics.h"

@@ -2,7 +2,6 @@
 // process: every segment of one path draws the same graph.
 #pragma once
 
-#include <boost/serialization/library_version_type.hpp>
 #include <map>
 #include <memory>
 #include <string>

@@ -1,8 +1,5 @@
 #include "graphics/PolygonImage.h"
 
-// The records need this before boost's list support.
-#include <boost/serialization/library_version_type.hpp>
-
 #include "data/records/ImageRecords.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "graphics/Text.h"
 
 #include <algorithm>
-#include <boost/serialization/library_version_type.hpp>
 
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"

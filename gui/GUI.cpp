@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-// Boost's list serialization needs this declared first.
-#include <boost/serialization/library_version_type.hpp>
-
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "platform/Log.h"

@@ -1,5 +1,3 @@
-#include <boost/serialization/library_version_type.hpp>
-
 #include "map/MapObject.h"
 
 #include "data/records/MapRecords.h"

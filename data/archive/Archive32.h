@@ -6,9 +6,11 @@
 // information, class versions, tracking and item versions and replace only
 // the header and the primitives whose size differs.
 //
-// Record headers include this one header: it brings the Boost serialization
-// support for the standard containers, pairs, strings, shared pointers, names
-// (make_nvp), class versions and base objects.
+// This header defines readArchive and writeArchive (data/archive/ArchiveFiles.h)
+// and brings the Boost serialization support for the standard containers,
+// pairs, strings, shared pointers, names (make_nvp), class versions and base
+// objects. Only the files that instantiate the archives include it: the
+// record families' archive files, the archive's own tests and the fuzzer.
 #pragma once
 
 #include <boost/archive/archive_exception.hpp>
@@ -46,11 +48,7 @@
 #include <utility>
 #include <vector>
 
-// The one error for a data file that cannot be read or written.
-class ArchiveError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "data/archive/ArchiveFiles.h"
 
 namespace archive32_detail {
 
@@ -291,13 +289,8 @@ BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(oarchive32)
 
 namespace archive32_detail {
 [[noreturn]] void rethrowAsArchiveError(std::size_t position);
-std::string readWholeFile(const std::string& path);
-void replaceFile(const std::string& path, const std::string& bytes);
 }  // namespace archive32_detail
 
-// Reads the one top-level object a file holds. On any fault `out` is left
-// untouched and ArchiveError is thrown; a partly read value is never handed
-// out.
 template <class T>
 void readArchive(std::string_view bytes, T& out) {
   T value{};
@@ -335,26 +328,7 @@ std::string writeArchive(const T& value) {
   return std::move(sb).str();
 }
 
-// The file forms: the error message starts with the path.
-template <class T>
-void readArchiveFile(const std::string& path, T& out) {
-  std::string bytes = archive32_detail::readWholeFile(path);
-  try {
-    readArchive(bytes, out);
-  } catch (const ArchiveError& e) {
-    throw ArchiveError(path + ": " + e.what());
-  }
-}
-
-// Writes a temporary file beside `path` and renames it over the old one, so
-// a failed write never leaves a half-written file under the real name.
-template <class T>
-void writeArchiveFile(const std::string& path, const T& value) {
-  std::string bytes;
-  try {
-    bytes = writeArchive(value);
-  } catch (const ArchiveError& e) {
-    throw ArchiveError(path + ": " + e.what());
-  }
-  archive32_detail::replaceFile(path, bytes);
-}
+// The stored kinds of the game's files are instantiated once, in the data
+// library: their declarations keep every file that includes this header
+// from instantiating them again.
+#include "data/records/GameDataFiles.h"

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <array>
-#include <boost/serialization/level.hpp>
-#include <boost/serialization/tracking.hpp>
 #include <map>
 #include <string>
 
+#include "data/archive/ArchiveFiles.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
@@ -73,10 +72,31 @@ void forEachTable(F&& f) {
 // of its own), so the file holds exactly the MapData.
 struct MapFileData : MapData {
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    FullMapLayout full;
-    serializeBase<MapData>(ar, *this, "MapData");
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_IMPLEMENTATION(MapFileData, boost::serialization::object_serializable)
-BOOST_CLASS_TRACKING(MapFileData, boost::serialization::track_never)
+
+// Every stored kind is read and written through the archives the data
+// library instantiates once, one file per record family
+// (data/records/*Serialization.cpp); their routines are in the families'
+// "...Serialization.h".
+LAKESONG_ARCHIVE_EXTERN(CharaTable);
+LAKESONG_ARCHIVE_EXTERN(ImageTable);
+LAKESONG_ARCHIVE_EXTERN(PlayerImageTable);
+LAKESONG_ARCHIVE_EXTERN(ConstTable);
+LAKESONG_ARCHIVE_EXTERN(SwordTable);
+LAKESONG_ARCHIVE_EXTERN(StarTable);
+LAKESONG_ARCHIVE_EXTERN(ImageTextTable);
+LAKESONG_ARCHIVE_EXTERN(SkillTable);
+LAKESONG_ARCHIVE_EXTERN(FloorImageTable);
+LAKESONG_ARCHIVE_EXTERN(ExpTable);
+LAKESONG_ARCHIVE_EXTERN(AcceTable);
+LAKESONG_ARCHIVE_EXTERN(EtcTable);
+LAKESONG_ARCHIVE_EXTERN(ImportantTable);
+LAKESONG_ARCHIVE_EXTERN(ConsumeTable);
+LAKESONG_ARCHIVE_EXTERN(BGMTable);
+LAKESONG_ARCHIVE_EXTERN(SETable);
+LAKESONG_ARCHIVE_EXTERN(FontTable);
+LAKESONG_ARCHIVE_EXTERN(AllMapData);
+LAKESONG_ARCHIVE_EXTERN(MapData);
+LAKESONG_ARCHIVE_EXTERN(MapFileData);
+LAKESONG_ARCHIVE_EXTERN(AllSaveData);

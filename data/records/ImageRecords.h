@@ -2,12 +2,6 @@
 // picture-glyph sheets and the tiles of ground lines.
 #pragma once
 
-#include <boost/serialization/export.hpp>
-#include <boost/serialization/library_version_type.hpp>  // list.hpp uses it without including it
-#include <boost/serialization/list.hpp>
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/vector.hpp>
 #include <list>
 #include <map>
 #include <memory>
@@ -23,11 +17,7 @@ struct HandleAndDrawFrame {
   int handle = -1;     // graph handle, not stored
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("drawFrame", drawFrame);
-    ar& make_nvp("seName", seName);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // One picture or animation. Loading and releasing the pictures belongs to
@@ -53,18 +43,7 @@ class ImageData : public ReleasableData {
     std::weak_ptr<ImageSegmentHandleData> handleData;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("directory", directory);
-      ar& make_nvp("fileName", fileName);
-      ar& make_nvp("xCenter", xCenter);
-      ar& make_nvp("yCenter", yCenter);
-      ar& make_nvp("rot", rot);
-      ar& make_nvp("xEx", xEx);
-      ar& make_nvp("yEx", yEx);
-      ar& make_nvp("opacity", opacity);
-      ar& make_nvp("blend", blend);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct OneMixedFrame {
@@ -73,12 +52,7 @@ class ImageData : public ReleasableData {
     std::string seName;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("frame", frame);
-      ar& make_nvp("segments", segments);
-      ar& make_nvp("seName", seName);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   std::string directory;
@@ -111,31 +85,7 @@ class ImageData : public ReleasableData {
   std::string getPath() const override { return directory + fileName; }
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("directory", directory);
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("totalNum", totalNum);
-    ar& make_nvp("xSplit", xSplit);
-    ar& make_nvp("ySplit", ySplit);
-    ar& make_nvp("xSize", xSize);
-    ar& make_nvp("ySize", ySize);
-    ar& make_nvp("frames", frames);
-    ar& make_nvp("xBody", xBody);
-    ar& make_nvp("yBody", yBody);
-    ar& make_nvp("xImageBias", xImageBias);
-    ar& make_nvp("yImageBias", yImageBias);
-    ar& make_nvp("drawLayer", drawLayer);
-    ar& make_nvp("loopStartNum", loopStartNum);
-    ar& make_nvp("isMixed", isMixed);
-    ar& make_nvp("rot", rot);
-    ar& make_nvp("isTurn", isTurn);
-    ar& make_nvp("balloonPosition", balloonPosition);
-    ar& make_nvp("isBalloonPositionActive", isBalloonPositionActive);
-    ar& make_nvp("mixedFrames", mixedFrames);
-    ar& make_nvp("xExtendRate", xExtendRate);
-    ar& make_nvp("yExtendRate", yExtendRate);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // Weapon placement in one frame of a heroine motion.
@@ -148,15 +98,7 @@ struct OnePlayerFrame {
   std::string frameName;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("drawFrame", drawFrame);
-    ar& make_nvp("weaponNum", weaponNum);
-    ar& make_nvp("weaponx", weaponx);
-    ar& make_nvp("weapony", weapony);
-    ar& make_nvp("weaponRot", weaponRot);
-    ar& make_nvp("frameName", frameName);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct PlayerImageData {
@@ -173,20 +115,7 @@ struct PlayerImageData {
   int loopStartNum = 0;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("imageDirName", imageDirName);
-    ar& make_nvp("secondName", secondName);
-    ar& make_nvp("frames", frames);
-    ar& make_nvp("xSize", xSize);
-    ar& make_nvp("ySize", ySize);
-    ar& make_nvp("xBody", xBody);
-    ar& make_nvp("yBody", yBody);
-    ar& make_nvp("xImageBias", xImageBias);
-    ar& make_nvp("yImageBias", yImageBias);
-    ar& make_nvp("drawLayer", drawLayer);
-    ar& make_nvp("loopStartNum", loopStartNum);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // A picture sheet of glyphs; `rows` holds the characters of each sheet row.
@@ -205,18 +134,7 @@ struct ImageTextData {
   std::map<std::string, int> glyphIndex;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("directory", directory);
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("totalNum", totalNum);
-    ar& make_nvp("xSplit", xSplit);
-    ar& make_nvp("ySplit", ySplit);
-    ar& make_nvp("xSize", xSize);
-    ar& make_nvp("ySize", ySize);
-    ar& make_nvp("layer", layer);
-    ar& make_nvp("rows", rows);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // Floor, ceiling and wall tiles of ground lines (the facade names it
@@ -229,12 +147,5 @@ struct FloorImageData {
   bool loaded = false;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("interval", interval);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-
-// Stored by value only (see MapRecords.h).
-BOOST_CLASS_EXPORT_KEY2(ImageData, "ImageData")

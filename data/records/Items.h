@@ -7,10 +7,6 @@
 // an item from the current tables and rebuilds its presentation.
 #pragma once
 
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/version.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,13 +75,7 @@ class Item {
   void loadIcon();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("name", name);
-    ar& make_nvp("num", num);
-    refreshFromData();
-    loadIcon();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // Ordinary items (kept in stacks) and important items (never sold) carry
@@ -102,10 +92,7 @@ class EtcItem : public Item {
   std::wstring getStatValues() const override { return {}; }
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    buildInfoWindow();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class ImportantItem : public Item {
@@ -122,10 +109,7 @@ class ImportantItem : public Item {
   std::wstring getStatValues() const override { return {}; }
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    buildInfoWindow();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class ConsumeItem : public Item {
@@ -147,12 +131,7 @@ class ConsumeItem : public Item {
   void prepareUseEvent();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    serializeBase<Item>(ar, *this, "Item");
-    ar& boost::serialization::make_nvp("luaFileName", luaFileName);
-    buildInfoWindow();
-    prepareUseEvent();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 // Swords, throwing stars and accessories.
@@ -227,20 +206,8 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   void makeEquipIcon();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    serializeBase<Item>(ar, *this, "Item");
-    ar& make_nvp("PLS", PLS);
-    ar& make_nvp("composedEquipName", composedEquipName);
-    loadStats();
-    loadWeaponImage();
-    loadSwordScript();
-    loadComposedItem();
-    buildInfoWindow();
-    makeEquipIcon();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(EquipItem, 3)
 
 // One entry of an item page: an item copy (sharing its icon and windows)
 // with its count.
@@ -281,10 +248,3 @@ class ItemPresenter {
 // The installed presenter (recordHooks().itemPresenter), or one that does
 // nothing.
 ItemPresenter& itemPresenter();
-
-// Stored by value only (see MapRecords.h).
-BOOST_CLASS_EXPORT_KEY2(Item, "Item")
-BOOST_CLASS_EXPORT_KEY2(EquipItem, "EquipItem")
-BOOST_CLASS_EXPORT_KEY2(EtcItem, "EtcItem")
-BOOST_CLASS_EXPORT_KEY2(ImportantItem, "ImportantItem")
-BOOST_CLASS_EXPORT_KEY2(ConsumeItem, "ConsumeItem")

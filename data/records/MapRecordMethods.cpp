@@ -1,7 +1,5 @@
 // The map records' own operations: portal lookups, the names and places the
 // world map shows, and the walk over the portal graph that builds it.
-#include <boost/serialization/library_version_type.hpp>
-
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"

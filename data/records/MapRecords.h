@@ -2,13 +2,6 @@
 // whose layout (summary or full) is chosen by the full-layout flag.
 #pragma once
 
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
-#include <boost/serialization/library_version_type.hpp>  // list.hpp uses it without including it
-#include <boost/serialization/list.hpp>
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/version.hpp>
 #include <list>
 #include <map>
 #include <string>
@@ -48,22 +41,7 @@ struct GroundLineData {
   bool isHitActive = true;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("begin", begin);
-    ar& make_nvp("end", end);
-    ar& make_nvp("bound", bound);
-    ar& make_nvp("slip", slip);
-    ar& make_nvp("slipAngle", slipAngle);
-    ar& make_nvp("autoFlowSpeed", autoFlowSpeed);
-    ar& make_nvp("canPass", canPass);
-    ar& make_nvp("floorImageNames", floorImageNames);
-    ar& make_nvp("ceilingImageNames", ceilingImageNames);
-    ar& make_nvp("wallImageNames", wallImageNames);
-    ar& make_nvp("footSE", footSE);
-    ar& make_nvp("layer", layer);
-    ar& make_nvp("isHitActive", isHitActive);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct GroundData {
@@ -71,12 +49,7 @@ struct GroundData {
     Coordinates p1, p2, p3;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("p1", p1);
-      ar& make_nvp("p2", p2);
-      ar& make_nvp("p3", p3);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   std::list<GroundLineData> lines;
@@ -86,23 +59,14 @@ struct GroundData {
   int tileLayer = -1;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("lines", lines);
-    ar& make_nvp("isClosed", isClosed);
-    ar& make_nvp("triangles", triangles);
-    ar& make_nvp("imageName", imageName);
-    ar& make_nvp("tileLayer", tileLayer);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct EventData {
   std::string scriptName;  // runs "event/" + name + ".lua"
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("scriptName", scriptName);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class MapObjectData {
@@ -116,13 +80,7 @@ class MapObjectData {
   int hasEventKey = 1;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("position", position);
-    ar& make_nvp("objectKind", objectKind);
-    ar& make_nvp("events", events);
-    ar& make_nvp("hasEventKey", hasEventKey);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class PortalData : public MapObjectData {
@@ -140,23 +98,8 @@ class PortalData : public MapObjectData {
   bool isOnThisSide = false;  // stored from version 2 on
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int version) {
-    using boost::serialization::make_nvp;
-    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
-    ar& make_nvp("index", index);
-    ar& make_nvp("nextMapName", nextMapName);
-    ar& make_nvp("nextPortalIndex", nextPortalIndex);
-    ar& make_nvp("isAuto", isAuto);
-    ar& make_nvp("isActive", isActive);
-    ar& make_nvp("canJumpIn", canJumpIn);
-    ar& make_nvp("downFlag", downFlag);
-    ar& make_nvp("scriptName", scriptName);
-    ar& make_nvp("imageName", imageName);
-    ar& make_nvp("seName", seName);
-    if (version >= 2) ar& make_nvp("isOnThisSide", isOnThisSide);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(PortalData, 2)
 
 class TreasureBoxData : public MapObjectData {
  public:
@@ -168,16 +111,7 @@ class TreasureBoxData : public MapObjectData {
   std::string extra;  // sound effect played when the box opens
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
-    ar& make_nvp("label", label);
-    ar& make_nvp("boxName", boxName);
-    ar& make_nvp("imageName", imageName);
-    ar& make_nvp("itemNames", itemNames);
-    ar& make_nvp("isLeft", isLeft);
-    ar& make_nvp("extra", extra);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class WaterData : public MapObjectData {
@@ -194,15 +128,7 @@ class WaterData : public MapObjectData {
   static void resetConstants();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
-    ar& make_nvp("width", width);
-    ar& make_nvp("height", height);
-    ar& make_nvp("waterType", waterType);
-    ar& make_nvp("viscosity", viscosity);
-    if constexpr (Ar::is_loading::value) substituteViscosity();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class EnemyPointData : public MapObjectData {
@@ -215,14 +141,7 @@ class EnemyPointData : public MapObjectData {
   int appearFrameMin = 0;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
-    ar& make_nvp("enemies", enemies);
-    ar& make_nvp("maxCount", maxCount);
-    ar& make_nvp("appearFrameMax", appearFrameMax);
-    ar& make_nvp("appearFrameMin", appearFrameMin);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class CharaObjectData : public MapObjectData {
@@ -231,12 +150,7 @@ class CharaObjectData : public MapObjectData {
   int isLeft = 0;  // non-zero: faces left
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    serializeBase<MapObjectData>(ar, *this, "MapObjectData");
-    ar& make_nvp("charaName", charaName);
-    ar& make_nvp("isLeft", isLeft);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct BgImageData {
@@ -253,24 +167,8 @@ struct BgImageData {
   double yExtendRate = 1.0;  // stored from version 4 on
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int version) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("directory", directory);
-    ar& make_nvp("distance", distance);
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("layer", layer);
-    ar& make_nvp("position", position);
-    ar& make_nvp("rot", rot);
-    ar& make_nvp("isTurn", isTurn);
-    ar& make_nvp("isMixedImage", isMixedImage);
-    if (version >= 3) ar& make_nvp("scriptName", scriptName);
-    if (version >= 4) {
-      ar& make_nvp("xExtendRate", xExtendRate);
-      ar& make_nvp("yExtendRate", yExtendRate);
-    }
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(BgImageData, 4)
 
 struct WorldMapNode;
 struct WorldMapEdge;
@@ -328,51 +226,7 @@ class MapData {
   void walkWorldMap(std::list<WorldMapNode>& nodes, std::list<WorldMapEdge>& edges);
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    const bool full = mapDataFullLayout();
-    ar& make_nvp("name", name);
-    ar& make_nvp("displayName", displayName);
-    ar& make_nvp("mapExplanation", mapExplanation);
-    ar& make_nvp("editPosition", editPosition);
-    ar& make_nvp("xdist", xdist);
-    ar& make_nvp("ydist", ydist);
-    if (full) {
-      ar& make_nvp("l_GroundData", l_GroundData);
-      ar& make_nvp("m_PortalData", m_PortalData);
-      ar& make_nvp("l_TreasureBoxData", l_TreasureBoxData);
-      ar& make_nvp("m_l_BgImageData", m_l_BgImageData);
-      ar& make_nvp("bgmName", bgmName);
-      ar& make_nvp("comment", comment);
-      ar& make_nvp("l_WaterData", l_WaterData);
-      ar& make_nvp("l_EnemyPointData", l_EnemyPointData);
-      ar& make_nvp("m_EnemyName", m_EnemyName);
-      ar& make_nvp("l_CharaObjectData", l_CharaObjectData);
-      ar& make_nvp("l_savePointData", l_savePointData);
-      ar& make_nvp("outsideImageName", outsideImageName);
-      ar& make_nvp("isShownInMenu", isShownInMenu);
-      ar& make_nvp("ssFileName", ssFileName);
-      ar& make_nvp("substituteMapName", substituteMapName);
-      ar& make_nvp("mapType", mapType);
-      ar& make_nvp("l_outTriangle", l_outTriangle);
-    } else {
-      ar& make_nvp("bgmName", bgmName);
-      ar& make_nvp("comment", comment);
-      ar& make_nvp("m_PortalData", m_PortalData);
-      // The index lists the enemies too, but the record takes them only from
-      // its map file.
-      if constexpr (Ar::is_loading::value) {
-        std::map<std::string, std::string> dropped;
-        ar& make_nvp("m_EnemyName", dropped);
-      } else {
-        ar& make_nvp("m_EnemyName", m_EnemyName);
-      }
-      ar& make_nvp("isShownInMenu", isShownInMenu);
-      ar& make_nvp("ssFileName", ssFileName);
-      ar& make_nvp("substituteMapName", substituteMapName);
-      ar& make_nvp("mapType", mapType);
-    }
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct WorldMapNode {
@@ -400,17 +254,5 @@ class AllMapData {
   void walkVisitedMaps();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("m_MapData", m_MapData);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-
-// Stored by value only, never through a pointer: the keys name the classes
-// without registering pointer serializers, which would switch on object
-// tracking and change the stored layout.
-BOOST_CLASS_EXPORT_KEY2(MapObjectData, "MapObjectData")
-BOOST_CLASS_EXPORT_KEY2(PortalData, "PortalData")
-BOOST_CLASS_EXPORT_KEY2(TreasureBoxData, "TreasureBoxData")
-BOOST_CLASS_EXPORT_KEY2(WaterData, "WaterData")
-BOOST_CLASS_EXPORT_KEY2(EnemyPointData, "EnemyPointData")
-BOOST_CLASS_EXPORT_KEY2(CharaObjectData, "CharaObjectData")

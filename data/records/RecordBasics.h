@@ -2,44 +2,23 @@
 // records, the skill-button codes, the base of records that own a resource
 // of the game library, and the hooks through which records reach
 // subsystems that sit above the data layer.
+//
+// Record headers declare each record's archive routine (`serialize`); the
+// routines are defined in the family's "...Serialization.h" beside it, with
+// the class versions and the other archive traits of the family's records
+// (part of the stored form: a routine is never compiled without them). Those
+// are the only headers that bring Boost.Serialization. Most of the game
+// includes records; only the data library's archive files, gdtool and the
+// tests that walk records include the routines.
 #pragma once
 
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/nvp.hpp>
-#include <boost/serialization/version.hpp>
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/Coordinates.h"
 #include "data/records/SkillButton.h"
-
-namespace boost::archive {
-class xml_oarchive;
-class xml_iarchive;
-class xml_woarchive;
-class xml_wiarchive;
-}  // namespace boost::archive
-
-// Boost's xml archives want a name on every value, bases included; the
-// binary archives store a base the same way with or without one, and the
-// text forms of the tools (JSON, Lua) keep a base's fields in the derived
-// record's own table.
-template <class Ar>
-inline constexpr bool kArchiveNamesBases =
-    std::is_same_v<Ar, boost::archive::xml_oarchive> || std::is_same_v<Ar, boost::archive::xml_iarchive> ||
-    std::is_same_v<Ar, boost::archive::xml_woarchive> || std::is_same_v<Ar, boost::archive::xml_wiarchive>;
-
-template <class Base, class Ar, class Derived>
-void serializeBase(Ar& ar, Derived& derived, const char* name) {
-  if constexpr (kArchiveNamesBases<Ar>) {
-    ar& boost::serialization::make_nvp(name, boost::serialization::base_object<Base>(derived));
-  } else {
-    ar& boost::serialization::base_object<Base>(derived);
-  }
-}
 
 // Base of the records that own a picture or sound of the game library. The
 // use count is raised and lowered by the objects that show or play the

@@ -1,10 +1,6 @@
 // The save file: every slot's play state.
 #pragma once
 
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/utility.hpp>
-#include <boost/serialization/vector.hpp>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,18 +26,7 @@ class SaveData {
     int cancelKey = platform::keys::kX;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("jumpKey", jumpKey);
-      ar& make_nvp("attackKey1", attackKey1);
-      ar& make_nvp("attackKey2", attackKey2);
-      ar& make_nvp("attackKey3", attackKey3);
-      ar& make_nvp("changeKey", changeKey);
-      ar& make_nvp("menuKey", menuKey);
-      ar& make_nvp("eventKey", eventKey);
-      ar& make_nvp("portalKey", portalKey);
-      ar& make_nvp("cancelKey", cancelKey);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct PlayerData {
@@ -57,27 +42,14 @@ class SaveData {
     int equippingAcceNum = 0;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("level", level);
-      ar& make_nvp("exp", exp);
-      ar& make_nvp("HP", HP);
-      ar& make_nvp("currenTEN", currenTEN);
-      ar& make_nvp("mapName", mapName);
-      ar& make_nvp("position", position);
-      ar& make_nvp("equippingSwordNum", equippingSwordNum);
-      ar& make_nvp("equippingStarNum", equippingStarNum);
-      ar& make_nvp("equippingAcceNum", equippingAcceNum);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct FlagData {
     std::map<std::string, int> flags;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      ar& boost::serialization::make_nvp("flags", flags);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct ItemData {
@@ -87,13 +59,7 @@ class SaveData {
     std::vector<std::pair<ConsumeItem, int>> consumeItems;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("equipItems", equipItems);
-      ar& make_nvp("etcItems", etcItems);
-      ar& make_nvp("importantItems", importantItems);
-      ar& make_nvp("consumeItems", consumeItems);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct MasteredSkillDatas {
@@ -102,11 +68,7 @@ class SaveData {
       int skillLevel = 0;
 
       template <class Ar>
-      void serialize(Ar& ar, const unsigned int) {
-        using boost::serialization::make_nvp;
-        ar& make_nvp("name", name);
-        ar& make_nvp("skillLevel", skillLevel);
-      }
+      void serialize(Ar& ar, unsigned int version);
     };
 
     // The default skills at level 1.
@@ -116,11 +78,7 @@ class SaveData {
     std::map<eSkillButton, std::string> keyAssignments;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("masteredSkills", masteredSkills);
-      ar& make_nvp("keyAssignments", keyAssignments);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   struct ConfigData {
@@ -137,20 +95,7 @@ class SaveData {
     bool isCunyaRed = true;
 
     template <class Ar>
-    void serialize(Ar& ar, const unsigned int) {
-      using boost::serialization::make_nvp;
-      ar& make_nvp("totalVolume", totalVolume);
-      ar& make_nvp("BGMVolume", BGMVolume);
-      ar& make_nvp("SEVolume", SEVolume);
-      ar& make_nvp("voiceVolume", voiceVolume);
-      ar& make_nvp("isMonoralMode", isMonoralMode);
-      ar& make_nvp("messageSpeed", messageSpeed);
-      ar& make_nvp("is30FPS", is30FPS);
-      ar& make_nvp("isMessageLogOn", isMessageLogOn);
-      ar& make_nvp("isComboChainOn", isComboChainOn);
-      ar& make_nvp("isDamageNumberSmall", isDamageNumberSmall);
-      ar& make_nvp("isCunyaRed", isCunyaRed);
-    }
+    void serialize(Ar& ar, unsigned int version);
   };
 
   KeyConfigData keyConfigData;
@@ -185,18 +130,7 @@ class SaveData {
   void restoreItems() const;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("keyConfigData", keyConfigData);
-    ar& make_nvp("playerData", playerData);
-    ar& make_nvp("flagData", flagData);
-    ar& make_nvp("itemData", itemData);
-    ar& make_nvp("masteredSkillDatas", masteredSkillDatas);
-    ar& make_nvp("configData", configData);
-    ar& make_nvp("money", money);
-    ar& make_nvp("currentSkillPoint", currentSkillPoint);
-    ar& make_nvp("checkSum", checkSum);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 class AllSaveData {
@@ -204,7 +138,5 @@ class AllSaveData {
   std::map<int, SaveData> saveDatas;  // slot -> save
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    ar& boost::serialization::make_nvp("saveDatas", saveDatas);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };

@@ -1,8 +1,6 @@
 // Skill records.
 #pragma once
 
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/version.hpp>
 #include <string>
 
 #include "data/records/RecordBasics.h"
@@ -31,23 +29,5 @@ struct SkillData {
   int kind() const;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int version) {
-    using boost::serialization::make_nvp;
-    if (version >= 2) ar& make_nvp("secondName", secondName);
-    ar& make_nvp("name", name);
-    ar& make_nvp("scriptDir", scriptDir);
-    ar& make_nvp("scriptName", scriptName);
-    ar& make_nvp("text2", text2);
-    ar& make_nvp("iconName", iconName);
-    ar& make_nvp("text3", text3);
-    ar& make_nvp("masterLevel", masterLevel);
-    ar& make_nvp("maxLevel", maxLevel);
-    ar& make_nvp("usageCountMax", usageCountMax);
-    ar& make_nvp("startTension", startTension);
-    ar& make_nvp("kindName", kindName);
-    ar& make_nvp("canStartWhenKB", canStartWhenKB);
-    ar& make_nvp("canStartWhenStun", canStartWhenStun);
-    if (version >= 3) ar& make_nvp("number", number);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-BOOST_CLASS_VERSION(SkillData, 3)

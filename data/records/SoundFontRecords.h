@@ -1,8 +1,6 @@
 // Music, sound-effect and font records.
 #pragma once
 
-#include <boost/serialization/export.hpp>
-#include <boost/serialization/string.hpp>
 #include <string>
 
 #include "data/records/RecordBasics.h"
@@ -24,13 +22,7 @@ class BGMData : public ReleasableData {
   std::string getPath() const override { return directory + fileName; }
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("directory", directory);
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("loopStartTime", loopStartTime);
-    ar& make_nvp("masterVol", masterVol);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct SEData {
@@ -40,13 +32,7 @@ struct SEData {
   double masterVol = 1.0;
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("directory", directory);
-    ar& make_nvp("secondName", secondName);
-    ar& make_nvp("fileName", fileName);
-    ar& make_nvp("masterVol", masterVol);
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
 
 struct FontData {
@@ -74,24 +60,5 @@ struct FontData {
   void load();
 
   template <class Ar>
-  void serialize(Ar& ar, const unsigned int) {
-    using boost::serialization::make_nvp;
-    ar& make_nvp("name", name);
-    ar& make_nvp("faceName", faceName);
-    ar& make_nvp("fontSize", fontSize);
-    ar& make_nvp("alignment", alignment);
-    ar& make_nvp("thick", thick);
-    ar& make_nvp("fontType", fontType);
-    ar& make_nvp("spacex", spacex);
-    ar& make_nvp("spacey", spacey);
-    ar& make_nvp("maxCols", maxCols);
-    ar& make_nvp("maxRows", maxRows);
-    ar& make_nvp("R", R);
-    ar& make_nvp("G", G);
-    ar& make_nvp("B", B);
-    if constexpr (Ar::is_loading::value) color = computeColor();
-  }
+  void serialize(Ar& ar, unsigned int version);
 };
-
-// Stored by value only (see MapRecords.h).
-BOOST_CLASS_EXPORT_KEY2(BGMData, "BGMData")

@@ -30,6 +30,28 @@ picture {
   end,
 }
 
+-- The shrine across the lake: a small roofed hall on a knoll, its bell, and
+-- a gate in front of it; seen far off from the village's jetty.
+picture {
+  path = "image/B/shrine.png",
+  size = {200, 200},
+  draw = function(c, f)
+    c:clear("#00000000")
+    c:ellipse{x = 100, y = 196, rx = 98, ry = 26, color = P.forest}
+    -- the hall
+    c:rect{x = 60, y = 110, w = 80, h = 70, color = P.wall}
+    c:rect{x = 90, y = 140, w = 20, h = 40, color = P.earth_dk}
+    c:polygon{points = {40, 116, 160, 116, 130, 78, 70, 78}, color = P.roof}
+    c:rect{x = 96, y = 64, w = 8, h = 16, color = P.earth_dk}
+    c:circle{x = 100, y = 96, r = 7, color = P.hat}
+    -- the gate
+    c:rect{x = 14, y = 120, w = 8, h = 66, color = "#c0504a"}
+    c:rect{x = 48, y = 120, w = 8, h = 66, color = "#c0504a"}
+    c:rect{x = 6, y = 112, w = 58, h = 8, color = "#c0504a"}
+    c:rect{x = 10, y = 128, w = 50, h = 5, color = "#c0504a"}
+  end,
+}
+
 -- The heroine's bedroom wall: wallpaper, a window onto the lake, a shelf.
 picture {
   path = "image/B/room.png",
@@ -105,6 +127,20 @@ end
 strip("image/C/g/grass.png", 40, 24, P.moss, P.moss_dk, 41)
 strip("image/C/g/sand.png", 40, 20, "#e8d6a8", "#cfb98a", 42)
 strip("image/C/g/rock.png", 56, 28, "#9a9a9a", "#7a7a80", 43)
+
+-- The edge of a board floor: a light edge on the line and the boards' shadow
+-- below it, nothing above it, so that whoever stands on boards keeps her feet
+-- (the strip is drawn centred on the line, over the characters).
+picture {
+  path = "image/C/g/board.png",
+  size = {64, 24},
+  draw = function(c, f)
+    c:clear("#00000000")
+    c:rect{x = 0, y = 12, w = 64, h = 12, color = "#97704a"}
+    c:line{x0 = 0, y0 = 13, x1 = 64, y1 = 13, width = 2, color = "#c9a074"}
+    c:line{x0 = 0, y0 = 23.5, x1 = 64, y1 = 23.5, width = 1, color = "#6e5034"}
+  end,
+}
 
 -- Portal: an arch of light, and its dimmed closed form.
 local function portal(path, glow, alpha)

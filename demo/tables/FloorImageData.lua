@@ -2,6 +2,6 @@
 return {
   ["草"] = { fileName = "grass.png", interval = 32 },
   ["砂"] = { fileName = "sand.png", interval = 32 },
-  ["板"] = { fileName = "plank.png", interval = 64 },
+  ["板"] = { fileName = "board.png", interval = 64 },
   ["岩"] = { fileName = "rock.png", interval = 48 },
 }

@@ -94,6 +94,7 @@ return {
   ["image/B/"] = {
     ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1920, 960, 1, { drawLayer = -100 }),
     ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1600, 800, 1, { drawLayer = -100 }),
+    ["shrine.png"] = sheet("image/B/", "shrine.png", 1, 1, 1, 200, 200, 1, { drawLayer = -95 }),
     ["ring.png"] = sheet("image/B/", "ring.png", 1, 1, 1, 128, 32, 1, { drawLayer = 10 }),
     -- A ripple composed of two part pictures.
     ["ripple.png"] = sheet("image/B/", "ripple.png", 1, 1, 1, 128, 32, 1, {

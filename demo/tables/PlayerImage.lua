@@ -12,7 +12,7 @@ local function motion(n, weaponx, weapony, rot)
   return {
     imageDirName = "image/P/cunya/", secondName = "", frames = frames(n, weaponx, weapony, rot),
     xSize = 128, ySize = 128, xBody = 64, yBody = 128, xImageBias = 0, yImageBias = 0,
-    drawLayer = 100, loopStartNum = 0,
+    drawLayer = 2006, loopStartNum = 0,
   }
 end
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <boost/serialization/library_version_type.hpp>
 #include <climits>
 
 #include "ActorsFixture.h"

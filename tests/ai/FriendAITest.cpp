@@ -128,13 +128,18 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   EXPECT_EQ(key(FriendAI::kRightKey), 1);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
 
-  // On the last entry there is nothing to steer by: the keys stay, and the
-  // timer does not advance.
+  // In the goal cell there is nothing to steer by: she has arrived and lets
+  // go of every key (held on, they ran her into the wall beside the heroine
+  // for good); the timer does not advance.
   ai->path = {{2, 1}};
+  ai->goalCol = 2;
+  ai->goalRow = 1;
   ai->pathIndex = 0;
   ai->planTimer = 5;
   ai->update();
-  EXPECT_EQ(key(FriendAI::kRightKey), 1);
+  EXPECT_EQ(key(FriendAI::kRightKey), 0);
+  EXPECT_EQ(key(FriendAI::kLeftKey), 0);
+  EXPECT_EQ(key(FriendAI::kJumpKey), 0);
   EXPECT_EQ(ai->planTimer, 5);
 }
 

@@ -2,6 +2,8 @@
 // down a ledge and along the shore to the heroine.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/Friend.h"
 #include "actors/Player.h"
 #include "ai/FriendAI.h"
@@ -58,13 +60,19 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   takeLog();
 
   bool passedTheCliff = false;
-  for (int step = 0; step < 600 && companion->pos.x < 1100; ++step) {
+  // The heroine's cell is column 7, x 1057 to 1208.
+  for (int step = 0; step < 600 && companion->pos.x < 1057; ++step) {
     companion->updateStep();
     passedTheCliff = passedTheCliff || companion->pos.x > 590;
   }
-  EXPECT_GT(companion->pos.x, 1100) << companion->pos.x << "," << companion->pos.y;
+  EXPECT_GE(companion->pos.x, 1057) << companion->pos.x << "," << companion->pos.y;
   EXPECT_LT(companion->pos.y, 200);  // down on the shore
   EXPECT_TRUE(passedTheCliff);
+  // Arrived, she lets go of her keys and stays by the heroine rather than
+  // running on past her.
+  for (int step = 0; step < 120; ++step) companion->updateStep();
+  EXPECT_LT(std::abs(companion->pos.x - heroine->pos.x), 151.0) << companion->pos.x;
+  EXPECT_EQ(companion->getAI()->getKeyInputFrame(FriendAI::kRightKey), 0);
   const auto lines = takeLog();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Coordinates.h"
+#include "data/records/RecordSerialization.h"
 
 TEST(Coordinates, AngleOnAxesAndInQuadrants) {
   struct Case {
@@ -84,9 +85,9 @@ struct NameRecorder {
 TEST(Coordinates, StoredFormIsXThenY) {
   NameRecorder ar;
   Coordinates c(1.5, -2);
-  c.serialize(ar, 0);
+  serialize(ar, c, 0);
   Point<int> p(3, 4);
-  p.serialize(ar, 0);
+  serialize(ar, p, 0);
   EXPECT_EQ(ar.names, (std::vector<std::string>{"x", "y", "x", "y"}));
   EXPECT_EQ(ar.values, (std::vector<double>{1.5, -2, 3, 4}));
 }

@@ -131,8 +131,14 @@ TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   EXPECT_EQ(record.l_CharaObjectData.front().charaName, "村長");
   EXPECT_EQ(record.m_l_BgImageData.size(), 2u);
   EXPECT_DOUBLE_EQ(record.m_l_BgImageData.at(3.0).front().position.x, 1600.0);
-  EXPECT_TRUE(record.m_PortalData.at(0).isOnThisSide);
-  EXPECT_TRUE(std::prev(record.l_GroundData.end())->lines.front().canPass);
+  // The house door stands behind the heroine; the village has floors she can
+  // drop through and end walls she cannot pass.
+  EXPECT_FALSE(record.m_PortalData.at(0).isOnThisSide);
+  bool passable = false, solid = false;
+  for (const auto& ground : record.l_GroundData)
+    for (const auto& line : ground.lines) (line.canPass ? passable : solid) = true;
+  EXPECT_TRUE(passable);
+  EXPECT_TRUE(solid);
 }
 
 TEST_F(GdtoolDemo, SaveFileDumps) {

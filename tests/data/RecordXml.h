@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/records/GameDataFilesSerialization.h"
+
 template <class T>
 std::string toXml(const T& t) {
   std::ostringstream os;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <boost/serialization/library_version_type.hpp>
 #include <filesystem>
 #include <fstream>
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <boost/serialization/library_version_type.hpp>
-
 #include "ImageTestSupport.h"
 #include "support/Sounds.h"
 #include "actors/Mover.h"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/serialization/library_version_type.hpp>
 #include <memory>
 #include <string>
 

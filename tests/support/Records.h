@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// Boost's list support needs this first.
-#include <boost/serialization/library_version_type.hpp>
-
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "data/records/SoundFontRecords.h"

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "data/records/GameDataFilesSerialization.h"
 #include "tools/gdtool/KindList.h"
 #include "tools/gdtool/Kinds.h"
 

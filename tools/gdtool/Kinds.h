@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/archive/Archive32.h"
+#include "data/archive/ArchiveFiles.h"
 #include "tools/gdtool/JsonOArchive.h"
 #include "tools/gdtool/LuaIArchive.h"
 

@@ -20,7 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "data/archive/Archive32.h"
+#include "data/archive/ArchiveFiles.h"
 #include "data/archive/ArchiveTraits.h"
 
 class LuaIArchive {

@@ -14,9 +14,12 @@ end
 
 function result()
   changeGameState(EVENT_MAIN)
-  -- He comes a few steps to meet her while the camera finds them.
-  C_cameraMove(40, 900, 360, 0)
+  -- He comes a few steps to meet her while the camera finds them both:
+  -- halfway between them, but never past the village's left end.
   local x, y = getPos("村長")
+  local hx = getPos("duzi")
+  local cx = math.max(640, (x + hx) / 2)
+  C_cameraMove(40, cx, 360, 0)
   for i = 1, 8 do
     moveChara("村長", x - 4 * i, y, 1)
     C_wait(5)
@@ -33,7 +36,7 @@ function result()
   -- The shrine across the lake.
   C_black(30)
   coroutine.yield()
-  C_cameraMove(1, 1800, 420)
+  C_cameraMove(1, 2600, 520)
   C_zoom(1, 1.25)
   coroutine.yield()
   C_unblack(30)
@@ -47,7 +50,7 @@ function result()
   deleteText(1)
   C_black(20)
   coroutine.yield()
-  C_cameraMove(1, 900, 360)
+  C_cameraMove(1, cx, 360)
   coroutine.yield()
   C_unblack(20)
   coroutine.yield()

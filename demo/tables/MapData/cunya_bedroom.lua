@@ -10,10 +10,11 @@ return {
   editPosition = { x = -560, y = -760 },
   xdist = 1600, ydist = 800,
   l_GroundData = {
-    -- the floor, deep enough to fill the view below it
-    S.box(0, -300, 1600, 80, "板", "plank.png"),
-    S.box(0, 80, 40, 800, nil, "plank.png"),
-    S.box(1560, 80, 1600, 800, nil, "plank.png"),
+    -- the floor, deep enough to fill the view below it, and the walls; both
+    -- reach past the map's ends as far as the camera shows (128 pixels)
+    S.box(-160, -300, 1760, 80, "板", "plank.png"),
+    S.box(-160, 80, 40, 800, nil, "plank.png"),
+    S.box(1560, 80, 1760, 800, nil, "plank.png"),
     -- the bed
     S.box(480, 80, 720, 180, "板", "plank.png"),
   },

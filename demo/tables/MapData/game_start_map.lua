@@ -15,9 +15,9 @@ return {
     S.box(1300, -200, 2560, 40, "砂", "earth.png"),
     -- a rock on the shore, with a chest on it
     S.box(560, 40, 720, 150, "岩", "earth.png"),
-    -- the map's ends
-    S.box(-100, -200, 0, 1080, nil, "earth.png"),
-    S.box(2560, -200, 2660, 1080, nil, "earth.png"),
+    -- the map's ends, wider than the 128 pixels the camera shows past them
+    S.box(-160, -200, 0, 1080, nil, "earth.png"),
+    S.box(2560, -200, 2720, 1080, nil, "earth.png"),
   },
   m_PortalData = {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),

@@ -1,5 +1,8 @@
 -- The village on the lake shore: the chief, the smith, a treasure box, the
 -- water's edge where frogs and water spiders appear.
+local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+local S = dofile(dir .. "_shapes.lua")
+
 local function line(x1, y1, x2, y2, floor, canPass)
   return {
     begin = { x = x1, y = y1 }, ["end"] = { x = x2, y = y2 },
@@ -24,13 +27,18 @@ return {
     -- The jetty: a board that can be dropped through.
     { lines = { line(2300, 260, 2700, 260, "板", true) }, isClosed = false, triangles = {}, imageName = "",
       tileLayer = -1 },
+    -- the map's ends, wider than the 128 pixels the camera shows past them
+    S.box(-160, -200, 0, 900, nil, "earth.png"),
+    S.box(3200, -200, 3360, 900, nil, "earth.png"),
   },
   m_PortalData = {
+    -- The house's door: behind whoever comes out of it (a near-side portal
+    -- would cover the visitor for the whole greeting).
     [0] = {
       position = { x = 150, y = 200 }, objectKind = 0, events = {}, hasEventKey = 1,
       index = 0, nextMapName = "cunya_bedroom", nextPortalIndex = 0,
       isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
-      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = true,
+      scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = false,
     },
   },
   l_TreasureBoxData = {
@@ -50,6 +58,11 @@ return {
     [3.0] = {
       { directory = "image/B/", distance = 3.0, fileName = "lake.png", layer = -100,
         position = { x = 1600, y = 100 }, rot = 0.0, isTurn = false, isMixedImage = false,
+        scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
+      -- The shrine on the far shore, in line with the jetty's end: the
+      -- village head's cut-scene looks at it.
+      { directory = "image/B/", distance = 3.0, fileName = "shrine.png", layer = -95,
+        position = { x = 2600, y = 304 }, rot = 0.0, isTurn = false, isMixedImage = false,
         scriptName = "", xExtendRate = 1.0, yExtendRate = 1.0 },
     },
   },

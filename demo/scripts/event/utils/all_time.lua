@@ -1,7 +1,9 @@
 -- Game-wide: runs on every map, in the field and in events. A new game's
 -- heroine knows no skill and carries nothing, so the first time she stands
 -- anywhere she learns her sword stroke and her wave, finds them on X and Z,
--- and takes up her branch as her sword.
+-- and takes up her branch as her sword. X with an arrow held is a button of
+-- its own (running, looking up, crouching): the stroke sits on those too, so
+-- that X always swings.
 function cause()
   if getFlag("first_skills") < 1 then
     return 1
@@ -16,6 +18,9 @@ function result()
   masterSkill("水切り")
   masterSkill("大波")
   setSkill("水切り", SKILL_X)
+  setSkill("水切り", SKILL_XS)
+  setSkill("水切り", SKILL_XU)
+  setSkill("水切り", SKILL_XD)
   setSkill("大波", SKILL_Z)
   gainAndEquipSword("木の枝")
   setFlag("first_skills", 1)

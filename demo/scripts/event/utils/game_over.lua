@@ -1,11 +1,86 @@
--- Game-wide: what follows the heroine's defeat. The demo has no defeat to
--- answer yet (the heroine's hit points come with her), so nothing starts.
+-- Game-wide: what follows the heroine's defeat. When her strength runs out
+-- in the field she falls, the lake goes dark, and she picks how to go on:
+-- back to the journey's last record, or a journey begun anew (the title
+-- starts a new one at once).
+local RECORD = 1
+local ANEW = 2
+
 function cause()
+  if get(GAME_STATE) == FIELD and get(HP) < 1 then
+    return 1
+  end
   return 0
 end
 
 function load()
 end
 
+-- The record the journey is tied to, when it holds a save; else nil.
+local function lastRecord()
+  local slot = get(SAVE_DATA_NUM)
+  if slot < 1 then
+    return nil
+  end
+  local map = getSaveDataInfo(slot)
+  if map == "-" then
+    return nil
+  end
+  return slot
+end
+
 function result()
+  changeGameState(EVENT_MAIN)
+  disableSkip()
+
+  -- The fall.
+  C_fadeoutBGM(0)
+  C_playSE("player_down", 0)
+  -- Her stagger loops: she stays down while the screen darkens.
+  C_motion("duzi", "dmg.png", 1, 0)
+  C_wait(40)
+  coroutine.yield()
+
+  -- The fade: the lake goes dark, and comes back dim around her as she
+  -- chooses (the dark itself would cover the choice).
+  C_black(90)
+  coroutine.yield()
+  C_wait(30)
+  coroutine.yield()
+  C_unblack(40)
+  coroutine.yield()
+
+  local slot = lastRecord()
+  local choices = {}
+  if slot then
+    C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\n湖の歌が、とおくで聞こえる。", 0, 0)
+    choices = {RECORD, "記録" .. slot .. "からやりなおす", ANEW, "はじめからやりなおす"}
+  else
+    C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\nこの旅は、まだどの記録にもむすばれていない。", 0, 0)
+    choices = {ANEW, "はじめからやりなおす"}
+  end
+  coroutine.yield()
+  local answer = 9999
+  -- Nothing goes on without a choice: a cancel asks again.
+  while answer ~= RECORD and answer ~= ANEW do
+    C_select(0, 1, 0, 0, 0, #choices / 2, choices)
+    coroutine.yield()
+    answer = getSelectInfo(1, CLICK)
+    C_closeSelect(1, 1)
+    coroutine.yield()
+  end
+  C_closeSystemMessage(1)
+  coroutine.yield()
+  enableSkip()
+
+  if answer == RECORD then
+    -- The record's play takes over the scene; the heroine wakes where she
+    -- last saved.
+    playData(slot)
+    local x, y = get(SAVED_POS)
+    changeGameState(FIELD)
+    moveMap(get(SAVED_MAP_NAME), x, y, 1, 1)
+    return 1
+  end
+  changeGameState(HOME_MENU)
+  return 1
 end

@@ -1,0 +1,8 @@
+// The archives of the two tables of plain values: constants and the
+// experience table (see GameDataFiles.h).
+#include "data/archive/Archive32.h"
+#include "data/records/GameDataFiles.h"
+#include "data/records/RecordSerialization.h"
+
+LAKESONG_ARCHIVE_INSTANCES(ConstTable);
+LAKESONG_ARCHIVE_INSTANCES(ExpTable);

@@ -1,0 +1,7 @@
+// The skill table's archives (see GameDataFiles.h).
+#include "data/records/SkillRecordsSerialization.h"
+
+#include "data/archive/Archive32.h"
+#include "data/records/GameDataFiles.h"
+
+LAKESONG_ARCHIVE_INSTANCES(SkillTable);

@@ -1,0 +1,28 @@
+# The heroine's defeat on a copy of the demo root: she waits among the
+# shore's creatures until her hit points reach 0; the field stops, the
+# screen darkens and a choice is offered; taking it starts a journey anew
+# on the shore, with her strength back.
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+set(shots 2600 2760 2950 3100)
+autoplay_on_demo_copy(FRAMES 3200 SHOTS ${shots} PREFIX defeat)
+expect_no_script_error()
+
+foreach(frame ${shots})
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) -?[0-9]+ [A-Za-z]+ hp ([0-9]+) [^\n]* tension [0-9]+/[0-9]+ state ([A-Z_]+)")
+    message(FATAL_ERROR "no report at frame ${frame}:\n${out}")
+  endif()
+  set(x_${frame} ${CMAKE_MATCH_1})
+  set(hp_${frame} ${CMAKE_MATCH_2})
+  set(state_${frame} ${CMAKE_MATCH_3})
+endforeach()
+expect("she is still fighting" state_2600 STREQUAL "FIELD" AND hp_2600 GREATER 0)
+expect("at 0 hit points the field stops" state_2760 STREQUAL "EVENT_MAIN" AND hp_2760 EQUAL 0)
+expect("the choice waits" state_2950 STREQUAL "EVENT_MAIN")
+expect("the journey begins anew by the door with her strength back"
+       state_3100 STREQUAL "FIELD" AND hp_3100 GREATER 100 AND x_3100 LESS 200)
+
+foreach(frame ${shots})
+  if(NOT EXISTS ${WORK}/defeat_${frame}.png)
+    message(FATAL_ERROR "no screenshot at frame ${frame}:\n${out}")
+  endif()
+endforeach()
