@@ -29,6 +29,9 @@
 #include "graphics/Camera.h"
 #include "hud/PGauge.h"
 #include "map/MapMediator.h"
+#include "game/GameState.h"
+#include "menu/GameMenu.h"
+#include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 
 namespace {
@@ -112,6 +115,15 @@ int main(int argc, char** argv) {
     for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
+  // Whether the game menu is shown, its category and where the ring's
+  // selection stands (-1: in the page), for runs that walk the menu.
+  auto menuReport = [] {
+    std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+    std::shared_ptr<GameMenu> menu = field ? field->menu : nullptr;
+    if (!menu || !menu->isVisible) return std::string(" menu closed");
+    return std::string(menu->isClosing ? " menu closing" : " menu open") + " category " +
+           std::to_string(menu->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+  };
   // The tension the HUD shows against its maximum, the game state, and each
   // skill on a button with how often it started, for runs that check
   // fighting.
@@ -128,8 +140,8 @@ int main(int argc, char** argv) {
   // how many enemies the map holds, on which map, the play's record and
   // money, how many companions walk with her and her sword, where each
   // companion is, and the fighting, for runs that check the field, the saves
-  // and the items.
-  auto reportField = [&swordReport, &tensionReport](long n) {
+  // and the items, and the game menu.
+  auto reportField = [&swordReport, &tensionReport, &menuReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -147,7 +159,7 @@ int main(int argc, char** argv) {
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
             " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
-            tensionReport(*player));
+            tensionReport(*player) + menuReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

@@ -1,7 +1,8 @@
 // bench-libs: app game platform_sdl
 // Frame times of the real game, headless on the software renderer: the demo's
 // title sequence (maker logo, title logo, main title), a click into a new
-// game, then the field. Each stage reports its mean and 99th-percentile frame
+// game, then the field, then the game menu opened over it by a right click
+// (the open ring, once its opening has run). Each stage reports its mean and 99th-percentile frame
 // time; the resident memory is taken at the main title, and the time the
 // platform takes to close at the end. The run plays on a copy of the demo
 // game root built by the demo-root target.
@@ -41,7 +42,9 @@ constexpr long kMakerFirst = 1, kMakerLast = 179;
 constexpr long kLogoFirst = 181, kLogoLast = 409;
 constexpr long kMainFirst = 411, kMainLast = 519;
 constexpr long kMemoryFrame = 500;
-constexpr long kFieldFirst = 600, kFrames = 900;
+constexpr long kFieldFirst = 600, kFieldLast = 898;
+// The right click at 950 opens the menu; its opening ends 20 frames later.
+constexpr long kMenuClick = 950, kMenuFirst = 1000, kFrames = 1200;
 
 double residentMiB() {
   std::ifstream in("/proc/self/status");
@@ -81,6 +84,8 @@ void BM_TitleToField(benchmark::State& state) {
   script[300].push_back({app::ScriptEvent::Move, 640, 360, {}});
   script[520].push_back({app::ScriptEvent::Press, SDL_BUTTON_LEFT, 0, {}});
   script[522].push_back({app::ScriptEvent::Release, SDL_BUTTON_LEFT, 0, {}});
+  script[kMenuClick].push_back({app::ScriptEvent::Press, SDL_BUTTON_RIGHT, 0, {}});
+  script[kMenuClick + 2].push_back({app::ScriptEvent::Release, SDL_BUTTON_RIGHT, 0, {}});
 
   std::vector<double> ms(kFrames + 1, 0.0);
   double resident = 0, closeMs = 0;
@@ -116,7 +121,8 @@ void BM_TitleToField(benchmark::State& state) {
     return;
   }
   const Stage maker = stage(ms, kMakerFirst, kMakerLast), logo = stage(ms, kLogoFirst, kLogoLast),
-              main = stage(ms, kMainFirst, kMainLast), field = stage(ms, kFieldFirst, kFrames - 2);
+              main = stage(ms, kMainFirst, kMainLast), field = stage(ms, kFieldFirst, kFieldLast),
+              menu = stage(ms, kMenuFirst, kFrames - 2);
   state.counters["maker_ms"] = maker.mean;
   state.counters["maker_p99"] = maker.p99;
   state.counters["logo_ms"] = logo.mean;
@@ -125,6 +131,8 @@ void BM_TitleToField(benchmark::State& state) {
   state.counters["main_p99"] = main.p99;
   state.counters["field_ms"] = field.mean;
   state.counters["field_p99"] = field.p99;
+  state.counters["menu_ms"] = menu.mean;
+  state.counters["menu_p99"] = menu.p99;
   state.counters["rss_main_MiB"] = resident;
   state.counters["close_ms"] = closeMs;
 }

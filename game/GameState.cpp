@@ -67,21 +67,21 @@ void GameStateField::leave() {
   if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->clearFieldEffects();
 }
 
-bool GameStateField::isMenuClosed() { return !(menu && menu->isOpen); }
+bool GameStateField::isMenuClosed() { return !(menu && menu->isVisible); }
 
-bool GameStateField::isMenuOpen() { return menu && menu->isOpen; }
+bool GameStateField::isMenuOpen() { return menu && menu->isVisible; }
 
 void GameStateField::update() {
   if (enterPending) {
     enterPending = false;
     enter();
   }
-  if (!menu->isOpen) {
+  if (!menu->isVisible) {
     fieldStep();
   } else if (!menu->isClosing) {
     menuShown = true;
     // The opening animation runs at double speed.
-    int steps = menu->getFrameCount() < 40 ? 2 : 1;
+    const int steps = menu->getFrameCount() < 40 ? 2 : 1;
     for (int i = 0; i < steps; ++i) menu->update();
   } else {
     if (menuShown) {
@@ -93,7 +93,7 @@ void GameStateField::update() {
     }
     menu->closeStep();
     menu->closeStep();
-    if (menu->fieldResume) fieldStep();
+    if (menu->next) fieldStep();
   }
   Logger::getInstance()->show();
   hud->show();
@@ -107,6 +107,8 @@ void GameStateField::fieldStep() {
 }
 
 bool GameStateField::checkMenu() {
+  // Not over a menu still closing: its screenshot would catch it half gone.
+  if (menu->isVisible) return false;
   if (gameMain.getSpeedDivisor() != 1) return false;
   int menuKey = SaveDataManager::getInstance()->getConfig().menuKey;
   bool asked = Mouse::getInstance()->rightPressed || (menuKey < Keyboard::kKeyCount && justPressed(menuKey));
@@ -152,10 +154,10 @@ void GameStateEvent::update() {
 void GameStateEvent::forceMenuShut() {
   std::shared_ptr<GameStateField> field = gameMain.getFieldState();
   std::shared_ptr<GameMenu> menu = field->menu;
-  if (!menu || !menu->isOpen) return;
+  if (!menu || !menu->isVisible) return;
   if (!menu->isClosing) {
     menu->isClosing = true;
-    menu->fieldResume = true;
+    menu->next = true;
     field->menuShown = true;
   } else if (field->menuShown) {
     dropBackground(field->background);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/Services.h"
@@ -86,6 +87,12 @@ int DrawObj_stripedCircle::draw() {
       return Chord{(t - s) / 2 + cx, (t + s) / 2 + cy, (t + s) / 2 + cx, (t - s) / 2 + cy};
     };
     const double d = r / kRoot2;
+    // Every stripe in one draw: a multiplied disc is read back once, not once
+    // a triangle.
+    std::vector<float> xy;
+    auto add = [&xy](double ax, double ay, double bx, double by, double qx, double qy) {
+      for (double v : {ax, ay, bx, by, qx, qy}) xy.push_back(static_cast<float>(static_cast<int>(v)));
+    };
     int e = static_cast<int>(((1 - offset) * 16 + r) * -kRoot2);
     for (int i = 0; i < n; ++i) {
       const int h = static_cast<int>(fillRatio * kPeriod + e);
@@ -93,17 +100,18 @@ int DrawObj_stripedCircle::draw() {
       const double kH = twoR2 - double(h) * h;
       if (gE >= 0 && kH >= 0) {
         const Chord a = chord(e), b = chord(h);
-        triangle(a.ax, a.ay, a.bx, a.by, b.bx, b.by, colour);
-        triangle(a.ax, a.ay, b.bx, b.by, b.ax, b.ay, colour);
+        add(a.ax, a.ay, a.bx, a.by, b.bx, b.by);
+        add(a.ax, a.ay, b.bx, b.by, b.ax, b.ay);
       } else if (gE > 0 && kH < 0) {
         const Chord a = chord(e);
-        triangle(a.ax, a.ay, a.bx, a.by, d + cx, d + cy, colour);
+        add(a.ax, a.ay, a.bx, a.by, d + cx, d + cy);
       } else if (gE < 0 && kH > 0) {
         const Chord b = chord(h);
-        triangle(b.ax, b.ay, b.bx, b.by, -d + cx, -d + cy, colour);
+        add(b.ax, b.ay, b.bx, b.by, -d + cx, -d + cy);
       }
       e = static_cast<int>(e + kPeriod);
     }
+    if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), colourOf(colour));
   }
   g.setDrawArea(0, 0, kScreenWidth, kScreenHeight);
   g.setBlend(platform::kBlendNone, 0);

@@ -54,7 +54,10 @@ void EventOwner::update() {
   if (std::shared_ptr<TalkBalloon> balloon = talkBalloon) balloon->updateState();
   if (eventKeyMark) {
     if (FieldGame::current().inField()) {
-      const Point<float> p = getScreenPos();
+      // 100 pixels above the owner's own position; not above the balloon's
+      // anchor (getScreenPos), which characters raise over their picture.
+      const Coordinates pos = getOwnerPos();
+      const Point<float> p = Camera::getInstance()->worldToScreen(pos.x, pos.y, 1.0);
       eventKeyMark->screenX = p.x;
       eventKeyMark->screenY = p.y - 100.0f;
     } else {

@@ -1,28 +1,91 @@
-// The game menu over the paused field, held by the field state. For now only
-// the flags and steps the field and event states use; the pages come with the
-// menu.
+// The pause menu of the field: a ring of five category buttons and the frame
+// pictures over a screenshot of the field, and one category screen per
+// category (0 items, 1 skills, 2 status, 3 world map, 4 configuration).
+// The field state opens it, runs update (twice per frame while the frame
+// count is below 40) and, once closing is raised, closeStep twice per frame
+// until visible drops on the 26th closing step.
 #pragma once
 
-class GameMenu {
- public:
-  void update() {
-    ++updates;
-    ++frameCount;
-  }
-  void closeStep() { ++closeSteps; }
-  void open() {
-    isOpen = true;
-    isClosing = false;
-    frameCount = 0;
-  }
-  // Frames since opening.
-  int getFrameCount() const { return frameCount; }
+#include <array>
+#include <cstdint>
+#include <memory>
 
-  bool isOpen = false;
-  bool isClosing = false;
-  // While set, the field steps during the closing animation.
-  bool fieldResume = false;
-  int frameCount = 0;
-  int updates = 0;
-  int closeSteps = 0;
+#include "gui/GUI.h"
+
+class Tab;
+
+class GameMenu : public GUI {
+ public:
+  // A category screen. Its state is visible + 2 * closing: 0 hidden, 1
+  // open, 2 hidden (a stale closing flag), 3 closing. The defaults below are
+  // the protocol every page follows; a page adds its work through the hooks.
+  class GameMenuCategoryExecuter : public GUI {
+   public:
+    explicit GameMenuCategoryExecuter(GameMenu* menu);
+    ~GameMenuCategoryExecuter() override = default;
+
+    // One open step: the first-step work, the page's tab (through the ring
+    // when it has one), the page work, the screen's buttons, the items.
+    void update() override;
+    // One closing step; the screen hides itself on its 41st.
+    void closeStep() override;
+    // Takes every item off the drawer with its counter at 0.
+    virtual void buildItems() {}
+    virtual void open();
+    virtual void startClosing();
+    virtual void relayout();
+
+    int state() const { return (isVisible ? 1 : 0) + (isClosing ? 2 : 0); }
+
+    // Up while open, down while closing.
+    int frame = 0;
+    double scale;
+    GameMenu* menu;  // the owner, not owned
+
+   protected:
+    // The page's tab; null for a page without one.
+    virtual Tab* tab() { return nullptr; }
+    // Whether the tab runs through the ring navigation (all but the map).
+    virtual bool usesRing() const { return true; }
+    virtual void firstStep() {}
+    virtual void pageWork() {}
+    virtual void closeReset() {}
+  };
+  class GMCE_Item;
+  class GMCE_Skill;
+  class GMCE_Status;
+  class GMCE_Map;
+  class GMCE_Config;
+
+  GameMenu();
+  ~GameMenu() override;
+
+  void update() override;
+  void closeStep() override;
+  void open() override;
+  std::int32_t getFrameCount() override { return frame; }
+  void build() override { buildCategoryButtons(); }
+  // The menu's cancel keys close the whole menu.
+  void onCancel() override { startClosing(); }
+
+  void buildCategoryButtons();
+  void startClosing();
+  void changeCategory(int index);
+  // The category buttons' hit radius.
+  static int tabHitRadius(int index);
+  // The ring's constants are read once; tests that load another table
+  // forget them.
+  static void forgetConstants();
+
+  int currentCategory = 0;
+  // Steps since the last category change, counted once frame reached 40.
+  int changeFrames = 0;
+  // Up while open; set to 0 by startClosing and down while closing.
+  int frame = 0;
+  int previousCategory = 0;
+  std::array<std::unique_ptr<GameMenuCategoryExecuter>, 5> executers;
+
+ private:
+  void buildExecuters();
+  void resetBaseImages();
 };

@@ -71,6 +71,23 @@ class Graphics {
   virtual void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
                             bool filled) = 0;
   virtual void drawCircle(float x, float y, float r, Color c, bool filled) = 0;
+  // The part of the ring between the radii r - thickness and r around
+  // (cx, cy) from angle a0 to a1 (radians, clockwise on screen; reversed
+  // angles give the same arc, at most one full turn is drawn). It is cut into
+  // pieces of pi / r radians: one-pixel lines along radius r for a thickness
+  // of 1 or less, else two filled triangles a piece. The centre is cut to
+  // whole pixels and every point of the circle put on the nearest pixel.
+  virtual void drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) = 0;
+  // Filled triangles of one colour as one draw: `xy` holds 6 coordinates (3
+  // points) a triangle; triangles meant not to overlap (a shared edge is
+  // covered once). Each is filled on its own, so triangles in a row that
+  // share an edge are never mistaken for a rectangle.
+  virtual void fillTriangles(const float* xy, int triangleCount, Color c) = 0;
+  // A filled sector with its apex at (cx, cy) from a0 to a1 (radians; as for
+  // drawArc, reversed angles give the same sector and at most one full turn
+  // is drawn), cut into triangles of 12 degrees; points are placed on whole
+  // pixels as for drawArc.
+  virtual void drawPie(float cx, float cy, float r, double a0, double a1, Color c) = 0;
 };
 
 // The installed implementation (see Services.h).

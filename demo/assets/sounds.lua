@@ -149,6 +149,28 @@ sound {
   },
 }
 
+-- The menu opening over the field: a soft upward sweep with a bright chime.
+sound {
+  path = "sound/se/menu_on.ogg",
+  duration = 0.35,
+  voices = {
+    {wave = "noise", length = 0.2, volume = 0.15, attack = 0.02, release = 0.15, lowpass = 3000, highpass = 600},
+    {wave = "sine", note = "E5", to = 1320, length = 0.14, volume = 0.25, attack = 0.004, release = 0.1},
+    {wave = "sine", note = "B5", start = 0.1, length = 0.22, volume = 0.22, attack = 0.003, release = 0.18},
+  },
+}
+
+-- Not allowed: a short low double buzz.
+sound {
+  path = "sound/se/ui_ng.ogg",
+  duration = 0.22,
+  voices = {
+    {wave = "square", freq = 180, length = 0.07, volume = 0.18, attack = 0.002, release = 0.04, lowpass = 1500},
+    {wave = "square", freq = 150, start = 0.1, length = 0.09, volume = 0.18, attack = 0.002, release = 0.05,
+     lowpass = 1500},
+  },
+}
+
 -- A list put in order: two quick ticks.
 sound {
   path = "sound/se/sort.ogg",

@@ -24,6 +24,8 @@ return {
   ui_cancel = se("ui_cancel.ogg", 0.7),
   container_select = se("container_select.ogg", 0.6),
   sort = se("sort.ogg", 0.6),
+  menu_on = se("menu_on.ogg", 0.7),
+  ui_ng = se("ui_ng.ogg", 0.7),
   -- The field: blows, beaten creatures, growing, falling and finds.
   hit = se("hit.ogg", 0.8),
   jump = se("jump.ogg", 0.5),

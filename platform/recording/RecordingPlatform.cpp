@@ -413,6 +413,24 @@ void RecordingPlatform::drawCircle(float x, float y, float r, Color c, bool fill
   log("drawCircle", args(x, y, r, c, filled));
 }
 
+void RecordingPlatform::drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) {
+  log("drawArc", args(cx, cy, r, a0, a1, thickness, c));
+}
+
+void RecordingPlatform::fillTriangles(const float* xy, int triangleCount, Color c) {
+  auto a = args(triangleCount, c);
+  for (int i = 0; xy && i < triangleCount * 3; ++i) {
+    char b[64];
+    std::snprintf(b, sizeof b, "(%g %g)", xy[2 * i], xy[2 * i + 1]);
+    a.push_back(b);
+  }
+  log("fillTriangles", std::move(a));
+}
+
+void RecordingPlatform::drawPie(float cx, float cy, float r, double a0, double a1, Color c) {
+  log("drawPie", args(cx, cy, r, a0, a1, c));
+}
+
 // ---------------------------------------------------------------------------
 // Fonts.
 

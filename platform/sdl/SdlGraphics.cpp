@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <tuple>
 #include <vector>
 
@@ -1415,6 +1416,147 @@ void SdlGraphics::drawCircle(float x, float y, float r, Color c, bool filled) {
     else
       SDL_RenderDrawPoints(ctx_->renderer, points.data(), static_cast<int>(points.size()));
   });
+}
+
+namespace {
+
+// Beyond this nothing of an arc or a sector can be on the screen (and the
+// integer conversions stay in range).
+constexpr float kFarShape = 1e6f;
+
+// The angles of an arc or a sector in increasing order, at most one turn
+// apart; false when there is nothing to draw.
+bool arcSpan(double& a0, double& a1) {
+  if (!std::isfinite(a0) || !std::isfinite(a1) || a0 == a1) return false;
+  if (a1 < a0) std::swap(a0, a1);
+  a1 = std::min(a1, a0 + 2.0 * std::numbers::pi);
+  return true;
+}
+
+// The point of the circle of radius r around the whole-pixel centre (cx, cy)
+// at `angle`, on the nearest whole pixel: the filler cuts vertices to whole
+// pixels anyway, and a cut toward one side would thin a narrow band by up to
+// a pixel on one side of the circle.
+SDL_FPoint onCircle(int cx, int cy, double r, double angle) {
+  return SDL_FPoint{static_cast<float>(cx + std::lround(r * std::cos(angle))),
+                    static_cast<float>(cy + std::lround(r * std::sin(angle)))};
+}
+
+}  // namespace
+
+void SdlGraphics::drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) {
+  if (!(std::fabs(cx) < kFarShape && std::fabs(cy) < kFarShape && r > 0 && r < kFarShape && thickness > 0))
+    return;
+  if (!arcSpan(a0, a1)) return;
+  const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+  const double step = std::numbers::pi / r;
+  const int pieces = std::max(1, static_cast<int>(std::ceil((a1 - a0) / step)));
+  // Piece i runs from a0 + i * step; the last one ends exactly at a1.
+  auto angle = [&](int i) { return i >= pieces ? a1 : a0 + i * step; };
+  const Color t = tinted(c);
+  if (thickness <= 1.0f) {
+    std::vector<SDL_FPoint> pts;
+    pts.reserve(static_cast<std::size_t>(pieces) + 1);
+    for (int i = 0; i <= pieces; ++i) pts.push_back(onCircle(x, y, r, angle(i)));
+    submit(nullptr, boundsOf(pts.data(), static_cast<int>(pts.size())), [&](SDL_Texture*, Uint8 a) {
+      SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
+      SDL_RenderDrawLinesF(ctx_->renderer, pts.data(), static_cast<int>(pts.size()));
+    });
+    return;
+  }
+  // Neighbouring pieces share their cut edge, which the filler gives to one
+  // of them only, so a blended ring has no seams. The outer triangles of
+  // every piece go in one list and the inner ones in another, so that no two
+  // triangles in a row share two corners: SDL's software renderer takes such
+  // a pair for a rectangle by a test that some thin pieces pass.
+  const double inner = std::max(0.0, static_cast<double>(r) - thickness);
+  const SDL_Color col = toSdl(t, 255);
+  std::vector<SDL_Vertex> v(static_cast<std::size_t>(pieces) * 6);
+  SDL_FPoint outA = onCircle(x, y, r, a0), inA = onCircle(x, y, inner, a0);
+  for (int i = 1; i <= pieces; ++i) {
+    const double b = angle(i);
+    const SDL_FPoint outB = onCircle(x, y, r, b), inB = onCircle(x, y, inner, b);
+    const std::size_t o = static_cast<std::size_t>(i - 1) * 3, n = o + static_cast<std::size_t>(pieces) * 3;
+    v[o] = {outA, col, {0, 0}};
+    v[o + 1] = {outB, col, {0, 0}};
+    v[o + 2] = {inB, col, {0, 0}};
+    v[n] = {outA, col, {0, 0}};
+    v[n + 1] = {inA, col, {0, 0}};
+    v[n + 2] = {inB, col, {0, 0}};
+    outA = outB;
+    inA = inB;
+  }
+  const int half = pieces * 3;
+  geometry(nullptr, true, v.data(), half);
+  geometry(nullptr, true, v.data() + half, half);
+}
+
+void SdlGraphics::fillTriangles(const float* xy, int triangleCount, Color c) {
+  if (!xy || triangleCount <= 0) return;
+  const SDL_Color col = toSdl(tinted(c), 255);
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<std::size_t>(triangleCount) * 3);
+  for (int t = 0; t < triangleCount; ++t) {
+    const float* p = xy + 6 * t;
+    // SDL's renderer crashes on coordinates that are not numbers.
+    bool numbers = true;
+    for (int k = 0; k < 6; ++k) numbers = numbers && std::isfinite(p[k]);
+    if (!numbers) continue;
+    for (int k = 0; k < 3; ++k) v.push_back(SDL_Vertex{{p[2 * k], p[2 * k + 1]}, col, {0, 0}});
+  }
+  if (v.empty()) return;
+  float x1 = v[0].position.x, x2 = x1, y1 = v[0].position.y, y2 = y1;
+  for (const SDL_Vertex& p : v) {
+    x1 = std::min(x1, p.position.x);
+    x2 = std::max(x2, p.position.x);
+    y1 = std::min(y1, p.position.y);
+    y2 = std::max(y2, p.position.y);
+  }
+  // One draw (one read-back on the CPU blend path), one triangle at a time.
+  submit(nullptr, SDL_FRect{x1, y1, x2 - x1, y2 - y1}, [&](SDL_Texture*, Uint8 alpha) {
+    SDL_Renderer* r = ctx_->renderer;
+    // On the CPU path the triangles land on the cleared scratch target. SDL's
+    // software filler blends each triangle through a cleared surface of its
+    // own size; written straight, premultiplied, they leave the same colour
+    // and coverage there at a fraction of the cost (they do not overlap).
+    const bool scratch = scratch_ && SDL_GetRenderTarget(r) == scratch_;
+    for (SDL_Vertex& p : v) {
+      p.color.a = alpha;
+      if (scratch) {
+        p.color.r = static_cast<Uint8>(p.color.r * alpha / 255);
+        p.color.g = static_cast<Uint8>(p.color.g * alpha / 255);
+        p.color.b = static_cast<Uint8>(p.color.b * alpha / 255);
+      }
+    }
+    if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
+    if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  });
+}
+
+void SdlGraphics::drawPie(float cx, float cy, float r, double a0, double a1, Color c) {
+  if (!(std::fabs(cx) < kFarShape && std::fabs(cy) < kFarShape && r > 0 && r < kFarShape)) return;
+  if (!arcSpan(a0, a1)) return;
+  const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+  // Twelve degrees.
+  constexpr double kStep = 0.20943951023931953;
+  const int pieces = std::max(1, static_cast<int>(std::ceil((a1 - a0) / kStep)));
+  const SDL_Color col = toSdl(tinted(c), 255);
+  const SDL_FPoint centre{static_cast<float>(x), static_cast<float>(y)};
+  // Every other slice in one list, the rest in another: two slices in a row
+  // would share two corners (see drawArc).
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<std::size_t>(pieces) * 3);
+  int evens = 0;
+  for (int start : {0, 1})
+    for (int i = start; i < pieces; i += 2) {
+      const SDL_FPoint from = onCircle(x, y, r, a0 + i * kStep);
+      const SDL_FPoint to = onCircle(x, y, r, i + 1 >= pieces ? a1 : a0 + (i + 1) * kStep);
+      for (SDL_FPoint p : {centre, from, to}) v.push_back(SDL_Vertex{p, col, {0, 0}});
+      evens += start == 0 ? 3 : 0;
+    }
+  geometry(nullptr, true, v.data(), evens);
+  geometry(nullptr, true, v.data() + evens, static_cast<int>(v.size()) - evens);
 }
 
 }  // namespace platform::sdl

@@ -61,6 +61,9 @@ class SdlGraphics : public Graphics {
   void drawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c,
                     bool filled) override;
   void drawCircle(float x, float y, float r, Color c, bool filled) override;
+  void drawArc(float cx, float cy, float r, double a0, double a1, float thickness, Color c) override;
+  void drawPie(float cx, float cy, float r, double a0, double a1, Color c) override;
+  void fillTriangles(const float* xy, int triangleCount, Color c) override;
 
   // For the fonts: draws a texture (white glyphs with alpha) tinted by
   // `colour` at (x, y) in the current draw state.

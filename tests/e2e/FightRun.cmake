@@ -1,9 +1,10 @@
 # Fighting fills the tension gauge: on the save run's way to the signpost
 # the heroine strikes the sign's frogs; the HUD's tension climbs with the
-# strokes that land and is full by the last frog.
+# strokes that land and is full by the last frog; Z and X pressed together
+# then start the full-tension wave, after which the gauge drains to empty.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
-set(shots 1460 1560 1690)
-autoplay_on_demo_copy(FRAMES 1700 SHOTS ${shots} PREFIX fight)
+set(shots 1460 1560 1690 1730 2120)
+autoplay_on_demo_copy(FRAMES 2130 SHOTS ${shots} PREFIX fight)
 expect_no_script_error()
 foreach(frame ${shots})
   if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* tension ([0-9]+)/([0-9]+) state ([A-Z_]+) skills 1:[^:]+:([0-9]+)")
@@ -12,6 +13,10 @@ foreach(frame ${shots})
   set(tension_${frame} ${CMAKE_MATCH_1})
   set(max_${frame} ${CMAKE_MATCH_2})
   set(swings_${frame} ${CMAKE_MATCH_4})
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* 13:[^:]+:([0-9]+)")
+    message(FATAL_ERROR "no full-tension skill at frame ${frame}:\n${out}")
+  endif()
+  set(waves_${frame} ${CMAKE_MATCH_1})
   if(NOT EXISTS ${WORK}/fight_${frame}.png)
     message(FATAL_ERROR "no screenshot at frame ${frame}:\n${out}")
   endif()
@@ -20,3 +25,6 @@ expect("the gauge is empty before the fight" tension_1460 EQUAL 0)
 expect("the strokes that land raise it" swings_1560 GREATER 0 AND tension_1560 GREATER 0)
 expect("it is full by the last frog" tension_1690 EQUAL max_1690 AND max_1690 GREATER 0)
 expect("the frogs are beaten" out MATCHES "\\+100money")
+expect("the wave waits for the full gauge" waves_1690 EQUAL 0)
+expect("Z and X at full tension start the wave" waves_1730 EQUAL 1)
+expect("the gauge drains to empty after it" tension_2120 EQUAL 0 AND waves_2120 EQUAL 1)

@@ -4,8 +4,11 @@
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
 #include "balloons/TalkBalloon.h"
+#include "data/records/ImageRecords.h"
 #include "events/TextContent.h"
 #include "game/GameState.h"
+#include "graphics/Camera.h"
+#include "graphics/Image.h"
 #include "graphics/Text.h"
 #include "support/GameMainProbe.h"
 
@@ -96,4 +99,34 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
   EXPECT_FALSE(mura->talkBalloon);
   EXPECT_EQ(SaveDataManager::getFlag("talked"), 1);
   EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+}
+
+// The key mark stands over the speaker's own place, wherever its picture
+// puts the talk balloon: a memory stone's balloon hangs 140 pixels higher.
+TEST_F(EventTest, TheEventKeyMarkStandsAboveTheOwnersPlaceNotItsBalloon) {
+  auto stone = addTalker("stone", 300, 40);
+  ImageData& picture = addPicture("image/C/kiroku/", "stand.png", 1, 96, 128);
+  picture.isBalloonPositionActive = true;
+  picture.balloonPosition = Point<float>(0.0f, -140.0f);
+  std::shared_ptr<Image> shown = makeImage(picture, false, true, stone, 1.0);
+  stone->motionImages["stand.png"] = shown;
+  stone->currentImage = shown;
+  stone->hasEventKey = true;
+  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::state() = gameMain.getFieldState();
+  Camera::getInstance()->x = 200;
+  Camera::getInstance()->y = 100;
+
+  stone->playerInTrigger = true;
+  stone->EventOwner::update();
+  ASSERT_TRUE(stone->eventKeyMark);
+  const Point<float> place = Camera::getInstance()->worldToScreen(300, 40, 1.0);
+  EXPECT_FLOAT_EQ(stone->eventKeyMark->screenX, place.x);
+  EXPECT_FLOAT_EQ(stone->eventKeyMark->screenY, place.y - 100.0f);
+  // The balloon's anchor is elsewhere, so the mark does not follow it.
+  EXPECT_FLOAT_EQ(stone->getScreenPos().y, place.y - 140.0f);
+
+  // Out of the trigger the mark goes at the next step.
+  stone->EventOwner::update();
+  EXPECT_FALSE(stone->eventKeyMark);
 }

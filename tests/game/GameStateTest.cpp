@@ -144,7 +144,7 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
 
     auto field = gameMain.getFieldState();
     EXPECT_EQ(field->checkMenu(), c.opens);
-    EXPECT_EQ(field->menu->isOpen, c.opens);
+    EXPECT_EQ(field->menu->isVisible, c.opens);
     EXPECT_EQ(Drawer::getInstance()->worldVisible, !c.opens);
     if (c.opens) {
       ASSERT_TRUE(field->background);
@@ -167,9 +167,9 @@ TEST_F(GameStateTest, OpenMenuStepsTwiceUntilFrameFortyAndPausesTheField) {
   auto menu = field->menu;
   menu->open();
   for (int i = 0; i < 20; ++i) field->update();
-  EXPECT_EQ(menu->updates, 40);
+  EXPECT_EQ(menu->getFrameCount(), 40);
   field->update();
-  EXPECT_EQ(menu->updates, 41);
+  EXPECT_EQ(menu->getFrameCount(), 41);
   EXPECT_TRUE(field->menuShown);
   // The field itself stood still.
   EXPECT_EQ(std::count(hub->journal.begin(), hub->journal.end(), "update"), 0);
@@ -207,8 +207,8 @@ TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
     field->menuShown = true;
     field->background = background;
     field->menu->isClosing = true;
-    field->menu->fieldResume = resume;
-    field->menu->closeSteps = 0;
+    field->menu->next = resume;
+    field->menu->frame = 0;
     hub->journal.clear();
     // The menu's sounds have ended by now; the river is paused as the
     // opening left it.
@@ -228,7 +228,7 @@ TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
     EXPECT_FALSE(field->background);
     EXPECT_FALSE(background->isRegistered());
     EXPECT_TRUE(Drawer::getInstance()->worldVisible);
-    EXPECT_EQ(field->menu->closeSteps, 2);
+    EXPECT_EQ(field->menu->getFrameCount(), -2);
     EXPECT_EQ(std::count(hub->journal.begin(), hub->journal.end(), "update"), resume ? 1 : 0);
     // The sound is played once, at the first closing step.
     field->update();
@@ -248,18 +248,18 @@ TEST_F(GameStateTest, EventStateShutsTheFieldMenu) {
 
   event->update();  // asks the menu to close; no close step yet
   EXPECT_TRUE(menu->isClosing);
-  EXPECT_TRUE(menu->fieldResume);
+  EXPECT_TRUE(menu->next);
   EXPECT_TRUE(field->menuShown);
-  EXPECT_EQ(menu->closeSteps, 0);
+  EXPECT_EQ(menu->getFrameCount(), 0);
 
   event->update();  // drops the screenshot, shows the world
   EXPECT_FALSE(field->background);
   EXPECT_FALSE(field->menuShown);
   EXPECT_TRUE(Drawer::getInstance()->worldVisible);
-  EXPECT_EQ(menu->closeSteps, 1);
+  EXPECT_EQ(menu->getFrameCount(), -1);
 
   event->update();
-  EXPECT_EQ(menu->closeSteps, 2);
+  EXPECT_EQ(menu->getFrameCount(), -2);
   EXPECT_TRUE(played().empty());
 }
 

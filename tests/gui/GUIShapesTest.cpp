@@ -71,16 +71,22 @@ TEST_F(GUIShapesTest, StripedCircleCutsStripesByTheCircle) {
   circle.colour = 0xFFFFFF;
   circle.clipX2 = 639;
   EXPECT_EQ(circle.draw(), 1);
+  // All stripes in one draw of filled triangles.
+  ASSERT_EQ(rp->count("fillTriangles"), 1);
+  const auto& fill = *rp->last("fillTriangles");
+  EXPECT_EQ(fill.args[0], "5");
+  EXPECT_EQ(fill.args[1], "0xFFFFFF");
   V tris;
-  for (const auto& c : rp->callsNamed("drawTriangle")) tris.push_back(c.text());
+  for (std::size_t i = 2; i + 2 < fill.args.size(); i += 3)
+    tris.push_back(fill.args[i] + fill.args[i + 1] + fill.args[i + 2]);
   // Chords at t = -22 and -10, 0 and 11; the last stripe from the chord at
   // 22 to the circle's point on the diagonal.
   EXPECT_EQ(tris, V({
-                      "drawTriangle(86,91,91,86,105,84,0xFFFFFF,true)",
-                      "drawTriangle(86,91,105,84,84,105,0xFFFFFF,true)",
-                      "drawTriangle(88,111,111,88,115,95,0xFFFFFF,true)",
-                      "drawTriangle(88,111,115,95,95,115,0xFFFFFF,true)",
-                      "drawTriangle(108,113,113,108,111,111,0xFFFFFF,true)",
+                      "(86 91)(91 86)(105 84)",
+                      "(86 91)(105 84)(84 105)",
+                      "(88 111)(111 88)(115 95)",
+                      "(88 111)(115 95)(95 115)",
+                      "(108 113)(113 108)(111 111)",
                   }));
   EXPECT_EQ(rp->callsNamed("setDrawArea").front().text(), "setDrawArea(0,0,640,721)");
   EXPECT_EQ(rp->callsNamed("setDrawArea").back().text(), "setDrawArea(0,0,1280,720)");
@@ -90,7 +96,7 @@ TEST_F(GUIShapesTest, StripedCircleOfRadiusZero) {
   DxImage owner(1.0, 3);
   DrawObj_stripedCircle circle(&owner);
   EXPECT_EQ(circle.draw(), 1);
-  EXPECT_EQ(rp->count("drawTriangle"), 0);
+  EXPECT_EQ(rp->count("fillTriangles") + rp->count("drawTriangle"), 0);
   circle.fillRatio = 1.0;
   EXPECT_EQ(circle.draw(), 1);
   ASSERT_EQ(rp->count("drawCircle"), 1);

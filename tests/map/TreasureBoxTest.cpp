@@ -6,6 +6,8 @@
 #include "events/TreasureBoxEvent.h"
 #include "balloons/SelectBalloon.h"
 #include "balloons/SystemBalloon.h"
+#include "graphics/Camera.h"
+#include "graphics/Image.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
 #include "map/TreasureBox.h"
@@ -129,7 +131,13 @@ TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
 
   ASSERT_TRUE(hub->checkPlayerInTriggers(player));
   hub->updateEventOwners();
-  EXPECT_TRUE(b->eventKeyMark);
+  ASSERT_TRUE(b->eventKeyMark);
+  // The mark stands 100 pixels above the owner's own position, not above
+  // the higher anchor of its talk balloon.
+  const Coordinates at = b->getOwnerPos();
+  const Point<float> screen = Camera::getInstance()->worldToScreen(at.x, at.y, 1.0);
+  EXPECT_FLOAT_EQ(b->eventKeyMark->screenX, screen.x);
+  EXPECT_FLOAT_EQ(b->eventKeyMark->screenY, screen.y - 100.0f);
   EXPECT_EQ(b->getState(), TreasureBox::kClosed);
 
   hub->checkPlayerInTriggers(player);

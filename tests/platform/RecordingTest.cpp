@@ -22,6 +22,8 @@ TEST_F(RecordingTest, InstallsItselfAndRecordsCallsInOrder) {
   graphics().setBlend(kBlendAdd, 128);
   graphics().draw(10.5f, -3, pic, true);
   graphics().drawBox(1, 2, 3, 4, color(255, 0, 16), false);
+  graphics().drawArc(640, 360, 243.5f, 0.5, -1.25, 3, color(168, 171, 191));
+  graphics().drawPie(7, 8, 9, 0, 6.5, color(36, 36, 39));
   fonts().drawString(5, 6, "\x82\xa0", color(1, 2, 3), kNone);
   audio().play(kNone, PlayType::Loop);
 
@@ -31,6 +33,8 @@ TEST_F(RecordingTest, InstallsItselfAndRecordsCallsInOrder) {
                                "setBlend(2,128)",
                                "draw(10.5,-3," + p + ",true,false)",
                                "drawBox(1,2,3,4,0xFF0010,false)",
+                               "drawArc(640,360,243.5,0.5,-1.25,3,0xA8ABBF)",
+                               "drawPie(7,8,9,0,6.5,0x242427)",
                                "drawString(5,6,\x82\xa0,0x010203,-1,0x000000)",
                                "play(-1,Loop,true)",
                            }));

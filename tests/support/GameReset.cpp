@@ -27,6 +27,8 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/GameMenu.h"
+#include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
@@ -54,6 +56,9 @@ void resetGameState() {
   imageSegmentHandles().clear();
 
   MapFactory::resetInstance();
+  Tab::selectedTab = -1;
+  uiScale = 1.0;
+  GameMenu::forgetConstants();
   EnemyPoint::enemyMaker() = nullptr;
   enemyRegistry().clear();
   GroundLine::resetDefaults();

@@ -1,9 +1,11 @@
 -- The signpost on the sand warns of frogs, and reading it wakes three of
--- them. Once they are beaten the heroine finds what the sign was guarding.
+-- them. Once they are beaten the heroine finds what the sign was guarding;
+-- after that the sign can still be read (its key mark stays over it), and
+-- the frogs keep away.
 local FROGS = 3
 
 function cause()
-  if getFlag("frogs_beaten") < 1 and get(CAN_TALK) == 1 and get(EVENT_KEY_FLAG) == 1 then
+  if get(CAN_TALK) == 1 and get(EVENT_KEY_FLAG) == 1 then
     return 1
   end
   return 0
@@ -23,6 +25,14 @@ end
 
 function result()
   changeGameState(EVENT_MAIN)
+  if getFlag("frogs_beaten") >= 1 then
+    C_systemMessage(1, 640, 200, 0, "「カエルに注意」\n……草むらは、しずかだ。", 1, 0)
+    coroutine.yield()
+    C_closeSystemMessage(1)
+    coroutine.yield()
+    changeGameState(FIELD)
+    return 1
+  end
   C_systemMessage(1, 640, 200, 0, "「カエルに注意」\n……草むらから、カエルがとびだしてきた！", 1, 0)
   coroutine.yield()
   C_closeSystemMessage(1)
@@ -40,5 +50,6 @@ function result()
   setFlag("frogs_beaten", 1)
   C_noteBalloon("カエルをおいはらった！\n立て札の下に、小銭の袋が落ちていた。")
   coroutine.yield()
-  -- Done for good: the flag keeps the frogs from waking again.
+  -- The flag keeps the frogs from waking again; the sign stays readable.
+  return 1
 end

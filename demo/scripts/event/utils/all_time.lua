@@ -1,6 +1,8 @@
 -- Game-wide: runs on every map, in the field and in events. A new game's
 -- heroine knows no skill and carries nothing, so the first time she stands
--- anywhere she learns her sword stroke and her wave, finds them on X and Z,
+-- anywhere she learns her sword stroke and her wave, finds the stroke on X
+-- and the wave on Z and X pressed together once her tension is full (the
+-- button of the full-tension skill: plain Z is also the key that talks),
 -- and takes up her branch as her sword. X with an arrow held is a button of
 -- its own (running, looking up, crouching): the stroke sits on those too, so
 -- that X always swings.
@@ -21,7 +23,7 @@ function result()
   setSkill("水切り", SKILL_XS)
   setSkill("水切り", SKILL_XU)
   setSkill("水切り", SKILL_XD)
-  setSkill("大波", SKILL_Z)
+  setSkill("大波", SKILL_ZX)
   gainAndEquipSword("木の枝")
   setFlag("first_skills", 1)
 end

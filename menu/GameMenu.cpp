@@ -1,0 +1,310 @@
+#include "menu/GameMenu.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "core/Lifecycle.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/SaveRecords.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "menu/CategoryScreens.h"
+#include "menu/MenuFrame.h"
+#include "platform/Keys.h"
+#include "platform/Types.h"
+#include "tabs/Tab.h"
+
+namespace {
+
+std::string format(const char* pattern, int a) {
+  char text[48];
+  std::snprintf(text, sizeof text, pattern, a);
+  return text;
+}
+
+std::string format(const char* pattern, int a, int b) {
+  char text[48];
+  std::snprintf(text, sizeof text, pattern, a, b);
+  return text;
+}
+
+bool mouseActive() {
+  const Mouse& m = *Mouse::getInstance();
+  return m.rightPressed || m.rightReleased || m.leftPressed || m.leftReleased || m.moved;
+}
+
+bool quitting() { return Lifecycle::current().isQuitting(); }
+
+// The category buttons' actions.
+class BA_Categ : public Button::Action {
+ public:
+  BA_Categ(GameMenu* menu_, int index_, GUII_CategBtn* picture_) : menu(menu_), index(index_), picture(picture_) {}
+
+ protected:
+  GameMenu* menu;
+  int index;
+  GUII_CategBtn* picture;  // not owned
+};
+
+class BA_Categ_MouseOver : public BA_Categ {
+ public:
+  using BA_Categ::BA_Categ;
+  void act() override {
+    if (index == menu->currentCategory || !picture) return;
+    picture->showFrame(1);
+    picture->scaleX = picture->scaleY = 1.0;
+    if (picture->counter < 60) picture->counter = 60;
+  }
+};
+
+class BA_Categ_MouseOut : public BA_Categ {
+ public:
+  using BA_Categ::BA_Categ;
+  void act() override {
+    if (picture) picture->showFrame(index == menu->currentCategory ? 2 : 0);
+  }
+};
+
+class BA_Categ_MouseDown : public BA_Categ {
+ public:
+  using BA_Categ::BA_Categ;
+  void act() override { menu->changeCategory(index); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The category-screen protocol
+
+GameMenu::GameMenuCategoryExecuter::GameMenuCategoryExecuter(GameMenu* menu_)
+    : GUI(false, true), scale(uiScale), menu(menu_) {}
+
+void GameMenu::GameMenuCategoryExecuter::open() {
+  frame = 0;
+  relayout();
+  isVisible = true;
+  isClosing = false;
+  if (Tab* t = tab()) t->show();
+}
+
+void GameMenu::GameMenuCategoryExecuter::startClosing() {
+  frame = 0;
+  isClosing = true;
+  next = true;
+  if (Tab* t = tab()) t->hide();
+}
+
+void GameMenu::GameMenuCategoryExecuter::closeStep() {
+  if (frame >= 0) {
+    frame = 0;
+    closeReset();
+  }
+  const int n = -frame;
+  updateItemsClosing();
+  if (n >= 40) {
+    isVisible = false;
+    relayout();
+  }
+  frame -= 1;
+}
+
+void GameMenu::GameMenuCategoryExecuter::update() {
+  if (frame <= 0) {
+    frame = 0;
+    firstStep();
+  }
+  if (Tab* t = tab()) {
+    if (usesRing()) {
+      t->runRing(frame);
+    } else {
+      t->update(frame);
+    }
+  }
+  pageWork();
+  updateButtons();
+  updateItems();
+  frame += 1;
+}
+
+void GameMenu::GameMenuCategoryExecuter::relayout() {
+  if (!quitting()) hideAllItems();
+}
+
+void PlainPageTab::update(int frame_) {
+  frame = frame_;
+  if (!leavesToRing) return;
+  Keyboard& keys = *Keyboard::getInstance();
+  Mouse& mouse = *Mouse::getInstance();
+  const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
+  auto pressed = [&keys](int code) { return Keyboard::isKey(code) && keys.getHeldFrames(code) == 1; };
+  const bool cancel = pressed(cancelKey) || pressed(platform::keys::kBackspace) ||
+                      pressed(platform::keys::kEscape) || mouse.rightPressed;
+  if (!cancel && !pressed(platform::keys::kLeft)) return;
+  // Used here: the menu's own cancel runs later in this step.
+  for (int code : {cancelKey, platform::keys::kBackspace, platform::keys::kEscape, platform::keys::kLeft})
+    keys.consumePress(code);
+  mouse.rightPressed = false;
+  selectTab(kind());
+}
+
+void GameMenu::GMCE_Config::open() {
+  frame = 0;
+  relayout();
+  isVisible = true;
+  isClosing = false;
+}
+
+void GameMenu::GMCE_Config::startClosing() {
+  frame = 0;
+  isClosing = true;
+  next = true;
+}
+
+// ---------------------------------------------------------------------------
+// The menu
+
+GameMenu::GameMenu() : GUI(false, true) {
+  uiScale = platform::kScreenHeight / 720.0;
+  dxImages["striped_circle"] = std::make_shared<GUII_stripedCircle>(this);
+  for (int i = 0; i < 3; ++i) dxImages[format("maincircle%d", i)] = std::make_shared<GUII_mainCircle>(this, i);
+  images["base1"] = std::make_shared<GUII_OutCircle>(this, "base1.jpg", -1, 0);
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 2; ++j)
+      images[format("base1_%d%d", j, i)] = std::make_shared<GUII_OutCircle>(this, "base_circle.jpg", j, i);
+    images[format("categbtn%d", i)] = std::make_shared<GUII_CategBtn>(this, i);
+  }
+  images["trianglecursor"] = std::make_shared<GUII_Triangle>(this);
+  auto field = std::make_shared<GUII_mainField>(this);
+  dxImages["mainfield"] = field;
+  for (int j = 0; j < 2; ++j)
+    dxImages[format("mainfieldwing%d.png", j)] = std::make_shared<GUII_mainFieldWing>(this, j, field.get());
+  buildCategoryButtons();
+}
+
+GameMenu::~GameMenu() {
+  if (quitting()) return;
+  resetBaseImages();
+  for (auto& screen : executers) screen.reset();
+}
+
+namespace {
+std::optional<double> tabRadiusConstant;
+}
+
+int GameMenu::tabHitRadius(int index) {
+  if (!tabRadiusConstant) tabRadiusConstant = SolidDataFacade::getInstance()->getConstant("MENU_TAB_RADIUS");
+  return static_cast<int>((index == 4 ? 36 : *tabRadiusConstant) * uiScale);
+}
+
+void GameMenu::forgetConstants() {
+  tabRadiusConstant.reset();
+  Tab::forgetTabAngle();
+}
+
+void GameMenu::buildCategoryButtons() {
+  for (int i = 0; i < 5; ++i) {
+    const std::string key = format("categbtn%d", i);
+    auto picture = std::dynamic_pointer_cast<GUII_CategBtn>(images[key]);
+    const auto [x, y] = Tab::ringPosition(i);
+    const Button::Point at{static_cast<int>(x), static_cast<int>(y)};
+    auto button = std::make_shared<Button>(at, std::make_shared<CircleShape>(tabHitRadius(i)),
+                                           std::make_shared<BA_Categ_MouseOver>(this, i, picture.get()),
+                                           std::make_shared<BA_Categ_MouseOut>(this, i, picture.get()),
+                                           std::make_shared<BA_Categ_MouseDown>(this, i, picture.get()), nullptr,
+                                           nullptr);
+    namedButtons[key] = button.get();
+    setButton(at.first, at.second, std::move(button));
+  }
+}
+
+void GameMenu::open() {
+  isVisible = true;
+  isClosing = false;
+  // The menu never reopens on the configuration page.
+  if (currentCategory == 4) currentCategory = 0;
+  if (!mouseActive()) Tab::selectTab(currentCategory);
+}
+
+void GameMenu::update() {
+  if (frame <= 0) buildExecuters();
+  const bool screensRun = frame >= 40;
+  if (screensRun) {
+    if (changeFrames <= 0) {
+      changeFrames = 0;
+      skipOpening();
+    }
+    for (auto& screen : executers) {
+      if (!screen) continue;
+      if (screen->state() == 1) {
+        screen->update();
+      } else if (screen->state() == 3) {
+        screen->closeStep();
+      }
+    }
+  }
+  updateButtons();
+  updateItems();
+  frame += 1;
+  if (screensRun) changeFrames += 1;
+}
+
+void GameMenu::buildExecuters() {
+  frame = 0;
+  changeFrames = 1;
+  resetBaseImages();
+  for (int i = 0; i < 5; ++i) {
+    if (executers[i]) {
+      executers[i]->relayout();
+      continue;
+    }
+    switch (i) {
+      case 0: executers[i] = std::make_unique<GMCE_Item>(this); break;
+      case 1: executers[i] = std::make_unique<GMCE_Skill>(this); break;
+      case 2: executers[i] = std::make_unique<GMCE_Status>(this); break;
+      case 3: executers[i] = std::make_unique<GMCE_Map>(this); break;
+      default: executers[i] = std::make_unique<GMCE_Config>(this); break;
+    }
+  }
+  executers[currentCategory]->open();
+}
+
+void GameMenu::startClosing() {
+  frame = 0;
+  for (auto& screen : executers)
+    if (screen && screen->state() == 1) screen->startClosing();
+  isClosing = true;
+  next = true;
+}
+
+void GameMenu::closeStep() {
+  const int before = frame;
+  frame -= 1;
+  updateItemsClosing();
+  for (auto& screen : executers)
+    if (screen && screen->state() == 3) screen->closeStep();
+  if (before <= -25) {
+    isVisible = false;
+    resetBaseImages();
+    for (auto& screen : executers)
+      if (screen && screen->isVisible) screen->relayout();
+  }
+}
+
+void GameMenu::changeCategory(int index) {
+  if (index == currentCategory) return;
+  previousCategory = currentCategory;
+  if (executers[currentCategory]) executers[currentCategory]->startClosing();
+  currentCategory = index;
+  changeFrames = 0;
+  if (executers[currentCategory]) executers[currentCategory]->open();
+}
+
+void GameMenu::resetBaseImages() {
+  if (quitting()) return;
+  hideAllItems();
+  images["base1"]->rot = 0.0;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 5; ++i) images[format("base1_%d%d", j, i)]->rot = 0.0;
+}
