@@ -75,7 +75,17 @@ double usableDivisor(double d, const std::string& what) {
   return 1.0;
 }
 
+namespace {
+int& generationCounter() {
+  static int generation = 0;
+  return generation;
+}
+}  // namespace
+
+int moverConstantsGeneration() { return generationCounter(); }
+
 void resetMoverConstants() {
+  ++generationCounter();
   reportedDivisors().clear();
   cachedConstants().clear();
   cachedGravity().reset();

@@ -637,14 +637,20 @@ bool MapMediator::checkWater(Mover& m) {
   return false;
 }
 
-bool MapMediator::tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held) {
-  if (!target.isHitBy(attack) || attack.hasHit(target)) return false;
+namespace {
+
+// Queues a hit of the attack (its box given) on the target when it is new,
+// not the attack's own owner and the target can take it.
+bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box) {
+  if (!target.isHitBy(box) || attack.hasHit(target)) return false;
   if (attack.getOwner().get() == &target) return false;
   if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;
 }
+
+}  // namespace
 
 void MapMediator::reportHits(Attack& attack) {
   // Body attacks (power 0) push but never count in the combo.
@@ -657,11 +663,14 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
   if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
   const Coordinates p = attack->getPos();
   const double s = attack->isFacingLeft() ? -1 : 1;
-  auto listed = enemyPartition->query(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
-                                      truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper));
+  const Attack::Box box = attack->box();
   bool result = false;
-  for (const auto& weak : *listed)
-    if (std::shared_ptr<Enemy> enemy = weak.lock()) result |= tryHit(*enemy, *attack, attack);
+  enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
+                        truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
+                        [&](const std::weak_ptr<Enemy>& weak) {
+                          if (std::shared_ptr<Enemy> enemy = weak.lock())
+                            result |= tryHit(*enemy, *attack, attack, box);
+                        });
   if (result) reportHits(*attack);
   return result;
 }
@@ -670,7 +679,7 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
   if (!attack || !FieldGame::current().inField()) return false;
   if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
-  if (!p || !tryHit(*p, *attack, attack)) return false;
+  if (!p || !tryHit(*p, *attack, attack, attack->box())) return false;
   reportHits(*attack);
   return true;
 }

@@ -275,8 +275,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Every map object in the player's band, once per cell.
   template <class F>
   bool visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit);
-  // The hit test shared by enemies and the player.
-  bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held);
+  // The owner's share of the hits an attack made.
   void reportHits(Attack& attack);
 
   std::shared_ptr<MapData> ownedMapData;
