@@ -4,6 +4,7 @@
 
 #include "actors/Chara.h"
 #include "actors/MoverVisitor.h"
+#include "core/Numbers.h"
 #include "core/Random.h"
 #include "data/SolidDataFacade.h"
 #include "map/MapMediator.h"
@@ -167,5 +168,6 @@ int Attack::computeDamage() const {
         movementConstant<"DMG_K">() * power));
   // Constants that leave the logarithm's domain give no damage rather than
   // an undefined conversion.
-  return std::isfinite(damage) ? static_cast<int>(damage) : 0;
+  // A damage past the int range is held to it.
+  return std::isfinite(damage) ? truncToInt(damage) : 0;
 }

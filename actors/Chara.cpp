@@ -83,7 +83,7 @@ Coordinates Chara::getFinalRunVelocity() const {
 }
 
 void Chara::addTension(int n) {
-  tension = static_cast<int>(n * movementConstant<"ADD_TEN_RATE">() + tension);
+  tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + tension);
   tension = std::clamp(tension, 0, std::max(0, getMaxTension()));
   pendingTension = 0;
 }

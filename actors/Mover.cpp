@@ -5,6 +5,7 @@
 
 #include "actors/Attack.h"
 #include "actors/Chara.h"
+#include "core/Numbers.h"
 #include "actors/CharaImages.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
@@ -246,10 +247,11 @@ void Mover::hide() {
 // ---------------------------------------------------------------------------
 // Body box and movement
 
-int Mover::getLeft() const { return truncToInt(pos.x) - bodyWidth / 2; }
-int Mover::getRight() const { return truncToInt(pos.x) + bodyWidth / 2; }
-int Mover::getBottom() const { return truncToInt(pos.y) + bodyShiftY - bodyHeight / 2; }
-int Mover::getTop() const { return truncToInt(pos.y) + bodyHeight / 2 + bodyShiftY; }
+// Summed as doubles: a script may move a body to the edge of the int range.
+int Mover::getLeft() const { return truncToInt(std::trunc(pos.x) - bodyWidth / 2); }
+int Mover::getRight() const { return truncToInt(std::trunc(pos.x) + bodyWidth / 2); }
+int Mover::getBottom() const { return truncToInt(std::trunc(pos.y) + bodyShiftY - bodyHeight / 2); }
+int Mover::getTop() const { return truncToInt(std::trunc(pos.y) + bodyHeight / 2 + bodyShiftY); }
 
 void Mover::setGroundLine(const std::shared_ptr<GroundLine>& line) {
   if (line && groundLine.expired()) lastLandPos = pos;

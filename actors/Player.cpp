@@ -256,7 +256,7 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
 
 void Player::addTension(int n) {
   const double rate = StatusTab::getInstance()->getTensionRate();
-  Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? static_cast<int>(n * rate) : n);
+  Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? truncToInt(n * rate) : n);
   if (auto gauge = hud()) gauge->setTension(tension);
 }
 

@@ -18,8 +18,14 @@
 
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/MapRecords.h"
+#include "data/records/SaveRecords.h"
 #include "data/TabState.h"
+#include "tabs/ItemTab.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -31,6 +37,7 @@
 #include "map/MapMediator.h"
 #include "game/GameState.h"
 #include "menu/GameMenu.h"
+#include "menu/MapTab.h"
 #include "tabs/Tab.h"
 #include "tabs/StatusTab.h"
 
@@ -112,7 +119,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<EquipItem> sword = StatusTab::getInstance()->getEquippedSword().lock();
     if (!sword) return std::string(" sword none");
     int held = 0;
-    for (const auto& entry : TabState::getInstance()->items.equip.items) held += entry->name == sword->name ? 1 : 0;
+    for (const auto& entry : ItemTab::EquipCategory::getInstance()->container) held += entry->name == sword->name ? 1 : 0;
     return " sword " + sword->name + " plus " + std::to_string(sword->PLS) + " held " + std::to_string(held);
   };
   // Whether the game menu is shown, its category and where the ring's
@@ -123,6 +130,27 @@ int main(int argc, char** argv) {
     if (!menu || !menu->isVisible) return std::string(" menu closed");
     return std::string(menu->isClosing ? " menu closing" : " menu open") + " category " +
            std::to_string(menu->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+  };
+  // On the status page: the equip button the focus is on and how many lines
+  // of statistics it shows, for runs that check the page.
+  auto statusReport = [] {
+    std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+    std::shared_ptr<GameMenu> menu = field ? field->menu : nullptr;
+    if (!menu || !menu->isVisible || menu->currentCategory != 2 || !menu->executers[2]) return std::string();
+    const std::shared_ptr<GUIText>& values = menu->executers[2]->texts["text_1"];
+    return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
+           std::to_string(values ? values->getLines().size() : 0);
+  };
+  // What the configuration and world-map pages act on: the music's volume
+  // on the audio device, the frame interval, the window mode, and the map
+  // page's state with the number of places it marks.
+  auto pagesReport = [] {
+    std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+    return " bgm volume " + std::to_string(bgm ? platform::audio().getVolume(bgm->handle) : -1) + " fps30 " +
+           std::to_string(SaveDataManager::getConfigData().is30FPS) + " windowed " +
+           std::to_string(platform::system().isWindowed()) + " worldmap " +
+           std::to_string(MapTab::getInstance()->state) + " places " +
+           std::to_string(SolidDataFacade::getInstance()->getAllMapData().worldMapNodes.size());
   };
   // The tension the HUD shows against its maximum, the game state, and each
   // skill on a button with how often it started, for runs that check
@@ -141,7 +169,7 @@ int main(int argc, char** argv) {
   // money, how many companions walk with her and her sword, where each
   // companion is, and the fighting, for runs that check the field, the saves
   // and the items, and the game menu.
-  auto reportField = [&swordReport, &tensionReport, &menuReport](long n) {
+  auto reportField = [&swordReport, &tensionReport, &menuReport, &statusReport, &pagesReport](long n) {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     if (!player) return;
@@ -159,7 +187,8 @@ int main(int argc, char** argv) {
             std::to_string(hub->getEnemies().size()) + " map " + hub->getMapName() + " slot " +
             std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
             " companions " + std::to_string(hub->getFriends().size()) + swordReport() + companionsAt() +
-            tensionReport(*player) + menuReport());
+            tensionReport(*player) + menuReport() + statusReport() +
+            pagesReport());
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;

@@ -5,6 +5,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "core/Lifecycle.h"
+#include "core/Numbers.h"
 #include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
@@ -136,10 +137,10 @@ void Balloon::closeStep(int n) {
 }
 
 void Balloon::sizeCentredFrame(BalloonImage& frame, int w, int h, int n) const {
-  const float left = static_cast<float>(static_cast<int>(x - w / 2 - 20));
-  const float right = static_cast<float>(static_cast<int>(x + w / 2 + 20));
-  const float top = static_cast<float>(static_cast<int>(y - h / 2 - 20));
-  const float bottom = static_cast<float>(static_cast<int>(y + h / 2 + 20));
+  const float left = static_cast<float>(truncToInt(x - w / 2 - 20));
+  const float right = static_cast<float>(truncToInt(x + w / 2 + 20));
+  const float top = static_cast<float>(truncToInt(y - h / 2 - 20));
+  const float bottom = static_cast<float>(truncToInt(y + h / 2 + 20));
   const double t = n / 5.0;
   auto at = [&](float px, float py) { return BalloonImage::Corner{animate(px, x, t), animate(py, y, t)}; };
   frame.setCorners(at(left, top), at(left, bottom), at(right, top), at(right, bottom));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Numbers.h"
 #include "graphics/Drawed.h"
 
 class EventOwner;
@@ -61,7 +62,7 @@ class Balloon : public Drawed<Balloon> {
   // A frame coordinate of animation step t (0..1) between the anchor and the
   // full-size value.
   static int animate(float full, float anchor, double t) {
-    return static_cast<int>(static_cast<double>(full - anchor) * t + anchor);
+    return truncToInt(static_cast<double>(full - anchor) * t + anchor);
   }
 
   int state = kClosed;

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "core/Numbers.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
 
@@ -33,7 +34,7 @@ void SystemBalloon::setText(int speed, const std::wstring& message, bool waitFor
 void SystemBalloon::layout() {
   if (!text) return;
   const auto [w, h] = text->getSize();
-  text->setPosition(static_cast<int>(x - w / 2), static_cast<int>(y - h / 2));
+  text->setPosition(truncToInt(x - w / 2), truncToInt(y - h / 2));
   sizeForStep(5);
   if (mark) {
     mark->screenX = static_cast<float>(frame->bottomRight.x - 15);

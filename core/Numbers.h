@@ -14,6 +14,14 @@ inline int truncToInt(double v) {
   return static_cast<int>(v);
 }
 
+// a + b, saturating at the int range (sums of values scripts hand in).
+inline int addSaturated(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum > INT_MAX) return INT_MAX;
+  if (sum < INT_MIN) return INT_MIN;
+  return static_cast<int>(sum);
+}
+
 // Script results meant as integers are rounded to the nearest integer, a
 // tie going to the even neighbour (the scripts were written against that
 // conversion). Saturates like truncToInt.

@@ -58,7 +58,38 @@ std::string popErrorMessage(lua_State* L) {
   return text;
 }
 
+// Instructions left to the running script call; negative when no call holds
+// a budget (loading a chunk, a test poking the interpreter).
+thread_local long budgetLeft = -1;
+
+// How often the count hook runs: rarely enough to cost nothing measurable.
+constexpr int kHookStep = 10'000;
+
+void countHook(lua_State* L, lua_Debug*) {
+  if (budgetLeft < 0) {
+    // Back to the cheap rate after a stop (see below).
+    if (lua_gethookcount(L) != kHookStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+    return;
+  }
+  budgetLeft -= lua_gethookcount(L);
+  if (budgetLeft > 0) return;
+  // Spent until the call ends. From now on the hook runs at every
+  // instruction, so a script that catches the stop with pcall is stopped
+  // again at its first instruction outside it.
+  budgetLeft = 0;
+  lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "stopped: the script ran past its instruction budget without returning");
+}
+
 }  // namespace
+
+ScriptCallBudget::ScriptCallBudget(long budget) : outermost(budgetLeft < 0) {
+  if (outermost) budgetLeft = budget > 0 ? budget : 1;
+}
+
+ScriptCallBudget::~ScriptCallBudget() {
+  if (outermost) budgetLeft = -1;
+}
 
 void registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
   for (const LuaFunction& f : table) {
@@ -158,6 +189,7 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
 }
 
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report) {
+  ScriptCallBudget budget;
   if (lua_pcall(L, nargs, nresults, 0) == 0) return true;
   reportScriptError(report, popErrorMessage(L));
   return false;
@@ -176,6 +208,7 @@ LuaState::LuaState() : L_(luaL_newstate()) {
   lua_atpanic(L_, logPanic);
   luaL_openlibs(L_);
   installLuaRandom(L_);
+  lua_sethook(L_, countHook, LUA_MASKCOUNT, kHookStep);
 }
 
 LuaState::~LuaState() {

@@ -75,12 +75,32 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
 // arguments, and false is returned.
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report);
 
+// A script call that runs past this many Lua instructions is stopped with a
+// script error, reported like any other: a script that never returns must not
+// hang the game. Far above what any script does in one call or step.
+inline constexpr long kScriptInstructionBudget = 100'000'000;
+
+// Holds an instruction budget over one script call (a protected call, a
+// coroutine's resume). Calls made inside it, by host functions into other
+// interpreters, share the outer budget. `budget` is for tests.
+class ScriptCallBudget {
+ public:
+  explicit ScriptCallBudget(long budget = kScriptInstructionBudget);
+  ~ScriptCallBudget();
+  ScriptCallBudget(const ScriptCallBudget&) = delete;
+  ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
+
+ private:
+  bool outermost;
+};
+
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. A load or run failure is reported as above.
 bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report);
 
-// An interpreter with the standard libraries open and math.random running on
-// the game's random source. Closed when the owner goes.
+// An interpreter with the standard libraries open, math.random running on
+// the game's random source and the instruction count hook that enforces
+// ScriptCallBudget (in it and in every coroutine made from it). Closed when the owner goes.
 class LuaState {
  public:
   LuaState();

@@ -4,11 +4,13 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "data/FatalDataError.h"
 #include "data/SolidDataFacade.h"
@@ -210,7 +212,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   run(hooks().restoreFriends);
   run(hooks().resetCamera);
 
-  TabState::getInstance()->items.clearAllItems();
+  if (itemStoreHooks().clear) itemStoreHooks().clear();
   data.restoreItems();
   data.restoreSkills();
 
@@ -321,7 +323,9 @@ int SaveDataManager::getMoney() {
 void SaveDataManager::addMoney(int amount) {
   std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
   if (!d) return;
-  d->money += amount;
+  // Wide sums stop at the ends of int rather than wrap into debt or wealth.
+  const long long sum = static_cast<long long>(d->money) + amount;
+  d->money = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   logLine("+" + std::to_string(amount) + "money (total " + std::to_string(d->money) + ")");
 }
 
@@ -388,11 +392,15 @@ void SaveDataManager::setMessageLogOn(bool b) {
 // ------------------------------------------------------------------ menus
 
 void SaveData::storeSkills() {
-  TabState::getInstance()->skills.storeSkillLevels(masteredSkillDatas.masteredSkills);
+  const auto& store = TabState::skillStore();
+  if (TabState::SkillStore* tab = store ? store() : nullptr) tab->storeSkillLevels(masteredSkillDatas.masteredSkills);
 }
 
+// Button entries of skills that are not mastered are dropped.
 void SaveData::restoreSkills() const {
-  TabState::Skills* tab = &TabState::getInstance()->skills;
+  const auto& store = TabState::skillStore();
+  TabState::SkillStore* tab = store ? store() : nullptr;
+  if (!tab) return;
   tab->clear();
   const auto& learned = masteredSkillDatas.masteredSkills;
   for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
@@ -403,31 +411,11 @@ void SaveData::restoreSkills() const {
 }
 
 void SaveData::storeItems() {
-  const TabState::Items* tab = &TabState::getInstance()->items;
-  auto& items = itemData;
-  items.equipItems.clear();
-  tab->equip.appendItemsTo(items.equipItems);
-  playerData.equippingSwordNum = tab->getEquippedSwordIndex();
-  playerData.equippingStarNum = tab->getEquippedStarIndex();
-  playerData.equippingAcceNum = tab->getEquippedAccessoryIndex();
-  items.etcItems.clear();
-  tab->etc.appendItemsTo(items.etcItems);
-  items.importantItems.clear();
-  tab->important.appendItemsTo(items.importantItems);
+  if (itemStoreHooks().capture) itemStoreHooks().capture(*this);
 }
 
 void SaveData::restoreItems() const {
-  TabState::Items& tab = TabState::getInstance()->items;
-  tab.clearAllItems();
-  TabState::EquipCategory* equip = &tab.equip;
-  for (const EquipItem& item : itemData.equipItems) equip->addItem(item);
-  equip->equipByIndex(playerData.equippingSwordNum, false);
-  equip->equipByIndex(playerData.equippingStarNum, false);
-  equip->equipByIndex(playerData.equippingAcceNum, true);
-  for (const auto& [item, count] : itemData.etcItems)
-    tab.etc.addItem(item, count);
-  for (const ImportantItem& item : itemData.importantItems)
-    tab.important.addItem(item);
+  if (itemStoreHooks().restore) itemStoreHooks().restore(*this);
 }
 
 int getPlayerNextLevelExp() {

@@ -88,6 +88,7 @@ int Event::cause() {
   if (!mainState) return 0;
   lua_settop(mainState, 0);
   lua_getglobal(mainState, "cause");
+  ScriptCallBudget budget;
   if (lua_pcall(mainState, 0, 1, 0) != 0) {
     const char* raw = lua_tostring(mainState, -1);
     const std::string message = raw ? raw : "";
@@ -123,7 +124,11 @@ int Event::resume() {
   // A body that returned or failed is dead: resuming it again only fails.
   if (bodyDone) return 0;
   lua_State* body = thread;
-  const int status = lua_resume(body, 0);
+  int status = 0;
+  {
+    ScriptCallBudget budget;
+    status = lua_resume(body, 0);
+  }
   if (status != LUA_YIELD) bodyDone = true;
   int answer = 0;
   if ((status == 0 || status == LUA_YIELD) && lua_gettop(body) > 0 && lua_type(body, -1) == LUA_TNUMBER)
@@ -168,7 +173,7 @@ bool sameSword(const SwordRef& a, const SwordRef& b) { return !a.owner_before(b)
 // Whether the heroine holds this sword or a returned copy of the same one.
 bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
   const SwordRef root = origin(sword);
-  for (const auto& entry : TabState::getInstance()->items.equip.items)
+  for (const auto& entry : ItemTab::EquipCategory::getInstance()->container)
     if (sameSword(origin(std::shared_ptr<EquipItem>(entry)), root)) return true;
   return false;
 }

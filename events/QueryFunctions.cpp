@@ -26,6 +26,7 @@
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
@@ -103,9 +104,9 @@ int skillNameButton(int callType) {
 }
 
 std::string skillOnButton(int button) {
-  const auto& assignments = TabState::getInstance()->skills.assignments;
-  auto it = assignments.find(static_cast<eSkillButton>(button));
-  return it == assignments.end() || it->second.first.empty() ? "null" : it->second.first;
+  const auto& assignments = SkillTab::getInstance()->assignments;
+  auto it = assignments.find(button);
+  return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
 
 // The equipped item of a slot, or null.
@@ -198,10 +199,9 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const auto& learned = TabState::getInstance()->skills.learned;
       const std::string name = argString(L, 2);
-      for (const auto& [skill, level] : learned)
-        if (skill == name) return q.numbers({static_cast<double>(level)});
+      for (const auto& skill : SkillTab::getInstance()->grid)
+        if (skill && skill->record.name == name) return q.numbers({static_cast<double>(skill->level)});
       return q.numbers({-1});
     }
     case 1012: {

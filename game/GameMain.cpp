@@ -19,7 +19,10 @@
 #include "graphics/Camera.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
+#include "tabs/ItemTab.h"
+#include "menu/MapTab.h"
 #include "tabs/StatusTab.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
@@ -322,6 +325,10 @@ void tearDownGame() {
   gameMain.image.reset();
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
+  resetItemTab();
+  // The map page keeps its picture and fixed pictures for the run.
+  MapTab::resetInstance();
+  ConfigTab::resetInstance();
   TabState::resetInstance();
   StatusTab::resetInstance();
   Logger::resetInstance();

@@ -168,7 +168,8 @@ class GameMain : public Lifecycle, public EventGame {
   // event step.
   void requestMapChange(const MapEntryInfo& entry) override;
   void applyMapChange();
-  void setWindowMode(bool windowed_);
+  void setWindowMode(bool windowed_) override;
+  bool isWindowed() const override { return windowed; }
 
   // The name of a state kind, as the refusal message writes it.
   static const char* stateName(int kind);

@@ -34,6 +34,8 @@
 #include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "tabs/ItemTab.h"
+#include "tabs/SkillTab.h"
 #include "tabs/TabHooks.h"
 
 namespace {
@@ -99,12 +101,54 @@ void GameMain::installSeams() {
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
   };
+  // The inventory lives above the save data that stores it.
+  ItemTab::installSaveDataHook();
   // The heroine lives above the models that change her.
   tabHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
   tabHooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
+  };
+  // The save reaches the skills' model, which sits above the data.
+  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(SkillTab::getInstance().get()); };
+  tabHooks().greetLearnedSkill = [] {
+    std::shared_ptr<Player> player = livePlayer();
+    std::shared_ptr<MapMediator> hub = player ? player->getHub() : nullptr;
+    if (!hub) return;
+    // Five blue rings widening at their own speeds, then the label that
+    // drifts up while it fades.
+    struct Ring {
+      int layer;
+      double scale, speedX, speedY, rot;
+    };
+    static const Ring rings[] = {{3010, 0.2, 0.03, 0.03, 30}, {3011, 0.3, 0.03, 0.05, 70},
+                                 {3012, 0.8, 0.05, 0.03, 120}, {3013, 0.1, 0.02, 0.04, 20},
+                                 {3014, 0.4, 0.01, 0.01, 0}};
+    EffectSettings e;
+    e.lifetime = 300;
+    e.followOwner = true;
+    for (const Ring& r : rings) {
+      e.layer = r.layer;
+      e.blendMode = 2;
+      e.scaleX = e.scaleY = r.scale;
+      e.scaleSpeedX = r.speedX;
+      e.scaleSpeedY = r.speedY;
+      e.rot = r.rot;
+      e.alpha = 100;
+      e.alphaSpeed = -1;
+      hub->startEffect(player, "gauss_ring_blue.png", e);
+    }
+    e.layer = 3024;
+    e.blendMode = 1;
+    e.scaleX = e.scaleY = 1.0;
+    e.scaleSpeedX = e.scaleSpeedY = 0;
+    e.rot = 0;
+    e.alpha = 255;
+    e.alphaSpeed = -1.5;
+    e.yImageBias = 30;
+    e.vy = 0.5;
+    hub->startEffect(player, "new_skill.png", e);
   };
 }
 

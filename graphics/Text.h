@@ -68,6 +68,12 @@ class Text : public Drawed<Text> {
     y = y_;
   }
   void setRevealInterval(int n) { revealInterval = n; }
+  // 0 left-aligned, 1 each line centred on the position.
+  void setAlignment(int a) { alignment = a; }
+  void setLimits(int columns, int rows) {
+    maxColumns = columns;
+    maxRows = rows;
+  }
   void setAlpha(int a) { alpha = a; }
   void setBlendMode(int m) { blendMode = m; }
   // Only while unregistered: the Drawer files an entry under its layer.

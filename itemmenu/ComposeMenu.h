@@ -1,25 +1,52 @@
-// The composing screen opened by an event script. Choosing a sword comes
-// with the item page's compose selection (which files the choice in the
-// event); until then the screen only waits for the player to leave, and the
-// event's compose choice stays unset.
+// The composing screen an event script opens (C_compose): the item page's
+// equipment category where the shop's selling side stands, the prompt
+// "dore.png" above it and the selected sword's window beside it. The choice
+// itself is the equipment category's compose input, which files the chosen
+// sword in the event's sword buffer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "events/EventContent.h"
-#include "itemmenu/MenuStandIn.h"
+#include "graphics/Drawed.h"
 
+class BalloonImage;
 class Event;
+class FontText;
+class HandleImage;
+class Image;
 
-class ComposeMenu : public MenuStandIn, public CommandScreen {
+class ComposeMenu : public Drawed<ComposeMenu>, public CommandScreen {
  public:
-  explicit ComposeMenu(std::wstring text) : text(std::move(text)) {}
+  class ComposeState {
+   public:
+    ComposeState();
+    void draw();
+    void refresh();
+    int update(const std::weak_ptr<Event>& event);
 
-  // One frame of the screen for the calling event; 0 while open, 1 once
-  // closed.
-  int step(const std::weak_ptr<Event>& /*caller*/) { return stepUntilCancelled(); }
+    std::shared_ptr<Image> caption;
+  };
+
+  explicit ComposeMenu(std::wstring text);
+  ~ComposeMenu() override;
+
+  // One update step for the calling event: 0 while open, 1 once closed. The
+  // first step makes the equipment category current and shows the screen.
+  int step(const std::weak_ptr<Event>& caller);
   int stepFor(const std::weak_ptr<Event>& caller) override { return step(caller); }
 
-  std::wstring text;
+  void draw() override;
+  void update() override;
+  double getDepth() const override { return 1.0; }
+  int getLayer() const override { return 2000; }
+  bool isScreenSpace() const override { return true; }
+
+  std::shared_ptr<ComposeState> state;
+  std::shared_ptr<HandleImage> background;
+  std::shared_ptr<FontText> title;
+  std::shared_ptr<BalloonImage> window;
+  std::uint32_t frameCount = 0;
 };

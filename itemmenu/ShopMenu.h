@@ -1,24 +1,130 @@
-// The shop screen opened by an event script: its goods in table order.
-// Buying and selling come with the shop; until then the screen only waits
-// for the player to leave.
+// The shop screen an event script opens (C_shop): the goods for sale on the
+// right half, the item page's current category as the selling side on the
+// left. One side takes the input at a time and the side follows the
+// pointer; a keyboard move out of a side warps the pointer onto the other
+// side's cursor and the switch follows on the next step. Everything is drawn
+// over a still screenshot taken when the shop is built.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
 #include "events/EventContent.h"
-#include "itemmenu/MenuStandIn.h"
+#include "graphics/Drawed.h"
+#include "gui/IconContainerDrawer.h"
 
-class ShopMenu : public MenuStandIn, public CommandScreen {
+class BalloonImage;
+class FontText;
+class HandleImage;
+class Image;
+class Item;
+class NumInputBalloon;
+class SelectBalloon;
+
+// One good as the shop shows and sells it.
+struct ItemInShop {
+  // Null when the entry cannot become an item (such goods are left out).
+  static std::shared_ptr<Item> makeItem(int kind, const std::string& name);
+  // Icon, name and price in the cell centred on (x, y).
+  void drawCell(int x, int y, const IconArea& area, int alpha);
+
+  std::int32_t price = 0;
+  std::shared_ptr<Item> item;
+};
+
+class ShopMenu : public Drawed<ShopMenu>, public CommandScreen {
  public:
   using Good = ShopGood;
+  class ShopState;
+  class ShopStateBuy;
+  class ShopStateSell;
 
-  ShopMenu(std::wstring shopName, std::vector<Good> goods) : shopName(std::move(shopName)), goods(std::move(goods)) {}
+  // The goods grid: one column of six rows of 300 x 50 cells that keeps the
+  // script's order (a middle click plays "sort" and moves nothing).
+  class ShopContainer : public IconContainerDrawer<ItemInShop> {
+   public:
+    ShopContainer();
+    void sort() override {}
 
-  // One frame of the shop; 1 once it has closed.
-  int step() { return stepUntilCancelled(); }
+   protected:
+    void drawCell(ItemInShop& good, int cellX, int cellY, const IconArea& area, int alpha) override {
+      good.drawCell(cellX, cellY, area, alpha);
+    }
+  };
+
+  ShopMenu(std::wstring shopName, std::vector<Good> goods);
+  ~ShopMenu() override;
+
+  // One update step: 0 while open, 1 once closed. The first step only shows
+  // the shop.
+  int step();
   int stepFor(const std::weak_ptr<Event>& /*caller*/) override { return step(); }
+  void swapState();
 
-  std::wstring shopName;
-  std::vector<Good> goods;
+  void draw() override;
+  void update() override;
+  double getDepth() const override { return 1.0; }
+  int getLayer() const override { return 2000; }
+  bool isScreenSpace() const override { return true; }
+
+  std::weak_ptr<ShopState> current;
+  std::shared_ptr<ShopStateBuy> buy;
+  std::shared_ptr<ShopStateSell> sell;
+  std::shared_ptr<HandleImage> background;
+  std::shared_ptr<FontText> title;
+  std::shared_ptr<BalloonImage> window;
+  std::uint32_t frameCount = 0;
 };
+
+class ShopMenu::ShopState {
+ public:
+  virtual ~ShopState() = default;
+  // 0 stay, 1 close the shop, -1 switch sides. p: the other side's cursor.
+  virtual int update(Point<int>& p) = 0;
+  virtual bool wantsSwitch() const = 0;
+  virtual void refresh() = 0;
+  // Where the pointer goes when the keyboard comes to this side.
+  virtual Point<int> cursorPosition() const = 0;
+  virtual void draw() = 0;
+};
+
+class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
+ public:
+  explicit ShopStateBuy(const std::vector<Good>& list);
+  int update(Point<int>& p) override;
+  bool wantsSwitch() const override;
+  void refresh() override;
+  Point<int> cursorPosition() const override;
+  void draw() override;
+  // Where the selected good's description window stands.
+  Point<int> getInfoWindowPosition() const;
+
+  std::shared_ptr<Image> caption;
+  ShopContainer goods;
+  std::shared_ptr<SelectBalloon> choiceBalloon;
+  std::shared_ptr<NumInputBalloon> countBalloon;
+
+ private:
+  // Pays for n of the good and hands them to the inventory, or says the
+  // money is short.
+  void buySelected(long long n);
+};
+
+class ShopMenu::ShopStateSell : public ShopMenu::ShopState {
+ public:
+  ShopStateSell();
+  int update(Point<int>& p) override;
+  bool wantsSwitch() const override;
+  void refresh() override;
+  Point<int> cursorPosition() const override;
+  void draw() override;
+
+  std::shared_ptr<Image> caption;
+};
+
+// A caption picture of "image/UI/shop/" in screen pixels at (x, y); null
+// (after the table's warning) when the record is missing.
+std::shared_ptr<Image> shopCaption(const std::string& file, int x, int y);

@@ -67,6 +67,10 @@ class FieldGame {
   // The HUD the heroine and the map build push values into; null without one.
   virtual HudFeed* getHud() { return nullptr; }
 
+  // The window mode the configuration page switches.
+  virtual void setWindowMode(bool /*windowed*/) {}
+  virtual bool isWindowed() const { return true; }
+
   // The installed game (a game that has not started before one is).
   static FieldGame& current();
   // nullptr restores the answers of no game.

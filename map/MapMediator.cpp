@@ -36,6 +36,14 @@
 
 namespace {
 
+// How far a snap drops a character onto the ground below it.
+constexpr double kSnapDrop = 4000;
+
+// The border itself is inside.
+bool insideMap(const Coordinates& at, Point<int> size) {
+  return at.x >= 0 && at.x <= size.x && at.y >= 0 && at.y <= size.y;
+}
+
 template <class T>
 typename MapMediator::Grid<T> makeGrid(int columns, int rows) {
   typename MapMediator::Grid<T> grid(static_cast<std::size_t>(columns));
@@ -257,7 +265,7 @@ void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, dou
   chara->breakCombo();
   chara->clearStepCounters();
   if (snap) {
-    chara->vel = Coordinates(0, -4000);
+    chara->vel = Coordinates(0, -kSnapDrop);
     collideMover(*chara);
     chara->pos = chara->pos.plus(chara->vel);
     chara->vel = chara->lastMove = Coordinates();
@@ -361,11 +369,36 @@ void MapMediator::update() {
   updateTalkBalloons();
   if (player && player == p && player->level != levelBefore) refreshHud(player);
   if (player && player == p) {
-    const Point<int> size = getMapSize();
-    const Coordinates at = player->pos;
-    if (at.x < 0 || at.x > size.x || at.y < 0 || at.y > size.y)
-      placeChara(true, player, player->savedPos.x, player->savedPos.y);
+    if (!insideMap(player->pos, getMapSize())) returnPlayerToMap(player);
   }
+}
+
+void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
+  const Point<int> size = getMapSize();
+  const Coordinates left = p->pos, saved = p->savedPos;
+  placeChara(true, p, saved.x, saved.y);
+  if (insideMap(p->pos, size)) return;
+  // The saved place leads out of the map itself: it lies inside solid ground
+  // (which a body falls through from within) or over nothing, as a map change
+  // to such a point leaves it. Drop her from the top of the map above it,
+  // onto the highest floor there; a snap reaches kSnapDrop down at a time.
+  const double x = std::isfinite(saved.x) ? std::clamp(saved.x, 0.0, static_cast<double>(size.x)) : size.x / 2.0;
+  for (double top = size.y; top >= 0; top -= kSnapDrop) {
+    placeChara(true, p, x, top);
+    if (insideMap(p->pos, size) && !p->getGroundLine().expired()) {
+      p->savedPos = p->pos;
+      logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
+              ") and her saved place leads out of it: dropped onto the ground at (" + std::to_string(p->pos.x) +
+              ", " + std::to_string(p->pos.y) + ")");
+      return;
+    }
+  }
+  // No ground at all under that x: hold her at her saved place, inside the map.
+  placeChara(false, p, x, std::isfinite(saved.y) ? std::clamp(saved.y, 0.0, static_cast<double>(size.y)) : size.y / 2.0);
+  p->savedPos = p->pos;
+  logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
+          ") and there is no ground under her saved place: held at (" + std::to_string(p->pos.x) + ", " +
+          std::to_string(p->pos.y) + ")");
 }
 
 void MapMediator::updateEnemies() {

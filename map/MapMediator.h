@@ -142,6 +142,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // dropped onto the first floor below.
   void placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y);
   void placePlayerAndFriends(bool snap, double x, double y);
+  // The heroine outside the map rectangle: back at her saved place, dropped
+  // onto the ground; when that leads out of the map again, dropped from the
+  // top of the map above it instead (one diagnostic line).
+  void returnPlayerToMap(const std::shared_ptr<Chara>& p);
   // As the map entry asks: the down flag drops them onto the ground.
   void placePlayerAndFriends(double x, double y, bool downFlag) { placePlayerAndFriends(downFlag, x, y); }
 

@@ -11,7 +11,11 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "menu/CategoryScreens.h"
+#include "menu/ItemPage.h"
+#include "menu/ConfigScreen.h"
+#include "menu/MapScreen.h"
 #include "menu/MenuFrame.h"
+#include "menu/StatusPage.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
@@ -147,19 +151,6 @@ void PlainPageTab::update(int frame_) {
     keys.consumePress(code);
   mouse.rightPressed = false;
   selectTab(kind());
-}
-
-void GameMenu::GMCE_Config::open() {
-  frame = 0;
-  relayout();
-  isVisible = true;
-  isClosing = false;
-}
-
-void GameMenu::GMCE_Config::startClosing() {
-  frame = 0;
-  isClosing = true;
-  next = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,8 @@ class Audio {
   virtual bool isPlaying(Handle h) = 0;
   // 0..255; 0 and below are silent.
   virtual void setVolume(Handle h, int volume) = 0;
+  // The volume last set (255 until one is); -1 for no such sound.
+  virtual int getVolume(Handle h) = 0;
   // -10000..10000, hundredths of a decibel taken off the far side.
   virtual void setPan(Handle h, int pan) = 0;
   virtual void deleteSound(Handle h) = 0;

@@ -2,6 +2,7 @@
 // owner, and the run's own controls (waits, slow motion, background).
 #include "actors/Attack.h"
 #include "actors/Chara.h"
+#include "core/Numbers.h"
 #include "graphics/Camera.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
@@ -194,8 +195,8 @@ int addHP(lua_State* L) {
 int addTension(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill& s, const std::shared_ptr<Chara>& c) {
-    s.tensionGain += n;
-    c->pendingTension += n;
+    s.tensionGain = addSaturated(s.tensionGain, n);
+    c->pendingTension = addSaturated(c->pendingTension, n);
   });
 }
 int clearNextInput(lua_State* L) {

@@ -1,174 +1,567 @@
 #include "tabs/ItemTab.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/SoundControler.h"
 #include "core/Strings.h"
+#include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/TabState.h"
+#include "graphics/Image.h"
 #include "graphics/Logger.h"
+#include "graphics/Text.h"
+#include "gui/KeyRepeat.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "platform/Keys.h"
+#include "platform/Log.h"
 #include "tabs/StatusTab.h"
 #include "tabs/TabHooks.h"
 
+int ItemTab::focusedTab = -1;
+
 namespace {
 
-TabState::Items& lists() { return TabState::getInstance()->items; }
+constexpr int W = platform::kScreenWidth;
+constexpr int H = platform::kScreenHeight;
+
+ItemTab::EquipCategory& equipList() { return *ItemTab::EquipCategory::getInstance(); }
+ItemTab::EtcCategory& etcList() { return *ItemTab::EtcCategory::getInstance(); }
+ItemTab::ImportantCategory& importantList() { return *ItemTab::ImportantCategory::getInstance(); }
+TabState::Equipment& slots() { return TabState::getInstance()->equipment; }
 
 void log(const std::string& text, int colour) { Logger::getInstance()->addLine(toWideString(text), colour); }
+void logGain(const std::string& name, int colour) { log(name + "　を手に入れた！", colour); }
 
 bool isEquipKind(int kind) { return kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE; }
 
-template <class Entries>
-auto findByName(Entries& entries, const std::string& name) {
-  return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->name == name; });
+void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
+
+// Whether the slot of the entry's own kind observes this very entry.
+bool isEquipped(const EquipItem& item) {
+  std::weak_ptr<EquipItem>* slot = slots().slotOf(item.kind);
+  return slot && slot->lock().get() == &item;
 }
 
-template <class Record>
-bool appendEquip(const Record* record) {
-  if (!record) return false;
-  lists().equip.addItem(EquipItem(*record));
+}  // namespace
+
+// ------------------------------------------------------------------ input
+
+namespace iteminput {
+
+bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
+
+bool confirmPressed() {
+  return pressedOnce(SaveDataManager::getKeyConfigData().eventKey) || pressedOnce(platform::keys::kEnter);
+}
+
+bool cancelPressed() {
+  using namespace platform::keys;
+  return pressedOnce(SaveDataManager::getKeyConfigData().cancelKey) || pressedOnce(kBackspace) ||
+         pressedOnce(kEscape);
+}
+
+void consumeConfirm() {
+  Keyboard& k = *Keyboard::getInstance();
+  const int key = SaveDataManager::getKeyConfigData().eventKey;
+  if (Keyboard::isKey(key)) k.consumePress(key);
+  k.consumePress(platform::keys::kEnter);
+}
+
+void consumeCancel() {
+  Keyboard& k = *Keyboard::getInstance();
+  const int key = SaveDataManager::getKeyConfigData().cancelKey;
+  if (Keyboard::isKey(key)) k.consumePress(key);
+  k.consumePress(platform::keys::kBackspace);
+  k.consumePress(platform::keys::kEscape);
+}
+
+bool mouseActive() {
+  const Mouse& m = *Mouse::getInstance();
+  return m.rightPressed || m.rightReleased || m.leftPressed || m.leftReleased || m.moved;
+}
+
+}  // namespace iteminput
+
+// ------------------------------------------------------------------ grid
+
+template <class T>
+void ItemContainer<T>::removeElement(const Entry& entry) {
+  auto it = std::find(this->begin(), this->end(), entry);
+  if (!entry || it == this->end()) return;
+  const bool reselect =
+      !iteminput::mouseActive() && it + 1 == this->end() && this->selected.lock() == entry;
+  this->erase(it);
+  if (reselect && !this->empty()) this->selectIndex(this->size() - 1);
+}
+
+template class ItemContainer<EquipItem>;
+template class ItemContainer<EtcItem>;
+template class ItemContainer<ImportantItem>;
+
+// ------------------------------------------------------------------ category
+
+ItemTab::ItemTabCategory::~ItemTabCategory() = default;
+
+std::pair<int, int> ItemTab::ItemTabCategory::tabCentre(int i) const {
+  const double s = uiScale;
+  return {static_cast<int>(W / 2 - 182 * s + getOffsetX()), static_cast<int>(H / 2 - 69 + 70 * i * s + getOffsetY())};
+}
+
+bool ItemTab::ItemTabCategory::hitsTab(int i, int mx, int my) const {
+  const auto [x, y] = tabCentre(i);
+  const float dx = static_cast<float>(mx - x), dy = static_cast<float>(my - y);
+  return std::sqrt(dx * dx + dy * dy) < 30.0f && mx < x + 20;
+}
+
+void ItemTab::ItemTabCategory::onShow() {
+  ItemTab::getInstance()->frame = 0;
+  selectBalloon.reset();
+  setOffset(0, 0);
+  numInputBalloon.reset();
+}
+
+void ItemTab::ItemTabCategory::ensurePictures() {
+  if (moneyText) return;
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = "item_tab" + std::to_string(i) + "_true.png";
+    if (ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/UI/menu/", file)) {
+      tabPictures[static_cast<std::size_t>(i)] = std::make_shared<Image>(*record, true, false, nullptr, 1.0);
+      tabPictures[static_cast<std::size_t>(i)]->paused = true;
+    }
+  }
+  moneyText = std::make_shared<FontText>(static_cast<int>(platform::color(255, 255, 50)), 9999, false, "",
+                                         "ITEM_MONEY");
+  moneyText->setAlignment(0);
+  moneyText->setRevealInterval(0);
+}
+
+void ItemTab::ItemTabCategory::updateTabPictures() {
+  ensurePictures();
+  const Mouse& m = *Mouse::getInstance();
+  int under = -1;
+  for (int i = 0; i < 3 && under < 0; ++i)
+    if (hitsTab(i, m.x, m.y)) under = i;
+  for (int i = 0; i < 3; ++i) {
+    const std::shared_ptr<Image>& picture = tabPictures[static_cast<std::size_t>(i)];
+    if (!picture) continue;
+    picture->jumpToFrame(0);
+    const auto [x, y] = tabCentre(i);
+    picture->screenX = static_cast<float>(x);
+    picture->screenY = static_cast<float>(y);
+    if (i == under) picture->jumpToFrame(1);
+    if (i == ItemTab::getInstance()->currentCategoryIndex) picture->jumpToFrame(2);
+  }
+  if (numInputBalloon) numInputBalloon->update();
+}
+
+int ItemTab::ItemTabCategory::draw() {
+  const int frame = ItemTab::getInstance()->frame;
+  if (frame <= 20) return 1;
+  ensurePictures();
+  drawGrid(frame);
+  if (selectBalloon) selectBalloon->draw();
+  for (const std::shared_ptr<Image>& picture : tabPictures)
+    if (picture) picture->draw();
+  if (numInputBalloon) numInputBalloon->draw();
+  const std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData();
+  const int money = playing ? playing->money : 0;
+  moneyText->setText(L"おかね：" + intToFullWidthWString(money) + L"円");
+  moneyText->showAll();
+  // The grid's left edge, 35 pixels below its bottom edge.
+  const int x = static_cast<int>(W / 2 + getOffsetX() - 6 * 50 / 2.0);
+  const int y = static_cast<int>(6 * 50 / 2.0 + (H / 2 - 14) + getOffsetY()) + 35;
+  moneyText->setPosition(x, y);
+  moneyText->draw();
+  return 1;
+}
+
+void ItemTab::ItemTabCategory::moveMouseToTab(int i) {
+  logLine("categ " + std::to_string(i));
+  if (i < 0) i = ItemTab::focusedTab;
+  ItemTab::focusedTab = i;
+  if (i < 0 || i > 2) return;
+  const auto [x, y] = tabCentre(i);
+  Mouse::getInstance()->setPosition(x, y);
+}
+
+bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
+  using namespace platform::keys;
+  using namespace iteminput;
+  if (mouseActive()) {
+    ItemTab::focusedTab = -1;
+    return false;
+  }
+  if (ItemTab::focusedTab < 0 || ItemTab::focusedTab > 2) return false;
+  if (allowLeave) {
+    const bool cancel = cancelPressed();
+    if (cancel || keyFiresByRepeat(kLeft)) {
+      if (cancel) {
+        consumeCancel();
+        ItemTab::focusedTab = -1;
+        playSE("ui_cancel");
+      }
+      Tab::selectTab(0);
+      return false;
+    }
+  }
+  if ((ItemTab::focusedTab == categoryCode() && confirmPressed()) || keyFiresByRepeat(kRight)) {
+    logLine("Enter");
+    if (!ItemTab::getInstance()->currentCategory->refreshSelection()) return false;
+    logLine("first");
+    consumeConfirm();
+    playSE("container_select");
+    ItemTab::focusedTab = -1;
+    return false;
+  }
+  int target;
+  if (keyFiresByRepeat(kUp))
+    target = std::max(ItemTab::focusedTab - 1, 0);
+  else if (keyFiresByRepeat(kDown))
+    target = std::min(ItemTab::focusedTab + 1, 2);
+  else
+    return false;
+  if (target == ItemTab::focusedTab) return false;
+  moveMouseToTab(target);
   return true;
 }
 
-// A new entry for the equipment kind's record; no record: false.
-bool gainEquip(const std::string& name, int kind) {
+// ------------------------------------------------------------------ by entry type
+
+template <class T>
+ItemTab::CategoryOf<T>::CategoryOf() : container(W / 2, H / 2 - 14) {}
+
+template <class T>
+typename ItemTab::CategoryOf<T>::Entry ItemTab::CategoryOf<T>::find(const std::string& name) const {
+  auto it = std::find_if(container.begin(), container.end(), [&](const Entry& e) { return e && e->name == name; });
+  return it != container.end() ? *it : nullptr;
+}
+
+template <class T>
+void ItemTab::CategoryOf<T>::refreshInfo() {
+  const Entry e = container.getSelected().lock();
+  if (!e) {
+    info = SelectedItemInfo{};
+    return;
+  }
+  info.iconName = e->iconName;
+  info.explanation = toFullWidthWString(e->getExplanation());
+  info.name = toFullWidthWString(e->getName());
+  info.kindLabel = toFullWidth(e->getKindLabel());
+  info.statNames = toFullWidth(e->getStatNames());
+  info.statValues = toFullWidth(e->getStatValues());
+  info.hasComposedItem = e->hasComposedItem();
+}
+
+template <class T>
+bool ItemTab::CategoryOf<T>::refreshSelection() {
+  if (container.empty()) return false;
+  container.selectIndex(0);
+  refreshInfo();
+  return true;
+}
+
+template <class T>
+void ItemTab::CategoryOf<T>::update(int frame) {
+  using namespace platform::keys;
+  using namespace iteminput;
+  ItemTab::getInstance()->frame = frame;
+  if (mouseActive()) {
+    ItemTab::focusedTab = -1;
+  } else if (ItemTab::focusedTab != -1) {
+    handleInput(true);
+    return;
+  }
+  const Mouse& mouse = *Mouse::getInstance();
+  if (container.getSelected().lock()) {
+    if (cancelPressed() || mouse.rightPressed) {
+      consumeCancel();
+      container.clearSelection();
+      refreshInfo();
+      moveMouseToTab(tabIndex());
+      return;
+    }
+    if (keyFiresByRepeat(kLeft) && container.selectedColumn == 0) {
+      container.clearSelection();
+      refreshInfo();
+      moveMouseToTab(tabIndex());
+      return;
+    }
+    container.update();
+    refreshInfo();
+    if (confirmPressed() || mouse.leftPressed) {
+      if (const Entry e = container.getSelected().lock()) {
+        if (e->use()) {
+          e->count -= 1;
+          if (e->count <= 0) container.removeElement(e);
+        }
+      }
+    }
+    return;
+  }
+  container.update();
+  refreshInfo();
+  if (keyFiresByRepeat(kDown) || keyFiresByRepeat(kUp) || keyFiresByRepeat(kRight) || keyFiresByRepeat(kLeft))
+    moveMouseToTab(0);
+}
+
+template <class T>
+void ItemTab::CategoryOf<T>::drawSelectedDescription(int x, int y) {
+  if (const Entry e = container.getSelected().lock()) e->drawInfoWindow(x, y, true);
+}
+
+template <class T>
+void ItemTab::CategoryOf<T>::drawGrid(int frame) {
+  container.drawBackgroundFade(frame);
+  container.drawElementsFade(frame);
+  container.drawGridFade(frame);
+  container.drawScrollbarFade(frame);
+  container.drawCursor();
+}
+
+template class ItemTab::CategoryOf<EquipItem>;
+template class ItemTab::CategoryOf<EtcItem>;
+template class ItemTab::CategoryOf<ImportantItem>;
+
+// ------------------------------------------------------------------ equipment
+
+bool ItemTab::EquipCategory::gainItem(const std::string& name, int kind, int /*count*/) {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   switch (kind) {
     case ITEM_SWORD:
-      return appendEquip(facade->getSwordData(name));
+      if (const SwordData* r = facade->getSwordData(name)) return addItem(EquipItem(*r)), true;
+      return false;
     case ITEM_ACCE:
-      return appendEquip(facade->getAcceData(name));
+      if (const AcceData* r = facade->getAcceData(name)) return addItem(EquipItem(*r)), true;
+      return false;
     case ITEM_STAR:
-      return appendEquip(facade->getStarData(name));
+      if (const StarData* r = facade->getStarData(name)) return addItem(EquipItem(*r)), true;
+      return false;
     default:
       return false;
   }
 }
 
-// The first entry of the name goes, of whichever equipment kind; only the
-// slot of the kind asked for is emptied when it observes that entry.
-bool loseEquip(const std::string& name, int kind) {
-  auto& entries = lists().equip.items;
-  auto it = findByName(entries, name);
-  if (it == entries.end()) return false;
-  TabState::Equipment& slots = TabState::getInstance()->equipment;
-  std::weak_ptr<EquipItem>* slot = slots.slotOf(kind);
-  if (slot && slot->lock().get() == it->get()) slots.unequip(kind);
-  entries.erase(it);
+// The first entry of the name goes, of whichever equipment kind. Whatever
+// kind was asked for, an equipped entry leaves its slot first, so the
+// heroine never keeps the bonuses of an item she no longer holds.
+bool ItemTab::EquipCategory::loseItem(const std::string& name, int /*kind*/, int /*count*/) {
+  const Entry e = find(name);
+  if (!e) return false;
+  return removeItem(e);
+}
+
+const ItemTab::EquipCategory::Entry& ItemTab::EquipCategory::addItem(const EquipItem& item) {
+  container.push_back(std::make_shared<ItemAndCount<EquipItem>>(item, 1));
+  return container.back();
+}
+
+void ItemTab::EquipCategory::appendItemsTo(std::vector<EquipItem>& out) const {
+  for (const Entry& e : container) out.push_back(static_cast<const EquipItem&>(*e));
+}
+
+void ItemTab::EquipCategory::equipByIndex(int index, bool refresh) {
+  if (index < 0 || index >= static_cast<int>(container.size())) return;
+  const Entry& entry = container[static_cast<std::size_t>(index)];
+  StatusTab& status = *StatusTab::getInstance();
+  switch (entry->kind) {
+    case ITEM_SWORD:
+      status.equipSword(refresh, entry);
+      break;
+    case ITEM_ACCE:
+      status.equipAccessory(refresh, entry);
+      break;
+    case ITEM_STAR:
+      status.equipStar(refresh, entry);
+      break;
+    default:
+      break;
+  }
+}
+
+int ItemTab::EquipCategory::equippedIndex(int kind) const {
+  std::weak_ptr<EquipItem>* slot = slots().slotOf(kind);
+  if (!slot) return -1;
+  const std::shared_ptr<EquipItem> locked = slot->lock();
+  if (!locked) return -1;
+  int index = 0;
+  for (const Entry& e : container) {
+    if (e->kind == kind && e.get() == locked.get()) return index;
+    ++index;
+  }
+  return index;
+}
+
+void ItemTab::EquipCategory::gainAndEquipSword(const std::string& name) {
+  if (const SwordData* record = SolidDataFacade::getInstance()->getSwordData(name))
+    StatusTab::getInstance()->equipSword(true, addItem(EquipItem(*record)));
+}
+
+const ItemTab::EquipCategory::Entry& ItemTab::EquipCategory::addAndEquipSword(const EquipItem& item) {
+  const Entry& entry = addItem(item);
+  StatusTab::getInstance()->equipSword(true, entry);
+  return entry;
+}
+
+bool ItemTab::EquipCategory::removeItem(const std::shared_ptr<EquipItem>& item) {
+  if (!item) return false;
+  auto it = std::find_if(container.begin(), container.end(), [&](const Entry& e) { return e.get() == item.get(); });
+  if (it == container.end()) return false;
+  if (isEquipped(*item)) slots().unequip(item->kind);
+  container.erase(it);
   return true;
 }
 
+// ------------------------------------------------------------------ ordinary items
+
 // An item that heals is eaten at once and never joins the list: false, as
-// nothing was added. A count below 1 adds nothing either (a stack always
-// holds at least one).
-bool gainEtc(const std::string& name, int count) {
+// nothing was added.
+bool ItemTab::EtcCategory::gainItem(const std::string& name, int /*kind*/, int count) {
   const EtcData* record = SolidDataFacade::getInstance()->getEtcData(name);
   if (!record) return false;
   if (record->recoverValue != 0) {
-    SoundControler::getInstance()->playSE("drop_recover", false, false, nullptr);
+    playSE("drop_recover");
     if (tabHooks().healHeroine) tabHooks().healHeroine(record->recoverValue);
     Logger::getInstance()->addLine(toWideString(name) + L" を食べて" + intToWString(record->recoverValue) + L"回復した！",
                                    ItemTab::kEatenColour);
     return false;
   }
-  if (count < 1) return false;
-  auto& stacks = lists().etc.items;
-  auto it = findByName(stacks, name);
-  if (it != stacks.end())
-    (*it)->count += count;
+  if (const Entry e = find(name))
+    e->count += count;
   else
-    lists().etc.addItem(EtcItem(*record), count);
+    addItem(EtcItem(*record), count);
   return true;
 }
 
-bool loseEtc(const std::string& name, int count) {
+bool ItemTab::EtcCategory::loseItem(const std::string& name, int /*kind*/, int count) {
   if (!SolidDataFacade::getInstance()->getEtcData(name)) return false;
-  auto& stacks = lists().etc.items;
-  auto it = findByName(stacks, name);
-  if (it != stacks.end() && count > 0) {
-    (*it)->count -= count;
-    if ((*it)->count < 1) stacks.erase(it);
+  if (const Entry e = find(name)) {
+    e->count -= count;
+    if (e->count < 1) container.erase(std::find(container.begin(), container.end(), e));
   }
   return true;
 }
 
-bool gainImportant(const std::string& name) {
+int ItemTab::EtcCategory::countItem(const std::string& name) const {
+  const Entry e = find(name);
+  return e ? e->count : 0;
+}
+
+void ItemTab::EtcCategory::addItem(const EtcItem& item, int count) {
+  container.push_back(std::make_shared<ItemAndCount<EtcItem>>(item, count));
+}
+
+void ItemTab::EtcCategory::appendItemsTo(std::vector<std::pair<EtcItem, int>>& out) const {
+  for (const Entry& e : container) out.emplace_back(static_cast<const EtcItem&>(*e), e->count);
+}
+
+// ------------------------------------------------------------------ important items
+
+bool ItemTab::ImportantCategory::gainItem(const std::string& name, int /*kind*/, int /*count*/) {
   const ImportantData* record = SolidDataFacade::getInstance()->getImportantData(name);
   if (!record) return false;
-  lists().important.addItem(ImportantItem(*record));
-  SoundControler::getInstance()->playSE("item_get2.ogg", false, false, nullptr);
+  addItem(ImportantItem(*record));
+  playSE("item_get2.ogg");
   return true;
 }
 
-bool loseImportant(const std::string& name) {
-  auto& entries = lists().important.items;
-  auto it = findByName(entries, name);
-  if (it == entries.end()) return false;
-  entries.erase(it);
+bool ItemTab::ImportantCategory::loseItem(const std::string& name, int /*kind*/, int /*count*/) {
+  const Entry e = find(name);
+  if (!e) return false;
+  container.erase(std::find(container.begin(), container.end(), e));
   return true;
 }
 
-void logGain(const std::string& name, int colour) { log(name + "　を手に入れた！", colour); }
+int ItemTab::ImportantCategory::countItem(const std::string& name) const {
+  const Entry e = find(name);
+  return e ? e->count : 0;
+}
 
-}  // namespace
+void ItemTab::ImportantCategory::addItem(const ImportantItem& item) {
+  container.push_back(std::make_shared<ItemAndCount<ImportantItem>>(item, 1));
+}
+
+void ItemTab::ImportantCategory::appendItemsTo(std::vector<ImportantItem>& out) const {
+  for (const Entry& e : container) out.push_back(static_cast<const ImportantItem&>(*e));
+}
+
+// ------------------------------------------------------------------ the front
+
+ItemTab::ItemTab() : currentCategory(categoryAt(0)) {}
+
+std::shared_ptr<ItemTab::ItemTabCategory> ItemTab::categoryAt(int index) {
+  switch (index) {
+    case 1:
+      return EtcCategory::getInstance();
+    case 2:
+      return ImportantCategory::getInstance();
+    default:
+      return EquipCategory::getInstance();
+  }
+}
 
 void ItemTab::gainItem(const std::string& name, int kind, int count) {
   if (isEquipKind(kind)) {
-    gainEquip(name, kind);
+    if (!equipList().gainItem(name, kind, count)) logLine(name + ": no such equipment, nothing gained");
     logGain(name, kEquipColour);
   } else if (kind == ITEM_ETC) {
-    if (gainEtc(name, count)) log(name + "　を" + intToString(count) + "個手に入れた！", kEtcColour);
+    // A stack never holds fewer than one.
+    if (count < 1) {
+      logLine(name + ": a gain of " + std::to_string(count) + " is ignored");
+      return;
+    }
+    if (etcList().gainItem(name, ITEM_ETC, count)) log(name + "　を" + intToString(count) + "個手に入れた！", kEtcColour);
   } else if (kind == ITEM_IMP) {
-    gainImportant(name);
+    if (!importantList().gainItem(name, ITEM_IMP, count)) logLine(name + ": no such important item, nothing gained");
     logGain(name, kImportantColour);
   }
 }
 
 void ItemTab::loseItem(const std::string& name, int kind, int count) {
   if (isEquipKind(kind)) {
-    loseEquip(name, kind);
+    if (!equipList().loseItem(name, kind, count)) logLine(name + ": not held, nothing lost");
     log(name + "　をなくした", kLossColour);
   } else if (kind == ITEM_ETC) {
-    loseEtc(name, count);
+    // A negative loss would be a gain past the table's checks.
+    if (count < 1) {
+      logLine(name + ": a loss of " + std::to_string(count) + " is ignored");
+      return;
+    }
+    if (etcList().countItem(name) == 0) logLine(name + ": not held, nothing lost");
+    etcList().loseItem(name, ITEM_ETC, count);
     log(name + "　を" + intToString(count) + "個なくした", kLossColour);
   } else if (kind == ITEM_IMP) {
-    loseImportant(name);
+    if (!importantList().loseItem(name, ITEM_IMP, count)) logLine(name + ": not held, nothing lost");
     log(name + "　をなくした", kLossColour);
   }
 }
 
 int ItemTab::getItemCount(const std::string& name, int kind) const {
-  const TabState::Items& held = lists();
-  if (isEquipKind(kind)) return findByName(held.equip.items, name) != held.equip.items.end() ? 1 : 0;
-  if (kind == ITEM_ETC) {
-    auto it = findByName(held.etc.items, name);
-    return it != held.etc.items.end() ? (*it)->count : 0;
-  }
-  if (kind == ITEM_IMP) {
-    auto it = findByName(held.important.items, name);
-    return it != held.important.items.end() ? (*it)->count : 0;
-  }
+  if (isEquipKind(kind)) return equipList().countItem(name);
+  if (kind == ITEM_ETC) return etcList().countItem(name);
+  if (kind == ITEM_IMP) return importantList().countItem(name);
   return 0;
 }
 
 void ItemTab::gainItemByName(const std::string& name) {
-  if (gainEquip(name, ITEM_SWORD) || gainEquip(name, ITEM_STAR) || gainEquip(name, ITEM_ACCE))
+  EquipCategory& equip = equipList();
+  if (equip.gainItem(name, ITEM_SWORD, 1) || equip.gainItem(name, ITEM_STAR, 1) || equip.gainItem(name, ITEM_ACCE, 1))
     logGain(name, kEquipColour);
-  else if (gainEtc(name, 1))
+  else if (etcList().gainItem(name, ITEM_ETC, 1))
     logGain(name, kEtcColour);
-  else if (gainImportant(name))
+  else if (importantList().gainItem(name, ITEM_IMP, 1))
     logGain(name, kImportantColour);
 }
 
 void ItemTab::gainAndEquipSword(const std::string& name) {
-  if (const SwordData* record = SolidDataFacade::getInstance()->getSwordData(name))
-    StatusTab::getInstance()->equipSword(true, lists().equip.addItem(EquipItem(*record)));
+  equipList().gainAndEquipSword(name);
   logGain(name, kEquipColour);
 }
 
 std::shared_ptr<EquipItem> ItemTab::gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item) {
   if (!item) return nullptr;
-  std::shared_ptr<EquipItem> entry = lists().equip.addItem(*item);
-  StatusTab::getInstance()->equipSword(true, entry);
+  std::shared_ptr<EquipItem> entry = equipList().addAndEquipSword(*item);
   logGain(item->name, kEquipColour);
   return entry;
 }
@@ -176,14 +569,110 @@ std::shared_ptr<EquipItem> ItemTab::gainAndEquipSwordItem(const std::shared_ptr<
 void ItemTab::loseEquipItem(const std::shared_ptr<EquipItem>& item) {
   if (!item) return;
   const std::string name = item->name;
-  lists().equip.removeItem(item);
+  if (!equipList().removeItem(item)) logLine(name + ": not held, nothing lost");
   log(name + "　をなくした", kLossColour);
 }
 
-void ItemTab::clearAllItems() { lists().clearAllItems(); }
+void ItemTab::clearAllItems() {
+  equipList().clear();
+  etcList().clear();
+  importantList().clear();
+  currentCategoryIndex = 0;
+  currentCategory = categoryAt(0);
+}
 
-int ItemTab::getEquippedSwordIndex() const { return lists().getEquippedSwordIndex(); }
-int ItemTab::getEquippedStarIndex() const { return lists().getEquippedStarIndex(); }
-int ItemTab::getEquippedAccessoryIndex() const { return lists().getEquippedAccessoryIndex(); }
+int ItemTab::getEquippedSwordIndex() const { return equipList().getEquippedSwordIndex(); }
+int ItemTab::getEquippedStarIndex() const { return equipList().getEquippedStarIndex(); }
+int ItemTab::getEquippedAccessoryIndex() const { return equipList().getEquippedAccessoryIndex(); }
+void ItemTab::equipByIndex(int index, bool refresh) { equipList().equipByIndex(index, refresh); }
 
-void ItemTab::equipByIndex(int index, bool refresh) { lists().equip.equipByIndex(index, refresh); }
+void ItemTab::installSaveDataHook() {
+  ItemStoreHooks& hooks = itemStoreHooks();
+  hooks.clear = [] { ItemTab::getInstance()->clearAllItems(); };
+  hooks.capture = [](SaveData& data) {
+    ItemTab& tab = *ItemTab::getInstance();
+    auto& items = data.itemData;
+    items.equipItems.clear();
+    equipList().appendItemsTo(items.equipItems);
+    data.playerData.equippingSwordNum = tab.getEquippedSwordIndex();
+    data.playerData.equippingStarNum = tab.getEquippedStarIndex();
+    data.playerData.equippingAcceNum = tab.getEquippedAccessoryIndex();
+    items.etcItems.clear();
+    etcList().appendItemsTo(items.etcItems);
+    items.importantItems.clear();
+    importantList().appendItemsTo(items.importantItems);
+  };
+  hooks.restore = [](const SaveData& data) {
+    ItemTab::getInstance()->clearAllItems();
+    EquipCategory& equip = equipList();
+    for (const EquipItem& item : data.itemData.equipItems) equip.addItem(item);
+    // The heroine is refreshed once, after all three slots are set.
+    equip.equipByIndex(data.playerData.equippingSwordNum, false);
+    equip.equipByIndex(data.playerData.equippingStarNum, false);
+    equip.equipByIndex(data.playerData.equippingAcceNum, true);
+    for (const auto& [item, count] : data.itemData.etcItems) etcList().addItem(item, count);
+    for (const ImportantItem& item : data.itemData.importantItems) importantList().addItem(item);
+  };
+}
+
+// ------------------------------------------------------------------ the page
+
+bool ItemTab::updateTabs() {
+  if (currentCategory->hasOpenBalloon()) return false;
+  const Mouse& mouse = *Mouse::getInstance();
+  if (!iteminput::confirmPressed() && !mouse.leftPressed) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!currentCategory->hitsTab(i, mouse.x, mouse.y)) continue;
+    selectCategory(i);
+    playSE("ui_enter");
+    iteminput::consumeConfirm();
+    Mouse::getInstance()->leftPressed = false;
+    return true;
+  }
+  return false;
+}
+
+bool ItemTab::selectCategory(int k) {
+  if (k == currentCategoryIndex || k < 0 || k > 2) return false;
+  currentCategory->hide();
+  currentCategoryIndex = k;
+  focusedTab = k;
+  currentCategory = categoryAt(k);
+  currentCategory->onShow();
+  return true;
+}
+
+bool ItemTab::refreshSelection() { return currentCategory->refreshSelection(); }
+bool ItemTab::isSelectionChanged() const { return currentCategory->isSelectionChanged(); }
+
+void ItemTab::show() {
+  focusedTab = -1;
+  currentCategory->onShow();
+  Drawed<ItemTab>::show();
+}
+
+void ItemTab::hide() {
+  currentCategory->hide();
+  Drawed<ItemTab>::hide();
+}
+
+void ItemTab::update(int frame_) {
+  updateTabs();
+  currentCategory->update(frame_);
+}
+
+void ItemTab::focusFirst() {
+  focusedTab = 0;
+  currentCategory->moveMouseToTab(0);
+}
+
+void ItemTab::draw() { currentCategory->draw(); }
+void ItemTab::update() { currentCategory->updateTabPictures(); }
+
+void resetItemTab() {
+  ItemTab::resetInstance();
+  ItemTab::EquipCategory::resetInstance();
+  ItemTab::EtcCategory::resetInstance();
+  ItemTab::ImportantCategory::resetInstance();
+  ItemTab::focusedTab = -1;
+}

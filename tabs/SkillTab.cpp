@@ -1,42 +1,314 @@
 #include "tabs/SkillTab.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
+#include <cmath>
 
+#include "audio/SoundControler.h"
+#include "core/Numbers.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
-#include "data/TabState.h"
+#include "data/SolidDataFacade.h"
+#include "graphics/HandleImage.h"
+#include "graphics/Image.h"
 #include "graphics/Logger.h"
+#include "graphics/Text.h"
+#include "platform/Graphics.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Types.h"
 #include "tabs/TabHooks.h"
 
-void SkillTab::masterSkill(const std::string& name) {
-  TabState::Skills& skills = TabState::getInstance()->skills;
-  for (const auto& [learned, level] : skills.learned)
-    if (learned == name) return;
-  skills.addMasteredSkill(name, 1);
-  Logger::getInstance()->addLine(toWideString("スキル「" + name + "」を習得した！"), 0xFFFFFF);
+namespace {
+
+constexpr int W = platform::kScreenWidth;
+constexpr int H = platform::kScreenHeight;
+
+void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
+
+// Slot i of the page's key list and the button code it stands for.
+constexpr int kSlotCodes[SkillTab::kKeySlots] = {SKILL_ZU, SKILL_Z, SKILL_ZS, SKILL_ZD, SKILL_XU,
+                                                 SKILL_X,  SKILL_XS, SKILL_XD, SKILL_ZX};
+
+bool isSkillButton(int code) { return (code >= SKILL_X && code <= SKILL_JUMP_CANCEL) || (code >= SKILL_FLIGHT && code <= SKILL_KEY9); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Records
+
+SkillTab::AssignedSkill::AssignedSkill(const SkillData& record, int level_)
+    : name(toWideString(record.name)),
+      displayName(toWideString(record.secondName)),
+      explanation(toWideString(record.text3)),
+      iconImage(record.text2),
+      screenshotImage(record.iconName),
+      level(level_),
+      maxLevel(record.maxLevel) {}
+
+// ---------------------------------------------------------------------------
+// Slots and positions
+
+int SkillTab::keyIndexToCode(int slot) { return slot >= 0 && slot < kKeySlots ? kSlotCodes[slot] : 0; }
+
+int SkillTab::codeToKeyIndex(int code) {
+  for (int i = 0; i < kKeySlots; ++i)
+    if (kSlotCodes[i] == code) return i;
+  return 0;
 }
 
-void SkillTab::setSkill(const std::string& name, int button) {
-  if (button < SKILL_X || button > SKILL_KEY9) {
-    logLine("スキル" + name + "を割り当てるボタン" + std::to_string(button) + "は存在しません");
+bool SkillTab::hasKeySlot(int code) {
+  return std::find(std::begin(kSlotCodes), std::end(kSlotCodes), code) != std::end(kSlotCodes);
+}
+
+std::pair<int, int> SkillTab::keySlotPosition(int slot) {
+  const double s = uiScale;
+  const int col = slot / 4, row = slot % 4;
+  const int x = truncToInt(W / 2 + 45 * s + 212 * s * col + (41 * s - 184 * s) + 42 * s * row +
+                           truncToInt(144 * s * 0.5));
+  const int y = truncToInt(H / 2 - 257 * s + (69 * s - 111 * s) + 25 * s * row + truncToInt(38 * s * 0.5));
+  return {x, y};
+}
+
+std::pair<int, int> SkillTab::levelUpButtonPosition() {
+  return {truncToInt(W / 2 + 476 * uiScale), truncToInt(H / 2 - 110 * uiScale)};
+}
+
+std::shared_ptr<Button::Shape> SkillTab::keySlotShape() {
+  const double s = uiScale;
+  return std::make_shared<DoubleRectShape>(
+      38 * s + 6, 38 * s, Button::Point{truncToInt((38 * s + 6) * 0.5 - 144 * s * 0.5), 0}, 102 * s, 18 * s + 3,
+      Button::Point{truncToInt(144 * s * 0.5 - 102 * s * 0.5), truncToInt((18 * s + 3) * 0.5 - 38 * s * 0.5)});
+}
+
+int SkillTab::keySlotAt(int x, int y) {
+  const std::shared_ptr<Button::Shape> shape = keySlotShape();
+  for (int i = 0; i < kKeySlots; ++i)
+    if (shape->contains(keySlotPosition(i), {x, y})) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Learning and binding
+
+void SkillTab::masterSkill(const std::string& name) {
+  const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name);
+  if (!record) return;
+  // A skill is known by its number, not its name.
+  for (const auto& learned : grid)
+    if (learned && learned->record.number == record->number) return;
+  grid.push_back(std::make_shared<SkillInTab>(*record, 1));
+  static const int colour = static_cast<int>(platform::color(50, 200, 255));
+  Logger::getInstance()->addLine(L"スキル「" + toWideString(record->secondName) + L"」を習得した！", colour);
+  if (tabHooks().greetLearnedSkill) tabHooks().greetLearnedSkill();
+}
+
+void SkillTab::setSkill(const std::string& name, int code) {
+  if (!isSkillButton(code)) {
+    logLine("スキル" + name + "を割り当てるボタン" + std::to_string(code) + "は存在しません");
     return;
   }
-  TabState::Skills& skills = TabState::getInstance()->skills;
-  auto learned = std::find_if(skills.learned.begin(), skills.learned.end(),
-                              [&](const auto& entry) { return entry.first == name; });
-  if (learned == skills.learned.end()) {
+  // Only what the playing data lists: a skill learned since the last store
+  // is not there yet.
+  const SaveData::MasteredSkillDatas mastered = SaveDataManager::getMasteredSkillDatas();
+  auto entry = mastered.masteredSkills.find(name);
+  if (entry == mastered.masteredSkills.end()) {
     logLine("スキル" + name + "は習得されていないので割り当てられません");
     return;
   }
-  skills.assignments[static_cast<eSkillButton>(button)] = {name, learned->second};
-  // The heroine builds her skills from the playing data: the learned levels
-  // and the assignments both go there before she rebuilds.
-  SaveDataManager::storeSkills();
-  std::map<eSkillButton, std::wstring> assignments;
-  for (const auto& [key, entry] : skills.assignments) assignments[key] = toWideString(entry.first);
-  SaveDataManager::setSkillKeyAssignments(assignments);
+  const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name);
+  if (!record) return;
+  assignments[code] = AssignedSkill(*record, entry->second.skillLevel);
+  storeAssignments();
+  rebuildHeroine();
+}
+
+void SkillTab::assignToSelectedKey(const std::shared_ptr<SkillInTab>& skill) {
+  assignedThisFrame = true;
+  if (!skill) return;
+  const std::wstring name = toWideString(skill->record.name);
+  for (auto it = assignments.begin(); it != assignments.end(); ++it) {
+    if (it->second.name == name) {
+      assignments.erase(it);
+      break;
+    }
+  }
+  AssignedSkill record;
+  record.setFrom(*skill);
+  assignments[selectedKeyCode] = record;
+  storeAssignments();
+  pickedSkill.reset();
+  playSE("skill_assign");
+  showBanner(false);
+}
+
+void SkillTab::assignPickedSkill(int slot) {
+  selectedKeyCode = keyIndexToCode(slot);
+  if (selectedKeyCode == 0) return;
+  const std::shared_ptr<SkillInTab> skill = picked();
+  if (!skill) return;
+  if ((selectedKeyCode == kExCode) != skill->isEx()) {
+    playSE("ui_ng");
+    return;
+  }
+  assignToSelectedKey(skill);
+  pickedSkill.reset();
+}
+
+void SkillTab::swapKeys(int slot, int otherSlot) {
+  const int a = keyIndexToCode(slot), b = keyIndexToCode(otherSlot);
+  auto ia = assignments.find(a), ib = assignments.find(b);
+  if (ia != assignments.end() && ib != assignments.end()) {
+    std::swap(ia->second, ib->second);
+  } else if (ib != assignments.end()) {
+    AssignedSkill moved = ib->second;
+    assignments.erase(ib);
+    assignments[a] = moved;
+  } else if (ia != assignments.end()) {
+    AssignedSkill moved = ia->second;
+    assignments.erase(ia);
+    assignments[b] = moved;
+  }
+  storeAssignments();
+}
+
+bool SkillTab::levelUp() {
+  if (!SaveDataManager::getPlayingData() || SaveDataManager::getSkillPoint() == 0) return false;
+  const std::shared_ptr<SkillInTab> skill = picked();
+  if (!skill || skill->level >= skill->record.maxLevel) return false;
+  playSE("skill_levelup");
+  skill->level = std::min(skill->record.maxLevel, skill->level + 1);
+  current.setFrom(*skill);
+  SaveDataManager::addSkillPoint(-1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The save's side
+
+void SkillTab::clear() {
+  grid.clear();
+  grid.clearSelection();
+  assignments.clear();
+  pickedSkill.reset();
+  selectedKeyCode = 0;
+  frame = 0;
+  current = AssignedSkill();
+}
+
+void SkillTab::addMasteredSkill(const std::string& name, int level) {
+  if (const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name))
+    grid.push_back(std::make_shared<SkillInTab>(*record, level));
+}
+
+void SkillTab::restoreKeyAssignment(int code, int level, const std::string& name) {
+  if (const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name))
+    assignments[code] = AssignedSkill(*record, level);
+}
+
+void SkillTab::storeSkillLevels(SkillLevels& out) const {
+  for (const auto& skill : grid) {
+    if (!skill) continue;
+    auto [entry, added] = out.try_emplace(skill->record.name);
+    if (added) entry->second.name = skill->record.name;
+    entry->second.skillLevel = skill->level;
+  }
+}
+
+void SkillTab::storeAssignments() const {
+  std::map<eSkillButton, std::wstring> names;
+  for (const auto& [code, record] : assignments) names[static_cast<eSkillButton>(code)] = record.name;
+  SaveDataManager::setSkillKeyAssignments(names);
+}
+
+void SkillTab::rebuildHeroine() const {
   if (tabHooks().rebuildHeroineSkills) tabHooks().rebuildHeroineSkills();
+}
+
+// ---------------------------------------------------------------------------
+// The grid and its cells
+
+SkillTab::SkillContainer::SkillContainer()
+    : IconContainerDrawer<SkillInTab>(2, 7, W / 2, H / 2 - 12, 164, 40, true, true, &SkillInTab::lessByNumber) {}
+
+void SkillTab::SkillContainer::drawCell(SkillInTab& element, int cellX, int cellY, const IconArea& area, int alpha) {
+  element.drawCell(cellX, cellY, area.x1, area.y1, area.x2, area.y2, alpha);
+}
+
+void SkillTab::SkillInTab::buildCell() {
+  if (built) return;
+  built = true;
+  const std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
+  if (ImageData* r = facade->getImageData(true, "image/I/icon/", record.text2)) icon = std::make_shared<HandleImage>(*r, 9999);
+  if (ImageData* r = facade->getImageData(true, "image/UI/menu/", isEx() ? "ex_skill.png" : "normal_skill.png"))
+    frame = std::make_shared<HandleImage>(*r, 9999);
+  nameText = std::make_shared<FontText>(-1, 9999, false, "", isEx() ? "SKILL_NAME_EX" : "SKILL_NAME_ATK");
+  nameText->setText(toWideString(record.secondName));
+  nameText->showAll();
+}
+
+namespace {
+
+// The level bar's colour by quarter of the cap; the cap itself is red.
+platform::Color levelBandColour(int band) {
+  switch (band) {
+    case 0: return platform::color(100, 100, 255);
+    case 1: return platform::color(50, 255, 50);
+    case 2: return platform::color(255, 255, 30);
+    case 3: return platform::color(255, 140, 0);
+    default: return platform::color(255, 0, 0);
+  }
+}
+
+}  // namespace
+
+int SkillTab::SkillInTab::drawCell(int x, int y, int x1, int y1, int x2, int y2, int alpha) {
+  buildCell();
+  platform::Graphics& g = platform::graphics();
+  const int left = x - (x2 - x1) / 4 + 21;
+  if (frame) {
+    frame->x = x;
+    frame->y = y;
+    frame->alpha = alpha;
+    frame->setDrawArea(x1, y1, x2, y2);
+    frame->draw();
+  }
+  const std::shared_ptr<SkillTab> tab = SkillTab::getInstance();
+  if (tab->picked().get() == this) {
+    static const platform::Color red = platform::color(255, 0, 0);
+    g.setDrawArea(x1, y1, x2, y2);
+    g.setBlend(platform::kBlendAdd, truncToInt(std::sin(tab->frame / 20.0) * 30 + 100));
+    g.drawBox(x - 82, y - 20, x + 82, y + 20, red, true);
+    g.setBlend(platform::kBlendNone, 255);
+    g.setDrawArea(0, 0, W, H);
+  }
+  g.setDrawArea(x1, y1, x2, y2);
+  if (nameText) {
+    nameText->setPosition(left + 28, y - nameText->getFontSize() / 2);
+    nameText->setAlpha(alpha);
+    nameText->update();
+    nameText->draw();
+  }
+  if (record.maxLevel > 1) {
+    const int band = truncToInt(level * 4.0 / record.maxLevel);
+    g.setBlend(platform::kBlendAlpha, alpha);
+    g.drawBox(left + 25, y + 11, truncToInt(static_cast<double>(level) / record.maxLevel * 102 + left + 25), y + 14,
+              levelBandColour(band), true);
+    g.setBlend(platform::kBlendNone, 255);
+  }
+  if (icon) {
+    icon->alpha = alpha;
+    icon->setDrawArea(x1, y1, x2, y2);
+    icon->drawExtended(left - 18, y - 18, left + 18, y + 18);
+  }
+  g.setDrawArea(0, 0, W, H);
+  return 1;
+}
+
+void SkillTab::draw() {
+  if (frame <= 20) return;
+  grid.drawBackgroundFade(frame);
+  grid.drawGridFade(frame);
+  grid.drawElementsFade(frame);
+  grid.drawScrollbarFade(frame);
+  grid.drawCursor();
 }

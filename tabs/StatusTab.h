@@ -2,13 +2,19 @@
 // slots (kept in the playing state, TabState, so that starting a play can
 // empty them), the four stat factors that equipment and timed boosts give,
 // and the sword's picture in her hand. The slots only observe the items; the
-// inventory owns them, and a slot whose item is gone reads as empty.
+// inventory owns them, and a slot whose item is gone reads as empty. Every
+// change of a slot outside the save data goes through here.
+//
+// It is also the status page's tab: its focus, its keys and its drawing of
+// the equipped items' icons and info window.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "core/Singleton.h"
+#include "graphics/Drawed.h"
+#include "tabs/Tab.h"
 
 class EquipItem;
 
@@ -20,8 +26,37 @@ int permanentBonus(const std::string& flag);
 // The rate flag while its frame flag is above 0, else 0.
 int timedBonus(const std::string& rate, const std::string& frame);
 
-class StatusTab : public Singleton<StatusTab> {
+class StatusTab : public Tab, public Singleton<StatusTab>, public Drawed<StatusTab> {
  public:
+  // The status page's equip buttons, centred at (W/2 -+ 78, H/2 - 128) times
+  // uiScale: 0 the sword, 1 the accessory.
+  static double buttonX(int index);
+  static double buttonY();
+
+  // As the page's tab. show and hide stand for both bases: opening the page
+  // registers the icons' drawing, closing it unregisters.
+  void show() override;
+  void hide() override;
+  // Cancel, Backspace, Esc, or Left on the sword button give the input back
+  // to the ring; Left and Right warp the pointer between the two buttons.
+  void update(int frame_) override;
+  void focusFirst() override { pointAt(0); }
+  int kind() const override { return 2; }
+  // Warps the pointer onto button i (x 0 for any other i); the focus follows
+  // when the screen finds the pointer there.
+  void pointAt(int i);
+
+  // The equipped icons and the focused item's info window, once the page
+  // has run 21 steps.
+  void draw() override;
+  void update() override {}
+  double getDepth() const override { return 1.0; }
+  int getLayer() const override { return 9850; }
+  bool isScreenSpace() const override { return true; }
+
+  // -1 none, 0 on the sword button, 1 on the accessory button.
+  int focus = -1;
+
   std::weak_ptr<EquipItem> getSword() const;
   std::weak_ptr<EquipItem> getStar() const;
   std::weak_ptr<EquipItem> getAccessory() const;

@@ -12,5 +12,7 @@ struct TabHooks {
   std::function<void(int)> healHeroine;
   // She rebuilds her skills from the playing data (an assignment changed).
   std::function<void()> rebuildHeroineSkills;
+  // The rings and the label that greet a newly learned skill on her.
+  std::function<void()> greetLearnedSkill;
 };
 TabHooks& tabHooks();

@@ -47,3 +47,17 @@ caption("dore.png", "どれにする？", function(c, x, y)
            color = "#d8b24a"}
   end
 end)
+
+-- The up/down arrow beside the number of the count question ("いくつ
+-- 買いますか？"): frame 0 idle, 1 up held, 2 down held (the held one lit).
+picture {
+  path = "image/UI/balloon/numinput.png",
+  frame = {24, 40}, grid = {3, 1},
+  draw = function(c, f)
+    c:clear("#00000000")
+    local up = f.index == 1 and P.spark or P.paper
+    local down = f.index == 2 and P.spark or P.paper
+    c:polygon{points = {12, 2, 22, 16, 2, 16}, color = up}
+    c:polygon{points = {12, 38, 22, 24, 2, 24}, color = down}
+  end,
+}

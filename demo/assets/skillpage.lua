@@ -355,6 +355,10 @@ local SHOTS = {
     girl(c, 120, 118, 1.4)
     c:ellipse{x = 120, y = 170, rx = 20, ry = 4, color = P.lake_deep, alpha = 0.5}
   end,
+  -- No skill under the cursor: the panel's box stays a quiet dark blue.
+  empty = function(c)
+    c:rect{x = 0, y = 0, w = 240, h = 200, color = P.lake_deep}
+  end,
   taiatari = function(c)
     scene(c)
     c:rect{x = 0, y = 160, w = 240, h = 40, color = P.moss}

@@ -219,7 +219,7 @@ return {
   -- The skills' screenshots on the skill page.
   ["image/UI/ss/skill/"] = (function()
     local t = {}
-    for _, n in ipairs{"mizugiri", "oonami", "ukiishi", "hane", "jumpcancel", "onbu", "hikou", "taiatari"} do
+    for _, n in ipairs{"mizugiri", "oonami", "ukiishi", "hane", "jumpcancel", "onbu", "hikou", "taiatari", "empty"} do
       t[n .. ".png"] = sheet("image/UI/ss/skill/", n .. ".png", 1, 1, 1, 240, 200, 1, { drawLayer = 1264 })
     end
     return t
@@ -314,6 +314,8 @@ return {
     ["sys_kado.png"] = sheet("image/UI/balloon/", "sys_kado.png", 1, 1, 1, 16, 16, 1),
     ["sys_hen.png"] = sheet("image/UI/balloon/", "sys_hen.png", 1, 1, 1, 16, 16, 1),
     ["sys_naka.png"] = sheet("image/UI/balloon/", "sys_naka.png", 1, 1, 1, 16, 16, 1),
+    -- The arrow beside the count question's number: idle, up, down.
+    ["numinput.png"] = sheet("image/UI/balloon/", "numinput.png", 3, 3, 1, 24, 40, 1, { drawLayer = 60012 }),
   },
   -- The memory stone, the driftwood crate and the frog signpost of the shore.
   ["image/C/kiroku/"] = {

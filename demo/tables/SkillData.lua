@@ -1,4 +1,6 @@
 -- Skills. text2 is the icon, iconName the screenshot, text3 the explanation.
+-- Those of masterLevel 1 are known from the start; a level-up teaches those
+-- of the new level (跳ね at 2, 飛行 at 5) and the village head teaches 浮き石.
 -- Each scripted skill runs demo/scripts/skill/<scriptName>.lua.
 return {
   ["水切り"] = {
@@ -16,13 +18,13 @@ return {
   ["浮き石"] = {
     secondName = "浮き石", name = "浮き石", scriptDir = "skill/", scriptName = "ukiishi",
     text2 = "ukiishi.png", iconName = "ukiishi.png", text3 = "目の前の水面に足場の石を浮かべる。",
-    masterLevel = 1, maxLevel = 1, usageCountMax = 1, startTension = 20, kindName = "BUF",
+    masterLevel = 99, maxLevel = 3, usageCountMax = 1, startTension = 0, kindName = "BUF",
     canStartWhenKB = false, canStartWhenStun = false, number = 5,
   },
   ["跳ね"] = {
     secondName = "跳ね", name = "跳ね", scriptDir = "skill/", scriptName = "null",
     text2 = "hane.png", iconName = "hane.png", text3 = "岸から岸へ大きく跳ぶ。",
-    masterLevel = 1, maxLevel = 3, usageCountMax = 1, startTension = 10, kindName = "BUF",
+    masterLevel = 2, maxLevel = 3, usageCountMax = 1, startTension = 10, kindName = "BUF",
     canStartWhenKB = true, canStartWhenStun = false, number = 2,
   },
   ["ジャンプキャンセル"] = {

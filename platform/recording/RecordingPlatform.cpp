@@ -549,6 +549,11 @@ void RecordingPlatform::setVolume(Handle h, int volume) {
   if (Sound* s = sound(h, c)) s->volume = volume;
 }
 
+int RecordingPlatform::getVolume(Handle h) {
+  auto it = sounds_.find(h);
+  return it == sounds_.end() ? -1 : it->second.volume;
+}
+
 void RecordingPlatform::setPan(Handle h, int pan) {
   Call& c = log("setPan", args(h, pan));
   if (Sound* s = sound(h, c)) s->pan = std::clamp(pan, -10000, 10000);

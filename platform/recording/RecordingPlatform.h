@@ -181,6 +181,7 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   void stop(Handle h) override;
   bool isPlaying(Handle h) override;
   void setVolume(Handle h, int volume) override;
+  int getVolume(Handle h) override;
   void setPan(Handle h, int pan) override;
   void deleteSound(Handle h) override;
   void pauseAll() override;

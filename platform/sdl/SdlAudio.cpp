@@ -255,6 +255,10 @@ class SdlAudio final : public SdlAudioBase {
     return false;
   }
 
+  int getVolume(Handle h) override {
+    const Sound* s = find(h);
+    return s ? s->volume : -1;
+  }
   void setVolume(Handle h, int volume) override {
     Sound* s = find(h);
     if (!s) return;

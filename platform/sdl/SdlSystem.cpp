@@ -7,6 +7,8 @@
 #include <ctime>
 #include <cerrno>
 
+#include <unistd.h>
+
 #include "platform/Encoding.h"
 #include "platform/Log.h"
 
@@ -15,9 +17,32 @@ namespace {
 
 // SIGTERM and SIGINT end the game without the close question. SDL would
 // turn them into the same quit event as the close box, so its own handlers
-// are off (see makeSdlServices) and these only raise a flag.
+// are off (see makeSdlServices) and these only raise a flag. A process
+// whose loop is stuck (a script that never returns, a blocking call) must
+// still end: a second signal, or the first one left unanswered for
+// kEndGraceSeconds, ends it at once the default way.
+constexpr unsigned kEndGraceSeconds = 3;
 volatile std::sig_atomic_t endSignal = 0;
-extern "C" void onEndSignal(int) { endSignal = 1; }
+
+// Only async-signal-safe calls from here on.
+extern "C" void endNow(int sig) {
+  std::signal(sig, SIG_DFL);
+  // Delivered inside its own handler it would wait until that returned.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(sig);
+  _exit(128 + sig);
+}
+extern "C" void onEndSignal(int sig) {
+  if (endSignal) endNow(sig);
+  endSignal = sig;
+  alarm(kEndGraceSeconds);
+}
+extern "C" void onEndUnanswered(int) {
+  if (endSignal) endNow(endSignal);
+}
 
 bool headlessDriverNamed() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
@@ -111,6 +136,10 @@ bool SdlSystem::init(const WindowConfig& cfg) {
   sigemptyset(&end.sa_mask);
   sigaction(SIGTERM, &end, &oldTerm_);
   sigaction(SIGINT, &end, &oldInt_);
+  struct sigaction unanswered {};
+  unanswered.sa_handler = onEndUnanswered;
+  sigemptyset(&unanswered.sa_mask);
+  sigaction(SIGALRM, &unanswered, &oldAlarm_);
   signalsSet_ = true;
 
   if (headless_) {
@@ -168,6 +197,8 @@ void SdlSystem::shutdown() {
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
+    alarm(0);
+    sigaction(SIGALRM, &oldAlarm_, nullptr);
     signalsSet_ = false;
   }
   started_ = false;
@@ -183,7 +214,10 @@ int SdlSystem::processMessages() {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     if (input_) input_->handleEvent(e);
   }
-  return endSignal ? 1 : 0;
+  if (!endSignal) return 0;
+  // The loop has heard it and ends now; only a second signal cuts it short.
+  alarm(0);
+  return 1;
 }
 
 void SdlSystem::setCaption(const std::string& captionCp932) {
@@ -193,6 +227,10 @@ void SdlSystem::setCaption(const std::string& captionCp932) {
 void SdlSystem::applyWindowMode() {
   if (!ctx_->window) return;
   SDL_SetWindowFullscreen(ctx_->window, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the frame's own size again: without a window manager
+  // to restore it, the window would keep the desktop's size and show the
+  // frame cut.
+  if (windowed_) SDL_SetWindowSize(ctx_->window, kScreenWidth, kScreenHeight);
 }
 
 void SdlSystem::setWindowMode(bool windowed) {

@@ -84,6 +84,7 @@ class SdlSystem : public System {
   bool closeRequested_ = false;
   bool signalsSet_ = false;
   struct sigaction oldTerm_ {};
+  struct sigaction oldAlarm_ {};
   struct sigaction oldInt_ {};
   bool async_ = false;
   Uint32 sdlFlags_ = 0;

@@ -7,17 +7,24 @@
 #                   from the shared archive fixtures, a save with every kind
 #                   of item (tests/data/fuzz/seeds) and the demo's built
 #                   tables and maps (build/demo-root, when built)
+#   fuzz_movie      the movie reader over libtheora (the stream, the headers,
+#                   every frame copied into the planes), seeded from small
+#                   movies in tests/fixtures/movie-corpus
+#   fuzz_scripts    the script boundary: every function of every script host
+#                   called with random arguments from its host's scripts in a
+#                   live field (tests/game/fuzz/FuzzScripts.cpp); it links the
+#                   whole game and the map fixtures, so this build makes them
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
-cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32
+cmake --build "$out" -j "$(nproc)" --target fuzz_qz fuzz_archive32 fuzz_movie fuzz_scripts
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/qz" "$work/archive32" "$work/seeds32"
+mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts"
 cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
 cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
 if [ -d build/demo-root/GameData ]; then
@@ -38,3 +45,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # 256 MB: a damaged count that reserves gigabytes is a finding.
 "$out/fuzz_archive32" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 \
   -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"
+"$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 \
+  -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
+# Each input builds a field and runs its scripts for a few steps: far fewer
+# runs a second than the readers.
+"$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
+  -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"

@@ -2,6 +2,7 @@
 // the damage formula, body pushes, the queued hit record, and how a
 // character receives it (knock-back kinds, stun, flinch, grab, effect).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -204,6 +205,17 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
 
   foe.reset();
   EXPECT_EQ(a->computeDamage(), 0);  // no owner, no damage
+}
+
+// A damage past the int range (a script's huge ATK) is held to it, never
+// wrapped into a negative number.
+TEST_F(CharaAttackTest, DamagePastTheIntRangeIsHeldToIt) {
+  auto foe = attacker(400);
+  foe->ATK = 1e9;
+  auto a = std::make_shared<Attack>(foe, foe, box(1000, 5));
+  EXPECT_EQ(a->computeDamage(), INT_MAX);
+  foe->ATK = -1e9;
+  EXPECT_EQ(a->computeDamage(), INT_MIN);
 }
 
 TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <lua.hpp>
 
+#include "tabs/SkillTab.h"
 #include "support/CharaFixture.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
@@ -342,9 +343,9 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   // A level-up learns the skills of the new level.
   p->addExp(100);
   EXPECT_EQ(p->level, 2);
-  const auto& learned = TabState::getInstance()->skills.learned;
+  const auto& learned = SkillTab::getInstance()->grid;
   ASSERT_EQ(learned.size(), 1u);
-  EXPECT_EQ(learned.front().first, "跳ね");
+  EXPECT_EQ(learned.front()->record.name, "跳ね");
 }
 
 TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPose) {

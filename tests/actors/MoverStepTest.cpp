@@ -1,5 +1,6 @@
 // The plain movement states and the mover step: gravity and friction, landing,
 // junctions, walls, ceilings, wedge tips and the state changes.
+#include <climits>
 #include <cmath>
 
 #include "support/MapFixture.h"
@@ -219,6 +220,23 @@ TEST_F(MoverStepTest, BodyBoundsUseIntegerHalves) {
   EXPECT_EQ(m->getRight(), 125);
   EXPECT_EQ(m->getBottom(), 183);
   EXPECT_EQ(m->getTop(), 223);
+}
+
+// A body a script moved (or sized) to the edge of the int range keeps its
+// bounds in order, held to the range rather than wrapped around it.
+TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
+  auto m = body(-1e12, 1e12);
+  m->bodyWidth = 51;
+  m->bodyHeight = 41;
+  m->bodyShiftY = INT_MAX;
+  EXPECT_EQ(m->getLeft(), INT_MIN);
+  EXPECT_EQ(m->getRight(), INT_MIN);
+  EXPECT_EQ(m->getTop(), INT_MAX);
+  m->pos = Coordinates(2147483640.0, -1e12);
+  m->bodyShiftY = INT_MIN;
+  EXPECT_EQ(m->getRight(), INT_MAX);
+  EXPECT_EQ(m->getLeft(), 2147483640 - 25);
+  EXPECT_EQ(m->getBottom(), INT_MIN);
 }
 
 TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) {

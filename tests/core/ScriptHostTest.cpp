@@ -198,3 +198,52 @@ TEST_F(ScriptHost, GuardedFunctionsMayYield) {
 }
 
 }  // namespace
+
+TEST_F(ScriptHost, ScriptThatNeverReturnsIsStoppedAsAScriptError) {
+  // The real budget: a loop that never ends is stopped and reported like any
+  // failing script, and the interpreter goes on working.
+  EXPECT_FALSE(call("while true do end", 0));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(log.lines()[1], "test.luaの中身が不正です");
+  EXPECT_EQ(lua_gettop(lua), 0);
+  ASSERT_TRUE(call("return add(1, 2)", 1));
+  EXPECT_EQ(lua_tonumber(lua, -1), 3);
+  lua_settop(lua, 0);
+  log.clear();
+
+  // A script that catches the stop with pcall and loops on is stopped again.
+  EXPECT_FALSE(call("while true do pcall(function() while true do end end) end", 0));
+  EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(ScriptHost, InstructionBudgetCoversCoroutinesAndNestedCalls) {
+  // A coroutine made from the interpreter inherits the hook; its resume is
+  // held to a budget by the caller.
+  lua_State* thread = lua_newthread(lua);
+  ASSERT_EQ(luaL_loadstring(thread, "wait() while true do end"), 0);
+  {
+    ScriptCallBudget budget(200'000);
+    EXPECT_EQ(lua_resume(thread, 0), LUA_YIELD);
+    EXPECT_EQ(lua_resume(thread, 0), LUA_ERRRUN);
+  }
+  EXPECT_NE(std::string(lua_tostring(thread, -1)).find("instruction budget"), std::string::npos);
+  lua_settop(lua, 0);
+
+  // A call made inside a budget shares it rather than starting a fresh one:
+  // the inner loops together exhaust the outer budget.
+  {
+    ScriptCallBudget outer(500'000);
+    int stopped = 0;
+    for (int i = 0; i < 100 && stopped == 0; ++i) {
+      ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 20000 do end"), 0);
+      if (!callScript(lua, 0, 0, {"inner"})) stopped = i + 1;
+    }
+    EXPECT_GT(stopped, 1);
+    EXPECT_LT(stopped, 100);
+  }
+  // Outside any budget nothing is stopped.
+  log.clear();
+  ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 300000 do end"), 0);
+  EXPECT_EQ(lua_pcall(lua, 0, 0, 0), 0);
+}

@@ -15,10 +15,12 @@
 #include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
+#include "tabs/ItemTab.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
+#include "tabs/SkillTab.h"
 #include "support/GameMainProbe.h"
 
 namespace {
@@ -35,8 +37,10 @@ class SaveDataTest : public ::testing::Test {
   void SetUp() override {
     auto& t = SolidDataFacade::getInstance()->tables();
     t.constData["HP_FIRST"] = 50;
+    for (const char* name : {"slash", "storm"}) t.skillData[name].name = name;
     t.skillData["slash"].masterLevel = 1;
     t.skillData["storm"].masterLevel = 4;
+    t.skillData["storm"].number = 2;
     t.charaData["duzi"].name = "duzi";
   }
 
@@ -252,16 +256,20 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   EXPECT_EQ(playing.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
-  TabState::Skills* tab = &TabState::getInstance()->skills;
-  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
-  EXPECT_EQ(tab->assignments,
-            (std::map<eSkillButton, std::pair<std::string, int>>{{SKILL_X, {"slash", 3}}}));
+  // The skill page holds what the save restored, at the saved levels.
+  SkillTab& tab = *SkillTab::getInstance();
+  ASSERT_EQ(tab.grid.size(), 1u);
+  EXPECT_EQ(tab.grid[0]->record.name, "slash");
+  EXPECT_EQ(tab.grid[0]->level, 3);
+  ASSERT_EQ(tab.assignments.size(), 1u);
+  EXPECT_EQ(tab.assignments.at(SKILL_X).name, L"slash");
+  EXPECT_EQ(tab.assignments.at(SKILL_X).level, 3);
 
   // The skill page rebuilt from the save by the save's own step.
-  tab->clear();
+  tab.clear();
   SDM::getPlayingData()->restoreSkills();
-  EXPECT_EQ(tab->learned, (std::vector<std::pair<std::string, int>>{{"slash", 3}}));
-  EXPECT_EQ(tab->assignments.size(), 1u);
+  EXPECT_EQ(tab.grid.size(), 1u);
+  EXPECT_EQ(tab.assignments.size(), 1u);
 }
 
 TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
@@ -279,19 +287,22 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   herb.name = "herb";
   s.itemData.etcItems = {{herb, 4}};
 
+  // The inventory sits above the save data and hands it its steps.
+  ItemTab::installSaveDataHook();
   SDM::playData(1, false);
-  TabState::Items* tab = &TabState::getInstance()->items;
+  ItemTab* tab = ItemTab::getInstance().get();
+  ItemTab::EtcCategory* etc = ItemTab::EtcCategory::getInstance().get();
   EXPECT_EQ(tab->getEquippedSwordIndex(), 1);
   EXPECT_EQ(tab->getEquippedStarIndex(), -1);
   EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
-  ASSERT_EQ(tab->etc.items.size(), 1u);
-  EXPECT_EQ(tab->etc.items[0]->count, 4);
+  ASSERT_EQ(etc->container.size(), 1u);
+  EXPECT_EQ(etc->container[0]->count, 4);
 
   // Play on: a new ordinary item, then save into the slot.
   EtcItem cake;
   cake.name = "cake";
-  tab->etc.addItem(cake, 2);
-  TabState::getInstance()->skills.addMasteredSkill("storm", 2);
+  etc->addItem(cake, 2);
+  SkillTab::getInstance()->addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);

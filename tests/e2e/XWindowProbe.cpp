@@ -9,7 +9,7 @@
 //                                         does; 1 when the time runs out
 //   xwindow-probe compare PID REF.png     0 when the window shows REF now
 //   xwindow-probe capture PID OUT.png     the window's pixels
-//   xwindow-probe click PID X Y           a left click at window point X, Y
+//   xwindow-probe click PID X Y [right]   a left (right) click at window point X, Y
 //   xwindow-probe close PID               the close box (WM_DELETE_WINDOW)
 //   xwindow-probe answer CAPTION SECONDS  Return in the box titled CAPTION
 //                                         (UTF-8), once it shows
@@ -221,7 +221,7 @@ double differingShare(SDL_Surface* shown, SDL_Surface* reference) {
   return share;
 }
 
-void sendButton(Window w, int type, int x, int y) {
+void sendButton(Window w, int type, int x, int y, unsigned button = Button1) {
   XEvent e{};
   e.xbutton.type = type;
   e.xbutton.display = display;
@@ -230,8 +230,8 @@ void sendButton(Window w, int type, int x, int y) {
   e.xbutton.x = x;
   e.xbutton.y = y;
   e.xbutton.same_screen = True;
-  e.xbutton.button = Button1;
-  e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  e.xbutton.button = button;
+  e.xbutton.state = type == ButtonRelease ? (button == Button3 ? Button3Mask : Button1Mask) : 0;
   XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
   XFlush(display);
 }
@@ -292,7 +292,7 @@ Clock::time_point deadlineIn(const char* seconds) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
-                       "compare PID REF.png | capture PID OUT.png | click PID X Y | close PID | answer CAPTION SECONDS\n");
+                       "compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | answer CAPTION SECONDS\n");
   return 2;
 }
 
@@ -350,15 +350,16 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(shown);
     return result;
   }
-  if (cmd == "click" && argc == 5) {
+  if (cmd == "click" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "right"))) {
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    const unsigned button = argc == 6 ? Button3 : Button1;
     // A real pointer move (enter and motion events), then the button.
     XWarpPointer(display, None, w, 0, 0, 0, 0, x, y);
     XFlush(display);
     usleep(100000);
-    sendButton(w, ButtonPress, x, y);
+    sendButton(w, ButtonPress, x, y, button);
     usleep(100000);
-    sendButton(w, ButtonRelease, x, y);
+    sendButton(w, ButtonRelease, x, y, button);
     return 0;
   }
   if (cmd == "answer" && argc == 4) {

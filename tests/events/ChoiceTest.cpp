@@ -1,5 +1,7 @@
 // Choices, system messages and notes: the balloons' steps, geometry and
 // input, and the commands that open, wait for and close them.
+#include <climits>
+
 #include <lua.hpp>
 
 #include "EventsFixture.h"
@@ -210,6 +212,24 @@ TEST_F(ChoiceTest, ASystemBalloonCentresItsFrameAndMarkOnItsAnchor) {
   EXPECT_EQ(b->mark->screenY, 385);
   EXPECT_EQ(b->text->getX(), 540);
   EXPECT_EQ(b->text->getY(), 340);
+}
+
+// An anchor a script placed at the edge of the int range keeps the box and
+// its text on that side, held to the range rather than wrapped around it.
+TEST_F(ChoiceTest, ASystemBalloonAnchoredAtTheEdgeOfTheIntRangeIsHeldToIt) {
+  auto b = std::make_shared<SystemBalloon>();
+  b->x = static_cast<float>(INT_MAX);
+  b->y = static_cast<float>(INT_MIN);
+  b->showText(0, L"ABCDEFGHIJ", true);
+  for (int i = 0; i < 7; ++i) b->updateState();
+  ASSERT_EQ(b->getState(), Balloon::kShown);
+  b->update();
+  b->updateState();
+  EXPECT_GT(b->frame->topLeft.x, 0);
+  EXPECT_EQ(b->frame->topRight.x, INT_MAX);
+  EXPECT_EQ(b->frame->topLeft.y, INT_MIN);
+  EXPECT_GT(b->text->getX(), 2147483000);
+  EXPECT_EQ(b->text->getY(), INT_MIN);
 }
 
 TEST_F(ChoiceTest, TheGameReplacesTheTextOfAnOpenIdAndItsLayerOnlyForALayerOfZeroOrMore) {

@@ -2,6 +2,8 @@
 // script goes on, and the no-wait form.
 #include <lua.hpp>
 
+#include <functional>
+
 #include "EventsFixture.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
@@ -11,7 +13,9 @@
 #include "graphics/Text.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "input/Mouse.h"
 #include "itemmenu/ShopMenu.h"
+#include "data/records/Items.h"
 #include "game/GameState.h"
 #include "support/GameMainProbe.h"
 
@@ -152,32 +156,36 @@ TEST_F(CommandTest, AMissingTextReadsAsEmptyWithOneLine) {
 }
 
 TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
-  constexpr int kEscape = 1, kBackspace = 14;
+  constexpr int kBackspace = 14;
+  Mouse& mouse = *Mouse::getInstance();
   struct Case {
     const char* what;
     std::string body;
-    int cancelKey;
+    // Pressed (true) or let go for one step.
+    std::function<void(bool)> leave;
   };
   const Case cases[] = {
-      {"a shop, left with Escape", "C_shop('s', 1, {'herb', DEFAULT, ETC})", kEscape},
-      {"composing, left with Backspace", "C_compose('which?', 1)", kBackspace},
+      // The buying side closes on a right click at once.
+      {"a shop, left with a right click", "C_shop('s', 1, {'herb', DEFAULT, ETC})",
+       [&](bool down) { mouse.rightPressed = down; }},
+      {"composing, left with Backspace", "C_compose('which?', 1)", [&](bool down) { holdKey(kBackspace, down); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     releaseKeys();
     auto event = run(c.body + " coroutine.yield() setFlag('left', getComposedIndex())");
     SaveDataManager::setFlag("left", 7);
-    // Pressed as it opens: the first step only shows it, and a key held on
-    // does not close it.
-    for (int i = 0; i < 5; ++i) {
-      holdKey(c.cancelKey, true);
-      event->update();
-    }
+    // Pressed as it opens: the first step only shows it.
+    c.leave(true);
+    event->update();
     EXPECT_EQ(flag("left"), 7);
+    c.leave(false);
     releaseKeys();
     event->update();
-    tapKey(c.cancelKey);
+    EXPECT_EQ(flag("left"), 7);
+    c.leave(true);
     event->update();
+    c.leave(false);
     releaseKeys();
     event->update();
     EXPECT_EQ(flag("left"), -1);
@@ -185,10 +193,15 @@ TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
 }
 
 TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
-  ItemData& herb = SolidDataFacade::getInstance()->tables().itemData["herb"];
+  SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+  ItemData& herb = t.itemData["herb"];
   herb.name = "herb";
   herb.price = 30;
-  SolidDataFacade::getInstance()->tables().itemData["ring"].name = "ring";
+  t.itemData["ring"].name = "ring";
+  t.etcData["herb"].name = "herb";
+  t.etcData["herb"].kind = ITEM_ETC;
+  t.acceData["ring"].name = "ring";
+  t.acceData["ring"].kind = ITEM_ACCE;
   auto event = run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})");
   event->update();
   ASSERT_EQ(event->contents.size(), 1u);
@@ -196,14 +209,18 @@ TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   ASSERT_TRUE(content);
   auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
   ASSERT_TRUE(shop);
-  EXPECT_EQ(shop->shopName, L"inn");
-  ASSERT_EQ(shop->goods.size(), 2u);
-  EXPECT_EQ(shop->goods[0].name, "ring");
-  EXPECT_EQ(shop->goods[0].price, 500);
-  EXPECT_EQ(shop->goods[0].kind, ITEM_ACCE);
-  EXPECT_EQ(shop->goods[1].name, "herb");
-  EXPECT_EQ(shop->goods[1].price, 30);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"nothingというアイテムは存在しないので無視します"});
+  EXPECT_EQ(shop->title->getLines(), std::vector<std::wstring>{L"inn"});
+  const auto& goods = shop->buy->goods;
+  ASSERT_EQ(goods.size(), 2u);
+  EXPECT_EQ(goods[0]->item->name, "ring");
+  EXPECT_EQ(goods[0]->price, 500);
+  EXPECT_EQ(goods[0]->item->kind, ITEM_ACCE);
+  EXPECT_EQ(goods[1]->item->name, "herb");
+  EXPECT_EQ(goods[1]->price, 30);
+  // (The shop's pictures are missing here and warn besides.)
+  const std::vector<std::string> lines = log.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "nothingというアイテムは存在しないので無視します");
 }
 
 TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {

@@ -173,6 +173,27 @@ TEST_F(EventTest, AMissingScriptCostsItsLinesAndNeverStarts) {
   EXPECT_FALSE(event->isStarted());
 }
 
+// A cause or a body that never returns is stopped: the cause as a failing
+// cause (its three lines, not started), the body as a failing body (it ends
+// without a line), and the game goes on to the next step.
+TEST_F(EventTest, ACauseOrBodyThatNeverReturnsIsStopped) {
+  script("spin", "n = 0\nfunction cause() n = n + 1 if n == 1 then while true do end end return 1 end\n"
+                 "function load() end\nfunction result() setFlag('spun', 1) while true do end end\n");
+  auto event = makeEvent("spin");
+  log.clear();
+  event->update();
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(log.lines()[1], "spin.luaのcauseの中身が不正です");
+  EXPECT_FALSE(event->isStarted());
+  log.clear();
+  event->update();
+  EXPECT_TRUE(event->isStarted());
+  EXPECT_EQ(flag("spun"), 1);
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+  event->update();  // the body is over: nothing runs again
+}
+
 TEST_F(EventTest, AScriptThatReplacesItsOwnEventRunsToTheEndOfItsStep) {
   // What addLua with the event's own number does: the owner drops the event
   // while its body runs.

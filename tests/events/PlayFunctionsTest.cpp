@@ -18,6 +18,7 @@
 #include "tabs/ItemTab.h"
 #include "map/GroundLine.h"
 #include "tabs/StatusTab.h"
+#include "tabs/SkillTab.h"
 #include "support/ScriptCases.h"
 #include "support/GameMainProbe.h"
 
@@ -59,7 +60,7 @@ class PlayFunctionsTest : public EventTest {
   static int swords(lua_State* L) {
     lua_newtable(L);
     int i = 0;
-    for (const auto& entry : TabState::getInstance()->items.equip.items) {
+    for (const auto& entry : ItemTab::EquipCategory::getInstance()->container) {
       lua_pushstring(L, entry->name.c_str());
       lua_rawseti(L, -2, ++i);
     }
@@ -93,7 +94,7 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
       {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
-  EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
+  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->entryCount(), 0);
 }
 
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
@@ -128,7 +129,7 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   run(cases);
   // The compose screen parks its choice with remember set.
   ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  std::shared_ptr<EquipItem> material = TabState::getInstance()->items.equip.items.back();
+  std::shared_ptr<EquipItem> material = ItemTab::EquipCategory::getInstance()->container.back();
   material->PLS = 4;
   EXPECT_EQ(event->bufferSword(true, material), 2);
   const ScriptCase composing[] = {
@@ -166,21 +167,37 @@ TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
   run(cases);
 }
 
-TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyLearnedOnesAreBound) {
+TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
+  SkillData& wave = SolidDataFacade::getInstance()->tables().skillData["wave"];
+  wave.name = wave.secondName = "wave";
+  wave.scriptName = "null";
+  wave.number = 7;
+  // The rings and the label that greet a learned skill on the heroine.
+  addPicture("image/Ef/", "gauss_ring_blue.png", 1, 16, 16);
+  addPicture("image/Ef/", "new_skill.png", 1, 16, 16);
   const ScriptCase cases[] = {
+      {"no record", "masterSkill('nothing')", {}, {"nothingというスキルは存在しません。"}},
       {"not learned", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
-      {"learned", "masterSkill('wave') masterSkill('wave')", {}, {}},
+      {"learned once", "masterSkill('wave') masterSkill('wave')", {}, {}},
+      // Learned in this event but not stored: the playing data does not list it yet.
+      {"not stored yet", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
+  };
+  run(cases);
+  EXPECT_EQ(SkillTab::getInstance()->grid.size(), 1u);
+  EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
+  SaveDataManager::storeSkills();
+  const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
-      // The heroine rebuilds at once: she looks the skill up in the tables.
-      {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {"waveというスキルは存在しません。"}, [] {
+      {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {}, [this] {
          const auto& mastered = SaveDataManager::getMasteredSkillDatas();
          ASSERT_EQ(mastered.keyAssignments.count(SKILL_X), 1u);
          EXPECT_EQ(mastered.keyAssignments.at(SKILL_X), "wave");
          EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
+         // The heroine rebuilt her skills at once.
+         EXPECT_EQ(player->skills.count(SKILL_X), 1u);
        }},
   };
-  run(cases);
-  EXPECT_EQ(TabState::getInstance()->skills.learned.size(), 1u);
+  run(stored);
 }
 
 TEST(EventPlayFunctions, SkillFunctionsOfNoLiveEventDoNothing) {
@@ -222,8 +239,10 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   player->pos = Coordinates(120, 340);
   player->level = 7;
-  TabState::getInstance()->skills.assignments[SKILL_KEY3] = {"wave", 1};
-  TabState::getInstance()->skills.learned = {{"wave", 3}};
+  SkillData wave;
+  wave.name = "wave";
+  SkillTab::getInstance()->assignments[SKILL_KEY3] = SkillTab::AssignedSkill(wave, 1);
+  SkillTab::getInstance()->grid.push_back(std::make_shared<SkillTab::SkillInTab>(wave, 3));
   owner->name = "";
   addTalker("elder", 0, 0)->layer = 2300;
   const std::string money = std::to_string(SaveDataManager::getMoney());

@@ -61,8 +61,8 @@ class ItemTabTest : public MapTest {
   }
 
   static ItemTab& tab() { return *ItemTab::getInstance(); }
-  static TabState::EquipCategory& equip() { return TabState::getInstance()->items.equip; }
-  static std::shared_ptr<EquipItem> entry(std::size_t i) { return equip().items.at(i); }
+  static ItemTab::EquipCategory& equip() { return *ItemTab::EquipCategory::getInstance(); }
+  static std::shared_ptr<EquipItem> entry(std::size_t i) { return equip().container.at(i); }
   static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getSword().lock(); }
 
   std::shared_ptr<Player> player;
@@ -110,9 +110,9 @@ TEST_F(ItemTabTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().gainItem("key", ITEM_IMP, 1);
   tab().gainItem("key", ITEM_IMP, 1);
-  EXPECT_EQ(equip().items.size(), 2u);
+  EXPECT_EQ(equip().container.size(), 2u);
   EXPECT_NE(entry(0), entry(1));
-  EXPECT_EQ(TabState::getInstance()->items.important.items.size(), 2u);
+  EXPECT_EQ(ItemTab::ImportantCategory::getInstance()->entryCount(), 2);
   EXPECT_EQ(tab().getItemCount("blade", ITEM_SWORD), 1);
   // Any equipment kind counts in the one list.
   EXPECT_EQ(tab().getItemCount("blade", ITEM_ACCE), 1);
@@ -146,7 +146,7 @@ TEST_F(ItemTabTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
 TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
   tab().gainItem("herb", ITEM_ETC, 4);
   tab().loseItem("herb", ITEM_ETC, 10);
-  EXPECT_TRUE(TabState::getInstance()->items.etc.items.empty());
+  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->entryCount(), 0);
   tab().loseItem("herb", ITEM_ETC, 1);
   tab().loseItem("key", ITEM_IMP, 1);
   tab().loseItem("herb", ITEM_CLOTH, 1);
@@ -154,17 +154,17 @@ TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
   tab().gainItem("herb", ITEM_ETC, 4);
   tab().loseItem("herb", ITEM_ETC, 1);
   EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
-  // A count below 1 takes nothing (and never adds).
+  // A count below 1 takes nothing, never adds, and logs no line.
   tab().loseItem("herb", ITEM_ETC, -5);
+  tab().loseItem("herb", ITEM_ETC, 0);
   EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), 3);
   tab().loseItem("nothing", ITEM_SWORD, 1);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"herb　を4個手に入れた！", kWhite},
                                          {L"herb　を1個なくした", kWhite},
-                                         {L"herb　を-5個なくした", kWhite},
                                          {L"nothing　をなくした", kWhite}}));
 }
 
-TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotOnlyForItsKind) {
+TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotWhateverKindWasNamed) {
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().gainItem("edge", ITEM_SWORD, 1);
   tab().equipByIndex(1, false);
@@ -177,12 +177,12 @@ TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotOnlyForItsKind) {
   EXPECT_FALSE(sword());
   EXPECT_EQ(refreshes, 1);
 
-  // Asked for as an accessory the sword is erased without an unequip; the
-  // slot reads as empty because its entry is gone.
+  // Asked for as an accessory the sword still leaves its slot first, so
+  // the heroine is refreshed and keeps no bonus of it.
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().equipByIndex(0, false);
   tab().loseItem("blade", ITEM_ACCE, 1);
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(refreshes, 2);
   EXPECT_FALSE(sword());
   EXPECT_EQ(tab().getEquippedSwordIndex(), -1);
 }
@@ -211,28 +211,28 @@ TEST_F(ItemTabTest, EquippedIndicesAreComputedFromTheSlots) {
 
 TEST_F(ItemTabTest, SwordsHandedBackAreCopiesAndTheOneLostIsTheVeryObject) {
   tab().gainAndEquipSword("blade");
-  ASSERT_EQ(equip().items.size(), 1u);
+  ASSERT_EQ(equip().container.size(), 1u);
   EXPECT_EQ(sword(), entry(0));
   EXPECT_EQ(refreshes, 1);
   std::shared_ptr<EquipItem> first = entry(0);
 
   std::shared_ptr<EquipItem> copy = tab().gainAndEquipSwordItem(first);
-  ASSERT_EQ(equip().items.size(), 2u);
+  ASSERT_EQ(equip().container.size(), 2u);
   EXPECT_EQ(copy, entry(1));
   EXPECT_NE(copy, first);
   EXPECT_EQ(sword(), copy);
 
   // Same name, other object: only the equipped copy goes.
   tab().loseEquipItem(copy);
-  ASSERT_EQ(equip().items.size(), 1u);
+  ASSERT_EQ(equip().container.size(), 1u);
   EXPECT_EQ(entry(0), first);
   EXPECT_FALSE(sword());
   // Not held: only the line.
   tab().loseEquipItem(copy);
-  EXPECT_EQ(equip().items.size(), 1u);
+  EXPECT_EQ(equip().container.size(), 1u);
 
   tab().gainAndEquipSword("nothing");
-  EXPECT_EQ(equip().items.size(), 1u);
+  EXPECT_EQ(equip().container.size(), 1u);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"blade　を手に入れた！", kRed},
                                          {L"blade　を手に入れた！", kRed},
                                          {L"blade　をなくした", kWhite},

@@ -13,6 +13,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
+#include "tabs/ItemTab.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
@@ -312,6 +313,36 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   EXPECT_FALSE(p->getGroundLine().expired());
 }
 
+// A map change into solid ground: the drop falls through the ground from
+// within and out of the map, and her saved place (here as stale, inside the
+// same ground) leads out again. She comes back on top of the ground, once,
+// with one line, and stays.
+TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTop) {
+  addGround(groundData({{200, 300}, {1800, 300}, {1800, 50}, {200, 50}}, true));
+  auto p = addPlayer(1000, 150);
+  p->savedPos = Coordinates(1100, 120);
+  hub->placeChara(true, p, 1000, 150);
+  ASSERT_LT(p->pos.y, 0);  // fell through from within
+  takeLog();
+  hub->update();
+  EXPECT_DOUBLE_EQ(p->pos.x, 1100);
+  EXPECT_DOUBLE_EQ(p->pos.y, 326);
+  EXPECT_FALSE(p->getGroundLine().expired());
+  EXPECT_EQ(takeLog().size(), 1u);
+  for (int i = 0; i < 5; ++i) hub->update();
+  EXPECT_DOUBLE_EQ(p->pos.y, 326);
+  EXPECT_TRUE(takeLog().empty());
+
+  // No ground under her at all: held inside the map at her saved place.
+  auto q = addPlayer(1900, 500);
+  q->savedPos = Coordinates(5000, 700);
+  q->pos = Coordinates(1900, -10);
+  hub->update();
+  EXPECT_DOUBLE_EQ(q->pos.x, hub->getMapSize().x);
+  EXPECT_DOUBLE_EQ(q->pos.y, 700);
+  EXPECT_EQ(takeLog().size(), 1u);
+}
+
 TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   auto p = addPlayer(500, 500);
   auto hud = gameMain.getFieldState()->hud;
@@ -430,7 +461,7 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   hub->dropItem(4, 90, "木の実", 1500, 200);
   for (int i = 0; i < 60; ++i) hub->update();
   for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir());
-  auto& etc = TabState::getInstance()->items.etc.items;
+  auto& etc = ItemTab::EtcCategory::getInstance()->container;
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 2u);
   ASSERT_EQ(etc.size(), 1u);

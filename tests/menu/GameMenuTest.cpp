@@ -215,13 +215,16 @@ TEST_F(GameMenuTest, MouseActivityReleasesTheRingAndHeldArrowsRepeat) {
 
 TEST_F(GameMenuTest, CancelInAPageGoesBackToTheRingAndOnTheRingClosesTheMenu) {
   openFully();
-  // Entered the item page.
+  // Entered the status page (on the item page a cancel with nothing
+  // selected is left to the menu).
+  menu->changeCategory(2);
+  for (int i = 0; i < 41; ++i) menu->update();
   Tab::selectedTab = -1;
   quietMouse();
   releaseAll();
   hold(kEscape, 1);
   menu->update();
-  EXPECT_EQ(Tab::selectedTab, 0);
+  EXPECT_EQ(Tab::selectedTab, 2);
   EXPECT_FALSE(menu->isClosing);
   // On the ring the same key closes the menu.
   Keyboard::getInstance()->held[kEscape] = 1;

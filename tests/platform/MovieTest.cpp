@@ -134,6 +134,19 @@ TEST_F(MovieTest, HeadlessChecksTheFileAndReturns) {
   EXPECT_FALSE(playMovie(ctx_, junk, 1, 1, never, pump));
 }
 
+// A frame wider than any texture of ours is refused before the decoder
+// allocates for it (a damaged header may claim a million pixels a side).
+TEST_F(MovieTest, AFrameLargerThanTheLimitIsRefused) {
+  ctx_.headless = true;
+  auto pump = [] { return true; };
+  const std::string wide = (dir_ / "wide.ogv").string();
+  ASSERT_TRUE(writeTheora(wide, 4112, 16, 1, 30, 81, 90, 240));
+  EXPECT_FALSE(playMovie(ctx_, wide, 1, 1, nullptr, pump));
+  const std::string limit = (dir_ / "limit.ogv").string();
+  ASSERT_TRUE(writeTheora(limit, 4096, 16, 1, 30, 81, 90, 240));
+  EXPECT_TRUE(playMovie(ctx_, limit, 1, 1, nullptr, pump));
+}
+
 TEST_F(MovieTest, EveryPictureIsPresentedCentredAtScale) {
   makeWindow();
   int presented = 0;

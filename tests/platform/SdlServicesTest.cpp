@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <csignal>
 #include <filesystem>
@@ -34,6 +37,49 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
     struct sigaction now {};
     sigaction(sig, nullptr, &now);
     EXPECT_EQ(now.sa_handler, before.sa_handler) << sig;
+  }
+}
+
+// A loop that cannot answer (a hung script) must not keep the process alive:
+// a second signal ends it at once, and so does the first when the loop has
+// not heard it within a few seconds. One the loop heard leaves the process
+// to end its own way. Each case runs in a child process.
+TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
+  enum class Case { Twice, Unanswered, Answered };
+  struct Row {
+    Case what;
+    int sig;
+    bool killed;
+  };
+  const Row rows[] = {
+      {Case::Twice, SIGTERM, true},
+      {Case::Twice, SIGINT, true},
+      {Case::Unanswered, SIGTERM, true},
+      {Case::Answered, SIGINT, false},
+  };
+  for (const Row& row : rows) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
+      if (!s.system->init(WindowConfig{})) _exit(2);
+      std::raise(row.sig);
+      if (row.what == Case::Twice) std::raise(row.sig);
+      if (row.what == Case::Answered && s.system->processMessages() == 0) _exit(3);
+      // Stuck, well past the grace: only the signal may end this.
+      const std::time_t until = std::time(nullptr) + 6;
+      while (std::time(nullptr) < until) usleep(20000);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (row.killed) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << row.sig << " status " << status;
+      EXPECT_EQ(WTERMSIG(status), row.sig);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
   }
 }
 

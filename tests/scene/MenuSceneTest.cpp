@@ -1,8 +1,9 @@
 // The game menu's open ring from the demo game root, headless on the SDL
 // platform, over a plain backdrop, compared with a stored picture: the
-// frame pictures, the category buttons and the item page's central box as
-// they stand once the opening has settled, and the map page's box with its
-// wings after a category change.
+// frame pictures, the category buttons, the item page's central box, kind
+// buttons and side panel (no item selected) as they stand once the opening
+// has settled, and after a change to the world-map page its map, which
+// covers the menu.
 //
 // The references are tests/fixtures/scene/menu_ring*.png; regenerate them
 // with LAKESONG_UPDATE_REFERENCE=1 after an intended change and look at them

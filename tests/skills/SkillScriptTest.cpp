@@ -1,6 +1,7 @@
 // Skills run by their scripts: construction and the step protocol, waits,
 // the start test, the end of a run, slow motion, and the script functions of
 // queries, owner control, attacks, effects and grounds.
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -401,6 +402,14 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   EXPECT_EQ(owner->defOverride, 4);
   EXPECT_EQ(owner->pendingTension, 7);
   EXPECT_EQ(s->tensionGain, 7);
+  // Gains past the int range are held to it.
+  run(*s, "addTension(id, 2147483647) addTension(id, 2147483647)");
+  EXPECT_EQ(owner->pendingTension, INT_MAX);
+  EXPECT_EQ(s->tensionGain, INT_MAX);
+  run(*s, "addTension(id, -1e300) addTension(id, -1e300) addTension(id, -1e300)");
+  EXPECT_EQ(owner->pendingTension, INT_MIN);
+  owner->pendingTension = 7;
+  s->tensionGain = 7;
   EXPECT_TRUE(owner->skillHit);
   EXPECT_EQ(owner->alpha, 255);
   run(*s, "setRunSpeed(id, 0)");

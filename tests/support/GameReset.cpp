@@ -27,8 +27,12 @@
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapFactory.h"
+#include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
+#include "menu/MapTab.h"
 #include "tabs/Tab.h"
+#include "tabs/ItemTab.h"
+#include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
@@ -50,8 +54,12 @@ void resetGameState() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
+  resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  SkillTab::resetInstance();
+  MapTab::resetInstance();
+  ConfigTab::resetInstance();
   SolidDataFacade::resetInstance();
   imageSegmentHandles().clear();
 

@@ -69,11 +69,13 @@ function result()
     C_mainSpeech("村長", "そうかね。\n気をつけて行きなされ。")
   end
   coroutine.yield()
-  C_mainSpeech("村長", "道中の足しに、\nこれを持っていきなさい。")
+  C_mainSpeech("村長", "道中の足しに、これと\n湖を渡る術をさずけよう。")
   coroutine.yield()
   -- The welcome gift, once: the flag below keeps the talk from coming back.
   gainItem("木の実", ETC, 3)
   addMoney(50)
+  -- And how to cross the lake: learned here, bound on the menu's skill page.
+  masterSkill("浮き石")
   -- Natsume comes running to go along with the visitor.
   C_mainSpeech("村長", "それと、ナツメや。\nこの方についておいき。")
   coroutine.yield()

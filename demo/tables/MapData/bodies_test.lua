@@ -1,7 +1,11 @@
 -- A proving ground for bodies on the ground: a floor, a 30 degree slope, a
 -- slope too steep to stand on, a plateau ending in a wall, a platform that
 -- can be dropped through, an overhang with a ceiling, a wedge, a conveyor, a
--- solid block and a pool. Not reached from the other maps.
+-- solid block and a pool. Not reached from the other maps; its one door, at
+-- the left end, leads to the heroine's room, so that the world-map walk,
+-- which starts from the first map by name (this one), reaches the others.
+local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+local S = dofile(dir .. "_shapes.lua")
 local function line(x1, y1, x2, y2, opts)
   opts = opts or {}
   return {
@@ -78,7 +82,9 @@ return {
     -- A solid block on the floor.
     block({ { 2700, 100 }, { 2700, 200 }, { 2800, 200 }, { 2800, 100 } }, rock),
   },
-  m_PortalData = {},
+  m_PortalData = {
+    [0] = S.portal(0, 40, 100, "cunya_bedroom", 0),
+  },
   l_TreasureBoxData = {},
   m_l_BgImageData = { [1.0] = {} },
   bgmName = "",

@@ -1,9 +1,10 @@
 -- Game-wide: runs on every map, in the field and in events. A new game's
--- heroine knows no skill and carries nothing, so the first time she stands
--- anywhere she learns her sword stroke and her wave, finds the stroke on X
--- and the wave on Z and X pressed together once her tension is full (the
--- button of the full-tension skill: plain Z is also the key that talks),
--- and takes up her branch as her sword. X with an arrow held is a button of
+-- heroine knows her first skills (those of master level 1) but has them on
+-- no button and carries nothing, so the first time she stands anywhere she
+-- finds the stroke on X and the wave on Z and X pressed together once her
+-- tension is full (the button of the full-tension skill: plain Z is also the
+-- key that talks), and takes up her branch as her sword. X with an arrow
+-- held is a button of
 -- its own (running, looking up, crouching): the stroke sits on those too, so
 -- that X always swings.
 function cause()

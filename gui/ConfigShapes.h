@@ -1,0 +1,34 @@
+// The configuration page's shapes: the meter of a row (a ruler with a tick
+// per step, black under white) and the highlight behind a row's current
+// value (a box, or a disc on a meter, breathing with the menu's clock).
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/DxImage.h"
+
+class DrawObj_GUIConfigMeter : public DxImage::DxDrawObj {
+ public:
+  explicit DrawObj_GUIConfigMeter(DxImage* owner) : DxDrawObj(owner) {}
+  // 1 when drawn, -1 when there was nothing to draw.
+  int draw() override;
+
+  double width = 0.0;
+  double height = 0.0;
+  std::int32_t steps = 0;
+  // The step drawn with a longer tick; -1 none.
+  std::int32_t markedTick = -1;
+};
+
+class DrawObj_GUIHilightBox : public DxImage::DxDrawObj {
+ public:
+  explicit DrawObj_GUIHilightBox(DxImage* owner) : DxDrawObj(owner) {}
+  int draw() override;
+
+  // 0 draws a disc of radius height / 2 instead of a box.
+  double width = 0.0;
+  double height = 0.0;
+  std::int32_t colour = -1;
+  // The clock the opacity breathes by (the game menu's frame); none: steady.
+  const std::int32_t* clock = nullptr;
+};

@@ -1,0 +1,65 @@
+// The configuration page of the game menu (category 4): eight rows, each a
+// label with two choices or a meter, acting at once on the window mode and
+// on the playing data's configuration (which a save then keeps).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/GUI.h"
+#include "menu/ConfigTab.h"
+#include "menu/GameMenu.h"
+
+class DrawObj_GUIConfigMeter;
+class DrawObj_GUIHilightBox;
+
+class GameMenu::GMCE_Config : public GameMenuCategoryExecuter {
+ public:
+  explicit GMCE_Config(GameMenu* menu);
+  // Opens without the tab (it is entered from the ring only).
+  void open() override;
+  void startClosing() override;
+
+  // Applies the choice a cell stands for (a choice row) or the pointer's
+  // place on the meter (a meter row).
+  void applyChange(const ConfigCell& cell);
+
+  // Reads the rows' current choices from the window mode and the
+  // configuration (volumes and speeds outside their range are clamped).
+  static void readCurrentChoices();
+
+ protected:
+  Tab* tab() override;
+};
+
+// A row's label, a choice or a meter's value text.
+class GUII_Config_LineText : public GUIText {
+ public:
+  GUII_Config_LineText(GUI* owner, const ConfigCell& cell, int layer);
+  std::int32_t update(std::int32_t phase) override;
+  // The text from the row table.
+  void makeText();
+
+  ConfigCell cell;
+  // -1 just deselected, 0 plain, 1 just selected, 2 selected.
+  std::int32_t selection = 0;
+};
+
+class GUII_Config_LineMeter : public GUIDxImage {
+ public:
+  GUII_Config_LineMeter(GUI* owner, const ConfigCell& cell, int steps, int markedTick);
+  std::int32_t update(std::int32_t phase) override;
+
+  ConfigCell cell;
+  std::shared_ptr<DrawObj_GUIConfigMeter> shape;
+};
+
+class GUII_Config_HilightBox : public GUIDxImage {
+ public:
+  GUII_Config_HilightBox(GUI* owner, const ConfigCell& cell, double boxWidth);
+  std::int32_t update(std::int32_t phase) override;
+
+  ConfigCell cell;
+  std::int32_t colour = -1;
+  std::shared_ptr<DrawObj_GUIHilightBox> shape;
+};

@@ -1,0 +1,53 @@
+// Small pieces the menu's pages share: the easing curves of their item
+// animations, the pale drifting tint of value texts, and a text item that
+// can restart its typewriter reveal without being given its text again.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "gui/GUI.h"
+#include "platform/Types.h"
+
+namespace page {
+
+constexpr double kPi = std::numbers::pi;
+
+inline double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+// A quarter sine of the clamped x: 0 to 1, easing out.
+inline double easeOut(double x) { return std::sin(clamp01(x) * kPi / 2); }
+
+inline std::int32_t rgb(int r, int g, int b) { return static_cast<std::int32_t>(platform::color(r, g, b)); }
+
+// The value texts' tint at step t, faded in by f (0 black, 1 full).
+inline std::int32_t driftingTint(int t, double f) {
+  const double r = (40 * std::cos(2 * kPi * t / 140) + 154) * f;
+  const double g = std::min(44 * std::cos(2 * kPi * t / 170) + 204, 255.0) * f;
+  const double b = std::min(44 * std::cos(2 * kPi * t / 190) + 225, 255.0) * f;
+  return rgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+}
+
+}  // namespace page
+
+// A page's text item: `refresh` is raised when the page gives it a new text.
+class PageText : public GUIText {
+ public:
+  using GUIText::GUIText;
+
+  // The reveal starts again from the first character, one per step.
+  void restartReveal() {
+    revealInterval = 1;
+    complete = false;
+    stepCount = 0;
+    placed.clear();
+    revealLine = -1;
+    revealColumn = -1;
+  }
+  // Shown on the drawer.
+  bool shown() const { return isRegistered(); }
+
+  int refresh = 0;
+};

@@ -1,0 +1,29 @@
+# The configuration page on a copy of the demo root: the music meter clicked
+# at 50 % halves the music's volume on the audio device at once, and the
+# 30 fps choice makes every other frame a repeat of the one before, while at
+# 60 fps every frame of the open menu differs.
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+set(shots 745 746 747 840 960 961 962 980)
+autoplay_on_demo_copy(FRAMES 1010 SHOTS ${shots} PREFIX config)
+expect_no_script_error()
+expect("the run did not end in the field" out MATCHES "autoplay: 1010 frames, state FIELD")
+foreach(frame ${shots})
+  if(NOT out MATCHES "autoplay: frame ${frame} [^\n]* menu ([a-z]+)( category ([0-9]) ring -?[0-9])? bgm volume (-?[0-9]+) fps30 ([01])")
+    message(FATAL_ERROR "no report of the pages at frame ${frame}:\n${out}")
+  endif()
+  set(menu_${frame} ${CMAKE_MATCH_1})
+  set(category_${frame} ${CMAKE_MATCH_3})
+  set(volume_${frame} ${CMAKE_MATCH_4})
+  set(fps30_${frame} ${CMAKE_MATCH_5})
+  file(SHA256 ${WORK}/config_${frame}.png hash_${frame})
+endforeach()
+expect("the page is shown" menu_840 STREQUAL "open" AND category_840 EQUAL 4)
+expect("the music plays at full volume first" volume_745 GREATER 100 AND fps30_745 EQUAL 0)
+math(EXPR half "${volume_745} / 2")
+expect("the meter at 50 % halves the music at once" volume_840 EQUAL half)
+expect("the menu closed, the setting stays" menu_980 STREQUAL "closed" AND volume_980 EQUAL half AND fps30_980 EQUAL 1)
+expect("at 60 fps every frame is drawn"
+       NOT hash_745 STREQUAL hash_746 AND NOT hash_746 STREQUAL hash_747)
+expect("at 30 fps one frame of two repeats the one before"
+       (hash_960 STREQUAL hash_961 AND NOT hash_961 STREQUAL hash_962) OR
+       (hash_961 STREQUAL hash_962 AND NOT hash_960 STREQUAL hash_961))

@@ -1,0 +1,25 @@
+# A skill learned from an event script, bound on the skill page and used in
+# the field, on a copy of the demo root: the village head teaches 浮き石,
+# the skill page shows it in the grid and, once clicked and put on the key
+# slot of Z with Left or Right, in the key list; closing the menu gives it
+# to the heroine on that button (12), and Right with Z starts it.
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+
+set(shots 2000 2130 2160 2200 2320 2359)
+autoplay_on_demo_copy(FRAMES 2360 SHOTS ${shots} PREFIX skill)
+expect_no_script_error()
+foreach(frame ${shots})
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* skills([^\n]*) menu ([a-z]+)( category ([0-9]))?")
+    message(FATAL_ERROR "no report at frame ${frame}:\n${out}")
+  endif()
+  set(skills_${frame} "${CMAKE_MATCH_1}")
+  set(menu_${frame} ${CMAKE_MATCH_2})
+  set(category_${frame} "${CMAKE_MATCH_4}")
+endforeach()
+
+expect("the run did not end in the field" out MATCHES "autoplay: 2360 frames, state FIELD")
+expect("learned from the talk, it is on no button yet" NOT skills_2000 MATCHES " 12:")
+expect("the skill page is open" menu_2160 STREQUAL "open" AND category_2160 EQUAL 1)
+expect("the menu closes" menu_2320 STREQUAL "closed")
+expect("she has 浮き石 on Z with Left or Right" skills_2320 MATCHES " 12:浮き石:")
+expect("Right with Z starts it" skills_2359 MATCHES " 12:浮き石:1")

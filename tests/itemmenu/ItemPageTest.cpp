@@ -1,0 +1,367 @@
+// The item categories as screens: the tab hits and the money line, selling
+// from a category in the shop, buying and switching sides in the shop, and
+// the compose choice. Balloons are answered by stand-ins that decide at
+// once, so each case shows what the screen does with the answer.
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/MapObjectsFixture.h"
+#include "balloons/NumInputBalloon.h"
+#include "balloons/SelectBalloon.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/TabState.h"
+#include "events/Event.h"
+#include "graphics/Text.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "itemmenu/CategoryQuestions.h"
+#include "itemmenu/ShopMenu.h"
+#include "platform/Keys.h"
+#include "support/Records.h"
+#include "support/Sounds.h"
+#include "tabs/ItemTab.h"
+#include "tabs/StatusTab.h"
+
+namespace {
+
+using namespace platform::keys;
+
+// A choice the player has already made.
+class Chosen : public SelectBalloon {
+ public:
+  explicit Chosen(int choice) : SelectBalloon(640, 360, {{0, L"a"}, {1, L"b"}}) {
+    choiceList->selectIndex(static_cast<std::size_t>(choice));
+    decided = true;
+  }
+  int updateState() override {
+    state = kClosing;
+    return 1;
+  }
+};
+
+// A number the player has already entered.
+class Entered : public NumInputBalloon {
+ public:
+  explicit Entered(int n) : NumInputBalloon(640, 360, L"?", 99) {
+    decided = true;
+    value = n;
+  }
+  int updateState() override {
+    state = kClosing;
+    return 1;
+  }
+};
+
+class ItemPageTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    player = startHub("here", 0, 0);
+    SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+    record(t.swordData, "blade", ITEM_SWORD, 100).composePrefix = "sharp";
+    record(t.swordData, "stick", ITEM_SWORD, 10).composePrefix = "-";
+    record(t.acceData, "ring", ITEM_ACCE, 50);
+    record(t.etcData, "herb", ITEM_ETC, 40);
+    record(t.etcData, "gold", ITEM_ETC, INT_MAX);
+    record(t.importantData, "key", ITEM_IMP, 0);
+    addFont("ITEM_MONEY", 20, 20, 20);
+    addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
+    addSE("error", "error.ogg");
+    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    SaveDataManager::playData(0, true);
+    settle();
+  }
+  void TearDown() override {
+    player.reset();
+    MapTest::TearDown();
+  }
+
+  template <class Table>
+  static typename Table::mapped_type& record(Table& table, const std::string& name, int kind, int sellPrice) {
+    auto& r = table[name];
+    r.name = name;
+    r.kind = kind;
+    r.sellPrice = sellPrice;
+    r.price = sellPrice * 2;
+    return r;
+  }
+
+  // A read of the keyboard and mouse with nothing new: no press, no move.
+  void settle() {
+    rec->releaseAllKeys();
+    Keyboard::getInstance()->update();
+    Mouse::getInstance()->update();
+    Mouse::getInstance()->update();
+  }
+  // The key is down for this read only; the mouse stays still.
+  void tap(int code) {
+    rec->setKey(code, true);
+    Keyboard::getInstance()->update();
+  }
+
+  static int money() { return SaveDataManager::getPlayingData()->money; }
+  static void setMoney(int m) { SaveDataManager::getPlayingData()->money = m; }
+  static ItemTab& tab() { return *ItemTab::getInstance(); }
+
+  std::shared_ptr<Player> player;
+  int refreshes = 0;
+  Point<int> buyCursor{900, 200};
+};
+
+}  // namespace
+
+TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) {
+  ItemTab::ItemTabCategory& c = *tab().currentCategory;
+  const auto [x, y] = c.tabCentre(0);
+  EXPECT_EQ(x, 640 - 182);
+  EXPECT_EQ(y, 360 - 69);
+  EXPECT_EQ(c.tabCentre(2).second, 360 - 69 + 140);
+  struct Case {
+    int dx, dy;
+    bool hit;
+  };
+  for (const Case& k : {Case{-25, 0, true}, Case{19, 0, true}, Case{21, 0, false}, Case{0, 29, true},
+                        Case{0, 30, false}, Case{-30, 0, false}}) {
+    SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
+    EXPECT_EQ(c.hitsTab(0, x + k.dx, y + k.dy), k.hit);
+  }
+
+  Mouse& m = *Mouse::getInstance();
+  m.x = x;
+  m.y = c.tabCentre(2).second;
+  m.leftPressed = true;
+  EXPECT_TRUE(tab().updateTabs());
+  EXPECT_EQ(tab().currentCategoryIndex, 2);
+  EXPECT_EQ(tab().currentCategory, ItemTab::categoryAt(2));
+  EXPECT_EQ(ItemTab::focusedTab, 2);
+  EXPECT_FALSE(m.leftPressed);
+
+  // The current category's own tab still counts as a hit and changes nothing.
+  m.leftPressed = true;
+  EXPECT_TRUE(tab().updateTabs());
+  EXPECT_EQ(tab().currentCategoryIndex, 2);
+
+  // With a question open the tabs take no click.
+  tab().currentCategory->numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(1));
+  m.y = y;
+  m.leftPressed = true;
+  EXPECT_FALSE(tab().updateTabs());
+  EXPECT_EQ(tab().currentCategoryIndex, 2);
+
+  // Clearing the inventory brings the page back to the equipment.
+  tab().clearAllItems();
+  EXPECT_EQ(tab().currentCategoryIndex, 0);
+}
+
+TEST_F(ItemPageTest, TheMoneyLineShowsOnlyOnceThePageHasFadedIn) {
+  setMoney(1234);
+  ItemTab::ItemTabCategory& c = *tab().currentCategory;
+  tab().frame = 20;
+  c.draw();
+  EXPECT_TRUE(!c.moneyText || c.moneyText->getLines().empty());
+  tab().frame = 21;
+  c.draw();
+  ASSERT_TRUE(c.moneyText);
+  std::wstring shown;
+  for (const std::wstring& line : c.moneyText->getLines()) shown += line;
+  EXPECT_EQ(shown, L"おかね：１２３４円");
+}
+
+TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
+  setMoney(0);
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().equipByIndex(0, false);
+  auto& equip = *ItemTab::EquipCategory::getInstance();
+
+  // Confirm by keyboard: "売る" / "やめる" with the cursor on "やめる".
+  equip.container.selectIndex(0);
+  settle();
+  tap(kEnter);
+  actInShop(equip, buyCursor);
+  std::shared_ptr<SelectBalloon> asked = selectBalloonOf(equip);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->getCursorIndex(), 1);
+  settle();
+  // "売る": the equipped sword leaves its slot, then the list.
+  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(std::make_shared<Chosen>(0));
+  actInShop(equip, buyCursor);
+  EXPECT_EQ(money(), 100);
+  EXPECT_EQ(equip.entryCount(), 0);
+  EXPECT_FALSE(StatusTab::getInstance()->getSword().lock());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_FALSE(equip.hasOpenBalloon());
+
+  // Stacks: part of one, more than one holds, and a price that would
+  // overflow int.
+  tab().gainItem("herb", ITEM_ETC, 5);
+  tab().gainItem("gold", ITEM_ETC, 2);
+  auto& etc = *ItemTab::EtcCategory::getInstance();
+  struct Case {
+    const char* what;
+    std::size_t entry;
+    int sold;
+    int paid;
+    int left;  // of that name
+  };
+  const Case cases[] = {
+      {"3 of 5", 0, 3, 3 * 40, 2},
+      {"9 of 2 pays for 2", 0, 9, 2 * 40, 0},
+      {"0 sells nothing", 0, 0, 0, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    setMoney(0);
+    etc.container.selectIndex(k.entry);
+    settle();
+    etc.numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(k.sold));
+    const std::string name = etc.container[k.entry]->name;
+    actInShop(etc, buyCursor);
+    EXPECT_EQ(money(), k.paid);
+    EXPECT_EQ(etc.countItem(name), k.left);
+    EXPECT_FALSE(etc.hasOpenBalloon());
+  }
+  setMoney(10);
+  etc.container.selectIndex(0);
+  settle();
+  etc.numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(2));
+  actInShop(etc, buyCursor);
+  EXPECT_EQ(money(), INT_MAX);
+
+  // An important item is refused before any question.
+  tab().gainItem("key", ITEM_IMP, 1);
+  auto& important = *ItemTab::ImportantCategory::getInstance();
+  important.container.selectIndex(0);
+  settle();
+  tap(kEnter);
+  actInShop(important, buyCursor);
+  EXPECT_FALSE(important.hasOpenBalloon());
+  EXPECT_EQ(important.entryCount(), 1);
+}
+
+TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
+  tab().gainItem("herb", ITEM_ETC, 1);
+  tab().selectCategory(1);
+  auto& etc = *ItemTab::EtcCategory::getInstance();
+  etc.container.selectIndex(0);
+  ItemTab::focusedTab = -1;
+  settle();
+  tap(kEscape);
+  actInShop(etc, buyCursor);
+  EXPECT_FALSE(etc.container.getSelected().lock());
+  EXPECT_EQ(ItemTab::focusedTab, 1);
+  EXPECT_FALSE(iteminput::cancelPressed());
+}
+
+TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney) {
+  ShopMenu shop(L"inn", {{ITEM_ETC, "herb", 40},
+                         {ITEM_SWORD, "blade", -5},
+                         {ITEM_CLOTH, "herb", 1},
+                         {ITEM_CONSUME, "herb", 1},
+                         {ITEM_SWORD, "nothing", 10},
+                         {ITEM_ACCE, "ring", 100}});
+  ShopMenu::ShopStateBuy& buy = *shop.buy;
+  ASSERT_EQ(buy.goods.size(), 2u);
+  EXPECT_EQ(buy.goods[0]->item->name, "herb");
+  EXPECT_EQ(buy.goods[1]->item->name, "ring");
+
+  struct Case {
+    int money, count, moneyAfter, held;
+  };
+  for (const Case& k : {Case{100, 3, 100, 0}, Case{120, 3, 0, 3}, Case{50, 0, 50, 3}}) {
+    SCOPED_TRACE(k.money);
+    setMoney(k.money);
+    buy.goods.selectIndex(0);
+    settle();
+    buy.countBalloon = std::make_shared<Entered>(k.count);
+    Point<int> p{100, 100};
+    EXPECT_EQ(buy.update(p), 0);
+    EXPECT_EQ(money(), k.moneyAfter);
+    EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), k.held);
+    EXPECT_FALSE(buy.countBalloon);
+  }
+
+  // Equipment is asked about with "買う" / "やめる", the keyboard's cursor on
+  // "やめる"; a price exactly the money buys.
+  setMoney(100);
+  buy.goods.selectIndex(1);
+  settle();
+  tap(kEnter);
+  Mouse::getInstance()->x = 900;
+  Point<int> p{100, 100};
+  EXPECT_EQ(buy.update(p), 0);
+  ASSERT_TRUE(buy.choiceBalloon);
+  EXPECT_EQ(buy.choiceBalloon->getCursorIndex(), 1);
+  settle();
+  buy.choiceBalloon = std::make_shared<Chosen>(0);
+  EXPECT_EQ(buy.update(p), 0);
+  EXPECT_EQ(money(), 0);
+  EXPECT_EQ(tab().getItemCount("ring", ITEM_ACCE), 1);
+}
+
+TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
+  auto shop = std::make_shared<ShopMenu>(L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
+  Mouse& m = *Mouse::getInstance();
+  tap(kEscape);
+  EXPECT_EQ(shop->step(), 0);
+  EXPECT_TRUE(shop->isRegistered());
+  EXPECT_EQ(shop->current.lock(), std::static_pointer_cast<ShopMenu::ShopState>(shop->buy));
+  settle();
+  m.x = 640;
+  EXPECT_EQ(shop->step(), 0);
+  EXPECT_EQ(shop->current.lock(), std::static_pointer_cast<ShopMenu::ShopState>(shop->buy));
+  m.x = 639;
+  EXPECT_EQ(shop->step(), 0);
+  EXPECT_EQ(shop->current.lock(), std::static_pointer_cast<ShopMenu::ShopState>(shop->sell));
+  // A right click on the selling side closes the shop.
+  m.x = 300;
+  m.rightPressed = true;
+  EXPECT_EQ(shop->step(), 1);
+}
+
+TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().gainItem("stick", ITEM_SWORD, 1);
+  tab().gainItem("ring", ITEM_ACCE, 1);
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  tab().equipByIndex(0, false);
+  auto& equip = *ItemTab::EquipCategory::getInstance();
+  std::weak_ptr<Event> gone;
+  std::size_t seen = 0;
+
+  // The equipped sword, one without a prefix and an accessory: "error".
+  for (std::size_t i : {0u, 1u, 2u}) {
+    SCOPED_TRACE(i);
+    nextUpdateStep();
+    takePlayedSounds(*rec, seen);
+    equip.container.selectIndex(i);
+    settle();
+    tap(kEnter);
+    EXPECT_FALSE(composeStep(gone));
+    EXPECT_FALSE(equip.hasOpenBalloon());
+    const std::vector<std::string> played = takePlayedSounds(*rec, seen);
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(),
+                            [](const std::string& f) { return f.find("error.ogg") != std::string::npos; }));
+  }
+  equip.container.selectIndex(3);
+  settle();
+  tap(kEnter);
+  EXPECT_FALSE(composeStep(gone));
+  std::shared_ptr<SelectBalloon> asked = selectBalloonOf(equip);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->getCursorIndex(), 1);
+  // "合成する" with the event gone: nothing is handed over, the screen stays.
+  settle();
+  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(std::make_shared<Chosen>(0));
+  EXPECT_FALSE(composeStep(gone));
+  EXPECT_EQ(equip.entryCount(), 4);
+  // Escape with nothing selected ends the screen.
+  equip.container.clearSelection();
+  settle();
+  tap(kEscape);
+  EXPECT_TRUE(composeStep(gone));
+}

@@ -1,0 +1,459 @@
+// The skill model (learning, binding, picking, swapping, levels, the save's
+// side), the skill page's input and the grid's cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "data/records/SaveRecords.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "platform/Keys.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/recording/RecordingPlatform.h"
+#include "support/GameReset.h"
+#include "support/Records.h"
+#include "support/Sounds.h"
+#include "tabs/SkillTab.h"
+#include "tabs/TabHooks.h"
+
+namespace {
+
+using namespace platform::keys;
+using V = std::vector<std::string>;
+
+class SkillTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rp = platform::recording::installRecording();
+    resetGameState();
+    for (const char* se : {"ui_enter", "ui_cancel", "ui_ng", "container_select", "skill_assign", "skill_levelup",
+                           "sort"})
+      addSE(se, std::string(se) + ".ogg");
+    // name, number, kind, maxLevel
+    skill("mizugiri", 1, "ATK", 5);
+    skill("hane", 2, "BUF", 3);
+    skill("oonami", 4, "EX", 1);
+    skill("ukiishi", 5, "BUF", 1);
+    skill("twin", 1, "ATK", 5);  // shares mizugiri's number
+    tab = SkillTab::getInstance();
+    tabHooks().rebuildHeroineSkills = [this] { ++rebuilds; };
+  }
+  void TearDown() override {
+    tab.reset();
+    resetGameState();
+    platform::uninstall();
+  }
+  void skill(const std::string& name, int number, const std::string& kind, int maxLevel) {
+    SkillData& r = SolidDataFacade::getInstance()->tables().skillData[name];
+    r.name = name;
+    r.secondName = name + "!";
+    r.text2 = name + ".png";
+    r.iconName = name + "_ss.png";
+    r.number = number;
+    r.kindName = kind;
+    r.maxLevel = maxLevel;
+  }
+  void play() { SaveDataManager::playData(-1, false); }
+  std::shared_ptr<SkillTab::SkillInTab> learned(const std::string& name) {
+    for (const auto& s : tab->grid)
+      if (s->record.name == name) return s;
+    return nullptr;
+  }
+  std::vector<std::string> played() {
+    nextUpdateStep();
+    return takePlayedSounds(*rp, seen);
+  }
+  std::map<int, std::wstring> assigned() const {
+    std::map<int, std::wstring> out;
+    for (const auto& [code, r] : tab->assignments) out[code] = r.name;
+    return out;
+  }
+  // A frame of input: keys held for the given frames, no mouse activity;
+  // the pointer lands where the last frame warped it, as the mouse's update
+  // puts it.
+  void keys(std::initializer_list<std::pair<int, int>> held) {
+    Keyboard& k = *Keyboard::getInstance();
+    k.held.fill(0);
+    for (auto [code, frames] : held) k.held[code] = frames;
+    Mouse& m = *Mouse::getInstance();
+    m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
+    if (m.warpX != -1) m.x = m.warpX, m.y = m.warpY;
+    m.warpX = m.warpY = -1;
+  }
+  std::pair<int, int> warp() const { return {Mouse::getInstance()->warpX, Mouse::getInstance()->warpY}; }
+
+  std::shared_ptr<platform::recording::RecordingPlatform> rp;
+  std::shared_ptr<SkillTab> tab;
+  platform::LogCapture log;
+  std::size_t seen = 0;
+  int rebuilds = 0;
+};
+
+TEST_F(SkillTabTest, KeySlotsAndCodesConvertBothWays) {
+  const std::pair<int, int> table[] = {{0, SKILL_ZU}, {1, SKILL_Z}, {2, SKILL_ZS}, {3, SKILL_ZD}, {4, SKILL_XU},
+                                       {5, SKILL_X},  {6, SKILL_XS}, {7, SKILL_XD}, {8, SKILL_ZX}};
+  for (auto [slot, code] : table) {
+    EXPECT_EQ(SkillTab::keyIndexToCode(slot), code) << slot;
+    EXPECT_EQ(SkillTab::codeToKeyIndex(code), slot) << code;
+    EXPECT_TRUE(SkillTab::hasKeySlot(code));
+  }
+  for (int slot : {-1, 9, 12}) EXPECT_EQ(SkillTab::keyIndexToCode(slot), 0) << slot;
+  for (int code : {0, int{SKILL_D}, int{SKILL_JUMP_CANCEL}, int{SKILL_FLIGHT}, int{SKILL_KEY3}, 99}) {
+    EXPECT_EQ(SkillTab::codeToKeyIndex(code), 0) << code;
+    EXPECT_FALSE(SkillTab::hasKeySlot(code)) << code;
+  }
+  // The key list's places at scale 1, and what the buttons there answer.
+  EXPECT_EQ(SkillTab::keySlotPosition(0), (std::pair<int, int>{614, 80}));
+  EXPECT_EQ(SkillTab::keySlotPosition(7), (std::pair<int, int>{614 + 212 + 126, 155}));
+  EXPECT_EQ(SkillTab::keySlotPosition(8), (std::pair<int, int>{614 + 424, 80}));
+  EXPECT_EQ(SkillTab::levelUpButtonPosition(), (std::pair<int, int>{1116, 250}));
+  EXPECT_EQ(SkillTab::keySlotAt(614, 80), 0);
+  EXPECT_EQ(SkillTab::keySlotAt(614 + 42, 105), 1);
+  EXPECT_EQ(SkillTab::keySlotAt(640, 360), -1);
+}
+
+TEST_F(SkillTabTest, LearningIsByNumberAndLogsOnce) {
+  play();
+  log.clear();
+  int greeted = 0;
+  tabHooks().greetLearnedSkill = [&] { ++greeted; };
+  tab->masterSkill("hane");
+  tab->masterSkill("mizugiri");
+  tab->masterSkill("mizugiri");
+  tab->masterSkill("twin");  // same number: known already
+  tab->masterSkill("nothing");
+  ASSERT_EQ(tab->grid.size(), 2u);
+  EXPECT_EQ(tab->grid[0]->record.name, "hane");  // learning order until the page sorts
+  EXPECT_EQ(tab->grid[1]->level, 1);
+  EXPECT_EQ(greeted, 2);
+  const auto& lines = Logger::getInstance()->getPending();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines.back()->text->getLines().front(), L"スキル「mizugiri!」を習得した！");
+  EXPECT_EQ(log.lines(), V{"nothingというスキルは存在しません。"});
+  // Nothing reaches the playing data before a store.
+  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().masteredSkills.count("hane"), 0u);
+  tab->grid.clear();
+  for (const char* name : {"ukiishi", "mizugiri", "hane"}) tab->masterSkill(name);
+  tab->show();
+  EXPECT_EQ(tab->grid[0]->record.name, "mizugiri");
+  EXPECT_EQ(tab->grid[2]->record.name, "ukiishi");
+  tab->hide();
+}
+
+TEST_F(SkillTabTest, SetSkillBindsOnlyStoredSkillsAndReplaces) {
+  play();
+  log.clear();
+  tab->masterSkill("hane");
+  tab->setSkill("hane", SKILL_X);  // learned, not stored yet
+  EXPECT_TRUE(tab->assignments.empty());
+  SaveDataManager::storeSkills();
+  tab->masterSkill("mizugiri");
+  SaveDataManager::storeSkills();
+  tab->setSkill("hane", SKILL_X);
+  tab->setSkill("hane", SKILL_Z);  // may sit on two buttons
+  tab->setSkill("mizugiri", SKILL_X);
+  tab->setSkill("hane", 16);
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_X, L"mizugiri"}, {SKILL_Z, L"hane"}}));
+  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments,
+            (std::map<eSkillButton, std::string>{{SKILL_X, "mizugiri"}, {SKILL_Z, "hane"}}));
+  EXPECT_EQ(rebuilds, 3);
+  EXPECT_EQ(log.lines(), (V{"スキルhaneは習得されていないので割り当てられません", "スキルhaneを割り当てるボタン16は存在しません"}));
+}
+
+TEST_F(SkillTabTest, PickedSkillsObeyTheExRuleAndMoveOffTheirOldKey) {
+  play();
+  for (const char* name : {"mizugiri", "oonami"}) tab->masterSkill(name);
+  const auto mizugiri = learned("mizugiri"), oonami = learned("oonami");
+  struct Case {
+    std::shared_ptr<SkillTab::SkillInTab> skill;
+    int slot;
+    bool assigns;
+  };
+  const Case cases[] = {{oonami, 0, false}, {mizugiri, 8, false}, {oonami, 8, true}, {mizugiri, 5, true}};
+  for (const Case& c : cases) {
+    tab->pickedSkill = c.skill;
+    tab->assignPickedSkill(c.slot);
+    EXPECT_EQ(played(), V{c.assigns ? "sound/se/skill_assign.ogg" : "sound/se/ui_ng.ogg"}) << c.slot;
+    EXPECT_EQ(tab->picked() != nullptr, !c.assigns) << c.slot;  // refused: still picked
+  }
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZX, L"oonami"}, {SKILL_X, L"mizugiri"}}));
+  tab->pickedSkill = mizugiri;
+  tab->assignPickedSkill(0);
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZX, L"oonami"}, {SKILL_ZU, L"mizugiri"}}));
+  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments.at(SKILL_ZU), "mizugiri");
+  EXPECT_EQ(rebuilds, 0);  // the page's hide rebuilds her
+}
+
+TEST_F(SkillTabTest, SwapsExchangeOrMoveAndAlwaysStore) {
+  play();
+  SkillData a, b;
+  a.name = "a";
+  b.name = "b";
+  tab->assignments[SKILL_ZU] = SkillTab::AssignedSkill(a, 1);
+  tab->assignments[SKILL_X] = SkillTab::AssignedSkill(b, 1);
+  tab->swapKeys(0, 5);
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZU, L"b"}, {SKILL_X, L"a"}}));
+  tab->swapKeys(1, 5);  // onto an empty slot: moves
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZU, L"b"}, {SKILL_Z, L"a"}}));
+  tab->swapKeys(0, 2);
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZS, L"b"}, {SKILL_Z, L"a"}}));
+  SaveDataManager::getPlayingData()->masteredSkillDatas.keyAssignments.clear();
+  tab->swapKeys(3, 4);  // two empty slots: stored all the same
+  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments.size(), 2u);
+  EXPECT_TRUE(played().empty());
+}
+
+TEST_F(SkillTabTest, LevelUpSpendsAPointUpToTheCap) {
+  tab->masterSkill("hane");  // cap 3
+  tab->pickedSkill = learned("hane");
+  EXPECT_FALSE(tab->levelUp());  // no playing data
+  play();  // restores the (empty) learned list of a new play
+  tab->masterSkill("hane");
+  const auto hane = learned("hane");
+  EXPECT_FALSE(tab->levelUp());  // no points
+  SaveDataManager::addSkillPoint(5);
+  tab->pickedSkill.reset();
+  EXPECT_FALSE(tab->levelUp());  // nothing picked
+  EXPECT_TRUE(played().empty());
+  tab->pickedSkill = hane;
+  EXPECT_TRUE(tab->levelUp());
+  EXPECT_TRUE(tab->levelUp());
+  EXPECT_EQ(hane->level, 3);
+  EXPECT_EQ(tab->current.level, 3);
+  EXPECT_EQ(tab->current.name, L"hane");
+  EXPECT_EQ(SaveDataManager::getSkillPoint(), 3);
+  EXPECT_FALSE(tab->levelUp());  // at the cap
+  EXPECT_EQ(SaveDataManager::getSkillPoint(), 3);
+  EXPECT_EQ(played(), (V{"sound/se/skill_levelup.ogg"}));  // once per step
+  // The new level reaches the playing data with the next store; other
+  // entries stay.
+  SkillTab::SkillLevels levels{{"other", {"other", 4}}};
+  tab->storeSkillLevels(levels);
+  EXPECT_EQ(levels.at("hane").skillLevel, 3);
+  EXPECT_EQ(levels.at("other").skillLevel, 4);
+}
+
+// ---------------------------------------------------------------------------
+// The page's input
+
+class SkillInputTest : public SkillTabTest {
+ protected:
+  void SetUp() override {
+    SkillTabTest::SetUp();
+    play();
+    for (const char* name : {"mizugiri", "hane", "oonami", "ukiishi"}) tab->masterSkill(name);
+    tab->show();  // sorted: mizugiri, hane, oonami, ukiishi
+    Tab::selectedTab = -1;
+    tab->keyboardMode = true;
+    played();
+  }
+  void TearDown() override {
+    tab->hide();
+    SkillTabTest::TearDown();
+  }
+  void step(std::initializer_list<std::pair<int, int>> held) {
+    keys(held);
+    tab->update(30);
+  }
+  std::string selected() const {
+    const auto s = tab->grid.selected.lock();
+    return s ? s->record.name : "-";
+  }
+};
+
+TEST_F(SkillInputTest, KeyboardCursorMovesOverTheKeySlotsAndWarpsThePointer) {
+  tab->pickedSkill = tab->grid[0];
+  step({});
+  EXPECT_EQ(tab->keyCursor, 0);  // a picked skill starts on slot 0
+  EXPECT_EQ(warp(), SkillTab::keySlotPosition(0));
+  struct Case {
+    int from, key, to;
+    bool picked;
+  };
+  const Case cases[] = {
+      {1, kLeft, 0, true},   {0, kLeft, 0, true},  {4, kLeft, 0, true},   {0, kRight, 4, true},
+      {5, kRight, 8, true},  {8, kRight, 8, true}, {0, kUp, 0, true},     {2, kDown, 3, true},
+      {7, kDown, 12, true},  {8, kDown, 12, true}, {12, kUp, 8, true},    {3, kDown, -1, true},
+      {7, kDown, -1, false}, {12, kLeft, -1, true},
+  };
+  for (const Case& c : cases) {
+    tab->pickedSkill = c.picked ? tab->grid[0] : nullptr;
+    tab->pickedFrames = 5;
+    tab->keyCursor = c.from;
+    step({{c.key, 1}});
+    EXPECT_EQ(tab->keyCursor, c.to) << c.from << " " << c.key;
+    if (c.to >= 0 && c.to < 9 && c.to != c.from) {
+      EXPECT_EQ(warp(), SkillTab::keySlotPosition(c.to)) << c.from;
+    }
+    if (c.to == 12) {
+      EXPECT_EQ(warp(), SkillTab::levelUpButtonPosition()) << c.from;
+    }
+  }
+  // Into the grid at element 1, or at the picked skill from the button.
+  tab->pickedSkill.reset();
+  tab->keyCursor = 3;
+  step({{kDown, 1}});
+  EXPECT_EQ(selected(), "hane");
+  tab->pickedSkill = tab->grid[3];
+  tab->pickedFrames = 5;
+  tab->keyCursor = 12;
+  step({{kLeft, 1}});
+  EXPECT_EQ(selected(), "ukiishi");
+  // Mouse activity hands the cursor back to the pointer.
+  tab->keyCursor = 4;
+  keys({});
+  Mouse::getInstance()->moved = true;
+  tab->navigate(true, false);
+  EXPECT_EQ(tab->keyCursor, -1);
+}
+
+TEST_F(SkillInputTest, GridEdgesLeadToTheKeysTheButtonOrTheRing) {
+  // Up from the top row while browsing: key slot 3.
+  tab->grid.selectIndex(1);
+  step({{kUp, 1}});
+  EXPECT_EQ(tab->keyCursor, 3);
+  EXPECT_EQ(selected(), "-");
+  // Right from the last element: the button only while a skill is picked.
+  tab->keyCursor = -1;
+  tab->grid.selectIndex(3);
+  step({{kRight, 1}});
+  EXPECT_EQ(tab->keyCursor, -1);
+  tab->pickedSkill = tab->grid[0];
+  tab->pickedFrames = 5;
+  tab->grid.selectIndex(3);
+  step({{kRight, 1}});
+  EXPECT_EQ(tab->keyCursor, 12);
+  // Left in column 0 while browsing gives the input to the ring.
+  tab->pickedSkill.reset();
+  tab->keyCursor = -1;
+  tab->grid.selectIndex(2);
+  played();
+  step({{kLeft, 1}});
+  EXPECT_EQ(Tab::selectedTab, 1);
+  EXPECT_EQ(played(), V{"sound/se/ui_cancel.ogg"});
+  // Left on slot 0 does nothing at first, but its repeat leaves the page.
+  Tab::selectedTab = -1;
+  tab->keyCursor = 0;
+  step({{kLeft, 1}});
+  EXPECT_EQ(Tab::selectedTab, -1);
+  step({{kLeft, 25}});
+  EXPECT_EQ(Tab::selectedTab, 1);
+}
+
+TEST_F(SkillInputTest, KeySelectedConfirmAssignsByTheExRule) {
+  tab->selectedKeyCode = SKILL_ZU;
+  step({});  // first frame: the grid's first element
+  EXPECT_EQ(selected(), "mizugiri");
+  tab->grid.selectIndex(2);  // oonami, EX
+  step({{kZ, 1}});
+  EXPECT_EQ(played(), V{"sound/se/ui_ng.ogg"});
+  EXPECT_TRUE(tab->assignments.empty());
+  EXPECT_EQ(tab->selectedKeyCode, 0);  // the choice is over all the same
+  tab->selectedKeyCode = SKILL_ZU;
+  tab->grid.selectIndex(1);
+  step({{kEnter, 1}});
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZU, L"hane"}}));
+  EXPECT_TRUE(tab->assignedThisFrame);
+  EXPECT_EQ(tab->keyCursor, 0);
+  EXPECT_EQ(warp(), SkillTab::keySlotPosition(0));
+  EXPECT_EQ(selected(), "-");
+}
+
+TEST_F(SkillInputTest, MouseClickOnAnotherKeySlotKeepsTheChoiceOpen) {
+  tab->keyboardMode = false;
+  Mouse& m = *Mouse::getInstance();
+  auto click = [&](std::pair<int, int> at) {
+    keys({});
+    m.x = at.first;
+    m.y = at.second;
+    m.leftPressed = true;
+    tab->selectedKeyCode = SKILL_ZU;
+    tab->update(30);
+  };
+  click(SkillTab::keySlotPosition(5));
+  EXPECT_FALSE(tab->assignedThisFrame);
+  EXPECT_EQ(tab->selectedKeyCode, SKILL_ZU);  // left for the screen to swap
+  click({100, 600});  // nowhere: the choice ends without a skill
+  EXPECT_TRUE(tab->assignedThisFrame);
+  EXPECT_EQ(tab->selectedKeyCode, 0);
+  EXPECT_TRUE(tab->assignments.empty());
+}
+
+TEST_F(SkillInputTest, KeyboardPickThenConfirmOnASlotAsksForTheKey) {
+  tab->grid.selectIndex(1);
+  step({{kEnter, 1}});
+  EXPECT_EQ(tab->picked(), tab->grid[1]);
+  step({{kEnter, 2}});
+  EXPECT_EQ(tab->keyCursor, 0);
+  step({{kRight, 1}});
+  EXPECT_EQ(tab->keyCursor, 4);
+  step({{kEnter, 1}});
+  EXPECT_TRUE(tab->waitingForKey);
+  EXPECT_EQ(tab->keyCursor, -1);
+  // Cancel unpicks.
+  step({});
+  EXPECT_FALSE(tab->waitingForKey);
+  step({{kEscape, 1}});
+  EXPECT_EQ(tab->picked(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The cells
+
+TEST_F(SkillTabTest, CellsDrawTheirLevelBarInItsBandColour) {
+  addPicture("image/UI/menu/", "normal_skill.png", 1, 164, 40);
+  addPicture("image/UI/menu/", "ex_skill.png", 1, 164, 40);
+  struct Case {
+    int level, maxLevel;
+    std::string bar;  // empty: no bar
+  };
+  // left = x - 330 / 4 + 21 = 539 for x 600; the bar spans left + 25 ..
+  const Case cases[] = {
+      {1, 5, "drawBox(564,311,584,314,0x6464FF,true)"},
+      {3, 5, "drawBox(564,311,625,314,0xFFFF1E,true)"},
+      {4, 5, "drawBox(564,311,645,314,0xFF8C00,true)"},
+      {5, 5, "drawBox(564,311,666,314,0xFF0000,true)"},
+      {2, 4, "drawBox(564,311,615,314,0xFFFF1E,true)"},
+      {1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SkillData r;
+    r.name = "x";
+    r.maxLevel = c.maxLevel;
+    SkillTab::SkillInTab cell(r, c.level);
+    rp->clearCalls();
+    EXPECT_EQ(cell.drawCell(600, 300, 435, 0, 765, 720, 255), 1);
+    std::string bar;
+    for (const std::string& call : rp->texts())
+      if (call.rfind("drawBox(564,311", 0) == 0) bar = call;
+    EXPECT_EQ(bar, c.bar) << c.level << "/" << c.maxLevel;
+  }
+}
+
+TEST_F(SkillTabTest, OnlyThePickedCellPulsesRed) {
+  tab->masterSkill("mizugiri");
+  tab->masterSkill("oonami");
+  tab->pickedSkill = tab->grid[1];
+  tab->frame = 0;
+  auto marks = [&](SkillTab::SkillInTab& cell) {
+    rp->clearCalls();
+    cell.drawCell(600, 300, 435, 0, 765, 720, 255);
+    int n = 0;
+    for (const std::string& call : rp->texts()) n += call == "drawBox(518,280,682,320,0xFF0000,true)";
+    return n;
+  };
+  EXPECT_EQ(marks(*tab->grid[0]), 0);
+  EXPECT_EQ(marks(*tab->grid[1]), 1);
+  EXPECT_EQ(rp->texts()[1], "setBlend(2,100)");
+}
+
+}  // namespace
