@@ -87,6 +87,18 @@ Coordinates Attack::getPos() const {
   return Coordinates(base->pos.x + f * baseOffset.x + relative.x, base->pos.y + baseOffset.y + relative.y);
 }
 
+Attack::Box Attack::box() const {
+  std::shared_ptr<Mover> base = baseMover.lock();
+  const bool left = base ? base->facingLeft : fixedFacingLeft;
+  Coordinates p = pos;
+  if (base) {
+    const double f = left ? -1.0 : 1.0;
+    p = Coordinates(base->pos.x + f * baseOffset.x + relative.x, base->pos.y + baseOffset.y + relative.y);
+  }
+  return left ? Box{p.x - front, p.x + rear, p.y - lower, p.y + upper}
+              : Box{p.x - rear, p.x + front, p.y - lower, p.y + upper};
+}
+
 Coordinates Attack::getVel() const {
   std::shared_ptr<Mover> base = baseMover.lock();
   return base ? base->vel.plus(vel) : vel;
@@ -150,10 +162,10 @@ int Attack::computeDamage() const {
   const double dmgMin = SolidDataFacade::getInstance()->getConstant("DMG_MIN");
   const double r = dmgMin + (1 - dmgMin) * gameRand() / static_cast<double>(kGameRandMax);
   const double damage =
-      (atk + movementConstant("ATK_ZERO")) *
-      ((pow + movementConstant("POW_ZERO")) *
-       ((1 + movementConstant("DMG_P1") * std::log(1 + movementConstant("DMG_P2") * chain)) * r *
-        movementConstant("DMG_K") * power));
+      (atk + movementConstant<"ATK_ZERO">()) *
+      ((pow + movementConstant<"POW_ZERO">()) *
+       ((1 + movementConstant<"DMG_P1">() * std::log(1 + movementConstant<"DMG_P2">() * chain)) * r *
+        movementConstant<"DMG_K">() * power));
   // Constants that leave the logarithm's domain give no damage rather than
   // an undefined conversion.
   // A damage past the int range is held to it.

@@ -70,10 +70,15 @@ class Attack : public std::enable_shared_from_this<Attack> {
   // The box from the lower-back to the upper-front corner, mirrored by the
   // facing: the back corner is x - rear * s, the front one x + front * s
   // (s = -1 facing left), so facing left the front is the left edge.
-  double boxLeft() const { return isFacingLeft() ? getPos().x - front : getPos().x - rear; }
-  double boxRight() const { return isFacingLeft() ? getPos().x + rear : getPos().x + front; }
-  double boxBottom() const { return getPos().y - lower; }
-  double boxTop() const { return getPos().y + upper; }
+  struct Box {
+    double left, right, bottom, top;
+  };
+  // All four edges at once: a search tests one box against many bodies.
+  Box box() const;
+  double boxLeft() const { return box().left; }
+  double boxRight() const { return box().right; }
+  double boxBottom() const { return box().bottom; }
+  double boxTop() const { return box().top; }
 
   int age = 0;
   bool active = true;

@@ -49,19 +49,19 @@ Chara::Chara(const CharaData& r)
       tension(r.maxTension) {
   visitor = CharaVisitorJump::getInstance();
   if (name != "null" && !name.empty()) initParam();
-  tensionKeepTimer = truncToInt(movementConstant("TEN_KEEP_FRAME"));
+  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
 }
 
 // ---------------------------------------------------------------------------
 // Statistics
 
-int Chara::getStunFrames() const { return truncToInt(movementConstant("ENEMY_SDMG_FRAME")); }
-int Chara::getKnockbackFrames() const { return truncToInt(movementConstant("ENEMY_NDMG_FRAME")); }
+int Chara::getStunFrames() const { return truncToInt(movementConstant<"ENEMY_SDMG_FRAME">()); }
+int Chara::getKnockbackFrames() const { return truncToInt(movementConstant<"ENEMY_NDMG_FRAME">()); }
 
 double Chara::getJumpVelocity() const {
-  const double power = getJumpPower() * movementConstant("JUMP_COF");
+  const double power = getJumpPower() * movementConstant<"JUMP_COF">();
   if (!usableMass()) return power;
-  return power * std::sqrt(movementConstant("CUNYA_MASS") / mass);
+  return power * std::sqrt(movementConstant<"CUNYA_MASS">() / mass);
 }
 
 int Chara::getBlendedRunSpeed() const {
@@ -78,12 +78,12 @@ Coordinates Chara::getFinalRunVelocity() const {
   const double a = std::fabs(line->getAngle());
   const double flowY = len == 0.0 ? 0.0 : line->direction.y / len * line->autoFlowSpeed;
   const double k = vel.y - flowY <= 0 ? 1.0 : -1.0;
-  return u.scaled((k * a + 180) / 180 * getBlendedRunSpeed() * movementConstant("RUN_COF") *
+  return u.scaled((k * a + 180) / 180 * getBlendedRunSpeed() * movementConstant<"RUN_COF">() *
                   airCofConstant() / usableDivisor(getAirCof(), "空気抵抗"));
 }
 
 void Chara::addTension(int n) {
-  tension = truncToInt(n * movementConstant("ADD_TEN_RATE") + tension);
+  tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + tension);
   tension = std::clamp(tension, 0, std::max(0, getMaxTension()));
   pendingTension = 0;
 }
@@ -104,7 +104,7 @@ int Chara::getMoveSign() const {
 }
 
 void Chara::startUkemi() {
-  invincibilityTimer = truncToInt(movementConstant("UKEMI_FRAME"));
+  invincibilityTimer = truncToInt(movementConstant<"UKEMI_FRAME">());
   stunned = false;
   hitsSinceRecovery = 0;
 }
@@ -112,7 +112,7 @@ void Chara::startUkemi() {
 bool Chara::isFlinchReady() const {
   // Compared as unsigned, as the hit counter is.
   return static_cast<unsigned>(hitsSinceRecovery) >=
-         static_cast<unsigned>(truncToInt(movementConstant("HIRUMI_COUNT")));
+         static_cast<unsigned>(truncToInt(movementConstant<"HIRUMI_COUNT">()));
 }
 
 void Chara::stepFadeIn() {
@@ -272,7 +272,7 @@ void Chara::stepComboAndTension() {
   }
   if (inEventState()) return;
   if (exCoolDown > 0) {
-    const double coolFrames = movementConstant("EX_COOL_FRAME");
+    const double coolFrames = movementConstant<"EX_COOL_FRAME">();
     if (coolFrames != 0.0) {
       exTensionLevel -= getMaxTension() / coolFrames;
     } else if (!exCoolReported) {
@@ -287,14 +287,14 @@ void Chara::stepComboAndTension() {
   if (tensionKeepTimer > 0)
     --tensionKeepTimer;
   else
-    addTension(-truncToInt(movementConstant("TEN_DOWN_PER_FRAME")));
+    addTension(-truncToInt(movementConstant<"TEN_DOWN_PER_FRAME">()));
 }
 
 void Chara::breakCombo() {
   chainRunning = false;
   addComboCount(-comboCount);
   addComboDamage(-comboDamage);
-  tensionKeepTimer = truncToInt(movementConstant("TEN_KEEP_FRAME"));
+  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
   chainHistory.clear();
   for (auto& [button, skill] : skills) {
     if (skill) skill->comboUseCount = 0;
@@ -488,10 +488,10 @@ void Chara::endSkill() {
   if (exUsed) {
     breakCombo();
     exUsed = false;
-    exCoolDown = truncToInt(movementConstant("EX_COOL_FRAME"));
+    exCoolDown = truncToInt(movementConstant<"EX_COOL_FRAME">());
     exTensionLevel = getMaxTension();
   } else if (skillHit) {
-    chainTimer = truncToInt(movementConstant("CHAIN_FRAME"));
+    chainTimer = truncToInt(movementConstant<"CHAIN_FRAME">());
   } else {
     breakCombo();
   }
@@ -641,7 +641,7 @@ Coordinates Chara::getSummonedPos(int id) {
 void Chara::updateAilments() {
   std::shared_ptr<Water> in = water.lock();
   if (!in) {
-    ailmentExposure = std::max(0.0, ailmentExposure - movementConstant("POISON_HEAL_RATE"));
+    ailmentExposure = std::max(0.0, ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
     return;
   }
   if (poisonResistance) return;
@@ -664,7 +664,7 @@ void Chara::updateAilments() {
   }
   const int d = static_cast<int>(getMaxHP() * movementConstant(rate));
   ailmentExposure += 1.0;
-  const double frames = movementConstant("POISON_FRAME");
+  const double frames = movementConstant<"POISON_FRAME">();
   if (ailmentExposure >= frames) {
     ailmentExposure -= frames;
     changeHP(-d, true, false);
@@ -687,11 +687,11 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
   p.targetSide = Attack::BOTH;
   p.addVelocity = true;
   p.baseOffset = Coordinates(q, self->bodyShiftY);
-  p.kbPower = truncToInt(movementConstant("BODY_ATTACK_MOV_FRONT"));
+  p.kbPower = truncToInt(movementConstant<"BODY_ATTACK_MOV_FRONT">());
   p.kbVector = Coordinates(1, 0);
   frontBodyAttack = std::make_shared<Attack>(self, self, p);
   p.baseOffset = Coordinates(-q, self->bodyShiftY);
-  p.kbPower = truncToInt(movementConstant("BODY_ATTACK_MOV_BACK"));
+  p.kbPower = truncToInt(movementConstant<"BODY_ATTACK_MOV_BACK">());
   p.kbVector = Coordinates(-1, 0);
   backBodyAttack = std::make_shared<Attack>(self, self, p);
 }
@@ -794,9 +794,9 @@ int Chara::getFlinchFrames() const {
   // unsigned arithmetic would wrap.
   const double k = static_cast<unsigned>(getKnockbackFrames());
   const double n = static_cast<unsigned>(flinchHits);
-  const double r = movementConstant("HIRUMI_REDUCE_RATE");
-  const double q = movementConstant("HIRUMI_REDUCE_CONST");
-  const double l = movementConstant("HIRUMI_LOWER_RATE");
+  const double r = movementConstant<"HIRUMI_REDUCE_RATE">();
+  const double q = movementConstant<"HIRUMI_REDUCE_CONST">();
+  const double l = movementConstant<"HIRUMI_LOWER_RATE">();
   double t;
   if (r == 0.0) {
     t = k - n * q;

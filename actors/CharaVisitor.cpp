@@ -47,7 +47,7 @@ void playAt(const Chara& c, const std::string& se, bool motion) {
 // How the character's air friction compares with the normal one.
 double airRatio(const Chara& c) { return airCofConstant() / usableDivisor(c.getAirCof(), "空気抵抗"); }
 
-double waterFactor(const Chara& c) { return c.water.expired() ? 1.0 : movementConstant("WATER_RUN"); }
+double waterFactor(const Chara& c) { return c.water.expired() ? 1.0 : movementConstant<"WATER_RUN">(); }
 
 Coordinates unitOf(const GroundLine& line) {
   return line.direction.length() == 0.0 ? Coordinates() : line.direction.normalized();
@@ -278,7 +278,7 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
   const double r = c.getSubmergedRate();
   // Wading, a character cannot push off from the air; swimming it can.
   if (c.isInAir() && r > 0 && r < 0.9) return false;
-  const auto interval = static_cast<unsigned>(truncToInt(movementConstant("JUMP_INTERVAL")));
+  const auto interval = static_cast<unsigned>(truncToInt(movementConstant<"JUMP_INTERVAL">()));
   if (!(static_cast<unsigned>(c.framesSinceJump) > interval)) return false;
   if (!jumpKeyHeld(c)) return false;
 
@@ -407,7 +407,7 @@ bool CharaVisitorRun::runInput(Chara& c) {
   const int quadrant = line->direction.quadrant();
   // Uphill the target shrinks, downhill it grows.
   const double g = (right ? quadrant == 1 : quadrant == 4) ? -1.0 : 1.0;
-  const double speed = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * airRatio(c);
+  const double speed = c.getBlendedRunSpeed() * movementConstant<"RUN_COF">() * airRatio(c);
   const Coordinates target = unitOf(*line).scaled((g * a + 180) / (right ? 180.0 : -180.0) * speed);
   const Coordinates d = target.scaled(1.0 / usableDivisor(line->slip, "slip"));
   const Coordinates flow = flowOf(*line);
@@ -440,7 +440,7 @@ bool decelerateOnLine(Chara& c, Coordinates& flow, double& d) {
   d = rel.x > 0 ? 1.0 : -1.0;
   const double a = std::fabs(line->getAngle());
   const Coordinates b = unitOf(*line).scaled((g * a + 180) / 180 * c.getBlendedRunSpeed() *
-                                             movementConstant("RUN_COF") * airRatio(c));
+                                             movementConstant<"RUN_COF">() * airRatio(c));
   c.vel = c.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
   return true;
 }
@@ -487,7 +487,7 @@ bool CharaVisitorJump::airSteer(Chara& c) {
   const bool right = held(c, kRight);
   if ((!right && !held(c, kLeft)) || !c.canRun) return false;
   const double a = airRatio(c), w = waterFactor(c);
-  const double t = c.getBlendedRunSpeed() * movementConstant("RUN_COF") * a * w * movementConstant("JUMP_RUN_COF");
+  const double t = c.getBlendedRunSpeed() * movementConstant<"RUN_COF">() * a * w * movementConstant<"JUMP_RUN_COF">();
   const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
   c.facingLeft = !right;
   const double target = right ? t : -t;
@@ -634,7 +634,7 @@ void CharaVisitorSlip::slide(Chara& c) {
   const double g = c.vel.y <= 0 ? 1.0 : -1.0;
   const double ratio = airRatio(c), w = waterFactor(c);
   const Coordinates target =
-      down.scaled((g * a + 180) / 180 * c.getRunSpeed() * movementConstant("RUN_COF") * ratio * w);
+      down.scaled((g * a + 180) / 180 * c.getRunSpeed() * movementConstant<"RUN_COF">() * ratio * w);
   c.vel = c.vel.plus(target.scaled(ratio * w / usableDivisor(line->slip, "slip")));
   if (c.vel.y > 0) return;
   if (sameSign(c.vel.x, target.x) && std::fabs(c.vel.x) > std::fabs(target.x)) c.vel.x = target.x;
@@ -809,7 +809,7 @@ void CharaVisitorArialNDmg::updateMotion(Chara& c) {
 void CharaVisitorDead::commonStep(Chara& c) { control(c); }
 
 void CharaVisitorDead::control(Chara& c) {
-  const int frames = truncToInt(movementConstant("DEAD_FRAME"));
+  const int frames = truncToInt(movementConstant<"DEAD_FRAME">());
   // Compared as unsigned, as the counter is.
   if (static_cast<unsigned>(c.deathCounter) < static_cast<unsigned>(frames)) {
     const int before = c.deathCounter++;

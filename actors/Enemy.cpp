@@ -67,7 +67,7 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
   }
   if (hp == 0) return 0;
   if (hpGaugeFrames == 0 && hpGauge) hpGauge->show();
-  hpGaugeFrames = truncToInt(movementConstant("ENEMY_HP_FRAME"));
+  hpGaugeFrames = truncToInt(movementConstant<"ENEMY_HP_FRAME">());
   // A defence of 0 or below would divide by zero or turn damage round.
   int damage = hit.damage / std::max(getDEF(), 1);
   if (damage < 0) damage = 1;

@@ -55,7 +55,7 @@ void finish(const std::shared_ptr<Enemy>& enemy, const CharaData& record, MapMed
 std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint& point) {
   std::shared_ptr<MapMediator> hub = point.getHub();
   if (!hub) return nullptr;
-  static const int enemyMax = truncToInt(movementConstant("ENEMY_MAX"));
+  static const int enemyMax = truncToInt(movementConstant<"ENEMY_MAX">());
   if (static_cast<int>(hub->getEnemies().size()) >= enemyMax) return nullptr;
   const int cluster = hub->getNewSummonerKey();
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);

@@ -327,9 +327,10 @@ bool Mover::usableMass() const {
   return false;
 }
 
-bool Mover::isHitBy(const Attack& a) const {
-  return a.boxRight() > getLeft() && getRight() > a.boxLeft() && getTop() > a.boxBottom() &&
-         a.boxTop() > getBottom();
+bool Mover::isHitBy(const Attack& a) const { return isHitBy(a.box()); }
+
+bool Mover::isHitBy(const Attack::Box& b) const {
+  return b.right > getLeft() && getRight() > b.left && getTop() > b.bottom && b.top > getBottom();
 }
 
 void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/Attack.h"
 #include "actors/Thing.h"
 #include "core/Anchor.h"
 #include "core/Coordinates.h"
@@ -160,6 +161,7 @@ class Mover : public Thing,
   double getTerminalVelocity() const;
   // Strict overlap of the attack's box with the body's box.
   bool isHitBy(const Attack& attack) const;
+  bool isHitBy(const Attack::Box& box) const;
   // Queues the record of a hit by the attack, damage included.
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   // Reacts to one queued hit; plain bodies ignore hits.

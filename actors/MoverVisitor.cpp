@@ -21,8 +21,10 @@ std::optional<double>& cachedAirCof() {
   return k;
 }
 
-std::map<std::string, double>& cachedConstants() {
-  static std::map<std::string, double> table;
+// Looked up by a view of the name: the steps ask for constants by literal
+// name many times a frame, and no string is built for that.
+std::map<std::string, double, std::less<>>& cachedConstants() {
+  static std::map<std::string, double, std::less<>> table;
   return table;
 }
 
@@ -50,10 +52,13 @@ double airCofConstant() {
   return *cachedAirCof();
 }
 
-double movementConstant(const std::string& name) {
+double movementConstant(std::string_view name) {
   auto it = cachedConstants().find(name);
-  if (it == cachedConstants().end())
-    it = cachedConstants().emplace(name, SolidDataFacade::getInstance()->getConstant(name)).first;
+  if (it == cachedConstants().end()) {
+    std::string key(name);
+    const double value = SolidDataFacade::getInstance()->getConstant(key);
+    it = cachedConstants().emplace(std::move(key), value).first;
+  }
   return it->second;
 }
 
@@ -70,7 +75,17 @@ double usableDivisor(double d, const std::string& what) {
   return 1.0;
 }
 
+namespace {
+int& generationCounter() {
+  static int generation = 0;
+  return generation;
+}
+}  // namespace
+
+int moverConstantsGeneration() { return generationCounter(); }
+
 void resetMoverConstants() {
+  ++generationCounter();
   reportedDivisors().clear();
   cachedConstants().clear();
   cachedGravity().reset();

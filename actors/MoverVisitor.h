@@ -5,8 +5,10 @@
 // asks of the state for each line near a body's path.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Singleton.h"
 
@@ -67,7 +69,30 @@ double gravityConstant();
 double airCofConstant();
 // A tuning constant read from the constants table once and kept (until
 // resetMoverConstants).
-double movementConstant(const std::string& name);
+double movementConstant(std::string_view name);
+// Raised by resetMoverConstants, so that values kept elsewhere are read again.
+int moverConstantsGeneration();
+// A constant's name fixed where it is asked for.
+template <std::size_t N>
+struct ConstantName {
+  char text[N];
+  constexpr ConstantName(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+// The same constant, kept at its call site: the field step asks for some
+// constants for every character several times a step, and this answers
+// without a lookup by name.
+template <ConstantName Name>
+double movementConstant() {
+  static int generation = -1;
+  static double value = 0.0;
+  if (generation != moverConstantsGeneration()) {
+    value = movementConstant(std::string_view(Name.text, sizeof Name.text - 1));
+    generation = moverConstantsGeneration();
+  }
+  return value;
+}
 // A divisor that data can make 0 (a line's slip, a friction of 0) leaves its
 // term out (1 is answered); the first such case of each kind is reported.
 double usableDivisor(double d, const std::string& what);

@@ -118,9 +118,9 @@ Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : Cha
   hp = saved.HP;
   tension = saved.currenTEN;
   exp = level >= kMaxLevel ? 0 : saved.exp;
-  kbDamage = static_cast<int>(maxHP * movementConstant("PLAYER_KB_RATE"));
-  stunDamage = static_cast<int>(maxHP * movementConstant("PLAYER_STUN_RATE"));
-  mass = movementConstant("CUNYA_MASS");
+  kbDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_KB_RATE">());
+  stunDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_STUN_RATE">());
+  mass = movementConstant<"CUNYA_MASS">();
 }
 
 void Player::updateLevelStats() {

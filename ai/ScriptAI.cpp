@@ -32,7 +32,11 @@ std::map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
 
 ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
                    const std::string& funcName)
-    : AI(chara), scriptName(scriptName), funcName(funcName), instanceId(++instanceCounter) {
+    : AI(chara),
+      scriptName(scriptName),
+      funcName(funcName),
+      stepReport{funcName + ".luaの中身が不正です"},
+      instanceId(++instanceCounter) {
   const std::string path = "GameData/" + scrambleResourceName(scriptName);
   runScriptFile(luaState, path, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(luaState, aiScriptModules());
@@ -77,7 +81,7 @@ void ScriptAI::update() {
   lua_getglobal(L, funcName.c_str());
   lua_pushnumber(L, instanceId);
   int r[4] = {0, 0, 0, 0};
-  if (callScript(L, 1, 4, {funcName + ".luaの中身が不正です"})) {
+  if (callScript(L, 1, 4, stepReport)) {
     if (lua_isnumber(L, -1))
       for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
     lua_settop(L, 0);

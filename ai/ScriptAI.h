@@ -51,5 +51,7 @@ class ScriptAI : public AI, public ScriptMapSource {
   LuaState luaState;
   std::string scriptName;
   std::string funcName;
+  // The report of a failing step, made once rather than every step.
+  ScriptReport stepReport;
   int instanceId;
 };

@@ -3,10 +3,14 @@
 // 100 and 1,000 enemies standing in pairs that push each other along a shore
 // of gentle slopes, 100 pixels of shore per enemy (so that the crowd is as
 // dense whatever its number): every character runs its full step (input,
-// body attacks, the enemy grid, collisions, motions).
+// body attacks, the enemy grid, collisions, motions). The enemies run the
+// demo frog's AI script, read from the demo game root (the demo-root
+// target), so that the step measures a working AI rather than the report of
+// a missing one; the companions run the game's companion AI.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +28,8 @@
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Encoding.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 
@@ -95,9 +101,14 @@ struct Field {
     tables.expData[2] = 100;
     addMotions(tables);
     tables.charaData["duzi"] = record("duzi", 120);
-    tables.charaData["ナツメ"] = record("ナツメ", 90);
-    tables.charaData["トト"] = record("トト", 90);
-    tables.charaData["カエル"] = record("カエル", 30);
+    // The companions follow the game's own companion AI, as the demo's do.
+    for (const char* name : {"ナツメ", "トト"}) {
+      CharaData& companion = tables.charaData[name] = record(name, 90);
+      companion.aiName = "cpp";
+    }
+    CharaData& frog = tables.charaData["カエル"] = record("カエル", 30);
+    frog.aiName = "ai/kaeru.lua";
+    frog.aiFuncName = "kaeruAI";
 
     hub = std::make_shared<MapMediator>(width, 2000, "bench");
     // A shore of gentle slopes, one closed outline.
@@ -147,9 +158,29 @@ struct Field {
 };
 
 void BM_FieldStepWithEnemies(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+  if (!fs::exists(root / "GameData")) {
+    state.SkipWithError("no demo root: build the demo-root target");
+    return;
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
   Field field(static_cast<int>(state.range(0)));
+  fs::current_path(previous);
+  // The AI steps should run clean: a failing step's report in the loop
+  // means the figure measures reports. (The companions' path search writes
+  // its own trace lines; those are part of their step.)
+  platform::LogCapture lines(false);
   for (auto _ : state) field.hub->update();
   state.counters["enemies"] = static_cast<double>(field.hub->getEnemies().size());
+  state.counters["log_lines_per_step"] =
+      benchmark::Counter(static_cast<double>(lines.lines().size()), benchmark::Counter::kAvgIterations);
+  for (const std::string& line : lines.lines())
+    if (line.find("の中身が不正です") != std::string::npos || line.find("attempt to") != std::string::npos) {
+      state.SkipWithError(("a failing AI step: " + platform::cp932ToUtf8(line)).c_str());
+      break;
+    }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

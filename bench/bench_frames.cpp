@@ -4,7 +4,8 @@
 // game, then the field, then the game menu opened over it by a right click
 // (the open ring, once its opening has run). Each stage reports its mean and 99th-percentile frame
 // time; the resident memory is taken at the main title, and the time the
-// platform takes to close at the end. The run plays on a copy of the demo
+// platform takes to close at the end. The first frame's CPU time and the
+// longest title frame's (with its number) are reported too. The run plays on a copy of the demo
 // game root built by the demo-root target.
 #include <benchmark/benchmark.h>
 
@@ -30,11 +31,15 @@ namespace fs = std::filesystem;
 
 // Milliseconds on the monotonic clock (<chrono> does not build with the
 // game's narrow character set).
-double nowMs() {
+double clockMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double nowMs() { return clockMs(CLOCK_MONOTONIC); }
+// The game thread's own CPU time: on a busy machine a frame's wall time
+// also counts the time others held the core.
+double cpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // The demo's title: the maker logo until frame 180, the title logo until 410,
 // then the main title, where the click at 520 starts a new game.
@@ -87,21 +92,25 @@ void BM_TitleToField(benchmark::State& state) {
   script[kMenuClick].push_back({app::ScriptEvent::Press, SDL_BUTTON_RIGHT, 0, {}});
   script[kMenuClick + 2].push_back({app::ScriptEvent::Release, SDL_BUTTON_RIGHT, 0, {}});
 
-  std::vector<double> ms(kFrames + 1, 0.0);
+  std::vector<double> ms(kFrames + 1, 0.0), cpu(kFrames + 1, 0.0);
   double resident = 0, closeMs = 0;
   std::int32_t reached = GameMain::STARTUP;
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    double last = 0;
+    double last = 0, lastCpu = 0;
     GameMain::LoopHooks hooks;
     hooks.maxFrames = kFrames;
     // The time of frame n runs from the messages before it to the messages
     // before the next: update, draw, present and the message pump.
     hooks.beforeMessages = [&](long n) {
-      double now = nowMs();
-      if (n > 0) ms[n - 1] = now - last;
+      double now = nowMs(), nowCpu = cpuMs();
+      if (n > 0) {
+        ms[n - 1] = now - last;
+        cpu[n - 1] = nowCpu - lastCpu;
+      }
       last = now;
+      lastCpu = nowCpu;
       auto it = script.find(n);
       if (it != script.end()) app::pushEvents(it->second);
     };
@@ -133,6 +142,12 @@ void BM_TitleToField(benchmark::State& state) {
   state.counters["field_p99"] = field.p99;
   state.counters["menu_ms"] = menu.mean;
   state.counters["menu_p99"] = menu.p99;
+  // The longest title frame in CPU time, and which frame it was (the title
+  // runs from frame 1 until the click).
+  const auto longest = std::max_element(cpu.begin() + kMakerFirst, cpu.begin() + kMainLast + 1);
+  state.counters["title_max_cpu_ms"] = *longest;
+  state.counters["title_max_frame"] = static_cast<double>(longest - cpu.begin());
+  state.counters["first_frame_cpu_ms"] = cpu[0];
   state.counters["rss_main_MiB"] = resident;
   state.counters["close_ms"] = closeMs;
 }

@@ -232,7 +232,7 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
 }
 
 void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
-  journal.push_back("takeOverPlayer");
+  note("takeOverPlayer");
   setPlayer(std::move(p));
 }
 
@@ -274,7 +274,7 @@ void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, dou
 }
 
 void MapMediator::placePlayerAndFriends(bool snap, double x, double y) {
-  journal.push_back(snap ? "placePlayerAndFriends down" : "placePlayerAndFriends");
+  note(snap ? "placePlayerAndFriends down" : "placePlayerAndFriends");
   playerPos = Coordinates(x, y);
   if (player) placeChara(snap, player, x, y);
   const auto companions = friends;
@@ -339,8 +339,14 @@ void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& eff
 // they are stepped: every loop walks a snapshot, holds the one it steps and
 // skips what has left meanwhile.
 
+void MapMediator::note(const char* call) {
+  // Trimmed in halves so that filing stays cheap.
+  if (journal.size() >= 2 * kJournalKept) journal.erase(journal.begin(), journal.end() - kJournalKept);
+  journal.emplace_back(call);
+}
+
 void MapMediator::update() {
-  journal.push_back("update");
+  note("update");
   std::shared_ptr<Player> p = player;
   const int levelBefore = p ? p->level : 0;
   if (p) {
@@ -397,8 +403,9 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
 
 void MapMediator::updateEnemies() {
   if (enemyPartition) enemyPartition->reset();
-  const auto snapshot = enemies;
-  for (const std::shared_ptr<Enemy>& enemy : snapshot) {
+  // Nothing here runs a script, so the list is walked in place.
+  for (auto it = enemies.begin(); it != enemies.end();) {
+    const std::shared_ptr<Enemy>& enemy = *it;
     if (enemy->isDown()) {
       auto count = aliveEnemyCounts.find(enemy->getClusterIndex());
       if (count != aliveEnemyCounts.end()) {
@@ -407,10 +414,11 @@ void MapMediator::updateEnemies() {
         else
           --count->second;
       }
-      enemies.remove(enemy);
-    } else if (enemyPartition) {
-      enemyPartition->insert(enemy);
+      it = enemies.erase(it);
+      continue;
     }
+    if (enemyPartition) enemyPartition->insert(enemy);
+    ++it;
   }
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
@@ -423,7 +431,7 @@ void MapMediator::updateEnemies() {
 }
 
 void MapMediator::updateEventOwners() {
-  journal.push_back("updateEventOwners");
+  note("updateEventOwners");
   stepEventOwners();
 }
 
@@ -439,7 +447,7 @@ void MapMediator::stepEventOwners() {
 }
 
 void MapMediator::updateCharas(bool fieldMode) {
-  journal.push_back("updateCharas");
+  note("updateCharas");
   stepCharas(fieldMode);
 }
 
@@ -479,7 +487,7 @@ void MapMediator::stepUtilityEventOwner() {
 }
 
 void MapMediator::updateEventMode() {
-  journal.push_back("updateEventMode");
+  note("updateEventMode");
   stepUtilityEventOwner();
   updateTalkBalloons();
   stepCharas(false);
@@ -492,18 +500,18 @@ void MapMediator::updateEventMode() {
 }
 
 void MapMediator::clearFieldEffects() {
-  journal.push_back("clearFieldEffects");
+  note("clearFieldEffects");
   std::erase_if(effects, [](const auto& entry) { return !entry.second || !entry.second->keep; });
 }
 
 void MapMediator::closeTalkBalloons() {
-  journal.push_back("closeTalkBalloons");
+  note("closeTalkBalloons");
   for (const auto& [name, weak] : charasByName)
     if (auto* owner = dynamic_cast<EventOwner*>(weak.lock().get())) owner->talkBalloon.reset();
 }
 
 void MapMediator::resetEventMoveParams() {
-  journal.push_back("resetEventMoveParams");
+  note("resetEventMoveParams");
   for (const auto& [name, weak] : charasByName) {
     if (std::shared_ptr<Chara> chara = weak.lock()) {
       chara->eventRunSpeed = chara->runSpeed;
@@ -552,9 +560,12 @@ void MapMediator::collectMoverCells(const Mover& m, CellList<Mover>& out) const 
 
 bool MapMediator::collideMover(Mover& m) {
   bool result = false;
-  for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
-    for (const auto& [id, ground] : owned)
-      for (const auto& line : ground->lines) result |= collideWithLine(m, line);
+  // A landing may run a script that changes the script grounds: walk a copy
+  // (only when there are any, which is seldom).
+  if (!scriptGrounds.empty())
+    for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
+      for (const auto& [id, ground] : owned)
+        for (const auto& line : ground->lines) result |= collideWithLine(m, line);
   CellList<GroundLine> cells;
   collectLineCells(m, cells);
   std::vector<std::shared_ptr<GroundLine>> walls;
@@ -659,14 +670,20 @@ bool MapMediator::checkWater(Mover& m) {
   return false;
 }
 
-bool MapMediator::tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held) {
-  if (!target.isHitBy(attack) || attack.hasHit(target)) return false;
+namespace {
+
+// Queues a hit of the attack (its box given) on the target when it is new,
+// not the attack's own owner and the target can take it.
+bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box) {
+  if (!target.isHitBy(box) || attack.hasHit(target)) return false;
   if (attack.getOwner().get() == &target) return false;
   if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;
 }
+
+}  // namespace
 
 void MapMediator::reportHits(Attack& attack) {
   // Body attacks (power 0) push but never count in the combo.
@@ -679,11 +696,14 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
   if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
   const Coordinates p = attack->getPos();
   const double s = attack->isFacingLeft() ? -1 : 1;
-  auto listed = enemyPartition->query(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
-                                      truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper));
+  const Attack::Box box = attack->box();
   bool result = false;
-  for (const auto& weak : *listed)
-    if (std::shared_ptr<Enemy> enemy = weak.lock()) result |= tryHit(*enemy, *attack, attack);
+  enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
+                        truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
+                        [&](const std::weak_ptr<Enemy>& weak) {
+                          if (std::shared_ptr<Enemy> enemy = weak.lock())
+                            result |= tryHit(*enemy, *attack, attack, box);
+                        });
   if (result) reportHits(*attack);
   return result;
 }
@@ -692,7 +712,7 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
   if (!attack || !FieldGame::current().inField()) return false;
   if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
-  if (!p || !tryHit(*p, *attack, attack)) return false;
+  if (!p || !tryHit(*p, *attack, attack, attack->box())) return false;
   reportHits(*attack);
   return true;
 }

@@ -206,8 +206,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::map<int, std::map<int, std::shared_ptr<Ground>>> scriptGrounds;
   std::map<std::string, int> mapMessages;
 
-  // Calls of the state hooks, in order, for the game-state tests.
+  // Calls of the state hooks, in order, for the game-state tests. Only the
+  // latest calls are kept (the field steps one a frame for hours).
   std::vector<std::string> journal;
+  static constexpr std::size_t kJournalKept = 256;
 
   // ---- Map objects of the map build and services of event commands
   // ---- (map/MapMediatorServices.cpp).
@@ -264,6 +266,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // The live character filed under the name (present tells a dead entry
   // from a missing one).
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
+  // Files a call in the journal, dropping the oldest beyond what is kept.
+  void note(const char* call);
   // The steps without their journal entries.
   void stepEventOwners();
   // The game-wide events' owner, which the game keeps across maps.
@@ -275,8 +279,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Every map object in the player's band, once per cell.
   template <class F>
   bool visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit);
-  // The hit test shared by enemies and the player.
-  bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held);
+  // The owner's share of the hits an attack made.
   void reportHits(Attack& attack);
 
   std::shared_ptr<MapData> ownedMapData;

@@ -43,7 +43,10 @@ class Spatialized {
 template <class T, class E>
 class SpatialPartition {
  public:
-  using Cell = std::map<int, std::weak_ptr<E>>;
+  // Entries in key order. A vector rather than a tree: the grid is emptied
+  // and refilled every step, and a cleared vector keeps its room, so a
+  // settled field files its enemies without allocating.
+  using Cell = std::vector<std::pair<int, std::weak_ptr<E>>>;
   using Grid = boost::multi_array<Cell, 2>;
   using Range = std::array<T, 4>;  // left, bottom, right, top
 
@@ -93,7 +96,7 @@ class SpatialPartition {
       for (int w = r[1]; w <= r[3]; ++w) {
         Cell& cell = (*cells)[c][w];
         if (cell.empty()) filled.emplace_back(c, w);
-        cell[s.getKey()] = object;
+        file(cell, s.getKey(), object);
       }
   }
 
@@ -102,12 +105,18 @@ class SpatialPartition {
   // comes once per cell. The corners may come in any order.
   std::shared_ptr<std::list<std::weak_ptr<E>>> query(T left, T bottom, T right, T top) const {
     auto out = std::make_shared<std::list<std::weak_ptr<E>>>();
-    if (!cells) return out;
+    visit(left, bottom, right, top, [&](const std::weak_ptr<E>& entry) { out->push_back(entry); });
+    return out;
+  }
+  // The same entries in the same order, handed to `f` one by one without
+  // building a list (the attack searches, many a step).
+  template <class F>
+  void visit(T left, T bottom, T right, T top, F&& f) const {
+    if (!cells) return;
     std::array<int, 4> r = getCellRange(left, bottom, right, top);
     for (int c = r[0]; c <= r[2]; ++c)
       for (int w = r[1]; w <= r[3]; ++w)
-        for (const auto& entry : (*cells)[c][w]) out->push_back(entry.second);
-    return out;
+        for (const auto& entry : (*cells)[c][w]) f(entry.second);
   }
 
   // Clamped into the grid and ordered per axis.
@@ -145,6 +154,19 @@ class SpatialPartition {
   }
 
  private:
+  // Files under the key, replacing an entry of the same key. Objects come
+  // mostly in key order, so the place is nearly always the end.
+  static void file(Cell& cell, int key, const std::shared_ptr<E>& object) {
+    auto at = cell.end();
+    if (!cell.empty() && cell.back().first >= key)
+      at = std::lower_bound(cell.begin(), cell.end(), key,
+                            [](const auto& entry, int k) { return entry.first < k; });
+    if (at != cell.end() && at->first == key)
+      at->second = object;
+    else
+      cell.emplace(at, key, object);
+  }
+
   static int index(T e, int size, int count) {
     int i = static_cast<int>(e / size);
     return std::min(std::max(i, 0), count - 1);

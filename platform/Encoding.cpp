@@ -20,6 +20,10 @@ Converter& fromCp932() {
   static Converter c("UTF-32LE", "CP932");
   return c;
 }
+Converter& cp932ToUtf8Converter() {
+  static Converter c("UTF-8", "CP932");
+  return c;
+}
 Converter& toCp932() {
   static Converter c("CP932", "UTF-8");
   return c;
@@ -85,7 +89,28 @@ std::string utf32ToUtf8(const std::u32string& s) {
   return out;
 }
 
-std::string cp932ToUtf8(const std::string& cp932) { return utf32ToUtf8(cp932ToUtf32(cp932)); }
+std::string cp932ToUtf8(const std::string& cp932) {
+  // Diagnostic lines go through here, often many a frame: one pass of the
+  // converter over the whole text, and the careful per-character path only
+  // for text with a bad byte in it.
+  if (!cp932.empty()) {
+    Converter& cv = cp932ToUtf8Converter();
+    std::unique_lock<std::mutex> g(cv.lock);
+    if (cv.cd != reinterpret_cast<iconv_t>(-1)) {
+      iconv(cv.cd, nullptr, nullptr, nullptr, nullptr);
+      std::string out(cp932.size() * 3, '\0');
+      char* src = const_cast<char*>(cp932.data());
+      std::size_t srcLeft = cp932.size();
+      char* dst = out.data();
+      std::size_t dstLeft = out.size();
+      if (iconv(cv.cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0) {
+        out.resize(out.size() - dstLeft);
+        return out;
+      }
+    }
+  }
+  return utf32ToUtf8(cp932ToUtf32(cp932));
+}
 
 std::string utf8ToCp932(const std::string& in) {
   std::string out;

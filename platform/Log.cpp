@@ -32,5 +32,6 @@ void logLine(const std::string& cp932Line) {
   std::string utf8 = platform::cp932ToUtf8(cp932Line);
   utf8.push_back('\n');
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
 }
+
+void flushLog() { std::fflush(stdout); }

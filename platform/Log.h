@@ -1,5 +1,7 @@
 // The one diagnostic-line function: a CP932 line goes out as UTF-8 on
-// standard output, flushed at once. Tests can capture the lines.
+// standard output. A failing script writes lines every step, so the output
+// is flushed once a frame (the platform's frame wait calls flushLog) and at
+// exit rather than line by line. Tests can capture the lines.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,8 @@
 
 // Writes one line (no newline in `cp932Line` needed).
 void logLine(const std::string& cp932Line);
+// Sends the lines written so far on their way.
+void flushLog();
 
 namespace platform {
 

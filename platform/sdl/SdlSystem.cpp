@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -270,20 +272,25 @@ std::int64_t SdlSystem::millis() {
 }
 
 void SdlSystem::waitFrame() {
+  flushLog();
   if (headless_) {
     ++fakeFrames_;
     if (headlessFrameHook_) headlessFrameHook_();
     return;
   }
-  const std::uint64_t freq = SDL_GetPerformanceFrequency();
-  const std::uint64_t period = freq / 60;
-  std::uint64_t now = SDL_GetPerformanceCounter();
-  if (nextTick_ == 0 || now > nextTick_ + 4 * period) nextTick_ = now;  // first frame, or far behind: resync
-  nextTick_ += period;
-  while (now < nextTick_) {
-    std::uint64_t ms = (nextTick_ - now) * 1000 / freq;
-    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-    now = SDL_GetPerformanceCounter();
+  // Sleep to an absolute deadline on the monotonic clock: the kernel wakes
+  // the thread within its timer slack (tens of microseconds) of the tick, so
+  // the frame keeps its pace without spinning a core for the last stretch,
+  // and a late wake-up does not push the following ticks back.
+  constexpr std::int64_t kPeriodNs = 1'000'000'000 / 60;
+  constexpr std::int64_t kSecondNs = 1'000'000'000;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const std::int64_t now = static_cast<std::int64_t>(ts.tv_sec) * kSecondNs + ts.tv_nsec;
+  if (nextTickNs_ == 0 || now > nextTickNs_ + 4 * kPeriodNs) nextTickNs_ = now;  // first frame, or far behind: resync
+  nextTickNs_ += kPeriodNs;
+  const timespec deadline{static_cast<time_t>(nextTickNs_ / kSecondNs), static_cast<long>(nextTickNs_ % kSecondNs)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 

@@ -91,7 +91,7 @@ class SdlSystem : public System {
   SDL_Surface* headlessSurface_ = nullptr;
   std::uint8_t bgR_ = 0, bgG_ = 0, bgB_ = 0;
   std::int64_t fakeFrames_ = 0;  // waits so far in a headless run
-  std::uint64_t nextTick_ = 0;   // performance-counter time of the next frame
+  std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
   std::int64_t presented_ = 0;
 };
 

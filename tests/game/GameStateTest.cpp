@@ -177,6 +177,17 @@ TEST_F(GameStateTest, OpenMenuStepsTwiceUntilFrameFortyAndPausesTheField) {
   EXPECT_TRUE(field->hud->isRegistered());
 }
 
+TEST_F(GameStateTest, TheJournalKeepsOnlyTheLatestCalls) {
+  // The field steps once a frame for as long as the game runs.
+  auto hub = makeHub();
+  for (std::size_t i = 0; i < 5 * MapMediator::kJournalKept; ++i) hub->update();
+  hub->updateCharas(true);
+  EXPECT_LE(hub->journal.size(), 2 * MapMediator::kJournalKept);
+  EXPECT_GE(hub->journal.size(), MapMediator::kJournalKept);
+  EXPECT_EQ(hub->journal.back(), "updateCharas");
+  EXPECT_EQ(hub->journal[hub->journal.size() - 2], "update");
+}
+
 TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
   auto hub = makeHub();
   enterState(GameMain::FIELD);

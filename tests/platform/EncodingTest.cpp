@@ -26,6 +26,28 @@ TEST(Encoding, InvalidBytesBecomeReplacementCharacter) {
   EXPECT_NE(got.find(U'b'), std::u32string::npos);
 }
 
+TEST(Encoding, WholeTextConversionMatchesCharacterByCharacter) {
+  // The log converts a whole line at once; it must give what the careful
+  // per-character conversion gives, for every single- and double-byte code
+  // and for text with bad bytes in it.
+  auto careful = [](const std::string& s) { return platform::utf32ToUtf8(cp932ToUtf32(s)); };
+  std::string all;
+  for (int lead = 1; lead < 256; ++lead) {
+    if (!platform::isCp932LeadByte(static_cast<unsigned char>(lead))) {
+      all.push_back(static_cast<char>(lead));
+      continue;
+    }
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      std::string one{static_cast<char>(lead), static_cast<char>(trail)};
+      ASSERT_EQ(cp932ToUtf8(one), careful(one)) << lead << " " << trail;
+    }
+  }
+  EXPECT_EQ(cp932ToUtf8(all), careful(all));
+  for (std::string bad : {std::string("a\x81 b\x82"), std::string("\x81"), std::string("x\xFF\xFDy\x85\x7F")})
+    EXPECT_EQ(cp932ToUtf8(bad), careful(bad));
+  EXPECT_EQ(cp932ToUtf8(""), "");
+}
+
 TEST(Encoding, Utf8RoundTrip) {
   std::string utf8 = "\xE3\x81\xBF\xE3\x81\x9A abc \xEF\xBC\x81";  // みず abc ！
   EXPECT_EQ(cp932ToUtf8(utf8ToCp932(utf8)), utf8);
