@@ -132,11 +132,14 @@ int main(int argc, char** argv) {
            std::to_string(menu->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
   };
   // On the status page: the equip button the focus is on and how many lines
-  // of statistics it shows, for runs that check the page.
+  // of statistics it shows; on the item page: the icon of the selected
+  // entry the side panel shows ("empty.png": none). For runs that check them.
   auto statusReport = [] {
     std::shared_ptr<GameStateField> field = gameMain.getFieldState();
     std::shared_ptr<GameMenu> menu = field ? field->menu : nullptr;
-    if (!menu || !menu->isVisible || menu->currentCategory != 2 || !menu->executers[2]) return std::string();
+    if (!menu || !menu->isVisible) return std::string();
+    if (menu->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
+    if (menu->currentCategory != 2 || !menu->executers[2]) return std::string();
     const std::shared_ptr<GUIText>& values = menu->executers[2]->texts["text_1"];
     return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
            std::to_string(values ? values->getLines().size() : 0);
