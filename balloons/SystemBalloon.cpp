@@ -37,8 +37,10 @@ void SystemBalloon::layout() {
   text->setPosition(truncToInt(x - w / 2), truncToInt(y - h / 2));
   sizeForStep(5);
   if (mark) {
-    mark->screenX = static_cast<float>(frame->bottomRight.x - 15);
-    mark->screenY = static_cast<float>(frame->bottomRight.y - 15);
+    // In floating point: a frame held at the edge of the int range has
+    // no room below it for the offset.
+    mark->screenX = static_cast<float>(frame->bottomRight.x) - 15.0f;
+    mark->screenY = static_cast<float>(frame->bottomRight.y) - 15.0f;
   }
 }
 

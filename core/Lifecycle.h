@@ -10,7 +10,9 @@ class Lifecycle {
   Lifecycle(const Lifecycle&) = default;
   Lifecycle& operator=(const Lifecycle&) = default;
   // An installed one stops answering only once it is wholly gone, so the
-  // destructors of what it owns still get its answers.
+  // destructors of what it owns still get its answers. After that the
+  // process is ending, and every question of quitting answers yes until
+  // another is installed.
   virtual ~Lifecycle();
   virtual bool isQuitting() const { return false; }
   // An event has taken over the field.
