@@ -87,7 +87,7 @@ class ItemPageTest : public MapTest {
     r.name = name;
     r.kind = kind;
     r.sellPrice = sellPrice;
-    r.price = sellPrice * 2;
+    r.price = sellPrice > INT_MAX / 2 ? INT_MAX : sellPrice * 2;
     return r;
   }
 
