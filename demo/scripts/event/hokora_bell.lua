@@ -1,6 +1,7 @@
 -- The bell of the shrine on the island: the journey's end. Rung, it wakes
 -- the song of the lake that the village head told of; the closing scene
--- plays and the game goes back to its title.
+-- plays and the game goes back to the start-up state (which begins a new
+-- journey at once).
 local RING = 1
 local LATER = 2
 
@@ -54,26 +55,29 @@ function result()
   C_wait(40)
   coroutine.yield()
   setFlag("lake_sang", 1)
+  -- A journey tied to a record keeps its end there.
+  if get(SAVE_DATA_NUM) >= 1 then
+    save()
+  end
   playBGM("ending", 0)
   local x = getPos("ほこらの鈴")
-  C_cameraMove(90, x - 300, 420, 0)
-  C_zoom(90, 0.8, 0)
+  C_cameraMove(90, x - 250, 400, 0)
   C_wait(90)
   coroutine.yield()
-  C_text(1, "CAPTION", 640, 160, 2000, 0, "湖が、歌いだした。")
+  C_text(1, "CAPTION", 550, 160, 2000, 0, "湖が、歌いだした。")
   C_wait(120)
   coroutine.yield()
   deleteText(1)
   natsume("きれいな歌……！\n村長さんの話、ほんとうだったね。")
 
-  -- The closing scene: the lake goes dark over its song.
-  C_black(90)
-  coroutine.yield()
-  C_text(2, "CAPTION", 640, 300, 9000, 0, "みずうみのうた")
+  -- The closing scene: the game's name over the singing lake, then dark.
+  C_text(2, "CAPTION", 570, 260, 2000, 0, "みずうみのうた")
   C_wait(90)
   coroutine.yield()
-  C_text(3, "CAPTION", 640, 420, 9000, 0, "おしまい")
+  C_text(3, "CAPTION", 600, 330, 2000, 0, "おしまい")
   C_wait(150)
+  coroutine.yield()
+  C_black(90)
   coroutine.yield()
   deleteText(2)
   deleteText(3)

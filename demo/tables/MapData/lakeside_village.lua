@@ -41,9 +41,9 @@ return {
       isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
       scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = false,
     },
-    -- The ferry to the shrine island at the jetty's end: it waits until the
-    -- village head has told the visitor of the shrine.
-    [1] = S.portal(1, 2640, 260, "lake_shrine", 0, { scriptName = "ferry" }),
+    -- The ferry to the shrine island, tied up at the jetty's foot: it waits
+    -- until the village head has told the visitor of the shrine.
+    [1] = S.portal(1, 2200, 80, "lake_shrine", 0, { scriptName = "ferry" }),
   },
   l_TreasureBoxData = {
     {
