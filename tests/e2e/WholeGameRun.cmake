@@ -114,8 +114,8 @@ expect("the closing scene plays" state STREQUAL "EVENT_MAIN")
 expect("the lake's song plays at the end" out MATCHES "music sound/bgm/ending.ogg")
 expect_picture(end 4560)
 report(4880)
-expect("after the ending the start-up state begins a new journey on the shore"
-       map STREQUAL "game_start_map" AND slot EQUAL -1 AND state STREQUAL "FIELD")
+expect("after the ending the start-up state begins a new journey on the shore, without Natsume"
+       map STREQUAL "game_start_map" AND slot EQUAL -1 AND state STREQUAL "FIELD" AND companions EQUAL 0)
 
 saved_record(${WORK}/end/SaveData/SaveData)
 string(JSON saved_map GET "${record}" playerData mapName)
