@@ -73,8 +73,9 @@ picture {
   size = {720, 480},
   draw = function(c, f)
     c:clear("#00000000")
+    -- flat tree crowns keep the picture small
     for i, tx in ipairs{40, 140, 600, 690} do
-      c:wash{x = tx, y = 250 - (i % 2) * 30, rx = 90, ry = 150, color = P.forest, alpha = 0.85, rough = 0.1, seed = i}
+      c:ellipse{x = tx, y = 250 - (i % 2) * 30, rx = 90, ry = 150, color = P.forest, alpha = 0.85}
     end
     c:rect{x = 240, y = 400, w = 240, h = 80, color = "#a9a9a0"}
     c:rect{x = 260, y = 380, w = 200, h = 22, color = "#bdbdb4"}
