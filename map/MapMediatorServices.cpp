@@ -211,6 +211,20 @@ void MapMediator::joinAsFriend(const std::string& name, const CharaData& record)
 }
 
 void MapMediator::restoreFriends() {
+  // A play walks with its own companions only: one handed over from the
+  // play before (a map change keeps the companions) leaves when this play's
+  // flags do not name her, as after the ending or a defeat a new journey
+  // begins alone.
+  if (SaveDataManager::getPlayingData()) {
+    for (auto it = friends.begin(); it != friends.end();) {
+      if (SaveDataManager::getFlag(it->first + "_friend") >= 1) {
+        ++it;
+        continue;
+      }
+      charasByName.erase(it->first);
+      it = friends.erase(it);
+    }
+  }
   for (const std::string& name : friendNames()) {
     if (!SaveDataManager::getPlayingData()) {
       logLine("プレイ中のデータが空です。");

@@ -54,6 +54,26 @@ return {
     explanation = "水面をすべるように歩く。", waterRunSpeed = 8, HPGaugePos = -30,
     poisonResistance = true,
   },
+  ["サワガニ"] = {
+    name = "サワガニ", secondName = "rivercrab", attributes = { "水辺" }, extraInfo = { "はさむ" },
+    dropItems = {
+      a = { itemName = "貝がら", prob = 0.4, kind = 3 },
+      b = { itemName = "木の実", prob = 0.3, kind = 4 },
+    },
+    level = 5, maxHP = 50, maxTension = 50, power = 6, runSpeed = 4, jumpPower = 10, mass = 8,
+    ATK = 7, DEF = 4, EXP = 20,
+    body_w = 56, body_h = 36, stunDamage = 18, kbDamage = 10, layer = 2004,
+    skills = { [9] = { "", "体当たり" } },
+    imageDirName = "image/E/kani/", aiName = "ai/sawagani.lua", aiFuncName = "sawaganiAI",
+    explanation = "ほこらの島の岩場にすむ。", waterRunSpeed = 4, HPGaugePos = -36,
+  },
+  -- The bell of the shrine on the island.
+  ["ほこらの鈴"] = {
+    name = "ほこらの鈴", secondName = "suzu", attributes = { "物" },
+    level = 1, maxHP = 1, runSpeed = 0, jumpPower = 0, mass = 100, body_w = 70, body_h = 110, layer = 2001,
+    imageDirName = "image/C/suzu/",
+    explanation = "湖のほこらの古い鈴。",
+  },
   -- Things on the shore that have events of their own: the stone that keeps
   -- the journey's records, a crate washed ashore, a signpost.
   ["記録の石"] = {

@@ -73,6 +73,14 @@ return {
     ["stand.png"] = sheet("image/E/mizugumo/", "stand.png", 2, 2, 1, 80, 48, 15, { yImageBias = -24 }),
     ["run.png"] = sheet("image/E/mizugumo/", "run.png", 4, 4, 1, 80, 48, 4, { yImageBias = -24 }),
   },
+  ["image/E/kani/"] = {
+    ["stand.png"] = sheet("image/E/kani/", "stand.png", 2, 2, 1, 72, 48, 18, { yImageBias = -24 }),
+    ["run.png"] = sheet("image/E/kani/", "run.png", 4, 4, 1, 72, 48, 4, { yImageBias = -24 }),
+  },
+  ["image/C/suzu/"] = {
+    ["stand.png"] = sheet("image/C/suzu/", "stand.png", 2, 2, 1, 96, 128, 30,
+      { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
+  },
   ["image/C/sonchou/"] = {
     ["stand.png"] = sheet("image/C/sonchou/", "stand.png", 2, 2, 1, 96, 128, 20,
       { isBalloonPositionActive = true, balloonPosition = { x = 0.0, y = -140.0 } }),
@@ -95,6 +103,7 @@ return {
     ["lake.png"] = sheet("image/B/", "lake.png", 1, 1, 1, 1920, 960, 1, { drawLayer = -100 }),
     ["room.png"] = sheet("image/B/", "room.png", 1, 1, 1, 1600, 800, 1, { drawLayer = -100 }),
     ["shrine.png"] = sheet("image/B/", "shrine.png", 1, 1, 1, 200, 200, 1, { drawLayer = -95 }),
+    ["hokora.png"] = sheet("image/B/", "hokora.png", 1, 1, 1, 720, 480, 1, { drawLayer = -90 }),
     ["ring.png"] = sheet("image/B/", "ring.png", 1, 1, 1, 128, 32, 1, { drawLayer = 10 }),
     -- A ripple composed of two part pictures.
     ["ripple.png"] = sheet("image/B/", "ripple.png", 1, 1, 1, 128, 32, 1, {

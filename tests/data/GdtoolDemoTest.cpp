@@ -106,7 +106,7 @@ TEST_F(GdtoolDemo, EveryTableReadsBackAsItsRecords) {
 
 TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   const auto index = readStored<AllMapData>(kMapIndexLogicalName);
-  ASSERT_EQ(index.m_MapData.size(), 4u);
+  ASSERT_EQ(index.m_MapData.size(), 5u);
   EXPECT_TRUE(index.m_MapData.count("bodies_test"));
   const MapData& village = index.m_MapData.at("lakeside_village");
   EXPECT_EQ(village.displayName, L"湖畔の村");
@@ -115,6 +115,7 @@ TEST_F(GdtoolDemo, MapIndexAndMapFiles) {
   EXPECT_TRUE(village.l_GroundData.empty());
   EXPECT_TRUE(index.m_MapData.count("game_start_map"));
   EXPECT_TRUE(index.m_MapData.count("cunya_bedroom"));
+  EXPECT_TRUE(index.m_MapData.count("lake_shrine"));
 
   // Read as the loader does: the full layout into the index's record, with
   // the constants table behind the water's sentinel viscosity.

@@ -163,6 +163,16 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   ASSERT_EQ(hub->getFriends().count("トト"), 1u);
   EXPECT_EQ(hub->getFriends().at("トト")->pos, player->pos);
 
+  // A new play over this one begins without her.
+  addMap("game_start_map").fullDataLoaded = true;
+  SaveDataManager::playData(-1, false);
+  EXPECT_TRUE(gameMain.getMapMediator()->getFriends().empty());
+  SaveDataManager::playData(2, false);
+  hub = gameMain.getMapMediator();
+  player = hub->getPlayer();
+  ASSERT_TRUE(player);
+  ASSERT_EQ(hub->getFriends().count("トト"), 1u);
+
   player->hp = 50;
   player->exp = 60;
   SaveData::PlayerData stats;

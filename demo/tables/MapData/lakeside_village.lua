@@ -1,5 +1,6 @@
 -- The village on the lake shore: the chief, the smith, a treasure box, the
--- water's edge where frogs and water spiders appear.
+-- water's edge where frogs and water spiders appear, and the jetty where the
+-- ferry leaves for the shrine island.
 local dir = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
 local S = dofile(dir .. "_shapes.lua")
 
@@ -40,6 +41,9 @@ return {
       isAuto = false, isActive = true, canJumpIn = false, downFlag = true,
       scriptName = "", imageName = "portal", seName = "portal1", isOnThisSide = false,
     },
+    -- The ferry to the shrine island, tied up at the jetty's foot: it waits
+    -- until the village head has told the visitor of the shrine.
+    [1] = S.portal(1, 2200, 80, "lake_shrine", 0, { scriptName = "ferry" }),
   },
   l_TreasureBoxData = {
     {
