@@ -248,6 +248,15 @@ void GameStateStartup::update() {
     sound.playBGM("oboe.ogg", false);
   }
 
+  if (startCountdown > 5) {
+    // Back from play (the game over's new start, an ending): the title again
+    // from its beginning, over no map, as at start-up.
+    startCountdown = 0;
+    gameMain.newMapMediator(nullptr);
+    title = std::make_shared<HomeMenu>();
+    sound.playBGM("oboe.ogg", false);
+  }
+
   if (startCountdown == 0) {
     bool pressed = Mouse::getInstance()->leftPressed || justPressed(platform::keys::kZ) ||
                    justPressed(platform::keys::kEnter);
@@ -268,5 +277,7 @@ void GameStateStartup::update() {
       hub->updateEventOwners();
       hub->updateCharas();
     }
+    // A game has begun; coming back here shows the title anew.
+    startCountdown = 6;
   }
 }

@@ -105,7 +105,7 @@ class GameStateStartup : public GameState {
 
   std::shared_ptr<HomeMenu> title;
   bool loaded = false;
-  // Steps since the player pressed start; 0 = not yet. It is never reset,
-  // so a later return to the start-up state starts a new game at once.
+  // Steps since the player pressed start; 0 = not yet, 6 = a game began.
+  // A return to the start-up state after that shows the title again.
   int startCountdown = 0;
 };

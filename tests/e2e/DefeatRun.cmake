@@ -1,10 +1,11 @@
 # The heroine's defeat on a copy of the demo root: she waits among the
 # shore's creatures until her hit points reach 0; the field stops, the
-# screen darkens and a choice is offered; taking it starts a journey anew
-# on the shore, with her strength back.
+# screen darkens and a choice is offered; taking it goes back to the title,
+# and pressing start there begins a journey anew on the shore, with her
+# strength back.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
-set(shots 2600 2760 2950 3100)
-autoplay_on_demo_copy(FRAMES 3200 SHOTS ${shots} PREFIX defeat)
+set(shots 2600 2760 2950 3650)
+autoplay_on_demo_copy(FRAMES 3700 SHOTS ${shots} PREFIX defeat)
 expect_no_script_error()
 
 foreach(frame ${shots})
@@ -18,8 +19,10 @@ endforeach()
 expect("she is still fighting" state_2600 STREQUAL "FIELD" AND hp_2600 GREATER 0)
 expect("at 0 hit points the field stops" state_2760 STREQUAL "EVENT_MAIN" AND hp_2760 EQUAL 0)
 expect("the choice waits" state_2950 STREQUAL "EVENT_MAIN")
-expect("the journey begins anew by the door with her strength back"
-       state_3100 STREQUAL "FIELD" AND hp_3100 GREATER 100 AND x_3100 LESS 200)
+expect("the choice goes back to the title and its music"
+       out MATCHES "autoplay: frame 30[0-9][0-9] music sound/oboe.ogg")
+expect("from the title the journey begins anew by the door with her strength back"
+       state_3650 STREQUAL "FIELD" AND hp_3650 GREATER 100 AND x_3650 LESS 200)
 
 foreach(frame ${shots})
   if(NOT EXISTS ${WORK}/defeat_${frame}.png)

@@ -4,8 +4,8 @@
 # through the village (the village head's cut-scene with its choice, Natsume
 # joining), fights the frogs at the ferry and the river crab on the shrine
 # island, and rings the shrine's bell, whose closing scene keeps the journey's
-# end in record 1 and hands over to the start-up state, which begins a new
-# journey. No map change is scripted: every one goes through a door.
+# end in record 1 and goes back to the title, where pressing start begins a
+# new journey. No map change is scripted: every one goes through a door.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -94,7 +94,7 @@ set(out "${record}")
 expect("record 1 holds the bedroom" key EQUAL 1 AND saved_map STREQUAL "cunya_bedroom")
 
 # --- The second program over that save file, to the ending.
-play(end 4900 ${END_INPUT} "950;1300;2450;3055;3200;3965;4560;4880" ${WORK}/save/SaveData/SaveData)
+play(end 5500 ${END_INPUT} "950;1300;2450;3055;3200;3965;4560;5480" ${WORK}/save/SaveData/SaveData)
 report(950)
 expect("record 1 is taken up in the bedroom" map STREQUAL "cunya_bedroom" AND slot EQUAL 1)
 report(1300)
@@ -113,8 +113,10 @@ report(4560)
 expect("the closing scene plays" state STREQUAL "EVENT_MAIN")
 expect("the lake's song plays at the end" out MATCHES "music sound/bgm/ending.ogg")
 expect_picture(end 4560)
-report(4880)
-expect("after the ending the start-up state begins a new journey on the shore, without Natsume"
+expect("after the ending the title comes back with its music"
+       out MATCHES "music sound/bgm/ending[.]ogg.*autoplay: frame 48[0-9][0-9] music sound/oboe[.]ogg")
+report(5480)
+expect("from the title a new journey begins on the shore, without Natsume"
        map STREQUAL "game_start_map" AND slot EQUAL -1 AND state STREQUAL "FIELD" AND companions EQUAL 0)
 
 saved_record(${WORK}/end/SaveData/SaveData)

@@ -433,6 +433,17 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
   EXPECT_EQ(title->frameCount, 2);
+
+  // Sent back (an ending, the game over's new start): the title again from
+  // its beginning with its music, over no map, waiting for a press.
+  gameMain.changeState(GameMain::STARTUP);
+  startup->update();
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::STARTUP);
+  EXPECT_EQ(GameMainProbe::mapMediator(), nullptr);
+  ASSERT_NE(startup->title, title);
+  EXPECT_EQ(startup->title->frameCount, 1);
+  EXPECT_EQ(startup->startCountdown, 0);
+  EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "oboe.ogg");
 }
 
 TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {

@@ -1,7 +1,7 @@
 -- Game-wide: what follows the heroine's defeat. When her strength runs out
 -- in the field she falls, the lake goes dark, and she picks how to go on:
--- back to the journey's last record, or a journey begun anew (the title
--- starts a new one at once).
+-- back to the journey's last record, or back to the title (to begin anew
+-- or take up another record).
 local RECORD = 1
 local ANEW = 2
 
@@ -53,10 +53,10 @@ function result()
   local choices = {}
   if slot then
     C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\n湖の歌が、とおくで聞こえる。", 0, 0)
-    choices = {RECORD, "記録" .. slot .. "からやりなおす", ANEW, "はじめからやりなおす"}
+    choices = {RECORD, "記録" .. slot .. "からやりなおす", ANEW, "タイトルにもどる"}
   else
     C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\nこの旅は、まだどの記録にもむすばれていない。", 0, 0)
-    choices = {ANEW, "はじめからやりなおす"}
+    choices = {ANEW, "タイトルにもどる"}
   end
   coroutine.yield()
   local answer = 9999
