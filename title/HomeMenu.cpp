@@ -5,10 +5,28 @@
 
 #include "title/TitleItems.h"
 #include "core/Lifecycle.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/ImageRecords.h"
+#include "platform/Graphics.h"
 
 namespace {
 constexpr int W = 1280;
 constexpr int H = 720;
+
+// The picture files of parts 1 and 2 (the items' records). They are decoded
+// ahead while the maker logo shows, so that building the parts only makes
+// their pictures.
+const char* const kPart1Files[] = {"mlogosky.jpg", "mlogo0000.png"};
+const char* const kPart2Files[] = {"mlogo0001.png", "mlogo0002.png", "014.png"};
+
+template <std::size_t N>
+void forEachPath(const char* const (&files)[N], void (platform::Graphics::*act)(const std::string&)) {
+  for (const char* file : files) {
+    // Quietly: the items report a missing record when they are built.
+    ImageData* r = SolidDataFacade::getInstance()->getImageData(false, "image/UI/title/", file);
+    if (r && !r->loaded && !r->isMixed && !r->frames.empty()) (platform::graphics().*act)(r->getPath());
+  }
+}
 }  // namespace
 
 HomeMenu::HomeMenu() : GUI(true, false) {
@@ -73,6 +91,11 @@ std::pair<float, float> HomeMenu::getMLogo1Pos() {
 void HomeMenu::update() {
   switch (state) {
     case 0:
+      // The first frame is out: the loader may start on parts 1 and 2.
+      if (frameCount == 1) {
+        forEachPath(kPart1Files, &platform::Graphics::decodeAhead);
+        forEachPath(kPart2Files, &platform::Graphics::decodeAhead);
+      }
       if (frameCount == 21) {
         buildTitlePart(1);
         buildTitlePart(2);
@@ -80,6 +103,8 @@ void HomeMenu::update() {
       if (clickCount != 0 || frameCount >= 180) {
         // A click wins over the time-out and skips the title logo.
         const int next = clickCount != 0 ? 2 : 1;
+        // Skipped before it was built, part 1 never will be.
+        if (next == 2 && !(builtParts & 2)) forEachPath(kPart1Files, &platform::Graphics::dropDecoded);
         clickCount = 0;
         frameCount = 0;
         state = next;
