@@ -1,9 +1,11 @@
 // Picture surfaces and textures are zero-filled or written whole as soon as
-// they are made. In 4 KiB pages every page's first touch is a fault, and on
-// a virtual machine a fault costs more than the writing of its page: a
-// 1280 x 720 texture is 900 faults, and loading a few pictures took a
-// frame's time many times over. Mappings that ask for huge pages take one
-// fault per 2 MiB, and a freed one goes back to the system at once.
+// they are made. Memory the process has not used before is slow to touch on
+// a virtual machine (each page is backed by the host on its first touch, and
+// memory given back is taken back by it): a 1280 x 720 texture in fresh
+// memory took several milliseconds. So SDL's big blocks come from mappings
+// of their own, in huge pages where the kernel has them, and a freed one is
+// kept for the next block of its size (up to a bound) rather than given
+// back.
 #include "platform/sdl/SdlMemory.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -38,14 +41,41 @@ std::unordered_map<void*, std::size_t>& mapped() {
   return *blocks;
 }
 
+// Freed blocks kept for reuse, by length, and their total.
+constexpr std::size_t kKeepAtMost = std::size_t{48} << 20;
+std::multimap<std::size_t, void*>& kept() {
+  static auto* blocks = new std::multimap<std::size_t, void*>;
+  return *blocks;
+}
+std::size_t keptBytes = 0;
+
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// A zeroed block of at least n bytes starting on a huge page, or null. Its
-// length is rounded up to whole huge pages where that wastes at most a
-// quarter of it (the tail would take small pages otherwise).
-void* mapBlock(std::size_t n) {
+// A kept block of at least `len` bytes and at most a quarter more, with its
+// length; null when there is none.
+void* reuse(std::size_t len, std::size_t& got) {
+  std::lock_guard<std::mutex> g(mappedLock());
+  auto it = kept().lower_bound(len);
+  if (it == kept().end() || it->first > len + len / 4) return nullptr;
+  void* p = it->second;
+  got = it->first;
+  keptBytes -= got;
+  kept().erase(it);
+  mapped().emplace(p, got);
+  return p;
+}
+
+// A block of at least n bytes starting on a huge page, zeroed when `zero`,
+// or null. Its length is rounded up to whole huge pages where that wastes
+// at most a quarter of it (the tail would take small pages otherwise).
+void* mapBlock(std::size_t n, bool zero) {
   std::size_t len = roundUp(n, kHuge);
   if ((len - n) * 4 > n) len = roundUp(n, kPage);
+  std::size_t got = 0;
+  if (void* p = reuse(len, got)) {
+    if (zero) std::memset(p, 0, n);
+    return p;
+  }
   void* raw = mmap(nullptr, len + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   auto* start = static_cast<std::uint8_t*>(raw);
@@ -60,16 +90,6 @@ void* mapBlock(std::size_t n) {
   return aligned;
 }
 
-// The length of a mapped block, which is then forgotten; 0 for other blocks.
-std::size_t takeMapped(void* p) {
-  std::lock_guard<std::mutex> g(mappedLock());
-  auto it = mapped().find(p);
-  if (it == mapped().end()) return 0;
-  const std::size_t len = it->second;
-  mapped().erase(it);
-  return len;
-}
-
 std::size_t mappedLength(void* p) {
   std::lock_guard<std::mutex> g(mappedLock());
   auto it = mapped().find(p);
@@ -78,25 +98,37 @@ std::size_t mappedLength(void* p) {
 
 void* ownMalloc(std::size_t n) {
   if (n >= kBig)
-    if (void* p = mapBlock(n)) return p;
+    if (void* p = mapBlock(n, false)) return p;
   return cMalloc(n);
 }
 
 void* ownCalloc(std::size_t count, std::size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  // Fresh mappings are zero already.
   if (count * size >= kBig)
-    if (void* p = mapBlock(count * size)) return p;
+    if (void* p = mapBlock(count * size, true)) return p;
   return cCalloc(count, size);
 }
 
 void ownFree(void* p) {
   if (!p) return;
-  if (std::size_t len = takeMapped(p)) {
-    munmap(p, len);
-    return;
+  std::size_t len = 0;
+  {
+    std::lock_guard<std::mutex> g(mappedLock());
+    auto it = mapped().find(p);
+    if (it != mapped().end()) {
+      len = it->second;
+      mapped().erase(it);
+      if (keptBytes + len <= kKeepAtMost) {
+        kept().emplace(len, p);
+        keptBytes += len;
+        return;
+      }
+    }
   }
-  cFree(p);
+  if (len)
+    munmap(p, len);
+  else
+    cFree(p);
 }
 
 void* ownRealloc(void* p, std::size_t n) {
