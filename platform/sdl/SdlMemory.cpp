@@ -51,12 +51,13 @@ std::size_t keptBytes = 0;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// A kept block of at least `len` bytes and at most a quarter more, with its
-// length; null when there is none.
+// A kept block of at least `len` bytes and at most twice that, with its
+// length; null when there is none. (A bigger block than asked for still
+// beats memory the process has never touched.)
 void* reuse(std::size_t len, std::size_t& got) {
   std::lock_guard<std::mutex> g(mappedLock());
   auto it = kept().lower_bound(len);
-  if (it == kept().end() || it->first > len + len / 4) return nullptr;
+  if (it == kept().end() || it->first > 2 * len) return nullptr;
   void* p = it->second;
   got = it->first;
   keptBytes -= got;
