@@ -172,6 +172,25 @@ void releaseSurface(SDL_Surface* s, Context& ctx) {
   SDL_FreeSurface(s);
 }
 
+// Touches blocks of the sizes of the textures to come and frees them: SDL
+// keeps freed big blocks for the next of their size (SdlMemory.cpp), so the
+// textures that loads make on the main thread take memory that is already
+// backed rather than memory the process has never touched, which is slow on
+// a virtual machine. All are made before any is freed, so that each is a
+// block of its own.
+void readyTextureMemory(std::vector<std::size_t>& sizes) {
+  std::vector<void*> blocks;
+  for (std::size_t bytes : sizes) {
+    if (bytes < (std::size_t{1} << 20)) continue;
+    if (void* block = SDL_malloc(bytes + 128)) {
+      std::memset(block, 0, bytes + 128);
+      blocks.push_back(block);
+    }
+  }
+  for (void* block : blocks) SDL_free(block);
+  sizes.clear();
+}
+
 }  // namespace
 
 // Decodes files ahead of their loads on a thread of its own, in the order
@@ -237,6 +256,7 @@ class SdlGraphics::Decoder {
   };
 
   void run() {
+    std::vector<std::size_t> textures;
     std::unique_lock<std::mutex> g(m_);
     for (;;) {
       queued_.wait(g, [&] { return stop_ || !line_.empty(); });
@@ -249,6 +269,7 @@ class SdlGraphics::Decoder {
       it->second.state = Job::Running;
       g.unlock();
       SDL_Surface* s = loadSurface(path);
+      if (s) textures.push_back(std::size_t(s->w) * std::size_t(s->h) * 4);
       g.lock();
       // Entries stay put while running: nothing else erases a running job.
       if (it->second.dropped) {
@@ -259,6 +280,12 @@ class SdlGraphics::Decoder {
       it->second.surface = s;
       it->second.state = Job::Done;
       finished_.notify_all();
+      // Once the line is done: no decode is left to take the blocks first.
+      if (line_.empty() && !textures.empty()) {
+        g.unlock();
+        readyTextureMemory(textures);
+        g.lock();
+      }
     }
   }
 
