@@ -6,7 +6,10 @@
 // time; the resident memory is taken at the main title, and the time the
 // platform takes to close at the end. The first frame's CPU time and the
 // longest title frame's (with its number) are reported too. The run plays on a copy of the demo
-// game root built by the demo-root target.
+// game root built by the demo-root target. The title's first half-second
+// keeps the game's pace of 60 frames a second, as in a window (the time
+// between frames is not counted): the loader decodes the title's later
+// pictures in that time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -50,6 +53,8 @@ constexpr long kMemoryFrame = 500;
 constexpr long kFieldFirst = 600, kFieldLast = 898;
 // The right click at 950 opens the menu; its opening ends 20 frames later.
 constexpr long kMenuClick = 950, kMenuFirst = 1000, kFrames = 1200;
+constexpr long kPacedLast = 30;
+constexpr double kTickMs = 1000.0 / 60.0;
 
 double residentMiB() {
   std::ifstream in("/proc/self/status");
@@ -98,7 +103,7 @@ void BM_TitleToField(benchmark::State& state) {
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    double last = 0, lastCpu = 0;
+    double last = 0, lastCpu = 0, start = 0;
     GameMain::LoopHooks hooks;
     hooks.maxFrames = kFrames;
     // The time of frame n runs from the messages before it to the messages
@@ -108,6 +113,13 @@ void BM_TitleToField(benchmark::State& state) {
       if (n > 0) {
         ms[n - 1] = now - last;
         cpu[n - 1] = nowCpu - lastCpu;
+      }
+      if (n == 0) start = now;
+      if (n > 0 && n <= kPacedLast) {
+        const double wait = start + static_cast<double>(n) * kTickMs - now;
+        if (wait > 0) ::usleep(static_cast<useconds_t>(wait * 1000.0));
+        now = nowMs();
+        nowCpu = cpuMs();
       }
       last = now;
       lastCpu = nowCpu;
@@ -147,6 +159,10 @@ void BM_TitleToField(benchmark::State& state) {
   const auto longest = std::max_element(cpu.begin() + kMakerFirst, cpu.begin() + kMainLast + 1);
   state.counters["title_max_cpu_ms"] = *longest;
   state.counters["title_max_frame"] = static_cast<double>(longest - cpu.begin());
+  // And in wall time: a frame that waits for the loader shows here.
+  const auto longestWall = std::max_element(ms.begin() + kMakerFirst, ms.begin() + kMainLast + 1);
+  state.counters["title_max_wall_ms"] = *longestWall;
+  state.counters["title_max_wall_frame"] = static_cast<double>(longestWall - ms.begin());
   state.counters["first_frame_cpu_ms"] = cpu[0];
   state.counters["rss_main_MiB"] = resident;
   state.counters["close_ms"] = closeMs;

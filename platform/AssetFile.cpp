@@ -105,6 +105,15 @@ std::unique_ptr<AssetStream> openPlainFile(const std::string& path) {
   return std::make_unique<PlainFileStream>(f, size);
 }
 
+bool servedByOpener(const std::string& path) {
+  AssetOpener opener;
+  {
+    std::lock_guard<std::mutex> g(openerLock());
+    opener = openerSlot();
+  }
+  return opener && opener(path) != nullptr;
+}
+
 std::unique_ptr<AssetStream> openAsset(const std::string& path) {
   AssetOpener opener;
   {

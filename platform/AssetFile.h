@@ -44,6 +44,10 @@ std::unique_ptr<AssetStream> openAsset(const std::string& path);
 // second byte of a two-byte CP932 character is left alone.
 std::string toSlashPath(const std::string& path);
 
+// True when the installed opener serves the path (say, from a packed
+// archive), so that a plain file of that name is not what openAsset gives.
+bool servedByOpener(const std::string& path);
+
 // Plain file only.
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path);
 

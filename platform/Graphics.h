@@ -36,6 +36,13 @@ class Graphics {
   virtual bool saveScreenPng(const std::string& path) = 0;
   virtual bool pictureSize(Handle h, int& w, int& h2) = 0;
   virtual void deletePicture(Handle h) = 0;
+  // A file about to be loaded: a platform may decode it ahead on a thread of
+  // its own, so that the load itself only makes the picture. Loads give the
+  // same pictures with or without the hint.
+  virtual void decodeAhead(const std::string& /*path*/) {}
+  // The file will not be loaded after all: what was decoded ahead for it
+  // and not yet taken by a load is dropped.
+  virtual void dropDecoded(const std::string& /*path*/) {}
 
   // Draw state; each draw uses the state current at the call.
   virtual void setBlend(int mode, int param) = 0;

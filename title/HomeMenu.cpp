@@ -2,13 +2,60 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "title/TitleItems.h"
 #include "core/Lifecycle.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/ImageRecords.h"
+#include "platform/Graphics.h"
 
 namespace {
 constexpr int W = 1280;
 constexpr int H = 720;
+
+// The pictures of parts 1 and 2 (the items' records) are made ahead, while
+// the maker logo shows: after the first frame the loader starts decoding
+// them all, and every few frames one of them is loaded, so that no frame
+// makes them all at once. The items themselves are still created when the
+// stages say.
+struct AheadPicture {
+  const char* file;
+  int part;
+};
+constexpr AheadPicture kAhead[] = {
+    {"mlogosky.jpg", 1}, {"mlogo0000.png", 1}, {"mlogo0001.png", 2}, {"mlogo0002.png", 2}, {"014.png", 2}};
+constexpr int kAheadDecodeFrame = 1, kAheadFirstLoad = 4, kAheadEvery = 3;
+
+// Quietly: the items report a missing record when they are built.
+ImageData* titleRecord(const char* file) {
+  return SolidDataFacade::getInstance()->getImageData(false, "image/UI/title/", file);
+}
+bool hasPicture(const ImageData* r) { return r && !r->isMixed && !r->frames.empty(); }
+
+void prepareAhead(std::int32_t frame) {
+  if (frame == kAheadDecodeFrame) {
+    for (const AheadPicture& a : kAhead)
+      if (ImageData* r = titleRecord(a.file); hasPicture(r) && !r->loaded) platform::graphics().decodeAhead(r->getPath());
+    return;
+  }
+  const int i = (frame - kAheadFirstLoad) / kAheadEvery;
+  if (frame < kAheadFirstLoad || (frame - kAheadFirstLoad) % kAheadEvery != 0 || i >= static_cast<int>(std::size(kAhead)))
+    return;
+  if (ImageData* r = titleRecord(kAhead[i].file); hasPicture(r) && !r->loaded) r->load();
+}
+
+// Part 1 will not be built: what was made ahead for it goes.
+void dropPartOneAhead() {
+  for (const AheadPicture& a : kAhead) {
+    ImageData* r = titleRecord(a.file);
+    if (a.part != 1 || !hasPicture(r)) continue;
+    if (!r->loaded)
+      platform::graphics().dropDecoded(r->getPath());
+    else if (r->useCount <= 0)
+      r->release();
+  }
+}
 }  // namespace
 
 HomeMenu::HomeMenu() : GUI(true, false) {
@@ -73,6 +120,7 @@ std::pair<float, float> HomeMenu::getMLogo1Pos() {
 void HomeMenu::update() {
   switch (state) {
     case 0:
+      prepareAhead(frameCount);
       if (frameCount == 21) {
         buildTitlePart(1);
         buildTitlePart(2);
@@ -80,6 +128,8 @@ void HomeMenu::update() {
       if (clickCount != 0 || frameCount >= 180) {
         // A click wins over the time-out and skips the title logo.
         const int next = clickCount != 0 ? 2 : 1;
+        // Skipped before it was built, part 1 never will be.
+        if (next == 2 && !(builtParts & 2)) dropPartOneAhead();
         clickCount = 0;
         frameCount = 0;
         state = next;

@@ -6,6 +6,11 @@
 // After fontconfig.h and FreeType, which it needs.
 #include <fontconfig/fcfreetype.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/AssetFile.h"
@@ -57,7 +62,8 @@ std::vector<std::string> familiesOf(FcPattern* p) {
   return out;
 }
 
-TTF_Font* openFont(const std::vector<std::uint8_t>& bytes, int index, int size) {
+template <class B>
+TTF_Font* openFont(const B& bytes, int index, int size) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   return TTF_OpenFontIndexRW(rw, 1, size, index);
@@ -100,10 +106,28 @@ void SdlFonts::releaseAll() {
   for (auto& [h, f] : faces_) f->dropGlyphs();
 }
 
-bool SdlFonts::addFontFile(const std::string& path) {
+SdlFonts::FileBytes::~FileBytes() {
+  if (mapped_) munmap(const_cast<void*>(mapped_), size_);
+}
+
+SdlFonts::Bytes SdlFonts::fileBytes(const std::string& path, bool plain) {
+  if (plain) {
+    const int fd = ::open(toSlashPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    void* m = MAP_FAILED;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      m = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (fd >= 0) ::close(fd);
+    if (m != MAP_FAILED) return std::make_shared<const FileBytes>(m, static_cast<std::size_t>(st.st_size));
+  }
   std::vector<std::uint8_t> data;
-  if (!readAsset(path, data) || data.empty()) return false;
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
+  if (!readAsset(path, data) || data.empty()) return nullptr;
+  return std::make_shared<const FileBytes>(std::move(data));
+}
+
+bool SdlFonts::addFontFile(const std::string& path) {
+  Bytes bytes = fileBytes(path, !servedByOpener(path));
+  if (!bytes) return false;
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return false;
   // Every name of every face in the file (fontconfig reads the localised
@@ -164,11 +188,11 @@ bool SdlFonts::findSystem(const std::string& utf8, bool exact, Source& out) cons
   if (ok) FcPatternGetInteger(m, FC_INDEX, 0, &index);
   Bytes bytes;
   if (ok) {
-    std::weak_ptr<const std::vector<std::uint8_t>>& cached = systemFiles_[reinterpret_cast<const char*>(file)];
+    std::weak_ptr<const FileBytes>& cached = systemFiles_[reinterpret_cast<const char*>(file)];
     bytes = cached.lock();
-    std::vector<std::uint8_t> data;
-    if (!bytes && readAsset(reinterpret_cast<const char*>(file), data) && !data.empty()) {
-      bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
+    // The system's fonts are plain files.
+    if (!bytes) {
+      bytes = fileBytes(reinterpret_cast<const char*>(file), true);
       cached = bytes;
     }
     ok = bytes != nullptr;

@@ -38,7 +38,27 @@ class SdlFonts : public Fonts {
   void releaseAll();
 
  private:
-  using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+  // A font file's bytes: read into memory, or a plain file mapped read-only
+  // (only the pages FreeType reads are brought in).
+  class FileBytes {
+   public:
+    explicit FileBytes(std::vector<std::uint8_t> read) : read_(std::move(read)) {}
+    FileBytes(const void* mapped, std::size_t size) : mapped_(mapped), size_(size) {}
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    const std::uint8_t* data() const { return mapped_ ? static_cast<const std::uint8_t*>(mapped_) : read_.data(); }
+    std::size_t size() const { return mapped_ ? size_ : read_.size(); }
+
+   private:
+    std::vector<std::uint8_t> read_;
+    const void* mapped_ = nullptr;
+    std::size_t size_ = 0;
+  };
+  using Bytes = std::shared_ptr<const FileBytes>;
+  // The file's bytes, mapped when `plain` (no archive serves it), else read
+  // through the asset opener; null when it cannot be had or is empty.
+  static Bytes fileBytes(const std::string& path, bool plain);
   struct Source {
     Bytes bytes;
     int index = 0;
@@ -65,7 +85,7 @@ class SdlFonts : public Fonts {
   std::shared_ptr<SdlGraphics> graphics_;
   std::vector<FontFile> files_;
   // System font files by path, read once while some face still uses them.
-  mutable std::unordered_map<std::string, std::weak_ptr<const std::vector<std::uint8_t>>> systemFiles_;
+  mutable std::unordered_map<std::string, std::weak_ptr<const FileBytes>> systemFiles_;
   std::unordered_map<Handle, std::unique_ptr<Face>> faces_;
   Handle next_ = 1;
   Handle default_ = kNone;

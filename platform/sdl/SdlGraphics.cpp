@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -52,17 +57,71 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Decodes a PNG or JPEG through the asset opener into an ARGB8888 surface.
+// A decoded picture whose rows convert straight to ARGB8888: a packed
+// format without palette or colour key.
+bool convertsDirectly(SDL_Surface* s) {
+  const Uint32 f = s->format->format;
+  return !SDL_ISPIXELFORMAT_INDEXED(f) && !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BYTESPERPIXEL(f) >= 3 &&
+         !SDL_HasColorKey(s);
+}
+
+// Decodes a PNG or JPEG through the asset opener. The surface is as decoded
+// when its rows convert straight to ARGB8888 (the texture takes them in one
+// pass), else converted to ARGB8888 here.
 SDL_Surface* loadSurface(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!readAsset(path, bytes) || bytes.empty()) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   SDL_Surface* raw = IMG_Load_RW(rw, 1);
-  if (!raw) return nullptr;
+  if (!raw || convertsDirectly(raw)) return raw;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   return argb;
+}
+
+// The surface in ARGB8888, for pixel reads; takes the surface.
+SDL_Surface* toArgb(SDL_Surface* s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return argb;
+}
+
+// A texture of one rectangle of a decoded picture, its rows converted to
+// ARGB8888 straight into the texture. `transparent` tells whether any pixel
+// of the rectangle has alpha below 255.
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool& transparent) {
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+  if (!t) return nullptr;
+  void* out = nullptr;
+  int outPitch = 0;
+  if (SDL_LockTexture(t, nullptr, &out, &outPitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  const Uint32 format = s->format->format;
+  const auto* from = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(rect.y) * s->pitch +
+                     static_cast<std::ptrdiff_t>(rect.x) * SDL_BYTESPERPIXEL(format);
+  const bool ok =
+      SDL_ConvertPixels(rect.w, rect.h, format, from, s->pitch, SDL_PIXELFORMAT_ARGB8888, out, outPitch) == 0;
+  Uint32 alphas = 0xFF000000u;
+  if (ok && SDL_ISPIXELFORMAT_ALPHA(format)) {
+    const std::size_t w = static_cast<std::size_t>(rect.w);
+    for (int y = 0; y < rect.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out) + static_cast<std::ptrdiff_t>(y) * outPitch);
+      for (std::size_t x = 0; x < w; ++x) alphas &= row[x];
+    }
+  }
+  SDL_UnlockTexture(t);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  transparent = alphas != 0xFF000000u;
+  return t;
 }
 
 // A texture of one rectangle of ARGB8888 pixels (`pitch` bytes a row),
@@ -101,15 +160,145 @@ SDL_Texture* cutTexture(SDL_Renderer* r, const void* pixels, int pitch, const SD
   return t;
 }
 
-// Frees a decoded picture. A big one's memory is handed back to the system:
-// glibc raises its threshold for mapping big blocks each time one is freed,
-// so later decoded pictures come from the heap, which keeps their memory
-// after they are freed. (Once a load, not every frame.)
-void releaseSurface(SDL_Surface* s) {
-  const bool big = static_cast<std::int64_t>(s->pitch) * s->h >= (std::int64_t{1} << 20);
+// Frees a decoded picture. A big one's memory goes back to the system at
+// the end of the frame: glibc raises its threshold for mapping big blocks
+// each time one is freed, so later decoded pictures come from the heap,
+// which keeps their memory after they are freed. Within the frame the next
+// loads reuse it; handing it back after each one would make every load
+// fault its pages in afresh.
+void releaseSurface(SDL_Surface* s, Context& ctx) {
+  if (!s) return;
+  if (static_cast<std::int64_t>(s->pitch) * s->h >= (std::int64_t{1} << 20)) ctx.trimDue = true;
   SDL_FreeSurface(s);
-  if (big) malloc_trim(0);
 }
+
+// Touches blocks of the sizes of the textures to come and frees them: SDL
+// keeps freed big blocks for the next of their size (SdlMemory.cpp), so the
+// textures that loads make on the main thread take memory that is already
+// backed rather than memory the process has never touched, which is slow on
+// a virtual machine. All are made before any is freed, so that each is a
+// block of its own.
+void readyTextureMemory(std::vector<std::size_t>& sizes) {
+  std::vector<void*> blocks;
+  for (std::size_t bytes : sizes) {
+    if (bytes < (std::size_t{1} << 20)) continue;
+    if (void* block = SDL_malloc(bytes + 128)) {
+      std::memset(block, 0, bytes + 128);
+      blocks.push_back(block);
+    }
+  }
+  for (void* block : blocks) SDL_free(block);
+  sizes.clear();
+}
+
+}  // namespace
+
+// Decodes files ahead of their loads on a thread of its own, in the order
+// asked. A load takes what was decoded for its path: at once when it is
+// done, after it when it is under way; a file still waiting in line is
+// decoded by the load itself (the loader has fallen behind).
+class SdlGraphics::Decoder {
+ public:
+  Decoder() : worker_([this] { run(); }) {}
+  ~Decoder() {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      stop_ = true;
+    }
+    queued_.notify_all();
+    worker_.join();
+    for (auto& [path, job] : jobs_)
+      if (job.surface) SDL_FreeSurface(job.surface);
+  }
+
+  void request(const std::string& path) {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      if (!jobs_.emplace(path, Job{}).second) return;
+      line_.push_back(path);
+    }
+    queued_.notify_one();
+  }
+
+  // The decoded file, and true, when the path was asked for; false when it
+  // was not or is still waiting in line (the caller decodes it).
+  bool take(const std::string& path, SDL_Surface*& out) {
+    std::unique_lock<std::mutex> g(m_);
+    auto it = jobs_.find(path);
+    if (it == jobs_.end()) return false;
+    if (it->second.state == Job::Waiting) {
+      jobs_.erase(it);
+      return false;
+    }
+    finished_.wait(g, [&] { return it->second.state == Job::Done; });
+    out = it->second.surface;
+    jobs_.erase(it);
+    return true;
+  }
+
+  void drop(const std::string& path) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = jobs_.find(path);
+    if (it == jobs_.end()) return;
+    if (it->second.state == Job::Running) {
+      it->second.dropped = true;
+      return;
+    }
+    if (it->second.surface) SDL_FreeSurface(it->second.surface);
+    jobs_.erase(it);
+  }
+
+ private:
+  struct Job {
+    enum State { Waiting, Running, Done } state = Waiting;
+    SDL_Surface* surface = nullptr;
+    bool dropped = false;
+  };
+
+  void run() {
+    std::vector<std::size_t> textures;
+    std::unique_lock<std::mutex> g(m_);
+    for (;;) {
+      queued_.wait(g, [&] { return stop_ || !line_.empty(); });
+      if (stop_) return;
+      const std::string path = std::move(line_.front());
+      line_.pop_front();
+      auto it = jobs_.find(path);
+      // Taken or dropped before its turn.
+      if (it == jobs_.end() || it->second.state != Job::Waiting) continue;
+      it->second.state = Job::Running;
+      g.unlock();
+      SDL_Surface* s = loadSurface(path);
+      if (s) textures.push_back(std::size_t(s->w) * std::size_t(s->h) * 4);
+      g.lock();
+      // Entries stay put while running: nothing else erases a running job.
+      if (it->second.dropped) {
+        if (s) SDL_FreeSurface(s);
+        jobs_.erase(it);
+        continue;
+      }
+      it->second.surface = s;
+      it->second.state = Job::Done;
+      finished_.notify_all();
+      // Once the line is done: no decode is left to take the blocks first.
+      if (line_.empty() && !textures.empty()) {
+        g.unlock();
+        readyTextureMemory(textures);
+        g.lock();
+      }
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable queued_, finished_;
+  std::map<std::string, Job> jobs_;
+  std::deque<std::string> line_;
+  bool stop_ = false;
+  // Last: it starts once the rest is ready.
+  std::thread worker_;
+};
+
+namespace {
 
 // The pixels a draw may touch, with a pixel to spare; empty for coordinates
 // that are not numbers.
@@ -624,6 +813,7 @@ SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
 SdlGraphics::~SdlGraphics() { releaseAll(); }
 
 void SdlGraphics::releaseAll() {
+  decoder_.reset();
   pictures_.clear();
   if (scratch_) SDL_DestroyTexture(scratch_);
   scratch_ = nullptr;
@@ -647,19 +837,48 @@ Handle SdlGraphics::addDrawable(const void* pixels, int pitch, const SDL_Rect& r
   return add(Picture{nullptr, SDL_Rect{0, 0, rect.w, rect.h}, false, std::move(t)});
 }
 
+Handle SdlGraphics::addDrawable(const SDL_Surface* s, const SDL_Rect& rect) {
+  if (!ctx_->renderer) return kNone;
+  auto t = std::make_shared<Textures>();
+  t->w = rect.w;
+  t->h = rect.h;
+  t->slot[0][0] = cutTexture(ctx_->renderer, s, rect, t->transparent);
+  if (!t->slot[0][0]) return kNone;
+  return add(Picture{nullptr, SDL_Rect{0, 0, rect.w, rect.h}, false, std::move(t)});
+}
+
 std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
   auto store = std::make_shared<Store>();
   store->surface = argb;
   return store;
 }
 
+void SdlGraphics::decodeAhead(const std::string& path) {
+  if (!decoder_) {
+    // The decoders' one-time set-up, here rather than racing on the loader.
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    decoder_ = std::make_unique<Decoder>();
+  }
+  decoder_->request(path);
+}
+
+void SdlGraphics::dropDecoded(const std::string& path) {
+  if (decoder_) decoder_->drop(path);
+}
+
+SDL_Surface* SdlGraphics::decoded(const std::string& path) {
+  SDL_Surface* s = nullptr;
+  if (decoder_ && decoder_->take(path, s)) return s;
+  return loadSurface(path);
+}
+
 Handle SdlGraphics::loadPicture(const std::string& path) {
   if (!ctx_->renderer) return kNone;
-  SDL_Surface* s = loadSurface(path);
+  SDL_Surface* s = decoded(path);
   if (!s) return kNone;
   // The texture keeps the pixels; the decoded surface goes at once.
-  Handle h = addDrawable(s->pixels, s->pitch, SDL_Rect{0, 0, s->w, s->h});
-  releaseSurface(s);
+  Handle h = addDrawable(s, SDL_Rect{0, 0, s->w, s->h});
+  releaseSurface(s, *ctx_);
   return h;
 }
 
@@ -667,17 +886,17 @@ bool SdlGraphics::loadDividedPicture(const std::string& path, int count, int xCo
                                      int h, std::vector<Handle>& out) {
   out.clear();
   if (count <= 0 || xCount <= 0 || w <= 0 || h <= 0 || !ctx_->renderer) return false;
-  SDL_Surface* s = loadSurface(path);
+  SDL_Surface* s = decoded(path);
   if (!s) return false;
   const std::int64_t rows = (std::int64_t(count) + xCount - 1) / xCount;
   const std::int64_t cols = std::min(count, xCount);
   bool ok = cols * w <= s->w && rows * h <= s->h;
   for (int i = 0; ok && i < count; ++i) {
-    Handle cell = addDrawable(s->pixels, s->pitch, SDL_Rect{(i % xCount) * w, (i / xCount) * h, w, h});
+    Handle cell = addDrawable(s, SDL_Rect{(i % xCount) * w, (i / xCount) * h, w, h});
     ok = cell != kNone;
     if (ok) out.push_back(cell);
   }
-  releaseSurface(s);
+  releaseSurface(s, *ctx_);
   if (!ok) {
     for (Handle cell : out) pictures_.erase(cell);
     out.clear();
@@ -702,7 +921,7 @@ Handle SdlGraphics::derivePicture(Handle src, int x, int y, int w, int h) {
 }
 
 Handle SdlGraphics::loadMemoryPicture(const std::string& path) {
-  SDL_Surface* s = loadSurface(path);
+  SDL_Surface* s = toArgb(decoded(path));
   if (!s) return kNone;
   SDL_Rect rect{0, 0, s->w, s->h};
   return add(Picture{makeStore(s), rect, true, nullptr});

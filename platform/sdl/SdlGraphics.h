@@ -37,6 +37,8 @@ class SdlGraphics : public Graphics {
   bool saveScreenPng(const std::string& path) override;
   bool pictureSize(Handle h, int& w, int& h2) override;
   void deletePicture(Handle h) override;
+  void decodeAhead(const std::string& path) override;
+  void dropDecoded(const std::string& path) override;
 
   void setBlend(int mode, int param) override;
   void setBright(int r, int g, int b) override;
@@ -77,6 +79,7 @@ class SdlGraphics : public Graphics {
   struct Store;
   struct Textures;
   struct TileScratch;
+  class Decoder;
   struct Picture {
     // Pixels only (memory pictures): the decoded file, shared by the
     // pictures derived from it, and this picture's part of it.
@@ -90,12 +93,17 @@ class SdlGraphics : public Graphics {
   // alpha it is given for shape colours.
   using DrawOp = std::function<void(SDL_Texture* tex, Uint8 shapeAlpha)>;
 
+  // The decoded file: taken from the loader when it was decoded ahead,
+  // else decoded here. Null when it cannot be read.
+  SDL_Surface* decoded(const std::string& path);
   Picture* drawable(Handle h);
   SDL_Texture* textureFor(Picture& p, bool trans, bool mirrored = false);
   Handle add(Picture p);
   // A drawable picture of one rectangle of `pixels` (ARGB8888, `pitch` in
   // bytes); kNone when the renderer cannot make its texture.
   Handle addDrawable(const void* pixels, int pitch, const SDL_Rect& rect);
+  // The same of one rectangle of a decoded picture (see loadSurface).
+  Handle addDrawable(const SDL_Surface* s, const SDL_Rect& rect);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
@@ -121,6 +129,8 @@ class SdlGraphics : public Graphics {
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
   std::unique_ptr<TileScratch> tiles_;
+  // Started by the first decodeAhead.
+  std::unique_ptr<Decoder> decoder_;
   // Pixels read back for the CPU blends, kept from draw to draw.
   std::vector<Uint32> scratchBuffer_, frameBuffer_;
   // The triangles handed to SDL, kept from draw to draw.

@@ -21,6 +21,9 @@ struct Context {
   bool headless = false;
   // The renderer draws on the CPU (headless runs, or no GPU renderer found).
   bool softwareRenderer = false;
+  // A big decoded picture was freed: its memory goes back to the system at
+  // the end of the frame (once, not after each of a frame's loads).
+  bool trimDue = false;
   // Maps a window pixel to the logical 1280 x 720 frame (letterboxing).
   std::function<void(int wx, int wy, int& lx, int& ly)> windowToLogical;
   // Maps a logical point to a window pixel (for the warp).

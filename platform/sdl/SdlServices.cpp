@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlMemory.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlSystem.h"
 
@@ -15,6 +16,7 @@ Services makeSdlServices(const SdlOptions& options) {
   // close question); SDL must not turn them into the close box's quit event.
   // Set before any piece starts an SDL subsystem.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  useOwnMappingsForBigBlocks();
   auto ctx = std::make_shared<Context>();
   auto system = std::make_shared<SdlSystem>(ctx, options.headless, options.headlessAnswer);
   auto graphics = std::make_shared<SdlGraphics>(ctx);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cerrno>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/Encoding.h"
@@ -273,6 +274,10 @@ std::int64_t SdlSystem::millis() {
 
 void SdlSystem::waitFrame() {
   flushLog();
+  if (ctx_->trimDue) {
+    ctx_->trimDue = false;
+    malloc_trim(0);
+  }
   if (headless_) {
     ++fakeFrames_;
     if (headlessFrameHook_) headlessFrameHook_();

@@ -7,6 +7,7 @@
 
 #include "SdlTestSupport.h"
 #include "platform/Graphics.h"
+#include "platform/sdl/SdlMemory.h"
 
 using namespace platform;
 using testsupport::near;
@@ -466,6 +467,145 @@ TEST_F(Drawing, MemoryPicturesArePixelsOnly) {
   EXPECT_FALSE(graphics->readPixel(tex, 0, 0, r, g, b, a));
   graphics->draw(0, 0, mem, true);
   EXPECT_EQ(countNot(0, 0, 4, 3, kBlack), 0);
+}
+
+// Decoded files come in several pixel formats; each loads as its pixels,
+// drawn and read back alike.
+TEST_F(Drawing, EveryDecodedFormatLoadsAsItsPixels) {
+  struct Case {
+    const char* name;
+    Uint32 format;  // as written; JPEG is written from RGB24
+    bool jpeg;
+    Rgba pixel;     // of the second column; the first is opaque (10, 200, 30)
+  };
+  const Case cases[] = {
+      {"rgba.png", SDL_PIXELFORMAT_ARGB8888, false, {250, 40, 90, 128}},
+      {"rgb.png", SDL_PIXELFORMAT_RGB24, false, {250, 40, 90, 255}},
+      {"indexed.png", SDL_PIXELFORMAT_INDEX8, false, {250, 40, 90, 255}},
+      {"photo.jpg", SDL_PIXELFORMAT_RGB24, true, {250, 40, 90, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = 16, h = 8;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, c.format);
+    ASSERT_NE(s, nullptr);
+    if (c.format == SDL_PIXELFORMAT_INDEX8) {
+      const SDL_Color colours[2] = {{10, 200, 30, 255}, {250, 40, 90, 255}};
+      SDL_SetPaletteColors(s->format->palette, colours, 0, 2);
+    }
+    const Uint32 left = SDL_MapRGBA(s->format, 10, 200, 30, 255);
+    const Uint32 right = SDL_MapRGBA(s->format, c.pixel.r, c.pixel.g, c.pixel.b, c.pixel.a);
+    SDL_FillRect(s, nullptr, left);
+    SDL_Rect half{w / 2, 0, w / 2, h};
+    SDL_FillRect(s, &half, right);
+    const std::string path = (dir / c.name).string();
+    ASSERT_EQ(c.jpeg ? IMG_SaveJPG(s, path.c_str(), 100) : IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+
+    const int tolerance = c.jpeg ? 6 : 1;
+    clear(0, 0, 0);
+    Handle pic = graphics->loadPicture(path);
+    ASSERT_NE(pic, kNone);
+    graphics->draw(0, 0, pic, true);
+    EXPECT_TRUE(near(at(2, 4), Rgba{10, 200, 30, 255}, tolerance)) << at(2, 4);
+    const Rgba drawn{c.pixel.r * c.pixel.a / 255, c.pixel.g * c.pixel.a / 255, c.pixel.b * c.pixel.a / 255, 255};
+    EXPECT_TRUE(near(at(13, 4), drawn, tolerance)) << at(13, 4);
+
+    Handle mem = graphics->loadMemoryPicture(path);
+    ASSERT_NE(mem, kNone);
+    int r, g, b, a;
+    ASSERT_TRUE(graphics->readPixel(mem, 13, 4, r, g, b, a));
+    EXPECT_TRUE(near(Rgba{r, g, b, a}, c.pixel, tolerance)) << Rgba{r, g, b, a};
+    EXPECT_EQ(a, c.pixel.a);
+  }
+}
+
+// A file decoded ahead gives the same pictures as one decoded at its load,
+// whichever way it is loaded; a withdrawn or failed one changes nothing.
+TEST_F(Drawing, PicturesDecodedAheadAreTheSamePictures) {
+  auto pixel = [](int x, int y) { return Rgba{x * 20, y * 30, 100, x < 4 ? 255 : 60}; };
+  const std::string whole = makePng("ahead.png", 8, 4, pixel);
+  const std::string cells = makePng("cells.png", 8, 4, pixel);
+  const std::string memory = makePng("memory.png", 8, 4, pixel);
+  const std::string dropped = makePng("dropped.png", 8, 4, pixel);
+  const std::string missing = (dir / "missing.png").string();
+  for (const std::string& p : {whole, cells, memory, dropped, missing}) graphics->decodeAhead(p);
+  graphics->decodeAhead(whole);  // asked twice: once is enough
+  graphics->dropDecoded(dropped);
+
+  auto drawnLike = [&](Handle pic, Handle plain) {
+    clear(0, 0, 0);
+    graphics->draw(0, 0, pic, true);
+    std::vector<Rgba> got;
+    for (int x = 0; x < 8; ++x) got.push_back(at(x, 2));
+    clear(0, 0, 0);
+    graphics->draw(0, 0, plain, true);
+    for (int x = 0; x < 8; ++x)
+      if (!near(got[x], at(x, 2), 0)) return false;
+    return true;
+  };
+  const Handle plain = graphics->loadPicture(makePng("plain.png", 8, 4, pixel));
+  const Handle ahead = graphics->loadPicture(whole);
+  ASSERT_NE(ahead, kNone);
+  EXPECT_TRUE(drawnLike(ahead, plain));
+  // Taken once: a second load decodes the file again.
+  const Handle again = graphics->loadPicture(whole);
+  ASSERT_NE(again, kNone);
+  EXPECT_TRUE(drawnLike(again, plain));
+  const Handle afterDrop = graphics->loadPicture(dropped);
+  ASSERT_NE(afterDrop, kNone);
+  EXPECT_TRUE(drawnLike(afterDrop, plain));
+
+  std::vector<Handle> parts;
+  ASSERT_TRUE(graphics->loadDividedPicture(cells, 2, 2, 1, 4, 4, parts));
+  clear(0, 0, 0);
+  graphics->draw(0, 0, parts[1], true);
+  EXPECT_TRUE(near(at(1, 2), Rgba{100 * 60 / 255, 60 * 60 / 255, 100 * 60 / 255, 255}, 1)) << at(1, 2);
+
+  const Handle mem = graphics->loadMemoryPicture(memory);
+  int r, g, b, a;
+  ASSERT_TRUE(graphics->readPixel(mem, 5, 3, r, g, b, a));
+  EXPECT_TRUE(near(Rgba{r, g, b, a}, pixel(5, 3), 0));
+
+  EXPECT_EQ(graphics->loadPicture(missing), kNone);
+}
+
+// SDL's blocks, big ones from mappings of their own: zeroed when asked,
+// their bytes kept across a resize either way over the threshold, and blocks
+// made before the switch freed as before.
+TEST(SdlMemory, BlocksKeepTheirBytesAcrossTheBigThreshold) {
+  void* before = SDL_malloc(64);
+  ASSERT_NE(before, nullptr);
+  platform::sdl::useOwnMappingsForBigBlocks();
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  auto* zeroed = static_cast<unsigned char*>(SDL_calloc(3, kMiB));
+  ASSERT_NE(zeroed, nullptr);
+  EXPECT_EQ(std::count(zeroed, zeroed + 3 * kMiB, 0), static_cast<std::ptrdiff_t>(3 * kMiB));
+  auto fill = [](unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(i * 7 + 3);
+  };
+  auto same = [](const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] != static_cast<unsigned char>(i * 7 + 3)) return false;
+    return true;
+  };
+  fill(zeroed, 3 * kMiB);
+  auto* grown = static_cast<unsigned char*>(SDL_realloc(zeroed, 5 * kMiB));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(same(grown, 3 * kMiB));
+  auto* small = static_cast<unsigned char*>(SDL_malloc(1000));
+  ASSERT_NE(small, nullptr);
+  fill(small, 1000);
+  auto* big = static_cast<unsigned char*>(SDL_realloc(small, 2 * kMiB));
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(same(big, 1000));
+  auto* shrunk = static_cast<unsigned char*>(SDL_realloc(grown, 100));
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_TRUE(same(shrunk, 100));
+  SDL_free(shrunk);
+  SDL_free(big);
+  SDL_free(before);
+  SDL_free(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// SDL's own memory: see SdlMemory.cpp.
+#pragma once
+
+namespace platform::sdl {
+
+// Big blocks that SDL asks for (decoded pictures, the software renderer's
+// textures) come from mappings of their own in huge pages where the kernel
+// has them, and freed ones are kept for reuse (48 MiB at most); the rest
+// come from the C library as before. Done once, before SDL
+// starts; not in sanitizer builds, whose allocator must see every block.
+void useOwnMappingsForBigBlocks();
+
+}  // namespace platform::sdl
