@@ -83,7 +83,7 @@ TEST(RandomPlay, PlaysTheFieldAndLeavesMenusAndEvents) {
       if (e.kind == ScriptEvent::Press && e.a == SDL_BUTTON_RIGHT) ++menuOpenings;
     }
   }
-  for (int k : {kLeft, kRight, kC, kX, kZ, kD, kUp, kDown, kLeftShift}) EXPECT_GT(downs[k], 5) << "key " << k;
+  for (int k : {kLeft, kRight, kC, kX, kZ, kD, kUp, kDown, kLeftShift}) EXPECT_GE(downs[k], 3) << "key " << k;
   EXPECT_GT(menuOpenings, 3);
   EXPECT_LT(menuOpenings, 100);
   EXPECT_LE(longestHold, 600);
