@@ -10,7 +10,7 @@
 # it, as short runs do, whose warm-up is still loading maps). Reports the frames played, the time taken, where the play spent
 # them, and the resident memory at the start, after the warm-up (the first
 # tenth of the frames) and at the end, with the growth from the warm-up to
-# the end. Fails on a crash, a sanitizer report, a console line that tells
+# the end (and, for a trend, over the second half). Fails on a crash, a sanitizer report, a console line that tells
 # of a script error, a missing or unreadable file or a refused state
 # change, play that spent less than half its frames in the field (stuck
 # in a box), and, in a build without sanitizers, a growth at or over the
@@ -68,18 +68,21 @@ grep -h '^autoplay: random play' "$work/out.txt" | sed 's/^autoplay: /soak: /'
 
 # Memory: the samples after the warm-up, against the one that ends it.
 warmup=$((frames / 10))
-read -r rss_start rss_warm rss_end rss_max < <(awk -v w="$warmup" '
+half=$((frames / 2))
+read -r rss_start rss_warm rss_half rss_end rss_max < <(awk -v w="$warmup" -v h="$half" '
   $1 == "autoplay:" && $2 == "frame" && $4 == "rss" {
     if (first == "") first = $5
     if ($3 + 0 >= w && warm == "") warm = $5
+    if ($3 + 0 >= h && mid == "") mid = $5
     if (warm != "" && $5 + 0 > max) max = $5 + 0
     last = $5
   }
   $1 == "autoplay:" && $2 == "end" && $3 == "rss" { last = $4; if (warm != "" && $4 + 0 > max) max = $4 + 0 }
-  END { print (first == "" ? 0 : first), (warm == "" ? 0 : warm), (last == "" ? 0 : last), max + 0 }' "$work/out.txt")
+  END { print (first == "" ? 0 : first), (warm == "" ? 0 : warm), (mid == "" ? 0 : mid), (last == "" ? 0 : last), max + 0 }' "$work/out.txt")
 growth=$(awk -v a="$rss_warm" -v b="$rss_end" 'BEGIN { printf "%.2f", (a > 0 ? (b - a) * 100 / a : 0) }')
+late=$(awk -v a="$rss_half" -v b="$rss_end" 'BEGIN { printf "%.2f", (a > 0 ? (b - a) * 100 / a : 0) }')
 echo "soak: rss start $rss_start KiB, after warm-up (frame $warmup) $rss_warm KiB, end $rss_end KiB," \
-  "highest after warm-up $rss_max KiB, growth $growth %"
+  "highest after warm-up $rss_max KiB, growth $growth % (over the second half $late %)"
 
 if ((rc != 0)); then
   if ((rc > 128)); then fail "the game died by signal $((rc - 128))"; else fail "the game ended with $rc"; fi
