@@ -45,7 +45,7 @@ class RandomPlay {
   int between(int lo, int hi);  // lo .. hi
   bool chance(int percent);
 
-  // Plans the next action of the scene from frame `from` of the stay.
+  // Plans the next action of the scene, from the current frame of the stay.
   void plan(Scene scene);
   void planField();
   void planMenu();
