@@ -18,6 +18,8 @@
 # ($LAKESONG_SOAK_WORK when set, emptied first; else a new one in $TMPDIR).
 set -u
 
+# Read whole before it runs: an hour is long enough for the file to change.
+{
 build=${1:-build}
 frames=${2:-216000}
 seed=${3:-1}
@@ -116,3 +118,4 @@ fi
 echo "soak: passed"
 rm -rf "$work/root"
 exit 0
+}
