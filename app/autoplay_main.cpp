@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
   std::string mapName;
   long mapChanges = 0;
   hooks.afterDraw = [&](long n) {
-    if (rssEvery > 0 && n % rssEvery == 0)
+    if (rssEvery > 0 && (n % rssEvery == 0 || n == frames - 1))
       logLine("autoplay: frame " + std::to_string(n) + " rss " + std::to_string(residentKiB()) + " KiB");
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && hub->getMapName() != mapName) {
       mapName = hub->getMapName();
@@ -305,7 +305,6 @@ int main(int argc, char** argv) {
               std::to_string(randomPlay->entriesOf(scene)) + " times";
     logLine(line + ", maps entered " + std::to_string(mapChanges));
   }
-  if (rssEvery > 0) logLine("autoplay: end rss " + std::to_string(residentKiB()) + " KiB");
   logLine("autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
           GameMain::stateName(gameMain.getStateKind()));
   // The story flags of the play at the end, for runs that check a load.

@@ -79,7 +79,6 @@ read -r rss_start rss_warm rss_half rss_end rss_max < <(awk -v w="$warmup" -v h=
     if (warm != "" && $5 + 0 > max) max = $5 + 0
     last = $5
   }
-  $1 == "autoplay:" && $2 == "end" && $3 == "rss" { last = $4; if (warm != "" && $4 + 0 > max) max = $4 + 0 }
   END { print (first == "" ? 0 : first), (warm == "" ? 0 : warm), (mid == "" ? 0 : mid), (last == "" ? 0 : last), max + 0 }' "$work/out.txt")
 growth=$(awk -v a="$rss_warm" -v b="$rss_end" 'BEGIN { printf "%.2f", (a > 0 ? (b - a) * 100 / a : 0) }')
 late=$(awk -v a="$rss_half" -v b="$rss_end" 'BEGIN { printf "%.2f", (a > 0 ? (b - a) * 100 / a : 0) }')
