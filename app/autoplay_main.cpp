@@ -1,7 +1,9 @@
 // Automated headless runs: lakesong-autoplay --root DIR [--frames N]
-// [--input FILE] [--shot FRAME:FILE.png]... [--answer-quit yes|no]
+// [--input FILE | --random SEED] [--rss-every N] [--shot FRAME:FILE.png]...
+// [--answer-quit yes|no]
 #include "platform/Services.h"
 #include "app/InputScript.h"
+#include "app/RandomPlay.h"
 
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,8 @@ namespace {
 
 int usage(const std::string& why) {
   std::cerr << "lakesong-autoplay: " << why << "\n"
-            << "usage: lakesong-autoplay --root DIR [--frames N] [--input FILE] [--shot FRAME:FILE.png]... "
-               "[--answer-quit yes|no]\n";
+            << "usage: lakesong-autoplay --root DIR [--frames N] [--input FILE | --random SEED] [--rss-every N] "
+               "[--shot FRAME:FILE.png]... [--answer-quit yes|no]\n";
   return 2;
 }
 
@@ -58,12 +61,29 @@ void sayUtf8(const std::string& line) {
   std::fflush(stdout);
 }
 
+// The resident memory of this process in KiB; -1 when it cannot be read.
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = -1;
+  if (!(statm >> size >> resident)) return -1;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Whether a count option's value is a whole number of at least `least`.
+bool parseCount(const char* v, long least, long& out) {
+  char* end = nullptr;
+  out = std::strtol(v, &end, 10);
+  return end && end != v && !*end && out >= least;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   std::string root, inputFile;
   long frames = 600;
+  long rssEvery = 0;
+  std::optional<app::RandomPlay> randomPlay;
   std::map<long, std::vector<std::string>> shots;
   platform::sdl::SdlOptions options;
   options.headless = true;
@@ -78,6 +98,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       frames = std::strtol(v, &end, 10);
       if (!end || *end || frames < 0) return usage("bad frame count");
+    } else if (a == "--random") {
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(v, &end, 10);
+      if (!end || end == v || *end || *v == '-') return usage("bad --random seed");
+      randomPlay.emplace(seed);
+    } else if (a == "--rss-every") {
+      if (!parseCount(v, 1, rssEvery)) return usage("bad --rss-every");
     } else if (a == "--input") {
       inputFile = std::filesystem::absolute(v).string();
     } else if (a == "--shot") {
@@ -98,6 +125,7 @@ int main(int argc, char** argv) {
     }
   }
   if (root.empty()) return usage("--root is required");
+  if (randomPlay && !inputFile.empty()) return usage("--input and --random exclude each other");
   if (!shots.empty() && shots.rbegin()->first >= frames)
     return usage("--shot " + std::to_string(shots.rbegin()->first) + " is past the last frame shown (" +
                  std::to_string(frames - 1) + ")");
@@ -195,7 +223,21 @@ int main(int argc, char** argv) {
   };
   GameMain::LoopHooks hooks;
   hooks.maxFrames = frames;
+  // Random play reads what the last frame showed.
+  const auto sceneNow = [] {
+    using Scene = app::RandomPlay::Scene;
+    switch (gameMain.getStateKind()) {
+      case GameMain::FIELD:
+        return gameMain.isMenuOpen() ? Scene::Menu : Scene::Field;
+      case GameMain::EVENT_MAIN:
+      case GameMain::EVENT_SUB:
+        return Scene::Event;
+      default:
+        return Scene::Title;
+    }
+  };
   hooks.beforeMessages = [&](long n) {
+    if (randomPlay) app::pushEvents(randomPlay->next(sceneNow()));
     auto it = script.find(n);
     if (it == script.end()) return;
     app::pushEvents(it->second);
@@ -208,7 +250,15 @@ int main(int argc, char** argv) {
   // The music is reported when it changes, so that a run shows what the
   // game started without a recording platform.
   std::string music;
+  std::string mapName;
+  long mapChanges = 0;
   hooks.afterDraw = [&](long n) {
+    if (rssEvery > 0 && (n % rssEvery == 0 || n == frames - 1))
+      logLine("autoplay: frame " + std::to_string(n) + " rss " + std::to_string(residentKiB()) + " KiB");
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && hub->getMapName() != mapName) {
+      mapName = hub->getMapName();
+      ++mapChanges;
+    }
     std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
     std::string now;
     if (bgm && platform::audio().isPlaying(bgm->handle)) now = bgm->directory + bgm->fileName;
@@ -245,6 +295,15 @@ int main(int argc, char** argv) {
   for (const auto& [n, paths] : shots) {
     for (const std::string& path : paths) sayUtf8("autoplay: frame " + std::to_string(n) + " was not shown, could not save " + path);
     shotsOk = false;
+  }
+  if (randomPlay) {
+    using Scene = app::RandomPlay::Scene;
+    std::string line = "autoplay: random play";
+    for (auto [scene, name] : {std::pair{Scene::Title, "title"}, std::pair{Scene::Field, "field"},
+                               std::pair{Scene::Menu, "menu"}, std::pair{Scene::Event, "event"}})
+      line += std::string(" ") + name + " " + std::to_string(randomPlay->framesIn(scene)) + " frames " +
+              std::to_string(randomPlay->entriesOf(scene)) + " times";
+    logLine(line + ", maps entered " + std::to_string(mapChanges));
   }
   logLine("autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
           GameMain::stateName(gameMain.getStateKind()));

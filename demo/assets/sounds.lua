@@ -254,3 +254,27 @@ sound {
      release = 0.2},
   },
 }
+
+-- Taking up a sword or a charm: a short metallic slide and a click.
+sound {
+  path = "sound/se/equip.ogg",
+  duration = 0.3,
+  voices = {
+    {wave = "noise", length = 0.12, volume = 0.2, attack = 0.005, release = 0.08, lowpass = 6000, highpass = 2000},
+    {wave = "triangle", freq = 900, to = 1400, start = 0.08, length = 0.1, volume = 0.3, attack = 0.002,
+     release = 0.08},
+    {wave = "sine", note = "A5", start = 0.16, length = 0.12, volume = 0.25, attack = 0.002, release = 0.1},
+  },
+}
+
+-- Putting it down: the slide the other way and a lower click.
+sound {
+  path = "sound/se/disarm.ogg",
+  duration = 0.3,
+  voices = {
+    {wave = "noise", length = 0.12, volume = 0.2, attack = 0.005, release = 0.08, lowpass = 4000, highpass = 1200},
+    {wave = "triangle", freq = 1200, to = 700, start = 0.08, length = 0.1, volume = 0.3, attack = 0.002,
+     release = 0.08},
+    {wave = "sine", note = "D5", start = 0.16, length = 0.12, volume = 0.25, attack = 0.002, release = 0.1},
+  },
+}
