@@ -9,25 +9,23 @@ const Lifecycle& noGame() {
   return *answers;
 }
 
-// What answers once the installed game itself is gone: that only happens as
-// the process ends, and the objects destroyed after it (singletons holding
-// pictures of tables that may already be freed) must hear that the game is
-// quitting, not that there never was one.
-class Ended : public Lifecycle {
- public:
-  bool isQuitting() const override { return true; }
-};
-
-const Lifecycle& ended() {
-  static const Lifecycle* const answers = new Ended;
-  return *answers;
-}
+// Set once the installed game itself is gone, which happens only as the
+// process ends.
+bool gone = false;
 }  // namespace
 
 Lifecycle::~Lifecycle() {
-  if (installed == this) installed = &ended();
+  if (installed == this) {
+    installed = nullptr;
+    gone = true;
+  }
 }
+
+bool Lifecycle::gameGone() { return gone; }
 
 const Lifecycle& Lifecycle::current() { return installed ? *installed : noGame(); }
 
-void Lifecycle::install(const Lifecycle* game) { installed = game; }
+void Lifecycle::install(const Lifecycle* game) {
+  installed = game;
+  gone = false;
+}

@@ -10,9 +10,7 @@ class Lifecycle {
   Lifecycle(const Lifecycle&) = default;
   Lifecycle& operator=(const Lifecycle&) = default;
   // An installed one stops answering only once it is wholly gone, so the
-  // destructors of what it owns still get its answers. After that the
-  // process is ending, and every question of quitting answers yes until
-  // another is installed.
+  // destructors of what it owns still get its answers.
   virtual ~Lifecycle();
   virtual bool isQuitting() const { return false; }
   // An event has taken over the field.
@@ -21,6 +19,10 @@ class Lifecycle {
   virtual bool isInPlay() const { return false; }
 
   static const Lifecycle& current();
+  // The installed game has been destroyed: the process is ending, and what
+  // is destroyed after it (singletons holding pictures) must not reach into
+  // the tables, which may already be freed. Cleared by install.
+  static bool gameGone();
   // nullptr restores the answers of no game.
   static void install(const Lifecycle* game);
 };

@@ -214,9 +214,9 @@ Image::Image(const BgImageData& p, ImageData* r, const std::shared_ptr<Anchor>& 
 
 Image::~Image() {
   dropScript();
-  // Once the game is quitting the records may already be gone. Only a use
-  // that was taken is given back.
-  if (record && holdsUse && !Lifecycle::current().isQuitting()) --record->useCount;
+  // Once the game is quitting (or gone, at exit) the records may already be
+  // freed. Only a use that was taken is given back.
+  if (record && holdsUse && !Lifecycle::current().isQuitting() && !Lifecycle::gameGone()) --record->useCount;
 }
 
 std::shared_ptr<Image> makeImage(ImageData& record, bool screenSpace, bool followOwnerFacing,
@@ -281,5 +281,5 @@ HandleImage::HandleImage(ImageData& r, int layer_) : record(&r), layer(layer_) {
 }
 
 HandleImage::~HandleImage() {
-  if (record && !Lifecycle::current().isQuitting()) --record->useCount;
+  if (record && !Lifecycle::current().isQuitting() && !Lifecycle::gameGone()) --record->useCount;
 }

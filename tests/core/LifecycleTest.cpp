@@ -7,27 +7,29 @@
 namespace {
 class Playing : public Lifecycle {
  public:
-  bool isQuitting() const override { return false; }
   bool isInPlay() const override { return true; }
 };
 }  // namespace
 
-// Singletons destroyed at exit after the game object still ask whether the
-// game is quitting (to leave freed tables alone): once the installed game is
-// gone the answer is yes.
-TEST(LifecycleTest, AfterTheInstalledGameIsGoneEveryoneHearsItIsQuitting) {
+// Singletons destroyed at exit after the game object must be able to tell
+// (to leave tables that may be freed alone): once the installed game is gone
+// the answers are no game's again, and gameGone says so until another is
+// installed.
+TEST(LifecycleTest, TheInstalledGameGoingAwayIsKnownUntilAnotherIsInstalled) {
   {
     auto game = std::make_unique<Playing>();
     Lifecycle::install(game.get());
     EXPECT_TRUE(Lifecycle::current().isInPlay());
-    EXPECT_FALSE(Lifecycle::current().isQuitting());
+    EXPECT_FALSE(Lifecycle::gameGone());
+    // Another object that was never installed changes nothing.
+    { Playing bystander; }
+    EXPECT_TRUE(Lifecycle::current().isInPlay());
+    EXPECT_FALSE(Lifecycle::gameGone());
   }
-  EXPECT_TRUE(Lifecycle::current().isQuitting());
+  EXPECT_TRUE(Lifecycle::gameGone());
   EXPECT_FALSE(Lifecycle::current().isInPlay());
+  EXPECT_FALSE(Lifecycle::current().isQuitting());
 
   Lifecycle::install(nullptr);
-  EXPECT_FALSE(Lifecycle::current().isQuitting());
-  // Another object that was never installed leaves the answers alone.
-  { Playing bystander; }
-  EXPECT_FALSE(Lifecycle::current().isQuitting());
+  EXPECT_FALSE(Lifecycle::gameGone());
 }
