@@ -11,7 +11,6 @@
 #include "map/PortalScript.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
-#include "core/Lifecycle.h"
 #include "map/FieldGame.h"
 #include "graphics/Image.h"
 #include "core/ScriptHost.h"
@@ -48,8 +47,8 @@ Portal::Portal(const PortalData& record)
 
 Portal::~Portal() {
   if (keyMark) keyMark->hide();
-  // At shutdown the interpreter may hold what is already gone: leave it.
-  if (Lifecycle::current().isQuitting()) (void)script.release();
+  // The script's interpreter closes with the portal, quitting or not: the
+  // game drops its map while the program still stands.
 }
 
 void Portal::startPortalEvent() {
