@@ -5,7 +5,10 @@
 // memory took several milliseconds. So SDL's big blocks come from mappings
 // of their own, in huge pages where the kernel has them, and a freed one is
 // kept for the next block of its size (up to a bound) rather than given
-// back.
+// back. A request no kept block fits is made in fresh memory, and the
+// oldest kept blocks of as many bytes are given back then: the kept ones
+// serve the sizes that come back, and the memory held by the big blocks,
+// in use and kept, does not grow past its highest need so far.
 #include "platform/sdl/SdlMemory.h"
 
 #include <SDL.h>
@@ -17,6 +20,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -41,13 +46,20 @@ std::unordered_map<void*, std::size_t>& mapped() {
   return *blocks;
 }
 
-// Freed blocks kept for reuse, by length, and their total.
+// Freed blocks kept for reuse, by length, each with the order in which it
+// was freed; their total; and the total of the blocks in use.
 constexpr std::size_t kKeepAtMost = std::size_t{48} << 20;
-std::multimap<std::size_t, void*>& kept() {
-  static auto* blocks = new std::multimap<std::size_t, void*>;
+struct Kept {
+  void* block;
+  std::uint64_t freedAs;
+};
+std::multimap<std::size_t, Kept>& kept() {
+  static auto* blocks = new std::multimap<std::size_t, Kept>;
   return *blocks;
 }
 std::size_t keptBytes = 0;
+std::size_t usedBytes = 0;
+std::uint64_t freedCount = 0;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -58,12 +70,33 @@ void* reuse(std::size_t len, std::size_t& got) {
   std::lock_guard<std::mutex> g(mappedLock());
   auto it = kept().lower_bound(len);
   if (it == kept().end() || it->first > 2 * len) return nullptr;
-  void* p = it->second;
+  void* p = it->second.block;
   got = it->first;
   keptBytes -= got;
+  usedBytes += got;
   kept().erase(it);
   mapped().emplace(p, got);
   return p;
+}
+
+// Gives back the oldest kept blocks until at least `len` bytes are given
+// back or none is kept.
+void giveBack(std::size_t len) {
+  std::vector<std::pair<void*, std::size_t>> gone;
+  {
+    std::lock_guard<std::mutex> g(mappedLock());
+    std::size_t freed = 0;
+    while (freed < len && !kept().empty()) {
+      auto oldest = kept().begin();
+      for (auto it = kept().begin(); it != kept().end(); ++it)
+        if (it->second.freedAs < oldest->second.freedAs) oldest = it;
+      gone.emplace_back(oldest->second.block, oldest->first);
+      freed += oldest->first;
+      keptBytes -= oldest->first;
+      kept().erase(oldest);
+    }
+  }
+  for (auto& [p, n] : gone) munmap(p, n);
 }
 
 // A block of at least n bytes starting on a huge page, zeroed when `zero`,
@@ -77,6 +110,7 @@ void* mapBlock(std::size_t n, bool zero) {
     if (zero) std::memset(p, 0, n);
     return p;
   }
+  giveBack(len);
   void* raw = mmap(nullptr, len + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   auto* start = static_cast<std::uint8_t*>(raw);
@@ -88,6 +122,7 @@ void* mapBlock(std::size_t n, bool zero) {
   madvise(aligned, len, MADV_HUGEPAGE);
   std::lock_guard<std::mutex> g(mappedLock());
   mapped().emplace(aligned, len);
+  usedBytes += len;
   return aligned;
 }
 
@@ -118,9 +153,10 @@ void ownFree(void* p) {
     auto it = mapped().find(p);
     if (it != mapped().end()) {
       len = it->second;
+      usedBytes -= len;
       mapped().erase(it);
       if (keptBytes + len <= kKeepAtMost) {
-        kept().emplace(len, p);
+        kept().emplace(len, Kept{p, ++freedCount});
         keptBytes += len;
         return;
       }
@@ -147,6 +183,11 @@ void* ownRealloc(void* p, std::size_t n) {
 }
 
 }  // namespace
+
+BigBlockBytes bigBlockBytes() {
+  std::lock_guard<std::mutex> g(mappedLock());
+  return {usedBytes, keptBytes};
+}
 
 void useOwnMappingsForBigBlocks() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -1,6 +1,8 @@
 // SDL's own memory: see SdlMemory.cpp.
 #pragma once
 
+#include <cstddef>
+
 namespace platform::sdl {
 
 // Big blocks that SDL asks for (decoded pictures, the software renderer's
@@ -9,5 +11,12 @@ namespace platform::sdl {
 // come from the C library as before. Done once, before SDL
 // starts; not in sanitizer builds, whose allocator must see every block.
 void useOwnMappingsForBigBlocks();
+
+// The bytes of SDL's big blocks: in use, and freed but kept for reuse.
+struct BigBlockBytes {
+  std::size_t used = 0;
+  std::size_t kept = 0;
+};
+BigBlockBytes bigBlockBytes();
 
 }  // namespace platform::sdl

@@ -830,3 +830,33 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
     EXPECT_GT(cut, 0) << c.name << ": no tile was cut";
   }
 }
+
+// Freed big blocks are kept for the next of their size, but a run of sizes
+// none of them fits must not pile them up: what the big blocks hold, in use
+// and kept, grows by no more than the largest block asked for.
+TEST(SdlMemory, KeptBlocksDoNotPileUpAcrossSizesThatMissThem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer builds leave SDL's blocks to the sanitizer";
+#else
+  platform::sdl::useOwnMappingsForBigBlocks();
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const auto before = platform::sdl::bigBlockBytes();
+  // Each more than twice the one before: no kept block fits the next.
+  const std::size_t sizes[] = {kMiB, 21 * kMiB / 10, 45 * kMiB / 10, 91 * kMiB / 10, 183 * kMiB / 10};
+  for (std::size_t n : sizes) {
+    void* p = SDL_malloc(n);
+    ASSERT_NE(p, nullptr);
+    static_cast<unsigned char*>(p)[n - 1] = 1;
+    EXPECT_GE(platform::sdl::bigBlockBytes().used, before.used + n);
+    SDL_free(p);
+  }
+  const auto after = platform::sdl::bigBlockBytes();
+  EXPECT_EQ(after.used, before.used);
+  EXPECT_LE(after.used + after.kept, before.used + before.kept + 20 * kMiB);
+  // The size that was freed last comes back from the kept blocks.
+  void* again = SDL_malloc(sizes[4]);
+  ASSERT_NE(again, nullptr);
+  EXPECT_LE(platform::sdl::bigBlockBytes().kept + sizes[4], after.kept);
+  SDL_free(again);
+#endif
+}
