@@ -41,6 +41,7 @@
 #include "audio/SoundControler.h"
 #include "graphics/Text.h"
 #include "scene/ScenePicture.h"
+#include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
 
@@ -54,23 +55,15 @@ constexpr int kChannelTolerance = 24;
 constexpr double kAllowedDifferingShare = 0.0002;
 constexpr int kFrames = 90;
 
-class DrawablesScene : public ::testing::Test {
+class DrawablesScene : public scene::DemoRootScene {
  protected:
   void SetUp() override {
-    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData"))
-        << "no demo game root at " << root << ": build the demo-root target";
-    previous = fs::current_path();
-    fs::current_path(root);
-    resetGameState();
-    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
+    DemoRootScene::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
     platform::fonts().setDefaultFont("うずらフォント", 20, 3);
 
-    GameMain::installHooks();
     GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::quitting() = false;
     updateStepCount = 0;
     seedGameRand(1);
     SolidDataLoader::load();
@@ -85,14 +78,8 @@ class DrawablesScene : public ::testing::Test {
     ASSERT_TRUE(SaveDataManager::getConfigData().isMessageLogOn);
   }
 
-  void TearDown() override {
+  void release() override {
     drawables.clear();
-    resetGameState();
-    if (platform::services().system) {
-      platform::system().shutdown();
-      platform::uninstall();
-    }
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   template <class T>
@@ -118,8 +105,6 @@ class DrawablesScene : public ::testing::Test {
     return map->m_l_BgImageData[depth].front();
   }
 
-  fs::path root;
-  fs::path previous;
   std::vector<std::shared_ptr<DrawInterface>> drawables;
 };
 
