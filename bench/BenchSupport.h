@@ -31,14 +31,18 @@ inline double percentile(std::vector<double> v, double p) {
 }
 
 struct Stage {
-  double mean = 0, p99 = 0;
+  double mean = 0, p99 = 0, max = 0;
 };
 
-// The mean and 99th percentile of the frame times first..last (inclusive).
+// The mean, 99th percentile and longest of the frame times first..last
+// (inclusive).
 inline Stage stage(const std::vector<double>& ms, long first, long last) {
   std::vector<double> v(ms.begin() + first, ms.begin() + last + 1);
   Stage s;
-  for (double x : v) s.mean += x;
+  for (double x : v) {
+    s.mean += x;
+    s.max = std::max(s.max, x);
+  }
   s.mean /= static_cast<double>(v.size());
   s.p99 = percentile(std::move(v), 0.99);
   return s;

@@ -4,11 +4,11 @@
 // companion joining; then the heroine runs along the village and throws
 // stones at the frogs by the jetty while the companion, the villagers, the
 // frogs, the stones' effects and the balloons are all on the map. Reports
-// the mean and 99th-percentile frame time of the fight (wall and the game
-// thread's CPU), the enemies on the map at its end, and the map change into
-// the village: the longest frame after it is asked for (the change blocks
-// inside one update) in wall and CPU time. The run plays on a copy of the
-// demo game root built by the demo-root target.
+// the mean, 99th-percentile and longest frame time of the fight (wall and
+// the game thread's CPU), the enemies on the map at its end, and the map
+// change into the village: the longest frame after it is asked for (the
+// change blocks inside one update) in wall and CPU time. The run plays on a
+// copy of the demo game root built by the demo-root target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,6 +106,8 @@ void BM_BusiestMap(benchmark::State& state) {
   state.counters["fight_p99"] = wall.p99;
   state.counters["fight_cpu_ms"] = busy.mean;
   state.counters["fight_cpu_p99"] = busy.p99;
+  state.counters["fight_max"] = wall.max;
+  state.counters["fight_cpu_max"] = busy.max;
   state.counters["enemies_at_end"] = static_cast<double>(enemies);
   const auto change = std::max_element(ms.begin() + kMapChange, ms.begin() + kMapChangeLast + 1);
   state.counters["map_change_ms"] = *change;

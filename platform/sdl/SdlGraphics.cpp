@@ -820,6 +820,8 @@ void SdlGraphics::releaseAll() {
   pictures_.clear();
   if (scratch_) SDL_DestroyTexture(scratch_);
   scratch_ = nullptr;
+  if (visible_) SDL_DestroyTexture(visible_);
+  visible_ = nullptr;
 }
 
 bool SdlGraphics::isPicture(Handle h) const { return pictures_.count(h) != 0; }
@@ -1156,12 +1158,203 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
   submit(
       tex, boundsOf(corners.data(), 4),
       [&](SDL_Texture* t, Uint8) {
+        if (!unscaled || angleDeg != 0.0) {
+          const bool plain = angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored);
+          if (copyVisible(t, plain ? from : src, dst, angleDeg, c, plain ? SDL_FLIP_NONE : flip)) return;
+        }
         if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
           SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
         else
           SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
       },
       opaque);
+}
+
+namespace {
+
+// a + (b - a) * w / 256 for each of the four channels, w in 0..256.
+inline Uint32 mixPixels(Uint32 a, Uint32 b, Uint32 w) {
+  const Uint32 rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8 & 0x00FF00FFu;
+  const Uint32 ag = ((a >> 8 & 0x00FF00FFu) * (256 - w) + (b >> 8 & 0x00FF00FFu) * w) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+using Tap = SampleTap;
+
+// The bilinear taps of a pixel centre `t` texels into a row (or column) of
+// n texels, kept inside it.
+// The texel nearest sampling takes for pixel i of n stretched from m
+// texels, stepped in 16.16 fixed point from half a step in, as SDL's copies
+// do (a texel boundary that falls on a pixel centre goes to the texel
+// before it).
+inline int nearestAt(int i, int n, int m) {
+  const std::uint64_t step = (std::uint64_t{static_cast<unsigned>(m)} << 16) / static_cast<unsigned>(n);
+  return static_cast<int>(std::min<std::uint64_t>((static_cast<std::uint64_t>(i) * step + step / 2) >> 16, m - 1));
+}
+
+inline Tap tapAt(double t, int n) {
+  const double f = std::clamp(t - 0.5, 0.0, n - 1.0);
+  const int i0 = static_cast<int>(f);
+  return Tap{i0, std::min(i0 + 1, n - 1), static_cast<Uint32>((f - i0) * 256.0)};
+}
+
+}  // namespace
+
+// SDL's software renderer stretches a picture that reaches past the edge of
+// the target into a picture of its whole stretched size first, and one it
+// turns always into one of its whole size and one of its turned size: a
+// glow grown to a thousand pixels across cost milliseconds a draw in zeroing
+// and sampling pixels that are never seen. Past a size, the pixels inside
+// the clip are sampled here instead (nearest or bilinear like SDL, pixel
+// centres on texel centres) and drawn at their size with the texture's own
+// blend mode and modulation. The multiply and modulate modes stay with SDL:
+// it applies their modulation before turning.
+bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst, double angleDeg,
+                              const SDL_FPoint& centre, int flip) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !tex || from.w <= 0 || from.h <= 0 || dst.w < 1 || dst.h < 1) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(tex, &mode);
+  if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  const double w = dst.w, h = dst.h;
+  const double rad = angleDeg * kPi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
+  const double px = double(dst.x) + centre.x, py = double(dst.y) + centre.y;
+  std::array<SDL_FPoint, 4> corners{SDL_FPoint{0, 0}, {dst.w, 0}, {dst.w, dst.h}, {0, dst.h}};
+  for (auto& q : corners) {
+    const double dx = q.x - centre.x, dy = q.y - centre.y;
+    q = SDL_FPoint{static_cast<float>(px + dx * cs - dy * sn), static_cast<float>(py + dx * sn + dy * cs)};
+  }
+  const SDL_Rect box = roundOut(boundsOf(corners.data(), 4));
+  SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight}, set{};
+  SDL_RenderGetClipRect(r, &set);
+  if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&box, &clip, &part)) return true;
+  // Small draws, and those inside the target, are left to SDL: it
+  // stretches those straight into the target, and its turned edges are
+  // what the pictures of small turned things were made against.
+  const bool pastEdge = box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
+  if (!pastEdge || w * h < 128.0 * 128.0) return false;
+
+  if (!visible_) {
+    visible_ =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!visible_) return false;
+  }
+  void* srcPixels = nullptr;
+  int srcPitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &srcPixels, &srcPitch) != 0) return false;
+  void* outPixels = nullptr;
+  int outPitch = 0;
+  const SDL_Rect out{0, 0, part.w, part.h};
+  if (SDL_LockTexture(visible_, &out, &outPixels, &outPitch) != 0) {
+    SDL_UnlockTexture(tex);
+    return false;
+  }
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(tex, &scale);
+  const bool linear = scale != SDL_ScaleModeNearest;
+  const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
+  auto rowOf = [&](int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(srcPixels) +
+                                           static_cast<std::ptrdiff_t>(from.y + y) * srcPitch) +
+           from.x;
+  };
+  auto outRow = [&](int row) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(outPixels) + static_cast<std::ptrdiff_t>(row) * outPitch);
+  };
+  const double kx = from.w / w, ky = from.h / h;
+
+  if (angleDeg == 0.0) {
+    // Upright: each column samples the same texels on every row.
+    std::vector<Tap>& columns = columnTaps_;
+    columns.resize(static_cast<std::size_t>(part.w));
+    // Nearest sampling counts whole pixels into the draw, like SDL, whose
+    // copies place and size it in whole pixels.
+    const int left = static_cast<int>(dst.x), upper = static_cast<int>(dst.y);
+    const int wide = std::max(1, static_cast<int>(dst.w)), high = std::max(1, static_cast<int>(dst.h));
+    for (int col = 0; col < part.w; ++col) {
+      const double u = part.x + col + 0.5 - dst.x;
+      Tap& t = columns[static_cast<std::size_t>(col)];
+      if (u < 0 || u >= w) {
+        t = Tap{-1, -1, 0};
+        continue;
+      }
+      const double su = (flipX ? w - u : u) * kx;
+      if (linear) {
+        t = tapAt(su, from.w);
+        continue;
+      }
+      const int i = part.x + col - left;
+      t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
+    }
+    for (int row = 0; row < part.h; ++row) {
+      Uint32* o = outRow(row);
+      const double v = part.y + row + 0.5 - dst.y;
+      if (v < 0 || v >= h) {
+        std::fill(o, o + part.w, 0u);
+        continue;
+      }
+      const double sv = (flipY ? h - v : v) * ky;
+      if (!linear) {
+        const int j = part.y + row - upper;
+        if (j < 0 || j >= high) {
+          std::fill(o, o + part.w, 0u);
+          continue;
+        }
+        const Uint32* line = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
+        for (int col = 0; col < part.w; ++col) {
+          const Tap& t = columns[static_cast<std::size_t>(col)];
+          o[col] = t.i0 < 0 ? 0 : line[t.i0];
+        }
+        continue;
+      }
+      const Tap ty = tapAt(sv, from.h);
+      const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
+      for (int col = 0; col < part.w; ++col) {
+        const Tap& t = columns[static_cast<std::size_t>(col)];
+        o[col] = t.i0 < 0 ? 0
+                          : mixPixels(mixPixels(top[t.i0], top[t.i1], t.w), mixPixels(bottom[t.i0], bottom[t.i1], t.w),
+                                      ty.w);
+      }
+    }
+  } else {
+    // Turned: one pixel to the right moves the sampled point by the turned
+    // unit vector.
+    const double uStep = cs, vStep = -sn;
+    for (int row = 0; row < part.h; ++row) {
+      Uint32* o = outRow(row);
+      const double ex = part.x + 0.5 - px, ey = part.y + row + 0.5 - py;
+      double u = centre.x + ex * cs + ey * sn, v = centre.y - ex * sn + ey * cs;
+      for (int col = 0; col < part.w; ++col, u += uStep, v += vStep) {
+        if (u < 0 || v < 0 || u >= w || v >= h) {
+          o[col] = 0;
+          continue;
+        }
+        const double su = (flipX ? w - u : u) * kx, sv = (flipY ? h - v : v) * ky;
+        if (!linear) {
+          o[col] = rowOf(std::min(static_cast<int>(sv), from.h - 1))[std::min(static_cast<int>(su), from.w - 1)];
+          continue;
+        }
+        const Tap tx = tapAt(su, from.w), ty = tapAt(sv, from.h);
+        const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
+        o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w), mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w),
+                           ty.w);
+      }
+    }
+  }
+  SDL_UnlockTexture(visible_);
+  SDL_UnlockTexture(tex);
+  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
+  SDL_GetTextureAlphaMod(tex, &alpha);
+  SDL_GetTextureColorMod(tex, &red, &green, &blue);
+  // The samples outside the picture are clear: an opaque copy blends them
+  // away instead of writing them.
+  SDL_SetTextureBlendMode(visible_, mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode);
+  SDL_SetTextureAlphaMod(visible_, alpha);
+  SDL_SetTextureColorMod(visible_, red, green, blue);
+  SDL_RenderCopy(r, visible_, &out, &part);
+  return true;
 }
 
 // Tiles of an opaque picture drawn upright at its size, in their own

@@ -22,6 +22,15 @@ struct TileRect {
   SDL_Color colour{255, 255, 255, 255};
 };
 
+// Where a stretched draw samples its picture along one axis: for bilinear
+// sampling the texel at or before the point and the next one, with the
+// weight of the next in 256ths; for nearest sampling `i0` alone; -1 off the
+// picture.
+struct SampleTap {
+  int i0 = 0, i1 = 0;
+  Uint32 w = 0;
+};
+
 class SdlGraphics : public Graphics {
  public:
   explicit SdlGraphics(std::shared_ptr<Context> ctx);
@@ -113,6 +122,11 @@ class SdlGraphics : public Graphics {
   bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
+  // On the software renderer, draws the `from` part of `tex` stretched to
+  // `dst` and turned about `centre` by sampling only the pixels inside the
+  // renderer's clip; false (nothing drawn) when SDL's own copy is as cheap.
+  bool copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst, double angleDeg,
+                   const SDL_FPoint& centre, int flip);
   // Draws the rectangles (before the triangles); takes off the list those
   // written straight into the frame.
   // `origins`, one per triangle, asks for the triangles of an opaque picture
@@ -128,6 +142,10 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
+  // The visible part of a big stretched or turned draw (copyVisible), and
+  // the texels its columns sample.
+  SDL_Texture* visible_ = nullptr;
+  std::vector<SampleTap> columnTaps_;
   std::unique_ptr<TileScratch> tiles_;
   // Started by the first decodeAhead.
   std::unique_ptr<Decoder> decoder_;

@@ -860,3 +860,66 @@ TEST(SdlMemory, KeptBlocksDoNotPileUpAcrossSizesThatMissThem) {
   SDL_free(again);
 #endif
 }
+
+// A big draw reaching past the edge of the frame is sampled for its visible
+// pixels alone; it must show what the same draw shows inside the frame. A
+// whole-pixel shift keeps the sampling phase, so the two are compared pixel
+// for pixel: upright ones exactly but for rounding, turned ones but for a
+// few edge pixels.
+TEST_F(Drawing, BigDrawsPastTheEdgeShowWhatTheyShowInside) {
+  // Quadrants of different colours and alpha over a gradient, so that a
+  // flip, a turn or a shifted texel shows.
+  Handle pic = graphics->loadPicture(makePng("big.png", 32, 32, [](int x, int y) {
+    return Rgba{x < 16 ? 250 : 40, y < 16 ? 200 : 30, x * 8, x < 16 && y >= 16 ? 120 : 255};
+  }));
+  struct Case {
+    const char* name;
+    bool bilinear;
+    bool flipX, flipY;
+    double angle;
+    int blend;
+  };
+  const Case cases[] = {
+      {"nearest", false, false, false, 0, kBlendNone},
+      {"bilinear", true, false, false, 0, kBlendNone},
+      {"mirrored", true, true, false, 0, kBlendAlpha},
+      {"upside down", false, false, true, 0, kBlendAdd},
+      {"turned", false, false, false, 0.5, kBlendNone},
+      {"turned bilinear added", true, true, false, -0.7, kBlendAdd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(20, 30, 40);
+    graphics->setSampling(c.bilinear ? Sampling::Bilinear : Sampling::Nearest);
+    graphics->setBlend(c.blend, 160);
+    // 300 x 300, once at x 700 inside the frame and once at x -150, half out.
+    for (float x : {700.0f, -150.0f}) {
+      if (c.angle == 0) {
+        graphics->drawStretched(c.flipX ? x + 300 : x, c.flipY ? 400 : 100, c.flipX ? x : x + 300,
+                                c.flipY ? 100 : 400, pic, true);
+      } else {
+        graphics->drawRotatedAt(x + 150, 250, 16, 16, c.flipX ? -300 / 32.0 : 300 / 32.0, 300 / 32.0, c.angle,
+                                pic, true);
+      }
+    }
+    graphics->setBlend(kBlendNone, 255);
+    graphics->setSampling(Sampling::Nearest);
+    std::vector<Uint32> frame(1280 * 720);
+    SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+    ASSERT_EQ(SDL_RenderReadPixels(ctx->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(), 1280 * 4), 0);
+    // The columns of the half past the edge (x 0..149) against the same
+    // columns of the one inside (x 850..999), over the whole height.
+    int differing = 0, total = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 150; ++x, ++total) {
+        const Uint32 a = frame[static_cast<std::size_t>(y) * 1280 + x];
+        const Uint32 b = frame[static_cast<std::size_t>(y) * 1280 + x + 850];
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > (c.angle == 0 ? 3 : 24)) {
+            ++differing;
+            break;
+          }
+      }
+    EXPECT_LE(differing, c.angle == 0 ? 0 : total / 100) << differing << " of " << total;
+  }
+}
