@@ -5,6 +5,7 @@
 #include "app/InputScript.h"
 #include "app/RandomPlay.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -29,6 +30,7 @@
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/System.h"
+#include "platform/sdl/SdlMemory.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
@@ -67,6 +69,16 @@ long residentKiB() {
   long size = 0, resident = -1;
   if (!(statm >> size >> resident)) return -1;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Where the resident memory is: SDL's big blocks in use and kept for reuse,
+// and the C library's heap in use and held.
+std::string memoryDetail() {
+  const platform::sdl::BigBlockBytes blocks = platform::sdl::bigBlockBytes();
+  const struct mallinfo2 heap = mallinfo2();
+  return " (SDL blocks used " + std::to_string(blocks.used / 1024) + " kept " + std::to_string(blocks.kept / 1024) +
+         " KiB; heap used " + std::to_string(heap.uordblks / 1024) + " free " + std::to_string(heap.fordblks / 1024) +
+         " mapped " + std::to_string(heap.hblkhd / 1024) + " KiB)";
 }
 
 // Whether a count option's value is a whole number of at least `least`.
@@ -254,7 +266,8 @@ int main(int argc, char** argv) {
   long mapChanges = 0;
   hooks.afterDraw = [&](long n) {
     if (rssEvery > 0 && (n % rssEvery == 0 || n == frames - 1))
-      logLine("autoplay: frame " + std::to_string(n) + " rss " + std::to_string(residentKiB()) + " KiB");
+      logLine("autoplay: frame " + std::to_string(n) + " rss " + std::to_string(residentKiB()) + " KiB" +
+              memoryDetail());
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && hub->getMapName() != mapName) {
       mapName = hub->getMapName();
       ++mapChanges;

@@ -17,12 +17,12 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/InputScript.h"
+#include "bench/BenchSupport.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
@@ -30,15 +30,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::clockMs;
+using bench::Stage;
+using bench::stage;
 
-// Milliseconds on the monotonic clock (<chrono> does not build with the
-// game's narrow character set).
-double clockMs(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 double nowMs() { return clockMs(CLOCK_MONOTONIC); }
 // The game thread's own CPU time: on a busy machine a frame's wall time
 // also counts the time others held the core.
@@ -63,32 +58,12 @@ double residentMiB() {
   return 0;
 }
 
-struct Stage {
-  double mean = 0, p99 = 0;
-};
-
-Stage stage(const std::vector<double>& ms, long first, long last) {
-  std::vector<double> v(ms.begin() + first, ms.begin() + last + 1);
-  Stage s;
-  for (double x : v) s.mean += x;
-  s.mean /= static_cast<double>(v.size());
-  std::sort(v.begin(), v.end());
-  s.p99 = v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1) + 0.5)];
-  return s;
-}
-
 void BM_TitleToField(benchmark::State& state) {
-  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-  if (!fs::exists(root / "GameData")) {
+  bench::DemoRootCopy copy("lakesong-bench");
+  if (!copy.ok()) {
     state.SkipWithError("no demo root: build the demo-root target");
     return;
   }
-  const fs::path work = fs::temp_directory_path() / ("lakesong-bench-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::copy(root, work, fs::copy_options::recursive);
-  fs::create_directories(work / "SaveData");
-  const fs::path previous = fs::current_path();
-  fs::current_path(work);
 
   app::Script script;
   script[300].push_back({app::ScriptEvent::Move, 640, 360, {}});
@@ -135,8 +110,6 @@ void BM_TitleToField(benchmark::State& state) {
     platform::uninstall();
     closeMs = nowMs() - closing;
   }
-  fs::current_path(previous);
-  fs::remove_all(work);
   if (reached != GameMain::FIELD) {
     state.SkipWithError("the run did not reach the field");
     return;
@@ -172,13 +145,4 @@ BENCHMARK(BM_TitleToField)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The headless set-up of the tests.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runHeadless(argc, argv); }

@@ -8,15 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
@@ -24,13 +23,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::percentile;
 
-double nowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+double nowMs() { return bench::clockMs(CLOCK_MONOTONIC); }
 
 // The process's user and system time, all threads.
 double processCpuMs() {
@@ -45,27 +40,16 @@ double processCpuMs() {
 // title with nothing pressed.
 constexpr long kFirst = 60, kFrames = 660;
 
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 void BM_IdleTitleInWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no DISPLAY: run it under Xvfb (bench/pacing.sh)");
     return;
   }
-  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-  if (!fs::exists(root / "GameData")) {
+  bench::DemoRootCopy copy("lakesong-pacing");
+  if (!copy.ok()) {
     state.SkipWithError("no demo root: build the demo-root target");
     return;
   }
-  const fs::path work = fs::temp_directory_path() / ("lakesong-pacing-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::copy(root, work, fs::copy_options::recursive);
-  fs::create_directories(work / "SaveData");
-  const fs::path previous = fs::current_path();
-  fs::current_path(work);
 
   std::vector<double> at(kFrames + 1, 0.0);
   double cpuFirst = 0, cpuLast = 0;
@@ -82,8 +66,6 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
     startGame(hooks);
     platform::uninstall();
   }
-  fs::current_path(previous);
-  fs::remove_all(work);
   std::vector<double> gaps;
   for (long n = kFirst + 1; n < kFrames; ++n) gaps.push_back(at[n] - at[n - 1]);
   if (gaps.empty() || at[kFrames - 1] <= at[kFirst]) {

@@ -11,17 +11,15 @@
 // demo game root built by the demo-root target.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/InputScript.h"
+#include "bench/BenchSupport.h"
 #include "map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -30,13 +28,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-double clockMs(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::clockMs;
+using bench::Stage;
+using bench::stage;
 
 // The title is clicked away at 520; the change to the village is asked for
 // at 700; Z answers the village head's lines until 1862, when the companion
@@ -54,26 +48,7 @@ std::string inputScript() {
   return s.str();
 }
 
-struct Stage {
-  double mean = 0, p99 = 0;
-};
-
-Stage stage(const std::vector<double>& ms, long first, long last) {
-  std::vector<double> v(ms.begin() + first, ms.begin() + last + 1);
-  Stage s;
-  for (double x : v) s.mean += x;
-  s.mean /= static_cast<double>(v.size());
-  std::sort(v.begin(), v.end());
-  s.p99 = v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1) + 0.5)];
-  return s;
-}
-
 void BM_BusiestMap(benchmark::State& state) {
-  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-  if (!fs::exists(root / "GameData")) {
-    state.SkipWithError("no demo root: build the demo-root target");
-    return;
-  }
   app::Script script;
   std::istringstream text(inputScript());
   std::string error;
@@ -81,12 +56,11 @@ void BM_BusiestMap(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const fs::path work = fs::temp_directory_path() / ("lakesong-bench-play-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::copy(root, work, fs::copy_options::recursive);
-  fs::create_directories(work / "SaveData");
-  const fs::path previous = fs::current_path();
-  fs::current_path(work);
+  bench::DemoRootCopy copy("lakesong-bench-play");
+  if (!copy.ok()) {
+    state.SkipWithError("no demo root: build the demo-root target");
+    return;
+  }
 
   std::vector<double> ms(kFrames + 1, 0.0), cpu(kFrames + 1, 0.0);
   std::string map;
@@ -123,8 +97,6 @@ void BM_BusiestMap(benchmark::State& state) {
     startGame(hooks);
     platform::uninstall();
   }
-  fs::current_path(previous);
-  fs::remove_all(work);
   if (map != "lakeside_village" || companions == 0) {
     state.SkipWithError("the run did not reach the village with the companion");
     return;
@@ -145,12 +117,4 @@ BENCHMARK(BM_BusiestMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runHeadless(argc, argv); }

@@ -15,26 +15,16 @@ constexpr double kDegree = kPi / 180.0;
 
 platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
 
-// The owner's blend parameter times a factor, as the fills use it.
-int scaledParam(int param, double factor) { return truncToInt(param * factor); }
-
-void wholeScreen(platform::Graphics& g) {
-  g.setBlend(platform::kBlendNone, 0);
-  g.setDrawArea(0, 0, platform::kScreenWidth, platform::kScreenHeight);
-}
-
 }  // namespace
 
-DrawObj_GUICircle::DrawObj_GUICircle(DxImage* owner)
-    : DxDrawObj(owner), clipRight(platform::kScreenWidth), clipBottom(platform::kScreenHeight) {}
+DrawObj_GUICircle::DrawObj_GUICircle(DxImage* owner) : OutlinedShape(owner) {}
 
 int DrawObj_GUICircle::draw() {
   const int r = radius;
   if (r < 1 || (lineWidth < 1 && !filled)) return -1;
-  platform::Graphics& g = platform::graphics();
   const float cx = image->screenX, cy = image->screenY;
   const float fr = static_cast<float>(r);
-  g.setDrawArea(clipLeft, clipTop, clipRight + 1, clipBottom + 1);
+  platform::Graphics& g = beginClipped();
   if (startAngle == 0.0 && endAngle == 360.0) {
     if (filled) {
       g.setBlend(image->blendMode, scaledParam(image->alpha, fillAlpha));
@@ -63,15 +53,12 @@ int DrawObj_GUICircle::draw() {
       if (chord) g.drawLine(p0x, p0y, p1x, p1y, colourOf(lineColour), static_cast<float>(lineWidth));
     }
   }
-  wholeScreen(g);
+  finish(g);
   return 1;
 }
 
 DrawObj_screenShot::DrawObj_screenShot(DxImage* owner)
-    : DxDrawObj(owner),
-      backColour(static_cast<std::int32_t>(platform::color(0, 0, 0))),
-      clipRight(platform::kScreenWidth),
-      clipBottom(platform::kScreenHeight) {}
+    : ClippedShape(owner), backColour(static_cast<std::int32_t>(platform::color(0, 0, 0))) {}
 
 int DrawObj_screenShot::draw() {
   if (width <= 0 || height <= 0) return -1;
@@ -127,6 +114,6 @@ int DrawObj_screenShot::draw() {
     g.drawRotated(image->screenX + static_cast<float>(overlayOffsetX),
                   image->screenY + static_cast<float>(overlayOffsetY), overlayScale, 0.0, overlayGraph, true);
   }
-  wholeScreen(g);
+  finish(g);
   return 1;
 }

@@ -3,14 +3,17 @@
 // optional grid, edge fades, a darkening veil and two pictures. Each is the
 // draw object of one DxImage (usually a GUIDxImage item), which sets the
 // fields; the shape takes its position, blend mode and blend parameter (the
-// opacity) from that owner.
+// opacity) from that owner, and draws inside its clip rectangle
+// (gui/ClippedShape.h).
 #pragma once
 
 #include <cstdint>
 
-#include "graphics/DxImage.h"
+#include "gui/ClippedShape.h"
 
-class DrawObj_GUICircle : public DxImage::DxDrawObj {
+// A circle or sector centred on the owner; its outline lies inward from the
+// radius.
+class DrawObj_GUICircle : public OutlinedShape {
  public:
   explicit DrawObj_GUICircle(DxImage* owner);
   // 1 when drawn, -1 when there was nothing to draw.
@@ -18,30 +21,18 @@ class DrawObj_GUICircle : public DxImage::DxDrawObj {
 
   // Pixels; the owner sets it before the first draw (0 draws nothing).
   std::int32_t radius = 0;
-  std::int32_t lineColour = -1;
-  std::int32_t fillColour = -1;
-  // The fill's opacity as a part of the owner's.
-  double fillAlpha = 1.0;
-  // Outline thickness, inward from the radius; 0 draws no outline.
-  std::int32_t lineWidth = 0;
   // A sector also gets its chord (outlined) and the triangle from the centre
   // to the arc's ends (filled).
   bool chord = false;
-  bool filled = false;
   // Degrees; 0 to 360 is the whole circle, anything else a sector.
   double startAngle = 0.0;
   double endAngle = 360.0;
-  // The draw area while drawing, inclusive corners.
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };
 
 // A box of `width` x `height` (times the owner's zoom) centred on the owner:
 // its colour, the base picture, the grid, the veil and the edge fades are cut
 // to the box; the overlay picture may reach beyond it.
-class DrawObj_screenShot : public DxImage::DxDrawObj {
+class DrawObj_screenShot : public ClippedShape {
  public:
   explicit DrawObj_screenShot(DxImage* owner);
   int draw() override;
@@ -69,8 +60,4 @@ class DrawObj_screenShot : public DxImage::DxDrawObj {
   // The grid lines pass through these coordinates.
   std::int32_t gridOffsetX = 0;
   std::int32_t gridOffsetY = 0;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };

@@ -15,19 +15,6 @@ constexpr double kDegree = kPi / 180.0;
 
 platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
 
-int scaledParam(int param, double factor) { return truncToInt(param * factor); }
-
-platform::Graphics& begin(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-  platform::Graphics& g = platform::graphics();
-  g.setDrawArea(left, top, right + 1, bottom + 1);
-  return g;
-}
-
-void finish(platform::Graphics& g) {
-  g.setBlend(platform::kBlendNone, 0);
-  g.setDrawArea(0, 0, platform::kScreenWidth, platform::kScreenHeight);
-}
-
 // Marsaglia's xorshift128 with its published start; one state for the whole
 // program, advanced only by the light-ball tables.
 struct XorShift128 {
@@ -51,11 +38,7 @@ XorShift128& lightBallRandom() {
 
 // ---------------------------------------------------------------------------
 DrawObj_circleRainbowGage::DrawObj_circleRainbowGage(DxImage* owner)
-    : DxDrawObj(owner),
-      colours(new Colour[6]()),
-      clipRight(platform::kScreenWidth),
-      clipBottom(platform::kScreenHeight),
-      allocated(6) {}
+    : ClippedShape(owner), colours(new Colour[6]()), allocated(6) {}
 
 int DrawObj_circleRainbowGage::draw() {
   const int entries = std::min(colourCount, allocated);
@@ -64,7 +47,7 @@ int DrawObj_circleRainbowGage::draw() {
   // Positions past either end of the list take the end's entry.
   const int index = std::clamp(truncToInt(std::min(colourPosition, double(colourCount))), 0, entries - 1);
   const Colour q = colours[static_cast<std::size_t>(index)];
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   const double a0 = startAngle * kDegree, a1 = endAngle * kDegree;
   const platform::Color c = platform::color(q.r, q.g, q.b);
   for (int k = 0; k < n; ++k) {
@@ -77,8 +60,7 @@ int DrawObj_circleRainbowGage::draw() {
 }
 
 // ---------------------------------------------------------------------------
-DrawObj_GUIBox::DrawObj_GUIBox(DxImage* owner)
-    : DxDrawObj(owner), clipRight(platform::kScreenWidth), clipBottom(platform::kScreenHeight) {}
+DrawObj_GUIBox::DrawObj_GUIBox(DxImage* owner) : OutlinedShape(owner) {}
 
 int DrawObj_GUIBox::draw() {
   if (width <= 0 || height <= 0 || (lineWidth <= 0 && !filled)) return -1;
@@ -86,7 +68,7 @@ int DrawObj_GUIBox::draw() {
   const int w = truncToInt(z * width), h = truncToInt(z * height);
   const int x1 = truncToInt(image->screenX) - w / 2, y1 = truncToInt(image->screenY) - h / 2;
   const int x2 = x1 + w, y2 = y1 + h;
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   if (filled) {
     g.setBlend(image->blendMode, scaledParam(image->alpha, fillAlpha));
     g.drawBox(x1, y1, x2, y2, colourOf(fillColour), true);
@@ -108,8 +90,7 @@ int DrawObj_GUIBox::draw() {
 }
 
 // ---------------------------------------------------------------------------
-DrawObj_kadomaruRect::DrawObj_kadomaruRect(DxImage* owner)
-    : DxDrawObj(owner), clipRight(platform::kScreenWidth), clipBottom(platform::kScreenHeight) {}
+DrawObj_kadomaruRect::DrawObj_kadomaruRect(DxImage* owner) : OutlinedShape(owner) {}
 
 int DrawObj_kadomaruRect::draw() {
   if (width <= 0 || height <= 0 || (lineWidth <= 0 && !filled)) return -1;
@@ -127,7 +108,7 @@ int DrawObj_kadomaruRect::draw() {
   const platform::Color fill = colourOf(fillColour), line = colourOf(lineColour);
   const int fillParam = scaledParam(image->alpha, fillAlpha);
   const float thick = static_cast<float>(lineWidth);
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   for (int i = 0; i < 4; ++i) {
     const double a0 = (i * 0.5 - 1) * kPi, a1 = (i * 0.5 - 0.5) * kPi;
     const float x = static_cast<float>(cx + c[i].x), y = static_cast<float>(cy + c[i].y);
@@ -175,8 +156,7 @@ int DrawObj_kadomaruRect::draw() {
 }
 
 // ---------------------------------------------------------------------------
-DrawObj_listSkillIcon::DrawObj_listSkillIcon(DxImage* owner)
-    : DxDrawObj(owner), clipRight(platform::kScreenWidth), clipBottom(platform::kScreenHeight) {}
+DrawObj_listSkillIcon::DrawObj_listSkillIcon(DxImage* owner) : ClippedShape(owner) {}
 
 int DrawObj_listSkillIcon::draw() {
   if (width <= 0 || height <= 0 || picture == -1) return -1;
@@ -184,7 +164,7 @@ int DrawObj_listSkillIcon::draw() {
   const float x = image->screenX, y = image->screenY;
   const float x2 = static_cast<float>(truncToInt(x) + truncToInt(z * width));
   const float y2 = static_cast<float>(truncToInt(y) + truncToInt(z * height));
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   g.setBlend(image->blendMode, image->alpha);
   g.drawStretched(x, y, x2, y2, picture, true);
   if (glowPhase >= 0) {
@@ -197,8 +177,7 @@ int DrawObj_listSkillIcon::draw() {
 }
 
 // ---------------------------------------------------------------------------
-DrawObj_dottedLine::DrawObj_dottedLine(DxImage* owner)
-    : DxDrawObj(owner), clipRight(platform::kScreenWidth), clipBottom(platform::kScreenHeight) {}
+DrawObj_dottedLine::DrawObj_dottedLine(DxImage* owner) : ClippedShape(owner) {}
 
 int DrawObj_dottedLine::draw() {
   // Dashes of no length would never step along the line.
@@ -211,7 +190,7 @@ int DrawObj_dottedLine::draw() {
   double t = -(phase + 1) * period;
   const int n = truncToInt(std::ceil((length - t) / period));
   const double ux = std::cos(theta), uy = std::sin(theta);
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   g.setBlend(image->blendMode, image->alpha);
   int drawn = 0;
   for (int i = 0; i <= n; ++i, t += period) {
@@ -227,10 +206,7 @@ int DrawObj_dottedLine::draw() {
 
 // ---------------------------------------------------------------------------
 DrawObj_lightBallFlower::DrawObj_lightBallFlower(DxImage* owner, std::int32_t picture_)
-    : DxDrawObj(owner),
-      picture(picture_),
-      clipRight(platform::kScreenWidth),
-      clipBottom(platform::kScreenHeight) {
+    : ClippedShape(owner), picture(picture_) {
   refill();
 }
 
@@ -248,7 +224,7 @@ int DrawObj_lightBallFlower::draw() {
   const int sw = truncToInt(spreadWidth * z), sh = truncToInt(spreadHeight * z);
   const double x = image->screenX, y = image->screenY;
   const int balls = std::min(count, kBalls);
-  platform::Graphics& g = begin(clipLeft, clipTop, clipRight, clipBottom);
+  platform::Graphics& g = beginClipped();
   g.setBlend(image->blendMode, image->alpha);
   for (int i = 0; i < balls; ++i) {
     const std::uint32_t v = values[static_cast<std::size_t>(i)] / static_cast<std::uint32_t>(i % 40 + 1);

@@ -3,19 +3,18 @@
 // pulsing glow, a dashed line and a burst of light balls. Each is the draw
 // object of one DxImage item, which sets the fields every frame; the shape
 // takes its position, blend mode and blend parameter (the opacity) from that
-// owner. Every draw sets the draw area to the shape's clip rectangle first
-// and leaves blending off and the whole screen as the draw area.
+// owner, and draws inside its clip rectangle (gui/ClippedShape.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "graphics/DxImage.h"
+#include "gui/ClippedShape.h"
 
 // An arc of radius `radius` in one colour of a list, drawn in
 // trunc(radius * 1.3) equal steps. Not scaled by the owner's zoom.
-class DrawObj_circleRainbowGage : public DxImage::DxDrawObj {
+class DrawObj_circleRainbowGage : public ClippedShape {
  public:
   struct Colour {
     std::int32_t r = 0, g = 0, b = 0, a = 0;
@@ -35,10 +34,6 @@ class DrawObj_circleRainbowGage : public DxImage::DxDrawObj {
   // Degrees.
   double startAngle = 0.0;
   double endAngle = 360.0;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 
  private:
   // The entries `colours` was made with: a later change of colourCount does
@@ -46,8 +41,9 @@ class DrawObj_circleRainbowGage : public DxImage::DxDrawObj {
   std::int32_t allocated;
 };
 
-// A box centred on the owner, filled and/or outlined.
-class DrawObj_GUIBox : public DxImage::DxDrawObj {
+// A box centred on the owner, filled and/or outlined: a lineWidth of 1
+// draws a one-pixel outline, more four thick lines.
+class DrawObj_GUIBox : public OutlinedShape {
  public:
   explicit DrawObj_GUIBox(DxImage* owner);
   int draw() override;
@@ -55,21 +51,10 @@ class DrawObj_GUIBox : public DxImage::DxDrawObj {
   // Before the owner's zoom.
   double width = 0.0;
   double height = 0.0;
-  std::int32_t lineColour = -1;
-  std::int32_t fillColour = -1;
-  // The fill's opacity as a part of the owner's.
-  double fillAlpha = 1.0;
-  // 0 draws no outline, 1 a one-pixel outline, more four thick lines.
-  std::int32_t lineWidth = 0;
-  bool filled = false;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };
 
 // A rectangle with rounded corners centred on the owner.
-class DrawObj_kadomaruRect : public DxImage::DxDrawObj {
+class DrawObj_kadomaruRect : public OutlinedShape {
  public:
   explicit DrawObj_kadomaruRect(DxImage* owner);
   int draw() override;
@@ -78,20 +63,11 @@ class DrawObj_kadomaruRect : public DxImage::DxDrawObj {
   double height = 0.0;
   // At most half the shorter side is used.
   std::int32_t cornerRadius = 0;
-  std::int32_t lineColour = -1;
-  std::int32_t fillColour = -1;
-  double fillAlpha = 1.0;
-  std::int32_t lineWidth = 0;
-  bool filled = false;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };
 
 // A picture stretched into a box whose top-left corner is the owner's
 // position, with an additive glow that pulses over 40 frames.
-class DrawObj_listSkillIcon : public DxImage::DxDrawObj {
+class DrawObj_listSkillIcon : public ClippedShape {
  public:
   explicit DrawObj_listSkillIcon(DxImage* owner);
   int draw() override;
@@ -101,15 +77,11 @@ class DrawObj_listSkillIcon : public DxImage::DxDrawObj {
   // The frame count that drives the glow; -1 for no glow.
   std::int32_t glowPhase = -1;
   std::int32_t picture = -1;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };
 
 // Dashes from the owner's position to (endX, endY); dashes and gaps are
 // `dashLength` long and a growing `phase` moves them toward the start.
-class DrawObj_dottedLine : public DxImage::DxDrawObj {
+class DrawObj_dottedLine : public ClippedShape {
  public:
   explicit DrawObj_dottedLine(DxImage* owner);
   int draw() override;
@@ -121,16 +93,12 @@ class DrawObj_dottedLine : public DxImage::DxDrawObj {
   double phase = 0.0;
   float endX = 0.0f;
   float endY = 0.0f;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
 };
 
 // Up to 127 copies of one picture scattered around the owner by a table of
 // random numbers, which one generator shared by every burst of the program
 // fills anew for each burst.
-class DrawObj_lightBallFlower : public DxImage::DxDrawObj {
+class DrawObj_lightBallFlower : public ClippedShape {
  public:
   static constexpr int kBalls = 127;
 
@@ -154,9 +122,5 @@ class DrawObj_lightBallFlower : public DxImage::DxDrawObj {
   // The area of the base points, before the owner's zoom.
   float spreadWidth = 0.0f;
   float spreadHeight = 0.0f;
-  std::int32_t clipLeft = 0;
-  std::int32_t clipTop = 0;
-  std::int32_t clipRight;
-  std::int32_t clipBottom;
   std::array<std::uint32_t, kBalls> values{};
 };

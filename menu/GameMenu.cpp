@@ -1,6 +1,5 @@
 #include "menu/GameMenu.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,24 +14,15 @@
 #include "menu/ConfigScreen.h"
 #include "menu/MapScreen.h"
 #include "menu/MenuFrame.h"
+#include "menu/PageItems.h"
 #include "menu/StatusPage.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
 
+using page::numbered;
+
 namespace {
-
-std::string format(const char* pattern, int a) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, a);
-  return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
-}
 
 bool mouseActive() {
   const Mouse& m = *Mouse::getInstance();
@@ -159,18 +149,18 @@ void PlainPageTab::update(int frame_) {
 GameMenu::GameMenu() : GUI(false, true) {
   uiScale = platform::kScreenHeight / 720.0;
   dxImages["striped_circle"] = std::make_shared<GUII_stripedCircle>(this);
-  for (int i = 0; i < 3; ++i) dxImages[format("maincircle%d", i)] = std::make_shared<GUII_mainCircle>(this, i);
+  for (int i = 0; i < 3; ++i) dxImages[numbered("maincircle%d", i)] = std::make_shared<GUII_mainCircle>(this, i);
   images["base1"] = std::make_shared<GUII_OutCircle>(this, "base1.jpg", -1, 0);
   for (int i = 0; i < 5; ++i) {
     for (int j = 0; j < 2; ++j)
-      images[format("base1_%d%d", j, i)] = std::make_shared<GUII_OutCircle>(this, "base_circle.jpg", j, i);
-    images[format("categbtn%d", i)] = std::make_shared<GUII_CategBtn>(this, i);
+      images[numbered("base1_%d%d", j, i)] = std::make_shared<GUII_OutCircle>(this, "base_circle.jpg", j, i);
+    images[numbered("categbtn%d", i)] = std::make_shared<GUII_CategBtn>(this, i);
   }
   images["trianglecursor"] = std::make_shared<GUII_Triangle>(this);
   auto field = std::make_shared<GUII_mainField>(this);
   dxImages["mainfield"] = field;
   for (int j = 0; j < 2; ++j)
-    dxImages[format("mainfieldwing%d.png", j)] = std::make_shared<GUII_mainFieldWing>(this, j, field.get());
+    dxImages[numbered("mainfieldwing%d.png", j)] = std::make_shared<GUII_mainFieldWing>(this, j, field.get());
   buildCategoryButtons();
 }
 
@@ -196,7 +186,7 @@ void GameMenu::forgetConstants() {
 
 void GameMenu::buildCategoryButtons() {
   for (int i = 0; i < 5; ++i) {
-    const std::string key = format("categbtn%d", i);
+    const std::string key = numbered("categbtn%d", i);
     auto picture = std::dynamic_pointer_cast<GUII_CategBtn>(images[key]);
     const auto [x, y] = Tab::ringPosition(i);
     const Button::Point at{static_cast<int>(x), static_cast<int>(y)};
@@ -297,5 +287,5 @@ void GameMenu::resetBaseImages() {
   hideAllItems();
   images["base1"]->rot = 0.0;
   for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 5; ++i) images[format("base1_%d%d", j, i)]->rot = 0.0;
+    for (int i = 0; i < 5; ++i) images[numbered("base1_%d%d", j, i)]->rot = 0.0;
 }

@@ -2,30 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 #include "gui/GUIShapes.h"
 #include "gui/MenuShapes.h"
 
-using page::clamp01;
-using page::easeOut;
-using page::kPi;
-using page::rgb;
+using namespace page;
 
 namespace {
 
 constexpr int W = platform::kScreenWidth;
 constexpr int H = platform::kScreenHeight;
-
-std::string numbered(const char* pattern, int i) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, i);
-  return text;
-}
-
-bool opening(std::int32_t p) { return p == 0 || p == 1; }
 
 GameMenu::GMCE_Item& screenOf(GUI* owner) { return *static_cast<GameMenu::GMCE_Item*>(owner); }
 

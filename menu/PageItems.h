@@ -1,11 +1,13 @@
 // Small pieces the menu's pages share: the easing curves of their item
-// animations, the pale drifting tint of value texts, and a text item that
-// can restart its typewriter reveal without being given its text again.
+// animations, the pale drifting tint of value texts, item names made from
+// numbers, the opening test of the phase protocol, and a text item that can
+// restart its typewriter reveal without being given its text again.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -29,6 +31,18 @@ inline std::int32_t driftingTint(int t, double f) {
   const double b = std::min(44 * std::cos(2 * kPi * t / 190) + 225, 255.0) * f;
   return rgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
 }
+
+// A printf pattern filled with whole numbers, for the names of numbered
+// items ("btn_%d").
+template <class... Ints>
+std::string numbered(const char* pattern, Ints... values) {
+  char text[48];
+  std::snprintf(text, sizeof text, pattern, values...);
+  return text;
+}
+
+// A refined phase that opens the item (its first update or a later one).
+inline bool opening(std::int32_t p) { return p == 0 || p == 1; }
 
 }  // namespace page
 

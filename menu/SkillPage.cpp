@@ -1,6 +1,5 @@
 #include "menu/SkillPage.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/Numbers.h"
@@ -12,27 +11,18 @@
 #include "gui/SkillShapes.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "menu/PageItems.h"
 #include "menu/SkillPageItems.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "tabs/SkillTab.h"
 
+using page::numbered;
+
 namespace {
 
 constexpr int W = platform::kScreenWidth;
 constexpr int H = platform::kScreenHeight;
-
-std::string format(const char* pattern, int a) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, a);
-  return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
-}
 
 bool heldOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 
@@ -161,33 +151,33 @@ T* item(std::map<std::string, std::shared_ptr<T>>& map, const std::string& name)
 
 GameMenu::GMCE_Skill::GMCE_Skill(GameMenu* menu_) : GameMenuCategoryExecuter(menu_) {
   dxImages["side_circle0"] = std::make_shared<GUII_Skill_SideCircle0>(this);
-  images[format("side_circle1%d", 0)] = std::make_shared<GUII_Skill_SideCircle1>(this, 0);
+  images[numbered("side_circle1%d", 0)] = std::make_shared<GUII_Skill_SideCircle1>(this, 0);
   dxImages["side_circle0_ss"] = std::make_shared<GUII_Skill_SideCircle0_SS>(this);
   dxImages["side_ssfield"] = std::make_shared<GUII_Skill_screenShotField>(this);
-  for (int i = 0; i < 4; ++i) images[format("side_lvmeter_%d", i)] = std::make_shared<GUII_Skill_LvMeter>(this, i);
+  for (int i = 0; i < 4; ++i) images[numbered("side_lvmeter_%d", i)] = std::make_shared<GUII_Skill_LvMeter>(this, i);
   dxImages["side_lvmeter_gage"] = std::make_shared<GUII_Skill_LvMeterGage>(this);
   dxImages["side_powup_back"] = std::make_shared<GUII_Skill_PowUp_Back>(this);
   texts["side_powup_skillpoint"] = std::make_shared<GUII_Skill_PowUp_Count>(this);
   images["side_powup_skillbtn"] = std::make_shared<GUII_Skill_PowUp_Btn>(this);
   for (int i = 0; i < 2; ++i)
-    dxImages[format("side_powup_fireflower_%d", i)] = std::make_shared<GUII_Skill_PowUp_Btn_ClickedFireFlower>(this, i);
+    dxImages[numbered("side_powup_fireflower_%d", i)] = std::make_shared<GUII_Skill_PowUp_Btn_ClickedFireFlower>(this, i);
   texts["side_skilltitle"] = std::make_shared<GUII_Skill_Side_Title>(this);
   texts["side_skilldesc"] = std::make_shared<GUII_Skill_Side_Desc>(this);
-  for (int c = 0; c < 3; ++c) texts[format("keys_core_%d", c)] = std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c);
+  for (int c = 0; c < 3; ++c) texts[numbered("keys_core_%d", c)] = std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c);
   for (int v = 0; v < 2; ++v)
     for (int c = 0; c < 3; ++c)
-      images[format("side_keys_%d_%d", v, c)] = std::make_shared<GUII_Skill_SideKeyList>(this, v == 1, c);
+      images[numbered("side_keys_%d_%d", v, c)] = std::make_shared<GUII_Skill_SideKeyList>(this, v == 1, c);
   for (int i = 0; i < SkillTab::kKeySlots; ++i) {
-    dxImages[format("keys_icon_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i);
-    texts[format("keys_name_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Name>(this, i);
+    dxImages[numbered("keys_icon_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i);
+    texts[numbered("keys_name_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Name>(this, i);
     for (int part = 0; part < 2; ++part)
-      dxImages[format("keys_darken_%d_%d", i, part)] = std::make_shared<GUII_Skill_SideKeyList_Darken>(this, i, part);
+      dxImages[numbered("keys_darken_%d_%d", i, part)] = std::make_shared<GUII_Skill_SideKeyList_Darken>(this, i, part);
   }
   dxImages["keyselfld"] = std::make_shared<GUII_Skill_KeySelectingField>(this);
   texts["keyselfld_text"] = std::make_shared<GUII_Skill_KeySelectingField_Text>(this);
   dxImages["keyselfld_current"] = std::make_shared<GUII_Skill_KeySelectingField_CurrentAssign>(this);
   for (int i = 0; i < 7; ++i)
-    dxImages[format("keyselfld_dot_%d", i)] = std::make_shared<GUII_Skill_KeySelectingField_DottedLine>(this, i);
+    dxImages[numbered("keyselfld_dot_%d", i)] = std::make_shared<GUII_Skill_KeySelectingField_DottedLine>(this, i);
   buildItems();
 }
 
@@ -208,14 +198,14 @@ void GameMenu::GMCE_Skill::buildItems() {
   }
   for (int i = 0; i < SkillTab::kKeySlots; ++i) {
     auto pictures = std::make_shared<SlotPictures>(SlotPictures{
-        item(dxImages, format("keys_icon_%d", i)), item(texts, format("keys_name_%d", i)),
-        item(dxImages, format("keys_darken_%d_%d", i, 0)), item(dxImages, format("keys_darken_%d_%d", i, 1))});
+        item(dxImages, numbered("keys_icon_%d", i)), item(texts, numbered("keys_name_%d", i)),
+        item(dxImages, numbered("keys_darken_%d_%d", i, 0)), item(dxImages, numbered("keys_darken_%d_%d", i, 1))});
     const auto [x, y] = SkillTab::keySlotPosition(i);
     auto button = std::make_shared<Button>(Button::Point{x, y}, SkillTab::keySlotShape(),
                                            std::make_shared<BA_Skill_keys_MouseOver>(this, i, pictures),
                                            std::make_shared<BA_Skill_keys_MouseOut>(this, i, pictures),
                                            std::make_shared<BA_Skill_keys_MouseDown>(this, i, pictures), nullptr, nullptr);
-    namedButtons[format("keys_%d", i)] = button.get();
+    namedButtons[numbered("keys_%d", i)] = button.get();
     setButton(x, y, std::move(button));
   }
 }
@@ -311,7 +301,7 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
       }
     }
     for (int i = 0; i < 4; ++i) {
-      if (auto* m = dynamic_cast<GUII_Skill_LvMeter*>(item(images, format("side_lvmeter_%d", i)))) {
+      if (auto* m = dynamic_cast<GUII_Skill_LvMeter*>(item(images, numbered("side_lvmeter_%d", i)))) {
         m->maxLevel = current.maxLevel;
         m->levelIndex = current.level - 1;
         m->refreshFlag = 1;
@@ -327,15 +317,15 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
     if (has(kKeyList)) {
       static const wchar_t* labels[] = {L"Ｚ", L"Ｘ", L"　"};
       for (int c = 0; c < 3; ++c) {
-        if (auto* t = dynamic_cast<GUII_Skill_SideKeyList_KeyCore*>(item(texts, format("keys_core_%d", c)))) {
+        if (auto* t = dynamic_cast<GUII_Skill_SideKeyList_KeyCore*>(item(texts, numbered("keys_core_%d", c)))) {
           t->content = labels[c];
           t->refreshFlag = 1;
         }
       }
     }
     for (int i = 0; i < SkillTab::kKeySlots; ++i) {
-      auto* icon = dynamic_cast<GUII_Skill_SideKeyList_Icon*>(item(dxImages, format("keys_icon_%d", i)));
-      auto* name = dynamic_cast<GUII_Skill_SideKeyList_Name*>(item(texts, format("keys_name_%d", i)));
+      auto* icon = dynamic_cast<GUII_Skill_SideKeyList_Icon*>(item(dxImages, numbered("keys_icon_%d", i)));
+      auto* name = dynamic_cast<GUII_Skill_SideKeyList_Name*>(item(texts, numbered("keys_name_%d", i)));
       const std::size_t k = static_cast<std::size_t>(i);
       if (has(kKeyList)) {
         if (icon) {
@@ -360,7 +350,7 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
           name->buttonState &= ~clear;
         }
         for (int part = 0; part < 2; ++part) {
-          if (auto* d = dynamic_cast<GUII_Skill_SideKeyList_Darken*>(item(dxImages, format("keys_darken_%d_%d", i, part)))) {
+          if (auto* d = dynamic_cast<GUII_Skill_SideKeyList_Darken*>(item(dxImages, numbered("keys_darken_%d_%d", i, part)))) {
             d->buttonState &= ~clear;
             d->selectedKey = selectedKey;
             d->refreshFlag = 1;
@@ -376,7 +366,7 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
     follow(dynamic_cast<SelectionFollower*>(item(dxImages, "keyselfld")));
     follow(dynamic_cast<SelectionFollower*>(item(texts, "keyselfld_text")));
     follow(dynamic_cast<SelectionFollower*>(item(dxImages, "keyselfld_current")));
-    for (int i = 0; i < 7; ++i) follow(dynamic_cast<SelectionFollower*>(item(dxImages, format("keyselfld_dot_%d", i))));
+    for (int i = 0; i < 7; ++i) follow(dynamic_cast<SelectionFollower*>(item(dxImages, numbered("keyselfld_dot_%d", i))));
   }
   if (has(kPanel)) {
     if (auto* t = dynamic_cast<GUII_Skill_Side_Title*>(item(texts, "side_skilltitle"))) {
@@ -397,7 +387,7 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
   }
   if (flags >= 0 && (flags & kBursts)) {
     for (int i = 0; i < 2; ++i)
-      if (auto* b = dynamic_cast<GUII_Skill_PowUp_Btn_ClickedFireFlower*>(item(dxImages, format("side_powup_fireflower_%d", i))))
+      if (auto* b = dynamic_cast<GUII_Skill_PowUp_Btn_ClickedFireFlower*>(item(dxImages, numbered("side_powup_fireflower_%d", i))))
         b->burstStart = true;
   }
 }

@@ -836,10 +836,7 @@ std::int32_t SelectionFollower::follow(GUIItem& item, std::int32_t phase, int re
   return 0;
 }
 
-GUII_Skill_KeySelectingField::GUII_Skill_KeySelectingField(GUI* owner) : GUIDxImage(owner, 1357) {
-  shape = std::make_shared<DrawObj_kadomaruRect>(this);
-  setDrawObj(shape);
-}
+GUII_Skill_KeySelectingField::GUII_Skill_KeySelectingField(GUI* owner) : ShapeFollower(owner, 1357) {}
 
 void GUII_Skill_KeySelectingField::placeFrame() {
   place(*this, W / 2 + 52 * s(), H / 2 - 176 * s());
@@ -849,12 +846,6 @@ void GUII_Skill_KeySelectingField::placeFrame() {
   shape->filled = true;
   shape->fillAlpha = 0.7;
   shape->fillColour = rgb(36, 36, 39);
-}
-
-void GUII_Skill_KeySelectingField::firstFrame() {
-  hide();
-  shown = false;
-  alpha = 0;
 }
 
 bool GUII_Skill_KeySelectingField::openStep(int n) {
@@ -882,8 +873,6 @@ bool GUII_Skill_KeySelectingField::closeStep(int a) {
   hide();
   return true;
 }
-
-std::int32_t GUII_Skill_KeySelectingField::update(std::int32_t phase) { return follow(*this, phase, 11); }
 
 GUII_Skill_KeySelectingField_Text::GUII_Skill_KeySelectingField_Text(GUI* owner)
     : SkillPageText(1358, owner, 20, 19, static_cast<int>(platform::color(255, 255, 255)), 1, "GUI") {
@@ -914,10 +903,8 @@ bool GUII_Skill_KeySelectingField_Text::closeStep(int) {
 std::int32_t GUII_Skill_KeySelectingField_Text::update(std::int32_t phase) { return follow(*this, phase, 0); }
 
 GUII_Skill_KeySelectingField_CurrentAssign::GUII_Skill_KeySelectingField_CurrentAssign(GUI* owner)
-    : GUIDxImage(owner, 1359) {
+    : ShapeFollower(owner, 1359) {
   selectedKey = 0;
-  shape = std::make_shared<DrawObj_GUIBox>(this);
-  setDrawObj(shape);
 }
 
 void GUII_Skill_KeySelectingField_CurrentAssign::placeFrame() {
@@ -926,12 +913,6 @@ void GUII_Skill_KeySelectingField_CurrentAssign::placeFrame() {
   shape->lineWidth = 2;
   shape->lineColour = rgb(127, 190, 255);
   shape->filled = false;
-}
-
-void GUII_Skill_KeySelectingField_CurrentAssign::firstFrame() {
-  hide();
-  shown = false;
-  alpha = 0;
 }
 
 bool GUII_Skill_KeySelectingField_CurrentAssign::openStep(int n) {
@@ -955,13 +936,9 @@ bool GUII_Skill_KeySelectingField_CurrentAssign::closeStep(int) {
   return true;
 }
 
-std::int32_t GUII_Skill_KeySelectingField_CurrentAssign::update(std::int32_t phase) { return follow(*this, phase, 11); }
-
 GUII_Skill_KeySelectingField_DottedLine::GUII_Skill_KeySelectingField_DottedLine(GUI* owner, int index_)
-    : GUIDxImage(owner, 1356), index(index_) {
+    : ShapeFollower(owner, 1356), index(index_) {
   selectedKey = 0;
-  shape = std::make_shared<DrawObj_dottedLine>(this);
-  setDrawObj(shape);
 }
 
 std::pair<std::pair<double, double>, std::pair<double, double>> GUII_Skill_KeySelectingField_DottedLine::segment(
@@ -991,12 +968,6 @@ void GUII_Skill_KeySelectingField_DottedLine::placeFrame() {
   shape->lineWidth = 2;
 }
 
-void GUII_Skill_KeySelectingField_DottedLine::firstFrame() {
-  hide();
-  shown = false;
-  alpha = 0;
-}
-
 bool GUII_Skill_KeySelectingField_DottedLine::openStep(int n) {
   const int t = n - 11;
   if (t < 0) return true;
@@ -1021,5 +992,3 @@ bool GUII_Skill_KeySelectingField_DottedLine::closeStep(int a) {
   hide();
   return true;
 }
-
-std::int32_t GUII_Skill_KeySelectingField_DottedLine::update(std::int32_t phase) { return follow(*this, phase, 11); }

@@ -225,19 +225,38 @@ class SelectionFollower {
   int endFrames = 0;
 };
 
-class GUII_Skill_KeySelectingField : public GUIDxImage, public SelectionFollower {
+// A field item drawn by a shape of its own: hidden and clear when its
+// opening starts; a new selection brings its opening back to the page's
+// frame 11.
+template <class Shape>
+class ShapeFollower : public GUIDxImage, public SelectionFollower {
+ public:
+  ShapeFollower(GUI* owner, int layer) : GUIDxImage(owner, layer), shape(std::make_shared<Shape>(this)) {
+    setDrawObj(shape);
+  }
+  std::int32_t update(std::int32_t phase) override { return follow(*this, phase, 11); }
+  std::shared_ptr<Shape> shape;
+
+ protected:
+  void firstFrame() override {
+    hide();
+    shown = false;
+    alpha = 0;
+  }
+};
+
+// The frame around the grid.
+class GUII_Skill_KeySelectingField : public ShapeFollower<DrawObj_kadomaruRect> {
  public:
   explicit GUII_Skill_KeySelectingField(GUI* owner);
-  std::int32_t update(std::int32_t phase) override;
-  std::shared_ptr<DrawObj_kadomaruRect> shape;
 
  protected:
   void placeFrame() override;
-  void firstFrame() override;
   bool openStep(int n) override;
   bool closeStep(int a) override;
 };
 
+// The prompt above the frame.
 class GUII_Skill_KeySelectingField_Text : public SkillPageText, public SelectionFollower {
  public:
   explicit GUII_Skill_KeySelectingField_Text(GUI* owner);
@@ -250,32 +269,28 @@ class GUII_Skill_KeySelectingField_Text : public SkillPageText, public Selection
   bool closeStep(int a) override;
 };
 
-class GUII_Skill_KeySelectingField_CurrentAssign : public GUIDxImage, public SelectionFollower {
+// The box around the selected key.
+class GUII_Skill_KeySelectingField_CurrentAssign : public ShapeFollower<DrawObj_GUIBox> {
  public:
   explicit GUII_Skill_KeySelectingField_CurrentAssign(GUI* owner);
-  std::int32_t update(std::int32_t phase) override;
-  std::shared_ptr<DrawObj_GUIBox> shape;
 
  protected:
   void placeFrame() override;
-  void firstFrame() override;
   bool openStep(int n) override;
   bool closeStep(int a) override;
 };
 
-class GUII_Skill_KeySelectingField_DottedLine : public GUIDxImage, public SelectionFollower {
+// One segment of the dashed path from the selected key to the frame.
+class GUII_Skill_KeySelectingField_DottedLine : public ShapeFollower<DrawObj_dottedLine> {
  public:
   GUII_Skill_KeySelectingField_DottedLine(GUI* owner, int index_);
-  std::int32_t update(std::int32_t phase) override;
   // Start and end of segment `index` of the path from a key slot to the
   // frame around the grid.
   static std::pair<std::pair<double, double>, std::pair<double, double>> segment(int index, int slot);
   int index;
-  std::shared_ptr<DrawObj_dottedLine> shape;
 
  protected:
   void placeFrame() override;
-  void firstFrame() override;
   bool openStep(int n) override;
   bool closeStep(int a) override;
 };

@@ -1,7 +1,6 @@
 #include "menu/StatusPage.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "actors/Player.h"
 #include "core/Strings.h"
@@ -12,23 +11,12 @@
 #include "platform/Services.h"
 #include "tabs/StatusTab.h"
 
-using page::clamp01;
-using page::easeOut;
-using page::kPi;
-using page::rgb;
+using namespace page;
 
 namespace {
 
 constexpr int W = platform::kScreenWidth;
 constexpr int H = platform::kScreenHeight;
-
-std::string numbered(const char* pattern, int i) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, i);
-  return text;
-}
-
-bool opening(std::int32_t p) { return p == 0 || p == 1; }
 
 }  // namespace
 

@@ -88,19 +88,27 @@ SDL_Surface* toArgb(SDL_Surface* s) {
   return argb;
 }
 
-// A texture of one rectangle of a decoded picture, its rows converted to
-// ARGB8888 straight into the texture. `transparent` tells whether any pixel
-// of the rectangle has alpha below 255.
-SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool& transparent) {
-  SDL_Texture* t =
-      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+// A streaming ARGB8888 texture of w by h pixels, locked for writing its
+// pixels at `out` (`outPitch` bytes a row); null when it cannot be made or
+// locked.
+SDL_Texture* lockedTexture(SDL_Renderer* r, int w, int h, void*& out, int& outPitch) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!t) return nullptr;
-  void* out = nullptr;
-  int outPitch = 0;
   if (SDL_LockTexture(t, nullptr, &out, &outPitch) != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
+  return t;
+}
+
+// A texture of one rectangle of a decoded picture, its rows converted to
+// ARGB8888 straight into the texture. `transparent` tells whether any pixel
+// of the rectangle has alpha below 255.
+SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& rect, bool& transparent) {
+  void* out = nullptr;
+  int outPitch = 0;
+  SDL_Texture* t = lockedTexture(r, rect.w, rect.h, out, outPitch);
+  if (!t) return nullptr;
   const Uint32 format = s->format->format;
   const auto* from = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(rect.y) * s->pitch +
                      static_cast<std::ptrdiff_t>(rect.x) * SDL_BYTESPERPIXEL(format);
@@ -130,15 +138,10 @@ SDL_Texture* cutTexture(SDL_Renderer* r, const SDL_Surface* s, const SDL_Rect& r
 // of the rectangle has alpha below 255.
 SDL_Texture* cutTexture(SDL_Renderer* r, const void* pixels, int pitch, const SDL_Rect& rect, bool opaque,
                         bool mirrored, bool* transparent = nullptr) {
-  SDL_Texture* t =
-      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
-  if (!t) return nullptr;
   void* out = nullptr;
   int outPitch = 0;
-  if (SDL_LockTexture(t, nullptr, &out, &outPitch) != 0) {
-    SDL_DestroyTexture(t);
-    return nullptr;
-  }
+  SDL_Texture* t = lockedTexture(r, rect.w, rect.h, out, outPitch);
+  if (!t) return nullptr;
   Uint32 alphas = 0xFF000000u;
   const std::size_t w = static_cast<std::size_t>(rect.w);
   for (int y = 0; y < rect.h; ++y) {

@@ -10,14 +10,18 @@
 #   fuzz_movie      the movie reader over libtheora (the stream, the headers,
 #                   every frame copied into the planes), seeded from small
 #                   movies in tests/fixtures/movie-corpus
-#   fuzz_scripts    the script boundary: every function of every script host
-#                   called with random arguments from its host's scripts in a
-#                   live field (tests/game/fuzz/FuzzScripts.cpp); it links the
-#                   whole game and the map fixtures, so building it here is a
-#                   second full build of the game: it runs only with
-#                   LAKESONG_FUZZ_SCRIPTS=1. Every test run replays its
-#                   generated inputs in both builds instead
-#                   (script_boundary_replay).
+#   the script boundary: every function of every script host called with
+#                   random arguments from its host's scripts in a live field
+#                   (tests/game/fuzz/FuzzScripts.cpp). It links the whole game
+#                   and the map fixtures, so the libFuzzer target fuzz_scripts
+#                   would be a second full build of the game here: it is built
+#                   and run only with LAKESONG_FUZZ_SCRIPTS=1. Every run of
+#                   this step instead feeds the same input function new random
+#                   inputs for FUZZ_SECONDS in the sanitizer build that
+#                   ./test.sh has just built (replay_scripts --seconds; the
+#                   seed is printed and the input that crashed is kept in
+#                   build-fuzz/script-input), and every test run replays a
+#                   fixed set in both builds (script_boundary_replay).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -56,6 +60,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
+replay=build-asan/tests/game/replay_scripts
+if [ -x "$replay" ]; then
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+    "$replay" --seconds "$seconds" --keep "$out/script-input"
+else
+  echo "script boundary: no $replay (build the sanitizer tree first, as ./test.sh does)" >&2
+  exit 1
+fi
 [ "$scripts" = 1 ] || exit 0
 "$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
   -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"

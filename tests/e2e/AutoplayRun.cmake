@@ -1,34 +1,97 @@
-# What the end-to-end run scripts share: a fresh copy of the demo root, one
-# autoplay run on it with screenshots at the given frames (saved as
-# WORK/PREFIX_FRAME.png), and the checks every run makes. Leaves the run's
-# console in `out`.
-#
-#   autoplay_on_demo_copy(FRAMES n SHOTS f1 f2 ... PREFIX name)
-macro(autoplay_on_demo_copy)
-  cmake_parse_arguments(_run "" "FRAMES;PREFIX" "SHOTS" ${ARGN})
+# What the end-to-end run scripts share: a fresh work folder, copies of the
+# demo root to play in (over a save file if one is given), autoplay runs on
+# them with screenshots at the given frames, the checks every run makes, and
+# readers of the heroine's report and of a save file's record.
+
+# Empties WORK; the demo root must have been built.
+macro(fresh_work)
   if(NOT EXISTS ${ROOT}/GameData)
     message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
   endif()
   file(REMOVE_RECURSE ${WORK})
-  file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
-  file(MAKE_DIRECTORY ${WORK}/root/SaveData)
-  set(_run_args)
-  foreach(_frame ${_run_SHOTS})
-    list(APPEND _run_args --shot ${_frame}:${WORK}/${_run_PREFIX}_${_frame}.png)
-  endforeach()
-  execute_process(COMMAND ${AUTOPLAY} --root . --frames ${_run_FRAMES} --input ${INPUT} ${_run_args}
-    WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE _run_rc OUTPUT_VARIABLE out ERROR_VARIABLE _run_err)
-  if(NOT _run_rc EQUAL 0)
-    message(FATAL_ERROR "autoplay failed (${_run_rc}):\n${out}\n${_run_err}")
-  endif()
 endmacro()
 
-# Fails the run when an event script reported an error or named something
-# the game does not know.
-function(expect_no_script_error)
-  if(out MATCHES "イベントスクリプトエラー" OR out MATCHES "の中身が" OR out MATCHES "該当するEvent" OR out MATCHES "存在しません")
-    message(FATAL_ERROR "a script failed:\n${out}")
+# One autoplay run on a copy of the demo root in WORK/DIR, over the save
+# file SAVE when given, with the input file INPUT and screenshots saved as
+# WORK/PREFIX_FRAME.png (PREFIX is DIR unless given). Leaves the run's
+# console in the caller's `out`.
+#
+#   autoplay_in(DIR d FRAMES n INPUT file SHOTS f1 f2 ... [PREFIX name] [SAVE file])
+function(autoplay_in)
+  cmake_parse_arguments(_run "" "DIR;FRAMES;INPUT;PREFIX;SAVE" "SHOTS" ${ARGN})
+  if(NOT _run_PREFIX)
+    set(_run_PREFIX ${_run_DIR})
   endif()
+  set(dir ${WORK}/${_run_DIR})
+  file(COPY ${ROOT}/ DESTINATION ${dir})
+  file(MAKE_DIRECTORY ${dir}/SaveData)
+  if(_run_SAVE)
+    file(COPY ${_run_SAVE} DESTINATION ${dir}/SaveData)
+  endif()
+  set(args)
+  foreach(frame ${_run_SHOTS})
+    list(APPEND args --shot ${frame}:${WORK}/${_run_PREFIX}_${frame}.png)
+  endforeach()
+  execute_process(COMMAND ${AUTOPLAY} --root . --frames ${_run_FRAMES} --input ${_run_INPUT} ${args}
+    WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc OUTPUT_VARIABLE run_out ERROR_VARIABLE err)
+  set(out "${run_out}" PARENT_SCOPE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "autoplay failed (${rc}):\n${run_out}\n${err}")
+  endif()
+endfunction()
+
+# A fresh work folder and one run in WORK/root with the input file INPUT.
+#
+#   autoplay_on_demo_copy(FRAMES n SHOTS f1 f2 ... PREFIX name)
+macro(autoplay_on_demo_copy)
+  fresh_work()
+  autoplay_in(DIR root INPUT ${INPUT} ${ARGN})
+endmacro()
+
+# Reads the heroine's report at `frame` from `out` into the caller's x, y,
+# hp, enemies, map, slot, money, companions and state:
+# "autoplay: frame N heroine X Y STATE hp H camera CX CY enemies E map M slot S money N companions C ... state S"
+function(heroine_report frame)
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) (-?[0-9]+) [A-Za-z]+ hp ([0-9]+) camera -?[0-9]+ -?[0-9]+ enemies ([0-9]+) map ([a-z_]+) slot (-?[0-9]+) money (-?[0-9]+) companions ([0-9]+)[^\n]* state ([A-Z_]+)")
+    message(FATAL_ERROR "no report at frame ${frame}:\n${out}")
+  endif()
+  set(x ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(y ${CMAKE_MATCH_2} PARENT_SCOPE)
+  set(hp ${CMAKE_MATCH_3} PARENT_SCOPE)
+  set(enemies ${CMAKE_MATCH_4} PARENT_SCOPE)
+  set(map ${CMAKE_MATCH_5} PARENT_SCOPE)
+  set(slot ${CMAKE_MATCH_6} PARENT_SCOPE)
+  set(money ${CMAKE_MATCH_7} PARENT_SCOPE)
+  set(companions ${CMAKE_MATCH_8} PARENT_SCOPE)
+  set(state ${CMAKE_MATCH_9} PARENT_SCOPE)
+endfunction()
+
+# The one record of a save file as JSON, through gdtool (GDTOOL): sets the
+# caller's key and record.
+function(saved_record file)
+  execute_process(COMMAND ${GDTOOL} dump ${file} --as save RESULT_VARIABLE rc OUTPUT_VARIABLE json ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the save file cannot be read (${rc}): ${err}")
+  endif()
+  string(JSON count LENGTH "${json}" saveDatas)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "one record is expected:\n${json}")
+  endif()
+  string(JSON key GET "${json}" saveDatas 0 key)
+  string(JSON record GET "${json}" saveDatas 0 value)
+  set(key ${key} PARENT_SCOPE)
+  set(record "${record}" PARENT_SCOPE)
+endfunction()
+
+# Fails the run when an event script reported an error or named something
+# the game does not know, or when the console shows any of the further
+# patterns given.
+function(expect_no_script_error)
+  foreach(pattern "イベントスクリプトエラー" "の中身が" "該当するEvent" "存在しません" ${ARGN})
+    if(out MATCHES "${pattern}")
+      message(FATAL_ERROR "a script failed or something is missing (${pattern}):\n${out}")
+    endif()
+  endforeach()
 endfunction()
 
 # expect("what went wrong" CONDITION...): fails with the run's console

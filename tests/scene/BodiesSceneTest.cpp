@@ -26,6 +26,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
+#include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
 
@@ -33,19 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BodiesScene : public ::testing::Test {
+class BodiesScene : public scene::DemoRootScene {
  protected:
   void SetUp() override {
-    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
-    previous = fs::current_path();
-    fs::current_path(root);
-    resetGameState();
-    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
-    GameMain::installHooks();
+    DemoRootScene::SetUp();
+    if (HasFatalFailure()) return;
     GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::quitting() = false;
     updateStepCount = 0;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
@@ -60,14 +54,8 @@ class BodiesScene : public ::testing::Test {
     GameMainProbe::mapMediator() = hub;
   }
 
-  void TearDown() override {
+  void release() override {
     hub.reset();
-    resetGameState();
-    if (platform::services().system) {
-      platform::system().shutdown();
-      platform::uninstall();
-    }
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   // An item thrown from (x, y) at `angle` degrees (speed 10).
@@ -94,8 +82,6 @@ class BodiesScene : public ::testing::Test {
     EXPECT_TRUE(platform::graphics().saveScreenPng((out / ("bodies_" + name + ".png")).string()));
   }
 
-  fs::path root;
-  fs::path previous;
   MapData* map = nullptr;
   std::shared_ptr<MapMediator> hub;
 };

@@ -6,12 +6,8 @@
 //   LAKESONG_UPDATE_REFERENCE=1 ctest --test-dir build -R DrawablesScene
 // and look at the new picture before committing it. On a mismatch the test
 // writes the frame it drew and a diff picture into build/tests/scene/.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,6 +40,8 @@
 #include "core/Random.h"
 #include "audio/SoundControler.h"
 #include "graphics/Text.h"
+#include "scene/ScenePicture.h"
+#include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
 
@@ -57,63 +55,15 @@ constexpr int kChannelTolerance = 24;
 constexpr double kAllowedDifferingShare = 0.0002;
 constexpr int kFrames = 90;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;
-};
-
-bool readPng(const fs::path& path, Picture& out) {
-  SDL_Surface* loaded = IMG_Load(path.string().c_str());
-  if (!loaded) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return false;
-  out.width = s->w;
-  out.height = s->h;
-  out.argb.resize(static_cast<std::size_t>(s->w) * s->h);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
-    std::copy(row, row + s->w, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * s->w);
-  }
-  SDL_FreeSurface(s);
-  return true;
-}
-
-bool writePng(const fs::path& path, const Picture& p) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(p.argb.data()), p.width,
-                                                      p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
-}
-
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-  int d = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  return d;
-}
-
-class DrawablesScene : public ::testing::Test {
+class DrawablesScene : public scene::DemoRootScene {
  protected:
   void SetUp() override {
-    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData"))
-        << "no demo game root at " << root << ": build the demo-root target";
-    previous = fs::current_path();
-    fs::current_path(root);
-    resetGameState();
-    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
+    DemoRootScene::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
     platform::fonts().setDefaultFont("うずらフォント", 20, 3);
 
-    GameMain::installHooks();
     GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::quitting() = false;
     updateStepCount = 0;
     seedGameRand(1);
     SolidDataLoader::load();
@@ -128,14 +78,8 @@ class DrawablesScene : public ::testing::Test {
     ASSERT_TRUE(SaveDataManager::getConfigData().isMessageLogOn);
   }
 
-  void TearDown() override {
+  void release() override {
     drawables.clear();
-    resetGameState();
-    if (platform::services().system) {
-      platform::system().shutdown();
-      platform::uninstall();
-    }
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   template <class T>
@@ -161,8 +105,6 @@ class DrawablesScene : public ::testing::Test {
     return map->m_l_BgImageData[depth].front();
   }
 
-  fs::path root;
-  fs::path previous;
   std::vector<std::shared_ptr<DrawInterface>> drawables;
 };
 
@@ -273,46 +215,8 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   fs::create_directories(outDir);
   const fs::path actualPath = outDir / "drawables_actual.png";
   ASSERT_TRUE(platform::graphics().saveScreenPng(actualPath.string()));
-  Picture actual;
-  ASSERT_TRUE(readPng(actualPath, actual));
-
-  const fs::path referencePath = fs::path(LAKESONG_FIXTURES) / "scene" / "drawables.png";
-  if (const char* update = std::getenv("LAKESONG_UPDATE_REFERENCE");
-      update && *update && std::string(update) != "0") {
-    fs::create_directories(referencePath.parent_path());
-    fs::copy_file(actualPath, referencePath, fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "reference written to " << referencePath;
-  }
-  Picture reference;
-  ASSERT_TRUE(readPng(referencePath, reference))
-      << "no reference at " << referencePath << "; the drawn frame is " << actualPath
-      << " (LAKESONG_UPDATE_REFERENCE=1 makes it the reference)";
-  ASSERT_EQ(actual.width, reference.width);
-  ASSERT_EQ(actual.height, reference.height);
-
-  Picture diff = reference;
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < actual.argb.size(); ++i) {
-    int d = channelDistance(actual.argb[i], reference.argb[i]);
-    if (d > kChannelTolerance) {
-      ++differing;
-      diff.argb[i] = 0xFFFF00FFu;
-    } else {
-      // The reference dimmed, so that the differing pixels stand out.
-      std::uint32_t p = reference.argb[i];
-      diff.argb[i] = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu);
-    }
-  }
-  const double share = static_cast<double>(differing) / static_cast<double>(actual.argb.size());
-  if (share > kAllowedDifferingShare) {
-    const fs::path diffPath = outDir / "drawables_diff.png";
-    writePng(diffPath, diff);
-    ADD_FAILURE() << differing << " pixels (" << share * 100.0 << " %) differ from " << referencePath
-                  << " by more than " << kChannelTolerance << "; drawn: " << actualPath
-                  << ", differing pixels in magenta: " << diffPath;
-  } else {
-    fs::remove(actualPath);
-  }
+  scene::expectMatchesReference(actualPath, fs::path(LAKESONG_FIXTURES) / "scene" / "drawables.png",
+                                kChannelTolerance, kAllowedDifferingShare);
 }
 
 }  // namespace

@@ -26,35 +26,23 @@
 #include "platform/sdl/SdlServices.h"
 #include "scene/ScenePicture.h"
 #include "support/GameMainProbe.h"
+#include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class MenuScene : public ::testing::Test {
+class MenuScene : public scene::DemoRootScene {
  protected:
   void SetUp() override {
-    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
-    previous = fs::current_path();
-    fs::current_path(root);
-    resetGameState();
-    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
-    GameMain::installHooks();
-    GameMainProbe::quitting() = false;
+    DemoRootScene::SetUp();
+    if (HasFatalFailure()) return;
     updateStepCount = 0;
     SolidDataLoader::load();
   }
-  void TearDown() override {
+  void release() override {
     menu.reset();
-    resetGameState();
-    if (platform::services().system) {
-      platform::system().shutdown();
-      platform::uninstall();
-    }
-    if (!previous.empty()) fs::current_path(previous);
   }
   void drawFrame() {
     advanceUpdateStep();
@@ -69,8 +57,6 @@ class MenuScene : public ::testing::Test {
     scene::expectMatchesReference(actual, fs::path(LAKESONG_FIXTURES) / "scene" / (name + ".png"), 24, 0.0005);
   }
 
-  fs::path root;
-  fs::path previous;
   std::unique_ptr<GameMenu> menu;
 };
 

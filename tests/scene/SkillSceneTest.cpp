@@ -31,6 +31,7 @@
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
 #include "skills/Skill.h"
+#include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
 
@@ -38,20 +39,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SkillScene : public ::testing::Test {
+class SkillScene : public scene::DemoRootScene {
  protected:
   void SetUp() override {
-    root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
-    ASSERT_TRUE(fs::exists(root / "GameData")) << "no demo game root at " << root;
-    previous = fs::current_path();
-    fs::current_path(root);
-    resetGameState();
-    platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
-    ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
-    GameMain::installHooks();
+    DemoRootScene::SetUp();
+    if (HasFatalFailure()) return;
     GameMainProbe::stateKind() = GameMain::FIELD;
     GameMainProbe::state() = gameMain.getFieldState();
-    GameMainProbe::quitting() = false;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
     MapData* map = SolidDataFacade::getInstance()->getMapData("bodies_test");
@@ -70,15 +64,9 @@ class SkillScene : public ::testing::Test {
     ASSERT_FALSE(heroine->getGroundLine().expired());
   }
 
-  void TearDown() override {
+  void release() override {
     heroine.reset();
     hub.reset();
-    resetGameState();
-    if (platform::services().system) {
-      platform::system().shutdown();
-      platform::uninstall();
-    }
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   // The demo's skill of that name on the heroine's button.
@@ -101,8 +89,6 @@ class SkillScene : public ::testing::Test {
     EXPECT_TRUE(platform::graphics().saveScreenPng((out / ("skills_" + name + ".png")).string()));
   }
 
-  fs::path root;
-  fs::path previous;
   std::shared_ptr<MapMediator> hub;
   std::shared_ptr<Player> heroine;
 };
