@@ -207,10 +207,13 @@ void FriendAI::update() {
   if (path.empty() || (cell.x == goalCol && cell.y == goalRow)) {
     // In the heroine's cell: she has arrived and lets go. Keys still held
     // from the way here would run her on past the heroine, and against a
-    // wall she would stay jumping for good.
+    // wall she would stay jumping for good. The timer runs on, so that when
+    // the heroine walks off a plan within 30 steps sends her after her
+    // (standing still, her cell always matches and nothing else would).
     heldFrames[kLeftKey] = 0;
     heldFrames[kRightKey] = 0;
     heldFrames[kJumpKey] = 0;
+    ++planTimer;
     return;
   }
   if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) {

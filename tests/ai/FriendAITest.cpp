@@ -130,7 +130,7 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
 
   // In the goal cell there is nothing to steer by: she has arrived and lets
   // go of every key (held on, they ran her into the wall beside the heroine
-  // for good); the timer does not advance.
+  // for good); the timer runs on toward the next plan.
   ai->path = {{2, 1}};
   ai->goalCol = 2;
   ai->goalRow = 1;
@@ -140,7 +140,7 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   EXPECT_EQ(key(FriendAI::kRightKey), 0);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
   EXPECT_EQ(key(FriendAI::kJumpKey), 0);
-  EXPECT_EQ(ai->planTimer, 5);
+  EXPECT_EQ(ai->planTimer, 6);
 }
 
 TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {

@@ -75,6 +75,12 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   EXPECT_EQ(companion->getAI()->getKeyInputFrame(FriendAI::kRightKey), 0);
   const auto lines = takeLog();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
+
+  // The heroine walks off along the shore: however long the companion stood
+  // by her, she sets off after her again.
+  heroine->pos = Coordinates(700, 125);
+  for (int step = 0; step < 600 && companion->pos.x >= 755; ++step) companion->updateStep();
+  EXPECT_LT(companion->pos.x, 755) << companion->pos.x << "," << companion->pos.y;
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ heroine_report(2450)
 expect("Natsume has joined once the greeting is over" state STREQUAL "FIELD" AND companions EQUAL 1)
 heroine_report(3055)
 expect("the frogs at the ferry are beaten" map STREQUAL "lakeside_village" AND enemies EQUAL 0)
+# Natsume has followed her along the village to the jetty, rather than
+# staying where she joined.
+if(NOT out MATCHES "autoplay: frame 3055 heroine [^\n]* companion (-?[0-9]+) ")
+  message(FATAL_ERROR "no companion at frame 3055:\n${out}")
+endif()
+math(EXPR apart "${CMAKE_MATCH_1} - ${x}")
+expect("Natsume follows her to the ferry (${apart} pixels apart)" apart GREATER -450 AND apart LESS 450)
 heroine_report(3200)
 expect("the ferry crosses to the shrine island with Natsume" map STREQUAL "lake_shrine" AND companions EQUAL 1)
 heroine_report(3965)

@@ -60,6 +60,12 @@ function result()
     save()
   end
   playBGM("ending", 0)
+  -- Natsume, when she walks with the heroine, comes to stand beside her for
+  -- the closing scene (on her own she may still be behind the flat stone).
+  if getPos("ナツメ") ~= NULL_POS then
+    local hx, hy = getPos("duzi")
+    moveChara("ナツメ", hx - 80, hy, 1)
+  end
   local x = getPos("ほこらの鈴")
   C_cameraMove(90, x - 250, 400, 0)
   C_wait(90)
