@@ -245,7 +245,9 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
   if (showNumber) {
     // The numbers of one use of a skill gather together.
     const std::shared_ptr<Skill> skill = usingSkill;
-    NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, std::abs(delta), getSerial(), skill ? skill->getId() : -1,
+    // (The lowest int has no positive counterpart: it shows as the highest.)
+    const int shown = delta == INT_MIN ? INT_MAX : std::abs(delta);
+    NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, shown, getSerial(), skill ? skill->getId() : -1,
                                            skill ? skill->startCount : 0, critical, false, pos.x,
                                            pos.y + bodyHeight / 2.0);
   }

@@ -167,6 +167,22 @@ TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
   run(cases);
 }
 
+// A heal as eating shows it, of the int range's ends: the lowest int has no
+// positive counterpart to show (the sanitizer build reports the overflow).
+TEST_F(PlayFunctionsTest, HealsOfTheIntRangesEndsAreShownAndClamped) {
+  player->maxHP = 100;
+  player->hp = 50;
+  platform::LogCapture log;  // the fixture's root lacks the numbers' pictures
+  LuaState lua;
+  ASSERT_TRUE(lua.get());
+  registerModules(lua, eventScriptModules);
+  ScriptOwner<Event>::set(lua, event);
+  ASSERT_EQ(luaL_dostring(lua, "recover(-2147483648, 0)"), 0);
+  EXPECT_EQ(player->hp, 0);
+  ASSERT_EQ(luaL_dostring(lua, "recover(2147483647, 0)"), 0);
+  EXPECT_EQ(player->hp, 100);
+}
+
 TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   SkillData& wave = SolidDataFacade::getInstance()->tables().skillData["wave"];
   wave.name = wave.secondName = "wave";
