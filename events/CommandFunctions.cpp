@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "actors/CharaObject.h"
@@ -145,6 +146,22 @@ int C_inputKey(lua_State* L) {
   return queue<KeyInputContent>(L, noWaitForm(L, 3), argString(L, 1), argInt(L, 2), argInt(L, 3));
 }
 
+// The highest positive whole-number key of the table at `index`; 0 when it
+// has none.
+long long highestIndex(lua_State* L, int index) {
+  long long highest = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      const lua_Number key = lua_tonumber(L, -1);
+      if (key >= 1 && key <= 9.0e15 && key == std::floor(key) && key > static_cast<lua_Number>(highest))
+        highest = static_cast<long long>(key);
+    }
+  }
+  return highest;
+}
+
 // The price that stands for the item's own.
 constexpr int kDefaultPrice = -111;
 
@@ -158,7 +175,10 @@ int C_shop(lua_State* L) {
   if (!event) return answerNothing(L);
   std::vector<ShopGood> goods;
   if (table >= 1 && lua_istable(L, table)) {
-    for (int i = 0; i < count; ++i) {
+    // A count past the list's end reads no further than its last entry
+    // (a huge count would read and report nothing, billions of times).
+    const long long goodsInTable = (highestIndex(L, table) + 2) / 3;
+    for (int i = 0; i < count && i < goodsInTable; ++i) {
       const std::string name = tableString(L, table, 3 * i + 1);
       int price = tableInt(L, table, 3 * i + 2);
       const int kind = tableInt(L, table, 3 * i + 3);

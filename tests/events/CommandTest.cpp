@@ -1,5 +1,6 @@
 // The timed commands and the screen texts: what each step sets, when the
 // script goes on, and the no-wait form.
+#include <algorithm>
 #include <lua.hpp>
 
 #include <functional>
@@ -253,4 +254,24 @@ TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
   EXPECT_EQ(flag("confirmed"), 1);
   EXPECT_FALSE(DreamContent::dreamText());
   EXPECT_FALSE(dream->isRegistered());
+}
+
+TEST_F(CommandTest, AShopsCountPastItsListReadsNoFurtherThanTheList) {
+  SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+  t.itemData["ring"].name = "ring";
+  t.acceData["ring"].name = "ring";
+  t.acceData["ring"].kind = ITEM_ACCE;
+  // The whole int range as the count: read entry by entry it never ends.
+  auto event = run("C_shop('inn', 2147483647, {'ring', 500, ACCE, 'nothing', 5, SWORD})");
+  event->update();
+  ASSERT_EQ(event->contents.size(), 1u);
+  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  ASSERT_TRUE(content);
+  auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
+  ASSERT_TRUE(shop);
+  ASSERT_EQ(shop->buy->goods.size(), 1u);
+  EXPECT_EQ(shop->buy->goods[0]->item->name, "ring");
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "というアイテムは存在しないので無視します"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "nothingというアイテムは存在しないので無視します"), 1);
 }

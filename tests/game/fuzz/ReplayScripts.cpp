@@ -9,9 +9,14 @@
 //                                        taken from the clock, printed so a
 //                                        finding can be run again); each
 //                                        input is written to FILE before it
-//                                        runs, so a crash leaves it there.
+//                                        runs, so a crash leaves it there;
+//                                        an input still running after 60 s
+//                                        is a finding too (a hang).
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +35,14 @@ std::vector<std::uint8_t> randomInput(std::mt19937& random) {
   std::vector<std::uint8_t> input(64 + random() % 448);
   for (std::uint8_t& byte : input) byte = static_cast<std::uint8_t>(random());
   return input;
+}
+
+constexpr unsigned kInputSeconds = 60;
+
+extern "C" void inputRanTooLong(int) {
+  static const char message[] = "script fuzz: an input ran past 60 s (a hang; --keep names where it is)\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
 }
 
 double monotonicSeconds() {
@@ -54,6 +67,7 @@ int runTimed(unsigned long long seconds, std::uint32_t seed, const char* keep) {
   std::printf("script fuzz: seed %u, %llu s\n", seed, seconds);
   std::fflush(stdout);
   std::mt19937 random(seed);
+  std::signal(SIGALRM, inputRanTooLong);
   // (<chrono> does not build with this project's execution character set.)
   const double end = monotonicSeconds() + static_cast<double>(seconds);
   unsigned long runs = 0;
@@ -67,7 +81,9 @@ int runTimed(unsigned long long seconds, std::uint32_t seed, const char* keep) {
         return 1;
       }
     }
+    alarm(kInputSeconds);
     LLVMFuzzerTestOneInput(input.data(), input.size());
+    alarm(0);
     ++runs;
   } while (monotonicSeconds() < end);
   std::printf("script fuzz: %lu inputs run, seed %u\n", runs, seed);
