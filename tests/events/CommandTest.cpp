@@ -193,6 +193,16 @@ TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
   }
 }
 
+// The shop the event's first step opened as its only content; null when it
+// opened none.
+template <class EventPtr>
+std::shared_ptr<ShopMenu> shopOpenedBy(const EventPtr& event) {
+  event->update();
+  if (event->contents.size() != 1u) return nullptr;
+  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
+  return content ? std::dynamic_pointer_cast<ShopMenu>(content->menu) : nullptr;
+}
+
 TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
   ItemData& herb = t.itemData["herb"];
@@ -203,12 +213,7 @@ TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   t.etcData["herb"].kind = ITEM_ETC;
   t.acceData["ring"].name = "ring";
   t.acceData["ring"].kind = ITEM_ACCE;
-  auto event = run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})");
-  event->update();
-  ASSERT_EQ(event->contents.size(), 1u);
-  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
-  ASSERT_TRUE(content);
-  auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
+  auto shop = shopOpenedBy(run("C_shop('inn', 3, {'ring', 500, ACCE, 'nothing', 5, SWORD, 'herb', DEFAULT, ETC})"));
   ASSERT_TRUE(shop);
   EXPECT_EQ(shop->title->getLines(), std::vector<std::wstring>{L"inn"});
   const auto& goods = shop->buy->goods;
@@ -262,12 +267,7 @@ TEST_F(CommandTest, AShopsCountPastItsListReadsNoFurtherThanTheList) {
   t.acceData["ring"].name = "ring";
   t.acceData["ring"].kind = ITEM_ACCE;
   // The whole int range as the count: read entry by entry it never ends.
-  auto event = run("C_shop('inn', 2147483647, {'ring', 500, ACCE, 'nothing', 5, SWORD})");
-  event->update();
-  ASSERT_EQ(event->contents.size(), 1u);
-  auto content = std::dynamic_pointer_cast<ShopContent>(event->contents.front());
-  ASSERT_TRUE(content);
-  auto shop = std::dynamic_pointer_cast<ShopMenu>(content->menu);
+  auto shop = shopOpenedBy(run("C_shop('inn', 2147483647, {'ring', 500, ACCE, 'nothing', 5, SWORD})"));
   ASSERT_TRUE(shop);
   ASSERT_EQ(shop->buy->goods.size(), 1u);
   EXPECT_EQ(shop->buy->goods[0]->item->name, "ring");
