@@ -114,8 +114,11 @@ function(lakesong_test name)
     LAKESONG_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     LAKESONG_SHARED_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"
     LAKESONG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Listing a sanitizer build's tests on a busy machine can take longer than
+  # the default five seconds.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software"
                LABELS unit)
 endfunction()
