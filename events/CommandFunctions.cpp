@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,7 +178,10 @@ int C_shop(lua_State* L) {
   if (table >= 1 && lua_istable(L, table)) {
     // A count past the list's end reads no further than its last entry
     // (a huge count would read and report nothing, billions of times).
-    const long long goodsInTable = (highestIndex(L, table) + 2) / 3;
+    // (and no further than its count of entries, for a sparse list).
+    long long entries = 0;
+    for (lua_pushnil(L); lua_next(L, table) != 0; lua_pop(L, 1)) ++entries;
+    const long long goodsInTable = std::min((highestIndex(L, table) + 2) / 3, entries);
     for (int i = 0; i < count && i < goodsInTable; ++i) {
       const std::string name = tableString(L, table, 3 * i + 1);
       int price = tableInt(L, table, 3 * i + 2);
