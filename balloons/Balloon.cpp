@@ -20,8 +20,6 @@ int balloonSerial = 0;
 
 using namespace platform::keys;
 
-bool justPressed(int code) { return Balloon::keyJustPressed(code); }
-
 ImageData* balloonPicture(const std::string& file) {
   return SolidDataFacade::getInstance()->getImageData(true, "image/UI/balloon/", file);
 }
@@ -44,8 +42,8 @@ bool Balloon::keyJustPressed(int code) {
 bool Balloon::confirmInputGiven() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
   const Mouse& mouse = *Mouse::getInstance();
-  return justPressed(cfg.eventKey) || justPressed(kEnter) || mouse.leftPressed || justPressed(cfg.cancelKey) ||
-         justPressed(kBackspace) || justPressed(kEscape) || mouse.rightPressed || mouse.wheel == -1;
+  return Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed || Balloon::keyJustPressed(cfg.cancelKey) ||
+         Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) || mouse.rightPressed || mouse.wheel == -1;
 }
 
 int Balloon::updateState() {

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 }  // namespace
 
