@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlServices.h"
 #include "support/GameMainProbe.h"
 #include "support/GameReset.h"
+#include "support/BuildPaths.h"
 
 namespace scene {
 

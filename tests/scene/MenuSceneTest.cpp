@@ -28,6 +28,7 @@
 #include "support/GameMainProbe.h"
 #include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 
