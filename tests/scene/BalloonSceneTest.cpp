@@ -40,10 +40,7 @@ class BalloonScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
-    platform::fonts().setDefaultFont("うずらフォント", 20, 3);
-    updateStepCount = 0;
-    SolidDataLoader::load();
+    loadDemoGame(true);
     // The mark shows only while an event has the field.
     GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   }

@@ -24,7 +24,7 @@ class ItemInfoScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    SolidDataLoader::load();
+    loadDemoGame(false);
   }
 };
 

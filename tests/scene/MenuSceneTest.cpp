@@ -44,8 +44,7 @@ class MenuScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    updateStepCount = 0;
-    SolidDataLoader::load();
+    loadDemoGame(false);
   }
   void release() override {
     menu.reset();

@@ -28,8 +28,7 @@ class TitleScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    updateStepCount = 0;
-    SolidDataLoader::load();
+    loadDemoGame(false);
   }
   void release() override { home.reset(); }
 

@@ -26,19 +26,6 @@ end
 function load()
 end
 
--- A choice box opens at the screen's centre, where the camera keeps the
--- heroine and whoever she talks to: as it opens, the camera slides aside
--- (towards the side where the map goes on) so that it covers neither.
-local function stepAsideForChoice()
-  local cx, cy = get(CAM_POS)
-  local width = get(MAP_SIZE)
-  local x = cx + 300
-  if x > width - 640 then
-    x = cx - 300
-  end
-  C_cameraMove(20, x, cy, 0)
-end
-
 -- Hands the parked sword back (equipped) and says so.
 local function giveBack(number, line)
   gainAndEquipBufferedSword(number)
@@ -95,7 +82,11 @@ function result()
   coroutine.yield()
   C_mainSpeech("鍛冶屋", "おう、鍛冶屋のテツだ。\n剣のことなら任せな。")
   coroutine.yield()
-  stepAsideForChoice()
+  -- The choice box opens at the screen's centre, where the camera keeps her
+  -- and him: the camera slides aside as it opens (the village goes on to
+  -- the right), so that the box covers neither.
+  local camX, camY = get(CAM_POS)
+  C_cameraMove(20, camX + 300, camY, 0)
   C_select(0, 1, 0, 0, 0, 3, {0, "剣を鍛えてほしい", 1, "剣を合成したい", 2, "なんでもない"})
   coroutine.yield()
   local answer = getSelectInfo(1, CLICK)

@@ -12,19 +12,6 @@ function load()
   loadGlue(1, "a_key")
 end
 
--- A choice box opens at the screen's centre, where the camera keeps the
--- heroine and whoever she talks to: as it opens, the camera slides aside
--- (towards the side where the map goes on) so that it covers neither.
-local function stepAsideForChoice()
-  local cx, cy = get(CAM_POS)
-  local width = get(MAP_SIZE)
-  local x = cx + 300
-  if x > width - 640 then
-    x = cx - 300
-  end
-  C_cameraMove(20, x, cy, 0)
-end
-
 function result()
   changeGameState(EVENT_MAIN)
   -- He comes a few steps to meet her while the camera finds them both:
@@ -70,7 +57,11 @@ function result()
 
   C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。\nほこらの話を聞くかね？")
   coroutine.yield()
-  stepAsideForChoice()
+  -- The choice box opens at the screen's centre, where the camera keeps her
+  -- and him: the camera slides aside as it opens (the village goes on to
+  -- the right), so that the box covers neither.
+  local camX, camY = get(CAM_POS)
+  C_cameraMove(20, camX + 300, camY, 0)
   C_select(0, 1, 0, 0, 0, 2, {0, "聞かせてください", 1, "またこんど"})
   coroutine.yield()
   -- The answer is read while the choice balloon is still held.
