@@ -215,7 +215,11 @@ void BalloonImage::draw() {
   g.drawStretched(R, B, R - k, B - k, cornerHandle, true);
   // Edges: top, right (a quarter clockwise), bottom (half), left (a quarter anticlockwise).
   g.drawStretched(L + k, T, R - k, T + k, edgeHandle, true);
-  g.drawQuad(R - 1, T + k - 1, R, B - k - 1, R - k, B - k, R - k - 1, T + k, edgeHandle, true);
+  // The right side fills exactly the strip between its corners, R - k to R:
+  // a quad leaning by a pixel lay over the centre's last column in its upper
+  // half and over the corner's last row, which a translucent frame shows as
+  // a dark stray line.
+  g.drawQuad(R, T + k, R, B - k, R - k, B - k, R - k, T + k, edgeHandle, true);
   g.drawStretched(R - k, B, L + k, B - k, edgeHandle, true);
   g.drawQuad(L, B - k, L, T + k, L + k - 1, T + k, L + k - 1, B - k, edgeHandle, true);
   // Centre.

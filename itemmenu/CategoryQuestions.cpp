@@ -6,6 +6,7 @@
 
 #include "audio/SoundControler.h"
 #include "balloons/NoteBalloon.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "events/Event.h"
@@ -33,13 +34,16 @@ int payment(int price, long long n) {
 }
 
 // An equipped entry leaves its slot before it is sold, so the heroine keeps
-// no bonus of a sword she no longer holds.
+// no bonus of a sword she no longer holds; a note tells the player so.
 template <class T>
 void releaseSlot(const std::shared_ptr<ItemAndCount<T>>& entry) {
   if constexpr (std::is_same_v<T, EquipItem>) {
     TabState::Equipment& slots = TabState::getInstance()->equipment;
     std::weak_ptr<EquipItem>* slot = slots.slotOf(entry->kind);
-    if (slot && slot->lock().get() == entry.get()) slots.unequip(entry->kind);
+    if (slot && slot->lock().get() == entry.get()) {
+      slots.unequip(entry->kind);
+      NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
+    }
   }
 }
 
