@@ -226,6 +226,8 @@ void GameMenu::update() {
   if (screensRun) changeFrames += 1;
 }
 
+GameMenu::GMCE_Status* GameMenu::statusPage() const { return static_cast<GMCE_Status*>(executers[2].get()); }
+
 void GameMenu::buildExecuters() {
   frame = 0;
   changeFrames = 1;

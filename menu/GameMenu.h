@@ -77,6 +77,9 @@ class GameMenu : public GUI {
   // forget them.
   static void forgetConstants();
 
+  // The status page; null until the menu's first opening built the pages.
+  GMCE_Status* statusPage() const;
+
   int currentCategory = 0;
   // Steps since the last category change, counted once frame reached 40.
   int changeFrames = 0;

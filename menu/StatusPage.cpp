@@ -130,6 +130,12 @@ void GameMenu::GMCE_Status::refreshStats() {
   }
 }
 
+const std::vector<std::wstring>& GameMenu::GMCE_Status::valueLines() const {
+  static const std::vector<std::wstring> none;
+  const auto values = texts.find("text_1");
+  return values != texts.end() && values->second ? values->second->getLines() : none;
+}
+
 void GameMenu::GMCE_Status::update() {
   if (frame <= 0) {
     frame = 0;

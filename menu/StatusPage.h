@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/GUIShapes.h"
 #include "menu/GameMenu.h"
@@ -24,6 +25,8 @@ class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
   void buildItems() override;
   // The statistics texts of the live heroine, taken once per opening.
   void refreshStats();
+  // The values column as the page shows it, a line an entry.
+  const std::vector<std::wstring>& valueLines() const;
 
  protected:
   Tab* tab() override;

@@ -189,11 +189,12 @@ TEST_F(StatusPageTest, PageFollowsThePointerAndLeavesTheMenuItsOwnCancel) {
   std::shared_ptr<Player> heroine = startHub("here", 0, 0);
   heroine->level = 3;
   openOnStatusPage();
-  // The statistics were taken on the page's first step.
-  auto values = std::dynamic_pointer_cast<PageText>(page().texts["text_1"]);
-  ASSERT_TRUE(values);
-  ASSERT_FALSE(values->getLines().empty());
-  EXPECT_EQ(values->getLines()[0], L"３");
+  // The statistics were taken on the page's first step: what the page
+  // shows, as the menu hands it out.
+  ASSERT_EQ(menu->statusPage(), &page());
+  const std::vector<std::wstring>& values = menu->statusPage()->valueLines();
+  ASSERT_EQ(values.size(), 12u);
+  EXPECT_EQ(values[0], L"３");
 
   Tab::selectedTab = -1;
   const std::pair<int, int> swordAt = page().namedButtons["equip_button0"]->position;

@@ -1,0 +1,171 @@
+#include "app/AutoplayReports.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "actors/MoverVisitor.h"
+#include "actors/Player.h"
+#include "app/RandomPlay.h"
+#include "audio/SoundControler.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/records/MapRecords.h"
+#include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
+#include "game/GameState.h"
+#include "graphics/Camera.h"
+#include "hud/PGauge.h"
+#include "map/MapMediator.h"
+#include "menu/GameMenu.h"
+#include "menu/MapTab.h"
+#include "menu/StatusPage.h"
+#include "platform/Audio.h"
+#include "platform/Services.h"
+#include "platform/System.h"
+#include "platform/sdl/SdlMemory.h"
+#include "skills/Skill.h"
+#include "tabs/ItemTab.h"
+#include "tabs/StatusTab.h"
+#include "tabs/Tab.h"
+
+namespace app::report {
+
+namespace {
+
+// A coordinate as the reports write it: the nearest whole number.
+std::string wholeNumber(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
+
+// The game menu while it is shown; null otherwise.
+std::shared_ptr<GameMenu> shownMenu() {
+  std::shared_ptr<GameStateField> field = gameMain.getFieldState();
+  std::shared_ptr<GameMenu> shown = field ? field->menu : nullptr;
+  return shown && shown->isVisible ? shown : nullptr;
+}
+
+// The resident memory of this process in KiB; -1 when it cannot be read.
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = -1;
+  if (!(statm >> size >> resident)) return -1;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+std::string fieldLine(long frame) {
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
+  if (!player) return std::string();
+  return "autoplay: frame " + std::to_string(frame) + heroine(*hub, *player) + sword() + companions(*hub) +
+         fighting(*player) + menu() + page() + settings();
+}
+
+std::string heroine(const MapMediator& hub, const Player& player) {
+  std::shared_ptr<Camera> camera = Camera::getInstance();
+  return " heroine " + wholeNumber(player.pos.x) + " " + wholeNumber(player.pos.y) + " " +
+         (player.getVisitor() ? player.getVisitor()->getName() : std::string("none")) + " hp " +
+         std::to_string(player.hp) + " camera " + wholeNumber(camera->x) + " " + wholeNumber(camera->y) +
+         " enemies " + std::to_string(hub.getEnemies().size()) + " map " + hub.getMapName() + " slot " +
+         std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
+         " companions " + std::to_string(hub.getFriends().size());
+}
+
+std::string companions(const MapMediator& hub) {
+  std::string at;
+  for (const auto& [name, companion] : hub.getFriends())
+    if (companion) at += " companion " + wholeNumber(companion->pos.x) + " " + wholeNumber(companion->pos.y);
+  return at;
+}
+
+std::string sword() {
+  std::shared_ptr<EquipItem> equipped = StatusTab::getInstance()->getEquippedSword().lock();
+  if (!equipped) return " sword none";
+  std::vector<EquipItem> held;
+  ItemTab::EquipCategory::getInstance()->appendItemsTo(held);
+  int sameName = 0;
+  for (const EquipItem& item : held) sameName += item.name == equipped->name ? 1 : 0;
+  return " sword " + equipped->name + " plus " + std::to_string(equipped->PLS) + " held " + std::to_string(sameName);
+}
+
+std::string fighting(const Player& player) {
+  std::string text;
+  if (std::shared_ptr<GameStateField> field = gameMain.getFieldState(); field && field->hud)
+    text += " tension " + std::to_string(field->hud->tension) + "/" + std::to_string(field->hud->maxTension);
+  text += std::string(" state ") + GameMain::stateName(gameMain.getStateKind()) + " skills";
+  for (const auto& [button, skill] : player.skills)
+    if (skill) text += " " + std::to_string(button) + ":" + skill->name + ":" + std::to_string(skill->totalUseCount);
+  return text;
+}
+
+std::string menu() {
+  std::shared_ptr<GameMenu> shown = shownMenu();
+  if (!shown) return " menu closed";
+  return std::string(shown->isClosing ? " menu closing" : " menu open") + " category " +
+         std::to_string(shown->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+}
+
+std::string page() {
+  std::shared_ptr<GameMenu> shown = shownMenu();
+  if (!shown) return std::string();
+  if (shown->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
+  const GameMenu::GMCE_Status* status = shown->currentCategory == 2 ? shown->statusPage() : nullptr;
+  if (!status) return std::string();
+  return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
+         std::to_string(status->valueLines().size());
+}
+
+std::string settings() {
+  std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+  return " bgm volume " + std::to_string(bgm ? platform::audio().getVolume(bgm->handle) : -1) + " fps30 " +
+         std::to_string(SaveDataManager::getConfigData().is30FPS) + " windowed " +
+         std::to_string(platform::system().isWindowed()) + " worldmap " + std::to_string(MapTab::getInstance()->state) +
+         " places " + std::to_string(SolidDataFacade::getInstance()->getAllMapData().worldMapNodes.size());
+}
+
+std::string memoryLine(long frame) {
+  const platform::sdl::BigBlockBytes blocks = platform::sdl::bigBlockBytes();
+  const struct mallinfo2 heap = mallinfo2();
+  return "autoplay: frame " + std::to_string(frame) + " rss " + std::to_string(residentKiB()) + " KiB" +
+         " (SDL blocks used " + std::to_string(blocks.used / 1024) + " kept " + std::to_string(blocks.kept / 1024) +
+         " KiB; heap used " + std::to_string(heap.uordblks / 1024) + " free " + std::to_string(heap.fordblks / 1024) +
+         " mapped " + std::to_string(heap.hblkhd / 1024) + " KiB)";
+}
+
+std::string FrameWatch::afterFrame(long frame) {
+  if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator(); hub && hub->getMapName() != mapName) {
+    mapName = hub->getMapName();
+    ++mapChanges;
+  }
+  std::shared_ptr<BGMSound> bgm = SoundControler::getInstance()->bgm;
+  std::string now;
+  if (bgm && platform::audio().isPlaying(bgm->handle)) now = bgm->directory + bgm->fileName;
+  if (now == music) return std::string();
+  music = now;
+  return "autoplay: frame " + std::to_string(frame) + " music " + (now.empty() ? std::string("none") : now);
+}
+
+std::string randomPlayLine(const RandomPlay& play, long mapsEntered) {
+  using Scene = RandomPlay::Scene;
+  std::string line = "autoplay: random play";
+  for (auto [scene, name] : {std::pair{Scene::Title, "title"}, std::pair{Scene::Field, "field"},
+                             std::pair{Scene::Menu, "menu"}, std::pair{Scene::Event, "event"}})
+    line += std::string(" ") + name + " " + std::to_string(play.framesIn(scene)) + " frames " +
+            std::to_string(play.entriesOf(scene)) + " times";
+  return line + ", maps entered " + std::to_string(mapsEntered);
+}
+
+std::vector<std::string> endLines() {
+  std::vector<std::string> lines{"autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
+                                 GameMain::stateName(gameMain.getStateKind())};
+  if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
+    for (const auto& [name, value] : playing->flagData.flags)
+      lines.push_back("autoplay: flag " + name + " " + std::to_string(value));
+  return lines;
+}
+
+}  // namespace app::report
