@@ -37,7 +37,10 @@ run_config() {
   step "$dir: tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build's failures are read from the tests' output, so it goes
+# without debug information (a quarter of its compile time); the sanitizer
+# build keeps line tables for its reports.
+run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF
 run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF
 
 # Further checks that are not unit tests (fuzzers and the like), one script each.
