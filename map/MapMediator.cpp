@@ -228,7 +228,9 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   refreshHud(player);
   player->show();
   player->rebuildSkills(false, player);
-  charasByName.emplace(player->getName(), player);
+  // A play taken up on the same map builds a new heroine under the old one's
+  // name: scripts that name her must find the new one.
+  charasByName.insert_or_assign(player->getName(), player);
 }
 
 void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {

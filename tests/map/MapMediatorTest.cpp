@@ -541,6 +541,10 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);
   EXPECT_EQ(hub->getChara(false, "duzi"), p);
+  // A play taken up on the same map: the new heroine answers to her name.
+  auto again = addPlayer(0, 0);
+  p.reset();
+  EXPECT_EQ(hub->getChara(false, "duzi"), again);
   takeLog();
   EXPECT_FALSE(hub->getChara(true, "nobody"));
   EXPECT_EQ(takeLog(), std::vector<std::string>{"nobodyというキャラは今マップに存在しません"});

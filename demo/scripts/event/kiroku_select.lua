@@ -56,9 +56,11 @@ function result()
       moveMap(get(SAVED_MAP_NAME), x, y, 1, 1)
       return 1
     end
-    -- A new journey in an empty record, right here by the stone.
+    -- A new journey in an empty record, right here by the stone: the new
+    -- play's heroine is put where she stands before the record is written.
     local x, y = get(P_POS)
     playData(slot)
+    moveChara("duzi", x, y, 1)
     if save() == 1 then
       C_systemMessage(1, 640, 180, 0, "記録" .. slot .. "に、新しい旅を書きはじめた。", 1, 0)
     else

@@ -79,6 +79,11 @@ function result()
     playData(slot)
     local x, y = get(SAVED_POS)
     changeGameState(FIELD)
+    -- On the map she fell on no map is built, so no music starts: the
+    -- map's own, faded out at the fall, comes back.
+    if get(SAVED_MAP_NAME) == get(MAP_NAME) then
+      mapBGM()
+    end
     moveMap(get(SAVED_MAP_NAME), x, y, 1, 1)
     return 1
   end
