@@ -216,20 +216,25 @@ void FriendAI::update() {
     ++planTimer;
     return;
   }
-  if (static_cast<std::size_t>(pathIndex) + 1 >= path.size()) {
+  const auto at = static_cast<std::size_t>(pathIndex);
+  if (at + 1 >= path.size()) {
     // The path leaves out her own cell, so its last entry has no step after
-    // it: beside the heroine she steers from her own cell into hers.
-    if (static_cast<std::size_t>(pathIndex) >= path.size()) return;
-    steer(*companion, cell, {cell.x, cell.y});
+    // it: she steers from her own cell into the next one toward the heroine.
+    // Standing on that last entry, the next one is the entry before it (taken
+    // as her own cell, it would read as a step straight down the column and
+    // hop her on the flat); beside the path it is the last entry itself.
+    if (at >= path.size()) return;
+    const bool onLast = pathEntryIs(at, cell) && at > 0;
+    steer(*companion, cell, path[onLast ? at - 1 : at], {cell.x, cell.y});
     ++planTimer;
     return;
   }
-  steer(*companion, cell, path[static_cast<std::size_t>(pathIndex) + 1]);
+  steer(*companion, cell, path[at], path[at + 1]);
   ++planTimer;
 }
 
-void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> q) {
-  const auto& p = path[static_cast<std::size_t>(pathIndex)];
+void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> p,
+                     std::pair<int, int> q) {
   const double columnLeft = cell.x * static_cast<double>(MapMediator::kCellSize);
   const double landingX = companion.lastLandPos.x;
   if (q.first == p.first + 1 || q.second == p.second - 1) {

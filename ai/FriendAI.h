@@ -77,7 +77,8 @@ class FriendAI : public AI {
   bool pathEntryIs(std::size_t index, const Point<int>& cell) const;
   // Plans again; false when that failed and the step ends.
   bool replan();
-  // Steers from Q, the cell after the current entry (her own cell when the
-  // path has none after it), toward the current entry.
-  void steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> q);
+  // Steers her the way the path runs from Q to P: P the entry at the index,
+  // Q the one after it (or, at the path's end, P the entry she heads for and
+  // Q her own cell).
+  void steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> p, std::pair<int, int> q);
 };

@@ -228,7 +228,9 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   refreshHud(player);
   player->show();
   player->rebuildSkills(false, player);
-  charasByName.emplace(player->getName(), player);
+  // A play taken up on the same map builds a new heroine under the old one's
+  // name: scripts that name her must find the new one.
+  charasByName.insert_or_assign(player->getName(), player);
 }
 
 void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
@@ -278,7 +280,58 @@ void MapMediator::placePlayerAndFriends(bool snap, double x, double y) {
   playerPos = Coordinates(x, y);
   if (player) placeChara(snap, player, x, y);
   const auto companions = friends;
-  for (const auto& [name, companion] : companions) placeChara(snap, companion, x, y);
+  int order = 0;
+  for (const auto& [name, companion] : companions) {
+    // Put on the heroine herself she would be drawn hidden behind her until
+    // the heroine walks off.
+    if (!placeBesideHeroine(companion, order)) placeChara(snap, companion, x, y);
+    ++order;
+  }
+}
+
+namespace {
+// How far apart the heroine and a companion arrive, and how far above and
+// below the heroine's feet the ground of a companion's spot may lie.
+constexpr double kCompanionStep = 56;
+constexpr double kCompanionGroundReach = 60;
+}  // namespace
+
+bool MapMediator::placeBesideHeroine(const std::shared_ptr<Chara>& companion, int order) {
+  if (!player || !companion || companion == player) return false;
+  const Coordinates at = player->pos;
+  const double feet = at.y - player->footHeight * 0.5;
+  const double top = feet + kCompanionGroundReach + companion->footHeight;
+  const double behind = player->facingLeft ? 1.0 : -1.0;
+  for (const double side : {behind, -behind}) {
+    const double x = at.x + side * kCompanionStep * (order + 1);
+    if (wallBetween(at.x, x, feet, top)) continue;
+    // Dropped from above onto the ground there, at most as far below the
+    // heroine's feet as above them.
+    placeChara(false, companion, x, feet + kCompanionGroundReach + companion->footHeight * 0.5);
+    companion->vel = Coordinates(0, -2 * kCompanionGroundReach);
+    collideMover(*companion);
+    if (companion->groundLine.expired()) continue;
+    companion->pos = companion->pos.plus(companion->vel);
+    companion->vel = companion->lastMove = Coordinates();
+    companion->facingLeft = player->facingLeft;
+    return true;
+  }
+  companion->setGroundLine(nullptr);
+  return false;
+}
+
+bool MapMediator::wallBetween(double x1, double x2, double bottom, double top) const {
+  const double left = std::min(x1, x2), right = std::max(x1, x2);
+  for (int c = std::max(cellIndex(left), 0); c <= std::min(cellIndex(right), maxColumn); ++c)
+    for (int r = std::max(cellIndex(bottom), 0); r <= std::min(cellIndex(top), maxRow); ++r)
+      for (const auto& weak : *cellAt(groundLineGrid, c, r)) {
+        std::shared_ptr<GroundLine> line = weak.lock();
+        if (!line || !line->isHitActive || line->getKind() != GroundLine::WALL) continue;
+        const Coordinates b = line->begin, e = line->getEnd();
+        if (b.x < left || b.x > right) continue;
+        if (std::max(b.y, e.y) >= bottom && std::min(b.y, e.y) <= top) return true;
+      }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -142,6 +142,12 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // dropped onto the first floor below.
   void placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y);
   void placePlayerAndFriends(bool snap, double x, double y);
+  // A companion arriving with the heroine (a map entry, a load) stands a
+  // step behind her, or ahead of her when a wall is behind, on the ground
+  // there; false, with the companion left where she was, when neither spot
+  // has ground near the heroine's feet. `order` counts the companions placed
+  // before her, each a step farther off.
+  bool placeBesideHeroine(const std::shared_ptr<Chara>& companion, int order);
   // The heroine outside the map rectangle: back at her saved place, dropped
   // onto the ground; when that leads out of the map again, dropped from the
   // top of the map above it instead (one diagnostic line).
@@ -274,6 +280,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void stepUtilityEventOwner();
   void stepCharas(bool fieldMode);
   bool validCell(int c, int r) const { return c >= 0 && r >= 0 && c <= maxColumn && r <= maxRow; }
+  // Whether a wall stands between x1 and x2 (its foot x in that span) and
+  // reaches into the heights bottom to top.
+  bool wallBetween(double x1, double x2, double bottom, double top) const;
   template <class G, class L>
   void collectBandCells(const Mover& m, const G& grid, L& out) const;
   // Every map object in the player's band, once per cell.

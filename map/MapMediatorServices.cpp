@@ -225,6 +225,7 @@ void MapMediator::restoreFriends() {
       it = friends.erase(it);
     }
   }
+  int order = 0;
   for (const std::string& name : friendNames()) {
     if (!SaveDataManager::getPlayingData()) {
       logLine("プレイ中のデータが空です。");
@@ -232,6 +233,8 @@ void MapMediator::restoreFriends() {
     }
     if (SaveDataManager::getFlag(name + "_friend") < 1) continue;
     addFriend(name);
+    auto it = friends.find(name);
+    if (it != friends.end() && placeBesideHeroine(it->second, order++)) continue;
     const Coordinates at = getPlayerPos();
     moveTo(false, false, name, at.x, at.y);
   }

@@ -7,7 +7,10 @@ return {
   POW_FIRST = 10.0,
   POW_UP = 2.0,
   TEN_FIRST = 100.0,
-  TEN_UP = 2.0,
+  -- The tension gauge keeps its size at every level: the three strokes of
+  -- one chain fill it, and a level-up in the middle of a fight leaves a full
+  -- gauge full.
+  TEN_UP = 0.0,
   UP_STR = 1.0,
   UP_RUN = 0.1,
   UP_JMP = 0.1,
@@ -27,7 +30,10 @@ return {
   AIR_COF = 0.98,
   HAIEKI_COF = 0.2,
   BOUND_DEFAULT = 0.0,
-  SLIP_DEFAULT = 0.9,
+  -- A line's friction: the steps a run takes to reach its speed. Below 1 a
+  -- body faster than its target (off a downhill slope onto the flat) would
+  -- brake past zero into a reverse, and at the slope's foot run in place.
+  SLIP_DEFAULT = 1.0,
   SLIPANGLE_DEFAULT = 50.0,
   SKIP_SPEED = 4.0,
   MAP_DARKEN_FRAME = 20.0,
@@ -53,7 +59,10 @@ return {
   JUMP_INTERVAL = 5.0,
   WATER_RUN = 0.5,
   ADD_TEN_RATE = 1.0,
-  TEN_KEEP_FRAME = 60.0,
+  -- Tension holds five seconds after a chain before it falls (a frame's
+  -- fall is at least one point): long enough to carry it from one creature
+  -- of a fight to the next.
+  TEN_KEEP_FRAME = 300.0,
   TEN_DOWN_PER_FRAME = 1.0,
   EX_COOL_FRAME = 300.0,
   ENEMY_NDMG_FRAME = 20.0,

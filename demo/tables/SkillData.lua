@@ -22,10 +22,10 @@ return {
     canStartWhenKB = false, canStartWhenStun = false, number = 5,
   },
   ["跳ね"] = {
-    secondName = "跳ね", name = "跳ね", scriptDir = "skill/", scriptName = "null",
+    secondName = "跳ね", name = "跳ね", scriptDir = "skill/", scriptName = "hane",
     text2 = "hane.png", iconName = "hane.png", text3 = "岸から岸へ大きく跳ぶ。",
     masterLevel = 2, maxLevel = 3, usageCountMax = 1, startTension = 10, kindName = "BUF",
-    canStartWhenKB = true, canStartWhenStun = false, number = 2,
+    canStartWhenKB = false, canStartWhenStun = false, number = 2,
   },
   ["ジャンプキャンセル"] = {
     secondName = "ジャンプキャンセル", name = "ジャンプキャンセル", scriptDir = "skill/", scriptName = "jumpcancel",

@@ -143,6 +143,38 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   EXPECT_EQ(ai->planTimer, 6);
 }
 
+// On the last entry of the path, beside the heroine's cell, she walks on
+// into it by the rule of the step between them, and hops only by that rule's
+// landing test: on the flat, far from a column's edge, she does not hop.
+TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
+  flatFloor();
+  const struct {
+    Cell goal, own;
+    double landingX;
+    int left, right, jump;
+  } cases[] = {
+      {{3, 1}, {2, 1}, 380, 0, 1, 0},  // the heroine to the right
+      {{3, 1}, {2, 1}, 450, 0, 1, 1},  // landed by the right edge (453)
+      {{1, 1}, {2, 1}, 380, 1, 0, 0},  // the heroine to the left
+      {{1, 1}, {2, 1}, 310, 1, 0, 1},  // landed by the left edge (302)
+  };
+  for (const auto& c : cases) {
+    ai = std::make_shared<FriendAI>(companion);
+    putInCell(*heroine, c.goal.first, c.goal.second);
+    putInCell(*companion, c.own.first, c.own.second);
+    companion->lastLandPos = Coordinates(c.landingX, 200);
+    ai->path = {c.goal, c.own};
+    ai->goalCol = c.goal.first;
+    ai->goalRow = c.goal.second;
+    ai->pathIndex = 1;
+    ai->planTimer = 1;  // keep the hand-made path
+    ai->update();
+    EXPECT_EQ(key(FriendAI::kLeftKey), c.left) << c.goal.first << " " << c.landingX;
+    EXPECT_EQ(key(FriendAI::kRightKey), c.right) << c.goal.first << " " << c.landingX;
+    EXPECT_EQ(key(FriendAI::kJumpKey), c.jump) << c.goal.first << " " << c.landingX;
+  }
+}
+
 TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
   addGround(groundData({{75, 150}, {75, 280}}, false));
   putInCell(*companion, 0, 1);

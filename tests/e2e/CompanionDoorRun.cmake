@@ -1,7 +1,8 @@
 # Natsume joins in the village and goes with the heroine through the house
-# door into the bedroom and back: on each side of the door she comes to
-# stand by the heroine on the floor, neither left behind nor pressed
-# jumping against the bedroom's right wall beside the door.
+# door into the bedroom and back: on each side of the door she arrives a
+# step from the heroine (not on her, hidden behind her) and stands by her on
+# the floor, neither left behind nor pressed jumping against the bedroom's
+# right wall beside the door.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 set(bedroom_frames 2700 2750 2800 2850 2890)
 set(village_frames 3100 3150 3200)
@@ -24,15 +25,44 @@ function(check frame map)
   if(dx LESS -302 OR dx GREATER 302 OR dy LESS -10 OR dy GREATER 10)
     message(FATAL_ERROR "at frame ${frame} Natsume is at ${cx} ${cy}, not beside the heroine at ${hx} ${hy}:\n${out}")
   endif()
-  # The bedroom's right wall begins at x 1560; a body 40 pixels wide
-  # pressed against it stands at 1540.
+  # A body pressed against the bedroom's right wall stands at 1559.
   if(map STREQUAL "cunya_bedroom" AND cx GREATER 1530)
     message(FATAL_ERROR "at frame ${frame} Natsume is against the bedroom's right wall (x ${cx}):\n${out}")
   endif()
+  set(dx ${dx} PARENT_SCOPE)
+  set(cx ${cx} PARENT_SCOPE)
+  set(hx ${hx} PARENT_SCOPE)
 endfunction()
 foreach(frame ${bedroom_frames})
   check(${frame} cunya_bedroom)
 endforeach()
+# Just through each door she stands a step from the heroine, both drawn.
+foreach(pair "2700;cunya_bedroom" "3100;lakeside_village")
+  list(GET pair 0 frame)
+  list(GET pair 1 map)
+  check(${frame} ${map})
+  if(dx GREATER -40 AND dx LESS 40)
+    message(FATAL_ERROR "at frame ${frame} Natsume (x ${cx}) arrived on the heroine (x ${hx}):\n${out}")
+  endif()
+endforeach()
 foreach(frame ${village_frames})
   check(${frame} lakeside_village)
 endforeach()
+
+# --- Natsume follows where the heroine walks: along the flat street without
+# hopping, past the bed in the bedroom, over the flat stone on the island.
+set(street_frames 2020 2040 2060 2080 2100 2120)
+autoplay_in(DIR follow FRAMES 3200 INPUT ${CMAKE_CURRENT_LIST_DIR}/companion_follow_input.txt
+            SHOTS ${street_frames} 2650 3150 PREFIX follow)
+expect_no_script_error()
+foreach(frame ${street_frames})
+  check(${frame} lakeside_village)
+  if(dx GREATER -1)
+    message(FATAL_ERROR "at frame ${frame} Natsume (x ${cx}) is not behind the heroine (x ${hx}):\n${out}")
+  endif()
+endforeach()
+# The bed stands from 480 to 720, the flat stone from 1420 to 1730.
+check(2650 cunya_bedroom)
+expect("Natsume follows the heroine past the bed (x ${cx})" cx LESS 480)
+check(3150 lake_shrine)
+expect("Natsume follows the heroine over the flat stone (x ${cx})" cx GREATER 1730)

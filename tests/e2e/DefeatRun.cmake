@@ -2,7 +2,9 @@
 # shore's creatures until her hit points reach 0; the field stops, the
 # screen darkens and a choice is offered; taking it goes back to the title,
 # and pressing start there begins a journey anew on the shore, with her
-# strength back.
+# strength back. A second run ties the journey to record 1 at the shore's
+# stone first, which writes the record: the defeat then offers to go on from
+# it, and taking that puts her back by the stone, with the shore's music.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 set(shots 2600 2760 2950 3650)
 autoplay_on_demo_copy(FRAMES 3700 SHOTS ${shots} PREFIX defeat)
@@ -29,3 +31,15 @@ foreach(frame ${shots})
     message(FATAL_ERROR "no screenshot at frame ${frame}:\n${out}")
   endif()
 endforeach()
+
+# --- Defeat on a journey tied to record 1 at the shore's stone.
+autoplay_in(DIR record FRAMES 3700 INPUT ${CMAKE_CURRENT_LIST_DIR}/defeat_record_input.txt SHOTS 3300 3650
+            PREFIX defeat_record)
+expect_no_script_error()
+heroine_report(3300)
+expect("she falls on a journey tied to record 1" hp EQUAL 0 AND slot EQUAL 1 AND state STREQUAL "EVENT_MAIN")
+heroine_report(3650)
+expect("the first choice goes on from record 1 by the shore's stone, not from the title"
+       map STREQUAL "game_start_map" AND slot EQUAL 1 AND state STREQUAL "FIELD" AND hp GREATER 100
+       AND x GREATER 250 AND x LESS 350 AND NOT out MATCHES "autoplay: frame 3[0-9][0-9][0-9] music sound/oboe.ogg")
+expect("the shore's music comes back" out MATCHES "autoplay: frame 33[0-9][0-9] music sound/bgm/lake.ogg")

@@ -23,3 +23,21 @@ expect("the skill page is open" menu_2160 STREQUAL "open" AND category_2160 EQUA
 expect("the menu closes" menu_2320 STREQUAL "closed")
 expect("she has 浮き石 on Z with Left or Right" skills_2320 MATCHES " 12:浮き石:")
 expect("Right with Z starts it" skills_2359 MATCHES " 12:浮き石:1")
+
+# --- 跳ね, learned at level 2, bound to Z on the skill page and pressed with
+# tension: it starts and she leaps forward and up.
+autoplay_in(DIR hane FRAMES 1660 INPUT ${CMAKE_CURRENT_LIST_DIR}/hane_input.txt SHOTS 1600 1620 1650 PREFIX hane
+            SAVE ${CMAKE_CURRENT_LIST_DIR}/../fixtures/e2e/level2_bedroom/SaveData)
+expect_no_script_error()
+foreach(frame 1600 1650)
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) (-?[0-9]+) [^\n]* skills[^\n]* 9:跳ね:([0-9]+)")
+    message(FATAL_ERROR "no 跳ね on Z at frame ${frame}:\n${out}")
+  endif()
+  set(x_${frame} ${CMAKE_MATCH_1})
+  set(y_${frame} ${CMAKE_MATCH_2})
+  set(uses_${frame} ${CMAKE_MATCH_3})
+endforeach()
+math(EXPR leap "${x_1650} - ${x_1600}")
+expect("跳ね waits for Z" uses_1600 EQUAL 0)
+expect("Z starts 跳ね and she leaps (${leap} pixels forward, up to y ${y_1650})"
+       uses_1650 EQUAL 1 AND leap GREATER 150 AND y_1650 GREATER 150)

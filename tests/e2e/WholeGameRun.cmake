@@ -3,7 +3,8 @@
 # writes it at the bedroom's stone; the second takes record 1 up again, goes
 # through the village (the village head's cut-scene with its choice, Natsume
 # joining), fights the frogs at the ferry and the river crab on the shrine
-# island, and rings the shrine's bell, whose closing scene keeps the journey's
+# island (whose strokes fill the tension gauge for the full-tension wave,
+# let go with Z and X together), and rings the shrine's bell, whose closing scene keeps the journey's
 # end in record 1 and goes back to the title, where pressing start begins a
 # new journey. No map change is scripted: every one goes through a door.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
@@ -39,7 +40,7 @@ set(out "${record}")
 expect("record 1 holds the bedroom" key EQUAL 1 AND saved_map STREQUAL "cunya_bedroom")
 
 # --- The second program over that save file, to the ending.
-play(end 5500 ${END_INPUT} "950;1300;2450;3055;3200;3965;4560;5480" ${WORK}/save/SaveData/SaveData)
+play(end 5600 ${END_INPUT} "950;1300;2450;3055;3200;3700;3780;4025;4620;5540" ${WORK}/save/SaveData/SaveData)
 heroine_report(950)
 expect("record 1 is taken up in the bedroom" map STREQUAL "cunya_bedroom" AND slot EQUAL 1)
 heroine_report(1300)
@@ -58,16 +59,27 @@ math(EXPR apart "${CMAKE_MATCH_1} - ${x}")
 expect("Natsume follows her to the ferry (${apart} pixels apart)" apart GREATER -450 AND apart LESS 450)
 heroine_report(3200)
 expect("the ferry crosses to the shrine island with Natsume" map STREQUAL "lake_shrine" AND companions EQUAL 1)
-heroine_report(3965)
+# The full-tension wave: the gauge filled by the fight, Z and X together.
+foreach(frame 3700 3780)
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* tension ([0-9]+)/([0-9]+) state [A-Z_]+ skills [^\n]* 13:[^:]+:([0-9]+)")
+    message(FATAL_ERROR "no tension or full-tension skill at frame ${frame}:\n${out}")
+  endif()
+  set(tension_${frame} ${CMAKE_MATCH_1})
+  set(max_${frame} ${CMAKE_MATCH_2})
+  set(waves_${frame} ${CMAKE_MATCH_3})
+endforeach()
+expect("the crab fight fills the tension gauge" tension_3700 EQUAL max_3700 AND waves_3700 EQUAL 0)
+expect("Z and X at full tension let the wave go" waves_3780 EQUAL 1)
+heroine_report(4025)
 expect("she reaches the bell with strength left" map STREQUAL "lake_shrine" AND x GREATER 2050 AND hp GREATER 0
        AND state STREQUAL "FIELD")
-heroine_report(4560)
+heroine_report(4620)
 expect("the closing scene plays" state STREQUAL "EVENT_MAIN")
 expect("the lake's song plays at the end" out MATCHES "music sound/bgm/ending.ogg")
-expect_picture(end 4560)
+expect_picture(end 4620)
 expect("after the ending the title comes back with its music"
        out MATCHES "music sound/bgm/ending[.]ogg.*autoplay: frame 48[0-9][0-9] music sound/oboe[.]ogg")
-heroine_report(5480)
+heroine_report(5540)
 expect("from the title a new journey begins on the shore, without Natsume"
        map STREQUAL "game_start_map" AND slot EQUAL -1 AND state STREQUAL "FIELD" AND companions EQUAL 0)
 

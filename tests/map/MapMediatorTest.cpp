@@ -313,6 +313,45 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   EXPECT_FALSE(p->getGroundLine().expired());
 }
 
+// Arriving with the heroine, a companion stands a step behind her on the
+// ground there (a slope's too), ahead of her when a wall is behind, and on
+// the heroine only when neither side has ground near her feet.
+TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
+  // A floor at 100 from 0 to 1000, rising to 140 from 1000 to 1100, a wall
+  // at 300 and a pit past 1100.
+  addGround(groundData({{0, 100}, {1000, 100}, {1100, 140}}, false));
+  addGround(groundData({{300, 100}, {300, 400}}, false));
+  auto p = addPlayer(0, 0);
+  auto companion = std::make_shared<NotedChara>();
+  companion->order = &order;
+  companion->tag = "kiki";
+  companion->footHeight = 50;
+  hub->setFriends({{"kiki", companion}});
+  const struct {
+    double x;
+    bool facingLeft;
+    double companionX, companionY;
+  } cases[] = {
+      {500, false, 444, 126},   // behind her, to the left
+      {500, true, 556, 126},    // facing left, behind her is to the right
+      {320, false, 376, 126},   // the wall behind: ahead
+      {1010, true, 1066, 152},  // behind her, up the slope (ground 126.4)
+      {1150, false, 1150, -1},  // no ground at either side: on the heroine
+  };
+  for (const auto& c : cases) {
+    p->facingLeft = c.facingLeft;
+    hub->placePlayerAndFriends(true, c.x, 300);
+    if (c.companionY < 0) {
+      EXPECT_EQ(companion->pos, p->pos) << c.x;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(companion->pos.x, c.companionX) << c.x;
+    EXPECT_NEAR(companion->pos.y, c.companionY, 1.0) << c.x;
+    EXPECT_FALSE(companion->getGroundLine().expired()) << c.x;
+    EXPECT_EQ(companion->facingLeft, c.facingLeft) << c.x;
+  }
+}
+
 // A map change into solid ground: the drop falls through the ground from
 // within and out of the map, and her saved place (here as stale, inside the
 // same ground) leads out again. She comes back on top of the ground, once,
@@ -502,6 +541,10 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);
   EXPECT_EQ(hub->getChara(false, "duzi"), p);
+  // A play taken up on the same map: the new heroine answers to her name.
+  auto again = addPlayer(0, 0);
+  p.reset();
+  EXPECT_EQ(hub->getChara(false, "duzi"), again);
   takeLog();
   EXPECT_FALSE(hub->getChara(true, "nobody"));
   EXPECT_EQ(takeLog(), std::vector<std::string>{"nobodyというキャラは今マップに存在しません"});

@@ -35,8 +35,8 @@ function result()
   coroutine.yield()
   C_closeTalkBalloon("道具屋")
   coroutine.yield()
-  C_shop("村の道具屋", 5, {"木の実", DEFAULT, ETC, "魚のうろこ", 30, ETC, "釣り竿", 120, SWORD, "櫂", DEFAULT, SWORD,
-                         "麦わら帽子", DEFAULT, ACCE})
+  -- Goods to keep: nuts are eaten as they are gained, so the shop has none.
+  C_shop("村の道具屋", 4, {"魚のうろこ", 30, ETC, "釣り竿", 120, SWORD, "櫂", DEFAULT, SWORD, "麦わら帽子", DEFAULT, ACCE})
   coroutine.yield()
   C_mainSpeech("道具屋", "またどうぞ！")
   coroutine.yield()

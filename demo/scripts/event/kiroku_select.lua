@@ -1,6 +1,8 @@
 -- The memory stone by the door: the heroine picks the record her journey
 -- belongs to. A kept record goes on where it was saved; an empty one ties
--- the journey begun here to it, so that the stone in her room can save it.
+-- the journey begun here to it and is written at once, so that it holds
+-- where the journey began (a defeat before the stone in her room has saved
+-- takes it up here) and the stone in her room can save it later.
 local SLOTS = 3
 local QUIT = 9
 
@@ -54,13 +56,19 @@ function result()
       moveMap(get(SAVED_MAP_NAME), x, y, 1, 1)
       return 1
     end
-    -- A new journey in an empty record, right here by the stone.
-    C_systemMessage(1, 640, 180, 0, "記録" .. slot .. "に、新しい旅を書きはじめた。", 1, 0)
+    -- A new journey in an empty record, right here by the stone: the new
+    -- play's heroine is put where she stands before the record is written.
+    local x, y = get(P_POS)
+    playData(slot)
+    moveChara("duzi", x, y, 1)
+    if save() == 1 then
+      C_systemMessage(1, 640, 180, 0, "記録" .. slot .. "に、新しい旅を書きはじめた。", 1, 0)
+    else
+      C_systemMessage(1, 640, 180, 0, "記録" .. slot .. "に書きはじめられなかった……", 1, 0)
+    end
     coroutine.yield()
     C_closeSystemMessage(1)
     coroutine.yield()
-    local x, y = get(P_POS)
-    playData(slot)
     changeGameState(FIELD)
     moveMap(get(MAP_NAME), x, y, 1, 1)
     return 1

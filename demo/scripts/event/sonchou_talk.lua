@@ -77,7 +77,8 @@ function result()
   C_mainSpeech("村長", "道中の足しに、これと\n湖を渡る術をさずけよう。")
   coroutine.yield()
   -- The welcome gift, once: the flag below keeps the talk from coming back.
-  gainItem("木の実", ETC, 3)
+  -- A nut is eaten as it is given (one eating a gift), so it is one.
+  gainItem("木の実", ETC, 1)
   addMoney(50)
   -- And how to cross the lake: learned here, bound on the menu's skill page.
   masterSkill("浮き石")

@@ -10,9 +10,9 @@ function mizugiri(id, frame)
     -- Hits each target once while the blade is out; its reach is the
     -- sword's (a third of its length per unit of width), its height fixed.
     addAttack(id, 1, 40, 10, "UD", 12, 8, 80, 3, 30, 6, 0, 1, 0.5, "null", 0)
-    -- A stroke that lands raises her spirit: four in a row fill the gauge
-    -- for the wave on Z (at the first levels too, as the gauge grows).
-    addTension(id, 30)
+    -- A stroke that lands raises her spirit: the three strokes of one
+    -- chain fill the gauge for the wave on Z and X together.
+    addTension(id, 35)
     wait(id, 0)
   elseif frame == 2 then
     enableCancel(id)

@@ -9,22 +9,22 @@ return {
   -- On the world map (demo/assets/_worldmap.lua): the house on the south shore.
   editPosition = { x = -560, y = -760 },
   xdist = 1600, ydist = 800,
-  l_GroundData = {
-    -- the floor, deep enough to fill the view below it, and the walls; both
-    -- reach past the map's ends as far as the camera shows (128 pixels)
-    S.box(-160, -300, 1760, 80, "板", "plank.png"),
-    S.box(-160, 80, 40, 800, nil, "plank.png"),
-    S.box(1560, 80, 1760, 800, nil, "plank.png"),
-    -- the bed
-    S.box(480, 80, 720, 180, "板", "plank.png"),
+  l_GroundData = S.join({
+    -- the floor, deep enough to fill the view below it, at a height where a
+    -- chest on it opens to a heroine standing at it (a multiple of 50)
+    S.box(-160, -300, 1760, 50, "板", "plank.png"),
+    -- the bed against the wall: walked past in front, or jumped onto
+    S.prop(480, 50, 720, 150, "板", "plank.png"),
   },
+  -- the walls, reaching past the room's ends as far as the camera shows
+  S.mapEnd(40, -1, 50, 800, "plank.png"), S.mapEnd(1560, 1, 50, 800, "plank.png")),
   m_PortalData = {
-    [0] = S.portal(0, 1400, 80, "lakeside_village", 0),
+    [0] = S.portal(0, 1400, 50, "lakeside_village", 0),
     -- the door to the shore
-    [1] = S.portal(1, 200, 80, "game_start_map", 0),
+    [1] = S.portal(1, 200, 50, "game_start_map", 0),
   },
   l_TreasureBoxData = {
-    { position = { x = 1000, y = 80 }, objectKind = 0, events = {}, hasEventKey = 1,
+    { position = { x = 1000, y = 50 }, objectKind = 0, events = {}, hasEventKey = 1,
       label = "", boxName = "bedroom_chest", imageName = "wood", itemNames = { "木の枝", "魚のうろこ" },
       isLeft = true, extra = "open" },
   },
@@ -44,21 +44,21 @@ return {
   comment = "",
   l_WaterData = {
     -- a washtub
-    { position = { x = 780, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
+    { position = { x = 780, y = 50 }, objectKind = 0, events = {}, hasEventKey = 0,
       width = 200, height = 90, waterType = 0, viscosity = -111.111 },
   },
   l_EnemyPointData = {
-    { position = { x = 1200, y = 80 }, objectKind = 0, events = {}, hasEventKey = 0,
+    { position = { x = 1200, y = 50 }, objectKind = 0, events = {}, hasEventKey = 0,
       enemies = { ["カエル"] = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
   },
   m_EnemyName = { ["カエル"] = "カエル" },
   -- The heroine's own memory stone by the door: her save point.
   l_CharaObjectData = {
-    { position = { x = 380, y = 140 }, objectKind = 0, events = { [0] = { scriptName = "kiroku_save" } },
+    { position = { x = 380, y = 110 }, objectKind = 0, events = { [0] = { scriptName = "kiroku_save" } },
       hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
   },
   l_savePointData = {
-    { position = { x = 300, y = 80 }, objectKind = 0, events = { [0] = { scriptName = "save_bed" } },
+    { position = { x = 300, y = 50 }, objectKind = 0, events = { [0] = { scriptName = "save_bed" } },
       hasEventKey = 1 },
   },
   outsideImageName = "black.png",

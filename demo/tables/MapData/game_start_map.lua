@@ -10,15 +10,14 @@ return {
   -- On the world map: the shore in front of the house (listed as the house).
   editPosition = { x = -560, y = -690 },
   xdist = 2560, ydist = 1080,
-  l_GroundData = {
-    S.box(0, -200, 1300, 40, "草", "earth.png"),
-    S.box(1300, -200, 2560, 40, "砂", "earth.png"),
-    -- a rock on the shore, with a chest on it
-    S.box(560, 40, 720, 150, "岩", "earth.png"),
-    -- the map's ends, wider than the 128 pixels the camera shows past them
-    S.box(-160, -200, 0, 1080, nil, "earth.png"),
-    S.box(2560, -200, 2720, 1080, nil, "earth.png"),
+  l_GroundData = S.join({
+    S.box(-160, -200, 1300, 40, "草", "earth.png"),
+    S.box(1300, -200, 2720, 40, "砂", "earth.png"),
+    -- a rock on the shore, with a chest on its top (550 to 710)
+    S.mound(440, 820, 40, 150, 110, "岩", "earth.png"),
   },
+  -- the map's ends, wider than the 128 pixels the camera shows past them
+  S.mapEnd(0, -1, 40, 1080, "earth.png"), S.mapEnd(2560, 1, 40, 1080, "earth.png")),
   m_PortalData = {
     [0] = S.portal(0, 50, 40, "cunya_bedroom", 1),
   },

@@ -12,22 +12,22 @@ return {
   -- On the world map: the shrine island (demo/assets/_worldmap.lua).
   editPosition = { x = -180, y = -150 },
   xdist = 2400, ydist = 900,
-  l_GroundData = {
+  l_GroundData = S.join({
     -- the landing's sand, the island's grass
     S.box(-160, -300, 700, 80, "砂", "earth.png"),
     S.box(700, -300, 2560, 80, "草", "earth.png"),
-    -- a flat stone in front of the shrine, easy to hop on
-    S.box(1500, 80, 1640, 150, "岩", "earth.png"),
-    -- the map's ends, wider than the 128 pixels the camera shows past them
-    S.box(-160, 80, 0, 900, nil, "earth.png"),
-    S.box(2400, 80, 2560, 900, nil, "earth.png"),
+    -- a flat stone in front of the shrine, its top (1500 to 1650) easy to
+    -- walk onto
+    S.mound(1420, 1730, 80, 150, 80, "岩", "earth.png"),
   },
+  -- the map's ends, wider than the 128 pixels the camera shows past them
+  S.mapEnd(0, -1, 80, 900, "earth.png"), S.mapEnd(2400, 1, 80, 900, "earth.png")),
   m_PortalData = {
     -- The ferry back to the village jetty.
     [0] = S.portal(0, 160, 80, "lakeside_village", 1),
   },
   l_TreasureBoxData = {
-    { position = { x = 1570, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
+    { position = { x = 1550, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
       label = "", boxName = "shrine_chest", imageName = "wood", itemNames = { "貝がら", "木の実" },
       isLeft = false, extra = "open" },
   },

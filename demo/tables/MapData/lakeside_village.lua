@@ -20,18 +20,18 @@ return {
   -- On the world map: east of the house, along the shore road.
   editPosition = { x = -80, y = -730 },
   xdist = 3200, ydist = 900,
-  l_GroundData = {
+  l_GroundData = S.join({
     {
-      lines = { line(0, 200, 1800, 200, "草"), line(1800, 200, 2000, 80, "砂"), line(2000, 80, 3200, 80, "砂") },
+      -- the street reaches under the drawn walls at the map's ends
+      lines = { line(-24, 200, 1800, 200, "草"), line(1800, 200, 2000, 80, "砂"), line(2000, 80, 3224, 80, "砂") },
       isClosed = false, triangles = {}, imageName = "", tileLayer = -1,
     },
     -- The jetty: a board that can be dropped through.
     { lines = { line(2300, 260, 2700, 260, "板", true) }, isClosed = false, triangles = {}, imageName = "",
       tileLayer = -1 },
-    -- the map's ends, wider than the 128 pixels the camera shows past them
-    S.box(-160, -200, 0, 900, nil, "earth.png"),
-    S.box(3200, -200, 3360, 900, nil, "earth.png"),
   },
+  -- the map's ends, wider than the 128 pixels the camera shows past them
+  S.mapEnd(0, -1, -200, 900, "earth.png"), S.mapEnd(3200, 1, -200, 900, "earth.png")),
   m_PortalData = {
     -- The house's door: behind whoever comes out of it (a near-side portal
     -- would cover the visitor for the whole greeting).

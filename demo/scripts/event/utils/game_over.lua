@@ -15,17 +15,15 @@ end
 function load()
 end
 
--- The record the journey is tied to, when it holds a save; else nil.
+-- The record the journey is tied to (nil for none) and whether it holds a
+-- save. The stone on the shore writes a record as it ties a journey to it,
+-- so a tied record is empty only when that writing failed.
 local function lastRecord()
   local slot = get(SAVE_DATA_NUM)
   if slot < 1 then
-    return nil
+    return nil, false
   end
-  local map = getSaveDataInfo(slot)
-  if map == "-" then
-    return nil
-  end
-  return slot
+  return slot, getSaveDataInfo(slot) ~= "-"
 end
 
 function result()
@@ -49,11 +47,14 @@ function result()
   C_unblack(40)
   coroutine.yield()
 
-  local slot = lastRecord()
+  local slot, kept = lastRecord()
   local choices = {}
-  if slot then
+  if kept then
     C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\n湖の歌が、とおくで聞こえる。", 0, 0)
     choices = {RECORD, "記録" .. slot .. "からやりなおす", ANEW, "タイトルにもどる"}
+  elseif slot then
+    C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\n記録" .. slot .. "には、まだ何も書きとめられていない。", 0, 0)
+    choices = {ANEW, "タイトルにもどる"}
   else
     C_systemMessage(1, 640, 200, 0, "ツーニャは力つきてしまった……\nこの旅は、まだどの記録にもむすばれていない。", 0, 0)
     choices = {ANEW, "タイトルにもどる"}
@@ -78,6 +79,11 @@ function result()
     playData(slot)
     local x, y = get(SAVED_POS)
     changeGameState(FIELD)
+    -- On the map she fell on no map is built, so no music starts: the
+    -- map's own, faded out at the fall, comes back.
+    if get(SAVED_MAP_NAME) == get(MAP_NAME) then
+      mapBGM()
+    end
     moveMap(get(SAVED_MAP_NAME), x, y, 1, 1)
     return 1
   end
