@@ -20,6 +20,7 @@
 
 #include "platform/AssetFile.h"
 #include "platform/sdl/SdlBlend.h"
+#include "platform/sdl/SdlSpans.h"
 
 namespace platform::sdl {
 
@@ -661,132 +662,6 @@ bool isTranslation(const TextureMap& map, int tw, int th) {
          std::fabs(map.yu) < kSize;
 }
 
-// Which pixels SDL's software triangle filler covers. It cuts each vertex to
-// a whole pixel (toward zero) and doubles it, so that pixel centres fall on
-// odd numbers; a pixel is in when its centre lies inside all three edges, or
-// on one that is a top or a left edge; its bounding box leaves out the
-// column and the row of the largest vertex. Worked out here row by row, with
-// whole numbers only, so that spans drawn by us cover exactly its pixels.
-class FillerTriangle {
- public:
-  // False when the filler draws nothing of it (or it is too far out for the
-  // filler's own arithmetic to be trusted).
-  bool set(const SDL_Vertex* v, const SDL_Rect& clip) {
-    constexpr float kFar = 4096;
-    std::int64_t x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return false;
-      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.x));
-      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.y));
-    }
-    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) return false;
-    const bool cw = area > 0;
-    const std::int64_t s = cw ? 1 : -1;
-    const std::int64_t x0 = std::min({x[0], x[1], x[2]}) / 2, x1 = std::max({x[0], x[1], x[2]}) / 2;
-    const std::int64_t y0 = std::min({y[0], y[1], y[2]}) / 2, y1 = std::max({y[0], y[1], y[2]}) / 2;
-    left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
-    right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
-    top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
-    bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
-    if (left_ >= right_ || top_ >= bottom_) return false;
-    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
-    for (int k = 0; k < 3; ++k) {
-      const int i = (k + 1) % 3, j = (k + 2) % 3;
-      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
-      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
-      // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
-      start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
-    }
-    return true;
-  }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  // The covered pixels [x1, x2) of row top(), then of each next row in turn
-  // (one call a row): each edge's bound is stepped on from row to row as a
-  // whole quotient and its remainder, with no division.
-  void nextSpan(int& x1, int& x2) {
-    std::int64_t lo = left_, hi = right_;
-    for (Edge& e : edges_) {
-      if (e.d == 0) {
-        if (e.q < e.t) hi = lo;
-        e.q += e.dq;
-        continue;
-      }
-      if (e.lower)
-        lo = std::max(lo, e.q + (e.r != 0));
-      else
-        hi = std::min(hi, e.q + 1);
-      e.q += e.dq;
-      e.r += e.dr;
-      if (e.r >= e.d) {
-        e.r -= e.d;
-        ++e.q;
-      }
-    }
-    x1 = static_cast<int>(lo);
-    x2 = static_cast<int>(std::max(lo, hi));
-  }
-
- private:
-  // Along a row the edge holds where a + b*x >= t, a growing by c a row.
-  // With b > 0 that is x >= ceil(n / d) for n = t - a, d = b (a lower
-  // bound); with b < 0, x <= floor(n / d) for n = a - t, d = -b. q and r are
-  // floor(n / d) and the remainder of the row at hand. With b = 0 the row
-  // is all in or all out: q holds a, stepped by dq = c.
-  struct Edge {
-    std::int64_t t = 0, d = 0, q = 0, r = 0, dq = 0, dr = 0;
-    bool lower = false;
-  };
-  static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
-    std::int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-  }
-  void start(Edge& e, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t t) {
-    e.t = t;
-    if (b == 0) {
-      e.d = 0;
-      e.q = a + c * top_;
-      e.dq = c;
-      return;
-    }
-    e.lower = b > 0;
-    e.d = e.lower ? b : -b;
-    const std::int64_t n = e.lower ? t - a - c * top_ : a + c * top_ - t;
-    const std::int64_t dn = e.lower ? -c : c;
-    e.q = floorDiv(n, e.d);
-    e.r = n - e.q * e.d;
-    e.dq = floorDiv(dn, e.d);
-    e.dr = dn - e.dq * e.d;
-  }
-  Edge edges_[3]{};
-  int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
-};
-
-// SDL's software renderer draws two triangles in a row that together make an
-// upright rectangle as a copy (not by its filler). A list that could hold
-// such a pair is left to SDL.
-bool mayMakeRectangles(const SDL_Vertex* v, int n) {
-  for (int t = 0; t + 5 < n; t += 3) {
-    float xs[2], ys[2];
-    int nx = 0, ny = 0;
-    bool upright = true;
-    for (int k = t; k < t + 6 && upright; ++k) {
-      const SDL_FPoint q = v[k].position;
-      if (std::find(xs, xs + nx, q.x) == xs + nx) {
-        if (nx == 2) upright = false;
-        else xs[nx++] = q.x;
-      }
-      if (std::find(ys, ys + ny, q.y) == ys + ny) {
-        if (ny == 2) upright = false;
-        else ys[ny++] = q.y;
-      }
-    }
-    if (upright) return true;
-  }
-  return false;
-}
-
 // A run of rows of one tile's pixels drawn by us, and where it starts in the
 // picture.
 struct SpanRun {
@@ -808,6 +683,9 @@ struct SdlGraphics::TileScratch {
   std::vector<SpanRun> runs;
   std::vector<FillerTriangle> filler;
   std::vector<std::pair<int, int>> row;
+  // One-colour shapes drawn as spans (fillSpans): rectangles of rows, and
+  // the spans of the layer's batch and of the triangle at hand.
+  std::vector<SDL_Rect> spanRects, batch, triangle;
 };
 
 SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
@@ -822,6 +700,8 @@ void SdlGraphics::releaseAll() {
   scratch_ = nullptr;
   if (visible_) SDL_DestroyTexture(visible_);
   visible_ = nullptr;
+  if (spanLayer_) SDL_DestroyTexture(spanLayer_);
+  spanLayer_ = nullptr;
 }
 
 bool SdlGraphics::isPicture(Handle h) const { return pictures_.count(h) != 0; }
@@ -1428,7 +1308,9 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
     int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
     for (int t = first; t < last; ++t) {
       FillerTriangle f;
-      if (!f.set(v + 3 * t, clip)) continue;
+      const FillerTriangle::Cover cover = f.set(v + 3 * t, clip);
+      if (cover == FillerTriangle::Cover::Unsure) return false;
+      if (cover == FillerTriangle::Cover::Nothing) continue;
       top = std::min(top, f.top());
       bottom = std::max(bottom, f.bottom());
       s.filler.push_back(f);
@@ -1476,6 +1358,128 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
     SDL_UpdateTexture(ctx_->frame, &r.dst, from, pitch);
   }
   SDL_UnlockTexture(tex);
+  return true;
+}
+
+// SDL's filler blends every triangle of a translucent colour through a
+// cleared surface of the triangle's bounding box, made and freed for it: a
+// diagonal stripe or a piece of a ring costs a box nearly the size of the
+// whole shape. Here the rows of the very pixels the filler covers are
+// written (an opaque colour straight into the target as rectangles of rows;
+// a translucent one into a clear layer that SDL then blends with the
+// target, by the same blit as its own surfaces), so every pixel comes out
+// as SDL would leave it. Triangles that would meet in a pixel are blended
+// one after the other, as SDL does.
+bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !r || n < 3) return false;
+  const SDL_Color c = v[0].color;
+  for (int i = 1; i < n; ++i)
+    if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a) return false;
+  if (oneList && mayMakeRectangles(v, n)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r, &mode);
+  // Opaque: written as is. (Blended at full strength, SDL copies the colour
+  // over; only the frame's alpha, which nothing reads, could differ.)
+  const bool opaque =
+      mode == SDL_BLENDMODE_NONE || (mode == SDL_BLENDMODE_BLEND && c.a == 255 && SDL_GetRenderTarget(r) == ctx_->frame);
+  if (!opaque && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  int tw = 0, th = 0;
+  if (SDL_GetRendererOutputSize(r, &tw, &th) != 0) return false;
+  SDL_Rect clip{0, 0, tw, th}, set{};
+  SDL_RenderGetClipRect(r, &set);
+  if (SDL_RenderIsClipEnabled(r) && !SDL_IntersectRect(&set, &clip, &clip)) return true;
+  TileScratch& s = *tiles_;
+  s.filler.clear();
+  for (int t = 0; t + 2 < n; t += 3) {
+    FillerTriangle f;
+    const FillerTriangle::Cover cover = f.set(v + t, clip);
+    if (cover == FillerTriangle::Cover::Unsure) return false;
+    if (cover == FillerTriangle::Cover::Spans) s.filler.push_back(f);
+  }
+  if (s.filler.empty()) return true;
+  // The rows of one triangle, those of equal span in a row joined.
+  auto rowsOf = [](FillerTriangle& f, std::vector<SDL_Rect>& out) {
+    for (int y = f.top(); y < f.bottom(); ++y) {
+      int x1 = 0, x2 = 0;
+      f.nextSpan(x1, x2);
+      if (x2 <= x1) continue;
+      if (!out.empty() && out.back().x == x1 && out.back().w == x2 - x1 && out.back().y + out.back().h == y)
+        ++out.back().h;
+      else
+        out.push_back(SDL_Rect{x1, y, x2 - x1, 1});
+    }
+  };
+  if (opaque) {
+    s.spanRects.clear();
+    for (FillerTriangle& f : s.filler) rowsOf(f, s.spanRects);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(r, s.spanRects.data(), static_cast<int>(s.spanRects.size()));
+    SDL_SetRenderDrawBlendMode(r, mode);
+    return true;
+  }
+
+  if (!spanLayer_) {
+    spanLayer_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!spanLayer_) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+    std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kScreenHeight);
+    SDL_UnlockTexture(spanLayer_);
+  }
+  // Blended or added at no strength, nothing changes.
+  if (c.a == 0) return true;
+  SDL_SetTextureBlendMode(spanLayer_, mode);
+  SDL_SetTextureAlphaMod(spanLayer_, 255);
+  SDL_SetTextureColorMod(spanLayer_, 255, 255, 255);
+  const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+  void* pixels = nullptr;
+  int pitch = 0;
+  auto row = [&](int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch) + x;
+  };
+  auto fill = [&](const std::vector<SDL_Rect>& rects, Uint32 value) {
+    for (const SDL_Rect& q : rects)
+      for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(row(q.x, y), q.w, value);
+  };
+  // Blends the batch with the target and clears the layer again.
+  int bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+  auto flush = [&]() -> bool {
+    if (s.batch.empty()) return true;
+    SDL_UnlockTexture(spanLayer_);
+    const SDL_Rect box{bx1, by1, bx2 - bx1, by2 - by1};
+    SDL_RenderCopy(r, spanLayer_, &box, &box);
+    if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+    fill(s.batch, 0);
+    s.batch.clear();
+    return true;
+  };
+  if (tw > kScreenWidth || th > kScreenHeight) return false;
+  if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+  for (FillerTriangle& f : s.filler) {
+    s.triangle.clear();
+    rowsOf(f, s.triangle);
+    bool meets = false;
+    for (const SDL_Rect& q : s.triangle)
+      for (int y = q.y; y < q.y + q.h && !meets; ++y) {
+        const Uint32* p = row(q.x, y);
+        meets = std::any_of(p, p + q.w, [](Uint32 px) { return px != 0; });
+      }
+    // The layer cannot be had again: what is drawn stays drawn.
+    if (meets && !flush()) return true;
+    for (const SDL_Rect& q : s.triangle) {
+      const bool first = s.batch.empty();
+      bx1 = first ? q.x : std::min(bx1, q.x);
+      by1 = first ? q.y : std::min(by1, q.y);
+      bx2 = first ? q.x + q.w : std::max(bx2, q.x + q.w);
+      by2 = first ? q.y + q.h : std::max(by2, q.y + q.h);
+      s.batch.push_back(q);
+    }
+    fill(s.triangle, colour);
+  }
+  if (flush()) SDL_UnlockTexture(spanLayer_);
   return true;
 }
 
@@ -1535,6 +1539,7 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, s
         }
         if (vv.empty()) return;
         for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
+        if (!t && fillSpans(vv.data(), static_cast<int>(vv.size()), true)) return;
         if (t) {
           // The tint goes through the vertex colours here.
           SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -1944,7 +1949,8 @@ void SdlGraphics::fillTriangles(const float* xy, int triangleCount, Color c) {
       }
     }
     if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
+    if (!fillSpans(v.data(), static_cast<int>(v.size()), false))
+      for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
     if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   });
 }

@@ -135,6 +135,12 @@ class SdlGraphics : public Graphics {
                 const SDL_Point* origins = nullptr);
   void copyTiles(Picture& p, std::vector<TileRect>& rects);
   bool spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Point* origins);
+  // On the software renderer, untextured triangles of one colour drawn in
+  // the renderer's current target, clip and draw blend mode from the pixels
+  // SDL's filler covers; false (nothing drawn) leaves them to SDL. `oneList`
+  // tells that SDL would take them as one list (where it draws some pairs as
+  // rectangles).
+  bool fillSpans(const SDL_Vertex* v, int n, bool oneList);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
@@ -146,6 +152,9 @@ class SdlGraphics : public Graphics {
   // the texels its columns sample.
   SDL_Texture* visible_ = nullptr;
   std::vector<SampleTap> columnTaps_;
+  // Translucent one-colour shapes, drawn here and blended by SDL
+  // (fillSpans); clear but for the draw at hand.
+  SDL_Texture* spanLayer_ = nullptr;
   std::unique_ptr<TileScratch> tiles_;
   // Started by the first decodeAhead.
   std::unique_ptr<Decoder> decoder_;
