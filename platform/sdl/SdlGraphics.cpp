@@ -918,10 +918,35 @@ SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
 // is set again for every draw; SDL drops unchanged settings itself.
 bool SdlGraphics::prepare() {
   SDL_Renderer* r = ctx_->renderer;
-  if (!r || !ctx_->frame) return false;
+  if (!ctx_->ready()) return false;
   if (SDL_GetRenderTarget(r) != ctx_->frame) SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
   return true;
+}
+
+Uint32* SdlGraphics::framePixels(int& stride) {
+  SDL_Surface* s = ctx_->frameSurface;
+  if (!s || !ctx_->renderer) return nullptr;
+  SDL_RenderFlush(ctx_->renderer);
+  stride = s->pitch / 4;
+  return static_cast<Uint32*>(s->pixels);
+}
+
+void SdlGraphics::writeFrame(const SDL_Rect& rect, const void* pixels, int pitch) {
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) {
+    SDL_UpdateTexture(ctx_->frame, &rect, pixels, pitch);
+    return;
+  }
+  const SDL_Rect whole{0, 0, ctx_->frameSurface->w, ctx_->frameSurface->h};
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&rect, &whole, &part)) return;
+  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y - rect.y) * pitch +
+                     static_cast<std::ptrdiff_t>(part.x - rect.x) * 4;
+  for (int row = 0; row < part.h; ++row)
+    std::memcpy(frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x, from + static_cast<std::ptrdiff_t>(row) * pitch,
+                static_cast<std::size_t>(part.w) * 4);
 }
 
 void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque) {
@@ -968,10 +993,18 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   const std::size_t n = static_cast<std::size_t>(clipped.w) * clipped.h;
   std::vector<Uint32>&src = scratchBuffer_, &dst = frameBuffer_;
   src.resize(n);
-  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, src.data(), clipped.w * 4);
   SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
+  int stride = 0;
+  if (Uint32* frame = framePixels(stride)) {
+    for (int row = 0; row < clipped.h; ++row)
+      combinePixels(plan.mode, src.data() + static_cast<std::size_t>(row) * clipped.w,
+                    frame + static_cast<std::ptrdiff_t>(clipped.y + row) * stride + clipped.x,
+                    static_cast<std::size_t>(clipped.w));
+    return;
+  }
+  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, dst.data(), clipped.w * 4);
   combinePixels(plan.mode, src.data(), dst.data(), n);
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
@@ -985,6 +1018,18 @@ bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, 
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  auto source = [&](int frameY) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                           static_cast<std::ptrdiff_t>(from.y + frameY - y) * pitch) +
+           (from.x + c.x - x);
+  };
+  int stride = 0;
+  if (Uint32* frame = framePixels(stride)) {
+    for (int row = c.y; row < c.y + c.h; ++row)
+      multiplyPixels(source(row), frame + static_cast<std::ptrdiff_t>(row) * stride + c.x, static_cast<std::size_t>(c.w));
+    SDL_UnlockTexture(tex);
+    return true;
+  }
   // A band of rows at a time: the frame's pixels are read back into a
   // buffer that stays small.
   const int band = std::max(1, 65536 / c.w);
@@ -993,12 +1038,9 @@ bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, 
   for (int top = 0; top < c.h; top += band) {
     const SDL_Rect part{c.x, c.y + top, c.w, std::min(band, c.h - top)};
     SDL_RenderReadPixels(ctx_->renderer, &part, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4);
-    for (int row = 0; row < part.h; ++row) {
-      const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
-                                                      static_cast<std::ptrdiff_t>(from.y + part.y - y + row) * pitch) +
-                      (from.x + c.x - x);
-      multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
-    }
+    for (int row = 0; row < part.h; ++row)
+      multiplyPixels(source(part.y + row), frame.data() + static_cast<std::size_t>(row) * c.w,
+                     static_cast<std::size_t>(c.w));
     SDL_UpdateTexture(ctx_->frame, &part, frame.data(), c.w * 4);
   }
   SDL_UnlockTexture(tex);
@@ -1263,7 +1305,8 @@ void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
     const auto* from = static_cast<const Uint8*>(pixels) +
                        static_cast<std::ptrdiff_t>(src.y + part.y - r.dst.y) * pitch +
                        static_cast<std::ptrdiff_t>(src.x + part.x - r.dst.x) * 4;
-    return SDL_UpdateTexture(ctx_->frame, &part, from, pitch) == 0;
+    writeFrame(part, from, pitch);
+    return true;
   });
   SDL_UnlockTexture(tex);
 }
@@ -1280,10 +1323,8 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
   if (!ctx_->softwareRenderer || plan.skip || plan.cpu || plan.mode != kBlendNone || plan.alphaMod != 255 ||
       area_.w <= 0 || area_.h <= 0 || mayMakeRectangles(v, n) || !prepare())
     return false;
-  int fw = 0, fh = 0;
-  if (SDL_QueryTexture(ctx_->frame, nullptr, nullptr, &fw, &fh) != 0) return false;
   SDL_Rect clip;
-  const SDL_Rect whole{0, 0, fw, fh};
+  const SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
   if (!SDL_IntersectRect(&area_, &whole, &clip)) return true;
   const int tw = p.rect.w, th = p.rect.h;
   TileScratch& s = *tiles_;
@@ -1355,7 +1396,7 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
   for (const SpanRun& r : s.runs) {
     const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(r.sy) * pitch +
                        static_cast<std::ptrdiff_t>(r.sx) * 4;
-    SDL_UpdateTexture(ctx_->frame, &r.dst, from, pitch);
+    writeFrame(r.dst, from, pitch);
   }
   SDL_UnlockTexture(tex);
   return true;
@@ -1413,6 +1454,14 @@ bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
   if (opaque) {
     s.spanRects.clear();
     for (FillerTriangle& f : s.filler) rowsOf(f, s.spanRects);
+    int stride = 0;
+    Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
+    if (frame) {
+      const Uint32 value = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+      for (const SDL_Rect& q : s.spanRects)
+        for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, q.w, value);
+      return true;
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderFillRects(r, s.spanRects.data(), static_cast<int>(s.spanRects.size()));

@@ -115,6 +115,11 @@ class SdlGraphics : public Graphics {
   Handle addDrawable(const SDL_Surface* s, const SDL_Rect& rect);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
+  // The frame's own pixels (`stride` pixels a row) on the software renderer,
+  // what the renderer has queued landed first; null on a GPU renderer.
+  Uint32* framePixels(int& stride);
+  // Copies pixels into a rectangle of the frame, as SDL_UpdateTexture would.
+  void writeFrame(const SDL_Rect& rect, const void* pixels, int pitch);
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
   // Multiplies the frame by the `from` part of an opaque picture texture
   // placed at (x, y), straight from the texture's pixels; false when the
