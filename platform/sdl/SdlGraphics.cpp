@@ -1158,7 +1158,18 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   const bool pastEdge = box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
   if (!pastEdge || w * h < 128.0 * 128.0) return false;
 
-  if (!visible_) {
+  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
+  SDL_GetTextureAlphaMod(tex, &alpha);
+  SDL_GetTextureColorMod(tex, &red, &green, &blue);
+  // The samples outside the picture are clear: an opaque copy blends them
+  // away instead of writing them.
+  const SDL_BlendMode blend = mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode;
+  // Into the frame, each row blended as SDL's blit would, as it is sampled;
+  // else (another target, a GPU renderer) into a layer SDL then blends.
+  int stride = 0;
+  Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
+  const SdlBlit blit{blend, alpha, red, green, blue};
+  if (!frame && !visible_) {
     visible_ =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!visible_) return false;
@@ -1169,10 +1180,12 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   void* outPixels = nullptr;
   int outPitch = 0;
   const SDL_Rect out{0, 0, part.w, part.h};
-  if (SDL_LockTexture(visible_, &out, &outPixels, &outPitch) != 0) {
+  if (!frame && SDL_LockTexture(visible_, &out, &outPixels, &outPitch) != 0) {
     SDL_UnlockTexture(tex);
     return false;
   }
+  std::vector<Uint32>& line = sampledRow_;
+  line.resize(static_cast<std::size_t>(part.w));
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &scale);
   const bool linear = scale != SDL_ScaleModeNearest;
@@ -1182,8 +1195,14 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
                                            static_cast<std::ptrdiff_t>(from.y + y) * srcPitch) +
            from.x;
   };
+  auto frameRow = [&](int row) { return frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x; };
   auto outRow = [&](int row) {
+    if (frame) return line.data();
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(outPixels) + static_cast<std::ptrdiff_t>(row) * outPitch);
+  };
+  // A row sampled into the line goes into the frame.
+  auto rowDone = [&](int row) {
+    if (frame) blitPixels(blit, line.data(), frameRow(row), line.size());
   };
   const double kx = from.w / w, ky = from.h / h;
 
@@ -1210,24 +1229,42 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
       const int i = part.x + col - left;
       t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
     }
+    // Nearest into the frame: the columns that show one texel blend one
+    // source pixel each.
+    std::vector<std::array<int, 3>>& runs = texelRuns_;
+    runs.clear();
+    if (frame && !linear)
+      for (int col = 0; col < part.w; ++col) {
+        const int texel = columns[static_cast<std::size_t>(col)].i0;
+        if (texel < 0) continue;
+        if (!runs.empty() && runs.back()[2] == texel && runs.back()[0] + runs.back()[1] == col)
+          ++runs.back()[1];
+        else
+          runs.push_back({col, 1, texel});
+      }
     for (int row = 0; row < part.h; ++row) {
       Uint32* o = outRow(row);
       const double v = part.y + row + 0.5 - dst.y;
       if (v < 0 || v >= h) {
-        std::fill(o, o + part.w, 0u);
+        if (!frame) std::fill(o, o + part.w, 0u);
         continue;
       }
       const double sv = (flipY ? h - v : v) * ky;
       if (!linear) {
         const int j = part.y + row - upper;
         if (j < 0 || j >= high) {
-          std::fill(o, o + part.w, 0u);
+          if (!frame) std::fill(o, o + part.w, 0u);
           continue;
         }
-        const Uint32* line = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
+        const Uint32* texels = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
+        if (frame) {
+          Uint32* to = frameRow(row);
+          for (const auto& [col, length, texel] : runs) blitRun(blit, texels[texel], to + col, static_cast<std::size_t>(length));
+          continue;
+        }
         for (int col = 0; col < part.w; ++col) {
           const Tap& t = columns[static_cast<std::size_t>(col)];
-          o[col] = t.i0 < 0 ? 0 : line[t.i0];
+          o[col] = t.i0 < 0 ? 0 : texels[t.i0];
         }
         continue;
       }
@@ -1239,6 +1276,7 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
                           : mixPixels(mixPixels(top[t.i0], top[t.i1], t.w), mixPixels(bottom[t.i0], bottom[t.i1], t.w),
                                       ty.w);
       }
+      rowDone(row);
     }
   } else {
     // Turned: one pixel to the right moves the sampled point by the turned
@@ -1263,16 +1301,13 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
         o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w), mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w),
                            ty.w);
       }
+      rowDone(row);
     }
   }
-  SDL_UnlockTexture(visible_);
   SDL_UnlockTexture(tex);
-  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
-  SDL_GetTextureAlphaMod(tex, &alpha);
-  SDL_GetTextureColorMod(tex, &red, &green, &blue);
-  // The samples outside the picture are clear: an opaque copy blends them
-  // away instead of writing them.
-  SDL_SetTextureBlendMode(visible_, mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode);
+  if (frame) return true;
+  SDL_UnlockTexture(visible_);
+  SDL_SetTextureBlendMode(visible_, blend);
   SDL_SetTextureAlphaMod(visible_, alpha);
   SDL_SetTextureColorMod(visible_, red, green, blue);
   SDL_RenderCopy(r, visible_, &out, &part);
@@ -1469,6 +1504,22 @@ bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
     return true;
   }
 
+  // Into the frame: each triangle's rows blended in turn as SDL's blit of
+  // its surface would (so a pixel where triangles meet is blended again).
+  int stride = 0;
+  if (Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr) {
+    if (c.a == 0) return true;
+    const SdlBlit blit{mode};
+    const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+    for (FillerTriangle& f : s.filler) {
+      s.triangle.clear();
+      rowsOf(f, s.triangle);
+      for (const SDL_Rect& q : s.triangle)
+        for (int y = q.y; y < q.y + q.h; ++y)
+          blitRun(blit, colour, frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, static_cast<std::size_t>(q.w));
+    }
+    return true;
+  }
   if (!spanLayer_) {
     spanLayer_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!spanLayer_) return false;

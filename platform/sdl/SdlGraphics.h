@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -157,6 +158,10 @@ class SdlGraphics : public Graphics {
   // the texels its columns sample.
   SDL_Texture* visible_ = nullptr;
   std::vector<SampleTap> columnTaps_;
+  // A sampled row on its way into the frame, and the runs of columns that
+  // show one texel.
+  std::vector<Uint32> sampledRow_;
+  std::vector<std::array<int, 3>> texelRuns_;
   // Translucent one-colour shapes, drawn here and blended by SDL
   // (fillSpans); clear but for the draw at hand.
   SDL_Texture* spanLayer_ = nullptr;

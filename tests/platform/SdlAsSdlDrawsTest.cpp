@@ -1,7 +1,10 @@
-// One-colour shapes made of triangles are drawn on the software renderer
-// from the pixels SDL's filler covers, without its per-triangle surfaces:
-// every pixel must come out as SDL's own filler leaves it, in every blend
-// mode, at every strength, cut by the draw area, and where triangles meet.
+// What the software renderer draws by itself rather than through SDL must
+// leave every pixel as SDL's own draw would: one-colour shapes made of
+// triangles (drawn from the pixels SDL's filler covers, without its
+// per-triangle surfaces) in every blend mode, at every strength, cut by the
+// draw area and where triangles meet; and big pictures drawn past the
+// frame's edge (sampled for their visible part and blended straight into
+// the frame).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +21,7 @@ using testsupport::Rgba;
 
 namespace {
 
-class ShapeSpans : public testsupport::HeadlessScreen {
+class AsSdl : public testsupport::HeadlessScreen {
  protected:
   std::vector<Uint32> frame() {
     std::vector<Uint32> px(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
@@ -51,7 +54,7 @@ class ShapeSpans : public testsupport::HeadlessScreen {
   Handle background = kNone;
 };
 
-TEST_F(ShapeSpans, EveryPixelAsSdlsFillerLeavesIt) {
+TEST_F(AsSdl, ShapesLeaveEveryPixelAsSdlsFiller) {
   constexpr double kPi = std::numbers::pi;
   // Diagonal stripes as the striped shapes cut them, two triangles each.
   std::vector<float> stripes;
@@ -105,6 +108,42 @@ TEST_F(ShapeSpans, EveryPixelAsSdlsFillerLeavesIt) {
       EXPECT_EQ(differ, 0) << shape.name << " mode " << look.mode << " param " << look.param;
       EXPECT_GT(changed, 100) << shape.name << " mode " << look.mode << " param " << look.param;
     }
+}
+
+TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
+  // A gradient with see-through parts, so that each blend shows.
+  Handle pic = graphics->loadPicture(makePng("glow.png", 40, 30, [](int x, int y) {
+    return Rgba{x * 6, 255 - y * 8, (x * y) % 256, (x + y) % 5 == 0 ? 0 : 40 + (x * 5 + y * 3) % 216};
+  }));
+  ASSERT_NE(pic, kNone);
+  struct Look {
+    int mode, param, bright;
+    bool flipX, flipY;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, 255, false, false, {}},      {kBlendAlpha, 255, 255, true, false, {}},
+      {kBlendAlpha, 130, 255, false, true, {}},      {kBlendAdd, 100, 255, false, false, {}},
+      {kBlendAdd, 255, 255, true, true, {}},         {kBlendAdd, 60, 180, false, false, {}},
+      {kBlendAlpha, 200, 90, false, false, {}},      {kBlendAdd, 140, 255, false, false, {100, 50, 700, 500}},
+  };
+  for (const Look& look : looks) {
+    auto draw = [&] {
+      if (look.area.w > 0)
+        graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
+      graphics->setBlend(look.mode, look.param);
+      graphics->setBright(look.bright, look.bright, 255);
+      // Past the left and top edges, and wider than the frame.
+      const float x1 = -210.6f, y1 = -95.3f, x2 = 1380.2f, y2 = 613.9f;
+      graphics->drawStretched(look.flipX ? x2 : x1, look.flipY ? y2 : y1, look.flipX ? x1 : x2, look.flipY ? y1 : y2,
+                              pic, true);
+      graphics->setBright(255, 255, 255);
+    };
+    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
+    int differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
+    EXPECT_EQ(differ, 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+  }
 }
 
 }  // namespace
