@@ -15,8 +15,6 @@ constexpr int kScreenHeight = 720;
 constexpr double kPeriod = 22.62741696;
 constexpr double kRoot2 = 1.41421356;
 
-platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
-
 // Triangles for fillTriangles, their corners truncated to whole pixels.
 void addStripeTriangle(std::vector<float>& xy, double ax, double ay, double bx, double by, double cx, double cy) {
   for (double v : {ax, ay, bx, by, cx, cy}) xy.push_back(static_cast<float>(static_cast<int>(v)));
@@ -34,7 +32,7 @@ int DrawObj_stripedRect::draw() {
   platform::Graphics& g = platform::graphics();
   g.setBlend(image->blendMode, image->alpha);
   if (fillRatio >= 1) {
-    g.drawBox(x1, y1, x2, y2, colourOf(colour), true);
+    g.drawBox(x1, y1, x2, y2, platform::colorOf(colour), true);
   } else {
     const int n = static_cast<int>(std::max(w, h) * 0.125 + 2);
     // Where the line x + y = t crosses the border, clamped into the rectangle.
@@ -58,7 +56,7 @@ int DrawObj_stripedRect::draw() {
                         p1.second + y1);
       t0 += kPeriod;
     }
-    g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), colourOf(colour));
+    g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), platform::colorOf(colour));
   }
   g.setBlend(platform::kBlendNone, 0);
   return 1;
@@ -78,7 +76,7 @@ int DrawObj_stripedCircle::draw() {
   g.setDrawArea(clipX1, clipY1, clipX2 + 1, clipY2 + 1);
   if (fillRatio >= 1) {
     g.drawCircle(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(static_cast<int>(r)),
-                 colourOf(colour), true);
+                 platform::colorOf(colour), true);
   } else {
     const double twoR2 = 2 * r * r;
     // The chord of the line x + y = t: its two ends on the circle.
@@ -114,7 +112,7 @@ int DrawObj_stripedCircle::draw() {
       }
       e = static_cast<int>(e + kPeriod);
     }
-    if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), colourOf(colour));
+    if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), platform::colorOf(colour));
   }
   g.setDrawArea(0, 0, kScreenWidth, kScreenHeight);
   g.setBlend(platform::kBlendNone, 0);
