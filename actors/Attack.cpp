@@ -1,6 +1,8 @@
 #include "actors/Attack.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "actors/Chara.h"
 #include "actors/MoverVisitor.h"
@@ -134,10 +136,12 @@ void Attack::leave() {
   baseMover.reset();
 }
 
-bool Attack::hasHit(const Mover& m) const { return hitSet.count(m.getSerial()) != 0; }
+bool Attack::hasHit(const Mover& m) const { return std::binary_search(hitSet.begin(), hitSet.end(), m.getSerial()); }
 
 void Attack::markHit(const Mover& m) {
-  hitSet.insert(m.getSerial());
+  const int serial = m.getSerial();
+  const auto at = std::lower_bound(hitSet.begin(), hitSet.end(), serial);
+  if (at == hitSet.end() || *at != serial) hitSet.insert(at, serial);
   hit = true;
 }
 
@@ -159,7 +163,8 @@ int Attack::computeDamage() const {
   const double pow = o->getPower();
   // Only the heroine's running combo raises her damage.
   const double chain = o->isHeroine() ? o->comboCount : 0;
-  const double dmgMin = SolidDataFacade::getInstance()->getConstant("DMG_MIN");
+  static const std::string kDmgMin = "DMG_MIN";
+  const double dmgMin = SolidDataFacade::getInstance()->getConstant(kDmgMin);
   const double r = dmgMin + (1 - dmgMin) * gameRand() / static_cast<double>(kGameRandMax);
   const double damage =
       (atk + movementConstant<"ATK_ZERO">()) *

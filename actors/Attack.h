@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "core/Coordinates.h"
@@ -84,8 +85,9 @@ class Attack : public std::enable_shared_from_this<Attack> {
   bool active = true;
   int activeCount = 0;
   int idleCount = 0;
-  // Serial numbers of the bodies already hit in this cycle.
-  std::set<int> hitSet;
+  // Serial numbers of the bodies already hit in this cycle, in order: a
+  // body attack empties it every step, and keeps its room for the next.
+  std::vector<int> hitSet;
   int activeFrames = 1;
   // Idle frames between active cycles; 0 = always active.
   int interval = 0;

@@ -706,9 +706,9 @@ void Chara::stepBodyAttacks() {
 void Chara::processHits() {
   if (!FieldGame::current().inField()) return;
   while (!hittedAttackInfos.empty()) {
-    std::shared_ptr<HittedAttackInfo> hit = hittedAttackInfos.front();
+    const HittedAttackInfo hit = std::move(hittedAttackInfos.front());
     hittedAttackInfos.erase(hittedAttackInfos.begin());
-    if (hit) receiveAttack(*hit);
+    receiveAttack(hit);
   }
 }
 

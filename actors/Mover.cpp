@@ -334,24 +334,23 @@ bool Mover::isHitBy(const Attack::Box& b) const {
 }
 
 void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
-  auto info = std::make_shared<HittedAttackInfo>();
-  info->power = attack->power;
-  info->damage = attack->computeDamage();
-  info->effectName = attack->effectName;
-  info->effectAngle = attack->effectAngle;
-  info->facingLeft = attack->isFacingLeft();
-  info->kbKind = attack->kbKind;
-  info->kbVector = attack->kbVector;
-  info->kbPower = attack->kbPower;
-  info->attackPos = attack->getPos();
-  info->attackVel = attack->getVel();
+  HittedAttackInfo& info = hittedAttackInfos.emplace_back();
+  info.power = attack->power;
+  info.damage = attack->computeDamage();
+  info.effectName = attack->effectName;
+  info.effectAngle = attack->effectAngle;
+  info.facingLeft = attack->isFacingLeft();
+  info.kbKind = attack->kbKind;
+  info.kbVector = attack->kbVector;
+  info.kbPower = attack->kbPower;
+  info.attackPos = attack->getPos();
+  info.attackVel = attack->getVel();
   std::shared_ptr<Chara> owner = attack->getOwner();
-  if (owner) info->weaponScripts = owner->getWeaponScripts();
-  info->addVelocity = attack->addVelocity;
-  info->grab = attack->grab;
-  info->criticalRate = attack->criticalRate;
-  info->owner = owner;
-  hittedAttackInfos.push_back(info);
+  if (owner) info.weaponScripts = owner->getWeaponScripts();
+  info.addVelocity = attack->addVelocity;
+  info.grab = attack->grab;
+  info.criticalRate = attack->criticalRate;
+  info.owner = owner;
 }
 
 bool Mover::stepFree() {

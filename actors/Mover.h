@@ -198,7 +198,8 @@ class Mover : public Thing,
   bool motionFixed = false;
   ImageChangeInfo imageChange;
   std::vector<std::shared_ptr<Image>> effectImages;
-  std::vector<std::shared_ptr<HittedAttackInfo>> hittedAttackInfos;
+  // In the order found; the body keeps the room from step to step.
+  std::vector<HittedAttackInfo> hittedAttackInfos;
   bool wasHit = false;
   Coordinates vel;
   // The velocity the last physics step left: the momentum of the next one.

@@ -25,8 +25,10 @@ int ScriptAI::scanCodeOf(int virtualKey) {
   return virtualKey >= 1 && virtualKey <= kVirtualKeyCount ? kScanCodes[virtualKey - 1] : -1;
 }
 
-std::map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
-  static std::map<int, std::weak_ptr<ScriptAI>> registry;
+// Hashed: every AI host function looks its AI up, several times a step for
+// each of a crowd of enemies.
+std::unordered_map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
+  static std::unordered_map<int, std::weak_ptr<ScriptAI>> registry;
   return registry;
 }
 
@@ -78,7 +80,15 @@ void ScriptAI::update() {
 
   lua_State* L = luaState;
   lua_settop(L, 0);
-  lua_getglobal(L, funcName.c_str());
+  // The step function is looked up by its name every step (a script may
+  // put another in its place), the name interned once rather than hashed
+  // anew each time.
+  if (funcNameRef == LUA_NOREF) {
+    lua_pushstring(L, funcName.c_str());
+    funcNameRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, funcNameRef);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   lua_pushnumber(L, instanceId);
   int r[4] = {0, 0, 0, 0};
   if (callScript(L, 1, 4, stepReport)) {

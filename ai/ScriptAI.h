@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ class ScriptAI : public AI, public ScriptMapSource {
   // Files the AI under its id; creators call it right after wrapping it.
   static void registerInstance(const std::shared_ptr<ScriptAI>& ai);
   // Live AIs by instance id.
-  static std::map<int, std::weak_ptr<ScriptAI>>& instances();
+  static std::unordered_map<int, std::weak_ptr<ScriptAI>>& instances();
   // The AI of an id; writes the missing-instance line when the id was never
   // filed (or its AI was destroyed).
   static std::shared_ptr<ScriptAI> find(int id);
@@ -51,6 +52,8 @@ class ScriptAI : public AI, public ScriptMapSource {
   LuaState luaState;
   std::string scriptName;
   std::string funcName;
+  // The step function's name, interned in the interpreter's registry.
+  int funcNameRef = LUA_NOREF;
   // The report of a failing step, made once rather than every step.
   ScriptReport stepReport;
   int instanceId;

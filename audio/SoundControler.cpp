@@ -7,6 +7,7 @@
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
 #include "platform/Audio.h"
+#include "platform/Services.h"
 #include "core/Anchor.h"
 #include "core/Lifecycle.h"
 #include "core/Numbers.h"
@@ -359,14 +360,19 @@ SESound::OneSESound::OneSESound(int handle, std::weak_ptr<Anchor> owner, bool ou
       looping(looping) {}
 
 SESound::OneSESound::~OneSESound() {
-  // The platform is gone once the game is quitting.
-  if (!Lifecycle::current().isQuitting()) release();
+  // The platform is gone once the game is quitting, and so it is when the
+  // game itself has gone (the sounds the singleton keeps at exit).
+  if (!Lifecycle::current().isQuitting() && !Lifecycle::gameGone()) release();
 }
 
 void SESound::OneSESound::release() {
   if (handle == platform::kNone) return;
-  platform::audio().stop(handle);
-  platform::audio().deleteSound(handle);
+  // A program ending without the game's tear-down destroys the kept sounds
+  // after the platform: there is nothing left to stop then.
+  if (const std::shared_ptr<platform::Audio>& audio = platform::services().audio) {
+    audio->stop(handle);
+    audio->deleteSound(handle);
+  }
   handle = platform::kNone;
 }
 

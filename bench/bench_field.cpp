@@ -1,19 +1,26 @@
 // bench-libs: game platform_recording
 // One field step of the map hub with the heroine, two companions and 10,
-// 100 and 1,000 enemies standing in pairs that push each other along a shore
-// of gentle slopes, 100 pixels of shore per enemy (so that the crowd is as
-// dense whatever its number): every character runs its full step (input,
-// body attacks, the enemy grid, collisions, motions). The enemies run the
-// demo frog's AI script, read from the demo game root (the demo-root
-// target), so that the step measures a working AI rather than the report of
-// a missing one; the companions run the game's companion AI.
+// 100 and 1,000 enemies standing in pairs that push each other, each pair in
+// a hollow of its own along the shore (at least 100 pixels of shore per
+// enemy, so that the crowd is as dense whatever its number): every
+// character runs its full step (input, body attacks, the enemy grid,
+// collisions, motions). The hollows keep the crowd as it is: on an open
+// shore the frogs drift together as they patrol, and the step grows with
+// the number of steps measured. The heroine and her companions stand on a
+// floor of their own past the last hollow. The enemies run the demo frog's
+// AI script, read from the demo game root (the demo-root target), so that
+// the step measures a working AI rather than the report of a missing one;
+// the companions run the game's companion AI.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
@@ -83,6 +90,8 @@ struct Field {
   int width;
 
   explicit Field(int enemies) : width(std::max(4000, enemies * 100)) {
+    const int pairs = (enemies + 1) / 2;
+    const double spacing = double(width) / pairs;
     auto facade = SolidDataFacade::getInstance();
     for (auto [n, v] :
          {std::pair{"GRAVITY", 0.5}, {"ATK_ZERO", 5.0}, {"POW_ZERO", 5.0}, {"DMG_P1", 0.3}, {"DMG_P2", 0.5},
@@ -111,10 +120,8 @@ struct Field {
     frog.aiName = "ai/kaeru.lua";
     frog.aiFuncName = "kaeruAI";
 
-    hub = std::make_shared<MapMediator>(width, 2000, "bench");
-    // A shore of gentle slopes, one closed outline.
-    GroundData shore;
-    shore.isClosed = true;
+    // The heroine's floor runs from width + 200 to width + 1000.
+    hub = std::make_shared<MapMediator>(width + 1200, 2000, "bench");
     auto line = [](double x1, double y1, double x2, double y2) {
       GroundLineData d;
       d.begin = Coordinates(x1, y1);
@@ -122,11 +129,26 @@ struct Field {
       d.bound = d.slip = d.slipAngle = -1111;
       return d;
     };
-    for (int x = 0; x < width; x += 400) shore.lines.push_back(line(x, 100 + x / 400 % 2 * 20, x + 400, 100 + (x / 400 + 1) % 2 * 20));
-    shore.lines.push_back(line(width, 100, width, 0));
-    shore.lines.push_back(line(width, 0, 0, 0));
-    shore.lines.push_back(line(0, 0, 0, 100));
-    hub->addGround(std::make_shared<Ground>(shore));
+    // A closed outline through the points (solid on the right of each line).
+    auto outline = [&](std::initializer_list<std::pair<double, double>> points) {
+      GroundData ground;
+      ground.isClosed = true;
+      const std::vector<std::pair<double, double>> p(points);
+      for (std::size_t k = 0; k < p.size(); ++k) {
+        const auto& [x1, y1] = p[k];
+        const auto& [x2, y2] = p[(k + 1) % p.size()];
+        ground.lines.push_back(line(x1, y1, x2, y2));
+      }
+      hub->addGround(std::make_shared<Ground>(ground));
+    };
+    // Each pair's hollow: a room 160 pixels wide, its walls higher than a
+    // frog hops (its lines face inward: the solid is all around).
+    constexpr double kHalf = 80, kTop = 400;
+    for (int k = 0; k < pairs; ++k) {
+      const double c = (k + 0.5) * spacing + 15, x0 = c - kHalf, x1 = c + kHalf;
+      outline({{x0, kTop}, {x0, 100}, {x1, 100}, {x1, kTop}});
+    }
+    outline({{width + 200.0, 100}, {width + 1000.0, 100}, {width + 1000.0, 0}, {width + 200.0, 0}});
     gameMain.newMapMediator(hub);
     // The field reads the game's state through its seam.
     GameMain::installSeams();
@@ -137,13 +159,12 @@ struct Field {
     saved.HP = 120;
     heroine = std::make_shared<Player>(saved, tables.charaData["duzi"]);
     hub->setPlayer(heroine);
-    hub->placePlayerAndFriends(true, width / 2.0, 400);
+    hub->placePlayerAndFriends(true, width + 600.0, 400);
     hub->addFriend("ナツメ");
     hub->addFriend("トト");
     // The enemies in pairs, close enough to push each other.
     for (int i = 0; i < enemies; ++i)
-      createEnemyAt("カエル", (i / 2 + 0.5) * width / ((enemies + 1) / 2) + i % 2 * 30, 400, true, false, 1000,
-                    *heroine);
+      createEnemyAt("カエル", (i / 2 + 0.5) * spacing + i % 2 * 30, 400, true, false, 1000, *heroine);
     for (int i = 0; i < 60; ++i) hub->update();
   }
   ~Field() {
@@ -173,7 +194,27 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
   // means the figure measures reports. (The companions' path search writes
   // its own trace lines; those are part of their step.)
   platform::LogCapture lines(false);
-  for (auto _ : state) field.hub->update();
+  // The thread's CPU time of each step, to show that the first steps
+  // measured cost what the last do.
+  std::vector<double> steps;
+  auto cpuUs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
+  for (auto _ : state) {
+    const double start = cpuUs();
+    field.hub->update();
+    steps.push_back(cpuUs() - start);
+  }
+  const std::size_t quarter = std::max<std::size_t>(1, steps.size() / 4);
+  auto meanOf = [&](std::size_t first) {
+    double sum = 0;
+    for (std::size_t k = first; k < first + quarter && k < steps.size(); ++k) sum += steps[k];
+    return sum / static_cast<double>(quarter);
+  };
+  state.counters["first_quarter_cpu_us"] = meanOf(0);
+  state.counters["last_quarter_cpu_us"] = meanOf(steps.size() - quarter);
   state.counters["enemies"] = static_cast<double>(field.hub->getEnemies().size());
   state.counters["log_lines_per_step"] =
       benchmark::Counter(static_cast<double>(lines.lines().size()), benchmark::Counter::kAvgIterations);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/InputScript.h"
@@ -127,6 +128,16 @@ void BM_TitleToField(benchmark::State& state) {
   state.counters["field_p99"] = field.p99;
   state.counters["menu_ms"] = menu.mean;
   state.counters["menu_p99"] = menu.p99;
+  // The same stages in the thread's CPU time: on a busy machine the wall
+  // times above show the waits for a core as much as the frames' work.
+  for (auto [name, first, last] : {std::tuple{"maker", kMakerFirst, kMakerLast}, {"logo", kLogoFirst, kLogoLast},
+                                   {"main", kMainFirst, kMainLast}, {"field", kFieldFirst, kFieldLast},
+                                   {"menu", kMenuFirst, kFrames - 2}}) {
+    const Stage s = stage(cpu, first, last);
+    state.counters[std::string(name) + "_cpu_ms"] = s.mean;
+    state.counters[std::string(name) + "_cpu_p99"] = s.p99;
+    state.counters[std::string(name) + "_cpu_max"] = s.max;
+  }
   // The longest title frame in CPU time, and which frame it was (the title
   // runs from frame 1 until the click).
   const auto longest = std::max_element(cpu.begin() + kMakerFirst, cpu.begin() + kMainLast + 1);

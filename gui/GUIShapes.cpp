@@ -15,9 +15,9 @@ constexpr int kScreenHeight = 720;
 constexpr double kPeriod = 22.62741696;
 constexpr double kRoot2 = 1.41421356;
 
-void triangle(double ax, double ay, double bx, double by, double cx, double cy, std::int32_t colour) {
-  auto t = [](double v) { return static_cast<float>(static_cast<int>(v)); };
-  platform::graphics().drawTriangle(t(ax), t(ay), t(bx), t(by), t(cx), t(cy), platform::colorOf(colour), true);
+// Triangles for fillTriangles, their corners truncated to whole pixels.
+void addStripeTriangle(std::vector<float>& xy, double ax, double ay, double bx, double by, double cx, double cy) {
+  for (double v : {ax, ay, bx, by, cx, cy}) xy.push_back(static_cast<float>(static_cast<int>(v)));
 }
 
 }  // namespace
@@ -44,16 +44,19 @@ int DrawObj_stripedRect::draw() {
       return std::pair<double, double>{std::clamp(std::max(0.0, t - h), 0.0, double(w)),
                                        std::clamp(std::min(t, double(h)), 0.0, double(h))};
     };
+    // Every stripe in one draw, each triangle drawn on its own in turn.
+    std::vector<float> xy;
     double t0 = (1 - offset) * 16 * -kRoot2;
     for (int i = 0; i < n; ++i) {
       const double t1 = t0 + fillRatio * kPeriod;
       const auto p0 = p(t0), q0 = q(t0), q1 = q(t1), p1 = p(t1);
-      triangle(p0.first + x1, p0.second + y1, q0.first + x1, q0.second + y1, q1.first + x1, q1.second + y1,
-               colour);
-      triangle(p0.first + x1, p0.second + y1, q1.first + x1, q1.second + y1, p1.first + x1, p1.second + y1,
-               colour);
+      addStripeTriangle(xy, p0.first + x1, p0.second + y1, q0.first + x1, q0.second + y1, q1.first + x1,
+                        q1.second + y1);
+      addStripeTriangle(xy, p0.first + x1, p0.second + y1, q1.first + x1, q1.second + y1, p1.first + x1,
+                        p1.second + y1);
       t0 += kPeriod;
     }
+    g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), platform::colorOf(colour));
   }
   g.setBlend(platform::kBlendNone, 0);
   return 1;
@@ -89,7 +92,7 @@ int DrawObj_stripedCircle::draw() {
     // a triangle.
     std::vector<float> xy;
     auto add = [&xy](double ax, double ay, double bx, double by, double qx, double qy) {
-      for (double v : {ax, ay, bx, by, qx, qy}) xy.push_back(static_cast<float>(static_cast<int>(v)));
+      addStripeTriangle(xy, ax, ay, bx, by, qx, qy);
     };
     int e = static_cast<int>(((1 - offset) * 16 + r) * -kRoot2);
     for (int i = 0; i < n; ++i) {

@@ -476,11 +476,17 @@ void MapMediator::updateEnemies() {
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
   // linear in the number of enemies.
-  const auto remaining = enemies;
+  // The enemies are held for the steps in a list kept from step to step (a
+  // nested step, which no enemy's step makes, gets one of its own).
+  std::vector<std::shared_ptr<Enemy>> remaining;
+  remaining.swap(steppingEnemies);
+  remaining.assign(enemies.begin(), enemies.end());
   const unsigned removalsBefore = enemyRemovals;
   for (const std::shared_ptr<Enemy>& enemy : remaining)
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
+  remaining.clear();
+  if (steppingEnemies.capacity() < remaining.capacity()) steppingEnemies.swap(remaining);
 }
 
 void MapMediator::updateEventOwners() {
@@ -725,11 +731,13 @@ bool MapMediator::checkWater(Mover& m) {
 
 namespace {
 
-// Queues a hit of the attack (its box given) on the target when it is new,
-// not the attack's own owner and the target can take it.
-bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box) {
+// Queues a hit of the attack (its box and owner given, found once for a
+// search) on the target when it is new, not the attack's own owner and the
+// target can take it.
+bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box,
+            const Chara* owner) {
   if (!target.isHitBy(box) || attack.hasHit(target)) return false;
-  if (attack.getOwner().get() == &target) return false;
+  if (owner == &target) return false;
   if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
@@ -750,12 +758,13 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
   const Coordinates p = attack->getPos();
   const double s = attack->isFacingLeft() ? -1 : 1;
   const Attack::Box box = attack->box();
+  const std::shared_ptr<Chara> owner = attack->getOwner();
   bool result = false;
   enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
                         truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
                         [&](const std::weak_ptr<Enemy>& weak) {
                           if (std::shared_ptr<Enemy> enemy = weak.lock())
-                            result |= tryHit(*enemy, *attack, attack, box);
+                            result |= tryHit(*enemy, *attack, attack, box, owner.get());
                         });
   if (result) reportHits(*attack);
   return result;
@@ -765,7 +774,7 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
   if (!attack || !FieldGame::current().inField()) return false;
   if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
-  if (!p || !tryHit(*p, *attack, attack, attack->box())) return false;
+  if (!p || !tryHit(*p, *attack, attack, attack->box(), attack->getOwner().get())) return false;
   reportHits(*attack);
   return true;
 }

@@ -313,6 +313,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Counts the times enemies left the list other than by the step's own
   // removal of the defeated.
   unsigned enemyRemovals = 0;
+  // The enemies held while they step (updateEnemies), kept for its room.
+  std::vector<std::shared_ptr<Enemy>> steppingEnemies;
   std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
   int maxColumn = -1;
   int maxRow = -1;

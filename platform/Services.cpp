@@ -5,9 +5,12 @@
 
 namespace platform {
 namespace {
+// Never destroyed: a program that ends through exit() (the window gone
+// during a map change) destroys the game's statics after this one's, and
+// they still release into the platform.
 Services& current() {
-  static Services s;
-  return s;
+  static Services* const s = new Services;
+  return *s;
 }
 
 template <class T>

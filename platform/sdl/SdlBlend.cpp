@@ -121,4 +121,97 @@ __attribute__((target_clones("avx2", "default"))) void multiplyPixels(const std:
   }
 }
 
+namespace {
+
+// One source pixel made ready for SDL's blit: the per-channel terms that do
+// not depend on the target.
+struct BlitSource {
+  std::uint32_t a = 0;     // the alpha the target is weighed by
+  std::uint32_t c[3]{};    // red, green, blue: the source's part
+  bool pixelAlpha = false;  // SDL's pixel-alpha blitter
+  bool add = false;
+};
+
+BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
+  BlitSource out;
+  std::uint32_t a = s >> 24;
+  std::uint32_t c[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
+  out.add = k.mode == SDL_BLENDMODE_ADD;
+  if (!out.add && !k.modulated()) {
+    out.pixelAlpha = true;
+    out.a = a;
+    for (int i = 0; i < 3; ++i) out.c[i] = (c[i] * a) >> 8;
+    return out;
+  }
+  const std::uint32_t m[3] = {k.red, k.green, k.blue};
+  if (k.red != 255 || k.green != 255 || k.blue != 255)
+    for (int i = 0; i < 3; ++i) c[i] = c[i] * m[i] / 255;
+  if (k.alpha != 255) a = a * k.alpha / 255;
+  if (a < 255)
+    for (int i = 0; i < 3; ++i) c[i] = c[i] * a / 255;
+  out.a = a;
+  for (int i = 0; i < 3; ++i) out.c[i] = c[i];
+  return out;
+}
+
+inline std::uint32_t blitOne(const BlitSource& b, std::uint32_t d) {
+  const std::uint32_t dc[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
+  std::uint32_t o[3];
+  for (int i = 0; i < 3; ++i) {
+    if (b.add)
+      o[i] = std::min<std::uint32_t>(255, b.c[i] + dc[i]);
+    else if (b.pixelAlpha)
+      o[i] = std::min<std::uint32_t>(255, b.c[i] + ((dc[i] * (255 - b.a)) >> 8));
+    else
+      o[i] = b.c[i] + (255 - b.a) * dc[i] / 255;
+  }
+  return (d & 0xFF000000u) | (o[0] << 16) | (o[1] << 8) | o[2];
+}
+
+}  // namespace
+
+void blitPixels(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    if ((s >> 24) == 0) continue;
+    if ((s >> 24) == 255 && k.mode == SDL_BLENDMODE_BLEND && !k.modulated()) {
+      dst[i] = (dst[i] & 0xFF000000u) | (s & 0xFFFFFFu);
+      continue;
+    }
+    dst[i] = blitOne(prepareSource(k, s), dst[i]);
+  }
+}
+
+// The same source over a run: its terms are made once, and the loop over
+// the target has no branch, so that the compiler keeps it in vector
+// registers (each byte in 16 bits; x / 255 == (x + 1 + (x >> 8)) >> 8 for
+// every x below 65535). The alpha byte is weighed so as to stay as it is.
+void blitRun(const SdlBlit& k, std::uint32_t s, std::uint32_t* dst, std::size_t n) {
+  if ((s >> 24) == 0 || n == 0) return;
+  const BlitSource b = prepareSource(k, s);
+  if (b.pixelAlpha && b.a == 255) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = (dst[i] & 0xFF000000u) | (s & 0xFFFFFFu);
+    return;
+  }
+  auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
+  // Bytes in memory order: blue, green, red, alpha.
+  const std::uint16_t add[4] = {static_cast<std::uint16_t>(b.c[2]), static_cast<std::uint16_t>(b.c[1]),
+                                static_cast<std::uint16_t>(b.c[0]), 0};
+  const std::uint16_t keep = static_cast<std::uint16_t>(255 - b.a);
+  if (b.add) {
+    for (std::size_t i = 0; i < 4 * n; ++i)
+      bytes[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(static_cast<std::uint16_t>(bytes[i] + add[i & 3]), 255));
+  } else if (b.pixelAlpha) {
+    const std::uint16_t weight[4] = {keep, keep, keep, 256};
+    for (std::size_t i = 0; i < 4 * n; ++i)
+      bytes[i] = static_cast<std::uint8_t>(add[i & 3] + ((bytes[i] * weight[i & 3]) >> 8));
+  } else {
+    const std::uint16_t weight[4] = {keep, keep, keep, 255};
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+      const std::uint16_t w = static_cast<std::uint16_t>(bytes[i] * weight[i & 3]);
+      bytes[i] = static_cast<std::uint8_t>(add[i & 3] + ((w + 1 + (w >> 8)) >> 8));
+    }
+  }
+}
+
 }  // namespace platform::sdl

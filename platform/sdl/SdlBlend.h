@@ -36,4 +36,27 @@ void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::
 // without the scratch target.
 void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
 
+// What SDL's own blit of an ARGB8888 picture onto an ARGB8888 target at the
+// picture's size does to each pixel in blend mode BLEND or ADD with the
+// picture's alpha and colour modulation, written out so that draws made
+// here leave the very pixels SDL would. Without modulation SDL blends by
+// its pixel-alpha blitter, with its own rounding, else by its generic one:
+//   pixel alpha  c' = (c*a >> 8) + (d*(255 - a) >> 8), a source of alpha 0
+//                left out and one of 255 copied
+//   generic      c = c*m/255 per channel, a = a*ma/255; below 255 the
+//                colour is premultiplied, c = c*a/255; then BLEND
+//                d' = c + (255 - a)*d/255, ADD d' = min(255, c + d)
+// A source pixel of alpha 0 changes nothing in either. The target keeps its
+// alpha.
+struct SdlBlit {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;  // BLEND or ADD
+  std::uint8_t alpha = 255, red = 255, green = 255, blue = 255;
+  bool modulated() const { return alpha != 255 || red != 255 || green != 255 || blue != 255; }
+};
+
+// dst[i] blitted with src[i], i < n.
+void blitPixels(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
+// Every pixel of dst[0..n) blitted with the one source pixel s.
+void blitRun(const SdlBlit& k, std::uint32_t s, std::uint32_t* dst, std::size_t n);
+
 }  // namespace platform::sdl

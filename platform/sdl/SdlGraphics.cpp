@@ -20,6 +20,7 @@
 
 #include "platform/AssetFile.h"
 #include "platform/sdl/SdlBlend.h"
+#include "platform/sdl/SdlSpans.h"
 
 namespace platform::sdl {
 
@@ -661,132 +662,6 @@ bool isTranslation(const TextureMap& map, int tw, int th) {
          std::fabs(map.yu) < kSize;
 }
 
-// Which pixels SDL's software triangle filler covers. It cuts each vertex to
-// a whole pixel (toward zero) and doubles it, so that pixel centres fall on
-// odd numbers; a pixel is in when its centre lies inside all three edges, or
-// on one that is a top or a left edge; its bounding box leaves out the
-// column and the row of the largest vertex. Worked out here row by row, with
-// whole numbers only, so that spans drawn by us cover exactly its pixels.
-class FillerTriangle {
- public:
-  // False when the filler draws nothing of it (or it is too far out for the
-  // filler's own arithmetic to be trusted).
-  bool set(const SDL_Vertex* v, const SDL_Rect& clip) {
-    constexpr float kFar = 4096;
-    std::int64_t x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return false;
-      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.x));
-      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.y));
-    }
-    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) return false;
-    const bool cw = area > 0;
-    const std::int64_t s = cw ? 1 : -1;
-    const std::int64_t x0 = std::min({x[0], x[1], x[2]}) / 2, x1 = std::max({x[0], x[1], x[2]}) / 2;
-    const std::int64_t y0 = std::min({y[0], y[1], y[2]}) / 2, y1 = std::max({y[0], y[1], y[2]}) / 2;
-    left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
-    right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
-    top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
-    bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
-    if (left_ >= right_ || top_ >= bottom_) return false;
-    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
-    for (int k = 0; k < 3; ++k) {
-      const int i = (k + 1) % 3, j = (k + 2) % 3;
-      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
-      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
-      // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
-      start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
-    }
-    return true;
-  }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  // The covered pixels [x1, x2) of row top(), then of each next row in turn
-  // (one call a row): each edge's bound is stepped on from row to row as a
-  // whole quotient and its remainder, with no division.
-  void nextSpan(int& x1, int& x2) {
-    std::int64_t lo = left_, hi = right_;
-    for (Edge& e : edges_) {
-      if (e.d == 0) {
-        if (e.q < e.t) hi = lo;
-        e.q += e.dq;
-        continue;
-      }
-      if (e.lower)
-        lo = std::max(lo, e.q + (e.r != 0));
-      else
-        hi = std::min(hi, e.q + 1);
-      e.q += e.dq;
-      e.r += e.dr;
-      if (e.r >= e.d) {
-        e.r -= e.d;
-        ++e.q;
-      }
-    }
-    x1 = static_cast<int>(lo);
-    x2 = static_cast<int>(std::max(lo, hi));
-  }
-
- private:
-  // Along a row the edge holds where a + b*x >= t, a growing by c a row.
-  // With b > 0 that is x >= ceil(n / d) for n = t - a, d = b (a lower
-  // bound); with b < 0, x <= floor(n / d) for n = a - t, d = -b. q and r are
-  // floor(n / d) and the remainder of the row at hand. With b = 0 the row
-  // is all in or all out: q holds a, stepped by dq = c.
-  struct Edge {
-    std::int64_t t = 0, d = 0, q = 0, r = 0, dq = 0, dr = 0;
-    bool lower = false;
-  };
-  static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
-    std::int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-  }
-  void start(Edge& e, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t t) {
-    e.t = t;
-    if (b == 0) {
-      e.d = 0;
-      e.q = a + c * top_;
-      e.dq = c;
-      return;
-    }
-    e.lower = b > 0;
-    e.d = e.lower ? b : -b;
-    const std::int64_t n = e.lower ? t - a - c * top_ : a + c * top_ - t;
-    const std::int64_t dn = e.lower ? -c : c;
-    e.q = floorDiv(n, e.d);
-    e.r = n - e.q * e.d;
-    e.dq = floorDiv(dn, e.d);
-    e.dr = dn - e.dq * e.d;
-  }
-  Edge edges_[3]{};
-  int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
-};
-
-// SDL's software renderer draws two triangles in a row that together make an
-// upright rectangle as a copy (not by its filler). A list that could hold
-// such a pair is left to SDL.
-bool mayMakeRectangles(const SDL_Vertex* v, int n) {
-  for (int t = 0; t + 5 < n; t += 3) {
-    float xs[2], ys[2];
-    int nx = 0, ny = 0;
-    bool upright = true;
-    for (int k = t; k < t + 6 && upright; ++k) {
-      const SDL_FPoint q = v[k].position;
-      if (std::find(xs, xs + nx, q.x) == xs + nx) {
-        if (nx == 2) upright = false;
-        else xs[nx++] = q.x;
-      }
-      if (std::find(ys, ys + ny, q.y) == ys + ny) {
-        if (ny == 2) upright = false;
-        else ys[ny++] = q.y;
-      }
-    }
-    if (upright) return true;
-  }
-  return false;
-}
-
 // A run of rows of one tile's pixels drawn by us, and where it starts in the
 // picture.
 struct SpanRun {
@@ -808,6 +683,9 @@ struct SdlGraphics::TileScratch {
   std::vector<SpanRun> runs;
   std::vector<FillerTriangle> filler;
   std::vector<std::pair<int, int>> row;
+  // One-colour shapes drawn as spans (fillSpans): rectangles of rows, and
+  // the spans of the layer's batch and of the triangle at hand.
+  std::vector<SDL_Rect> spanRects, batch, triangle;
 };
 
 SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
@@ -822,6 +700,8 @@ void SdlGraphics::releaseAll() {
   scratch_ = nullptr;
   if (visible_) SDL_DestroyTexture(visible_);
   visible_ = nullptr;
+  if (spanLayer_) SDL_DestroyTexture(spanLayer_);
+  spanLayer_ = nullptr;
 }
 
 bool SdlGraphics::isPicture(Handle h) const { return pictures_.count(h) != 0; }
@@ -1038,10 +918,35 @@ SDL_Texture* SdlGraphics::textureFor(Picture& p, bool trans, bool mirrored) {
 // is set again for every draw; SDL drops unchanged settings itself.
 bool SdlGraphics::prepare() {
   SDL_Renderer* r = ctx_->renderer;
-  if (!r || !ctx_->frame) return false;
+  if (!ctx_->ready()) return false;
   if (SDL_GetRenderTarget(r) != ctx_->frame) SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
   return true;
+}
+
+Uint32* SdlGraphics::framePixels(int& stride) {
+  SDL_Surface* s = ctx_->frameSurface;
+  if (!s || !ctx_->renderer) return nullptr;
+  SDL_RenderFlush(ctx_->renderer);
+  stride = s->pitch / 4;
+  return static_cast<Uint32*>(s->pixels);
+}
+
+void SdlGraphics::writeFrame(const SDL_Rect& rect, const void* pixels, int pitch) {
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) {
+    SDL_UpdateTexture(ctx_->frame, &rect, pixels, pitch);
+    return;
+  }
+  const SDL_Rect whole{0, 0, ctx_->frameSurface->w, ctx_->frameSurface->h};
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&rect, &whole, &part)) return;
+  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y - rect.y) * pitch +
+                     static_cast<std::ptrdiff_t>(part.x - rect.x) * 4;
+  for (int row = 0; row < part.h; ++row)
+    std::memcpy(frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x, from + static_cast<std::ptrdiff_t>(row) * pitch,
+                static_cast<std::size_t>(part.w) * 4);
 }
 
 void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque) {
@@ -1088,10 +993,18 @@ void SdlGraphics::submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp
   const std::size_t n = static_cast<std::size_t>(clipped.w) * clipped.h;
   std::vector<Uint32>&src = scratchBuffer_, &dst = frameBuffer_;
   src.resize(n);
-  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, src.data(), clipped.w * 4);
   SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, &area_);
+  int stride = 0;
+  if (Uint32* frame = framePixels(stride)) {
+    for (int row = 0; row < clipped.h; ++row)
+      combinePixels(plan.mode, src.data() + static_cast<std::size_t>(row) * clipped.w,
+                    frame + static_cast<std::ptrdiff_t>(clipped.y + row) * stride + clipped.x,
+                    static_cast<std::size_t>(clipped.w));
+    return;
+  }
+  dst.resize(n);
   SDL_RenderReadPixels(r, &clipped, SDL_PIXELFORMAT_ARGB8888, dst.data(), clipped.w * 4);
   combinePixels(plan.mode, src.data(), dst.data(), n);
   SDL_UpdateTexture(ctx_->frame, &clipped, dst.data(), clipped.w * 4);
@@ -1105,6 +1018,18 @@ bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, 
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  auto source = [&](int frameY) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                           static_cast<std::ptrdiff_t>(from.y + frameY - y) * pitch) +
+           (from.x + c.x - x);
+  };
+  int stride = 0;
+  if (Uint32* frame = framePixels(stride)) {
+    for (int row = c.y; row < c.y + c.h; ++row)
+      multiplyPixels(source(row), frame + static_cast<std::ptrdiff_t>(row) * stride + c.x, static_cast<std::size_t>(c.w));
+    SDL_UnlockTexture(tex);
+    return true;
+  }
   // A band of rows at a time: the frame's pixels are read back into a
   // buffer that stays small.
   const int band = std::max(1, 65536 / c.w);
@@ -1113,12 +1038,9 @@ bool SdlGraphics::multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, 
   for (int top = 0; top < c.h; top += band) {
     const SDL_Rect part{c.x, c.y + top, c.w, std::min(band, c.h - top)};
     SDL_RenderReadPixels(ctx_->renderer, &part, SDL_PIXELFORMAT_ARGB8888, frame.data(), c.w * 4);
-    for (int row = 0; row < part.h; ++row) {
-      const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
-                                                      static_cast<std::ptrdiff_t>(from.y + part.y - y + row) * pitch) +
-                      (from.x + c.x - x);
-      multiplyPixels(s, frame.data() + static_cast<std::size_t>(row) * c.w, static_cast<std::size_t>(c.w));
-    }
+    for (int row = 0; row < part.h; ++row)
+      multiplyPixels(source(part.y + row), frame.data() + static_cast<std::size_t>(row) * c.w,
+                     static_cast<std::size_t>(c.w));
     SDL_UpdateTexture(ctx_->frame, &part, frame.data(), c.w * 4);
   }
   SDL_UnlockTexture(tex);
@@ -1236,7 +1158,18 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   const bool pastEdge = box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
   if (!pastEdge || w * h < 128.0 * 128.0) return false;
 
-  if (!visible_) {
+  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
+  SDL_GetTextureAlphaMod(tex, &alpha);
+  SDL_GetTextureColorMod(tex, &red, &green, &blue);
+  // The samples outside the picture are clear: an opaque copy blends them
+  // away instead of writing them.
+  const SDL_BlendMode blend = mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode;
+  // Into the frame, each row blended as SDL's blit would, as it is sampled;
+  // else (another target, a GPU renderer) into a layer SDL then blends.
+  int stride = 0;
+  Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
+  const SdlBlit blit{blend, alpha, red, green, blue};
+  if (!frame && !visible_) {
     visible_ =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!visible_) return false;
@@ -1247,10 +1180,12 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   void* outPixels = nullptr;
   int outPitch = 0;
   const SDL_Rect out{0, 0, part.w, part.h};
-  if (SDL_LockTexture(visible_, &out, &outPixels, &outPitch) != 0) {
+  if (!frame && SDL_LockTexture(visible_, &out, &outPixels, &outPitch) != 0) {
     SDL_UnlockTexture(tex);
     return false;
   }
+  std::vector<Uint32>& line = sampledRow_;
+  line.resize(static_cast<std::size_t>(part.w));
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &scale);
   const bool linear = scale != SDL_ScaleModeNearest;
@@ -1260,8 +1195,14 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
                                            static_cast<std::ptrdiff_t>(from.y + y) * srcPitch) +
            from.x;
   };
+  auto frameRow = [&](int row) { return frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x; };
   auto outRow = [&](int row) {
+    if (frame) return line.data();
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(outPixels) + static_cast<std::ptrdiff_t>(row) * outPitch);
+  };
+  // A row sampled into the line goes into the frame.
+  auto rowDone = [&](int row) {
+    if (frame) blitPixels(blit, line.data(), frameRow(row), line.size());
   };
   const double kx = from.w / w, ky = from.h / h;
 
@@ -1288,24 +1229,42 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
       const int i = part.x + col - left;
       t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
     }
+    // Nearest into the frame: the columns that show one texel blend one
+    // source pixel each.
+    std::vector<std::array<int, 3>>& runs = texelRuns_;
+    runs.clear();
+    if (frame && !linear)
+      for (int col = 0; col < part.w; ++col) {
+        const int texel = columns[static_cast<std::size_t>(col)].i0;
+        if (texel < 0) continue;
+        if (!runs.empty() && runs.back()[2] == texel && runs.back()[0] + runs.back()[1] == col)
+          ++runs.back()[1];
+        else
+          runs.push_back({col, 1, texel});
+      }
     for (int row = 0; row < part.h; ++row) {
       Uint32* o = outRow(row);
       const double v = part.y + row + 0.5 - dst.y;
       if (v < 0 || v >= h) {
-        std::fill(o, o + part.w, 0u);
+        if (!frame) std::fill(o, o + part.w, 0u);
         continue;
       }
       const double sv = (flipY ? h - v : v) * ky;
       if (!linear) {
         const int j = part.y + row - upper;
         if (j < 0 || j >= high) {
-          std::fill(o, o + part.w, 0u);
+          if (!frame) std::fill(o, o + part.w, 0u);
           continue;
         }
-        const Uint32* line = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
+        const Uint32* texels = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
+        if (frame) {
+          Uint32* to = frameRow(row);
+          for (const auto& [col, length, texel] : runs) blitRun(blit, texels[texel], to + col, static_cast<std::size_t>(length));
+          continue;
+        }
         for (int col = 0; col < part.w; ++col) {
           const Tap& t = columns[static_cast<std::size_t>(col)];
-          o[col] = t.i0 < 0 ? 0 : line[t.i0];
+          o[col] = t.i0 < 0 ? 0 : texels[t.i0];
         }
         continue;
       }
@@ -1317,6 +1276,7 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
                           : mixPixels(mixPixels(top[t.i0], top[t.i1], t.w), mixPixels(bottom[t.i0], bottom[t.i1], t.w),
                                       ty.w);
       }
+      rowDone(row);
     }
   } else {
     // Turned: one pixel to the right moves the sampled point by the turned
@@ -1341,16 +1301,13 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
         o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w), mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w),
                            ty.w);
       }
+      rowDone(row);
     }
   }
-  SDL_UnlockTexture(visible_);
   SDL_UnlockTexture(tex);
-  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
-  SDL_GetTextureAlphaMod(tex, &alpha);
-  SDL_GetTextureColorMod(tex, &red, &green, &blue);
-  // The samples outside the picture are clear: an opaque copy blends them
-  // away instead of writing them.
-  SDL_SetTextureBlendMode(visible_, mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode);
+  if (frame) return true;
+  SDL_UnlockTexture(visible_);
+  SDL_SetTextureBlendMode(visible_, blend);
   SDL_SetTextureAlphaMod(visible_, alpha);
   SDL_SetTextureColorMod(visible_, red, green, blue);
   SDL_RenderCopy(r, visible_, &out, &part);
@@ -1383,7 +1340,8 @@ void SdlGraphics::copyTiles(Picture& p, std::vector<TileRect>& rects) {
     const auto* from = static_cast<const Uint8*>(pixels) +
                        static_cast<std::ptrdiff_t>(src.y + part.y - r.dst.y) * pitch +
                        static_cast<std::ptrdiff_t>(src.x + part.x - r.dst.x) * 4;
-    return SDL_UpdateTexture(ctx_->frame, &part, from, pitch) == 0;
+    writeFrame(part, from, pitch);
+    return true;
   });
   SDL_UnlockTexture(tex);
 }
@@ -1400,10 +1358,8 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
   if (!ctx_->softwareRenderer || plan.skip || plan.cpu || plan.mode != kBlendNone || plan.alphaMod != 255 ||
       area_.w <= 0 || area_.h <= 0 || mayMakeRectangles(v, n) || !prepare())
     return false;
-  int fw = 0, fh = 0;
-  if (SDL_QueryTexture(ctx_->frame, nullptr, nullptr, &fw, &fh) != 0) return false;
   SDL_Rect clip;
-  const SDL_Rect whole{0, 0, fw, fh};
+  const SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
   if (!SDL_IntersectRect(&area_, &whole, &clip)) return true;
   const int tw = p.rect.w, th = p.rect.h;
   TileScratch& s = *tiles_;
@@ -1428,7 +1384,9 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
     int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
     for (int t = first; t < last; ++t) {
       FillerTriangle f;
-      if (!f.set(v + 3 * t, clip)) continue;
+      const FillerTriangle::Cover cover = f.set(v + 3 * t, clip);
+      if (cover == FillerTriangle::Cover::Unsure) return false;
+      if (cover == FillerTriangle::Cover::Nothing) continue;
       top = std::min(top, f.top());
       bottom = std::max(bottom, f.bottom());
       s.filler.push_back(f);
@@ -1473,9 +1431,155 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
   for (const SpanRun& r : s.runs) {
     const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(r.sy) * pitch +
                        static_cast<std::ptrdiff_t>(r.sx) * 4;
-    SDL_UpdateTexture(ctx_->frame, &r.dst, from, pitch);
+    writeFrame(r.dst, from, pitch);
   }
   SDL_UnlockTexture(tex);
+  return true;
+}
+
+// SDL's filler blends every triangle of a translucent colour through a
+// cleared surface of the triangle's bounding box, made and freed for it: a
+// diagonal stripe or a piece of a ring costs a box nearly the size of the
+// whole shape. Here the rows of the very pixels the filler covers are
+// written (an opaque colour straight into the target as rectangles of rows;
+// a translucent one into a clear layer that SDL then blends with the
+// target, by the same blit as its own surfaces), so every pixel comes out
+// as SDL would leave it. Triangles that would meet in a pixel are blended
+// one after the other, as SDL does.
+bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !r || n < 3) return false;
+  const SDL_Color c = v[0].color;
+  for (int i = 1; i < n; ++i)
+    if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a) return false;
+  if (oneList && mayMakeRectangles(v, n)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r, &mode);
+  // Opaque: written as is. (Blended at full strength, SDL copies the colour
+  // over; only the frame's alpha, which nothing reads, could differ.)
+  const bool opaque =
+      mode == SDL_BLENDMODE_NONE || (mode == SDL_BLENDMODE_BLEND && c.a == 255 && SDL_GetRenderTarget(r) == ctx_->frame);
+  if (!opaque && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  int tw = 0, th = 0;
+  if (SDL_GetRendererOutputSize(r, &tw, &th) != 0) return false;
+  SDL_Rect clip{0, 0, tw, th}, set{};
+  SDL_RenderGetClipRect(r, &set);
+  if (SDL_RenderIsClipEnabled(r) && !SDL_IntersectRect(&set, &clip, &clip)) return true;
+  TileScratch& s = *tiles_;
+  s.filler.clear();
+  for (int t = 0; t + 2 < n; t += 3) {
+    FillerTriangle f;
+    const FillerTriangle::Cover cover = f.set(v + t, clip);
+    if (cover == FillerTriangle::Cover::Unsure) return false;
+    if (cover == FillerTriangle::Cover::Spans) s.filler.push_back(f);
+  }
+  if (s.filler.empty()) return true;
+  // The rows of one triangle, those of equal span in a row joined.
+  auto rowsOf = [](FillerTriangle& f, std::vector<SDL_Rect>& out) {
+    for (int y = f.top(); y < f.bottom(); ++y) {
+      int x1 = 0, x2 = 0;
+      f.nextSpan(x1, x2);
+      if (x2 <= x1) continue;
+      if (!out.empty() && out.back().x == x1 && out.back().w == x2 - x1 && out.back().y + out.back().h == y)
+        ++out.back().h;
+      else
+        out.push_back(SDL_Rect{x1, y, x2 - x1, 1});
+    }
+  };
+  if (opaque) {
+    s.spanRects.clear();
+    for (FillerTriangle& f : s.filler) rowsOf(f, s.spanRects);
+    int stride = 0;
+    Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
+    if (frame) {
+      const Uint32 value = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+      for (const SDL_Rect& q : s.spanRects)
+        for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, q.w, value);
+      return true;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(r, s.spanRects.data(), static_cast<int>(s.spanRects.size()));
+    SDL_SetRenderDrawBlendMode(r, mode);
+    return true;
+  }
+
+  // Into the frame: each triangle's rows blended in turn as SDL's blit of
+  // its surface would (so a pixel where triangles meet is blended again).
+  int stride = 0;
+  if (Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr) {
+    if (c.a == 0) return true;
+    const SdlBlit blit{mode};
+    const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+    for (FillerTriangle& f : s.filler) {
+      s.triangle.clear();
+      rowsOf(f, s.triangle);
+      for (const SDL_Rect& q : s.triangle)
+        for (int y = q.y; y < q.y + q.h; ++y)
+          blitRun(blit, colour, frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, static_cast<std::size_t>(q.w));
+    }
+    return true;
+  }
+  if (!spanLayer_) {
+    spanLayer_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!spanLayer_) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+    std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kScreenHeight);
+    SDL_UnlockTexture(spanLayer_);
+  }
+  // Blended or added at no strength, nothing changes.
+  if (c.a == 0) return true;
+  SDL_SetTextureBlendMode(spanLayer_, mode);
+  SDL_SetTextureAlphaMod(spanLayer_, 255);
+  SDL_SetTextureColorMod(spanLayer_, 255, 255, 255);
+  const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+  void* pixels = nullptr;
+  int pitch = 0;
+  auto row = [&](int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch) + x;
+  };
+  auto fill = [&](const std::vector<SDL_Rect>& rects, Uint32 value) {
+    for (const SDL_Rect& q : rects)
+      for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(row(q.x, y), q.w, value);
+  };
+  // Blends the batch with the target and clears the layer again.
+  int bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+  auto flush = [&]() -> bool {
+    if (s.batch.empty()) return true;
+    SDL_UnlockTexture(spanLayer_);
+    const SDL_Rect box{bx1, by1, bx2 - bx1, by2 - by1};
+    SDL_RenderCopy(r, spanLayer_, &box, &box);
+    if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+    fill(s.batch, 0);
+    s.batch.clear();
+    return true;
+  };
+  if (tw > kScreenWidth || th > kScreenHeight) return false;
+  if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
+  for (FillerTriangle& f : s.filler) {
+    s.triangle.clear();
+    rowsOf(f, s.triangle);
+    bool meets = false;
+    for (const SDL_Rect& q : s.triangle)
+      for (int y = q.y; y < q.y + q.h && !meets; ++y) {
+        const Uint32* p = row(q.x, y);
+        meets = std::any_of(p, p + q.w, [](Uint32 px) { return px != 0; });
+      }
+    // The layer cannot be had again: what is drawn stays drawn.
+    if (meets && !flush()) return true;
+    for (const SDL_Rect& q : s.triangle) {
+      const bool first = s.batch.empty();
+      bx1 = first ? q.x : std::min(bx1, q.x);
+      by1 = first ? q.y : std::min(by1, q.y);
+      bx2 = first ? q.x + q.w : std::max(bx2, q.x + q.w);
+      by2 = first ? q.y + q.h : std::max(by2, q.y + q.h);
+      s.batch.push_back(q);
+    }
+    fill(s.triangle, colour);
+  }
+  if (flush()) SDL_UnlockTexture(spanLayer_);
   return true;
 }
 
@@ -1535,6 +1639,7 @@ void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, s
         }
         if (vv.empty()) return;
         for (auto& x : vv) x.color.a = static_cast<Uint8>(x.color.a * alpha / 255);
+        if (!t && fillSpans(vv.data(), static_cast<int>(vv.size()), true)) return;
         if (t) {
           // The tint goes through the vertex colours here.
           SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -1944,7 +2049,8 @@ void SdlGraphics::fillTriangles(const float* xy, int triangleCount, Color c) {
       }
     }
     if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
+    if (!fillSpans(v.data(), static_cast<int>(v.size()), false))
+      for (std::size_t i = 0; i + 2 < v.size(); i += 3) SDL_RenderGeometry(r, nullptr, v.data() + i, 3, nullptr, 0);
     if (scratch) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   });
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -115,6 +116,11 @@ class SdlGraphics : public Graphics {
   Handle addDrawable(const SDL_Surface* s, const SDL_Rect& rect);
   std::shared_ptr<Store> makeStore(SDL_Surface* argb);
   bool prepare();
+  // The frame's own pixels (`stride` pixels a row) on the software renderer,
+  // what the renderer has queued landed first; null on a GPU renderer.
+  Uint32* framePixels(int& stride);
+  // Copies pixels into a rectangle of the frame, as SDL_UpdateTexture would.
+  void writeFrame(const SDL_Rect& rect, const void* pixels, int pitch);
   void submit(SDL_Texture* tex, const SDL_FRect& bounds, const DrawOp& op, bool opaque = false);
   // Multiplies the frame by the `from` part of an opaque picture texture
   // placed at (x, y), straight from the texture's pixels; false when the
@@ -135,6 +141,12 @@ class SdlGraphics : public Graphics {
                 const SDL_Point* origins = nullptr);
   void copyTiles(Picture& p, std::vector<TileRect>& rects);
   bool spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Point* origins);
+  // On the software renderer, untextured triangles of one colour drawn in
+  // the renderer's current target, clip and draw blend mode from the pixels
+  // SDL's filler covers; false (nothing drawn) leaves them to SDL. `oneList`
+  // tells that SDL would take them as one list (where it draws some pairs as
+  // rectangles).
+  bool fillSpans(const SDL_Vertex* v, int n, bool oneList);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
@@ -146,6 +158,13 @@ class SdlGraphics : public Graphics {
   // the texels its columns sample.
   SDL_Texture* visible_ = nullptr;
   std::vector<SampleTap> columnTaps_;
+  // A sampled row on its way into the frame, and the runs of columns that
+  // show one texel.
+  std::vector<Uint32> sampledRow_;
+  std::vector<std::array<int, 3>> texelRuns_;
+  // Translucent one-colour shapes, drawn here and blended by SDL
+  // (fillSpans); clear but for the draw at hand.
+  SDL_Texture* spanLayer_ = nullptr;
   std::unique_ptr<TileScratch> tiles_;
   // Started by the first decodeAhead.
   std::unique_ptr<Decoder> decoder_;

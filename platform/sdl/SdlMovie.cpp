@@ -30,7 +30,7 @@ bool playMovie(Context& ctx, const std::string& path, int scale, int playType,
   if (!in) return false;
   TheoraReader reader(std::move(in));
   if (!reader.open()) return false;
-  if (ctx.headless || !ctx.renderer || !ctx.frame) return true;
+  if (ctx.headless || !ctx.ready()) return true;
 
   const th_info& ti = reader.info();
   int w = static_cast<int>(ti.pic_width), h = static_cast<int>(ti.pic_height);

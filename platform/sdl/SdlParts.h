@@ -17,10 +17,19 @@ namespace platform::sdl {
 struct Context {
   SDL_Window* window = nullptr;      // null in headless runs without a window
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;      // the 1280 x 720 target everything draws into
+  // The 1280 x 720 frame everything draws into, as the render target to set:
+  // a target texture on a GPU renderer; null on the software renderer, whose
+  // own target is the frame (frameSurface).
+  SDL_Texture* frame = nullptr;
+  // The software renderer's frame: its pixels are read and written straight
+  // once what the renderer has queued has landed (SDL_RenderFlush).
+  SDL_Surface* frameSurface = nullptr;
   bool headless = false;
-  // The renderer draws on the CPU (headless runs, or no GPU renderer found).
+  // The renderer draws on the CPU (headless runs, a software GL driver, or
+  // no GPU renderer found).
   bool softwareRenderer = false;
+  // A frame to draw into.
+  bool ready() const { return renderer && (frame || frameSurface); }
   // A big decoded picture was freed: its memory goes back to the system at
   // the end of the frame (once, not after each of a frame's loads).
   bool trimDue = false;

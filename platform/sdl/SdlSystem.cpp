@@ -45,6 +45,24 @@ extern "C" void onEndUnanswered(int) {
   if (endSignal) endNow(endSignal);
 }
 
+// True unless the renderer draws on the CPU: the software renderer, or a
+// GL driver that rasterises in software (Mesa's llvmpipe and softpipe, the
+// classic swrast).
+bool drawsOnGpu(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return true;
+  // The renderer's GL context is current once it is made.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return true;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, software)) return false;
+  return true;
+}
+
 bool headlessDriverNamed() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
   return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
@@ -144,9 +162,7 @@ bool SdlSystem::init(const WindowConfig& cfg) {
   signalsSet_ = true;
 
   if (headless_) {
-    headlessSurface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (headlessSurface_) ctx_->renderer = SDL_CreateSoftwareRenderer(headlessSurface_);
+    makeSoftwareFrame();
   } else {
     std::string caption = cp932ToUtf8(cfg.captionCp932);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (cfg.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -161,16 +177,21 @@ bool SdlSystem::init(const WindowConfig& cfg) {
       // Pacing is ours; the renderer must not wait for the display.
       ctx_->renderer =
           SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-      if (!ctx_->renderer) ctx_->renderer = SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_SOFTWARE);
+      // Without a GPU behind it (a GL driver that rasterises on the CPU, as
+      // under Xvfb) a GPU renderer costs a core or more for what the
+      // software renderer draws in a fraction of one.
+      if (ctx_->renderer && !drawsOnGpu(ctx_->renderer)) {
+        SDL_DestroyRenderer(ctx_->renderer);
+        ctx_->renderer = nullptr;
+      }
+      if (!ctx_->renderer) makeSoftwareFrame();
     }
   }
-  SDL_RendererInfo info{};
-  ctx_->softwareRenderer =
-      ctx_->renderer && SDL_GetRendererInfo(ctx_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (ctx_->renderer)
+  if (ctx_->renderer && !ctx_->frameSurface)
     ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     kScreenWidth, kScreenHeight);
-  if (!ctx_->frame) {
+  ctx_->softwareRenderer = ctx_->frameSurface != nullptr;
+  if (!ctx_->ready()) {
     logLine(std::string("SDL: ") + SDL_GetError());
     started_ = true;
     shutdown();
@@ -183,17 +204,34 @@ bool SdlSystem::init(const WindowConfig& cfg) {
   return true;
 }
 
+// The software renderer draws into a frame of its own in memory; a window
+// gets the frame copied into its surface at each present.
+void SdlSystem::makeSoftwareFrame() {
+  frameSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!frameSurface_) return;
+  ctx_->renderer = SDL_CreateSoftwareRenderer(frameSurface_);
+  if (!ctx_->renderer) return;
+  ctx_->frameSurface = frameSurface_;
+  // The window's surface straight from the window system: SDL would
+  // otherwise make it a texture of a GPU renderer, the very thing avoided.
+  if (ctx_->window) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 void SdlSystem::shutdown() {
   if (!started_) return;
   for (auto& hook : releaseHooks_) hook();
   if (ctx_->frame) SDL_DestroyTexture(ctx_->frame);
   if (ctx_->renderer) SDL_DestroyRenderer(ctx_->renderer);
   if (ctx_->window) SDL_DestroyWindow(ctx_->window);
-  if (headlessSurface_) SDL_FreeSurface(headlessSurface_);
+  if (frameSurface_) SDL_FreeSurface(frameSurface_);
+  if (staging_) SDL_FreeSurface(staging_);
   ctx_->frame = nullptr;
+  ctx_->frameSurface = nullptr;
+  ctx_->softwareRenderer = false;
   ctx_->renderer = nullptr;
   ctx_->window = nullptr;
-  headlessSurface_ = nullptr;
+  frameSurface_ = nullptr;
+  staging_ = nullptr;
   SDL_QuitSubSystem(sdlFlags_);
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
@@ -314,7 +352,7 @@ void SdlSystem::setBackgroundColor(int r, int g, int b) {
 
 void SdlSystem::clearScreen() {
   SDL_Renderer* r = ctx_->renderer;
-  if (!r || !ctx_->frame) return;
+  if (!ctx_->ready()) return;
   if (SDL_GetRenderTarget(r) != ctx_->frame) SDL_SetRenderTarget(r, ctx_->frame);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -324,10 +362,14 @@ void SdlSystem::clearScreen() {
 
 void SdlSystem::present() {
   SDL_Renderer* r = ctx_->renderer;
-  if (!r || !ctx_->frame) return;
+  if (!ctx_->ready()) return;
   ++presented_;
   if (!ctx_->window) {
     SDL_RenderFlush(r);
+    return;
+  }
+  if (ctx_->frameSurface) {
+    presentSoftwareFrame();
     return;
   }
   SDL_SetRenderTarget(r, nullptr);
@@ -346,6 +388,37 @@ void SdlSystem::present() {
   SDL_RenderCopy(r, ctx_->frame, nullptr, &dst);
   SDL_RenderPresent(r);
   SDL_SetRenderTarget(r, ctx_->frame);
+}
+
+// The frame into the window's surface, letterboxed: copied when the
+// window is the frame's size, else stretched (with linear sampling, as the
+// GPU renderer shows it, where the surface's format allows).
+void SdlSystem::presentSoftwareFrame() {
+  SDL_RenderFlush(ctx_->renderer);
+  SDL_Surface* window = SDL_GetWindowSurface(ctx_->window);
+  if (!window) return;
+  const SDL_Rect dst = letterboxRect(window->w, window->h);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetSurfaceBlendMode(frameSurface_, SDL_BLENDMODE_NONE);
+  if (dst.w != window->w || dst.h != window->h) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+  if (dst.w == kScreenWidth && dst.h == kScreenHeight) {
+    SDL_Rect at = dst;
+    SDL_BlitSurface(frameSurface_, nullptr, window, &at);
+  } else {
+    if (staging_ && staging_->format->format != window->format->format) {
+      SDL_FreeSurface(staging_);
+      staging_ = nullptr;
+    }
+    if (!staging_ && window->format->BytesPerPixel == 4)
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, window->format->format);
+    SDL_Rect at = dst;
+    if (!staging_ || SDL_BlitSurface(frameSurface_, nullptr, staging_, nullptr) != 0 ||
+        SDL_SoftStretchLinear(staging_, nullptr, window, &at) != 0) {
+      at = dst;
+      SDL_BlitScaled(frameSurface_, nullptr, window, &at);
+    }
+  }
+  SDL_UpdateWindowSurface(ctx_->window);
 }
 
 void SdlSystem::setAsyncLoad(bool on) { async_ = on; }

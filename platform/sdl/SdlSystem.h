@@ -1,6 +1,7 @@
-// The window, the renderer with its 1280 x 720 frame target, the clock and
-// the message pump over SDL. Headless runs draw with the software renderer
-// into memory and keep a fake clock.
+// The window, the renderer with its 1280 x 720 frame, the clock and the
+// message pump over SDL. Headless runs, and windows without a GPU, draw with
+// the software renderer into a frame in memory; headless runs keep a fake
+// clock.
 #pragma once
 
 #include <SDL.h>
@@ -80,6 +81,8 @@ class SdlSystem : public System {
  private:
   void letterbox(SDL_Rect& out) const;
   void applyWindowMode();
+  void makeSoftwareFrame();
+  void presentSoftwareFrame();
 
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlInputBase> input_;
@@ -99,7 +102,10 @@ class SdlSystem : public System {
   struct sigaction oldInt_ {};
   bool async_ = false;
   Uint32 sdlFlags_ = 0;
-  SDL_Surface* headlessSurface_ = nullptr;
+  // The software renderer's frame, and the frame in the window surface's
+  // format for a stretched present.
+  SDL_Surface* frameSurface_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
   std::uint8_t bgR_ = 0, bgG_ = 0, bgB_ = 0;
   std::int64_t fakeFrames_ = 0;  // waits so far in a headless run
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns

@@ -238,7 +238,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
   ASSERT_EQ(t->hittedAttackInfos.size(), 1u);
-  const Mover::HittedAttackInfo& h = *t->hittedAttackInfos.front();
+  const Mover::HittedAttackInfo& h = t->hittedAttackInfos.front();
   EXPECT_EQ(h.power, 10);
   EXPECT_EQ(h.damage, 50);
   EXPECT_EQ(h.effectName, "spark.png");
@@ -282,7 +282,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 
   foe->updateStep();
   ASSERT_FALSE(t->hittedAttackInfos.empty());
-  EXPECT_EQ(t->hittedAttackInfos.front()->damage, 0);
+  EXPECT_EQ(t->hittedAttackInfos.front().damage, 0);
   EXPECT_EQ(foe->comboCount, 0);
   EXPECT_FALSE(foe->skillHit);
 
@@ -508,8 +508,8 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
 
 TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   auto t = heroine(500);
-  t->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hitOf(3)));
-  t->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hitOf(8)));
+  t->hittedAttackInfos.push_back(hitOf(3));
+  t->hittedAttackInfos.push_back(hitOf(8));
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   t->processHits();
   EXPECT_EQ(t->hittedAttackInfos.size(), 2u);
@@ -523,7 +523,7 @@ TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
 TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnItsLine) {
   auto t = heroine(500);
   t->kbDamage = 10;
-  t->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hitOf(20, 0, Coordinates(1, 0), 30)));
+  t->hittedAttackInfos.push_back(hitOf(20, 0, Coordinates(1, 0), 30));
   t->stepMovement();
   EXPECT_EQ(t->taken, (std::vector<int>{20}));
   EXPECT_EQ(state(*t), "NDmg");

@@ -154,7 +154,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   c->canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
-  c->hittedAttackInfos.push_back(std::make_shared<Mover::HittedAttackInfo>(hit));
+  c->hittedAttackInfos.push_back(hit);
   c->updateStep();
   EXPECT_TRUE(c->hittedAttackInfos.empty());
   EXPECT_TRUE(c->wasHit);

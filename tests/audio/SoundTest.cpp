@@ -1,9 +1,12 @@
+#include <cstdlib>
+
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "data/records/SoundFontRecords.h"
 #include "graphics/Camera.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "platform/Services.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
 
@@ -44,6 +47,20 @@ TEST_F(SoundTest, AnEffectNameSoundsOncePerStep) {
   // A name the table lacks plays nothing and says nothing.
   EXPECT_EQ(sc().playSE("nothing", true, false, nullptr), -1);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// A program that ends without the game's tear-down (through exit() while a
+// map change runs, or a benchmark that only takes the platform down) destroys
+// the kept effects at exit, after the platform: it must end, not abort.
+TEST_F(SoundTest, EffectsKeptAtExitGoQuietlyAfterThePlatform) {
+  EXPECT_EXIT(
+      {
+        sc().playSE("hit", true, true, nullptr);
+        sc().playSE("step", false, false, nullptr);
+        platform::uninstall();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SoundTest, EffectsLoadOnceWhateverTheirSecondName) {

@@ -12,6 +12,16 @@ namespace {
 using V = std::vector<std::string>;
 using GUIShapesTest = GuiFixture;
 
+// The triangles of the last fillTriangles call, each as its three points.
+V filledTriangles(const platform::recording::RecordingPlatform& rp) {
+  V tris;
+  const auto* fill = rp.last("fillTriangles");
+  if (!fill) return tris;
+  for (std::size_t i = 2; i + 2 < fill->args.size(); i += 3)
+    tris.push_back(fill->args[i] + fill->args[i + 1] + fill->args[i + 2]);
+  return tris;
+}
+
 TEST_F(GUIShapesTest, StripedRectCountsStripesOverTheWholeRectangle) {
   DxImage owner(1.0, 3);
   owner.blendMode = 2;
@@ -19,16 +29,19 @@ TEST_F(GUIShapesTest, StripedRectCountsStripesOverTheWholeRectangle) {
   DrawObj_stripedRect rect(&owner);
   rect.colour = 0x00FF00;
   EXPECT_EQ(rect.draw(), 1);
-  const auto tris = rp->callsNamed("drawTriangle");
+  // Every stripe's two triangles in one draw.
+  ASSERT_EQ(rp->count("fillTriangles"), 1);
+  EXPECT_EQ(rp->last("fillTriangles")->args[1], "0x00FF00");
+  const V tris = filledTriangles(*rp);
   ASSERT_EQ(tris.size(), 2u * 162u);
   // Stripes that start beyond the rectangle collapse onto its corner.
-  EXPECT_EQ(tris.back().text(), "drawTriangle(1280,720,1280,720,1280,720,0x00FF00,true)");
+  EXPECT_EQ(tris.back(), "(1280 720)(1280 720)(1280 720)");
   // The first stripe starts just before the top-left corner: its far edge
   // crosses at t = -22.6274 + 11.3137, still outside, so it is empty too.
-  EXPECT_EQ(tris.front().text(), "drawTriangle(0,0,0,0,0,0,0x00FF00,true)");
+  EXPECT_EQ(tris.front(), "(0 0)(0 0)(0 0)");
   // The second stripe: t from 0 to 11.31.
-  EXPECT_EQ(tris[2].text(), "drawTriangle(0,0,0,0,0,11,0x00FF00,true)");
-  EXPECT_EQ(tris[3].text(), "drawTriangle(0,0,0,11,11,0,0x00FF00,true)");
+  EXPECT_EQ(tris[2], "(0 0)(0 0)(0 11)");
+  EXPECT_EQ(tris[3], "(0 0)(0 11)(11 0)");
   EXPECT_EQ(rp->calls().front().text(), "setBlend(2,128)");
   EXPECT_EQ(rp->calls().back().text(), "setBlend(0,0)");
 }
@@ -57,7 +70,7 @@ TEST_F(GUIShapesTest, StripedRectReturnCodes) {
     rect.y2 = c.y2;
     rect.fillRatio = c.fill;
     EXPECT_EQ(rect.draw(), c.result) << c.x1 << " " << c.x2 << " " << c.fill;
-    EXPECT_EQ(rp->count("drawTriangle"), c.triangles);
+    EXPECT_EQ(filledTriangles(*rp).size(), static_cast<std::size_t>(c.triangles));
     EXPECT_EQ(rp->count("drawBox"), c.boxes);
   }
 }
@@ -76,9 +89,7 @@ TEST_F(GUIShapesTest, StripedCircleCutsStripesByTheCircle) {
   const auto& fill = *rp->last("fillTriangles");
   EXPECT_EQ(fill.args[0], "5");
   EXPECT_EQ(fill.args[1], "0xFFFFFF");
-  V tris;
-  for (std::size_t i = 2; i + 2 < fill.args.size(); i += 3)
-    tris.push_back(fill.args[i] + fill.args[i + 1] + fill.args[i + 2]);
+  const V tris = filledTriangles(*rp);
   // Chords at t = -22 and -10, 0 and 11; the last stripe from the chord at
   // 22 to the circle's point on the diagonal.
   EXPECT_EQ(tris, V({

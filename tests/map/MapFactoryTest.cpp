@@ -1,6 +1,9 @@
 // The map change: darkening, the build steps, the wait for loads, the
 // release of old data, the backgrounds and the loading animations.
+#include <cstdlib>
+
 #include "support/MapObjectsFixture.h"
+#include "audio/SoundControler.h"
 #include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
@@ -61,6 +64,24 @@ TEST_F(MapFactoryTest, DarkeningStepsDownToZero) {
   rec->clearCalls();
   ASSERT_TRUE(factory->changeMap("m", true));
   EXPECT_TRUE(darkeningAlphas().empty());
+}
+
+// The window gone while a change runs ends the program at once through
+// exit() with status 0. What the game still holds (the live map's pictures,
+// a sound that plays on) is destroyed among the program's statics then, and
+// must not abort the ending.
+TEST_F(MapFactoryTest, WindowGoneDuringAChangeEndsTheProgramWithStatusZero) {
+  addFullMap("m");
+  addSE("hit", "hit.ogg");
+  ASSERT_TRUE(factory->changeMap("m", true));
+  ASSERT_NE(SoundControler::getInstance()->playSE("hit", true, true, nullptr), -1);
+  EXPECT_EXIT(
+      {
+        rec->setWindowGone(true);
+        factory->changeMap("m", true);
+        std::abort();
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapFactoryTest, DarkeningFramesOutsideTheRange) {

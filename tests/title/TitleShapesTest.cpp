@@ -23,12 +23,13 @@ TEST_F(TitleTest, StripedRectangleStripesSolidAndEmpty) {
   // Half stripes over the whole screen: trunc(1280 / 8 + 2) stripes of two
   // triangles each.
   EXPECT_EQ(stripe.draw(), 1);
-  EXPECT_EQ(countCalls(*rp, "drawTriangle"), 2 * 162);
+  ASSERT_EQ(countCalls(*rp, "fillTriangles"), 1);
+  EXPECT_EQ(rp->last("fillTriangles")->args[0], std::to_string(2 * 162));
   rp->clearCalls();
   stripe.fillRatio = 1.0;
   EXPECT_EQ(stripe.draw(), 1);
   EXPECT_EQ(countCalls(*rp, "drawBox"), 1);
-  EXPECT_EQ(countCalls(*rp, "drawTriangle"), 0);
+  EXPECT_EQ(countCalls(*rp, "fillTriangles"), 0);
   rp->clearCalls();
   stripe.x2 = stripe.x1;
   EXPECT_EQ(stripe.draw(), -1);

@@ -1,0 +1,149 @@
+// What the software renderer draws by itself rather than through SDL must
+// leave every pixel as SDL's own draw would: one-colour shapes made of
+// triangles (drawn from the pixels SDL's filler covers, without its
+// per-triangle surfaces) in every blend mode, at every strength, cut by the
+// draw area and where triangles meet; and big pictures drawn past the
+// frame's edge (sampled for their visible part and blended straight into
+// the frame).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "platform/Graphics.h"
+
+using namespace platform;
+using testsupport::Rgba;
+
+namespace {
+
+class AsSdl : public testsupport::HeadlessScreen {
+ protected:
+  std::vector<Uint32> frame() {
+    std::vector<Uint32> px(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    SDL_SetRenderTarget(ctx->renderer, ctx->frame);
+    EXPECT_EQ(SDL_RenderReadPixels(ctx->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kScreenWidth * 4), 0);
+    for (Uint32& p : px) p &= 0xFFFFFF;
+    return px;
+  }
+  // The frame after `draw` over a busy background, drawn by our spans or,
+  // with the renderer taken for a GPU one, by SDL itself.
+  std::vector<Uint32> drawn(const std::function<void()>& draw, bool bySdl) {
+    clear(0, 0, 0);
+    graphics->setBlend(kBlendNone, 255);
+    graphics->draw(0, 0, background, false);
+    ctx->softwareRenderer = !bySdl;
+    draw();
+    ctx->softwareRenderer = true;
+    graphics->setBlend(kBlendNone, 255);
+    graphics->resetDrawArea();
+    return frame();
+  }
+  void SetUp() override {
+    HeadlessScreen::SetUp();
+    background = graphics->loadPicture(makePng("noise.png", 640, 400, [](int x, int y) {
+      const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+      return Rgba{int(h % 256), int(h / 256 % 256), int(h / 65536 % 256), 255};
+    }));
+    ASSERT_NE(background, kNone);
+  }
+  Handle background = kNone;
+};
+
+TEST_F(AsSdl, ShapesLeaveEveryPixelAsSdlsFiller) {
+  constexpr double kPi = std::numbers::pi;
+  // Diagonal stripes as the striped shapes cut them, two triangles each.
+  std::vector<float> stripes;
+  for (int i = 0; i < 14; ++i) {
+    const float a = static_cast<float>(i * 23 - 40), b = a + 11;
+    auto clampX = [](float v) { return std::clamp(v, 0.0f, 300.0f); };
+    for (float v : {clampX(a), 30.0f, clampX(a - 200), 230.0f, clampX(b - 200), 230.0f,  //
+                    clampX(a), 30.0f, clampX(b - 200), 230.0f, clampX(b), 30.0f})
+      stripes.push_back(v);
+  }
+  // Triangles that overlap, and one far past the filler's own range.
+  const std::vector<float> overlapping = {20, 20, 200, 40, 60, 180, 50, 30, 260, 120, 90, 220, 70, 60, 120, 70, 80, 150};
+  const std::vector<float> far = {10, 10, 9000, 20, 30, 300};
+  struct Shape {
+    const char* name;
+    std::function<void(Color)> draw;
+  };
+  const Shape shapes[] = {
+      {"stripes", [&](Color c) { graphics->fillTriangles(stripes.data(), int(stripes.size() / 6), c); }},
+      {"overlapping", [&](Color c) { graphics->fillTriangles(overlapping.data(), 3, c); }},
+      {"far", [&](Color c) { graphics->fillTriangles(far.data(), 1, c); }},
+      {"triangle", [&](Color c) { graphics->drawTriangle(300.7f, 20.2f, 420.9f, 150.5f, 250.1f, 199.9f, c, true); }},
+      {"ring", [&](Color c) { graphics->drawArc(320, 200, 150, 0, 2 * kPi, 3, c); }},
+      {"arc", [&](Color c) { graphics->drawArc(200, 150, 90.5f, 0.3, 2.2, 12, c); }},
+      {"sector", [&](Color c) { graphics->drawPie(450, 250, 120, -0.4, 3.9, c); }},
+      {"thick line", [&](Color c) { graphics->drawLine(30, 200, 600, 130, c, 7); }},
+  };
+  struct Look {
+    int mode, param;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, {}},          {kBlendAlpha, 200, {}},         {kBlendAlpha, 1, {}},
+      {kBlendAlpha, 96, {57, 43, 311, 203}}, {kBlendAdd, 150, {}},     {kBlendAdd, 255, {}},
+      {kBlendMul, 255, {}},           {kBlendMul, 120, {}},           {kBlendSub, 200, {}},
+  };
+  const Color colour = color(230, 120, 40);
+  for (const Shape& shape : shapes)
+    for (const Look& look : looks) {
+      auto draw = [&] {
+        if (look.area.w > 0)
+          graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
+        graphics->setBlend(look.mode, look.param);
+        shape.draw(colour);
+      };
+      const std::vector<Uint32> spans = drawn(draw, false), sdl = drawn(draw, true);
+      int differ = 0, changed = 0;
+      for (std::size_t i = 0; i < spans.size(); ++i) differ += spans[i] != sdl[i];
+      const std::vector<Uint32> plain = drawn([] {}, true);
+      for (std::size_t i = 0; i < spans.size(); ++i) changed += spans[i] != plain[i];
+      EXPECT_EQ(differ, 0) << shape.name << " mode " << look.mode << " param " << look.param;
+      EXPECT_GT(changed, 100) << shape.name << " mode " << look.mode << " param " << look.param;
+    }
+}
+
+TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
+  // A gradient with see-through parts, so that each blend shows.
+  Handle pic = graphics->loadPicture(makePng("glow.png", 40, 30, [](int x, int y) {
+    return Rgba{x * 6, 255 - y * 8, (x * y) % 256, (x + y) % 5 == 0 ? 0 : 40 + (x * 5 + y * 3) % 216};
+  }));
+  ASSERT_NE(pic, kNone);
+  struct Look {
+    int mode, param, bright;
+    bool flipX, flipY;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, 255, false, false, {}},      {kBlendAlpha, 255, 255, true, false, {}},
+      {kBlendAlpha, 130, 255, false, true, {}},      {kBlendAdd, 100, 255, false, false, {}},
+      {kBlendAdd, 255, 255, true, true, {}},         {kBlendAdd, 60, 180, false, false, {}},
+      {kBlendAlpha, 200, 90, false, false, {}},      {kBlendAdd, 140, 255, false, false, {100, 50, 700, 500}},
+  };
+  for (const Look& look : looks) {
+    auto draw = [&] {
+      if (look.area.w > 0)
+        graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
+      graphics->setBlend(look.mode, look.param);
+      graphics->setBright(look.bright, look.bright, 255);
+      // Past the left and top edges, and wider than the frame.
+      const float x1 = -210.6f, y1 = -95.3f, x2 = 1380.2f, y2 = 613.9f;
+      graphics->drawStretched(look.flipX ? x2 : x1, look.flipY ? y2 : y1, look.flipX ? x1 : x2, look.flipY ? y1 : y2,
+                              pic, true);
+      graphics->setBright(255, 255, 255);
+    };
+    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
+    int differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
+    EXPECT_EQ(differ, 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+  }
+}
+
+}  // namespace
