@@ -2,7 +2,7 @@
 // scripted keys.
 #include <lua.hpp>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
 #include "graphics/Image.h"

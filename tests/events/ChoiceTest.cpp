@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
 #include "core/Strings.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "events/EventContent.h"

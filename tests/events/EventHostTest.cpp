@@ -2,7 +2,7 @@
 // separate interpreters, the menu pause and script errors.
 #include <lua.hpp>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventContent.h"
 #include "events/EventScript.h"

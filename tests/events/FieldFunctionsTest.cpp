@@ -3,7 +3,7 @@
 // the message board.
 #include <lua.hpp>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"

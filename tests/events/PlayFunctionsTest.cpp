@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "actors/Player.h"
 #include "core/ScriptModule.h"
 #include "data/SaveDataManager.h"

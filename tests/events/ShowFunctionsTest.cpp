@@ -3,7 +3,7 @@
 // events on a character.
 #include <lua.hpp>
 
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "audio/SoundControler.h"
 #include "events/EventScript.h"
 #include "graphics/Drawer.h"

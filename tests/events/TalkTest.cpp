@@ -1,6 +1,6 @@
 // Event owners and the talk commands: event numbers and groups, and a
 // conversation from its start to the closed balloon.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "actors/Enemy.h"
 #include "data/SaveDataManager.h"
 #include "balloons/TalkBalloon.h"

@@ -1,6 +1,6 @@
 // Balloons: layers by serial, the opening and closing steps, the confirm
 // input, the talk balloon's geometry and its frame.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "balloons/SelectBalloon.h"
