@@ -835,7 +835,7 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
 // none of them fits must not pile them up: what the big blocks hold, in use
 // and kept, grows by no more than the largest block asked for.
 TEST(SdlMemory, KeptBlocksDoNotPileUpAcrossSizesThatMissThem) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LAKESONG_SANITIZED) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizer builds leave SDL's blocks to the sanitizer";
 #else
   platform::sdl::useOwnMappingsForBigBlocks();
