@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Scripts that never return (tests/e2e/loop-roots.sh makes a game root for
+# each kind), played headless from the title into the shore where they run:
+# for each case the frames per second once the loop has run into its first
+# stop (from frame 540 on, the field being up from about 525, for at most
+# SECONDS of wall time), and how long the game takes to end after one
+# SIGTERM sent while the loop runs for the first time (50 ms after it began)
+# and three seconds later.
+#
+#   bench/script-loops.sh [BUILD_DIR] [SECONDS] [CASE...]    (defaults: build, 30, every case)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+seconds=${2:-30}
+shift 2 2>/dev/null || shift $#
+autoplay=$build/app/lakesong-autoplay
+gdtool=$build/tools/gdtool/gdtool
+[ -x "$autoplay" ] && [ -x "$gdtool" ] || { echo "build lakesong-autoplay and gdtool in $build" >&2; exit 2; }
+[ -d "$build/demo-root/GameData" ] || { echo "build the demo-root target in $build" >&2; exit 2; }
+. "$here/../tests/e2e/loop-roots.sh"
+cases=${*:-$(loop_cases)}
+input=$here/../tests/e2e/title_input.txt
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+now() { date +%s%N; }
+
+# Frames per second from frame 600 on: each frame's line stamped as it comes.
+fps() {
+  local root=$1
+  timeout -s KILL "$seconds" "$autoplay" --root "$root" --frames 100000 --input "$input" --rss-every 1 2>/dev/null |
+    grep --line-buffered '^autoplay: frame [0-9]* rss' |
+    while IFS= read -r line; do echo "$(now) $line"; done >"$work/frames" || true
+  awk '$4 >= 540 { if (!n++) { f0 = $4; t0 = $1 } f = $4; t = $1 }
+       END { if (n < 2) print "-"; else printf "%.1f\n", (f - f0) / ((t - t0) / 1e9) }' "$work/frames"
+}
+
+# Milliseconds from one SIGTERM, sent DELAY seconds after the loop began,
+# to the end of the game; "-" when the loop never began within a minute.
+sigterm() {
+  local root=$1 delay=$2
+  : >"$root/loop-entered"
+  "$autoplay" --root "$root" --frames 100000 --input "$input" >/dev/null 2>&1 &
+  pid=$!
+  local start
+  start=$(now)
+  while [ -e "$root/loop-entered" ]; do
+    if [ $(( ($(now) - start) / 1000000000 )) -ge 60 ] || ! kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      pid=
+      echo "-"
+      return
+    fi
+    sleep 0.01
+  done
+  sleep "$delay"
+  start=$(now)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+  local end
+  end=$(now)
+  wait "$pid" 2>/dev/null || true
+  pid=
+  echo $(( (end - start) / 1000000 ))
+}
+
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-8s %12s %16s %14s\n' case "fps after" "SIGTERM first" "SIGTERM 3 s"
+for c in $cases; do
+  make_loop_root "$c" "$here/../demo" "$build/demo-root" "$gdtool" "$work/$c"
+  printf '%-8s %12s %14s ms %11s ms\n' "$c" "$(fps "$work/$c")" "$(sigterm "$work/$c" 0.05)" "$(sigterm "$work/$c" 3)"
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
