@@ -2,10 +2,11 @@
 # Scripts that never return (tests/e2e/loop-roots.sh makes a game root for
 # each kind), played headless from the title into the shore where they run:
 # for each case the frames per second once the loop has run into its first
-# stop (from frame 540 on, the field being up from about 525, for at most
+# stop (from frame 530 on, the field being up from about 525, for at most
 # SECONDS of wall time), and how long the game takes to end after one
-# SIGTERM sent while the loop runs for the first time (50 ms after it began)
-# and three seconds later.
+# SIGTERM sent as soon as the loop has begun (while it runs for the first
+# time, unless the machine is too busy to send it that soon) and three
+# seconds later.
 #
 #   bench/script-loops.sh [BUILD_DIR] [SECONDS] [CASE...]    (defaults: build, 30, every case)
 set -eu
@@ -36,7 +37,7 @@ fps() {
   timeout -s KILL "$seconds" "$autoplay" --root "$root" --frames 100000 --input "$input" --rss-every 1 2>/dev/null |
     grep --line-buffered '^autoplay: frame [0-9]* rss' |
     while IFS= read -r line; do echo "$(now) $line"; done >"$work/frames" || true
-  awk '$4 >= 540 { if (!n++) { f0 = $4; t0 = $1 } f = $4; t = $1 }
+  awk '$4 >= 530 { if (!n++) { f0 = $4; t0 = $1 } f = $4; t = $1 }
        END { if (n < 2) print "-"; else printf "%.1f\n", (f - f0) / ((t - t0) / 1e9) }' "$work/frames"
 }
 
@@ -74,6 +75,6 @@ echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %12s %16s %14s\n' case "fps after" "SIGTERM first" "SIGTERM 3 s"
 for c in $cases; do
   make_loop_root "$c" "$here/../demo" "$build/demo-root" "$gdtool" "$work/$c"
-  printf '%-8s %12s %14s ms %11s ms\n' "$c" "$(fps "$work/$c")" "$(sigterm "$work/$c" 0.05)" "$(sigterm "$work/$c" 3)"
+  printf '%-8s %12s %14s ms %11s ms\n' "$c" "$(fps "$work/$c")" "$(sigterm "$work/$c" 0)" "$(sigterm "$work/$c" 3)"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
