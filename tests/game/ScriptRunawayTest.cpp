@@ -14,13 +14,10 @@
 #include "ai/ScriptAI.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
-#include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillButton.h"
-#include "data/records/SkillRecords.h"
 #include "events/Event.h"
 #include "graphics/Image.h"
 #include "items/WeaponScript.h"
@@ -61,23 +58,21 @@ class ScriptRunawayTest : public MapTest {
     return n;
   }
 
+  // The event of a map character that runs the script "event/loop.lua".
+  std::shared_ptr<Event> startLoopEvent(const std::string& text) {
+    script("event/loop.lua", text);
+    auto mura = std::make_shared<CharaObject>(CharaData{});
+    mura->name = "mura";
+    GameMainProbe::mapMediator()->addChara(mura);
+    mura->startEvent(1, "loop", mura, GameMainProbe::mapMediator().get());
+    return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
+  }
+
   // An enemy "looper" with the AI and skill scripts as given.
   std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
     script("ai/loop.lua", aiScript);
     script("skill/loop.lua", skillScript);
-    auto& tables = SolidDataFacade::getInstance()->tables();
-    CharaData& enemy = tables.charaData["looper"];
-    enemy.name = "looper";
-    enemy.maxHP = 30;
-    enemy.aiName = "ai/loop.lua";
-    enemy.aiFuncName = "loopai";
-    enemy.skills[SKILL_X] = {"", "loopskill"};
-    SkillData& skill = tables.skillData["loopskill"];
-    skill.name = "loopskill";
-    skill.scriptDir = "skill/";
-    skill.scriptName = "loop";
-    skill.kindName = "ATK";
-    skill.usageCountMax = 2;
+    addScriptedEnemy("looper", "ai/loop.lua", "loopai", "loopskill", "loop");
     return createEnemyAt(GameMainProbe::mapMediator(), "looper", 600, 300, false, true, 0, 1);
   }
 };
@@ -124,12 +119,8 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        }},
       {"an event's cause()", "event/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
-         script("event/loop.lua", "function cause() " + kRunawayFlagged + " end function result() end");
-         auto mura = std::make_shared<CharaObject>(CharaData{});
-         mura->name = "mura";
-         GameMainProbe::mapMediator()->addChara(mura);
-         mura->startEvent(1, "loop", mura, GameMainProbe::mapMediator().get());
-         std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
+         std::shared_ptr<Event> event =
+             startLoopEvent("function cause() " + kRunawayFlagged + " end function result() end");
          ASSERT_TRUE(event);
          event->update();
          again = [event] { event->update(); };
@@ -137,12 +128,8 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        }},
       {"an event's body", "event/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
-         script("event/loop.lua", "function cause() return 1 end function result() " + kRunawayFlagged + " end");
-         auto mura = std::make_shared<CharaObject>(CharaData{});
-         mura->name = "mura";
-         GameMainProbe::mapMediator()->addChara(mura);
-         mura->startEvent(1, "loop", mura, GameMainProbe::mapMediator().get());
-         std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
+         std::shared_ptr<Event> event =
+             startLoopEvent("function cause() return 1 end function result() " + kRunawayFlagged + " end");
          ASSERT_TRUE(event);
          event->update();
          // Re-armed, its body would run from the start again: switched off,
