@@ -6,7 +6,7 @@
 # SECONDS of wall time), and how long the game takes to end after one
 # SIGTERM sent as soon as the loop has begun (while it runs for the first
 # time, unless the machine is too busy to send it that soon) and three
-# seconds later.
+# seconds later. The first row, "none", is the demo as it is.
 #
 #   bench/script-loops.sh [BUILD_DIR] [SECONDS] [CASE...]    (defaults: build, 30, every case)
 set -eu
@@ -19,7 +19,7 @@ gdtool=$build/tools/gdtool/gdtool
 [ -x "$autoplay" ] && [ -x "$gdtool" ] || { echo "build lakesong-autoplay and gdtool in $build" >&2; exit 2; }
 [ -d "$build/demo-root/GameData" ] || { echo "build the demo-root target in $build" >&2; exit 2; }
 . "$here/../tests/e2e/loop-roots.sh"
-cases=${*:-$(loop_cases)}
+cases=${*:-none $(loop_cases)}
 input=$here/../tests/e2e/title_input.txt
 work=$(mktemp -d)
 pid=
@@ -35,21 +35,23 @@ now() { date +%s%N; }
 fps() {
   local root=$1
   timeout -s KILL "$seconds" "$autoplay" --root "$root" --frames 100000 --input "$input" --rss-every 1 2>/dev/null |
-    grep --line-buffered '^autoplay: frame [0-9]* rss' |
-    while IFS= read -r line; do echo "$(now) $line"; done >"$work/frames" || true
+    perl -MTime::HiRes=time -ne 'BEGIN { $| = 1 } printf("%.0f %s", time * 1e9, $_) if /^autoplay: frame \d+ rss/' \
+      >"$work/frames" || true
   awk '$4 >= 530 { if (!n++) { f0 = $4; t0 = $1 } f = $4; t = $1 }
        END { if (n < 2) print "-"; else printf "%.1f\n", (f - f0) / ((t - t0) / 1e9) }' "$work/frames"
 }
 
 # Milliseconds from one SIGTERM, sent DELAY seconds after the loop began,
 # to the end of the game; "-" when the loop never began within a minute.
+# Without a loop (case none), DELAY seconds after ten seconds of play.
 sigterm() {
-  local root=$1 delay=$2
-  : >"$root/loop-entered"
+  local root=$1 delay=$2 looping=$3
+  if [ "$looping" = 1 ]; then : >"$root/loop-entered"; else rm -f "$root/loop-entered"; fi
   "$autoplay" --root "$root" --frames 100000 --input "$input" >/dev/null 2>&1 &
   pid=$!
   local start
   start=$(now)
+  [ "$looping" = 1 ] || sleep 10
   while [ -e "$root/loop-entered" ]; do
     if [ $(( ($(now) - start) / 1000000000 )) -ge 60 ] || ! kill -0 "$pid" 2>/dev/null; then
       kill -KILL "$pid" 2>/dev/null || true
@@ -75,6 +77,9 @@ echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %12s %16s %14s\n' case "fps after" "SIGTERM first" "SIGTERM 3 s"
 for c in $cases; do
   make_loop_root "$c" "$here/../demo" "$build/demo-root" "$gdtool" "$work/$c"
-  printf '%-8s %12s %14s ms %11s ms\n' "$c" "$(fps "$work/$c")" "$(sigterm "$work/$c" 0)" "$(sigterm "$work/$c" 3)"
+  looping=1
+  [ "$c" != none ] || looping=0
+  printf '%-8s %12s %14s ms %11s ms\n' "$c" "$(fps "$work/$c")" "$(sigterm "$work/$c" 0 $looping)" \
+    "$(sigterm "$work/$c" 3 $looping)"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -28,19 +28,28 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
   std::snprintf(buf, size, "%s", text ? text : "");
 }
 
+// Host functions running now. While one runs, an interpreter may allocate a
+// little past its memory limit: a host function's own pushes must not fail,
+// for the error would jump over its C++ objects.
+thread_local int hostCalls = 0;
+
 // Runs the host function held in the closure's first upvalue. A C++
 // exception is caught here and raised as a Lua error only after the catch
 // block has ended, so the longjmp passes over nothing but plain data.
 int guardedCall(lua_State* L) {
   auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
   char message[512];
+  ++hostCalls;
   try {
-    return guarded->func(L);
+    const int results = guarded->func(L);
+    if (hostCalls > 0) --hostCalls;
+    return results;
   } catch (const std::exception& e) {
     copyMessage(message, sizeof message, e.what());
   } catch (...) {
     copyMessage(message, sizeof message, "unknown exception");
   }
+  if (hostCalls > 0) --hostCalls;
   luaL_where(L, 1);
   lua_pushvalue(L, lua_upvalueindex(2));
   lua_pushstring(L, ": ");
@@ -134,6 +143,8 @@ namespace {
 // bytes: a loop that builds big strings does far more work per instruction
 // than the count sees.
 constexpr std::size_t kBytesPerInstruction = 16;
+// The room past the limit while a host function runs.
+constexpr std::size_t kHostHeadroom = std::size_t{1} << 20;
 
 void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* memory = static_cast<ScriptMemory*>(ud);
@@ -145,7 +156,8 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
   if (newSize > oldSize) {
     // Lua counts on shrinking never failing; only growth is refused.
     const std::size_t more = newSize - oldSize;
-    if (more > kScriptMemoryLimit - std::min(memory->used, kScriptMemoryLimit)) return nullptr;
+    const std::size_t limit = kScriptMemoryLimit + (hostCalls > 0 ? kHostHeadroom : 0);
+    if (more > limit - std::min(memory->used, limit)) return nullptr;
     if (budgetLeft > 0) budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
   }
   void* moved = std::realloc(block, newSize);
@@ -167,6 +179,8 @@ ScriptCallBudget::ScriptCallBudget(long budget)
     budgetLeft = budget > 0 ? budget : 1;
     stopped = Stop::None;
     stoppedAt = 0;
+    // A host function left by a Lua error did not count itself out.
+    hostCalls = 0;
   }
   callsLeftAtStart.push_back(budgetLeft);
 }

@@ -31,11 +31,18 @@ int hostThrowOther(lua_State*) { throw 42; }
 
 int hostWait(lua_State* L) { return lua_yield(L, 0); }
 
+int hostBig(lua_State* L) {
+  const std::string big(200'000, 'y');  // must be destroyed, not jumped over
+  lua_pushlstring(L, big.data(), big.size());
+  return 1;
+}
+
 const LuaFunction kFunctions[] = {
     {"add", hostAdd},
     {"mayThrow", hostThrow},
     {"throwOther", hostThrowOther},
     {"wait", hostWait},
+    {"big", hostBig},
 };
 
 const LuaConstant kConstants[] = {{"SWORD", 0}, {"NULL_POS", 2147483647}};
@@ -316,6 +323,24 @@ TEST_F(ScriptHost, OnlyTheCallThatRanAwayIsSwitchedOff) {
     log.clear();
   }
   inner = nullptr;
+}
+
+// A script at its memory limit may still call a host function: the
+// function's own pushes get a little room past the limit (a memory error
+// there would jump over its C++ objects); the script's next allocation past
+// the limit fails as before.
+TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
+  ASSERT_TRUE(call("function grow() return string.rep('z', 200000) end\n"
+                   "keep = {}\n"
+                   "while pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) do end\n"
+                   "return #big()",
+                   1));
+  EXPECT_EQ(lua_tonumber(lua, -1), 200'000);
+  lua_settop(lua, 0);
+  lua_getglobal(lua, "grow");
+  EXPECT_FALSE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines()[0], "not enough memory");
 }
 
 TEST_F(ScriptHost, InstructionBudgetCoversCoroutinesAndNestedCalls) {

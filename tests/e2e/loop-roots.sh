@@ -16,6 +16,7 @@
 #   find     a cause() matching a pattern that backtracks without end
 #   rep      a cause() repeating the empty string two thousand million times
 #   sethook  a cause() that takes the count hook away and loops
+#   none     (not a loop case) the demo as it is, to compare with
 
 loop_cases() {
   printf '%s\n' ai cause portal pcall find rep sethook
@@ -33,6 +34,7 @@ make_loop_root() {
   src=$(mktemp -d)
   cp -r "$demo/tables" "$demo/scripts" "$src/"
   case $case in
+    none) ;;
     ai)
       sed -i 's/appearFrameMax = 600, appearFrameMin = 300/appearFrameMax = 2, appearFrameMin = 1/' \
         "$src/tables/MapData/game_start_map.lua"
