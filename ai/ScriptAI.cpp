@@ -35,6 +35,7 @@ std::unordered_map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
 ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
                    const std::string& funcName)
     : AI(chara),
+      luaState(scriptName),
       scriptName(scriptName),
       funcName(funcName),
       stepReport{funcName + ".luaの中身が不正です"},

@@ -1,12 +1,17 @@
 #include "core/ScriptHost.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "platform/Log.h"
+#include "platform/System.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
+#include "core/ScriptLibraries.h"
 
 namespace {
 
@@ -23,19 +28,28 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
   std::snprintf(buf, size, "%s", text ? text : "");
 }
 
+// Host functions running now. While one runs, an interpreter may allocate a
+// little past its memory limit: a host function's own pushes must not fail,
+// for the error would jump over its C++ objects.
+thread_local int hostCalls = 0;
+
 // Runs the host function held in the closure's first upvalue. A C++
 // exception is caught here and raised as a Lua error only after the catch
 // block has ended, so the longjmp passes over nothing but plain data.
 int guardedCall(lua_State* L) {
   auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
   char message[512];
+  ++hostCalls;
   try {
-    return guarded->func(L);
+    const int results = guarded->func(L);
+    if (hostCalls > 0) --hostCalls;
+    return results;
   } catch (const std::exception& e) {
     copyMessage(message, sizeof message, e.what());
   } catch (...) {
     copyMessage(message, sizeof message, "unknown exception");
   }
+  if (hostCalls > 0) --hostCalls;
   luaL_where(L, 1);
   lua_pushvalue(L, lua_upvalueindex(2));
   lua_pushstring(L, ": ");
@@ -61,34 +75,143 @@ std::string popErrorMessage(lua_State* L) {
 // Instructions left to the running script call; negative when no call holds
 // a budget (loading a chunk, a test poking the interpreter).
 thread_local long budgetLeft = -1;
+// The budgeted calls in progress, outermost first: what was left of the
+// budget when each began.
+thread_local std::vector<long> callsLeftAtStart;
+
+// Why the running outermost call was stopped, and the depth (1 outermost) of
+// the call blamed for it.
+enum class Stop { None, Budget, Ending };
+thread_local Stop stopped = Stop::None;
+thread_local int stoppedAt = 0;
+
+// The call that ran away: the innermost one in progress that has run for at
+// least half of the budget itself (with what it called). A call that began
+// late, inside one that loops calling others, is not to blame; one that
+// loops from its start is, and not the call around it.
+int runawayDepth() {
+  const long budget = callsLeftAtStart.front();
+  for (int depth = static_cast<int>(callsLeftAtStart.size()); depth > 1; --depth)
+    if (callsLeftAtStart[depth - 1] - budgetLeft >= budget / 2) return depth;
+  return 1;
+}
 
 // How often the count hook runs: rarely enough to cost nothing measurable.
 constexpr int kHookStep = 10'000;
 
-void countHook(lua_State* L, lua_Debug*) {
-  if (budgetLeft < 0) {
-    // Back to the cheap rate after a stop (see below).
-    if (lua_gethookcount(L) != kHookStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
-    return;
-  }
-  budgetLeft -= lua_gethookcount(L);
-  if (budgetLeft > 0) return;
-  // Spent until the call ends. From now on the hook runs at every
-  // instruction, so a script that catches the stop with pcall is stopped
-  // again at its first instruction outside it.
+void countHook(lua_State* L, lua_Debug*);
+
+// Stops the running call with a Lua error. From now on the hook runs at
+// every instruction of this thread, so a script that catches the stop with
+// pcall is stopped again at its first instruction outside it; the next call
+// puts the cheap rate back.
+void stopCall(lua_State* L) {
   budgetLeft = 0;
+  if (stopped == Stop::None) {
+    stopped = platform::endRequest() ? Stop::Ending : Stop::Budget;
+    stoppedAt = runawayDepth();
+  }
   lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+  if (stopped == Stop::Ending) luaL_error(L, "stopped: the game is ending");
   luaL_error(L, "stopped: the script ran past its instruction budget without returning");
+}
+
+void countHook(lua_State* L, lua_Debug*) {
+  const int step = lua_gethookcount(L);
+  // Left at every instruction by a stop in an earlier call: back to the
+  // cheap rate, outside a call or in one whose budget is not spent.
+  if (step != kHookStep && budgetLeft != 0) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+  if (budgetLeft < 0) return;
+  budgetLeft -= std::min<long>(budgetLeft, step);
+  if (budgetLeft > 0 && !platform::endRequest()) return;
+  stopCall(L);
 }
 
 }  // namespace
 
-ScriptCallBudget::ScriptCallBudget(long budget) : outermost(budgetLeft < 0) {
-  if (outermost) budgetLeft = budget > 0 ? budget : 1;
+// What the allocator of one interpreter keeps: its bytes in use, whether a
+// runaway switched it off, and the name of its script.
+struct ScriptMemory {
+  std::size_t used = 0;
+  bool switchedOff = false;
+  std::string name;
+};
+
+namespace {
+
+// Allocations are charged to the running call too, an instruction per 16
+// bytes: a loop that builds big strings does far more work per instruction
+// than the count sees.
+constexpr std::size_t kBytesPerInstruction = 16;
+// The room past the limit while a host function runs.
+constexpr std::size_t kHostHeadroom = std::size_t{1} << 20;
+
+void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
+  auto* memory = static_cast<ScriptMemory*>(ud);
+  if (newSize == 0) {
+    std::free(block);
+    memory->used -= oldSize;
+    return nullptr;
+  }
+  if (newSize > oldSize) {
+    // Lua counts on shrinking never failing; only growth is refused.
+    const std::size_t more = newSize - oldSize;
+    const std::size_t limit = kScriptMemoryLimit + (hostCalls > 0 ? kHostHeadroom : 0);
+    if (more > limit - std::min(memory->used, limit)) return nullptr;
+    if (budgetLeft > 0) budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
+  }
+  void* moved = std::realloc(block, newSize);
+  if (!moved) return nullptr;
+  memory->used = memory->used - oldSize + newSize;
+  return moved;
+}
+
+ScriptMemory* memoryOf(lua_State* L) {
+  void* ud = nullptr;
+  return lua_getallocf(L, &ud) == scriptAlloc ? static_cast<ScriptMemory*>(ud) : nullptr;
+}
+
+}  // namespace
+
+ScriptCallBudget::ScriptCallBudget(long budget)
+    : outermost(budgetLeft < 0), depth(static_cast<int>(callsLeftAtStart.size()) + 1) {
+  if (outermost) {
+    budgetLeft = budget > 0 ? budget : 1;
+    stopped = Stop::None;
+    stoppedAt = 0;
+    // A host function left by a Lua error did not count itself out.
+    hostCalls = 0;
+  }
+  callsLeftAtStart.push_back(budgetLeft);
 }
 
 ScriptCallBudget::~ScriptCallBudget() {
+  callsLeftAtStart.pop_back();
   if (outermost) budgetLeft = -1;
+}
+
+bool ScriptCallBudget::stoppedForEnd() const { return stopped == Stop::Ending; }
+
+void ScriptCallBudget::switchOffRunaway(lua_State* L, int status) {
+  const bool ranOut = status == LUA_ERRRUN && stopped == Stop::Budget && stoppedAt == depth;
+  ScriptMemory* memory = memoryOf(L);
+  if ((!ranOut && status != LUA_ERRMEM) || !memory || memory->switchedOff || stopped == Stop::Ending) return;
+  memory->switchedOff = true;
+  const std::string who = memory->name.empty() ? std::string("スクリプト") : memory->name;
+  logLine(who + (ranOut ? "は命令数の上限を超えても終わらないので、以後は呼びません"
+                        : "はメモリの上限を超えたので、以後は呼びません"));
+}
+
+bool scriptSwitchedOff(lua_State* L) {
+  const ScriptMemory* memory = memoryOf(L);
+  return memory && memory->switchedOff;
+}
+
+void chargeScriptWork(lua_State* L, long units) {
+  if (budgetLeft < 0) return;
+  budgetLeft -= std::min(budgetLeft, std::max(units, 0L));
+  if (budgetLeft > 0 && !platform::endRequest()) return;
+  stopCall(L);
 }
 
 void registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
@@ -189,9 +312,17 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
 }
 
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report) {
+  if (scriptSwitchedOff(L)) {
+    lua_pop(L, nargs + 1);
+    return false;
+  }
   ScriptCallBudget budget;
-  if (lua_pcall(L, nargs, nresults, 0) == 0) return true;
-  reportScriptError(report, popErrorMessage(L));
+  const int status = lua_pcall(L, nargs, nresults, 0);
+  if (status == 0) return true;
+  const std::string message = popErrorMessage(L);
+  if (budget.stoppedForEnd()) return false;
+  reportScriptError(report, message);
+  budget.switchOffRunaway(L, status);
   return false;
 }
 
@@ -203,23 +334,30 @@ bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& re
   return callScript(L, 0, 0, report);
 }
 
-LuaState::LuaState() : L_(luaL_newstate()) {
+LuaState::LuaState(std::string name) : L_(nullptr), memory_(new ScriptMemory{0, false, std::move(name)}) {
+  L_ = lua_newstate(scriptAlloc, memory_);
   if (!L_) return;
   lua_atpanic(L_, logPanic);
   luaL_openlibs(L_);
+  confineStandardLibraries(L_);
   installLuaRandom(L_);
   lua_sethook(L_, countHook, LUA_MASKCOUNT, kHookStep);
 }
 
 LuaState::~LuaState() {
+  // The allocator's record goes after the interpreter has freed everything.
   if (L_) lua_close(L_);
+  delete memory_;
 }
 
 LuaState& LuaState::operator=(LuaState&& o) noexcept {
   if (this != &o) {
     if (L_) lua_close(L_);
+    delete memory_;
     L_ = o.L_;
+    memory_ = o.memory_;
     o.L_ = nullptr;
+    o.memory_ = nullptr;
   }
   return *this;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <lua.hpp>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -72,7 +73,8 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
 // lua_pcall of the function under its `nargs` arguments. On success the
 // `nresults` results are on the stack and true is returned. On failure the
 // report is written, nothing is left in place of the function and its
-// arguments, and false is returned.
+// arguments, and false is returned. An interpreter switched off (below)
+// answers as a failure without running anything or writing a line.
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report);
 
 // A script call that runs past this many Lua instructions is stopped with a
@@ -80,9 +82,16 @@ bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& repor
 // hang the game. Far above what any script does in one call or step.
 inline constexpr long kScriptInstructionBudget = 100'000'000;
 
+// What one interpreter may allocate; an allocation past it fails as Lua's
+// "not enough memory" (a string that doubles itself in a loop would
+// otherwise take the machine's memory before the budget stops it).
+inline constexpr std::size_t kScriptMemoryLimit = std::size_t{64} << 20;
+
 // Holds an instruction budget over one script call (a protected call, a
 // coroutine's resume). Calls made inside it, by host functions into other
-// interpreters, share the outer budget. `budget` is for tests.
+// interpreters, share the outer budget. Once the game is asked to end
+// (platform::endRequest) every budgeted call is stopped at once. `budget`
+// is for tests.
 class ScriptCallBudget {
  public:
   explicit ScriptCallBudget(long budget = kScriptInstructionBudget);
@@ -90,24 +99,54 @@ class ScriptCallBudget {
   ScriptCallBudget(const ScriptCallBudget&) = delete;
   ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
 
+  // Whether the call was stopped because the game is ending: its failure
+  // is no script's fault and not worth a line.
+  bool stoppedForEnd() const;
+  // After the call failed with `status` (of lua_pcall or lua_resume), on
+  // L or a thread of its interpreter: when this call ran away with the
+  // budget (it, not a call around it, ran for half of it or more) or its
+  // interpreter past its memory, switches the interpreter off for good and
+  // writes the one line that says so. A script that cannot return would
+  // otherwise cost a whole budget at every later call. Other failures leave
+  // it on.
+  void switchOffRunaway(lua_State* L, int status);
+
  private:
   bool outermost;
+  int depth;
 };
+
+// Whether the interpreter of L (made by LuaState) is switched off.
+bool scriptSwitchedOff(lua_State* L);
+
+// Work done in C on a script's behalf (pattern matching, say), charged to
+// the running call's budget in instructions. When the budget is spent, or
+// the game is ending, the call is stopped as the count hook stops it: with a
+// Lua error raised by longjmp, so call it only where no C++ object with a
+// destructor is alive. Outside a budgeted call nothing is charged.
+void chargeScriptWork(lua_State* L, long units);
 
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. A load or run failure is reported as above.
 bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report);
 
-// An interpreter with the standard libraries open, math.random running on
-// the game's random source and the instruction count hook that enforces
-// ScriptCallBudget (in it and in every coroutine made from it). Closed when the owner goes.
+// An interpreter with the standard libraries open as far as content scripts
+// may use them (core/ScriptLibraries.h), math.random running on the game's
+// random source, the instruction count hook that enforces ScriptCallBudget
+// (in it and in every coroutine made from it) and kScriptMemoryLimit.
+// `name` names its script in the line that switches it off. Closed when the
+// owner goes.
+struct ScriptMemory;
 class LuaState {
  public:
-  LuaState();
+  explicit LuaState(std::string name = {});
   ~LuaState();
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;
-  LuaState(LuaState&& o) noexcept : L_(o.L_) { o.L_ = nullptr; }
+  LuaState(LuaState&& o) noexcept : L_(o.L_), memory_(o.memory_) {
+    o.L_ = nullptr;
+    o.memory_ = nullptr;
+  }
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
@@ -115,4 +154,5 @@ class LuaState {
 
  private:
   lua_State* L_;
+  ScriptMemory* memory_;
 };

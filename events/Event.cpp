@@ -20,7 +20,7 @@ Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterInd
       groundOwner(std::make_shared<Mover>()),
       name(std::move(name_)),
       clusterIndex(clusterIndex_) {
-  interpreter = std::make_unique<LuaState>();
+  interpreter = std::make_unique<LuaState>("event/" + name + ".lua");
   mainState = interpreter->get();
   if (!mainState) return;
   // The top level runs before any host function or constant exists: it may
@@ -85,16 +85,19 @@ void Event::update() {
 }
 
 int Event::cause() {
-  if (!mainState) return 0;
+  // A switched-off script never starts.
+  if (!mainState || scriptSwitchedOff(mainState)) return 0;
   lua_settop(mainState, 0);
   lua_getglobal(mainState, "cause");
   ScriptCallBudget budget;
-  if (lua_pcall(mainState, 0, 1, 0) != 0) {
+  if (const int status = lua_pcall(mainState, 0, 1, 0); status != 0) {
     const char* raw = lua_tostring(mainState, -1);
     const std::string message = raw ? raw : "";
+    lua_settop(mainState, 0);
+    if (budget.stoppedForEnd()) return 0;
     logLine(message);
     reportScriptError({name + ".luaのcauseの中身が不正です", ScriptErrorLayout::LineThenCause}, message);
-    lua_settop(mainState, 0);
+    budget.switchOffRunaway(mainState, status);
     return 0;
   }
   int answer = 0;
@@ -105,7 +108,7 @@ int Event::cause() {
 
 void Event::runLoadPass() {
   loaded = true;
-  LuaState scratch;
+  LuaState scratch("event/" + name + ".luaのload()");
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
@@ -122,12 +125,19 @@ int Event::resume() {
   std::shared_ptr<Event> self = weak_from_this().lock();
   if (!loaded) runLoadPass();
   // A body that returned or failed is dead: resuming it again only fails.
-  if (bodyDone) return 0;
+  // So is the body of a script switched off.
+  if (bodyDone || scriptSwitchedOff(mainState)) {
+    bodyDone = true;
+    return 0;
+  }
   lua_State* body = thread;
   int status = 0;
   {
     ScriptCallBudget budget;
     status = lua_resume(body, 0);
+    // A failing body ends without a line, but one that cannot return is
+    // switched off with its line like any other script.
+    if (status != 0 && status != LUA_YIELD) budget.switchOffRunaway(body, status);
   }
   if (status != LUA_YIELD) bodyDone = true;
   int answer = 0;

@@ -89,6 +89,29 @@ CommandScreens& commandScreens() {
   return makers;
 }
 
-int ShopContent::update() { return menu ? menu->stepFor({}) : 1; }
+namespace {
 
-int ComposeContent::update() { return menu ? menu->stepFor(event) : 1; }
+// The command screen open now. One at a time: both would take the same
+// clicks and keys (a click on a composing screen would sell to a shop
+// hidden under it), so a screen queued while another is open waits,
+// unshown, until that one has closed.
+std::weak_ptr<CommandScreen>& openScreen() {
+  static std::weak_ptr<CommandScreen> screen;
+  return screen;
+}
+
+int stepScreen(const std::shared_ptr<CommandScreen>& screen, const std::weak_ptr<Event>& caller) {
+  if (!screen) return 1;
+  const std::shared_ptr<CommandScreen> open = openScreen().lock();
+  if (open && open != screen) return 0;
+  openScreen() = screen;
+  const int result = screen->stepFor(caller);
+  if (result == 1) openScreen().reset();
+  return result;
+}
+
+}  // namespace
+
+int ShopContent::update() { return stepScreen(menu, {}); }
+
+int ComposeContent::update() { return stepScreen(menu, event); }

@@ -132,7 +132,9 @@ class FadeOutEnemyContent : public EventContent {
 
 // A screen an event command opens and waits on: the shop and the composing
 // screen (itemmenu/), which sit above the events. The game installs their
-// makers (commandScreens()).
+// makers (commandScreens()). One is open at a time: a command whose screen
+// was queued while another is open waits, its screen not stepped, until the
+// open one has closed.
 class CommandScreen {
  public:
   virtual ~CommandScreen() = default;

@@ -264,7 +264,7 @@ void Image::drawRotated(double s, double z) {
 
 void Image::setUpScript(const std::string& scriptName) {
   scriptPath = "event/image/" + scriptName + ".lua";
-  script = std::make_unique<LuaState>();
+  script = std::make_unique<LuaState>(scriptPath);
   lua_State* L = script->get();
   if (!L) return;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);

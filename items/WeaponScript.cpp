@@ -48,7 +48,7 @@ int getInfo(lua_State* L) {
 void loadWeaponScript(EquipItem& sword) {
   if (sword.swordScriptName.empty() || sword.swordScriptName == "null") return;
   // The item's pointer shares ownership of the interpreter's holder.
-  auto holder = std::make_shared<LuaState>();
+  auto holder = std::make_shared<LuaState>("data/SwordScript/" + sword.swordScriptName);
   lua_State* L = holder->get();
   sword.swordScript = std::shared_ptr<lua_State>(holder, L);
   const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + sword.swordScriptName);

@@ -67,4 +67,13 @@ class System {
 // The installed implementation (see Services.h).
 System& system();
 
+// The process was told to end (SIGTERM, SIGINT): the signal, 0 when none.
+// The implementation's signal handler raises it (raiseEndRequest is
+// async-signal-safe); anything may read it at any time, also where the loop
+// cannot look: a script's instruction hook stops the running script at
+// once, so that the loop gets to answer.
+int endRequest();
+void raiseEndRequest(int sig);
+void clearEndRequest();
+
 }  // namespace platform

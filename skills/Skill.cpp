@@ -44,7 +44,7 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
       id(++skillIdCounter),
       owner(owner) {
   if (scriptName == "null") return;
-  lua = std::make_unique<LuaState>();
+  lua = std::make_unique<LuaState>(scriptDir + scriptName + ".lua");
   lua_State* L = lua->get();
   if (!L) return;
   // The script's top level runs before the host functions exist: it only

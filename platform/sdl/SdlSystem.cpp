@@ -18,14 +18,27 @@ namespace {
 
 // SIGTERM and SIGINT end the game without the close question. SDL would
 // turn them into the same quit event as the close box, so its own handlers
-// are off (see makeSdlServices) and these only raise a flag. A process
-// whose loop is stuck (a script that never returns, a blocking call) must
-// still end: a second signal, or the first one left unanswered for
-// kEndGraceSeconds, ends it at once the default way.
-constexpr unsigned kEndGraceSeconds = 3;
-volatile std::sig_atomic_t endSignal = 0;
+// are off (see makeSdlServices) and these only raise the end request, which
+// the loop answers at its next frame and which stops a running script at
+// once (the script hosts look at it). A process whose loop is stuck all the
+// same (a blocking call, a script's work the hosts cannot see) must still
+// end within a second: a second signal, or the first one left unanswered
+// for kEndGraceMs, ends it at once the default way.
+constexpr long kEndGraceMs = 500;
+timer_t graceTimer{};
+bool graceTimerMade = false;
 
 // Only async-signal-safe calls from here on.
+void setGrace(long ms) {
+  if (!graceTimerMade) {
+    alarm(ms > 0 ? 1 : 0);
+    return;
+  }
+  itimerspec when{};
+  when.it_value.tv_sec = ms / 1000;
+  when.it_value.tv_nsec = (ms % 1000) * 1'000'000L;
+  timer_settime(graceTimer, 0, &when, nullptr);
+}
 extern "C" void endNow(int sig) {
   std::signal(sig, SIG_DFL);
   // Delivered inside its own handler it would wait until that returned.
@@ -37,12 +50,12 @@ extern "C" void endNow(int sig) {
   _exit(128 + sig);
 }
 extern "C" void onEndSignal(int sig) {
-  if (endSignal) endNow(sig);
-  endSignal = sig;
-  alarm(kEndGraceSeconds);
+  if (platform::endRequest()) endNow(sig);
+  platform::raiseEndRequest(sig);
+  setGrace(kEndGraceMs);
 }
 extern "C" void onEndUnanswered(int) {
-  if (endSignal) endNow(endSignal);
+  if (const int sig = platform::endRequest()) endNow(sig);
 }
 
 // True unless the renderer draws on the CPU: the software renderer, or a
@@ -149,7 +162,11 @@ bool SdlSystem::init(const WindowConfig& cfg) {
     if (SDL_InitSubSystem(sdlFlags_) != 0) return false;
   }
   windowed_ = cfg.windowed;
-  endSignal = 0;
+  platform::clearEndRequest();
+  sigevent expiry{};
+  expiry.sigev_notify = SIGEV_SIGNAL;
+  expiry.sigev_signo = SIGALRM;
+  graceTimerMade = timer_create(CLOCK_MONOTONIC, &expiry, &graceTimer) == 0;
   struct sigaction end {};
   end.sa_handler = onEndSignal;
   sigemptyset(&end.sa_mask);
@@ -236,7 +253,9 @@ void SdlSystem::shutdown() {
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
-    alarm(0);
+    setGrace(0);
+    if (graceTimerMade) timer_delete(graceTimer);
+    graceTimerMade = false;
     sigaction(SIGALRM, &oldAlarm_, nullptr);
     signalsSet_ = false;
   }
@@ -253,9 +272,9 @@ int SdlSystem::processMessages() {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     if (input_) input_->handleEvent(e);
   }
-  if (!endSignal) return 0;
+  if (!platform::endRequest()) return 0;
   // The loop has heard it and ends now; only a second signal cuts it short.
-  alarm(0);
+  setGrace(0);
   return 1;
 }
 
@@ -304,7 +323,7 @@ Answer SdlSystem::ask(QuestionBox& box) {
       if (box.answer()) return *box.answer();
     }
     // SIGTERM or SIGINT: the loop ends at its next message pump.
-    if (endSignal) return Answer::Other;
+    if (platform::endRequest()) return Answer::Other;
     box.draw();
     present();
     waitFrame();

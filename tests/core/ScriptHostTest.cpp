@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/System.h"
 #include "core/ScriptHost.h"
 
 namespace {
@@ -29,11 +31,18 @@ int hostThrowOther(lua_State*) { throw 42; }
 
 int hostWait(lua_State* L) { return lua_yield(L, 0); }
 
+int hostBig(lua_State* L) {
+  const std::string big(200'000, 'y');  // must be destroyed, not jumped over
+  lua_pushlstring(L, big.data(), big.size());
+  return 1;
+}
+
 const LuaFunction kFunctions[] = {
     {"add", hostAdd},
     {"mayThrow", hostThrow},
     {"throwOther", hostThrowOther},
     {"wait", hostWait},
+    {"big", hostBig},
 };
 
 const LuaConstant kConstants[] = {{"SWORD", 0}, {"NULL_POS", 2147483647}};
@@ -199,22 +208,139 @@ TEST_F(ScriptHost, GuardedFunctionsMayYield) {
 
 }  // namespace
 
-TEST_F(ScriptHost, ScriptThatNeverReturnsIsStoppedAsAScriptError) {
-  // The real budget: a loop that never ends is stopped and reported like any
-  // failing script, and the interpreter goes on working.
-  EXPECT_FALSE(call("while true do end", 0));
-  ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
-  EXPECT_EQ(log.lines()[1], "test.luaの中身が不正です");
-  EXPECT_EQ(lua_gettop(lua), 0);
-  ASSERT_TRUE(call("return add(1, 2)", 1));
-  EXPECT_EQ(lua_tonumber(lua, -1), 3);
-  lua_settop(lua, 0);
+// A script that runs away: a loop that never ends (in all its disguises),
+// work inside one string call that would take hours, memory without end.
+// Each is stopped once and reported like any failing script, and its
+// interpreter is then switched off with one line: later calls run nothing
+// and write nothing. The budget is the real one where the case needs it (a
+// memory case must reach the memory limit first); the loops run under a
+// small outer budget, which the call shares, to keep the test quick.
+TEST_F(ScriptHost, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
+  struct Case {
+    const char* what;
+    const char* chunk;
+    bool memory = false;
+  };
+  const Case cases[] = {
+      {"a loop", "while true do end"},
+      {"a loop that catches every stop", "while true do pcall(function() while true do end end) end"},
+      {"a loop whose error handler loops too",
+       "while true do xpcall(function() while true do end end, function() while true do end end) end"},
+      {"a loop in a coroutine", "coroutine.wrap(function() while true do end end)()"},
+      {"a pattern that backtracks without end", "string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')"},
+      {"the same in match", "string.match(string.rep('a', 40), string.rep('a-', 40) .. 'b')"},
+      {"the same in gmatch", "for w in string.gmatch(string.rep('a', 40), string.rep('a?', 40) .. 'b') do end"},
+      {"the same in gsub", "string.gsub(string.rep('a', 40), string.rep('.*', 40) .. 'b', '')"},
+      {"balanced parts over a long text", "string.find(string.rep('(', 200000), '%b()')"},
+      {"a plain search that almost matches everywhere",
+       "string.find(string.rep('a', 4000000), string.rep('a', 100000) .. 'b', 1, true)"},
+      {"a string that doubles itself", "local s = 'x' while true do s = s .. s end", true},
+      {"a table that grows", "local t = {} for i = 1, 1e9 do t[i] = i end", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    LuaState named("loop.lua");
+    ASSERT_EQ(luaL_loadstring(named, c.chunk), 0);
+    if (c.memory) {
+      EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
+    } else {
+      ScriptCallBudget budget(20'000'000);
+      EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
+    }
+    ASSERT_EQ(log.lines().size(), 3u) << ::testing::PrintToString(log.lines());
+    EXPECT_NE(log.lines()[0].find(c.memory ? "not enough memory" : "instruction budget"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(log.lines()[1], "loop.luaの中身が不正です");
+    EXPECT_EQ(log.lines()[2], c.memory ? "loop.luaはメモリの上限を超えたので、以後は呼びません"
+                                       : "loop.luaは命令数の上限を超えても終わらないので、以後は呼びません");
+    EXPECT_TRUE(scriptSwitchedOff(named));
+    EXPECT_EQ(lua_gettop(named), 0);
+
+    log.clear();
+    ASSERT_EQ(luaL_loadstring(named, "ran = true"), 0);
+    lua_pushnumber(named, 1);  // an argument, taken away with the function
+    EXPECT_FALSE(callScript(named, 1, 0, {"loop.luaの中身が不正です"}));
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(lua_gettop(named), 0);
+    lua_getglobal(named, "ran");
+    EXPECT_TRUE(lua_isnil(named, -1));
+    lua_settop(named, 0);
+  }
+}
+
+// An ordinary error is written at every call, as before, and leaves the
+// interpreter on; so does a stop of a call that shared a budget another call
+// ran away with.
+TEST_F(ScriptHost, OnlyTheCallThatRanAwayIsSwitchedOff) {
+  EXPECT_FALSE(call("error('not yet')", 0));
+  EXPECT_FALSE(call("error('not yet')", 0));
+  EXPECT_EQ(log.lines().size(), 4u);
+  EXPECT_FALSE(scriptSwitchedOff(lua));
   log.clear();
 
-  // A script that catches the stop with pcall and loops on is stopped again.
-  EXPECT_FALSE(call("while true do pcall(function() while true do end end) end", 0));
-  EXPECT_EQ(log.lines().size(), 2u);
+  // A host function of one interpreter calls into another, as a summoning
+  // AI runs the new enemy's load().
+  static LuaState* inner = nullptr;
+  LuaState innerState("inner.lua");
+  inner = &innerState;
+  const lua_CFunction callInner = [](lua_State*) -> int {
+    lua_getglobal(*inner, "step");
+    callScript(*inner, 0, 0, {"inner.luaの中身が不正です"});
+    return 0;
+  };
+  struct Case {
+    const char* what;
+    const char* inner;
+    const char* outer;
+    bool innerOff;
+    bool outerOff;
+  };
+  const Case cases[] = {
+      // The inner call spends it; the outer is stopped with its lines and
+      // stays on.
+      {"the inner call loops", "while true do end", "callInner() for i = 1, 1e9 do end", true, false},
+      {"the outer call loops after the inner returned", "", "callInner() while true do end", false, true},
+      // Many short calls inside a loop: the loop is to blame.
+      {"the outer call loops calling the inner", "for i = 1, 5000 do end", "while true do callInner() end", false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LuaState outer("outer.lua");
+    innerState = LuaState("inner.lua");
+    lua_register(outer, "callInner", callInner);
+    ASSERT_EQ(luaL_dostring(innerState, (std::string("function step() ") + c.inner + " end").c_str()), 0);
+    ASSERT_EQ(luaL_loadstring(outer, c.outer), 0);
+    {
+      ScriptCallBudget budget(3'000'000);
+      EXPECT_FALSE(callScript(outer, 0, 0, {"outer.luaの中身が不正です"}));
+    }
+    EXPECT_EQ(scriptSwitchedOff(innerState), c.innerOff);
+    EXPECT_EQ(scriptSwitchedOff(outer), c.outerOff);
+    EXPECT_EQ(log.contains("inner.luaは命令数の上限"), c.innerOff);
+    EXPECT_EQ(log.contains("outer.luaは命令数の上限"), c.outerOff);
+    log.clear();
+  }
+  inner = nullptr;
+}
+
+// A script at its memory limit may still call a host function: the
+// function's own pushes get a little room past the limit (a memory error
+// there would jump over its C++ objects); the script's next allocation past
+// the limit fails as before.
+TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
+  ASSERT_TRUE(call("function grow() return string.rep('z', 200000) end\n"
+                   "keep = {}\n"
+                   "while pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) do end\n"
+                   "return #big()",
+                   1));
+  EXPECT_EQ(lua_tonumber(lua, -1), 200'000);
+  lua_settop(lua, 0);
+  lua_getglobal(lua, "grow");
+  EXPECT_FALSE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines()[0], "not enough memory");
 }
 
 TEST_F(ScriptHost, InstructionBudgetCoversCoroutinesAndNestedCalls) {
@@ -246,4 +372,46 @@ TEST_F(ScriptHost, InstructionBudgetCoversCoroutinesAndNestedCalls) {
   log.clear();
   ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 300000 do end"), 0);
   EXPECT_EQ(lua_pcall(lua, 0, 0, 0), 0);
+}
+
+// A stop leaves the count hook at every instruction for the rest of its call
+// (so that pcall cannot hold on to it); the next call puts the cheap rate
+// back at its first instruction, or everything the interpreter runs from
+// then on would run several times slower.
+TEST_F(ScriptHost, AfterAStopTheNextCallCountsAtTheCheapRateAgain) {
+  {
+    ScriptCallBudget budget(100'000);
+    ASSERT_EQ(luaL_loadstring(lua, "while true do pcall(function() while true do end end) end"), 0);
+    EXPECT_NE(lua_pcall(lua, 0, 0, 0), 0);
+    lua_settop(lua, 0);
+    EXPECT_EQ(lua_gethookcount(lua), 1);
+  }
+  ScriptCallBudget budget;
+  ASSERT_EQ(luaL_loadstring(lua, "local n = 0 for i = 1, 100 do n = n + i end return n"), 0);
+  ASSERT_EQ(lua_pcall(lua, 0, 1, 0), 0);
+  EXPECT_EQ(lua_tonumber(lua, -1), 5050);
+  EXPECT_EQ(lua_gethookcount(lua), 10'000);
+  lua_settop(lua, 0);
+}
+
+// Once the game is told to end, every script call stops at the hook's next
+// look (or the string call's next charge) rather than after a whole budget,
+// so the loop gets to answer; the stop is no script's fault: no line, and
+// nothing is switched off.
+TEST_F(ScriptHost, AGameThatIsEndingStopsEveryScriptAtOnceWithoutALine) {
+  platform::raiseEndRequest(SIGTERM);
+  struct Clear {
+    ~Clear() { platform::clearEndRequest(); }
+  } clear;
+  for (const char* chunk : {"n = 0 while true do n = n + 1 end",
+                            "string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')"}) {
+    SCOPED_TRACE(chunk);
+    ASSERT_EQ(luaL_loadstring(lua, chunk), 0);
+    EXPECT_FALSE(callScript(lua, 0, 0, {"test.luaの中身が不正です"}));
+  }
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+  EXPECT_FALSE(scriptSwitchedOff(lua));
+  lua_getglobal(lua, "n");
+  EXPECT_LE(lua_tonumber(lua, -1), 10'000);
+  lua_settop(lua, 0);
 }

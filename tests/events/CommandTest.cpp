@@ -15,6 +15,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "input/Mouse.h"
+#include "itemmenu/ComposeMenu.h"
 #include "itemmenu/ShopMenu.h"
 #include "data/records/Items.h"
 #include "game/GameState.h"
@@ -190,6 +191,45 @@ TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
     event->update();
     EXPECT_EQ(flag("left"), -1);
   }
+}
+
+// Two shops and a composing screen queued in one step: one screen is open at
+// a time, the others wait unshown (and take no clicks) until it has closed.
+TEST_F(CommandTest, OneCommandScreenIsOpenAtATime) {
+  constexpr int kBackspace = 14;
+  Mouse& mouse = *Mouse::getInstance();
+  releaseKeys();
+  auto event = run("C_shop('a', 1, {'herb', DEFAULT, ETC}) C_shop('b', 1, {'herb', DEFAULT, ETC})"
+                   " C_compose('which?') coroutine.yield() setFlag('left', 1)");
+  event->update();
+  ASSERT_EQ(event->contents.size(), 3u);
+  auto screen = [&](int i) { return std::next(event->contents.begin(), i)->get(); };
+  auto first = std::dynamic_pointer_cast<ShopMenu>(dynamic_cast<ShopContent*>(screen(0))->menu);
+  auto second = std::dynamic_pointer_cast<ShopMenu>(dynamic_cast<ShopContent*>(screen(1))->menu);
+  auto compose = std::dynamic_pointer_cast<ComposeMenu>(dynamic_cast<ComposeContent*>(screen(2))->menu);
+  ASSERT_TRUE(first && second && compose);
+  event->update();
+  EXPECT_EQ(first->frameCount, 2u);
+  EXPECT_EQ(second->frameCount, 0u);
+  EXPECT_EQ(compose->frameCount, 0u);
+  // The first closes on a right click; the second opens in the same step.
+  mouse.rightPressed = true;
+  event->update();
+  mouse.rightPressed = false;
+  EXPECT_EQ(second->frameCount, 1u);
+  EXPECT_EQ(compose->frameCount, 0u);
+  event->update();
+  mouse.rightPressed = true;
+  event->update();
+  mouse.rightPressed = false;
+  EXPECT_EQ(compose->frameCount, 1u);
+  holdKey(kBackspace, true);
+  event->update();
+  holdKey(kBackspace, false);
+  EXPECT_EQ(flag("left"), -1);
+  event->update();
+  EXPECT_EQ(flag("left"), 1);
+  EXPECT_TRUE(event->contents.empty());
 }
 
 // The shop the event's first step opened as its only content; null when it

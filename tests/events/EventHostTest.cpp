@@ -172,25 +172,43 @@ TEST_F(EventTest, AMissingScriptCostsItsLinesAndNeverStarts) {
   EXPECT_FALSE(event->isStarted());
 }
 
-// A cause or a body that never returns is stopped: the cause as a failing
-// cause (its three lines, not started), the body as a failing body (it ends
-// without a line), and the game goes on to the next step.
-TEST_F(EventTest, ACauseOrBodyThatNeverReturnsIsStopped) {
+// A cause or a body that never returns is stopped once: the cause as a
+// failing cause (its three lines, not started), the body as a failing body
+// (it ends without a line of its own), each then switched off with the one
+// line that says so. The event's script never runs again, so the game goes
+// on at full speed.
+TEST_F(EventTest, ACauseOrBodyThatNeverReturnsIsStoppedAndSwitchedOff) {
   script("spin", "n = 0\nfunction cause() n = n + 1 if n == 1 then while true do end end return 1 end\n"
-                 "function load() end\nfunction result() setFlag('spun', 1) while true do end end\n");
+                 "function load() end\nfunction result() setFlag('spun', 1) end\n");
   auto event = makeEvent("spin");
   log.clear();
   event->update();
-  ASSERT_EQ(log.lines().size(), 3u);
+  ASSERT_EQ(log.lines().size(), 4u);
   EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
   EXPECT_EQ(log.lines()[1], "spin.luaのcauseの中身が不正です");
+  EXPECT_EQ(log.lines()[3], "event/spin.luaは命令数の上限を超えても終わらないので、以後は呼びません");
   EXPECT_FALSE(event->isStarted());
   log.clear();
+  // Its cause would answer 1 now: switched off, it is not asked.
   event->update();
-  EXPECT_TRUE(event->isStarted());
-  EXPECT_EQ(flag("spun"), 1);
+  EXPECT_FALSE(event->isStarted());
+  EXPECT_EQ(flag("spun"), -1);
   EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
-  event->update();  // the body is over: nothing runs again
+
+  script("body", "function cause() return 1 end\nfunction load() end\n"
+                 "function result() setFlag('spun', 1) while true do end end\n");
+  auto body = makeEvent("body");
+  log.clear();
+  body->update();
+  EXPECT_TRUE(body->isStarted());
+  EXPECT_EQ(flag("spun"), 1);
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"event/body.luaは命令数の上限を超えても終わらないので、以後は呼びません"});
+  log.clear();
+  body->restart();
+  body->update();
+  EXPECT_FALSE(body->isStarted());
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(EventTest, AScriptThatReplacesItsOwnEventRunsToTheEndOfItsStep) {

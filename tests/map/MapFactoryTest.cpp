@@ -1,5 +1,6 @@
 // The map change: darkening, the build steps, the wait for loads, the
 // release of old data, the backgrounds and the loading animations.
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/MapObjectsFixture.h"
@@ -51,6 +52,20 @@ class MapFactoryTest : public MapTest {
 };
 
 }  // namespace
+
+// The window gone (or SIGTERM) during a map change: the process ends at
+// once with what it wrote, and destroys nothing on its way out.
+TEST_F(MapFactoryTest, AnEndDuringAMapChangeEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::fputs("statics destroyed", stderr); });
+        addFullMap("m");
+        rec->setWindowGone(true);
+        factory->changeMap("m", false);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
 
 TEST_F(MapFactoryTest, DarkeningStepsDownToZero) {
   addFullMap("m");

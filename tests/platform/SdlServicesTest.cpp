@@ -30,7 +30,11 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
     Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
     ASSERT_TRUE(s.system->init(WindowConfig{}));
     ASSERT_EQ(s.system->processMessages(), 0);
+    EXPECT_EQ(platform::endRequest(), 0);
     std::raise(sig);
+    // Seen at once by whatever looks (a running script's hook), before the
+    // loop answers.
+    EXPECT_EQ(platform::endRequest(), sig);
     EXPECT_NE(s.system->processMessages(), 0) << sig;
     EXPECT_FALSE(s.system->closeRequested()) << sig;
     s.system->shutdown();
@@ -42,8 +46,10 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
 
 // A loop that cannot answer (a hung script) must not keep the process alive:
 // a second signal ends it at once, and so does the first when the loop has
-// not heard it within a few seconds. One the loop heard leaves the process
-// to end its own way. Each case runs in a child process.
+// not heard it within half a second, so that the game is gone within a
+// second of one signal. One the loop heard leaves the process to end its
+// own way. Each case runs in a child process, which says through a pipe
+// when it sends itself the first signal.
 TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
   enum class Case { Twice, Unanswered, Answered };
   struct Row {
@@ -58,11 +64,16 @@ TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
       {Case::Answered, SIGINT, false},
   };
   for (const Row& row : rows) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(pipeEnds[0]);
       Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
       if (!s.system->init(WindowConfig{})) _exit(2);
+      const char sent = 1;
+      if (write(pipeEnds[1], &sent, 1) != 1) _exit(4);
       std::raise(row.sig);
       if (row.what == Case::Twice) std::raise(row.sig);
       if (row.what == Case::Answered && s.system->processMessages() == 0) _exit(3);
@@ -71,11 +82,21 @@ TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
       while (std::time(nullptr) < until) usleep(20000);
       _exit(0);
     }
+    close(pipeEnds[1]);
+    char sent = 0;
+    ASSERT_EQ(read(pipeEnds[0], &sent, 1), 1);
+    close(pipeEnds[0]);
+    timespec from{};
+    clock_gettime(CLOCK_MONOTONIC, &from);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    timespec to{};
+    clock_gettime(CLOCK_MONOTONIC, &to);
+    const long ms = (to.tv_sec - from.tv_sec) * 1000 + (to.tv_nsec - from.tv_nsec) / 1'000'000;
     if (row.killed) {
       ASSERT_TRUE(WIFSIGNALED(status)) << row.sig << " status " << status;
       EXPECT_EQ(WTERMSIG(status), row.sig);
+      EXPECT_LT(ms, 1000) << row.sig;
     } else {
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -13,6 +13,9 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/SkillButton.h"
+#include "data/records/SkillRecords.h"
 #include "hud/PGauge.h"
 #include "tabs/ItemTab.h"
 #include "map/EnemyPoint.h"
@@ -46,6 +49,23 @@ PortalData portalTo(const std::string& nextMap, int nextIndex, int x, int y) {
   p.isActive = true;
   p.imageName = "null";
   return p;
+}
+
+void addScriptedEnemy(const std::string& name, const std::string& aiName, const std::string& aiFunc,
+                      const std::string& skill, const std::string& skillScript) {
+  auto& tables = SolidDataFacade::getInstance()->tables();
+  CharaData& enemy = tables.charaData[name];
+  enemy.name = name;
+  enemy.maxHP = 30;
+  enemy.aiName = aiName;
+  enemy.aiFuncName = aiFunc;
+  enemy.skills[SKILL_X] = {"", skill};
+  SkillData& record = tables.skillData[skill];
+  record.name = skill;
+  record.scriptDir = "skill/";
+  record.scriptName = skillScript;
+  record.kindName = "ATK";
+  record.usageCountMax = 2;
 }
 
 void MapTest::SetUp() {

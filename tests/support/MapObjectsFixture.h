@@ -18,6 +18,11 @@ class Player;
 // A map record entered in the map index, its full data counted as read.
 MapData& addFullMap(const std::string& name);
 PortalData portalTo(const std::string& nextMap, int nextIndex, int x, int y);
+// An enemy record driven by the AI script `aiName` (its step function
+// `aiFunc`), with 30 HP and one attack skill on X, `skill`, whose script is
+// "skill/" + `skillScript` + ".lua".
+void addScriptedEnemy(const std::string& name, const std::string& aiName, const std::string& aiFunc,
+                      const std::string& skill, const std::string& skillScript);
 
 class MapTest : public ::testing::Test {
  protected:

@@ -192,19 +192,7 @@ class Field : public MapTest {
                           "function fuzzai(id)\n" + calls[AI] + "  return 0, 0, 0, 0 end\n");
     script("data/SwordScript/fuzz", "function main(id, damage)\n" + calls[WEAPON] + "  return damage end\n");
 
-    auto& tables = SolidDataFacade::getInstance()->tables();
-    CharaData& enemy = tables.charaData["fuzzer"];
-    enemy.name = "fuzzer";
-    enemy.maxHP = 30;
-    enemy.aiName = "ai/fuzz.lua";
-    enemy.aiFuncName = "fuzzai";
-    enemy.skills[SKILL_X] = {"", "fuzzskill"};
-    SkillData& skill = tables.skillData["fuzzskill"];
-    skill.name = "fuzzskill";
-    skill.scriptDir = "skill/";
-    skill.scriptName = "fuzz";
-    skill.kindName = "ATK";
-    skill.usageCountMax = 2;
+    addScriptedEnemy("fuzzer", "ai/fuzz.lua", "fuzzai", "fuzzskill", "fuzz");
     addFullMap("here");
   }
 };

@@ -1,0 +1,210 @@
+// What scripts get of the standard libraries: the closed names are gone,
+// the ones the game's scripts use are there, and the bounded string
+// functions answer exactly as Lua 5.1's own do.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ScriptHost.h"
+#include "platform/Log.h"
+#include "support/ScriptCases.h"
+
+namespace {
+
+// What the chunk returned, each value described; "error: ..." when it failed.
+std::vector<std::string> runChunk(lua_State* L, const std::string& chunk) {
+  lua_settop(L, 0);
+  std::vector<std::string> out;
+  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "=case") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    out.push_back(std::string("error: ") + lua_tostring(L, -1));
+  } else {
+    for (int i = 1; i <= lua_gettop(L); ++i) out.push_back(describeScriptValue(L, i));
+  }
+  lua_settop(L, 0);
+  return out;
+}
+
+}  // namespace
+
+// A script reaches nothing that could run past its budget or wait for good;
+// what the game's scripts use stays.
+TEST(ScriptLibraries, WhatCouldLiftTheBudgetIsClosedAndTheRestStays) {
+  LuaState lua;
+  for (const char* closed : {"debug", "newproxy", "require", "module", "package", "io", "dofile", "loadfile",
+                             "os.execute"}) {
+    EXPECT_EQ(runChunk(lua, std::string("return type(") + closed + ")"), std::vector<std::string>{"'nil'"})
+        << closed;
+  }
+  for (const char* kept : {"coroutine.yield", "coroutine.create", "math.sin", "math.random", "math.floor",
+                           "string.format", "string.sub", "table.sort", "table.concat", "pairs", "ipairs", "next",
+                           "pcall", "tostring", "tonumber", "loadstring", "setmetatable", "os.time", "os.clock",
+                           "print"}) {
+    EXPECT_EQ(runChunk(lua, std::string("return type(") + kept + ")"), std::vector<std::string>{"'function'"})
+        << kept;
+  }
+  // Taking the hook away is an ordinary error now.
+  platform::LogCapture log;
+  ASSERT_EQ(luaL_loadstring(lua, "debug.sethook() while true do end"), 0);
+  EXPECT_FALSE(callScript(lua, 0, 0, {"hook.luaの中身が不正です"}));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("attempt to index global 'debug'"), std::string::npos) << log.lines()[0];
+  EXPECT_FALSE(scriptSwitchedOff(lua));
+}
+
+// Each chunk runs in the game's interpreter and in a plain one with Lua's
+// own libraries: the answers (errors included) are the same.
+TEST(ScriptLibraries, StringFunctionsAnswerAsLuasOwn) {
+  const char* const chunks[] = {
+      // find: plain and pattern searches, start positions, anchors
+      "return string.find('hello world', 'o w')",
+      "return string.find('hello world', 'o', 6)",
+      "return string.find('hello', 'l', -2)",
+      "return string.find('hello', 'l', -10)",
+      "return string.find('hello', 'x', 10)",
+      "return string.find('hello', '', 10)",
+      "return string.find('hello', '', 6)",
+      "return string.find('hello', '', 0)",
+      "return string.find('a.b', '.', 1, true)",
+      "return string.find('a+b', '+', 1, true)",
+      "return string.find('a+b', 'a+')",
+      "return string.find('  key = value', '(%w+)%s*=%s*(%w+)')",
+      "return string.find('abc', '()b()')",
+      "return string.find('abc', '^b')",
+      "return string.find('abc', '^a')",
+      "return string.find('abc', 'c$')",
+      "return string.find('a$c', '$c')",
+      "return string.find('a\\0b', 'b')",
+      "return ('xxx'):find('x+', 2)",
+      // match: captures, classes, sets, quantifiers, balance, frontier, back-references
+      "return string.match('2024-01-05', '(%d+)-(%d+)-(%d+)')",
+      "return string.match('  trim  ', '^%s*(.-)%s*$')",
+      "return string.match('THE (quick) fox', '%((%a+)%)')",
+      "return string.match('f(a(b)c)d', '%b()')",
+      "return string.match('f(a(b c)d', '%b()')",
+      "return string.match('THE (quick) fox', '%f[%a]%a+', 5)",
+      "return string.match('hello', '(l)%1')",
+      "return string.match('abab', '(ab)%1')",
+      "return string.match('a()a', '()a%1')",
+      "return string.match('[]x', '[]]')",
+      "return string.match('a]b', '[^]]+')",
+      "return string.match('a-b', '[a%-]+')",
+      "return string.match('x9_!', '[%w_]+')",
+      "return string.match('abcxyz', '[b-dx-y]+')",
+      "return string.match('a-z', '[z-]+')",
+      "return string.match('a\\0b', '%z')",
+      "return string.match('a\\0b', '[%z]')",
+      "return string.match('hello', '.-l')",
+      "return string.match('hello', '.*l')",
+      "return string.match('hello', 'l+')",
+      "return string.match('hello', 'x?h')",
+      "return string.match('hello', 'he?l*o?')",
+      "return string.match('key=val', '()=()')",
+      "return string.match('%d', '%%d')",
+      "return string.match('abc1', '%A')",
+      "return string.match('AbCD', '%u+')",
+      "return string.match('tab\\there', '%c')",
+      "return string.match('x!y', '%p')",
+      "return string.match('ffz', '%x+')",
+      "return string.match('Ab1 ', '%W')",
+      "return string.match('Ab1 ', '%S+')",
+      "return string.match('\\130\\160abc', '[\\128-\\255]+')",
+      "return string.match('hello', '')",
+      "return string.match('hello', '()', 3)",
+      "return string.match('hello', 'l', 10)",
+      // gmatch (and its old name), empty matches, '^' taken as it is
+      "local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+      "return table.concat(t, ',')",
+      "local t = {} for w in string.gmatch('one two', '%a*') do t[#t + 1] = '<' .. w .. '>' end "
+      "return table.concat(t)",
+      "local t = {} for w in string.gfind('a b', '%a') do t[#t + 1] = w end return table.concat(t)",
+      "local t = {} for w in string.gmatch('^a^b', '^%a') do t[#t + 1] = w end return table.concat(t, ',')",
+      "local t = {} for a, b in ('abc'):gmatch('()(.)') do t[#t + 1] = a .. b end return table.concat(t)",
+      // gsub: every kind of replacement, counts and anchors
+      "return string.gsub('hello world', 'o', '0')",
+      "return string.gsub('hello', '', '-')",
+      "return string.gsub('hello world', '(%w+)', '<%1>')",
+      "return string.gsub('abc', '%w', '%0%0')",
+      "return string.gsub('abc', 'b', '%%')",
+      "return string.gsub('abc', 'b', '%')",
+      "return string.gsub('abc', 'b', '%x')",
+      "return string.gsub('hello world', '%w+', {hello = 'HI', world = false})",
+      "return string.gsub('abc', '%w', function(c) if c == 'b' then return nil end return c:upper() end)",
+      "return string.gsub('abc', '(%w)', function(c) return c .. c end, 2)",
+      "return string.gsub('aaa', 'a', 'b', 2)",
+      "return string.gsub('aaa', '^a', 'b')",
+      "return string.gsub('abc', '', '-', 2)",
+      "return string.gsub('abc', 'b', 5)",
+      "return string.gsub('x = 1', '(%w+) = (%w+)', '%2 = %1')",
+      "return string.gsub('abc', '()', '%1')",
+      // errors, message for message
+      "return pcall(string.find, 'a', '%')",
+      "return pcall(string.find, 'a', '[a')",
+      "return pcall(string.find, 'a', '[')",
+      "return pcall(string.find, 'a', '%b')",
+      "return pcall(string.find, 'a', '%f')",
+      "return pcall(string.find, 'a', '%fa')",
+      "return pcall(string.find, 'a', 'a%1')",
+      "return pcall(string.find, 'a', '%0')",
+      "return pcall(string.find, 'a', 'a)')",
+      "return pcall(string.match, 'a', '(a')",
+      "return pcall(string.find, 'a', string.rep('(', 33))",
+      "return pcall(string.gsub, 'abc', '(a)', '%2')",
+      "return pcall(string.gsub, 'abc', 'a', true)",
+      "return pcall(string.gsub, 'abc', 'a', function() return {} end)",
+      "return pcall(string.find)",
+      "return pcall(string.match, 'a')",
+      "return pcall(string.gmatch, 'a')",
+      "return pcall(string.rep, 'a')",
+      "return pcall(string.rep, 'a', {})",
+      // xpcall, whose handler runs after the unwinding here
+      "return xpcall(function() return 1, 2 end, print)",
+      "return xpcall(function() error('x', 0) end, function(m) return 'handled: ' .. m end)",
+      "return xpcall(function() error({}) end, function(m) return type(m) end)",
+      "return xpcall(function() error('x') end, function(m) error('y') end)",
+      "return pcall(xpcall, print)",
+      // rep
+      "return string.rep('ab', 3)",
+      "return string.rep('ab', 0)",
+      "return string.rep('ab', -1)",
+      "return string.rep('ab', 2.7)",
+      "return string.rep('ab', '2')",
+      "return string.rep('', 5)",
+      "return string.rep(12, 2)",
+  };
+  LuaState game;
+  std::unique_ptr<lua_State, void (*)(lua_State*)> plain(luaL_newstate(), lua_close);
+  ASSERT_TRUE(plain);
+  luaL_openlibs(plain.get());
+  for (const char* chunk : chunks) EXPECT_EQ(runChunk(game, chunk), runChunk(plain.get(), chunk)) << chunk;
+}
+
+// Where Lua's own would not come back (or take the machine's memory), these
+// answer at once.
+TEST(ScriptLibraries, StringWorkIsBounded) {
+  LuaState lua;
+  struct Case {
+    const char* chunk;
+    std::vector<std::string> results;
+  };
+  const Case cases[] = {
+      // One recursion per quantifier: a long pattern would overflow the C
+      // stack.
+      {"return pcall(string.find, string.rep('a', 300) .. 'b', string.rep('a?', 300) .. 'b')",
+       {"false", "'pattern too complex'"}},
+      {"return string.find(string.rep('a', 150) .. 'b', string.rep('a?', 150) .. 'b')", {"1", "151"}},
+      {"return pcall(string.rep, 'x', 2^40)",
+       {"false", "'string.rep: the result would be longer than a script may hold'"}},
+      {"return pcall(string.rep, 'xyz', 2^25)",
+       {"false", "'string.rep: the result would be longer than a script may hold'"}},
+      // Nothing to repeat takes no time, whatever the count.
+      {"return string.rep('', 1e15), string.rep('', 1/0)", {"''", "''"}},
+      {"return string.rep('x', 0/0), string.rep('x', -1/0)", {"''", "''"}},
+      {"return #string.rep('x', 2^20)", {"1048576"}},
+  };
+  for (const Case& c : cases) {
+    ScriptCallBudget budget;
+    EXPECT_EQ(runChunk(lua, c.chunk), c.results) << c.chunk;
+  }
+}
