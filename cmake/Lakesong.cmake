@@ -189,13 +189,21 @@ function(lakesong_test name)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Every test file parses GoogleTest first; once per build is enough.
   lakesong_use_pch(test_${name} test)
-  # Listing a sanitizer build's tests on a busy machine can take longer than
-  # the default five seconds.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software"
-               LABELS unit)
+  set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")
+  if(LAKESONG_SANITIZE)
+    # A sanitized process takes about half a second to start and to check
+    # its leaks on the way out, far more than most tests take: the sanitizer
+    # build runs each program's tests in one process (one CTest test per
+    # program, which GoogleTest's own output details), the normal build each
+    # test on its own.
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${environment}" LABELS unit)
+  else()
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "${environment}" LABELS unit)
+  endif()
 endfunction()
 
 # lakesong_layer(NAME FOLDERS...): one static library of every .cpp below the
