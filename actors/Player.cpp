@@ -205,8 +205,8 @@ WeaponScripts Player::getWeaponScripts() const {
   WeaponScripts scripts;
   // The sword's own script, then its composed sword's.
   if (auto s = sword()) {
-    if (s->swordScript) scripts.push_back(s->swordScript);
-    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript);
+    if (s->swordScript) scripts.push_back(s->swordScript->state());
+    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript->state());
   }
   return scripts;
 }

@@ -134,6 +134,8 @@ void SaveDataManager::loadAllSaveData() {
     throw FatalDataError(std::string("セーブファイル") + kSavePath + "を開けません: " + reason);
   }
   try {
+    // Only the records: a slot's items are built when it is played.
+    ItemsAsStored asStored;
     readArchive(bytes, self->allSaveData);
   } catch (const std::exception& e) {
     logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + e.what());
@@ -160,6 +162,7 @@ bool SaveDataManager::saveAllSaveData() {
   }
   std::string reason;
   try {
+    ItemsAsStored asStored;
     reason = replaceFile(kSavePath, writeArchive(self->allSaveData));
   } catch (const std::exception& e) {
     reason = e.what();
@@ -213,6 +216,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   run(hooks().resetCamera);
 
   if (itemStoreHooks().clear) itemStoreHooks().clear();
+  data.itemData.buildForPlay();
   data.restoreItems();
   data.restoreSkills();
 

@@ -26,10 +26,10 @@ TEST_F(EquipItemTest, ASwordShowsItsPlusValueInAttackLabelAndIcon) {
   blade.PLS = 3;
   blade.buildInfoWindow();
   EXPECT_EQ(blade.getKindLabel(), L"＋３(剣)");
-  EXPECT_EQ(rowsOf(*blade.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*blade.plainInfoWindow()),
             (W{L"木の剣", L"＋３", L"[icon]", L"分類：剣", L"　", L"こうげき　２３", L"はやさ　３",
                L"ながさ　４０", L"　", L"木の剣の説明", L"　"}));
-  EXPECT_EQ(rowsOf(*blade.infoWindow).back(), L"売値：４０");
+  EXPECT_EQ(rowsOf(*blade.infoWindow()).back(), L"売値：４０");
   EXPECT_EQ(blade.getStatNames(), L"こうげき\nはやさ\nながさ");
   EXPECT_EQ(blade.getStatValues(), L"２３\n３\n４０");
 
@@ -48,13 +48,13 @@ TEST_F(EquipItemTest, StatRowsFollowTheKind) {
   s.SPD = 9;
   EquipItem shuriken(s);
   EXPECT_EQ(shuriken.getKindLabel(), L"(投げモノ)");
-  EXPECT_EQ(rowsOf(*shuriken.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*shuriken.plainInfoWindow()),
             (W{L"手裏剣", L"", L"[icon]", L"分類：投げモノ", L"　", L"こうげき　４", L"はやさ　０", L"　",
                L"手裏剣の説明", L"　"}));
 
   AcceData& a = accessory("指輪");
   EquipItem plain(a);
-  EXPECT_EQ(rowsOf(*plain.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*plain.plainInfoWindow()),
             (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"指輪の説明", L"　"}));
   EXPECT_EQ(plain.getStatNames(), L"　");
   EXPECT_EQ(plain.getStatValues(), L"　");
@@ -62,7 +62,7 @@ TEST_F(EquipItemTest, StatRowsFollowTheKind) {
   a.ATK = 5, a.STR = 2, a.DEF = -3, a.HP = 10, a.TEN = 15, a.RUN = 1, a.JMP = 2, a.CRI = 7,
   a.EXP_PERCENT = 20, a.DROP_PERCENT = 5;
   EquipItem ring(a);
-  EXPECT_EQ(rowsOf(*ring.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*ring.plainInfoWindow()),
             (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"ちから　＋２", L"こうげき　＋５",
                L"ぼうぎょ　－３", L"たいりょく　＋１０", L"テンション　＋１５％", L"いどう　＋１",
                L"ジャンプ　＋２", L"クリティカル＋７％", L"経験値　＋２０％", L"ドロップ率　＋５％", L"　",
@@ -97,9 +97,9 @@ TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
   EXPECT_EQ(iron->LEN, 40);
   EXPECT_EQ(iron->getName(), "炎の鉄の剣");
   EXPECT_EQ(iron->getExplanation(), "鉄の剣の説明\n炎の剣が合成されている。");
-  const W rows = rowsOf(*iron->infoWindow);
+  const W rows = rowsOf(*iron->infoWindow());
   EXPECT_EQ(rows[0], L"炎の鉄の剣");
-  EXPECT_EQ(colourOf(*iron->infoWindow, 0), static_cast<int>(platform::color(255, 100, 100)));
+  EXPECT_EQ(colourOf(*iron->infoWindow(), 0), static_cast<int>(platform::color(255, 100, 100)));
   EXPECT_EQ(rows[rows.size() - 3], L"鉄の剣の説明\n炎の剣が合成されている。");
 
   // The prefix's first character marks the icon's upper right.
@@ -213,7 +213,7 @@ TEST_F(EquipItemTest, TheEquippedMarkIsDrawnOnTheEquippedItemOnly) {
 // The sword's own weapon script first, then its composed sword's; other
 // kinds have none.
 TEST_F(EquipItemTest, WeaponScriptsOwnThenComposed) {
-  auto state = [] { return std::shared_ptr<lua_State>(luaL_newstate(), lua_close); };
+  auto state = [] { return std::make_shared<SwordScript>(std::shared_ptr<lua_State>(luaL_newstate(), lua_close)); };
   SwordData& material = sword("炎の剣");
   material.STR = 1;
   auto blade = std::make_shared<EquipItem>(sword("鉄の剣"));
@@ -221,10 +221,10 @@ TEST_F(EquipItemTest, WeaponScriptsOwnThenComposed) {
   blade->compose(std::make_shared<EquipItem>(material));
   ASSERT_TRUE(blade->composedItem);
   blade->composedItem->swordScript = state();
-  EXPECT_EQ(blade->getSwordScriptStates(), std::vector<lua_State*>{blade->composedItem->swordScript.get()});
+  EXPECT_EQ(blade->getSwordScriptStates(), std::vector<lua_State*>{blade->composedItem->swordScript->state().get()});
   blade->swordScript = state();
   EXPECT_EQ(blade->getSwordScriptStates(),
-            (std::vector<lua_State*>{blade->swordScript.get(), blade->composedItem->swordScript.get()}));
+            (std::vector<lua_State*>{blade->swordScript->state().get(), blade->composedItem->swordScript->state().get()}));
   // A script alone makes a sword a material worth composing.
   auto scripted = std::make_shared<EquipItem>(sword("水の剣"));
   EXPECT_FALSE(scripted->hasBonusStats());
@@ -251,7 +251,7 @@ TEST_F(EquipItemTest, ASaveRoundTripRebuildsEquipmentAndStacks) {
   StarData& starRecord = star("手裏剣");
   starRecord.ATK = 6;
   starRecord.SPD = 8;
-  const EquipItem shuriken(starRecord);
+  EquipItem shuriken(starRecord);
 
   AllSaveData all;
   SaveData& slot = all.saveDatas[0];
@@ -263,27 +263,27 @@ TEST_F(EquipItemTest, ASaveRoundTripRebuildsEquipmentAndStacks) {
 
   AllSaveData back;
   readArchive(writeArchive(all), back);
-  const SaveData& read = back.saveDatas.at(0);
+  SaveData& read = back.saveDatas.at(0);
   ASSERT_EQ(read.itemData.equipItems.size(), 2u);
-  const EquipItem& ironBack = read.itemData.equipItems[0];
+  EquipItem& ironBack = read.itemData.equipItems[0];
   EXPECT_EQ(ironBack.getName(), "炎の鉄の剣");
   EXPECT_EQ(ironBack.PLS, 2);
   EXPECT_EQ(ironBack.STR, iron->STR);
   EXPECT_EQ(ironBack.ATK, 30);
   EXPECT_EQ(ironBack.getStatValues(), iron->getStatValues());
-  EXPECT_EQ(rowsOf(*ironBack.infoWindow), rowsOf(*iron->infoWindow));
+  EXPECT_EQ(rowsOf(*ironBack.infoWindow()), rowsOf(*iron->infoWindow()));
   ASSERT_TRUE(ironBack.weaponImage);
   EXPECT_TRUE(ironBack.weaponImage->paused);
   ASSERT_TRUE(ironBack.equipIcon);
-  const EquipItem& starBack = read.itemData.equipItems[1];
+  EquipItem& starBack = read.itemData.equipItems[1];
   EXPECT_EQ(starBack.ATK, shuriken.ATK);
   EXPECT_EQ(starBack.SPD, 0);
-  EXPECT_EQ(rowsOf(*starBack.infoWindow), rowsOf(*shuriken.infoWindow));
+  EXPECT_EQ(rowsOf(*starBack.infoWindow()), rowsOf(*shuriken.infoWindow()));
   ASSERT_EQ(read.itemData.etcItems.size(), 1u);
   EXPECT_EQ(read.itemData.etcItems[0].second, 7);
-  EXPECT_EQ(rowsOf(*read.itemData.etcItems[0].first.infoWindow)[2], L"分類：その他");
+  EXPECT_EQ(rowsOf(*read.itemData.etcItems[0].first.infoWindow())[2], L"分類：その他");
   ASSERT_EQ(read.itemData.importantItems.size(), 1u);
-  EXPECT_EQ(rowsOf(*read.itemData.importantItems[0].plainInfoWindow), (W{L"舟の鍵", L"[icon]"}));
+  EXPECT_EQ(rowsOf(*read.itemData.importantItems[0].plainInfoWindow()), (W{L"舟の鍵", L"[icon]"}));
 }
 
 }  // namespace
