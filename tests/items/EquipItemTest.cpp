@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <lua.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ItemFixture.h"
+#include "actors/Player.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "data/archive/Archive32.h"
@@ -139,6 +142,55 @@ TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
   iron->PLS = 0;
   iron->addPlus(30);
   EXPECT_EQ(iron->PLS, 10);
+}
+
+// A plus value from a save, a script's power-up or composing is held to
+// kLowestPlus..MAX once, as it is read, so that it adds to the attack in the
+// windows, the side panel and the heroine's strikes without overflowing.
+TEST_F(EquipItemTest, PlusValuesAreHeldToTheirRangeFromSavesScriptsAndComposing) {
+  constexpr int kLow = EquipItem::kLowestPlus;
+  SwordData& record = sword("鉄の剣", 20, 10);
+  struct Case {
+    const char* what;
+    int plus;      // the sword's plus value, as saved
+    int change;    // then added by a script's power-up, or a material's plus value
+    int read, powered, composed;
+  };
+  const Case cases[] = {
+      {"an ordinary plus", 3, 4, 3, 7, 7},
+      {"a saved plus past the maximum", 12, 0, 10, 10, 10},
+      {"the int's end", INT_MAX, INT_MAX, 10, 10, 10},
+      {"a power-up from the top", 10, INT_MAX, 10, 10, 10},
+      {"powering down has no floor of its own", 0, -50, 0, -50, -50},
+      {"but stops at the lowest plus", INT_MIN, INT_MIN, kLow, kLow, kLow},
+      {"a power-down of the lowest int", 0, INT_MIN, 0, kLow, kLow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EquipItem stored(record);
+    stored.PLS = c.plus;
+    AllSaveData all;
+    all.saveDatas[1].itemData.equipItems = {stored};
+    AllSaveData back;
+    readArchive(writeArchive(all), back);
+    EquipItem& read = back.saveDatas.at(1).itemData.equipItems.at(0);
+    EXPECT_EQ(read.PLS, c.read);
+    EXPECT_EQ(rowsOf(*read.plainInfoWindow())[5], L"こうげき　" + intToFullWidthWString(20 + c.read));
+    auto equipped = std::make_shared<EquipItem>(read);
+    TabState::getInstance()->equipment.sword = equipped;
+    EXPECT_EQ(Player().getSwordATK(), 20 + c.read);
+
+    EquipItem powered = read;
+    powered.addPlus(c.change);
+    EXPECT_EQ(powered.PLS, c.powered);
+    auto material = std::make_shared<EquipItem>(record);
+    material->PLS = c.change;
+    auto target = std::make_shared<EquipItem>(read);
+    target->compose(material);
+    EXPECT_EQ(target->PLS, c.composed);
+    EXPECT_EQ(target->getStatValues().substr(0, target->getStatValues().find(L'\n')),
+              intToFullWidthWString(20 + c.composed));
+  }
 }
 
 TEST_F(EquipItemTest, AnEmptyComposedPrefixMarksNothing) {
