@@ -9,7 +9,9 @@ packed=${LAKESONG_DEMO_PACKED:-0}
 root=demo-root
 if [ "$packed" = 1 ]; then root=demo-root-packed; fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-cmake --build build --target "$root"
+# Only what playing needs: the game and the demo root (tests and benchmarks
+# are ./test.sh's).
+echo "run.sh: building the game and the demo game (the first run takes several minutes)"
+cmake --build build -j "$(nproc)" --target lakesong "$root"
 cd "build/$root"
 exec ../app/lakesong "$@"

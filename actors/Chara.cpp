@@ -22,10 +22,6 @@
 #include "map/Water.h"
 #include "platform/Log.h"
 
-namespace {
-bool inEventState() { return FieldGame::current().inEventState(); }
-}  // namespace
-
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
 
 Chara::Chara(const CharaData& r)
@@ -270,7 +266,7 @@ void Chara::stepComboAndTension() {
     if (chainTimer > 0 && --chainTimer == 0) breakCombo();
     return;
   }
-  if (inEventState()) return;
+  if (FieldGame::current().inEventState()) return;
   if (exCoolDown > 0) {
     const double coolFrames = movementConstant<"EX_COOL_FRAME">();
     if (coolFrames != 0.0) {
@@ -328,7 +324,7 @@ bool Chara::isMotionFinished() {
 // ---------------------------------------------------------------------------
 // Drawable
 
-int Chara::getLayer() const { return inEventState() && layerOverride >= 0 ? layerOverride : layer; }
+int Chara::getLayer() const { return FieldGame::current().inEventState() && layerOverride >= 0 ? layerOverride : layer; }
 
 void Chara::setLayer(int n) {
   hide();

@@ -63,7 +63,6 @@ bool imageFinished(const Chara& c) {
   return shown && shown->finished;
 }
 
-bool inEventState() { return FieldGame::current().inEventState(); }
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
@@ -235,7 +234,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
 }
 
 int AbstractCharaVisitor::attackCancel(Chara& c) {
-  if (inEventState()) return -2;
+  if (FieldGame::current().inEventState()) return -2;
   std::shared_ptr<Skill> running = c.usingSkill;
   if (!running) {
     const int b = getPressedSkillButton(c, false);
@@ -370,7 +369,7 @@ void CharaVisitorStand::updateMotion(Chara& c) {
   if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
   if (landingPlays(c)) return;
   const float ratio = c.getMaxHP() > 0 ? static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) : 1.0f;
-  if (!inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
+  if (!FieldGame::current().inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
   showIdle(c);
 }
 

@@ -23,7 +23,7 @@ int checkAlive(lua_State* L);
 int setPos(lua_State* L);
 int setFlag(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kAIFunctions[] = {
     {"playSE", playSE},
     {"replaceImage", replaceImage},
     {"cancelKB", cancelKB},
@@ -74,7 +74,7 @@ enum InfoKey {
   USING_SKILL_NAME,
 };
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kAIConstants[] = {
     {"U_CUR", 1},
     {"D_CUR", 2},
     {"L_CUR", 3},
@@ -178,12 +178,12 @@ QueryAnswerer aiAnswerer{answerAIInfo};
 
 }  // namespace
 
-constinit const ScriptModule aiFunctions{"ai", kFunctions, kConstants};
+constinit const ScriptModule aiFunctions{"ai", kAIFunctions, kAIConstants};
 constinit const ScriptModule aiPreloadFunctions{"ai preload", kPreload};
 
 namespace {
 
-constexpr const ScriptModule* kModules[] = {&queryFunctions, &diagnosticFunctions, &sharedDataFunctions,
+constexpr const ScriptModule* kAIModules[] = {&queryFunctions, &diagnosticFunctions, &sharedDataFunctions,
                                             &aiFunctions};
 constexpr const ScriptModule* kPreloadModules[] = {&aiPreloadFunctions};
 
@@ -296,7 +296,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
 
 }  // namespace
 
-ScriptModuleList aiScriptModules() { return kModules; }
+ScriptModuleList aiScriptModules() { return kAIModules; }
 ScriptModuleList aiPreloadModules() { return kPreloadModules; }
 
 void setAIQueryAnswerer(lua_State* L) { setQueryAnswerer(L, &aiAnswerer); }

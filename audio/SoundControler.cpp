@@ -198,6 +198,8 @@ int SoundControler::playSE(const std::string& name, bool outlivesOwner, bool loo
   return instance->handle;
 }
 
+void playScreenSE(const std::string& name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
+
 void SoundControler::playSEOnce(const std::string& name) {
   const SEData* record = SolidDataFacade::getInstance()->getSEData(false, name);
   if (!record) return;

@@ -177,3 +177,6 @@ class SoundControler : public Singleton<SoundControler> {
 
   int stepCounter = 0;
 };
+
+// A sound of the menus and screens: owned by nothing, played once.
+void playScreenSE(const std::string& name);

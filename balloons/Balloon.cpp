@@ -20,8 +20,6 @@ int balloonSerial = 0;
 
 using namespace platform::keys;
 
-bool justPressed(int code) { return Balloon::keyJustPressed(code); }
-
 ImageData* balloonPicture(const std::string& file) {
   return SolidDataFacade::getInstance()->getImageData(true, "image/UI/balloon/", file);
 }
@@ -44,8 +42,8 @@ bool Balloon::keyJustPressed(int code) {
 bool Balloon::confirmInputGiven() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
   const Mouse& mouse = *Mouse::getInstance();
-  return justPressed(cfg.eventKey) || justPressed(kEnter) || mouse.leftPressed || justPressed(cfg.cancelKey) ||
-         justPressed(kBackspace) || justPressed(kEscape) || mouse.rightPressed || mouse.wheel == -1;
+  return Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed || Balloon::keyJustPressed(cfg.cancelKey) ||
+         Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) || mouse.rightPressed || mouse.wheel == -1;
 }
 
 int Balloon::updateState() {
@@ -217,7 +215,11 @@ void BalloonImage::draw() {
   g.drawStretched(R, B, R - k, B - k, cornerHandle, true);
   // Edges: top, right (a quarter clockwise), bottom (half), left (a quarter anticlockwise).
   g.drawStretched(L + k, T, R - k, T + k, edgeHandle, true);
-  g.drawQuad(R - 1, T + k - 1, R, B - k - 1, R - k, B - k, R - k - 1, T + k, edgeHandle, true);
+  // The right side fills exactly the strip between its corners, R - k to R:
+  // a quad leaning by a pixel lay over the centre's last column in its upper
+  // half and over the corner's last row, which a translucent frame shows as
+  // a dark stray line.
+  g.drawQuad(R, T + k, R, B - k, R - k, B - k, R - k, T + k, edgeHandle, true);
   g.drawStretched(R - k, B, L + k, B - k, edgeHandle, true);
   g.drawQuad(L, B - k, L, T + k, L + k - 1, T + k, L + k - 1, B - k, edgeHandle, true);
   // Centre.

@@ -15,8 +15,6 @@
 namespace {
 using namespace platform::keys;
 
-bool justPressed(int code) { return Balloon::keyJustPressed(code); }
-
 // A press seen here is not seen as just pressed by anything after it.
 void consume(int code) {
   if (Keyboard::isKey(code)) Keyboard::getInstance()->consumePress(code);
@@ -72,7 +70,7 @@ int NumInputBalloon::updateState() {
   if (state == kShown) {
     const SaveDataManager::Config cfg = SaveDataManager::getConfig();
     Mouse& mouse = *Mouse::getInstance();
-    if (justPressed(cfg.eventKey) || justPressed(kEnter) || mouse.leftPressed) {
+    if (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed) {
       consume(cfg.eventKey);
       consume(kEnter);
       if (!digits.empty()) {
@@ -80,7 +78,7 @@ int NumInputBalloon::updateState() {
         decided = true;
         value = stringToInt(std::string(digits.begin(), digits.end()));
       }
-    } else if (justPressed(cfg.cancelKey) || justPressed(kBackspace) || justPressed(kEscape) ||
+    } else if (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) ||
                mouse.rightPressed) {
       if (cancelAllowed && !decided) {
         playSE("ui_cancel");

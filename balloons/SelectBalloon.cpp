@@ -15,8 +15,6 @@
 namespace {
 using namespace platform::keys;
 
-bool justPressed(int code) { return Balloon::keyJustPressed(code); }
-
 std::shared_ptr<FontText> choiceText(const std::wstring& s) {
   auto t = std::make_shared<FontText>(-1, SelectBalloon::kTextLayer, true, "", "SELECT_BAL");
   t->setText(s);
@@ -90,10 +88,10 @@ int SelectBalloon::updateState() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
   const Mouse& mouse = *Mouse::getInstance();
   if (choiceList->getSelected().lock() &&
-      (justPressed(cfg.eventKey) || justPressed(kEnter) || mouse.leftPressed))
+      (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed))
     decided = true;
   if (cancelAllowed && !decided &&
-      (justPressed(cfg.cancelKey) || justPressed(kBackspace) || justPressed(kEscape) || mouse.rightPressed))
+      (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) || mouse.rightPressed))
     cancelled = true;
   return Balloon::updateState();
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+#include "tests/support/BuildPaths.h"
 
 namespace bench {
 

@@ -32,6 +32,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 

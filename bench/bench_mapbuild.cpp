@@ -22,6 +22,7 @@
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const char* const kMap = "game_start_map";
 
 bool setUpGame() {
   const char* root = std::getenv("LAKESONG_DEMO_ROOT");
-  if (chdir(root ? root : LAKESONG_BINARY_DIR "/demo-root") != 0) return false;
+  if (chdir((root ? std::string(root) : LAKESONG_BINARY_DIR + "/demo-root").c_str()) != 0) return false;
   platform::sdl::SdlOptions options;
   options.headless = true;
   platform::install(platform::sdl::makeSdlServices(options));

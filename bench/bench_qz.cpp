@@ -21,6 +21,7 @@
 #include "data/qz/QzReader.h"
 #include "data/qz/QzWriter.h"
 #include "platform/AssetFile.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 

@@ -7,14 +7,14 @@ namespace {
 int getFlag(lua_State* L);
 int setFlag(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kFlagFunctions[] = {
     {"getFlag", getFlag},
     {"setFlag", setFlag},
 };
 
 }  // namespace
 
-constinit const ScriptModule flagFunctions{"flag", kFunctions};
+constinit const ScriptModule flagFunctions{"flag", kFlagFunctions};
 
 namespace {
 

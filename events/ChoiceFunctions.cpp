@@ -23,7 +23,7 @@ int C_closeSystemMessage(lua_State* L);
 int getSelectInfo(lua_State* L);
 int cancel(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kChoiceFunctions[] = {
     {"C_noteBalloon", C_noteBalloon},
     {"C_select", C_select},
     {"C_closeSelect", C_closeSelect},
@@ -35,7 +35,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventChoiceFunctions{"choices", kFunctions};
+constinit const ScriptModule eventChoiceFunctions{"choices", kChoiceFunctions};
 
 // ---------------------------------------------------------------------------
 // The commands

@@ -38,7 +38,7 @@ int C_inputKey(lua_State* L);
 int C_shop(lua_State* L);
 int C_compose(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kCommandFunctions[] = {
     {"C_wait", C_wait},
     {"C_black", C_black},
     {"C_unblack", C_unblack},
@@ -57,7 +57,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventCommandFunctions{"commands", kFunctions};
+constinit const ScriptModule eventCommandFunctions{"commands", kCommandFunctions};
 
 namespace {
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace platform::keys;
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kEventConstants[] = {
     // Call types of get().
     {"P_POS", 1},
     {"P_VEL", 2},
@@ -163,4 +163,4 @@ constexpr LuaConstant kConstants[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventConstants{"constants", {}, kConstants};
+constinit const ScriptModule eventConstants{"constants", {}, kEventConstants};

@@ -47,7 +47,7 @@ int moveMap(lua_State* L);
 int setMapMessage(lua_State* L);
 int getMapMessage(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kFieldFunctions[] = {
     {"addGround", addGround},
     {"addGround2", addGround2},
     {"deleteGround", deleteGround},
@@ -77,7 +77,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventFieldFunctions{"field", kFunctions};
+constinit const ScriptModule eventFieldFunctions{"field", kFieldFunctions};
 
 namespace {
 

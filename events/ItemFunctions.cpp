@@ -35,7 +35,7 @@ int getComposedIndex(lua_State* L);
 int getEquipName(lua_State* L);
 int gainAndEquipBufferedSword(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kItemFunctions[] = {
     {"gainItem", gainItem},     {"loseItem", loseItem},       {"getItemNum", getItemNum},
     {"addMoney", addMoney},     {"recover", recover},         {"setTEN", setTEN},
     {"masterSkill", masterSkill}, {"setSkill", setSkill},
@@ -50,7 +50,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventItemFunctions{"items", kFunctions};
+constinit const ScriptModule eventItemFunctions{"items", kItemFunctions};
 
 namespace {
 

@@ -11,13 +11,13 @@ namespace {
 
 int loadGlue(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kLoadFunctions[] = {
     {"loadGlue", loadGlue},
 };
 
 }  // namespace
 
-constinit const ScriptModule eventLoadFunctions{"load", kFunctions};
+constinit const ScriptModule eventLoadFunctions{"load", kLoadFunctions};
 
 namespace {
 

@@ -34,13 +34,13 @@ namespace {
 
 int get(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kQueryFunctions[] = {
     {"get", get},
 };
 
 }  // namespace
 
-constinit const ScriptModule eventQueryFunctions{"query", kFunctions};
+constinit const ScriptModule eventQueryFunctions{"query", kQueryFunctions};
 
 namespace {
 

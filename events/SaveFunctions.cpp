@@ -16,7 +16,7 @@ int copyData(lua_State* L);
 int deleteData(lua_State* L);
 int getSaveDataInfo(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSaveFunctions[] = {
     {"save", save},         {"playData", playData},
     {"copyData", copyData}, {"deleteData", deleteData},
     {"getSaveDataInfo", getSaveDataInfo},
@@ -24,7 +24,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventSaveFunctions{"save data", kFunctions};
+constinit const ScriptModule eventSaveFunctions{"save data", kSaveFunctions};
 
 namespace {
 

@@ -40,7 +40,7 @@ int disableSkip(lua_State* L);
 int enableSkip(lua_State* L);
 int addLua(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kShowFunctions[] = {
     {"effect", effect},
     {"effectStart", effect},
     {"setEffectParams", setEffectParams},
@@ -66,7 +66,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventShowFunctions{"show", kFunctions};
+constinit const ScriptModule eventShowFunctions{"show", kShowFunctions};
 
 namespace {
 

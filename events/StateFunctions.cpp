@@ -8,13 +8,13 @@ namespace {
 
 int changeGameState(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kStateFunctions[] = {
     {"changeGameState", changeGameState},
 };
 
 }  // namespace
 
-constinit const ScriptModule eventStateFunctions{"state", kFunctions};
+constinit const ScriptModule eventStateFunctions{"state", kStateFunctions};
 
 namespace {
 

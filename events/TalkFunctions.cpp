@@ -18,7 +18,7 @@ int C_mainSpeech(lua_State* L);
 int C_subSpeech(lua_State* L);
 int C_closeTalkBalloon(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kTalkFunctions[] = {
     {"C_text", C_text},
     {"deleteText", deleteText},
     {"C_dreamSpeech", C_dreamSpeech},
@@ -30,7 +30,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule eventTalkFunctions{"talk", kFunctions};
+constinit const ScriptModule eventTalkFunctions{"talk", kTalkFunctions};
 
 namespace {
 

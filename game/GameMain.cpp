@@ -122,18 +122,16 @@ int GameMain::run(const LoopHooks& hooks) {
 
     if (hooks.afterDraw) hooks.afterDraw(shown);
 
+    // Asked in full screen too: the question is drawn in the game's own
+    // frame, and a stray Alt+F4 must not end a play unsaved.
     if (sys.closeRequested()) {
-      if (sys.isWindowed()) {
-        platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
-        // The player asked to close: when no box can ask back, the game
-        // closes (asking again every frame would leave it unclosable).
-        if (a == platform::Answer::Yes || a == platform::Answer::NotShown)
-          quitting = true;
-        else if (a == platform::Answer::No)
-          sys.resetCloseRequest();
-      } else {
+      platform::Answer a = sys.askYesNo("本当に終了しますか？", "ゲーム終了確認");
+      // The player asked to close: when no box can ask back, the game
+      // closes (asking again every frame would leave it unclosable).
+      if (a == platform::Answer::Yes || a == platform::Answer::NotShown)
         quitting = true;
-      }
+      else if (a == platform::Answer::No)
+        sys.resetCloseRequest();
     }
 
     if (drawn) sys.present();
@@ -372,7 +370,8 @@ int startGame(const GameMain::LoopHooks& hooks) {
   gameMain.mapMediator.reset();
   gameMain.image.reset();
   sys.shutdown();
-  return 1;
+  // A quit the player asked for is a success.
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

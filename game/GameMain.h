@@ -241,5 +241,5 @@ void tearDownGame();
 
 // Start-up of the game on an installed platform: window, font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
-// when the platform cannot start, else 1.
+// when the platform cannot start, else 0.
 int startGame(const GameMain::LoopHooks& hooks = {});

@@ -8,7 +8,7 @@ namespace {
 int reset(lua_State* L);
 int setParams(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kImageScriptFunctions[] = {
     {"reset", reset},
     {"setParams", setParams},
 };
@@ -16,7 +16,7 @@ constexpr LuaFunction kFunctions[] = {
 // A setParams argument equal to this leaves its parameter as it is.
 constexpr double kNoChange = 2147483647.0;
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kImageScriptConstants[] = {
     {"_NOCHANGE_", kNoChange},
 };
 
@@ -24,7 +24,7 @@ constexpr const ScriptModule* kImageScriptModules[] = {&flagFunctions, &imageFun
 
 }  // namespace
 
-constinit const ScriptModule imageFunctions{"image", kFunctions, kConstants};
+constinit const ScriptModule imageFunctions{"image", kImageScriptFunctions, kImageScriptConstants};
 constinit const ScriptModuleList imageScriptModules{kImageScriptModules};
 
 namespace {

@@ -15,11 +15,9 @@ constexpr int kScreenHeight = 720;
 constexpr double kPeriod = 22.62741696;
 constexpr double kRoot2 = 1.41421356;
 
-platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
-
 void triangle(double ax, double ay, double bx, double by, double cx, double cy, std::int32_t colour) {
   auto t = [](double v) { return static_cast<float>(static_cast<int>(v)); };
-  platform::graphics().drawTriangle(t(ax), t(ay), t(bx), t(by), t(cx), t(cy), colourOf(colour), true);
+  platform::graphics().drawTriangle(t(ax), t(ay), t(bx), t(by), t(cx), t(cy), platform::colorOf(colour), true);
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ int DrawObj_stripedRect::draw() {
   platform::Graphics& g = platform::graphics();
   g.setBlend(image->blendMode, image->alpha);
   if (fillRatio >= 1) {
-    g.drawBox(x1, y1, x2, y2, colourOf(colour), true);
+    g.drawBox(x1, y1, x2, y2, platform::colorOf(colour), true);
   } else {
     const int n = static_cast<int>(std::max(w, h) * 0.125 + 2);
     // Where the line x + y = t crosses the border, clamped into the rectangle.
@@ -75,7 +73,7 @@ int DrawObj_stripedCircle::draw() {
   g.setDrawArea(clipX1, clipY1, clipX2 + 1, clipY2 + 1);
   if (fillRatio >= 1) {
     g.drawCircle(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(static_cast<int>(r)),
-                 colourOf(colour), true);
+                 platform::colorOf(colour), true);
   } else {
     const double twoR2 = 2 * r * r;
     // The chord of the line x + y = t: its two ends on the circle.
@@ -111,7 +109,7 @@ int DrawObj_stripedCircle::draw() {
       }
       e = static_cast<int>(e + kPeriod);
     }
-    if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), colourOf(colour));
+    if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), platform::colorOf(colour));
   }
   g.setDrawArea(0, 0, kScreenWidth, kScreenHeight);
   g.setBlend(platform::kBlendNone, 0);

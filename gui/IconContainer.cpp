@@ -22,7 +22,7 @@ Pointer pointer() {
 
 void warpPointer(int x, int y) { Mouse::getInstance()->setPosition(x, y); }
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
+void playSE(const char* name) { playScreenSE(name); }
 
 }  // namespace iconinput
 

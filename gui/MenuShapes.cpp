@@ -13,8 +13,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 
-platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
-
 }  // namespace
 
 DrawObj_GUICircle::DrawObj_GUICircle(DxImage* owner) : OutlinedShape(owner) {}
@@ -28,14 +26,14 @@ int DrawObj_GUICircle::draw() {
   if (startAngle == 0.0 && endAngle == 360.0) {
     if (filled) {
       g.setBlend(image->blendMode, scaledParam(image->alpha, fillAlpha));
-      g.drawCircle(cx, cy, fr, colourOf(fillColour), true);
+      g.drawCircle(cx, cy, fr, platform::colorOf(fillColour), true);
     }
     if (lineWidth > 0) {
       g.setBlend(image->blendMode, image->alpha);
       if (lineWidth > 1)
-        g.drawArc(cx, cy, fr, 0.0, 2.0 * kPi, static_cast<float>(lineWidth), colourOf(lineColour));
+        g.drawArc(cx, cy, fr, 0.0, 2.0 * kPi, static_cast<float>(lineWidth), platform::colorOf(lineColour));
       else
-        g.drawCircle(cx, cy, fr, colourOf(lineColour), false);
+        g.drawCircle(cx, cy, fr, platform::colorOf(lineColour), false);
     }
   } else {
     double a0 = startAngle * kDegree, a1 = endAngle * kDegree;
@@ -44,13 +42,13 @@ int DrawObj_GUICircle::draw() {
     const float p1x = static_cast<float>(cx + r * std::cos(a1)), p1y = static_cast<float>(cy + r * std::sin(a1));
     if (filled) {
       g.setBlend(image->blendMode, scaledParam(image->alpha, fillAlpha));
-      g.drawPie(cx, cy, fr, a0, a1, colourOf(fillColour));
-      if (chord) g.drawTriangle(cx, cy, p0x, p0y, p1x, p1y, colourOf(fillColour), true);
+      g.drawPie(cx, cy, fr, a0, a1, platform::colorOf(fillColour));
+      if (chord) g.drawTriangle(cx, cy, p0x, p0y, p1x, p1y, platform::colorOf(fillColour), true);
     }
     if (lineWidth > 0) {
       g.setBlend(image->blendMode, image->alpha);
-      g.drawArc(cx, cy, fr, a0, a1, static_cast<float>(lineWidth), colourOf(lineColour));
-      if (chord) g.drawLine(p0x, p0y, p1x, p1y, colourOf(lineColour), static_cast<float>(lineWidth));
+      g.drawArc(cx, cy, fr, a0, a1, static_cast<float>(lineWidth), platform::colorOf(lineColour));
+      if (chord) g.drawLine(p0x, p0y, p1x, p1y, platform::colorOf(lineColour), static_cast<float>(lineWidth));
     }
   }
   finish(g);
@@ -74,7 +72,7 @@ int DrawObj_screenShot::draw() {
   g.setDrawArea(std::max(clipLeft, left), std::max(clipTop, top), std::min(right, clipRight + 1),
                 std::min(bottom, clipBottom + 1));
   g.setBlend(mode, p);
-  g.drawBox(left, top, right, bottom, colourOf(backColour), true);
+  g.drawBox(left, top, right, bottom, platform::colorOf(backColour), true);
   if (pictureGraph != -1) g.drawRotated(image->screenX, image->screenY, pictureScale, 0.0, pictureGraph, false);
   if (gridStep > 0) {
     const int s = gridStep;

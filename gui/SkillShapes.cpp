@@ -13,8 +13,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 
-platform::Color colourOf(std::int32_t c) { return static_cast<platform::Color>(c); }
-
 // Marsaglia's xorshift128 with its published start; one state for the whole
 // program, advanced only by the light-ball tables.
 struct XorShift128 {
@@ -71,11 +69,11 @@ int DrawObj_GUIBox::draw() {
   platform::Graphics& g = beginClipped();
   if (filled) {
     g.setBlend(image->blendMode, scaledParam(image->alpha, fillAlpha));
-    g.drawBox(x1, y1, x2, y2, colourOf(fillColour), true);
+    g.drawBox(x1, y1, x2, y2, platform::colorOf(fillColour), true);
   }
   if (lineWidth > 0) {
     g.setBlend(image->blendMode, image->alpha);
-    const platform::Color c = colourOf(lineColour);
+    const platform::Color c = platform::colorOf(lineColour);
     if (lineWidth > 1) {
       const float t = static_cast<float>(lineWidth);
       const float xs[5] = {float(x1), float(x2), float(x2), float(x1), float(x1)};
@@ -105,7 +103,7 @@ int DrawObj_kadomaruRect::draw() {
   };
   // The corners' arc centres: top left, top right, bottom right, bottom left.
   const P c[4] = {{left + r, top + r}, {right - r, top + r}, {right - r - 1, bottom - r - 1}, {left + r, bottom - r}};
-  const platform::Color fill = colourOf(fillColour), line = colourOf(lineColour);
+  const platform::Color fill = platform::colorOf(fillColour), line = platform::colorOf(lineColour);
   const int fillParam = scaledParam(image->alpha, fillAlpha);
   const float thick = static_cast<float>(lineWidth);
   platform::Graphics& g = beginClipped();
@@ -197,7 +195,7 @@ int DrawObj_dottedLine::draw() {
     const double a = std::max(0.0, std::min(t, length)), b = std::max(0.0, std::min(t + dashLength, length));
     if (a == b) continue;
     g.drawLine(static_cast<float>(x0 + a * ux), static_cast<float>(y0 + a * uy), static_cast<float>(x0 + b * ux),
-               static_cast<float>(y0 + b * uy), colourOf(colour), static_cast<float>(lineWidth));
+               static_cast<float>(y0 + b * uy), platform::colorOf(colour), static_cast<float>(lineWidth));
     ++drawn;
   }
   finish(g);

@@ -16,8 +16,6 @@ bool pressed(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()
 
 bool released(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->released[code] == 1; }
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
-
 }  // namespace
 
 UI::UI(bool usesKeyNavigation_, bool playsSounds_)
@@ -134,7 +132,7 @@ bool UI::fireMouseDown() {
     // The action may change the table; keep it alive while it runs.
     auto action = hovered->mouseDown;
     action->act();
-    if (playsSounds) playSE("ui_enter");
+    if (playsSounds) playScreenSE("ui_enter");
   }
   return true;
 }
@@ -152,7 +150,7 @@ bool UI::fireMouseOver() {
   if (!entered) return false;
   if (auto action = entered->mouseOver) {
     action->act();
-    if (playsSounds) playSE("container_select");
+    if (playsSounds) playScreenSE("container_select");
   }
   return true;
 }

@@ -14,6 +14,9 @@ class Mouse : public Singleton<Mouse> {
     warpY = y_;
   }
 
+  // Whether a button went down or up, or the pointer moved, this frame.
+  bool acted() const { return leftPressed || leftReleased || rightPressed || rightReleased || moved; }
+
   int x = 0;
   int y = 0;
   bool leftPressed = false;

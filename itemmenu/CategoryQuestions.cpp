@@ -6,6 +6,7 @@
 
 #include "audio/SoundControler.h"
 #include "balloons/NoteBalloon.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "events/Event.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
-
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
+using platform::frame::W;
+using platform::frame::H;
 
 template <class B>
 std::shared_ptr<B> balloonOf(const std::shared_ptr<CategoryQuestion>& q) {
@@ -35,13 +34,16 @@ int payment(int price, long long n) {
 }
 
 // An equipped entry leaves its slot before it is sold, so the heroine keeps
-// no bonus of a sword she no longer holds.
+// no bonus of a sword she no longer holds; a note tells the player so.
 template <class T>
 void releaseSlot(const std::shared_ptr<ItemAndCount<T>>& entry) {
   if constexpr (std::is_same_v<T, EquipItem>) {
     TabState::Equipment& slots = TabState::getInstance()->equipment;
     std::weak_ptr<EquipItem>* slot = slots.slotOf(entry->kind);
-    if (slot && slot->lock().get() == entry.get()) slots.unequip(entry->kind);
+    if (slot && slot->lock().get() == entry.get()) {
+      slots.unequip(entry->kind);
+      NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
+    }
   }
 }
 
@@ -69,7 +71,7 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
   Mouse& mouse = *Mouse::getInstance();
   ItemContainer<T>& grid = category.container;
   ItemTab::getInstance()->frame = 50;
-  const bool active = mouseActive();
+  const bool active = Mouse::getInstance()->acted();
   if (active) {
     ItemTab::focusedTab = -1;
   } else if (ItemTab::focusedTab != -1) {
@@ -89,7 +91,7 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
       if (e->kind == ITEM_IMP) {
         NoteBalloon::show(kImportantRefusal);
       } else {
-        playSE("shop_sell");
+        playScreenSE("shop_sell");
         SaveDataManager::addMoney(e->sellPrice);
         releaseSlot<T>(e);
         grid.removeElement(e);
@@ -112,7 +114,7 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
     }
     const int n = b->getValue();
     if (n <= 0) return;
-    playSE("shop_sell");
+    playScreenSE("shop_sell");
     const int held = e->count;
     if (n >= held) {
       SaveDataManager::addMoney(payment(e->sellPrice, held));
@@ -194,7 +196,7 @@ bool composeStep(const std::weak_ptr<Event>& event) {
   ItemContainer<EquipItem>& grid = category.container;
   Mouse& mouse = *Mouse::getInstance();
   ItemTab::getInstance()->frame = 50;
-  const bool active = mouseActive();
+  const bool active = Mouse::getInstance()->acted();
   if (active) ItemTab::focusedTab = -1;
 
   if (const std::shared_ptr<SelectBalloon> b = selectBalloonOf(category)) {
@@ -205,7 +207,7 @@ bool composeStep(const std::weak_ptr<Event>& event) {
     const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
     if (!b->cancelled && b->getResult() == 0 && sel) {
       if (const std::shared_ptr<Event> owner = event.lock()) {
-        playSE("a_key");
+        playScreenSE("a_key");
         owner->bufferSword(true, sel);
         result = true;
       }
@@ -235,7 +237,7 @@ bool composeStep(const std::weak_ptr<Event>& event) {
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
   const bool equipped = sel && StatusTab::getInstance()->getSword().lock() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix()) {
-    playSE("error");
+    playScreenSE("error");
   } else {
     auto balloon =
         std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"合成する"}, {1, L"やめる"}});

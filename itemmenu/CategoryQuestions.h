@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "balloons/NumInputBalloon.h"
 #include "balloons/SelectBalloon.h"
@@ -30,6 +31,8 @@ std::shared_ptr<NumInputBalloon> numInputBalloonOf(const ItemTab::ItemTabCategor
 
 // The note shown when an important item is offered for sale.
 inline constexpr const wchar_t* kImportantRefusal = L"大切なアイテムです！\n売ることはできません！";
+// The note shown when the equipment sold was equipped: it is taken off.
+inline std::wstring soldEquippedNote(const std::wstring& name) { return name + L"の装備をはずして売った。"; }
 
 // One step of the category as the shop's selling side. p: the buying
 // side's cursor, where the pointer goes when the keyboard leaves right.

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 }  // namespace
 
@@ -77,7 +77,10 @@ void ComposeMenu::draw() {
   if (background) background->draw();
   if (window) window->draw();
   if (frameCount < 10) return;
-  state->draw();
+  // The sword's information first: the question about it opens at the
+  // screen's centre, across the information's left edge, and must not be
+  // hidden under it.
   ItemTab::getInstance()->currentCategory->drawSelectedDescription(675, 215);
+  state->draw();
   title->draw();
 }

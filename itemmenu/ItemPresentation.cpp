@@ -123,8 +123,6 @@ std::shared_ptr<EquipItem> equippedOfKind(int kind) {
   }
 }
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
-
 }  // namespace
 
 void setIconPosition(Item& item, int x, int y) {
@@ -303,26 +301,26 @@ bool GameItemPresenter::use(EquipItem& item) {
   switch (item.kind) {
     case ITEM_ACCE:
       if (status->getAccessory().lock() == self) {
-        playSE("disarm");
+        playScreenSE("disarm");
         status->unequipAccessory();
       } else {
-        playSE("equip");
+        playScreenSE("equip");
         status->equipAccessory(true, self);
       }
       break;
     case ITEM_STAR:
       if (status->getStar().lock() == self) {
-        playSE("disarm");
+        playScreenSE("disarm");
         status->unequipStar();
       } else {
-        playSE("equip");
+        playScreenSE("equip");
         status->equipStar(true, self);
       }
       break;
     case ITEM_SWORD:
       // A sword is never taken off by using it.
       if (status->getSword().lock() != self) {
-        playSE("equip");
+        playScreenSE("equip");
         status->equipSword(true, self);
       }
       break;

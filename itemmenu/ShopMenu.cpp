@@ -26,11 +26,9 @@
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 constexpr const wchar_t* kShortOfMoney = L"おかねが足りません！";
-
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
 
 int money() {
   const std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData();
@@ -198,7 +196,7 @@ void ShopMenu::ShopStateBuy::buySelected(long long n) {
     NoteBalloon::show(kShortOfMoney);
     return;
   }
-  playSE("shop_buy");
+  playScreenSE("shop_buy");
   SaveDataManager::addMoney(static_cast<int>(-total));
   ItemTab::getInstance()->gainItem(good->item->Item::getName(), good->item->kind, static_cast<int>(n));
 }
@@ -211,7 +209,7 @@ int ShopMenu::ShopStateBuy::update(Point<int>& p) {
     choiceBalloon->updateState();
     if (choiceBalloon->getState() != Balloon::kClosing) return 0;
     if (!choiceBalloon->cancelled && choiceBalloon->getResult() == 0) buySelected(1);
-    if (!mouseActive()) goods.focusCursor();
+    if (!Mouse::getInstance()->acted()) goods.focusCursor();
     choiceBalloon.reset();
     return 0;
   }
@@ -240,7 +238,7 @@ int ShopMenu::ShopStateBuy::update(Point<int>& p) {
     } else {
       choiceBalloon =
           std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"買う"}, {1, L"やめる"}});
-      if (!mouseActive()) choiceBalloon->choiceList->selectIndex(1);
+      if (!Mouse::getInstance()->acted()) choiceBalloon->choiceList->selectIndex(1);
     }
   }
   return 0;
@@ -288,7 +286,7 @@ int ShopMenu::ShopStateSell::update(Point<int>& p) {
   actInShop(category, p);
   if (wantsSwitch()) return -1;
   if (iteminput::cancelPressed() || Mouse::getInstance()->rightPressed) {
-    playSE("ui_cancel");
+    playScreenSE("ui_cancel");
     return 1;
   }
   return 0;

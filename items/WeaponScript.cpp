@@ -9,24 +9,24 @@ namespace {
 int getInfo(lua_State* L);
 int stun(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kWeaponScriptFunctions[] = {
     {"getInfo", getInfo},
     {"stun", stun},
 };
 
 constexpr int ENEMY_KIND = 1;
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kWeaponScriptConstants[] = {
     {"ENEMY_KIND", ENEMY_KIND},
 };
 
 }  // namespace
 
-constinit const ScriptModule weaponFunctions{"weapon", kFunctions, kConstants};
+constinit const ScriptModule weaponFunctions{"weapon", kWeaponScriptFunctions, kWeaponScriptConstants};
 
 namespace {
 
-constexpr const ScriptModule* kModules[] = {&weaponFunctions};
+constexpr const ScriptModule* kWeaponScriptModules[] = {&weaponFunctions};
 
 // stun(enemy id): the live enemy is stunned for its stun frames.
 int stun(lua_State* L) {
@@ -57,7 +57,7 @@ std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
   lua_State* L = holder->get();
   const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + scriptName);
   runScriptFile(L, path, {path + "が読み込めませんでした"});
-  registerModules(L, kModules);
+  registerModules(L, kWeaponScriptModules);
   return std::shared_ptr<lua_State>(holder, L);
 }
 

@@ -65,9 +65,14 @@ std::map<std::string, std::vector<int>>& loadingStrips() {
   return strips;
 }
 
-// The window is gone: the program ends at once, saving nothing.
+// The window is gone (or the process was told to end): the program ends at
+// once, saving nothing, and without the static destructors: the game is
+// still live around this load, and tearing it down from here crashed.
 void serveWindow() {
-  if (platform::system().processMessages() != 0) std::exit(0);
+  if (platform::system().processMessages() != 0) {
+    flushLog();
+    std::_Exit(0);
+  }
 }
 
 }  // namespace

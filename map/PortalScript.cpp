@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kPortalScriptConstants[] = {
     {"OPEN", 1},
     {"CLOSED", 0},
 };
@@ -14,7 +14,7 @@ constexpr const ScriptModule* kPortalScriptModules[] = {&flagFunctions, &portalC
 
 }  // namespace
 
-constinit const ScriptModule portalConstants{"portal", {}, kConstants};
+constinit const ScriptModule portalConstants{"portal", {}, kPortalScriptConstants};
 constinit const ScriptModuleList portalScriptModules{kPortalScriptModules};
 
 std::unique_ptr<LuaState> openPortalScript(const std::string& scriptPath) {

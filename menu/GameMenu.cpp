@@ -24,11 +24,6 @@ using page::numbered;
 
 namespace {
 
-bool mouseActive() {
-  const Mouse& m = *Mouse::getInstance();
-  return m.rightPressed || m.rightReleased || m.leftPressed || m.leftReleased || m.moved;
-}
-
 bool quitting() { return Lifecycle::current().isQuitting(); }
 
 // The category buttons' actions.
@@ -205,7 +200,7 @@ void GameMenu::open() {
   isClosing = false;
   // The menu never reopens on the configuration page.
   if (currentCategory == 4) currentCategory = 0;
-  if (!mouseActive()) Tab::selectTab(currentCategory);
+  if (!Mouse::getInstance()->acted()) Tab::selectTab(currentCategory);
 }
 
 void GameMenu::update() {

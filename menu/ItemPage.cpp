@@ -12,8 +12,8 @@ using namespace page;
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 GameMenu::GMCE_Item& screenOf(GUI* owner) { return *static_cast<GameMenu::GMCE_Item*>(owner); }
 

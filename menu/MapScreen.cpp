@@ -10,19 +10,19 @@
 #include "gui/GUIShapes.h"
 #include "gui/MenuShapes.h"
 #include "menu/MapTab.h"
+#include "menu/PageItems.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double ease(double v) { return std::sin(clamp01(v) * kPi / 2); }
-double ease2(double v) { return 1 - (1 - ease(v)) * (1 - ease(v)); }
-int rgb(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
+using page::kPi;
+using platform::frame::W;
+using platform::frame::H;
+using page::clamp01;
+using page::easeOut;
+using page::easeOutTwice;
+using page::rgb;
 int grey(int v) { return rgb(v, v, v); }
 
 // The centres of the two assemblies.
@@ -122,20 +122,20 @@ std::int32_t GUII_Map_SideCircle0::update(std::int32_t phase) {
     }
     if (d == 0) show();
     if (i == 0) {
-      m = ease(static_cast<double>(d) / (E - D));
+      m = easeOut(static_cast<double>(d) / (E - D));
     } else if (i == 1) {
-      k = 0.7 + 0.3 * ease2(static_cast<double>(d) / (E - D / 3));
-      m = ease(static_cast<double>(d) / (E - D));
+      k = 0.7 + 0.3 * easeOutTwice(static_cast<double>(d) / (E - D / 3));
+      m = easeOut(static_cast<double>(d) / (E - D));
     } else {
-      k = ease(static_cast<double>(d) / E);
+      k = easeOut(static_cast<double>(d) / E);
     }
   } else {
     const int L = kCloseLength[idx];
     const int d = progress(p) - kCloseDelay[idx];
     if (i == 0) {
-      m = 1 - ease(static_cast<double>(d) / L);
+      m = 1 - easeOut(static_cast<double>(d) / L);
     } else if (i == 1) {
-      k = ease(d / 10.0) * 0.2 + 1 - (1 - std::cos(clamp01(static_cast<double>(d - 7) / (L - 7)) * kPi)) * 0.5 * 1.2;
+      k = easeOut(d / 10.0) * 0.2 + 1 - (1 - std::cos(clamp01(static_cast<double>(d - 7) / (L - 7)) * kPi)) * 0.5 * 1.2;
     } else {
       k = 1 - (1 - std::cos(clamp01(static_cast<double>(d) / L) * kPi)) * 0.5;
     }

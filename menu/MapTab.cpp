@@ -29,8 +29,8 @@ const WorldMapPicture kWorldMapPictures[7] = {
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 constexpr int kFade = 20;
 
 bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }

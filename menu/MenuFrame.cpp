@@ -9,14 +9,15 @@
 #include "gui/MenuShapes.h"
 #include "gui/SkillShapes.h"
 #include "menu/GameMenu.h"
+#include "menu/PageItems.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using page::kPi;
+using platform::frame::W;
+using platform::frame::H;
 constexpr int kCentreX = W / 2;
 constexpr int kCentreY = H / 2;
 
@@ -25,9 +26,8 @@ double k01(double x) { return std::clamp(x, 0.0, 1.0); }
 double S(double x) { return std::sin(kPi / 2 * k01(x)); }
 double V(double x) { return (1.0 - std::cos(kPi * k01(x))) / 2.0; }
 
-std::int32_t rgb(int r, int g, int b) { return static_cast<std::int32_t>(platform::color(r, g, b)); }
-
-bool opening(std::int32_t p) { return p == 0 || p == 1; }
+using page::opening;
+using page::rgb;
 
 void setScale(Image& image, double s) { image.scaleX = image.scaleY = s; }
 

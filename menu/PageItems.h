@@ -21,6 +21,11 @@ constexpr double kPi = std::numbers::pi;
 inline double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 // A quarter sine of the clamped x: 0 to 1, easing out.
 inline double easeOut(double x) { return std::sin(clamp01(x) * kPi / 2); }
+// The quarter sine applied twice over: quicker out, as smooth at the end.
+inline double easeOutTwice(double x) {
+  const double rest = 1 - easeOut(x);
+  return 1 - rest * rest;
+}
 
 inline std::int32_t rgb(int r, int g, int b) { return static_cast<std::int32_t>(platform::color(r, g, b)); }
 

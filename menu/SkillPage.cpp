@@ -21,8 +21,8 @@ using page::numbered;
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 bool heldOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 

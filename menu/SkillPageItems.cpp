@@ -14,29 +14,26 @@
 #include "gui/MenuShapes.h"
 #include "gui/SkillShapes.h"
 #include "input/Mouse.h"
+#include "menu/PageItems.h"
 #include "platform/Log.h"
 #include "platform/Types.h"
 #include "tabs/Tab.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double ease(double v) { return std::sin(clamp01(v) * kPi / 2); }
-double ease2(double v) {
-  const double e = 1 - ease(v);
-  return 1 - e * e;
-}
+using page::kPi;
+using platform::frame::W;
+using platform::frame::H;
+using page::clamp01;
+using page::easeOut;
+using page::easeOutTwice;
+using page::opening;
+using page::rgb;
 int tr(double v) { return truncToInt(v); }
-std::int32_t rgb(int r, int g, int b) { return static_cast<std::int32_t>(platform::color(r, g, b)); }
 int grey(double v) { return rgb(tr(v), tr(v), tr(v)); }
 double s() { return uiScale; }
 
 bool firstOpen(std::int32_t p) { return p == 1; }
-bool opening(std::int32_t p) { return p == 0 || p == 1; }
 bool firstClosing(std::int32_t p) { return p == 3; }
 
 // Slot i's icon box, top-left corner.
@@ -80,12 +77,12 @@ std::int32_t GUII_Skill_SideCircle0::update(std::int32_t phase) {
     shape->radius = 0;
   } else if (opening(p)) {
     const int n = counter;
-    shape->radius = tr((ease(n / 33.0) * 0.1 + ease2(n / 19.0) * 0.9) * R);
+    shape->radius = tr((easeOut(n / 33.0) * 0.1 + easeOutTwice(n / 19.0) * 0.9) * R);
   } else if (firstClosing(p)) {
     shape->radius = tr(R);
   } else {
     const int a = -counter;
-    shape->radius = tr((1 - ease(a / 32.0) * 0.1 - (1 - std::cos(clamp01((a - 24) / 9.0) * kPi)) * 0.5 * 0.9) * R);
+    shape->radius = tr((1 - easeOut(a / 32.0) * 0.1 - (1 - std::cos(clamp01((a - 24) / 9.0) * kPi)) * 0.5 * 0.9) * R);
   }
   advanceCounter(p);
   return p;
@@ -104,14 +101,14 @@ std::int32_t GUII_Skill_SideCircle1::update(std::int32_t phase) {
     }
     const int n = counter;
     if (n >= 12) {
-      b = ease((n - 12) / 10.0);
+      b = easeOut((n - 12) / 10.0);
       if (!shown) {
         show();
         shown = true;
       }
     }
   } else if (shown) {
-    b = firstClosing(p) ? 1.0 : 1 - ease(-counter / 12.0);
+    b = firstClosing(p) ? 1.0 : 1 - easeOut(-counter / 12.0);
     if (b <= 0) {
       hide();
       shown = false;
@@ -155,7 +152,7 @@ std::int32_t GUII_Skill_SideCircle0_SS::update(std::int32_t phase) {
     targetRatio = 0.5;
   } else if (opening(p)) {
     const int n = counter;
-    shape->radius = ease(n / 13.0) * R;
+    shape->radius = easeOut(n / 13.0) * R;
     shape->offset = (n % 17) / 17.0;
     targetRatio = n < 7 ? 0.5 : 1.0;
     targetBrightness = 0;
@@ -215,7 +212,7 @@ std::int32_t GUII_Skill_screenShotField::update(std::int32_t phase) {
         const int g = restartFrames;
         shape->darkenAlpha = std::max(0, tr(255 - g / 10.0 * 255));
         shape->overlayAlpha = std::min(255, tr(g / 6.0 * 255));
-        shape->overlayScale = ease(g / 6.0) * 0.8 + 0.2;
+        shape->overlayScale = easeOut(g / 6.0) * 0.8 + 0.2;
       }
       restartFrames += 1;
     }
@@ -346,7 +343,7 @@ std::int32_t GUII_Skill_LvMeterGage::update(std::int32_t phase) {
       drawn = false;
     } else {
       if (n == 20) show();
-      b = ease2((n - 20) / 7.0) * 0.9 + ease((n - 20) / 48.0) * 0.1;
+      b = easeOutTwice((n - 20) / 7.0) * 0.9 + easeOut((n - 20) / 48.0) * 0.1;
     }
   } else {
     if (firstClosing(p)) {
@@ -393,12 +390,12 @@ std::int32_t GUII_Skill_PowUp_Back::update(std::int32_t phase) {
     const int t = counter - 11;
     if (t == 0) show();
     if (t >= 0) {
-      const double k = ease(t / 10.0) * 1.1 - (1 - std::cos(clamp01((t - 8) / 19.0) * kPi)) * 0.5 * 0.1;
+      const double k = easeOut(t / 10.0) * 1.1 - (1 - std::cos(clamp01((t - 8) / 19.0) * kPi)) * 0.5 * 0.1;
       alpha = tr(clamp01(t / 11.0) * 255);
       size(k);
     }
   } else {
-    const double k = 1 - ease((-counter - 8) / 10.0);
+    const double k = 1 - easeOut((-counter - 8) / 10.0);
     size(k);
     alpha = tr(k * 255);
   }
@@ -426,7 +423,7 @@ std::int32_t GUII_Skill_PowUp_Count::update(std::int32_t phase) {
         refreshFlag = 0;
       }
       setAlpha(tr(clamp01(t / 12.0) * 255));
-      const double e = 1 - ease(t / 12.0);
+      const double e = 1 - easeOut(t / 12.0);
       setPosition(tr(W / 2 + 381 * s()), tr(H / 2 - 141 * s() + 30 * e * e));
     }
   } else {
@@ -467,7 +464,7 @@ std::int32_t GUII_Skill_PowUp_Btn::update(std::int32_t phase) {
         refreshFlag = 0;
       }
       showFrame(buttonFrame + (buttonFrame == 1 ? (n % 6) / 3 : 0));
-      const double e = 1 - ease(t / 12.0);
+      const double e = 1 - easeOut(t / 12.0);
       screenX = static_cast<float>(W / 2 + tr(466 * s()));
       screenY = static_cast<float>(H / 2 - tr(94 * s()) + 30 * e * e);
     }
@@ -515,8 +512,8 @@ std::int32_t GUII_Skill_PowUp_Btn_ClickedFireFlower::update(std::int32_t phase) 
     const double F = part == 1 ? 37 : 25;
     double b = 1, k = 1, o = 1;
     if (n < F) {
-      b = ease(n / F);
-      k = ease(1 - (n - 0.75 * F) / (0.25 * F));
+      b = easeOut(n / F);
+      k = easeOut(1 - (n - 0.75 * F) / (0.25 * F));
       o = clamp01(1 - (n - 0.45 * F) / (0.55 * F)) * 0.8;
     } else {
       hide();
@@ -601,7 +598,7 @@ std::int32_t GUII_Skill_SideKeyList_KeyCore::update(std::int32_t phase) {
       setColour(grey(clamp01(t / 12.0) * 255));
       const int L = 19;
       setPosition(tr(212 * s() * column + W / 2 + 45 * s() + (229 * s() - (184 * s() + 12))),
-                  tr(30 * (1 - ease(t / 9.0)) + H / 2 - 257 * s() + (49 * s() - 111 * s()) + L / 2 - 3));
+                  tr(30 * (1 - easeOut(t / 9.0)) + H / 2 - 257 * s() + (49 * s() - 111 * s()) + L / 2 - 3));
     }
   }
   advanceCounter(p);
@@ -636,17 +633,17 @@ std::int32_t GUII_Skill_SideKeyList::update(std::int32_t phase) {
         shown = true;
         alpha = 255;
       }
-      e = ease((n - 6) / 11.0);
+      e = easeOut((n - 6) / 11.0);
     }
   } else if (shown) {
     const int a = -counter;
-    e = ease(1 - a / 13.0);
+    e = easeOut(1 - a / 13.0);
     alpha = std::max(0, tr(255 - clamp01((a - 10) / 4.0) * 255));
   }
   if (shown) {
     // The plates swing in from a quarter turn about a pivot left of the
     // panel and unfold from the third column's place.
-    const double tx = W / 2 + 45 * s() + 424 * s() + ease(e) * (column - 2) * 212 * s(), ty = H / 2 - 257 * s();
+    const double tx = W / 2 + 45 * s() + 424 * s() + easeOut(e) * (column - 2) * 212 * s(), ty = H / 2 - 257 * s();
     const double theta = e <= 0 ? kPi / 2 : e >= 1 ? 0 : (1 - e) * kPi / 2;
     const double px = W / 2 + 181 * s(), py = H / 2;
     const double dx = tx - px, dy = ty - py;
@@ -856,7 +853,7 @@ bool GUII_Skill_KeySelectingField::openStep(int n) {
     shown = true;
   }
   // It unfolds from a flat bar of half its width.
-  const double g = ease((n - 11) / 8.0);
+  const double g = easeOut((n - 11) / 8.0);
   alpha = tr(clamp01((n - 11) / 13.0) * 255);
   shape->width = (g <= 0 ? 0.5 : g >= 1 ? 1 : 0.5 * (1 - g) + g) * 333 * s();
   shape->height = clamp01(g) * 36 * s();
@@ -865,7 +862,7 @@ bool GUII_Skill_KeySelectingField::openStep(int n) {
 
 bool GUII_Skill_KeySelectingField::closeStep(int a) {
   // It stretches to five times its width, flattens and fades.
-  const double g = 1 - ease(a / 10.0);
+  const double g = 1 - easeOut(a / 10.0);
   shape->width = (g <= 0 ? 5 : g >= 1 ? 1 : (1 - g) * 5 + g) * 333 * s();
   shape->height = clamp01(g) * 36 * s();
   alpha = tr(g * 255);

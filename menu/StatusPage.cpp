@@ -15,8 +15,8 @@ using namespace page;
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 }  // namespace
 

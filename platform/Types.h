@@ -24,6 +24,12 @@ constexpr Handle kNone = -1;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
+// The same under the short names the screens' layout code is written with
+// (`using platform::frame::W;`).
+namespace frame {
+inline constexpr int W = kScreenWidth;
+inline constexpr int H = kScreenHeight;
+}  // namespace frame
 
 // 0x00RRGGBB, as made by color().
 using Color = std::uint32_t;
@@ -31,6 +37,8 @@ constexpr Color color(int r, int g, int b) {
   auto c = [](int v) { return static_cast<Color>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
   return (c(r) << 16) | (c(g) << 8) | c(b);
 }
+// A colour as the game's records and items keep it, in a signed int.
+constexpr Color colorOf(std::int32_t c) { return static_cast<Color>(c); }
 constexpr int colorR(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 constexpr int colorG(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int colorB(Color c) { return static_cast<int>(c & 0xFF); }

@@ -24,7 +24,7 @@ int leaveAttack(lua_State* L);
 int attackToOwingMover(lua_State* L);
 int throwStar(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSkillAttacksFunctions[] = {
     {"addAttack", addAttack},
     {"addBskAttack", addBskAttack},
     {"deleteAttack", deleteAttack},
@@ -41,7 +41,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule skillAttackFunctions{"skill attacks", kFunctions};
+constinit const ScriptModule skillAttackFunctions{"skill attacks", kSkillAttacksFunctions};
 
 namespace {
 

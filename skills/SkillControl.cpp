@@ -53,7 +53,7 @@ int initParam(lua_State* L);
 int enableCameraMove(lua_State* L);
 int disableCameraMove(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSkillControlFunctions[] = {
     {"changeImage", changeImage},
     {"setVelocity", setVelocity},
     {"addVelocity", addVelocity},
@@ -101,7 +101,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule skillControlFunctions{"skill control", kFunctions};
+constinit const ScriptModule skillControlFunctions{"skill control", kSkillControlFunctions};
 
 namespace {
 

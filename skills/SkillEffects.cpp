@@ -35,7 +35,7 @@ int changeSoundVolume(lua_State* L);
 int stopSound(lua_State* L);
 int stopAllSounds(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSkillEffectsFunctions[] = {
     {"startEffect", startEffect},
     {"stepEffect", stepEffect},
     {"deleteEffect", deleteEffect},
@@ -68,7 +68,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule skillEffectFunctions{"skill effects", kFunctions};
+constinit const ScriptModule skillEffectFunctions{"skill effects", kSkillEffectsFunctions};
 
 namespace {
 

@@ -21,7 +21,7 @@ int summonEnemyOnGround(lua_State* L);
 int checkAlive(lua_State* L);
 int getSummonedPos(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSkillGroundsFunctions[] = {
     {"addGround", addGround},       {"addGround2", addGround2},
     {"deleteGround", deleteGround}, {"deleteAllGround", deleteAllGround},
     {"summonEnemy", summonEnemy},   {"summonEnemyOnGround", summonEnemyOnGround},
@@ -30,7 +30,7 @@ constexpr LuaFunction kFunctions[] = {
 
 }  // namespace
 
-constinit const ScriptModule skillGroundFunctions{"skill grounds", kFunctions};
+constinit const ScriptModule skillGroundFunctions{"skill grounds", kSkillGroundsFunctions};
 
 namespace {
 

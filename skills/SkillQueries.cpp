@@ -32,7 +32,7 @@ int getPlayerPos(lua_State* L);
 int getPlayerVel(lua_State* L);
 int doNothing(lua_State* L);
 
-constexpr LuaFunction kFunctions[] = {
+constexpr LuaFunction kSkillQueriesFunctions[] = {
     {"getPos", getPos},
     {"getVelocity", getVelocity},
     {"getFinalRunVel", getFinalRunVel},
@@ -106,7 +106,7 @@ enum Key {
   MY_RUN = 201
 };
 
-constexpr LuaConstant kConstants[] = {
+constexpr LuaConstant kSkillQueriesConstants[] = {
     {"_NOCHANGE_", 2147483647},
     {"NULL_POS", 2147483647},
     {"NOBLEND", 0},
@@ -208,8 +208,8 @@ constexpr const ScriptModule* kSkillModules[] = {
 
 }  // namespace
 
-constinit const ScriptModule skillQueryFunctions{"skill queries", kFunctions};
-constinit const ScriptModule skillConstants{"skill constants", {}, kConstants};
+constinit const ScriptModule skillQueryFunctions{"skill queries", kSkillQueriesFunctions};
+constinit const ScriptModule skillConstants{"skill constants", {}, kSkillQueriesConstants};
 constinit const ScriptModuleList skillScriptModules{kSkillModules};
 
 void enterSkillHost(lua_State* L) { setQueryAnswerer(L, &skillAnswerer); }

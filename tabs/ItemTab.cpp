@@ -24,24 +24,22 @@ int ItemTab::focusedTab = -1;
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 ItemTab::EquipCategory& equipList() { return *ItemTab::EquipCategory::getInstance(); }
 ItemTab::EtcCategory& etcList() { return *ItemTab::EtcCategory::getInstance(); }
 ItemTab::ImportantCategory& importantList() { return *ItemTab::ImportantCategory::getInstance(); }
-TabState::Equipment& slots() { return TabState::getInstance()->equipment; }
+TabState::Equipment& equipmentSlots() { return TabState::getInstance()->equipment; }
 
 void log(const std::string& text, int colour) { Logger::getInstance()->addLine(toWideString(text), colour); }
 void logGain(const std::string& name, int colour) { log(name + "　を手に入れた！", colour); }
 
 bool isEquipKind(int kind) { return kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE; }
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
-
 // Whether the slot of the entry's own kind observes this very entry.
 bool isEquipped(const EquipItem& item) {
-  std::weak_ptr<EquipItem>* slot = slots().slotOf(item.kind);
+  std::weak_ptr<EquipItem>* slot = equipmentSlots().slotOf(item.kind);
   return slot && slot->lock().get() == &item;
 }
 
@@ -78,11 +76,6 @@ void consumeCancel() {
   k.consumePress(platform::keys::kEscape);
 }
 
-bool mouseActive() {
-  const Mouse& m = *Mouse::getInstance();
-  return m.rightPressed || m.rightReleased || m.leftPressed || m.leftReleased || m.moved;
-}
-
 }  // namespace iteminput
 
 // ------------------------------------------------------------------ grid
@@ -92,7 +85,7 @@ void ItemContainer<T>::removeElement(const Entry& entry) {
   auto it = std::find(this->begin(), this->end(), entry);
   if (!entry || it == this->end()) return;
   const bool reselect =
-      !iteminput::mouseActive() && it + 1 == this->end() && this->selected.lock() == entry;
+      !Mouse::getInstance()->acted() && it + 1 == this->end() && this->selected.lock() == entry;
   this->erase(it);
   if (reselect && !this->empty()) this->selectIndex(this->size() - 1);
 }
@@ -190,7 +183,7 @@ void ItemTab::ItemTabCategory::moveMouseToTab(int i) {
 bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
   using namespace platform::keys;
   using namespace iteminput;
-  if (mouseActive()) {
+  if (Mouse::getInstance()->acted()) {
     ItemTab::focusedTab = -1;
     return false;
   }
@@ -201,7 +194,7 @@ bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
       if (cancel) {
         consumeCancel();
         ItemTab::focusedTab = -1;
-        playSE("ui_cancel");
+        playScreenSE("ui_cancel");
       }
       Tab::selectTab(0);
       return false;
@@ -212,7 +205,7 @@ bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
     if (!ItemTab::getInstance()->currentCategory->refreshSelection()) return false;
     logLine("first");
     consumeConfirm();
-    playSE("container_select");
+    playScreenSE("container_select");
     ItemTab::focusedTab = -1;
     return false;
   }
@@ -268,7 +261,7 @@ void ItemTab::CategoryOf<T>::update(int frame) {
   using namespace platform::keys;
   using namespace iteminput;
   ItemTab::getInstance()->frame = frame;
-  if (mouseActive()) {
+  if (Mouse::getInstance()->acted()) {
     ItemTab::focusedTab = -1;
   } else if (ItemTab::focusedTab != -1) {
     handleInput(true);
@@ -382,7 +375,7 @@ void ItemTab::EquipCategory::equipByIndex(int index, bool refresh) {
 }
 
 int ItemTab::EquipCategory::equippedIndex(int kind) const {
-  std::weak_ptr<EquipItem>* slot = slots().slotOf(kind);
+  std::weak_ptr<EquipItem>* slot = equipmentSlots().slotOf(kind);
   if (!slot) return -1;
   const std::shared_ptr<EquipItem> locked = slot->lock();
   if (!locked) return -1;
@@ -409,7 +402,7 @@ bool ItemTab::EquipCategory::removeItem(const std::shared_ptr<EquipItem>& item) 
   if (!item) return false;
   auto it = std::find_if(container.begin(), container.end(), [&](const Entry& e) { return e.get() == item.get(); });
   if (it == container.end()) return false;
-  if (isEquipped(*item)) slots().unequip(item->kind);
+  if (isEquipped(*item)) equipmentSlots().unequip(item->kind);
   container.erase(it);
   return true;
 }
@@ -422,7 +415,7 @@ bool ItemTab::EtcCategory::gainItem(const std::string& name, int /*kind*/, int c
   const EtcData* record = SolidDataFacade::getInstance()->getEtcData(name);
   if (!record) return false;
   if (record->recoverValue != 0) {
-    playSE("drop_recover");
+    playScreenSE("drop_recover");
     if (tabHooks().healHeroine) tabHooks().healHeroine(record->recoverValue);
     Logger::getInstance()->addLine(toWideString(name) + L" を食べて" + intToWString(record->recoverValue) + L"回復した！",
                                    ItemTab::kEatenColour);
@@ -466,7 +459,7 @@ bool ItemTab::ImportantCategory::gainItem(const std::string& name, int /*kind*/,
   const ImportantData* record = SolidDataFacade::getInstance()->getImportantData(name);
   if (!record) return false;
   addItem(ImportantItem(*record));
-  playSE("item_get2.ogg");
+  playScreenSE("item_get2.ogg");
   return true;
 }
 
@@ -628,7 +621,7 @@ bool ItemTab::updateTabs() {
   for (int i = 0; i < 3; ++i) {
     if (!currentCategory->hitsTab(i, mouse.x, mouse.y)) continue;
     selectCategory(i);
-    playSE("ui_enter");
+    playScreenSE("ui_enter");
     iteminput::consumeConfirm();
     Mouse::getInstance()->leftPressed = false;
     return true;

@@ -353,6 +353,4 @@ bool confirmPressed();  // event key or Enter
 bool cancelPressed();   // cancel key, Backspace or Escape
 void consumeConfirm();
 void consumeCancel();
-// A button pressed or released, or the pointer moved, in this step.
-bool mouseActive();
 }  // namespace iteminput

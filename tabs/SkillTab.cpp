@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int W = platform::kScreenWidth;
-constexpr int H = platform::kScreenHeight;
+using platform::frame::W;
+using platform::frame::H;
 
 void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
 

@@ -21,7 +21,7 @@ namespace {
 
 using namespace platform::keys;
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
+void playSkillPageSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
 
 Keyboard& keyboard() { return *Keyboard::getInstance(); }
 Mouse& mouse() { return *Mouse::getInstance(); }
@@ -39,11 +39,6 @@ void consumeCancel() {
   consume(cancelKey());
   consume(kBackspace);
   consume(kEscape);
-}
-
-bool mouseActive() {
-  const Mouse& m = mouse();
-  return m.leftPressed || m.leftReleased || m.rightPressed || m.rightReleased || m.moved;
 }
 
 bool inColumnZero(const SkillTab::SkillContainer& grid) { return grid.selectedColumn == 0; }
@@ -119,7 +114,7 @@ void SkillTab::focusFirst() {
 void SkillTab::update(int frame_) {
   gridMoved = currentChanged = assignedThisFrame = waitingForKey = false;
   frame = frame_;
-  if (mouseActive()) {
+  if (Mouse::getInstance()->acted()) {
     keyboardMode = false;
   } else if (fires(kDown) || fires(kUp) || fires(kRight) || fires(kLeft) || keyboard().isJustPressed(eventKey()) ||
              heldOnce(kEnter)) {
@@ -164,7 +159,7 @@ void SkillTab::keyboardKeySelected() {
       if (keySlotAt(mouse().x, mouse().y) >= 0) return;
       assignedThisFrame = true;
     } else if ((selectedKeyCode == kExCode) != s->isEx()) {
-      playSE("ui_ng");
+      playSkillPageSE("ui_ng");
     } else {
       const int slot = codeToKeyIndex(selectedKeyCode);
       assignToSelectedKey(s);
@@ -176,7 +171,7 @@ void SkillTab::keyboardKeySelected() {
     return;
   }
   if (cancel() || (fires(kLeft) && (!hasSelection(grid) || inColumnZero(grid)))) {
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     grid.clearSelection();
     pickedSkill.reset();
     keyCursor = codeToKeyIndex(selectedKeyCode);
@@ -209,7 +204,7 @@ void SkillTab::keyboardSkillPicked() {
       return;
     }
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSE("ui_enter");
+      playSkillPageSE("ui_enter");
       pickedSkill = s;
       current.setFrom(*s);
       currentChanged = true;
@@ -220,7 +215,7 @@ void SkillTab::keyboardSkillPicked() {
     return;
   }
   if (cancel()) {
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     consumeCancel();
     grid.selectElement(picked(), false);
     keyCursor = -1;
@@ -229,7 +224,7 @@ void SkillTab::keyboardSkillPicked() {
     return;
   }
   if (inColumnZero(grid) && fires(kLeft)) {
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     consumeCancel();
     grid.clearSelection();
     selectTab(1);
@@ -248,7 +243,7 @@ void SkillTab::keyboardBrowsing() {
   }
   const bool left = fires(kLeft);
   if (cancel() || (left && inColumnZero(grid)) || (left && !hasSelection(grid) && keyCursor == 0)) {
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     consumeCancel();
     grid.clearSelection();
     selectTab(1);
@@ -256,7 +251,7 @@ void SkillTab::keyboardBrowsing() {
   }
   if (confirm()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSE("ui_enter");
+      playSkillPageSE("ui_enter");
       pickedSkill = s;
     }
   }
@@ -274,7 +269,7 @@ void SkillTab::mouseKeySelected() {
   if (mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       if ((selectedKeyCode == kExCode) != s->isEx()) {
-        playSE("ui_ng");
+        playSkillPageSE("ui_ng");
       } else {
         assignToSelectedKey(s);
         grid.clearSelection();
@@ -286,7 +281,7 @@ void SkillTab::mouseKeySelected() {
     }
     selectedKeyCode = 0;
   } else if (mouse().rightPressed) {
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     selectedKeyCode = 0;
   }
 }
@@ -298,7 +293,7 @@ void SkillTab::mouseSkillPicked() {
   showBanner(true);
   if (mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSE("ui_enter");
+      playSkillPageSE("ui_enter");
       pickedFrames = 0;
       pickedSkill = s;
       current.setFrom(*s);
@@ -310,7 +305,7 @@ void SkillTab::mouseSkillPicked() {
     }
   } else if (mouse().rightPressed) {
     mouse().rightPressed = false;
-    playSE("ui_cancel");
+    playSkillPageSE("ui_cancel");
     pickedSkill.reset();
     current = AssignedSkill();
     currentChanged = true;
@@ -328,7 +323,7 @@ void SkillTab::mouseBrowsing() {
   }
   if (mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSE("ui_enter");
+      playSkillPageSE("ui_enter");
       pickedFrames = 0;
       if (assignBanner) assignBanner->alpha = 100;
       pickedSkill = s;
@@ -343,7 +338,7 @@ void SkillTab::mouseBrowsing() {
 // The keyboard cursor
 
 void SkillTab::navigate(bool levelUpReachable, bool stayInGrid) {
-  if (keyCursor != -1 && mouseActive()) {
+  if (keyCursor != -1 && Mouse::getInstance()->acted()) {
     keyCursor = -1;
     return;
   }
@@ -358,7 +353,7 @@ void SkillTab::navigate(bool levelUpReachable, bool stayInGrid) {
       warpToSlot(8);
     } else if (fires(kLeft)) {
       consume(kLeft);
-      playSE("container_select");
+      playSkillPageSE("container_select");
       keyCursor = -1;
       if (const std::shared_ptr<SkillInTab> s = picked()) {
         grid.selectElement(s, true);
@@ -374,12 +369,12 @@ void SkillTab::navigate(bool levelUpReachable, bool stayInGrid) {
     if (fires(kDown)) {
       consume(kDown);
       if (k == 3) {
-        playSE("container_select");
+        playSkillPageSE("container_select");
         intoGrid();
         return;
       }
       if (k % 4 == 3 || k == 8) {
-        playSE("container_select");
+        playSkillPageSE("container_select");
         if (levelUpReachable) {
           keyCursor = kLevelUpCursor;
           warpTo(levelUpButtonPosition());

@@ -27,13 +27,6 @@ bool confirmPressed() {
   return pressedOnce(SaveDataManager::getKeyConfigData().eventKey) || pressedOnce(platform::keys::kEnter);
 }
 
-// A button pressed or released, or the pointer moved, in this frame: the
-// mouse takes the input back from the keyboard.
-bool mouseActive() {
-  const Mouse& m = *Mouse::getInstance();
-  return m.rightPressed || m.rightReleased || m.leftPressed || m.leftReleased || m.moved;
-}
-
 }  // namespace
 
 double Tab::tabAngle(int index) {
@@ -86,7 +79,7 @@ void Tab::enter(bool first) {
 void Tab::ringNavigate() {
   using namespace platform::keys;
   if (selectedTab == -1) return;
-  if (mouseActive()) {
+  if (Mouse::getInstance()->acted()) {
     selectedTab = -1;
     return;
   }

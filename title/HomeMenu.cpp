@@ -11,8 +11,8 @@
 #include "platform/Graphics.h"
 
 namespace {
-constexpr int W = 1280;
-constexpr int H = 720;
+using platform::frame::W;
+using platform::frame::H;
 
 // The pictures of parts 1 and 2 (the items' records) are made ahead, while
 // the maker logo shows: after the first frame the loader starts decoding

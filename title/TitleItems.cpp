@@ -7,8 +7,8 @@
 #include "platform/Graphics.h"
 
 namespace {
-constexpr int W = 1280;
-constexpr int H = 720;
+using platform::frame::W;
+using platform::frame::H;
 const char* const kDirectory = "image/UI/title/";
 const int kWhite = static_cast<int>(platform::color(255, 255, 255));
 

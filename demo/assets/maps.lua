@@ -228,9 +228,10 @@ end
 keyMark("image/UI/field/up_key.png", function(c)
   c:polygon{points = {20, 9, 30, 22, 24, 22, 24, 31, 16, 31, 16, 22, 10, 22}, color = P.paper}
 end)
+-- The event key is Z in the default key configuration.
 keyMark("image/UI/balloon/a_key.png", function(c)
-  c:polygon{points = {14, 31, 20, 9, 26, 31, 23, 31, 20, 19, 17, 31}, color = P.paper}
-  c:rect{x = 16, y = 23, w = 8, h = 3, color = P.paper}
+  c:polygon{points = {13, 10, 27, 10, 27, 14, 18.5, 26, 27, 26, 27, 30, 13, 30, 13, 26, 21.5, 14, 13, 14},
+            color = P.paper}
 end)
 
 -- The heroine running, shown while a map loads.

@@ -9,7 +9,10 @@ local P = require "_palette"
 -- configuration button, straight below); cursor at radius 256.
 
 -- The outer ring. The game places the ring's centre, the picture point
--- (296, 331), on the screen centre and turns it about that point.
+-- (296, 331), on the screen centre and turns it about that point. Inside
+-- the ring it is a deep grey: multiplied over the field, it darkens what
+-- lies behind the pages, so that their white and pale texts read over a
+-- bright sky or a lit room as well as over the night.
 picture {
   path = "image/UI/menu/base1.jpg",
   size = {592, 662},
@@ -17,6 +20,7 @@ picture {
   draw = function(c)
     local x, y = 296, 331
     c:clear("#ffffff")
+    c:radial{x = x, y = y, r = 262, stops = {{0, "#565d67"}, {0.9, "#5b626c"}, {0.985, "#6b727c"}, {1, "#ffffff"}}}
     c:ring{x = x, y = y, r = 292, width = 36, color = "#dfe6ec"}
     c:ring{x = x, y = y, r = 292, width = 2.5, color = "#8494a8"}
     c:ring{x = x, y = y, r = 258, width = 1.5, color = "#8494a8"}

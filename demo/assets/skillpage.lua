@@ -30,20 +30,22 @@ for _, kind in ipairs{{"normal_skill.png", P.slate_line, "#2e3846"}, {"ex_skill.
 end
 
 -- The banner at the top right corner while a picked skill waits for a key.
+-- The page puts the picture's right edge on the screen's: its band ends 160
+-- pixels short of it, so the map's name in the corner stays clear of it.
 picture {
   path = "image/UI/menu/skill_assign_selected.png",
-  size = {420, 56},
+  size = {460, 56},
   draw = function(c)
     c:clear("#00000000")
-    c:polygon{points = {0, 4, 420, 4, 420, 52, 0, 52, 22, 28}, color = P.lake_deep, alpha = 0.92}
-    c:gradient{x0 = 0, y0 = 0, x1 = 420, y1 = 0, stops = {{0, "#27435c00"}, {0.6, "#27435cb0"}, {1, "#27435cff"}}}
-    c:polyline{points = {420, 8, 6, 8, 26, 28, 6, 48, 420, 48}, width = 1.5, color = P.spark, alpha = 0.9}
+    c:polygon{points = {0, 4, 290, 4, 300, 28, 290, 52, 0, 52, 22, 28}, color = P.lake_deep, alpha = 0.92}
+    c:polygon{points = {0, 4, 290, 4, 300, 28, 290, 52, 0, 52, 22, 28}, color = "#27435c", alpha = 0.55}
+    c:polyline{points = {6, 8, 288, 8, 296, 28, 288, 48, 6, 48, 26, 28, 6, 8}, width = 1.5, color = P.spark, alpha = 0.9}
     -- A key cap.
-    c:rrect{x = 44, y = 14, w = 30, h = 28, r = 5, color = P.paper}
-    c:rrect{x = 44, y = 36, w = 30, h = 6, r = 3, color = P.slate_line}
-    c:polygon{points = {53, 30, 59, 20, 65, 30}, color = P.lake_deep}
-    text(c, {text = "どのキーにわりあてる？", x = 84, y = 28, size = 22, bold = 2.5, color = P.ink})
-    text(c, {text = "どのキーにわりあてる？", x = 84, y = 28, size = 22, bold = 0.4, color = P.paper})
+    c:rrect{x = 30, y = 14, w = 28, h = 28, r = 5, color = P.paper}
+    c:rrect{x = 30, y = 36, w = 28, h = 6, r = 3, color = P.slate_line}
+    c:polygon{points = {38, 30, 44, 20, 50, 30}, color = P.lake_deep}
+    text(c, {text = "どのキーにわりあてる？", x = 66, y = 28, size = 20, bold = 2.5, color = P.ink})
+    text(c, {text = "どのキーにわりあてる？", x = 66, y = 28, size = 20, bold = 0.4, color = P.paper})
   end,
 }
 

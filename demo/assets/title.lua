@@ -19,7 +19,10 @@ picture {
   end,
 }
 
--- Multiplied over the mark: white in the middle, a soft blue-grey edge.
+-- Multiplied over the mark: white in the middle, a soft blue-grey edge. It
+-- shows from the first frame, over the white band that fades in before the
+-- mark itself comes up (at frame 70), so it carries the mark's outline in
+-- pale ink: the band never stands empty.
 picture {
   path = "image/UI/title/qzlogo0001.jpg",
   size = {1280, 720},
@@ -27,6 +30,12 @@ picture {
   draw = function(c, f)
     c:clear("#dfe6ee")
     c:radial{x = 640, y = 360, r = 760, stops = {{0, "#ffffff"}, {0.55, "#ffffff"}, {1, "#c9d3de"}}}
+    c:ring{x = 640, y = 330, r = 86, width = 16, color = "#c4d6e4"}
+    c:ellipse{x = 640, y = 330, rx = 26, ry = 48, color = "#d7e6cf"}
+    c:line{x0 = 640, y0 = 292, x1 = 640, y1 = 370, width = 4, color = "#bdd2b2"}
+    for i = 0, 4 do
+      c:rect{x = 480 + i * 68, y = 440, w = 48, h = 10, color = "#cbd5e0"}
+    end
   end,
 }
 

@@ -179,7 +179,7 @@ return {
       ["item_side2.png"] = one("item_side2.png", 260, 124, 1262),
       ["normal_skill.png"] = one("normal_skill.png", 164, 40, 9999),
       ["ex_skill.png"] = one("ex_skill.png", 164, 40, 9999),
-      ["skill_assign_selected.png"] = one("skill_assign_selected.png", 420, 56, 9860),
+      ["skill_assign_selected.png"] = one("skill_assign_selected.png", 460, 56, 9860),
       ["skill_side1.png"] = one("skill_side1.png", 220, 90, 1262),
       ["skill_side2.png"] = one("skill_side2.png", 128, 128, 1272),
       ["skill_levelruler.png"] = row("skill_levelruler.png", 2, 128, 128, 1273),
@@ -313,7 +313,9 @@ return {
     ["up_key.png"] = sheet("image/UI/field/", "up_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920 }),
   },
   ["image/UI/balloon/"] = {
-    ["a_key.png"] = sheet("image/UI/balloon/", "a_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920 }),
+    -- Drawn 16 pixels below its point: a balloon puts it 15 pixels inside its
+    -- lower right corner, where it would cover the text's last line.
+    ["a_key.png"] = sheet("image/UI/balloon/", "a_key.png", 1, 1, 1, 40, 40, 1, { drawLayer = 920, yImageBias = -16 }),
     -- The talk balloon's nine-slice pieces and the colour of its tail.
     ["talk_kado.png"] = sheet("image/UI/balloon/", "talk_kado.png", 1, 1, 1, 16, 16, 1),
     ["talk_hen.png"] = sheet("image/UI/balloon/", "talk_hen.png", 1, 1, 1, 16, 16, 1),

@@ -1,7 +1,7 @@
 -- Throwing stars.
 return {
   ["小石"] = {
-    name = "小石", iconName = "pebble.png", explanation = "水切りにちょうどいい平たい石。",
+    name = "小石", iconName = "pebble.png", explanation = "水切りにちょうどいい\n平たい石。",
     kind = 3, num = 10, price = 10, sellPrice = 3,
     ATK = 3, DEF = 0, RUN = 0, JMP = 0, CRI = 1, HP = 0, TEN = 0, STR = 0,
     EXP_PERCENT = 0, DROP_PERCENT = 0, SPD = 12, xSize = 16, ySize = 12,

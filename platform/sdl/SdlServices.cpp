@@ -43,6 +43,12 @@ Services makeSdlServices(const SdlOptions& options) {
     auto q = a.lock();
     return (p && p->isPicture(h)) || (q && q->isSound(h));
   });
+  // The close question is drawn in the frame with the game's own font.
+  system->setQuestionMaker([g, f](const std::string& text, const std::string& caption) {
+    auto p = g.lock();
+    auto q = f.lock();
+    return p && q ? std::make_unique<QuestionBox>(*p, *q, text, caption) : nullptr;
+  });
   system->setHeadlessFrameHook([a] {
     if (auto q = a.lock()) q->advanceFrame();
   });

@@ -251,20 +251,26 @@ bool SdlSystem::closeRequested() const { return closeRequested_; }
 void SdlSystem::resetCloseRequest() { closeRequested_ = false; }
 
 Answer SdlSystem::askYesNo(const std::string& textCp932, const std::string& captionCp932) {
-  if (headless_ || !started_) return headlessAnswer_;
-  std::string text = cp932ToUtf8(textCp932), caption = cp932ToUtf8(captionCp932);
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "\xE3\x81\xAF\xE3\x81\x84"},              // はい
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},  // いいえ
-  };
-  SDL_MessageBoxData box{
-      SDL_MESSAGEBOX_INFORMATION, ctx_->window, caption.c_str(), text.c_str(), 2, buttons, nullptr};
-  int id = -1;
-  if (SDL_ShowMessageBox(&box, &id) != 0) {
-    logLine(std::string("SDL: ") + SDL_GetError());
-    return Answer::NotShown;
+  if (!started_ || gone_) return Answer::NotShown;
+  if (headless_) return headlessAnswer_;
+  if (!questionMaker_) return Answer::NotShown;
+  std::unique_ptr<QuestionBox> box = questionMaker_(textCp932, captionCp932);
+  return box ? ask(*box) : Answer::NotShown;
+}
+
+Answer SdlSystem::ask(QuestionBox& box) {
+  while (true) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (!box.take(e, ctx_->windowToLogical) && input_) input_->handleEvent(e);
+      if (box.answer()) return *box.answer();
+    }
+    // SIGTERM or SIGINT: the loop ends at its next message pump.
+    if (endSignal) return Answer::Other;
+    box.draw();
+    present();
+    waitFrame();
   }
-  return id == 1 ? Answer::Yes : (id == 0 ? Answer::No : Answer::Other);
 }
 
 std::int64_t SdlSystem::millis() {

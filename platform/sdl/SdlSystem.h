@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/System.h"
 #include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlQuestion.h"
 
 namespace platform::sdl {
 
@@ -59,6 +61,14 @@ class SdlSystem : public System {
   void addReleaseHook(std::function<void()> hook) { releaseHooks_.push_back(std::move(hook)); }
   // Called at each frame wait of a headless run, which keeps a fake clock.
   void setHeadlessFrameHook(std::function<void()> hook) { headlessFrameHook_ = std::move(hook); }
+  // Makes the box a yes/no question is asked in (drawn in the frame).
+  using QuestionMaker =
+      std::function<std::unique_ptr<QuestionBox>(const std::string& textCp932, const std::string& captionCp932)>;
+  void setQuestionMaker(QuestionMaker maker) { questionMaker_ = std::move(maker); }
+  // Shows the question in the frame until it is answered, taking the window's
+  // events meanwhile (the game's input sees only releases and pointer moves);
+  // Other when the process is told to end first.
+  Answer ask(QuestionBox& box);
   // Tells loadStatus which handles exist.
   void setHandleQuery(std::function<bool(Handle)> known) { known_ = std::move(known); }
 
@@ -76,6 +86,7 @@ class SdlSystem : public System {
   std::vector<std::function<void()>> releaseHooks_;
   std::function<bool(Handle)> known_;
   std::function<void()> headlessFrameHook_;
+  QuestionMaker questionMaker_;
   bool headless_;
   Answer headlessAnswer_;
   bool started_ = false;

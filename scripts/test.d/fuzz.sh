@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (libFuzzer, ASan, UBSan) in one build of
-# their own and runs each for FUZZ_SECONDS (60) from its seeds; any crash,
-# leak, timeout or allocation past the limit fails.
+# their own and runs each for FUZZ_SECONDS (60) from its seeds, as many at
+# once as there are cores; any crash, leak, timeout or allocation past the
+# limit fails.
 #   fuzz_qz         the packed-archive reader, seeded from tests/fixtures/qz-corpus
 #   fuzz_archive32  the data-file reader for every kind gdtool knows, seeded
 #                   from the shared archive fixtures, a save with every kind
@@ -51,23 +52,54 @@ echo "fuzz_archive32: $(ls "$work/seeds32" | wc -l) seeds"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$out/fuzz_qz" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+
+# The runs are single-threaded and each is given FUZZ_SECONDS of the clock:
+# as many run at once as there are cores, each writing to a log that is shown
+# when it ends; any run that fails fails the step.
+declare -A running=()
+failed=()
+finish_one() {
+  local pid rc=0
+  wait -n -p pid || rc=$?
+  local name=${running[$pid]}
+  unset "running[$pid]"
+  echo "-- $name"
+  cat "$work/$name.log"
+  if [ "$rc" -ne 0 ]; then
+    failed+=("$name")
+  fi
+}
+# fuzz_run NAME COMMAND...
+fuzz_run() {
+  local name=$1
+  shift
+  while [ "${#running[@]}" -ge "$(nproc)" ]; do finish_one; done
+  "$@" >"$work/$name.log" 2>&1 &
+  running[$!]=$name
+}
+
+fuzz_run fuzz_qz "$out/fuzz_qz" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$out/" -print_final_stats=1 "$work/qz" tests/fixtures/qz-corpus
 # 256 MB: a damaged count that reserves gigabytes is a finding.
-"$out/fuzz_archive32" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 \
-  -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"
-"$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 \
-  -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
+fuzz_run fuzz_archive32 "$out/fuzz_archive32" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 \
+  -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"
+fuzz_run fuzz_movie "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 \
+  -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
 replay=build-asan/tests/game/replay_scripts
-if [ -x "$replay" ]; then
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
-    "$replay" --seconds "$seconds" --keep "$out/script-input"
-else
+if [ ! -x "$replay" ]; then
   echo "script boundary: no $replay (build the sanitizer tree first, as ./test.sh does)" >&2
   exit 1
 fi
-[ "$scripts" = 1 ] || exit 0
-"$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
-  -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"
+fuzz_run "script boundary" env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+  "$replay" --seconds "$seconds" --keep "$out/script-input"
+if [ "$scripts" = 1 ]; then
+  fuzz_run fuzz_scripts "$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"
+fi
+while [ "${#running[@]}" -gt 0 ]; do finish_one; done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "data/ArchiveTestRecord.h"
+#include "support/BuildPaths.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "data/archive/Archive32.h"
 #include "data/records/GameDataFiles.h"
 #include "platform/Types.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 

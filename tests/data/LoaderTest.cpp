@@ -15,13 +15,13 @@
 
 namespace {
 
-std::string stored(const std::string& logicalName) { return "GameData/" + scrambleResourceName(logicalName); }
+std::string storedPath(const std::string& logicalName) { return "GameData/" + scrambleResourceName(logicalName); }
 
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Every table present and empty, then the ones a test fills.
-    forEachTable([]<class T>(const char* name) { writeArchiveFile(stored(name), T{}); });
+    forEachTable([]<class T>(const char* name) { writeArchiveFile(storedPath(name), T{}); });
     writeTable("ConstData", ConstTable{{"HP_FIRST", 60.0}});
     SwordTable swords;
     swords["blade"].price = 100;
@@ -51,15 +51,15 @@ class LoaderTest : public ::testing::Test {
     index.m_MapData["village"] = village;
     {
       FullMapLayout summary(false);
-      writeArchiveFile(stored("mapdata"), index);
+      writeArchiveFile(storedPath("mapdata"), index);
     }
     FullMapLayout full(true);
-    writeArchiveFile(stored("MapData/village"), village);
+    writeArchiveFile(storedPath("MapData/village"), village);
   }
 
   template <class T>
   void writeTable(const char* name, const T& table) {
-    writeArchiveFile(stored(name), table);
+    writeArchiveFile(storedPath(name), table);
   }
 
   ScratchGameRoot root;
@@ -107,7 +107,7 @@ TEST_F(LoaderTest, MapFileIsReadOnceInFullAndLoadsItsEnemiesPictures) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"stand.png", "walk.png"}));
 
   // A second call reads nothing: not even a missing file is noticed.
-  std::filesystem::remove(stored("MapData/village"));
+  std::filesystem::remove(storedPath("MapData/village"));
   log.clear();
   EXPECT_NO_THROW(SolidDataLoader::loadMapData("village"));
   EXPECT_TRUE(log.lines().empty());
@@ -124,31 +124,31 @@ TEST_F(LoaderTest, MissingOrDamagedFilesStopTheGameNamingTheFile) {
     } catch (const FatalDataError& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find(logical), std::string::npos) << what;
-      EXPECT_NE(what.find(stored(logical)), std::string::npos) << what;
+      EXPECT_NE(what.find(storedPath(logical)), std::string::npos) << what;
     }
   };
 
   // A damaged table: cut short.
   std::string bytes;
   {
-    std::ifstream in(stored("SkillData"), std::ios::binary);
+    std::ifstream in(storedPath("SkillData"), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
-  std::ofstream(stored("SkillData"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 2);
+  std::ofstream(storedPath("SkillData"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 2);
   expectFatal([] { SolidDataLoader::load(); }, "SkillData");
 
-  std::filesystem::remove(stored("SkillData"));
+  std::filesystem::remove(storedPath("SkillData"));
   expectFatal([] { SolidDataLoader::load(); }, "SkillData");
 
-  writeArchiveFile(stored("SkillData"), SkillTable{});
-  std::filesystem::remove(stored("mapdata"));
+  writeArchiveFile(storedPath("SkillData"), SkillTable{});
+  std::filesystem::remove(storedPath("mapdata"));
   expectFatal([] { SolidDataLoader::load(); }, "mapdata");
 
   {
     FullMapLayout summary(false);
     AllMapData index;
     index.m_MapData["cave"].name = "cave";
-    writeArchiveFile(stored("mapdata"), index);
+    writeArchiveFile(storedPath("mapdata"), index);
   }
   SolidDataLoader::load();
   expectFatal([] { SolidDataLoader::loadMapData("cave"); }, "MapData/cave");

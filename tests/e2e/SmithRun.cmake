@@ -1,7 +1,9 @@
 # The smith tempers the heroine's sword on a copy of the demo root: the
 # report of her equipped sword before and after shows its plus value up by
 # one and exactly one sword of its name held; the village head's welcome
-# has ended before (Natsume walks with her); then the shopkeeper's visit
+# has ended before (Natsume walks with her); while his choice is open the
+# camera has slid aside, so that the box at the screen's centre covers
+# neither him nor her; then the shopkeeper's visit
 # runs through her shop and back to the field; no event script fails and
 # every good of the shop is known.
 if(NOT EXISTS ${ROOT}/GameData)
@@ -12,7 +14,7 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
 file(MAKE_DIRECTORY ${WORK}/root/SaveData)
 execute_process(COMMAND ${AUTOPLAY} --root . --frames 3560 --input ${INPUT}
-                        --shot 2090:${WORK}/before.png --shot 2950:${WORK}/after.png
+                        --shot 2090:${WORK}/before.png --shot 2190:${WORK}/choice.png --shot 2950:${WORK}/after.png
                         --shot 3200:${WORK}/shop_welcome.png --shot 3400:${WORK}/shop_goodbye.png
   WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -43,4 +45,12 @@ math(EXPR raised "${plus_2090} + 1")
 if(NOT name_2950 STREQUAL name_2090 OR NOT plus_2950 EQUAL raised OR NOT held_2090 EQUAL 1 OR NOT held_2950 EQUAL 1)
   message(FATAL_ERROR "before: ${name_2090} +${plus_2090} held ${held_2090}; after: ${name_2950} +${plus_2950} "
                       "held ${held_2950}; expected the same sword one plus higher, held once")
+endif()
+# "... heroine X Y STATE hp H camera CX CY ..." while the choice is open.
+if(NOT out MATCHES "autoplay: frame 2190 heroine (-?[0-9]+) -?[0-9]+ [A-Za-z]+ hp [0-9]+ camera (-?[0-9]+) ")
+  message(FATAL_ERROR "no report of frame 2190:\n${out}")
+endif()
+math(EXPR aside "${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
+if(aside LESS 250 AND aside GREATER -250)
+  message(FATAL_ERROR "with the smith's choice open the camera is ${aside} pixels from the heroine: the box covers the speakers")
 endif()

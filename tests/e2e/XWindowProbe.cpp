@@ -11,8 +11,8 @@
 //   xwindow-probe capture PID OUT.png     the window's pixels
 //   xwindow-probe click PID X Y [right]   a left (right) click at window point X, Y
 //   xwindow-probe close PID               the close box (WM_DELETE_WINDOW)
-//   xwindow-probe answer CAPTION SECONDS  Return in the box titled CAPTION
-//                                         (UTF-8), once it shows
+//   xwindow-probe key PID KEYSYM          a key pressed and let go in the
+//                                         window (an X keysym name: Return)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xatom.h>
@@ -83,26 +83,6 @@ Window findViewable(Window parent, const Wanted& wanted) {
 
 Window findWindow(Window parent, long pid) {
   return findViewable(parent, [pid](Window w) { return windowPid(w) == pid; });
-}
-
-std::string windowTitle(Window w) {
-  Atom name = XInternAtom(display, "_NET_WM_NAME", True);
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
-  if (name == None || utf8 == None) return {};
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
-      data)
-    title.assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
-  return title;
-}
-
-Window findTitled(Window parent, const std::string& title) {
-  return findViewable(parent, [&title](Window w) { return windowTitle(w) == title; });
 }
 
 void sendKey(Window w, int type, KeySym sym) {
@@ -292,7 +272,7 @@ Clock::time_point deadlineIn(const char* seconds) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
-                       "compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | answer CAPTION SECONDS\n");
+                       "compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM\n");
   return 2;
 }
 
@@ -308,10 +288,10 @@ int main(int argc, char** argv) {
   }
   std::atexit([] { XCloseDisplay(display); });
   XSetErrorHandler(ignoreXError);
-  // Every verb but `answer` names the game by its process: its shown window
+  // Every verb names the game by its process: its shown window
   // is looked up when the verb runs.
   const long pid = std::strtol(argv[2], nullptr, 10);
-  const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close";
+  const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close" || cmd == "key";
   const Window w = onTheWindow ? findWindow(DefaultRootWindow(display), pid) : 0;
   if (onTheWindow && !w) {
     std::fprintf(stderr, "xwindow-probe: process %ld shows no window\n", pid);
@@ -362,13 +342,12 @@ int main(int argc, char** argv) {
     sendButton(w, ButtonRelease, x, y, button);
     return 0;
   }
-  if (cmd == "answer" && argc == 4) {
-    const std::string caption = argv[2];
-    Window box = awaitWindow(deadlineIn(argv[3]), [&caption] { return findTitled(DefaultRootWindow(display), caption); });
-    if (!box) return 1;
-    usleep(200000);  // let the box take its first events
-    sendKey(box, KeyPress, XK_Return);
-    sendKey(box, KeyRelease, XK_Return);
+  if (cmd == "key" && argc == 4) {
+    const KeySym sym = XStringToKeysym(argv[3]);
+    if (sym == NoSymbol) return usage();
+    sendKey(w, KeyPress, sym);
+    usleep(50000);
+    sendKey(w, KeyRelease, sym);
     return 0;
   }
   if (cmd == "close" && argc == 3) {

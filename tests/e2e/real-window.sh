@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game in a real X window (Xvfb, no desktop): the window shows the same
-# title as a headless run; the game ends within a second of the close box on
-# the title (answering yes when SDL can show its question box there; where
-# it cannot, the player's request holds); a click on the main title starts
-# the game, and it ends within a second of SIGTERM.
+# title as a headless run; the close box asks in the game's own window
+# (its picture leaves the title): a click on "いいえ" keeps the game on the
+# title, and after a second close box Return ("はい" has the focus) ends it
+# within a second with exit status 0; a click on the main title starts the
+# game, and it ends within a second of SIGTERM, with status 0.
 #   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
 # LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
 # checks the whole heap for leaks on the way out, is given longer.
@@ -78,14 +79,17 @@ export SDL_AUDIODRIVER=dummy
 # checked by every other sanitizer run, headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Waits up to LIMIT_MS for the game to end; false when it goes on. This one
-# polls: how soon the process is gone is what it measures.
+# Waits up to LIMIT_MS for the game to end, leaving its exit status in
+# $status; false when it goes on. This one polls: how soon the process is
+# gone is what it measures.
+status=
 ended() {
   local start=$(date +%s%N)
   for _ in $(seq $((limit / 10))); do
     if ! kill -0 "$gamepid" 2>/dev/null; then
-      wait "$gamepid" || true
-      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms of $1"
+      status=0
+      wait "$gamepid" || status=$?
+      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms of $1, status $status"
       gamepid=
       return 0
     fi
@@ -116,19 +120,28 @@ startGame() {
   "$probe" wait "$gamepid" "$stepLimit" >/dev/null || fail "no window"
 }
 
-# The close box on the title.
+# The close box on the title: the question in the window, "いいえ", then
+# the close box again and Return for "はい".
 startGame close-box
 showsTitle close-box
-step "close-box: the game ends or asks" 10
+step "close-box: the window asks" 10
 "$probe" close "$gamepid"
-# Where SDL can show its question box it asks, and Yes closes; where it
-# cannot, the request holds and the game ends at once.
-if ! ended "the close box"; then
-  "$probe" answer "ゲーム終了確認" "$stepLimit" || fail "neither ended nor asked after the close box"
-  echo "asked: 本当に終了しますか？"
-  step "close-box: the game ends after yes" 1
-  endsInTime "yes to the close question"
-fi
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "no question over the title: $(cat "$work/compare.log")"
+"$probe" capture "$gamepid" "$work/question.png" || true
+echo "asked: $(cat "$work/compare.log") (the window's picture: $work/question.png)"
+step "close-box: no keeps the game" 10
+# The buttons' centres in the 1280 x 720 frame, which the window shows unscaled.
+"$probe" click "$gamepid" 735 419
+showsTitle close-box-no
+kill -0 "$gamepid" 2>/dev/null || fail "the game ended after no"
+step "close-box: the game ends after yes" 10
+"$probe" close "$gamepid"
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "no question after the second close box: $(cat "$work/compare.log")"
+"$probe" key "$gamepid" Return
+endsInTime "yes to the close question"
+[ "$status" = 0 ] || fail "the game ended with status $status after yes"
 
 # Through the title to the click, then SIGTERM.
 startGame sigterm
@@ -139,6 +152,9 @@ step "sigterm: a click on the main title leaves it" 20
   fail "the click did not leave the title: $(cat "$work/compare.log")"
 echo "title $(cat "$work/compare.log")"
 step "sigterm: the game ends" 1
+# Mostly while the first map loads: the load's own message pump ends the
+# process there, which must not crash on its way out.
 kill -TERM "$gamepid"
 endsInTime "SIGTERM"
+[ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 echo "  took $((SECONDS - stepStart)) s"

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kEnter = 28;
-constexpr int kZ = 44;
+using platform::keys::kEnter;
+using platform::keys::kZ;
 
 }  // namespace
 

@@ -21,14 +21,12 @@
 
 namespace {
 
-constexpr int kEnter = 28;
-constexpr int kEscape = 1;
-constexpr int kDown = 208;
-constexpr int kUp = 200;
+using platform::keys::kEnter;
+using platform::keys::kEscape;
+using platform::keys::kDown;
+using platform::keys::kUp;
 // The event key of the test configuration.
-constexpr int kZ = 44;
-
-int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
+using platform::keys::kZ;
 
 }  // namespace
 

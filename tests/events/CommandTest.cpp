@@ -22,7 +22,6 @@
 
 namespace {
 
-int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
 
 // A state whose menu is open or shut at the test's word.
 class MenuState : public GameState {

@@ -18,6 +18,13 @@
 #include "map/MapMediator.h"
 #include "support/GameMainProbe.h"
 
+#include "data/SaveDataManager.h"
+
+// The line a command logs when it names no live event.
+inline constexpr const char* kMiss = "該当するEventは存在しません。";
+
+inline int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
+
 // An owner at a fixed place.
 class PlainOwner : public EventOwner {
  public:

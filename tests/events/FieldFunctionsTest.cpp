@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kMiss = "該当するEventは存在しません。";
 
 }  // namespace
 

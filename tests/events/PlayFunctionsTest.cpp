@@ -140,7 +140,6 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
 }
 
 TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
-  constexpr const char* kMiss = "該当するEventは存在しません。";
   const ScriptCase cases[] = {
       {"park", "return bufferSword()", {"-1"}, {kMiss}},
       {"name", "return getEquipName(0)", {"'null'"}, {kMiss}},

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kMiss = "該当するEventは存在しません。";
 constexpr const char* kAllUnchanged =
     "_NOCHANGE_ = 2147483647\n"
     "local N = _NOCHANGE_\n";

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kZ = 44;
+using platform::keys::kZ;
 
 class ClusterEnemy : public Enemy {
  public:

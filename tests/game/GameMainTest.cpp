@@ -136,7 +136,8 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
       {true, Answer::Yes, 1, 2},
       {true, Answer::Other, 4, 5},  // the request stands: asked again every frame
       {true, Answer::NotShown, 1, 2},  // no box to ask with: the player's request holds
-      {false, Answer::Yes, 0, 2},   // full screen quits at once
+      {false, Answer::No, 1, 5},    // full screen asks as well
+      {false, Answer::Yes, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "windowed " << c.windowed << " answer " << static_cast<int>(c.answer));
@@ -301,10 +302,10 @@ namespace {
 
 class StartGameTest : public GameFixture {};
 
-TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithOne) {
+TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithZero) {
   rec->failPath("font/uzura.ttf");
   rec->setWindowGone(true);
-  EXPECT_EQ(startGame(), 1);
+  EXPECT_EQ(startGame(), 0);
   const auto* init = rec->last("init");
   ASSERT_TRUE(init);
   EXPECT_EQ(init->args, (std::vector<std::string>{"みずうみのうた", "1280", "720", "true", "103"}));

@@ -64,9 +64,9 @@ class Record : public Button::Action {
   std::string what;
 };
 
-class Screen : public UI {
+class ButtonScreen : public UI {
  public:
-  Screen(bool keys, std::shared_ptr<Log> log_) : UI(keys, true), log(std::move(log_)) {}
+  ButtonScreen(bool keys, std::shared_ptr<Log> log_) : UI(keys, true), log(std::move(log_)) {}
   void onCancel() override { log->events.push_back("cancel"); }
   std::shared_ptr<Log> log;
 };
@@ -97,7 +97,7 @@ class UITest : public GuiFixture {
 using V = std::vector<std::string>;
 
 TEST_F(UITest, PressAndReleaseInOneUpdateRunBothInOrder) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   s.setButton(0, 0, button("a", 100, 100));
   pointer(100, 100);
   EXPECT_EQ(s.updateButtons(), UI::kEntered);
@@ -113,7 +113,7 @@ TEST_F(UITest, PressAndReleaseInOneUpdateRunBothInOrder) {
 }
 
 TEST_F(UITest, EmptyActionsStillSetTheirBitsButPlayNothing) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   s.setButton(0, 0,
               std::make_shared<Button>(Button::Point{50, 50}, std::make_shared<CircleShape>(20.0), nullptr,
                                        nullptr, nullptr, nullptr, nullptr));
@@ -126,7 +126,7 @@ TEST_F(UITest, EmptyActionsStillSetTheirBitsButPlayNothing) {
 }
 
 TEST_F(UITest, FocusIsFrozenWhileAButtonIsHeld) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   s.setButton(0, 0, button("a", 100, 100));
   s.setButton(0, 1, button("b", 300, 100));
   // A press in the first update finds no focus yet: a held button freezes it.
@@ -160,7 +160,7 @@ TEST_F(UITest, FocusIsFrozenWhileAButtonIsHeld) {
 }
 
 TEST_F(UITest, PointerOnTheScreenEdgeIsInsideAndArrowsActOnlyOutside) {
-  Screen s(true, log);
+  ButtonScreen s(true, log);
   s.setButton(0, 0,
               std::make_shared<Button>(Button::Point{1280, 720}, std::make_shared<RectShape>(4.0, 4.0),
                                        nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -201,7 +201,7 @@ TEST_F(UITest, PointerOnTheScreenEdgeIsInsideAndArrowsActOnlyOutside) {
 }
 
 TEST_F(UITest, KeyNavigationBetweenColumns) {
-  Screen s(true, log);
+  ButtonScreen s(true, log);
   for (int r = 0; r < 4; ++r) s.setButton(0, r, button("l" + std::to_string(r), 100, 100 + 50 * r));
   for (int r = 0; r < 2; ++r) s.setButton(1, r, button("r" + std::to_string(r), 300, 100 + 50 * r));
   pointer(2000, 100);
@@ -234,7 +234,7 @@ TEST_F(UITest, KeyNavigationBetweenColumns) {
 }
 
 TEST_F(UITest, CancelInputsCallTheScreenWithoutAFocus) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   for (int code : {45, 14, 1, 57}) {
     nextUpdateStep();
     clearInput();
@@ -254,7 +254,7 @@ TEST_F(UITest, CancelInputsCallTheScreenWithoutAFocus) {
 }
 
 TEST_F(UITest, LockedInputDoesNothing) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   s.setButton(0, 0, button("a", 100, 100));
   s.isInputLocked = true;
   pointer(100, 100);
@@ -266,7 +266,7 @@ TEST_F(UITest, LockedInputDoesNothing) {
 }
 
 TEST_F(UITest, ReplacingAButtonKeepsTheFocusAndTheNextUpdateFindsTheNewOne) {
-  Screen s(false, log);
+  ButtonScreen s(false, log);
   s.setButton(0, 0, button("a", 100, 100));
   pointer(100, 100);
   s.updateButtons();

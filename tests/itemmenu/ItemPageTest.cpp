@@ -16,10 +16,13 @@
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "events/Event.h"
+#include "graphics/Drawer.h"
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "itemmenu/CategoryQuestions.h"
+#include "itemmenu/ComposeMenu.h"
+#include "itemmenu/ItemPresentation.h"
 #include "itemmenu/ShopMenu.h"
 #include "platform/Keys.h"
 #include "support/Records.h"
@@ -71,6 +74,7 @@ class ItemPageTest : public MapTest {
     record(t.importantData, "key", ITEM_IMP, 0);
     addFont("ITEM_MONEY", 20, 20, 20);
     addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
+    addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
     TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
     SaveDataManager::playData(0, true);
@@ -102,6 +106,19 @@ class ItemPageTest : public MapTest {
   void tap(int code) {
     rec->setKey(code, true);
     Keyboard::getInstance()->update();
+  }
+
+  // The letters drawn while the drawer runs a few passes (a note opens in
+  // seven steps and then shows its text whole).
+  std::string lettersDrawnOverTheNextSteps(int steps) {
+    rec->clearCalls();
+    for (int i = 0; i < steps; ++i) {
+      nextUpdateStep();
+      Drawer::getInstance()->draw(false);
+    }
+    std::string letters;
+    for (const platform::recording::Call& c : rec->callsNamed("drawString")) letters += c.args[2];
+    return letters;
   }
 
   static int money() { return SaveDataManager::getPlayingData()->money; }
@@ -195,6 +212,9 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   EXPECT_FALSE(StatusTab::getInstance()->getSword().lock());
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(equip.hasOpenBalloon());
+  // The player is told that the sword came off.
+  const std::string drawn = lettersDrawnOverTheNextSteps(10);
+  EXPECT_NE(drawn.find("ｂｌａｄｅの装備をはずして売った。"), std::string::npos) << drawn;
 
   // Stacks: part of one, more than one holds, and a price that would
   // overflow int.
@@ -321,6 +341,35 @@ TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMidd
   m.x = 300;
   m.rightPressed = true;
   EXPECT_EQ(shop->step(), 1);
+}
+
+TEST_F(ItemPageTest, TheComposeQuestionIsDrawnOverTheSwordsInformation) {
+  installItemPresenter();
+  addFont("ITEM", 16, 20, 16);
+  addFont("ITEM_NAME", 20, 24, 20);
+  tab().gainItem("blade", ITEM_SWORD, 1);
+  auto& equip = *ItemTab::EquipCategory::getInstance();
+  ComposeMenu screen(L"pick");
+  std::weak_ptr<Event> gone;
+  settle();
+  screen.step(gone);
+  equip.container.selectIndex(0);
+  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(
+      std::make_shared<SelectBalloon>(640, 360, std::map<int, std::wstring>{{0, L"合成する"}, {1, L"やめる"}}));
+  settle();
+  for (int i = 0; i < 12; ++i) screen.step(gone);
+  ASSERT_TRUE(equip.hasOpenBalloon());
+  // The question opens at the screen's centre, across the information's left
+  // edge: the information ("売値：...") first, the question's choices over it.
+  rec->clearCalls();
+  screen.draw();
+  std::vector<std::string> letters;
+  for (const platform::recording::Call& c : rec->callsNamed("drawString")) letters.push_back(c.args[2]);
+  const auto price = std::find(letters.begin(), letters.end(), "売");
+  const auto choice = std::find(letters.begin(), letters.end(), "合");
+  ASSERT_NE(price, letters.end());
+  ASSERT_NE(choice, letters.end());
+  EXPECT_LT(price - letters.begin(), choice - letters.begin());
 }
 
 TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {

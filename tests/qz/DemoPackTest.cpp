@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using namespace qztest;

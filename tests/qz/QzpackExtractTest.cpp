@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "QzTestTree.h"
 #include "data/qz/QzFormat.h"
+#include "support/BuildPaths.h"
 
 using namespace qztest;
 
@@ -27,7 +28,7 @@ int extractDamaged(int version, const qz::PackNode& tree, const std::function<vo
   qz::applyKey(archive.data(), archive.size(), opt.key, 0);
   writeBytes("bad.qz", archive);
   std::filesystem::create_directories("box");
-  const std::string cmd = std::string(QZPACK_PATH) + " extract bad.qz box/out 2>/dev/null";
+  const std::string cmd = (LAKESONG_BINARY_DIR + "/tools/qzpack/qzpack") + " extract bad.qz box/out 2>/dev/null";
   return std::system(cmd.c_str());
 }
 
@@ -72,7 +73,7 @@ int extractInto(const qz::PackNode& tree) {
   qz::PackOptions opt;
   opt.key = qz::makeKey(settings::QZ_KEY_STRING);
   writeBytes("good.qz", build(tree, opt));
-  const std::string cmd = std::string(QZPACK_PATH) + " extract good.qz box/out 2>box/err";
+  const std::string cmd = (LAKESONG_BINARY_DIR + "/tools/qzpack/qzpack") + " extract good.qz box/out 2>box/err";
   return WEXITSTATUS(std::system(cmd.c_str()));
 }
 

@@ -29,6 +29,7 @@
 #include "scene/DemoRootScene.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 

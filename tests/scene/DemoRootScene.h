@@ -8,12 +8,16 @@
 
 #include <filesystem>
 
+#include "core/FrameClock.h"
+#include "data/SolidDataLoader.h"
 #include "game/GameMain.h"
+#include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
 #include "support/GameMainProbe.h"
 #include "support/GameReset.h"
+#include "support/BuildPaths.h"
 
 namespace scene {
 
@@ -43,6 +47,16 @@ class DemoRootScene : public ::testing::Test {
   }
   // Drops what the test holds of the game before its state is reset.
   virtual void release() {}
+  // The game data read as at start-up, the update steps counted from 0, and
+  // with `withFont` the game's own font as the default one.
+  void loadDemoGame(bool withFont) {
+    if (withFont) {
+      ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
+      platform::fonts().setDefaultFont("うずらフォント", 20, 3);
+    }
+    updateStepCount = 0;
+    SolidDataLoader::load();
+  }
 
   std::filesystem::path root;
   std::filesystem::path previous;

@@ -29,6 +29,7 @@
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
 #include "support/GameMainProbe.h"
+#include "support/BuildPaths.h"
 
 namespace maptest {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "AssetReaders.h"
 #include "RecipeFixture.h"
+#include "support/BuildPaths.h"
 
 using namespace assetgen_test;
 
@@ -19,7 +20,7 @@ std::vector<PictureRecord> imageRecords(const std::vector<std::string>& folders,
   std::vector<PictureRecord> out;
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  if (luaL_dofile(L, LAKESONG_SOURCE_DIR "/demo/tables/ImageData.lua") != 0) {
+  if (luaL_dofile(L, (LAKESONG_SOURCE_DIR + "/demo/tables/ImageData.lua").c_str()) != 0) {
     error = lua_tostring(L, -1);
     lua_close(L);
     return out;
@@ -60,7 +61,7 @@ class DemoAssetsTest : public RecipeFixture {};
 TEST_F(DemoAssetsTest, DemoRecipesMakeTheGameRootFiles) {
   assetgen::RecipeBook book;
   std::string error;
-  ASSERT_TRUE(book.load(LAKESONG_SOURCE_DIR "/demo/assets", error)) << error;
+  ASSERT_TRUE(book.load(LAKESONG_SOURCE_DIR + "/demo/assets", error)) << error;
   ASSERT_TRUE(book.generate(root().string(), error)) << error;
   for (const char* path : {"font/uzura.ttf", "sound/oboe.ogg", "sound/nobgm.ogg", "sound/se/ui_enter.ogg",
                            "sound/se/container_select.ogg", "sound/se/game_start.ogg", "image/chara/duzi.png",

@@ -82,6 +82,11 @@ function result()
   coroutine.yield()
   C_mainSpeech("鍛冶屋", "おう、鍛冶屋のテツだ。\n剣のことなら任せな。")
   coroutine.yield()
+  -- The choice box opens at the screen's centre, where the camera keeps her
+  -- and him: the camera slides aside as it opens (the village goes on to
+  -- the right), so that the box covers neither.
+  local camX, camY = get(CAM_POS)
+  C_cameraMove(20, camX + 300, camY, 0)
   C_select(0, 1, 0, 0, 0, 3, {0, "剣を鍛えてほしい", 1, "剣を合成したい", 2, "なんでもない"})
   coroutine.yield()
   local answer = getSelectInfo(1, CLICK)

@@ -57,6 +57,11 @@ function result()
 
   C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。\nほこらの話を聞くかね？")
   coroutine.yield()
+  -- The choice box opens at the screen's centre, where the camera keeps her
+  -- and him: the camera slides aside as it opens (the village goes on to
+  -- the right), so that the box covers neither.
+  local camX, camY = get(CAM_POS)
+  C_cameraMove(20, camX + 300, camY, 0)
   C_select(0, 1, 0, 0, 0, 2, {0, "聞かせてください", 1, "またこんど"})
   coroutine.yield()
   -- The answer is read while the choice balloon is still held.
