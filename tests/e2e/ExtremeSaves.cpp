@@ -98,10 +98,8 @@ SaveData extremeRecord(const Ends& e) {
   return s;
 }
 
-bool write(const std::filesystem::path& file, const Ends& ends) {
+bool writeAll(const std::filesystem::path& file, const AllSaveData& all) {
   std::filesystem::create_directories(file.parent_path());
-  AllSaveData all;
-  for (int slot = 1; slot <= 4; ++slot) all.saveDatas[slot] = extremeRecord(ends);
   try {
     writeArchiveFile(file.string(), all);
   } catch (const std::exception& e) {
@@ -111,20 +109,19 @@ bool write(const std::filesystem::path& file, const Ends& ends) {
   return true;
 }
 
+bool write(const std::filesystem::path& file, const Ends& ends) {
+  AllSaveData all;
+  for (int slot = 1; slot <= 4; ++slot) all.saveDatas[slot] = extremeRecord(ends);
+  return writeAll(file, all);
+}
+
 bool writeBig(const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path());
   AllSaveData all;
   SaveData& s = all.saveDatas[1];
   s.playerData.mapName = "cunya_bedroom";
   s.playerData.HP = 100;
   s.itemData.equipItems.assign(10000, equip("釣り竿", 0, 0));
-  try {
-    writeArchiveFile(file.string(), all);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
-    return false;
-  }
-  return true;
+  return writeAll(file, all);
 }
 
 }  // namespace
