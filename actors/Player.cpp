@@ -1,5 +1,6 @@
 #include "actors/Player.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -112,12 +113,15 @@ void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]
 }  // namespace
 
 Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : CharaObject(record) {
-  level = std::min(saved.level, kMaxLevel);
+  // Her saved figures are held to their ranges as she reads them: a level
+  // from 1 to 100, experience and tension never below 0 and tension up to
+  // her maximum. (Her hit points are the play's: below 1 it starts her at 1.)
+  level = std::clamp(saved.level, 1, kMaxLevel);
   nextLevelExp = level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
   updateLevelStats();
   hp = saved.HP;
-  tension = saved.currenTEN;
-  exp = level >= kMaxLevel ? 0 : saved.exp;
+  tension = std::clamp(saved.currenTEN, 0, std::max(0, maxTension));
+  exp = level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
   kbDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_KB_RATE">());
   stunDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_STUN_RATE">());
   mass = movementConstant<"CUNYA_MASS">();
@@ -205,8 +209,8 @@ WeaponScripts Player::getWeaponScripts() const {
   WeaponScripts scripts;
   // The sword's own script, then its composed sword's.
   if (auto s = sword()) {
-    if (s->swordScript) scripts.push_back(s->swordScript);
-    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript);
+    if (s->swordScript) scripts.push_back(s->swordScript->state());
+    if (s->composedItem && s->composedItem->swordScript) scripts.push_back(s->composedItem->swordScript->state());
   }
   return scripts;
 }
@@ -268,13 +272,15 @@ void Player::setTension(int n) {
   if (auto gauge = hud()) gauge->setTension(tension);
 }
 
+// The combo's running sums stay within 0 and the int range, whatever the
+// hits add.
 void Player::addComboCount(int n) {
-  comboCount += n;
+  comboCount = std::max(addSaturated(comboCount, n), 0);
   if (auto gauge = hud()) gauge->setComboCount(comboCount);
 }
 
 void Player::addComboDamage(int n) {
-  comboDamage += n;
+  comboDamage = std::max(addSaturated(comboDamage, n), 0);
   if (auto gauge = hud()) gauge->setComboDamage(comboDamage);
 }
 
@@ -314,7 +320,7 @@ void Player::levelUp(int cost) {
     gauge->setExp(exp);
   }
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
-    data->currentSkillPoint += intConstant("SKILL_POINT_UP");
+    data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
     if (skill) SkillTab::getInstance()->masterSkill(skill->name);
 }

@@ -98,9 +98,10 @@ int NumInputBalloon::updateState() {
 }
 
 void NumInputBalloon::count(int delta) {
-  const int n = stringToInt(std::string(digits.begin(), digits.end())) + delta;
+  // Summed wide: the largest number offered may be the int's end.
+  const long long n = static_cast<long long>(stringToInt(std::string(digits.begin(), digits.end()))) + delta;
   playSE("container_select");
-  digits = intToWString(n > maxValue ? 0 : (n < 0 ? maxValue : n));
+  digits = intToWString(n > maxValue ? 0 : (n < 0 ? maxValue : static_cast<int>(n)));
   if (std::shared_ptr<TextElement> shown = valueElement.lock()) {
     shown->setText(toFullWidth(digits));
     shown->showAll();

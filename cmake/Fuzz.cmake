@@ -7,10 +7,12 @@ add_executable(fuzz_archive32 ${PROJECT_SOURCE_DIR}/tests/data/fuzz/FuzzArchive3
 target_link_libraries(fuzz_archive32 PRIVATE data -fsanitize=fuzzer)
 add_executable(fuzz_movie ${PROJECT_SOURCE_DIR}/tests/platform/fuzz/FuzzMovie.cpp)
 target_link_libraries(fuzz_movie PRIVATE platform_sdl -fsanitize=fuzzer)
-# The script boundary stands on the fixtures of a live map (test_support),
-# which this build does not make otherwise.
+# The script boundary and the save reading stand on the fixtures of a live
+# map (test_support), which this build does not make otherwise.
 if(NOT TARGET test_support)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_BINARY_DIR}/tests/support)
 endif()
 add_executable(fuzz_scripts ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzScripts.cpp)
 target_link_libraries(fuzz_scripts PRIVATE test_support -fsanitize=fuzzer)
+add_executable(fuzz_saves ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzSaves.cpp)
+target_link_libraries(fuzz_saves PRIVATE test_support -fsanitize=fuzzer)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,14 @@
 
 #include "data/FatalDataError.h"
 #include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "data/archive/ArchiveFiles.h"
 #include "data/records/GameDataFiles.h"
+#include "data/records/SkillButton.h"
+#include "data/records/SkillRecords.h"
 #include "data/TabState.h"
 #include "platform/Log.h"
+#include "core/Numbers.h"
 #include "core/Strings.h"
 
 const char* const SaveDataManager::kSavePath = "SaveData/SaveData";
@@ -102,6 +107,30 @@ void run(const F& f, A&&... args) {
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// A volume of the configuration page's range, 0 to 1; one that is not a
+// number is the default.
+double heldVolume(double v) { return std::isnan(v) ? 1.0 : std::clamp(v, 0.0, 1.0); }
+
+// What a play reads of a record, held to its range once, here: the message
+// speed the configuration page offers (0 to 7), the volumes, each learned
+// skill's level (1 to its record's highest), the skill points (never below
+// 0), and button assignments only on codes a key chord gives (a skill is
+// made for each one).
+void holdToRanges(SaveData& data) {
+  SaveData::ConfigData& config = data.configData;
+  config.messageSpeed = std::clamp(config.messageSpeed, 0, 7);
+  for (double* v : {&config.totalVolume, &config.BGMVolume, &config.SEVolume, &config.voiceVolume})
+    *v = heldVolume(*v);
+  const auto& skillTable = SolidDataFacade::getInstance()->tables().skillData;
+  for (auto& [name, skill] : data.masteredSkillDatas.masteredSkills) {
+    auto record = skillTable.find(name);
+    const int highest = record == skillTable.end() ? 1 : std::max(record->second.maxLevel, 1);
+    skill.skillLevel = std::clamp(skill.skillLevel, 1, highest);
+  }
+  std::erase_if(data.masteredSkillDatas.keyAssignments, [](const auto& e) { return !isSkillButton(e.first); });
+  data.currentSkillPoint = std::max(data.currentSkillPoint, 0);
+}
+
 }  // namespace
 
 SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
@@ -134,6 +163,8 @@ void SaveDataManager::loadAllSaveData() {
     throw FatalDataError(std::string("セーブファイル") + kSavePath + "を開けません: " + reason);
   }
   try {
+    // Only the records: a slot's items are built when it is played.
+    ItemsAsStored asStored;
     readArchive(bytes, self->allSaveData);
   } catch (const std::exception& e) {
     logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + e.what());
@@ -160,6 +191,7 @@ bool SaveDataManager::saveAllSaveData() {
   }
   std::string reason;
   try {
+    ItemsAsStored asStored;
     reason = replaceFile(kSavePath, writeArchive(self->allSaveData));
   } catch (const std::exception& e) {
     reason = e.what();
@@ -189,6 +221,8 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   std::erase_if(data.masteredSkillDatas.keyAssignments,
                 [](const auto& e) { return contains(e.second, "デバッグ"); });
 
+  holdToRanges(data);
+
   if (slot < 1) {
     data.playerData.mapName = "game_start_map";
     data.configData.isMessageLogOn = false;
@@ -213,6 +247,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   run(hooks().resetCamera);
 
   if (itemStoreHooks().clear) itemStoreHooks().clear();
+  data.itemData.buildForPlay();
   data.restoreItems();
   data.restoreSkills();
 
@@ -335,7 +370,7 @@ int SaveDataManager::getSkillPoint() {
 }
 
 void SaveDataManager::addSkillPoint(int n) {
-  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->currentSkillPoint += n;
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->currentSkillPoint = addSaturated(d->currentSkillPoint, n);
 }
 
 int SaveDataManager::getCurrentSlot() {

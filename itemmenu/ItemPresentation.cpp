@@ -1,6 +1,5 @@
 #include "itemmenu/ItemPresentation.h"
 
-#include "items/WeaponScript.h"
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -40,8 +39,8 @@ std::shared_ptr<OneElementRow> rowOf(const std::shared_ptr<WindowElement>& eleme
 }
 
 void addToBoth(Item& item, const std::shared_ptr<OneElementRow>& row) {
-  item.infoWindow->addRow(row);
-  item.plainInfoWindow->addRow(row);
+  item.windows->info->addRow(row);
+  item.windows->plain->addRow(row);
 }
 
 void addTextRow(WindowImage& window, const std::wstring& text, int colour = -1) {
@@ -53,13 +52,13 @@ void addTextRowToBoth(Item& item, const std::wstring& text) {
 }
 
 void addPriceRow(Item& item) {
-  addTextRow(*item.infoWindow, L"売値：" + intToFullWidthWString(item.sellPrice),
+  addTextRow(*item.windows->info, L"売値：" + intToFullWidthWString(item.sellPrice),
              static_cast<int>(kPriceColour));
 }
 
 void newWindows(Item& item) {
-  item.infoWindow = std::make_shared<WindowImage>(true);
-  item.plainInfoWindow = std::make_shared<WindowImage>(true);
+  item.windows->info = std::make_shared<WindowImage>(true);
+  item.windows->plain = std::make_shared<WindowImage>(true);
 }
 
 // The item's name, as the description windows open with it.
@@ -159,8 +158,6 @@ int drawIconImage(Item& item) {
 
 void installItemPresenter() { recordHooks().itemPresenter = std::make_shared<GameItemPresenter>(); }
 
-void GameItemPresenter::makeEmptyWindows(Item& item) { newWindows(item); }
-
 void GameItemPresenter::loadIcon(Item& item) {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
   ImageData* record = facade->getImageData(false, kIconDir, item.iconName);
@@ -179,9 +176,9 @@ void GameItemPresenter::buildInfoWindow(ImportantItem& item) {
   addNameRow(item);
   addIconRow(item);
   // Never sold: the plain window holds only the name and the icon.
-  addTextRow(*item.infoWindow, toWideString(item.explanation));
-  addTextRow(*item.infoWindow, L"  ");
-  addTextRow(*item.infoWindow, L"売値：-", static_cast<int>(kPriceColour));
+  addTextRow(*item.windows->info, toWideString(item.explanation));
+  addTextRow(*item.windows->info, L"  ");
+  addTextRow(*item.windows->info, L"売値：-", static_cast<int>(kPriceColour));
 }
 
 void GameItemPresenter::buildInfoWindow(EquipItem& item) {
@@ -261,7 +258,7 @@ int GameItemPresenter::drawIcon(EquipItem& item, const IconPlace& place) {
 }
 
 int GameItemPresenter::drawInfoWindow(Item& item, int x, int y, bool withPrice) {
-  const std::shared_ptr<WindowImage>& window = withPrice ? item.infoWindow : item.plainInfoWindow;
+  const std::shared_ptr<WindowImage>& window = withPrice ? item.infoWindow() : item.plainInfoWindow();
   if (!window) return -1;
   window->anchorKind = WindowImage::kTopLeft;
   // Keep the whole frame on the screen; a window wider than it starts at 0.

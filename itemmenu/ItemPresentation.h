@@ -8,7 +8,6 @@
 
 class GameItemPresenter : public ItemPresenter {
  public:
-  void makeEmptyWindows(Item& item) override;
   void loadIcon(Item& item) override;
   void buildInfoWindow(EtcItem& item) override;
   void buildInfoWindow(ImportantItem& item) override;

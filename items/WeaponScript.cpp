@@ -47,13 +47,18 @@ int getInfo(lua_State* L) {
 
 void loadWeaponScript(EquipItem& sword) {
   if (sword.swordScriptName.empty() || sword.swordScriptName == "null") return;
-  // The item's pointer shares ownership of the interpreter's holder.
-  auto holder = std::make_shared<LuaState>("data/SwordScript/" + sword.swordScriptName);
+  sword.swordScript = std::make_shared<SwordScript>(
+      [scriptName = sword.swordScriptName] { return openWeaponScript(scriptName); });
+}
+
+std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
+  // The pointer shares ownership of the interpreter's holder.
+  auto holder = std::make_shared<LuaState>("data/SwordScript/" + scriptName);
   lua_State* L = holder->get();
-  sword.swordScript = std::shared_ptr<lua_State>(holder, L);
-  const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + sword.swordScriptName);
+  const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + scriptName);
   runScriptFile(L, path, {path + "が読み込めませんでした"});
   registerModules(L, kWeaponScriptModules);
+  return std::shared_ptr<lua_State>(holder, L);
 }
 
 int runWeaponScripts(const WeaponScripts& scripts, int enemyId, int damage) {

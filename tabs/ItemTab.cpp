@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/SoundControler.h"
+#include "core/Numbers.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -420,8 +421,9 @@ bool ItemTab::EtcCategory::gainItem(const std::string& name, int /*kind*/, int c
                                    ItemTab::kEatenColour);
     return false;
   }
+  // A stack stops at the int's end rather than wrap round to nothing.
   if (const Entry e = find(name))
-    e->count += count;
+    e->count = addSaturated(e->count, count);
   else
     addItem(EtcItem(*record), count);
   return true;
@@ -442,6 +444,8 @@ int ItemTab::EtcCategory::countItem(const std::string& name) const {
 }
 
 void ItemTab::EtcCategory::addItem(const EtcItem& item, int count) {
+  // A stack holds at least one: a saved stack of none is not restored.
+  if (count < 1) return;
   container.push_back(std::make_shared<ItemAndCount<EtcItem>>(item, count));
 }
 

@@ -315,6 +315,7 @@ class ItemTab::EtcCategory : public ItemTab::CategoryOf<EtcItem>, public Singlet
   int categoryCode() const override { return 2; }
   int tabIndex() const override { return 1; }
 
+  // A new stack of count (below 1: none).
   void addItem(const EtcItem& item, int count);
   // Each stack as its item and its count, in list order.
   void appendItemsTo(std::vector<std::pair<EtcItem, int>>& out) const;

@@ -29,8 +29,6 @@ void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true
 constexpr int kSlotCodes[SkillTab::kKeySlots] = {SKILL_ZU, SKILL_Z, SKILL_ZS, SKILL_ZD, SKILL_XU,
                                                  SKILL_X,  SKILL_XS, SKILL_XD, SKILL_ZX};
 
-bool isSkillButton(int code) { return (code >= SKILL_X && code <= SKILL_JUMP_CANCEL) || (code >= SKILL_FLIGHT && code <= SKILL_KEY9); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -21,11 +21,11 @@ int playFlag(const std::string& name) {
 
 int permanentBonus(const std::string& flag) {
   const int v = playFlag(flag);
-  return v > 0 ? v : 0;
+  return v > 0 ? std::min(v, kLargestFlagBonus) : 0;
 }
 
 int timedBonus(const std::string& rate, const std::string& frame) {
-  return playFlag(frame) > 0 ? playFlag(rate) : 0;
+  return playFlag(frame) > 0 ? std::clamp(playFlag(rate), -kLargestFlagBonus, kLargestFlagBonus) : 0;
 }
 
 namespace {

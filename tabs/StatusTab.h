@@ -21,6 +21,10 @@ class EquipItem;
 // A play flag; -1 when absent or when no play is on (quietly: the field asks
 // every frame, also before a play starts).
 int playFlag(const std::string& name);
+// The bonuses that flags give, held to +-kLargestFlagBonus as they are read:
+// a flag may hold any int, and a statistic sums two such bonuses with the
+// heroine's own value and her three items'.
+constexpr int kLargestFlagBonus = 1 << 24;
 // A flag's value when above 0, else 0.
 int permanentBonus(const std::string& flag);
 // The rate flag while its frame flag is above 0, else 0.

@@ -12,9 +12,23 @@ ItemPresenter& itemPresenter() {
   return installed ? *installed : none;
 }
 
-// ---- Item
+ItemsAsStored::ItemsAsStored() : presenter_(std::move(recordHooks().itemPresenter)) {
+  recordHooks().itemPresenter.reset();
+}
 
-Item::Item() { itemPresenter().makeEmptyWindows(*this); }
+ItemsAsStored::~ItemsAsStored() { recordHooks().itemPresenter = std::move(presenter_); }
+
+const std::shared_ptr<lua_State>& SwordScript::state() {
+  if (!state_ && make_) {
+    // Made once: a script that fails to load keeps its interpreter.
+    Maker make = std::move(make_);
+    make_ = nullptr;
+    state_ = make();
+  }
+  return state_;
+}
+
+// ---- Item
 
 Item::Item(const ItemData& record)
     : kind(record.kind),
@@ -25,7 +39,19 @@ Item::Item(const ItemData& record)
       sellPrice(record.sellPrice),
       price(record.price) {
   loadIcon();
-  itemPresenter().makeEmptyWindows(*this);
+}
+
+const std::shared_ptr<WindowImage>& Item::infoWindow() {
+  if (!windows->built) {
+    windows->built = true;
+    fillInfoWindows();
+  }
+  return windows->info;
+}
+
+const std::shared_ptr<WindowImage>& Item::plainInfoWindow() {
+  infoWindow();
+  return windows->plain;
 }
 
 int Item::drawIcon(const IconPlace& place, int count, bool showCount) {
@@ -49,15 +75,21 @@ void Item::refreshFromData() {
 
 void Item::loadIcon() { itemPresenter().loadIcon(*this); }
 
+void Item::reload() {
+  refreshFromData();
+  loadIcon();
+  buildInfoWindow();
+}
+
 // ---- Ordinary, important and consumable items
 
-EtcItem::EtcItem(const EtcData& record) : Item(record) { buildInfoWindow(); }
+EtcItem::EtcItem(const EtcData& record) : Item(record) {}
 
-void EtcItem::buildInfoWindow() { itemPresenter().buildInfoWindow(*this); }
+void EtcItem::fillInfoWindows() { itemPresenter().buildInfoWindow(*this); }
 
-ImportantItem::ImportantItem(const ImportantData& record) : Item(record) { buildInfoWindow(); }
+ImportantItem::ImportantItem(const ImportantData& record) : Item(record) {}
 
-void ImportantItem::buildInfoWindow() { itemPresenter().buildInfoWindow(*this); }
+void ImportantItem::fillInfoWindows() { itemPresenter().buildInfoWindow(*this); }
 
 int ImportantItem::drawIcon(const IconPlace& place, int count, bool) {
   return Item::drawIcon(place, count, false);
@@ -65,10 +97,14 @@ int ImportantItem::drawIcon(const IconPlace& place, int count, bool) {
 
 ConsumeItem::ConsumeItem(const ConsumeData& record) : Item(record), luaFileName(record.luaFileName) {
   prepareUseEvent();
-  buildInfoWindow();
 }
 
-void ConsumeItem::buildInfoWindow() { itemPresenter().buildInfoWindow(*this); }
+void ConsumeItem::fillInfoWindows() { itemPresenter().buildInfoWindow(*this); }
+
+void ConsumeItem::reload() {
+  Item::reload();
+  prepareUseEvent();
+}
 
 bool ConsumeItem::use() { return itemPresenter().use(*this); }
 
@@ -120,25 +156,36 @@ std::wstring joinLines(const std::vector<EquipItem::StatLine>& lines,
 EquipItem::EquipItem(const SwordData& record) : Item(record) {
   copySwordStats(*this, record);
   loadWeaponImage();
-  buildInfoWindow();
   makeEquipIcon();
   loadSwordScript();
 }
 
 EquipItem::EquipItem(const StarData& record) : Item(record) {
   copyBonuses(*this, record);
-  buildInfoWindow();
   makeEquipIcon();
 }
 
 EquipItem::EquipItem(const AcceData& record) : Item(record) {
   copyBonuses(*this, record);
   WATER_RUN = record.WATER_RUN;
-  buildInfoWindow();
   makeEquipIcon();
 }
 
-void EquipItem::buildInfoWindow() { itemPresenter().buildInfoWindow(*this); }
+void EquipItem::fillInfoWindows() { itemPresenter().buildInfoWindow(*this); }
+
+void EquipItem::reload() {
+  refreshFromData();
+  loadIcon();
+  // Read from a save: the plus value is held to its range once the item's
+  // maximum is known (an item the tables no longer know keeps it).
+  if (loadStats()) PLS = heldPlus(PLS);
+  else PLS = std::max(PLS, kLowestPlus);
+  loadWeaponImage();
+  loadSwordScript();
+  loadComposedItem();
+  buildInfoWindow();
+  makeEquipIcon();
+}
 
 int EquipItem::drawIcon(const IconPlace& place, int, bool) { return itemPresenter().drawIcon(*this, place); }
 
@@ -216,40 +263,51 @@ void EquipItem::compose(const std::shared_ptr<EquipItem>& material) {
     composedEquipName = material->name;
     loadComposedItem();
   }
-  PLS = std::min(PLS + material->PLS, MAX);
+  PLS = heldPlus(static_cast<long long>(PLS) + material->PLS);
   buildInfoWindow();
 }
 
 void EquipItem::addPlus(int n) {
-  PLS = std::min(PLS + n, MAX);
+  PLS = heldPlus(static_cast<long long>(PLS) + n);
   buildInfoWindow();
+}
+
+int EquipItem::heldPlus(long long plus) const {
+  return static_cast<int>(std::max<long long>(kLowestPlus, std::min<long long>(plus, MAX)));
 }
 
 std::vector<lua_State*> EquipItem::getSwordScriptStates() const {
   std::vector<lua_State*> states;
   if (kind != ITEM_SWORD) return states;
-  if (swordScript) states.push_back(swordScript.get());
-  if (composedItem && composedItem->swordScript) states.push_back(composedItem->swordScript.get());
+  if (swordScript) states.push_back(swordScript->state().get());
+  if (composedItem && composedItem->swordScript) states.push_back(composedItem->swordScript->state().get());
   return states;
 }
 
-void EquipItem::loadStats() {
+bool EquipItem::loadStats() {
   const RecordHooks& h = recordHooks();
   switch (kind) {
     case ITEM_SWORD:
-      if (const SwordData* r = h.getSwordData ? h.getSwordData(name) : nullptr) copySwordStats(*this, *r);
-      break;
+      if (const SwordData* r = h.getSwordData ? h.getSwordData(name) : nullptr) {
+        copySwordStats(*this, *r);
+        return true;
+      }
+      return false;
     case ITEM_ACCE:
       if (const AcceData* r = h.getAcceData ? h.getAcceData(name) : nullptr) {
         copyBonuses(*this, *r);
         WATER_RUN = r->WATER_RUN;
+        return true;
       }
-      break;
+      return false;
     case ITEM_STAR:
-      if (const StarData* r = h.getStarData ? h.getStarData(name) : nullptr) copyBonuses(*this, *r);
-      break;
+      if (const StarData* r = h.getStarData ? h.getStarData(name) : nullptr) {
+        copyBonuses(*this, *r);
+        return true;
+      }
+      return false;
     default:
-      break;
+      return false;
   }
 }
 

@@ -4,9 +4,13 @@
 // that holds them; what needs pictures, windows, sounds or events (icons,
 // description windows, use) is asked of the ItemPresenter the game installs
 // (items/). Every pass through an archive (reading and writing) refreshes
-// an item from the current tables and rebuilds its presentation.
+// an item from the current tables and rebuilds its presentation (reload).
+// What costs memory is made only when it is needed: the description windows
+// when the item is first shown, a sword's weapon script when it first hits,
+// so a bag of thousands of items costs little more than their icons.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,12 +32,39 @@ struct IconPlace {
   int alpha = 255;
 };
 
+// An item's two description windows: with the sell price (`info`) and
+// without it (`plain`). The presenter fills them when they are first asked
+// for.
+struct ItemWindows {
+  std::shared_ptr<WindowImage> info;
+  std::shared_ptr<WindowImage> plain;
+  bool built = false;
+};
+
+// A sword's weapon-script interpreter, made the first time it is asked for
+// (a hit, or composing asking whether there is one), so that swords lying in
+// the bag cost none. Copies of the item share it, and with it the script's
+// globals.
+class SwordScript {
+ public:
+  using Maker = std::function<std::shared_ptr<lua_State>()>;
+  explicit SwordScript(Maker make) : make_(std::move(make)) {}
+  explicit SwordScript(std::shared_ptr<lua_State> made) : state_(std::move(made)) {}
+
+  // The interpreter, made now when it was not yet.
+  const std::shared_ptr<lua_State>& state();
+  bool isMade() const { return state_ != nullptr; }
+
+ private:
+  Maker make_;
+  std::shared_ptr<lua_State> state_;
+};
+
 class Item {
  public:
   // The default item, filled later by the save archive.
-  Item();
-  // Kind, number, texts and prices from the record; the icon is loaded and
-  // the two windows start empty (the concrete kinds build them).
+  Item() = default;
+  // Kind, number, texts and prices from the record; the icon is loaded.
   explicit Item(const ItemData& record);
   Item(const Item&) = default;
   Item& operator=(const Item&) = default;
@@ -48,11 +79,15 @@ class Item {
   int price = 0;
   // Shared by copies.
   std::shared_ptr<HandleImage> icon;
-  std::shared_ptr<WindowImage> infoWindow;       // with the sell price
-  std::shared_ptr<WindowImage> plainInfoWindow;  // without it
+  std::shared_ptr<ItemWindows> windows = std::make_shared<ItemWindows>();
 
-  // Rebuilds both description windows for the kind.
-  virtual void buildInfoWindow() = 0;
+  // The description windows with the sell price and without, built for the
+  // kind when first asked for.
+  const std::shared_ptr<WindowImage>& infoWindow();
+  const std::shared_ptr<WindowImage>& plainInfoWindow();
+  // The item's figures changed: the item gets a new pair of windows, built
+  // when next asked for (copies keep the old pair).
+  void buildInfoWindow() { windows = std::make_shared<ItemWindows>(); }
   // The icon at `place`, with `count` at its lower right when showCount is
   // set; always 1.
   virtual int drawIcon(const IconPlace& place, int count, bool showCount);
@@ -73,9 +108,16 @@ class Item {
   // of `name`; an unknown name changes nothing.
   void refreshFromData();
   void loadIcon();
+  // What follows every pass of the stored fields through an archive: the
+  // values from the tables, then what the presenter makes for the kind.
+  virtual void reload();
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
+
+ protected:
+  // The presenter's rows of the kind's windows (into `windows`).
+  virtual void fillInfoWindows() = 0;
 };
 
 // Ordinary items (kept in stacks) and important items (never sold) carry
@@ -85,7 +127,6 @@ class EtcItem : public Item {
   EtcItem() = default;
   explicit EtcItem(const EtcData& record);
 
-  void buildInfoWindow() override;
   bool use() override { return false; }
   std::wstring getKindLabel() const override { return {}; }
   std::wstring getStatNames() const override { return {}; }
@@ -93,6 +134,9 @@ class EtcItem : public Item {
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
+
+ protected:
+  void fillInfoWindows() override;
 };
 
 class ImportantItem : public Item {
@@ -100,7 +144,6 @@ class ImportantItem : public Item {
   ImportantItem() = default;
   explicit ImportantItem(const ImportantData& record);
 
-  void buildInfoWindow() override;
   // An important item is one of a kind: never a count.
   int drawIcon(const IconPlace& place, int count, bool showCount) override;
   bool use() override { return false; }
@@ -110,6 +153,9 @@ class ImportantItem : public Item {
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
+
+ protected:
+  void fillInfoWindows() override;
 };
 
 class ConsumeItem : public Item {
@@ -120,7 +166,6 @@ class ConsumeItem : public Item {
   std::string luaFileName;
   std::shared_ptr<Event> useEvent;  // shared by copies
 
-  void buildInfoWindow() override;
   // Runs one step of the use script; true when it answered 1 (used up).
   bool use() override;
   std::wstring getKindLabel() const override { return {}; }
@@ -129,9 +174,13 @@ class ConsumeItem : public Item {
 
   // A new use event running "consume/" + luaFileName.
   void prepareUseEvent();
+  void reload() override;
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
+
+ protected:
+  void fillInfoWindows() override;
 };
 
 // Swords, throwing stars and accessories.
@@ -152,7 +201,8 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   // material.
   std::string composePrefix;
   int PLS = 0;
-  std::shared_ptr<lua_State> swordScript;
+  // None for a sword without a script (or whose presenter makes none).
+  std::shared_ptr<SwordScript> swordScript;
   std::string swordScriptName;
   std::string composedEquipName;
   std::shared_ptr<EquipItem> composedItem;
@@ -163,7 +213,10 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   std::shared_ptr<Image> weaponImage;
   std::shared_ptr<HandleImage> equipIcon;
 
-  void buildInfoWindow() override;
+  // The lowest plus value: powering down has no floor of its own, but a plus
+  // value stays far enough inside the int range to add to any attack.
+  static constexpr int kLowestPlus = -(1 << 30);
+
   // Plus value and composed sword marks, and the equipped mark; the count is
   // not drawn.
   int drawIcon(const IconPlace& place, int count, bool showCount) override;
@@ -191,22 +244,29 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   // Puts the material's bonuses (when it has any) into this sword and adds
   // its plus value up to MAX.
   void compose(const std::shared_ptr<EquipItem>& material);
+  // The plus value raised (or lowered) by n, up to MAX.
   void addPlus(int n);
+  // A plus value from a save, a script or a sum, held to kLowestPlus..MAX.
+  int heldPlus(long long plus) const;
   // The sword's own weapon script, then its composed sword's.
   std::vector<lua_State*> getSwordScriptStates() const;
 
   // Reloads the statistics that the kind takes from its table (sword,
-  // accessory or star); a missing record changes nothing.
-  void loadStats();
+  // accessory or star); a missing record changes nothing (false).
+  bool loadStats();
   void loadWeaponImage();
   void loadSwordScript();
   // Rebuilds the composed sword of composedEquipName and adds its bonuses to
   // this item's own table values.
   void loadComposedItem();
   void makeEquipIcon();
+  void reload() override;
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
+
+ protected:
+  void fillInfoWindows() override;
 };
 
 // One entry of an item page: an item copy (sharing its icon and windows)
@@ -225,9 +285,8 @@ class ItemPresenter {
  public:
   virtual ~ItemPresenter();
 
-  // Two new empty description windows.
-  virtual void makeEmptyWindows(Item&) {}
   virtual void loadIcon(Item&) {}
+  // Fill the item's windows (Item::windows) for the kind.
   virtual void buildInfoWindow(EtcItem&) {}
   virtual void buildInfoWindow(ImportantItem&) {}
   virtual void buildInfoWindow(ConsumeItem&) {}
@@ -237,6 +296,7 @@ class ItemPresenter {
   virtual int drawInfoWindow(Item&, int /*x*/, int /*y*/, bool /*withPrice*/) { return -1; }
 
   virtual void loadWeaponImage(EquipItem&) {}
+  // Gives the sword its SwordScript (made when first needed).
   virtual void loadSwordScript(EquipItem&) {}
   virtual void makeEquipIcon(EquipItem&) {}
   virtual bool use(EquipItem&) { return false; }
@@ -248,3 +308,18 @@ class ItemPresenter {
 // The installed presenter (recordHooks().itemPresenter), or one that does
 // nothing.
 ItemPresenter& itemPresenter();
+
+// While one lives, items pass through archives as stored: their values are
+// taken from the tables, but nothing is asked of the presenter (no icons,
+// windows, pictures, scripts or use events). The save file is read and
+// written this way: the slots' items are built when a slot is played.
+class ItemsAsStored {
+ public:
+  ItemsAsStored();
+  ~ItemsAsStored();
+  ItemsAsStored(const ItemsAsStored&) = delete;
+  ItemsAsStored& operator=(const ItemsAsStored&) = delete;
+
+ private:
+  std::shared_ptr<ItemPresenter> presenter_;
+};

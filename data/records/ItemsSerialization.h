@@ -6,33 +6,31 @@
 
 BOOST_CLASS_VERSION(EquipItem, 3)
 
+// Each kind's stored fields, then its reload (the steps run on writing too).
 template <class Ar>
 void Item::serialize(Ar& ar, const unsigned int) {
   using boost::serialization::make_nvp;
   ar& make_nvp("name", name);
   ar& make_nvp("num", num);
-  refreshFromData();
-  loadIcon();
 }
 
 template <class Ar>
 void EtcItem::serialize(Ar& ar, const unsigned int) {
   serializeBase<Item>(ar, *this, "Item");
-  buildInfoWindow();
+  EtcItem::reload();
 }
 
 template <class Ar>
 void ImportantItem::serialize(Ar& ar, const unsigned int) {
   serializeBase<Item>(ar, *this, "Item");
-  buildInfoWindow();
+  ImportantItem::reload();
 }
 
 template <class Ar>
 void ConsumeItem::serialize(Ar& ar, const unsigned int) {
   serializeBase<Item>(ar, *this, "Item");
   ar& boost::serialization::make_nvp("luaFileName", luaFileName);
-  buildInfoWindow();
-  prepareUseEvent();
+  ConsumeItem::reload();
 }
 
 template <class Ar>
@@ -41,12 +39,7 @@ void EquipItem::serialize(Ar& ar, const unsigned int) {
   serializeBase<Item>(ar, *this, "Item");
   ar& make_nvp("PLS", PLS);
   ar& make_nvp("composedEquipName", composedEquipName);
-  loadStats();
-  loadWeaponImage();
-  loadSwordScript();
-  loadComposedItem();
-  buildInfoWindow();
-  makeEquipIcon();
+  EquipItem::reload();
 }
 
 // Stored by value only (see MapRecordsSerialization.h).

@@ -123,6 +123,12 @@ SaveData::MasteredSkillDatas::MasteredSkillDatas() {
   for (const std::string& n : get()) masteredSkills[n] = MasteredSkillData{n, 1};
 }
 
+void SaveData::ItemData::buildForPlay() {
+  for (EquipItem& item : equipItems) item.reload();
+  for (auto& stack : etcItems) stack.first.reload();
+  for (ImportantItem& item : importantItems) item.reload();
+}
+
 int SaveData::getFlag(const std::string& name) const {
   auto it = flagData.flags.find(name);
   return it == flagData.flags.end() ? -1 : it->second;

@@ -58,6 +58,11 @@ class SaveData {
     std::vector<ImportantItem> importantItems;
     std::vector<std::pair<ConsumeItem, int>> consumeItems;
 
+    // The save file is read as stored (ItemsAsStored): a play builds the
+    // items it moves into the bag whole. The consumables are stored only
+    // and never used, so they stay as read.
+    void buildForPlay();
+
     template <class Ar>
     void serialize(Ar& ar, unsigned int version);
   };

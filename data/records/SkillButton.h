@@ -40,3 +40,8 @@ enum eSkillButton : int {
   SKILL_KEY8 = 27,
   SKILL_KEY9 = 28,
 };
+
+// A code some key chord gives (a skill can sit on it).
+constexpr bool isSkillButton(int code) {
+  return (code >= SKILL_X && code <= SKILL_JUMP_CANCEL) || (code >= SKILL_FLIGHT && code <= SKILL_KEY9);
+}

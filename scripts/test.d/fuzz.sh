@@ -23,6 +23,15 @@
 #                   seed is printed and the input that crashed is kept in
 #                   build-fuzz/script-input), and every test run replays a
 #                   fixed set in both builds (script_boundary_replay).
+#   the save as the game reads it: a save file read at start-up, its slots
+#                   played, their bags shown and saved again, with the
+#                   game's item presenter (tests/game/fuzz/FuzzSaves.cpp).
+#                   Like the script boundary, its libFuzzer target fuzz_saves
+#                   is built and run only with LAKESONG_FUZZ_SCRIPTS=1; every
+#                   run of this step feeds changed copies of the seed saves
+#                   to replay_saves --seconds in the sanitizer build (the
+#                   input that crashed stays in build-fuzz/save-input), and
+#                   every test run replays a fixed set (save_reading_replay).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -31,12 +40,12 @@ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang 
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
 targets=(fuzz_qz fuzz_archive32 fuzz_movie)
 scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
-[ "$scripts" = 1 ] && targets+=(fuzz_scripts)
+[ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves)
 cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts"
+mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts" "$work/saves"
 cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
 cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
 if [ -d build/demo-root/GameData ]; then
@@ -87,16 +96,29 @@ fuzz_run fuzz_movie "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 
   -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
-replay=build-asan/tests/game/replay_scripts
-if [ ! -x "$replay" ]; then
-  echo "script boundary: no $replay (build the sanitizer tree first, as ./test.sh does)" >&2
-  exit 1
-fi
-fuzz_run "script boundary" env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
-  "$replay" --seconds "$seconds" --keep "$out/script-input"
+for replay in build-asan/tests/game/replay_scripts build-asan/tests/game/replay_saves; do
+  if [ ! -x "$replay" ]; then
+    echo "fuzz: no $replay (build the sanitizer tree first, as ./test.sh does)" >&2
+    exit 1
+  fi
+done
+headless=(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software)
+fuzz_run "script boundary" "${headless[@]}" build-asan/tests/game/replay_scripts --seconds "$seconds" \
+  --keep "$out/script-input"
+# The saves: the repository's seeds and, where it is there, the shared
+# folder of played saves.
+save_seeds=(--seeds tests/data/fuzz/seeds)
+[ -d ../shared/play-scripts/saves ] && save_seeds+=(--seeds ../shared/play-scripts/saves)
+fuzz_run "save reading" "${headless[@]}" build-asan/tests/game/replay_saves --seconds "$seconds" \
+  --keep "$out/save-input" "${save_seeds[@]}"
 if [ "$scripts" = 1 ]; then
   fuzz_run fuzz_scripts "$out/fuzz_scripts" -max_total_time="$seconds" -max_len=2048 -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$out/" -print_final_stats=1 "$work/scripts"
+  cp tests/data/fuzz/seeds/* "$work/saves/"
+  cp ../shared/play-scripts/saves/* "$work/saves/" 2>/dev/null || true
+  # 512 MB: a save that makes the game reserve more is a finding.
+  fuzz_run fuzz_saves "${headless[@]}" "$out/fuzz_saves" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 -artifact_prefix="$out/" -print_final_stats=1 "$work/saves"
 fi
 while [ "${#running[@]}" -gt 0 ]; do finish_one; done
 if [ "${#failed[@]}" -gt 0 ]; then

@@ -128,6 +128,50 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
 }
 
+// Saved figures at the ends of the int are held as she reads them: a level
+// below 1 made her maximum negative, so the first hit killed her and the HUD
+// showed a sign its font has no glyph for.
+TEST_F(FieldCharaTest, SavedFiguresAreHeldToTheirRangesSoTheFirstHitLeavesHerStanding) {
+  struct Case {
+    int saved;  // level, experience and tension alike
+    int level, exp, tension, maxHP;
+  };
+  setRandomSource([] { return 16000; });  // no critical hit
+  const Case cases[] = {
+      {INT_MIN, 1, 0, 0, 100},   {-5, 1, 0, 0, 100},       {0, 1, 0, 0, 100},
+      {7, 7, 7, 7, 160},         {101, 100, 0, 101, 1090}, {INT_MAX, 100, 0, 248, 1090},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    SaveData::PlayerData saved;
+    saved.level = saved.exp = saved.currenTEN = c.saved;
+    saved.HP = 100;
+    auto p = std::make_shared<Player>(saved, heroineRecord);
+    hub->setPlayer(p);
+    EXPECT_EQ(p->level, c.level);
+    EXPECT_EQ(p->exp, c.exp);
+    EXPECT_EQ(p->tension, c.tension);
+    EXPECT_EQ(p->getMaxHP(), c.maxHP);
+    EXPECT_EQ(p->takeDamage(hit(3, 50)), 10);
+    EXPECT_EQ(p->hp, 90);
+    gauge()->setPlayerStatus(p);
+    EXPECT_EQ(gauge()->level, c.level);
+    EXPECT_EQ(gauge()->maxHP, c.maxHP);
+  }
+
+  // The combo's sums stop at the int's end, and a break empties them.
+  auto p = heroine(1, 100);
+  for (int i = 0; i < 2; ++i) {
+    p->addComboDamage(INT_MAX);
+    p->addComboCount(INT_MAX);
+  }
+  EXPECT_EQ(p->comboDamage, INT_MAX);
+  EXPECT_EQ(p->comboCount, INT_MAX);
+  p->breakCombo();
+  EXPECT_EQ(p->comboDamage, 0);
+  EXPECT_EQ(p->comboCount, 0);
+}
+
 TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   auto p = heroine(1, 100);
   // Bare-handed, without a play: the record and the level only.
@@ -166,6 +210,27 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   EXPECT_EQ(p->getMaxHP(), 100 + 20);
   EXPECT_EQ(p->getRunSpeed(), 6 + 2);
   EXPECT_DOUBLE_EQ(p->getCriticalRate(), 0.1);
+  // A flag may hold any int; the bonus it gives is held to its range.
+  for (int flag : {INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(flag);
+    for (const char* name : {"UP_STR", "UP_HP", "UP_JMP", "UP_RUN", "UP_DEF", "add_str_rate", "add_jmp_rate",
+                             "add_run_rate", "add_def_rate", "add_str_frame", "add_jmp_frame", "add_run_frame",
+                             "add_def_frame"})
+      SaveDataManager::setFlag(name, flag);
+    const int permanent = flag > 0 ? kLargestFlagBonus : 0;
+    const int timed = flag > 0 ? kLargestFlagBonus : 0;  // a frame below 1 has run out
+    EXPECT_EQ(p->getPower(), 8 + 4 + permanent + timed);
+    EXPECT_EQ(p->getDEF(), 5 + 1 + permanent + timed);
+    EXPECT_EQ(p->getMaxHP(), 100 + 20 + permanent);
+    EXPECT_EQ(p->getJumpPower(), 14 + permanent + timed);
+    EXPECT_EQ(p->getRunSpeed(), 6 + 2 + permanent + timed);
+  }
+  SaveDataManager::setFlag("add_def_frame", 1);
+  EXPECT_EQ(p->getDEF(), 5 + 1 - kLargestFlagBonus);
+  for (const char* name : {"UP_STR", "UP_HP", "UP_JMP", "UP_RUN", "UP_DEF", "add_str_frame", "add_jmp_frame",
+                           "add_run_frame", "add_def_frame"})
+    SaveDataManager::setFlag(name, 0);
+
   // In events only the event run speed counts.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   p->eventRunSpeed = 2;

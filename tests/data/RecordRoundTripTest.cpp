@@ -166,12 +166,17 @@ TEST_F(RecordRoundTrip, ItemsRefreshFromTablesAfterTheirFields) {
   stored.price = 1;  // stale: the table wins
   stored.PLS = 2;
   const std::string xml = toXml(stored);
-  std::vector<std::string> expected = {"icon", "weapon", "script", "window", "equipIcon"};
+  // The windows wait until they are shown.
+  std::vector<std::string> expected = {"icon", "weapon", "script", "equipIcon"};
   EXPECT_EQ(steps, expected);
 
   steps.clear();
   EquipItem read = fromXml<EquipItem>(xml);
   EXPECT_EQ(steps, expected);
+  read.infoWindow();
+  read.plainInfoWindow();
+  EXPECT_EQ(steps.back(), "window");
+  EXPECT_EQ(steps.size(), expected.size() + 1);
   EXPECT_EQ(read.num, 77);
   EXPECT_EQ(read.PLS, 2);
   EXPECT_EQ(read.kind, ITEM_SWORD);

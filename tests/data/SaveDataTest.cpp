@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,7 @@ class SaveDataTest : public ::testing::Test {
     t.constData["HP_FIRST"] = 50;
     for (const char* name : {"slash", "storm"}) t.skillData[name].name = name;
     t.skillData["slash"].masterLevel = 1;
+    t.skillData["slash"].maxLevel = 5;
     t.skillData["storm"].masterLevel = 4;
     t.skillData["storm"].number = 2;
     t.charaData["duzi"].name = "duzi";
@@ -283,9 +288,11 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   s.playerData.equippingSwordNum = 1;
   s.playerData.equippingStarNum = -1;
   s.playerData.equippingAcceNum = 0;
-  EtcItem herb;
+  EtcItem herb, none;
   herb.name = "herb";
-  s.itemData.etcItems = {{herb, 4}};
+  none.name = "none";
+  // A saved stack of none holds nothing and is not restored.
+  s.itemData.etcItems = {{herb, 4}, {none, 0}, {none, INT_MIN}};
 
   // The inventory sits above the save data and hands it its steps.
   ItemTab::installSaveDataHook();
@@ -311,6 +318,109 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EXPECT_EQ(saved.playerData.equippingSwordNum, 1);
   EXPECT_EQ(saved.playerData.equippingStarNum, -1);
   EXPECT_EQ(saved.masteredSkillDatas.masteredSkills.at("storm").skillLevel, 2);
+}
+
+// A play holds what it reads of a record to its range once, as it starts:
+// the configuration page's message speed (0 to 7: the page computes 7 minus
+// it) and volumes (0 to 1), each learned skill's level (1 to its record's
+// highest) and the skill points (never below 0).
+TEST_F(SaveDataTest, APlayHoldsTheRecordsFiguresToTheirRanges) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    int saved;
+    double volume;
+    int speed, level, points;
+    double heldVolume;
+  };
+  const Case cases[] = {
+      {INT_MIN, -inf, 0, 1, 0, 0.0},       {-1, -0.5, 0, 1, 0, 0.0},
+      {3, 0.25, 3, 3, 3, 0.25},            {8, 1.5, 7, 5, 8, 1.0},
+      {INT_MAX, inf, 7, 5, INT_MAX, 1.0},  {4, std::nan(""), 4, 4, 4, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    SaveData& s = storeSlot(1);
+    s.configData.messageSpeed = c.saved;
+    s.configData.totalVolume = s.configData.BGMVolume = s.configData.SEVolume = s.configData.voiceVolume = c.volume;
+    s.masteredSkillDatas.masteredSkills["slash"] = {"slash", c.saved};
+    s.currentSkillPoint = c.saved;
+    SDM::playData(1, false);
+    const SaveData& playing = *SDM::getPlayingData();
+    EXPECT_EQ(playing.configData.messageSpeed, c.speed);
+    for (double v : {playing.configData.totalVolume, playing.configData.BGMVolume, playing.configData.SEVolume,
+                     playing.configData.voiceVolume})
+      EXPECT_EQ(v, c.heldVolume);
+    EXPECT_EQ(playing.masteredSkillDatas.masteredSkills.at("slash").skillLevel, c.level);
+    EXPECT_EQ(playing.currentSkillPoint, c.points);
+  }
+
+  // A skill is made for each button assignment: only codes a chord gives
+  // are kept.
+  SaveData& s = storeSlot(1);
+  s.masteredSkillDatas.masteredSkills["slash"] = {"slash", 1};
+  for (int code : {INT_MIN, -1, 0, int{SKILL_X}, 15, int{SKILL_KEY9}, 29, INT_MAX})
+    s.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(code)] = "slash";
+  SDM::playData(1, false);
+  EXPECT_EQ(SDM::getPlayingData()->masteredSkillDatas.keyAssignments,
+            (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_KEY9, "slash"}}));
+  // Points added past the int's end stop there.
+  SDM::addSkillPoint(INT_MAX);
+  SDM::addSkillPoint(INT_MAX);
+  EXPECT_EQ(SDM::getSkillPoint(), INT_MAX);
+}
+
+// Start-up reads only the records: the items of the slots (a save may hold
+// thousands of swords, each with a weapon script) are built when a slot is
+// played, and then only those that go into the bag, without their windows
+// or interpreters until they are shown or strike.
+TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) {
+  struct Asked : ItemPresenter {
+    std::map<std::string, int> count;
+    void loadIcon(Item&) override { ++count["icon"]; }
+    void buildInfoWindow(EquipItem&) override { ++count["window"]; }
+    void buildInfoWindow(ConsumeItem&) override { ++count["window"]; }
+    void loadWeaponImage(EquipItem&) override { ++count["weapon"]; }
+    void makeEquipIcon(EquipItem&) override { ++count["equipIcon"]; }
+    void loadSwordScript(EquipItem& sword) override {
+      ++count["script"];
+      sword.swordScript = std::make_shared<SwordScript>([this] {
+        ++count["interpreter"];
+        return std::shared_ptr<lua_State>();
+      });
+    }
+    void prepareUseEvent(ConsumeItem&) override { ++count["useEvent"]; }
+  };
+  auto asked = std::make_shared<Asked>();
+  SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+  SwordData& blade = t.swordData["blade"];
+  blade.name = "blade";
+  blade.kind = ITEM_SWORD;
+  blade.scriptName = "cut";
+  t.itemData["blade"] = blade;
+  SaveData& s = storeSlot(1);
+  EquipItem sword;
+  sword.name = "blade";
+  s.itemData.equipItems.assign(1000, sword);
+  ConsumeItem flute;
+  flute.name = "flute";
+  s.itemData.consumeItems.assign(1000, {flute, 1});
+  recordHooks().itemPresenter = asked;
+
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  SaveDataManager::resetInstance();
+  SDM::loadAllSaveData();
+  ASSERT_EQ(SDM::getSaveData(1)->itemData.equipItems.size(), 1000u);
+  EXPECT_EQ(SDM::getSaveData(1)->itemData.equipItems[0].kind, ITEM_SWORD);  // from the tables
+  EXPECT_EQ(asked->count, (std::map<std::string, int>{}));
+
+  ItemTab::installSaveDataHook();
+  SDM::playData(1, false);
+  EXPECT_EQ(ItemTab::EquipCategory::getInstance()->container.size(), 1000u);
+  EXPECT_EQ(asked->count,
+            (std::map<std::string, int>{{"equipIcon", 1000}, {"icon", 1000}, {"script", 1000}, {"weapon", 1000}}));
+  ItemTab::EquipCategory::getInstance()->container.at(0)->infoWindow();
+  EXPECT_EQ(asked->count["window"], 1);
+  EXPECT_EQ(asked->count["interpreter"], 0);
 }
 
 TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {

@@ -425,6 +425,14 @@ TEST_F(NumInputTest, CountingWrapsAtBothEndsAndShowsFullWidthDigits) {
     EXPECT_EQ(b->digits, c.digits);
     EXPECT_EQ(shown(*b), toFullWidth(c.digits));
   }
+  // A stack of the int's end sold: counting past it wraps to 0.
+  auto b = open(INT_MAX);
+  for (int key : {kDown, kUp}) {
+    tapKey(key);
+    b->updateState();
+    releaseKeys();
+    EXPECT_EQ(b->digits, key == kDown ? L"2147483647" : L"0");
+  }
 }
 
 TEST_F(NumInputTest, HoldingUpForThreeHundredFramesCounts153Times) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <lua.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ItemFixture.h"
+#include "actors/Player.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "data/archive/Archive32.h"
@@ -26,10 +29,10 @@ TEST_F(EquipItemTest, ASwordShowsItsPlusValueInAttackLabelAndIcon) {
   blade.PLS = 3;
   blade.buildInfoWindow();
   EXPECT_EQ(blade.getKindLabel(), L"＋３(剣)");
-  EXPECT_EQ(rowsOf(*blade.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*blade.plainInfoWindow()),
             (W{L"木の剣", L"＋３", L"[icon]", L"分類：剣", L"　", L"こうげき　２３", L"はやさ　３",
                L"ながさ　４０", L"　", L"木の剣の説明", L"　"}));
-  EXPECT_EQ(rowsOf(*blade.infoWindow).back(), L"売値：４０");
+  EXPECT_EQ(rowsOf(*blade.infoWindow()).back(), L"売値：４０");
   EXPECT_EQ(blade.getStatNames(), L"こうげき\nはやさ\nながさ");
   EXPECT_EQ(blade.getStatValues(), L"２３\n３\n４０");
 
@@ -48,13 +51,13 @@ TEST_F(EquipItemTest, StatRowsFollowTheKind) {
   s.SPD = 9;
   EquipItem shuriken(s);
   EXPECT_EQ(shuriken.getKindLabel(), L"(投げモノ)");
-  EXPECT_EQ(rowsOf(*shuriken.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*shuriken.plainInfoWindow()),
             (W{L"手裏剣", L"", L"[icon]", L"分類：投げモノ", L"　", L"こうげき　４", L"はやさ　０", L"　",
                L"手裏剣の説明", L"　"}));
 
   AcceData& a = accessory("指輪");
   EquipItem plain(a);
-  EXPECT_EQ(rowsOf(*plain.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*plain.plainInfoWindow()),
             (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"指輪の説明", L"　"}));
   EXPECT_EQ(plain.getStatNames(), L"　");
   EXPECT_EQ(plain.getStatValues(), L"　");
@@ -62,7 +65,7 @@ TEST_F(EquipItemTest, StatRowsFollowTheKind) {
   a.ATK = 5, a.STR = 2, a.DEF = -3, a.HP = 10, a.TEN = 15, a.RUN = 1, a.JMP = 2, a.CRI = 7,
   a.EXP_PERCENT = 20, a.DROP_PERCENT = 5;
   EquipItem ring(a);
-  EXPECT_EQ(rowsOf(*ring.plainInfoWindow),
+  EXPECT_EQ(rowsOf(*ring.plainInfoWindow()),
             (W{L"指輪", L"", L"[icon]", L"分類：アクセサリ", L"　", L"ちから　＋２", L"こうげき　＋５",
                L"ぼうぎょ　－３", L"たいりょく　＋１０", L"テンション　＋１５％", L"いどう　＋１",
                L"ジャンプ　＋２", L"クリティカル＋７％", L"経験値　＋２０％", L"ドロップ率　＋５％", L"　",
@@ -97,9 +100,9 @@ TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
   EXPECT_EQ(iron->LEN, 40);
   EXPECT_EQ(iron->getName(), "炎の鉄の剣");
   EXPECT_EQ(iron->getExplanation(), "鉄の剣の説明\n炎の剣が合成されている。");
-  const W rows = rowsOf(*iron->infoWindow);
+  const W rows = rowsOf(*iron->infoWindow());
   EXPECT_EQ(rows[0], L"炎の鉄の剣");
-  EXPECT_EQ(colourOf(*iron->infoWindow, 0), static_cast<int>(platform::color(255, 100, 100)));
+  EXPECT_EQ(colourOf(*iron->infoWindow(), 0), static_cast<int>(platform::color(255, 100, 100)));
   EXPECT_EQ(rows[rows.size() - 3], L"鉄の剣の説明\n炎の剣が合成されている。");
 
   // The prefix's first character marks the icon's upper right.
@@ -139,6 +142,55 @@ TEST_F(EquipItemTest, ComposingAddsTheMaterialsBonusesAndPlusUpToTheMaximum) {
   iron->PLS = 0;
   iron->addPlus(30);
   EXPECT_EQ(iron->PLS, 10);
+}
+
+// A plus value from a save, a script's power-up or composing is held to
+// kLowestPlus..MAX once, as it is read, so that it adds to the attack in the
+// windows, the side panel and the heroine's strikes without overflowing.
+TEST_F(EquipItemTest, PlusValuesAreHeldToTheirRangeFromSavesScriptsAndComposing) {
+  constexpr int kLow = EquipItem::kLowestPlus;
+  SwordData& record = sword("鉄の剣", 20, 10);
+  struct Case {
+    const char* what;
+    int plus;      // the sword's plus value, as saved
+    int change;    // then added by a script's power-up, or a material's plus value
+    int read, powered, composed;
+  };
+  const Case cases[] = {
+      {"an ordinary plus", 3, 4, 3, 7, 7},
+      {"a saved plus past the maximum", 12, 0, 10, 10, 10},
+      {"the int's end", INT_MAX, INT_MAX, 10, 10, 10},
+      {"a power-up from the top", 10, INT_MAX, 10, 10, 10},
+      {"powering down has no floor of its own", 0, -50, 0, -50, -50},
+      {"but stops at the lowest plus", INT_MIN, INT_MIN, kLow, kLow, kLow},
+      {"a power-down of the lowest int", 0, INT_MIN, 0, kLow, kLow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EquipItem stored(record);
+    stored.PLS = c.plus;
+    AllSaveData all;
+    all.saveDatas[1].itemData.equipItems = {stored};
+    AllSaveData back;
+    readArchive(writeArchive(all), back);
+    EquipItem& read = back.saveDatas.at(1).itemData.equipItems.at(0);
+    EXPECT_EQ(read.PLS, c.read);
+    EXPECT_EQ(rowsOf(*read.plainInfoWindow())[5], L"こうげき　" + intToFullWidthWString(20 + c.read));
+    auto equipped = std::make_shared<EquipItem>(read);
+    TabState::getInstance()->equipment.sword = equipped;
+    EXPECT_EQ(Player().getSwordATK(), 20 + c.read);
+
+    EquipItem powered = read;
+    powered.addPlus(c.change);
+    EXPECT_EQ(powered.PLS, c.powered);
+    auto material = std::make_shared<EquipItem>(record);
+    material->PLS = c.change;
+    auto target = std::make_shared<EquipItem>(read);
+    target->compose(material);
+    EXPECT_EQ(target->PLS, c.composed);
+    EXPECT_EQ(target->getStatValues().substr(0, target->getStatValues().find(L'\n')),
+              intToFullWidthWString(20 + c.composed));
+  }
 }
 
 TEST_F(EquipItemTest, AnEmptyComposedPrefixMarksNothing) {
@@ -213,7 +265,7 @@ TEST_F(EquipItemTest, TheEquippedMarkIsDrawnOnTheEquippedItemOnly) {
 // The sword's own weapon script first, then its composed sword's; other
 // kinds have none.
 TEST_F(EquipItemTest, WeaponScriptsOwnThenComposed) {
-  auto state = [] { return std::shared_ptr<lua_State>(luaL_newstate(), lua_close); };
+  auto state = [] { return std::make_shared<SwordScript>(std::shared_ptr<lua_State>(luaL_newstate(), lua_close)); };
   SwordData& material = sword("炎の剣");
   material.STR = 1;
   auto blade = std::make_shared<EquipItem>(sword("鉄の剣"));
@@ -221,10 +273,10 @@ TEST_F(EquipItemTest, WeaponScriptsOwnThenComposed) {
   blade->compose(std::make_shared<EquipItem>(material));
   ASSERT_TRUE(blade->composedItem);
   blade->composedItem->swordScript = state();
-  EXPECT_EQ(blade->getSwordScriptStates(), std::vector<lua_State*>{blade->composedItem->swordScript.get()});
+  EXPECT_EQ(blade->getSwordScriptStates(), std::vector<lua_State*>{blade->composedItem->swordScript->state().get()});
   blade->swordScript = state();
   EXPECT_EQ(blade->getSwordScriptStates(),
-            (std::vector<lua_State*>{blade->swordScript.get(), blade->composedItem->swordScript.get()}));
+            (std::vector<lua_State*>{blade->swordScript->state().get(), blade->composedItem->swordScript->state().get()}));
   // A script alone makes a sword a material worth composing.
   auto scripted = std::make_shared<EquipItem>(sword("水の剣"));
   EXPECT_FALSE(scripted->hasBonusStats());
@@ -251,7 +303,7 @@ TEST_F(EquipItemTest, ASaveRoundTripRebuildsEquipmentAndStacks) {
   StarData& starRecord = star("手裏剣");
   starRecord.ATK = 6;
   starRecord.SPD = 8;
-  const EquipItem shuriken(starRecord);
+  EquipItem shuriken(starRecord);
 
   AllSaveData all;
   SaveData& slot = all.saveDatas[0];
@@ -263,27 +315,27 @@ TEST_F(EquipItemTest, ASaveRoundTripRebuildsEquipmentAndStacks) {
 
   AllSaveData back;
   readArchive(writeArchive(all), back);
-  const SaveData& read = back.saveDatas.at(0);
+  SaveData& read = back.saveDatas.at(0);
   ASSERT_EQ(read.itemData.equipItems.size(), 2u);
-  const EquipItem& ironBack = read.itemData.equipItems[0];
+  EquipItem& ironBack = read.itemData.equipItems[0];
   EXPECT_EQ(ironBack.getName(), "炎の鉄の剣");
   EXPECT_EQ(ironBack.PLS, 2);
   EXPECT_EQ(ironBack.STR, iron->STR);
   EXPECT_EQ(ironBack.ATK, 30);
   EXPECT_EQ(ironBack.getStatValues(), iron->getStatValues());
-  EXPECT_EQ(rowsOf(*ironBack.infoWindow), rowsOf(*iron->infoWindow));
+  EXPECT_EQ(rowsOf(*ironBack.infoWindow()), rowsOf(*iron->infoWindow()));
   ASSERT_TRUE(ironBack.weaponImage);
   EXPECT_TRUE(ironBack.weaponImage->paused);
   ASSERT_TRUE(ironBack.equipIcon);
-  const EquipItem& starBack = read.itemData.equipItems[1];
+  EquipItem& starBack = read.itemData.equipItems[1];
   EXPECT_EQ(starBack.ATK, shuriken.ATK);
   EXPECT_EQ(starBack.SPD, 0);
-  EXPECT_EQ(rowsOf(*starBack.infoWindow), rowsOf(*shuriken.infoWindow));
+  EXPECT_EQ(rowsOf(*starBack.infoWindow()), rowsOf(*shuriken.infoWindow()));
   ASSERT_EQ(read.itemData.etcItems.size(), 1u);
   EXPECT_EQ(read.itemData.etcItems[0].second, 7);
-  EXPECT_EQ(rowsOf(*read.itemData.etcItems[0].first.infoWindow)[2], L"分類：その他");
+  EXPECT_EQ(rowsOf(*read.itemData.etcItems[0].first.infoWindow())[2], L"分類：その他");
   ASSERT_EQ(read.itemData.importantItems.size(), 1u);
-  EXPECT_EQ(rowsOf(*read.itemData.importantItems[0].plainInfoWindow), (W{L"舟の鍵", L"[icon]"}));
+  EXPECT_EQ(rowsOf(*read.itemData.importantItems[0].plainInfoWindow()), (W{L"舟の鍵", L"[icon]"}));
 }
 
 }  // namespace

@@ -22,23 +22,23 @@ const int kYellow = static_cast<int>(platform::color(255, 255, 50));
 TEST_F(ItemWindowTest, OrdinaryAndConsumableWindowsDifferOnlyInTheirCategory) {
   EtcItem herb(etc("薬草", "よくきく"));
   const W plain = {L"薬草", L"[icon]", L"分類：その他", L"　", L"よくきく", L"　"};
-  EXPECT_EQ(rowsOf(*herb.plainInfoWindow), plain);
+  EXPECT_EQ(rowsOf(*herb.plainInfoWindow()), plain);
   W info = plain;
   info.push_back(L"売値：４０");
-  EXPECT_EQ(rowsOf(*herb.infoWindow), info);
-  EXPECT_EQ(colourOf(*herb.infoWindow, 6), kYellow);
-  EXPECT_NE(colourOf(*herb.infoWindow, 2), kYellow);  // the font's own colour
+  EXPECT_EQ(rowsOf(*herb.infoWindow()), info);
+  EXPECT_EQ(colourOf(*herb.infoWindow(), 6), kYellow);
+  EXPECT_NE(colourOf(*herb.infoWindow(), 2), kYellow);  // the font's own colour
 
   ConsumeItem flute(consume("笛", "fue"));
-  EXPECT_EQ(rowsOf(*flute.plainInfoWindow)[2], L"分類：使う");
-  EXPECT_EQ(rowsOf(*flute.infoWindow).size(), 7u);
+  EXPECT_EQ(rowsOf(*flute.plainInfoWindow())[2], L"分類：使う");
+  EXPECT_EQ(rowsOf(*flute.infoWindow()).size(), 7u);
 }
 
 TEST_F(ItemWindowTest, AnImportantItemIsNeverPriced) {
   ImportantItem key(important("舟の鍵"));
-  EXPECT_EQ(rowsOf(*key.plainInfoWindow), (W{L"舟の鍵", L"[icon]"}));
-  EXPECT_EQ(rowsOf(*key.infoWindow), (W{L"舟の鍵", L"[icon]", L"舟の鍵の説明", L"  ", L"売値：-"}));
-  EXPECT_EQ(colourOf(*key.infoWindow, 4), kYellow);
+  EXPECT_EQ(rowsOf(*key.plainInfoWindow()), (W{L"舟の鍵", L"[icon]"}));
+  EXPECT_EQ(rowsOf(*key.infoWindow()), (W{L"舟の鍵", L"[icon]", L"舟の鍵の説明", L"  ", L"売値：-"}));
+  EXPECT_EQ(colourOf(*key.infoWindow(), 4), kYellow);
 }
 
 TEST_F(ItemWindowTest, AnIconMissingFromTheTableFallsBackOrLeavesItsRowOut) {
@@ -48,14 +48,14 @@ TEST_F(ItemWindowTest, AnIconMissingFromTheTableFallsBackOrLeavesItsRowOut) {
   EtcItem stone(r);
   ASSERT_TRUE(stone.icon);
   EXPECT_EQ(stone.icon->record->fileName, "empty.png");
-  EXPECT_EQ(rowsOf(*stone.infoWindow)[1], L"分類：その他");  // no icon row
+  EXPECT_EQ(rowsOf(*stone.infoWindow())[1], L"分類：その他");  // no icon row
 }
 
 // The frame's top-left corner goes where asked, kept on the screen: a
 // window wider than the screen starts at 0.
 TEST_F(ItemWindowTest, DescriptionWindowsStayOnTheScreen) {
   EtcItem herb(etc("薬草"));
-  const int w = herb.infoWindow->contentWidth + 40, h = herb.infoWindow->contentHeight + 40;
+  const int w = herb.infoWindow()->contentWidth + 40, h = herb.infoWindow()->contentHeight + 40;
   struct Case {
     int x, y, left, top;
   } cases[] = {{100, 50, 100, 50}, {1270, 710, 1280 - w, 720 - h}, {-30, -5, 0, 0}};
@@ -68,11 +68,11 @@ TEST_F(ItemWindowTest, DescriptionWindowsStayOnTheScreen) {
     EXPECT_EQ(box->args[1], std::to_string(c.top)) << c.y;
   }
 
-  herb.infoWindow->contentWidth = 1300;
+  herb.infoWindow()->contentWidth = 1300;
   herb.drawInfoWindow(500, 0, true);
   EXPECT_EQ(rp->last("drawBox")->args[0], "0");
 
-  herb.plainInfoWindow.reset();
+  herb.windows->plain.reset();
   EXPECT_EQ(herb.drawInfoWindow(0, 0, false), -1);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ItemWindowTest, StackEntriesShareTheIcon) {
   ItemAndCount<EtcItem> a(herb, 3), b(herb, 5);
   EXPECT_EQ(a.count, 3);
   EXPECT_EQ(a.icon, b.icon);
-  EXPECT_EQ(a.infoWindow, herb.infoWindow);
+  EXPECT_EQ(a.infoWindow(), herb.infoWindow());
   setIconAlpha(a, 90);
   EXPECT_EQ(b.icon->alpha, 90);
   setIconAlpha(a, 400);  // held to the opacity range

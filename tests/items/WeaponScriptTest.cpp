@@ -46,8 +46,8 @@ class WeaponScriptTest : public ItemFixture {
   }
   static WeaponScripts scriptsOf(const EquipItem& item) {
     WeaponScripts out;
-    if (item.swordScript) out.push_back(item.swordScript);
-    if (item.composedItem && item.composedItem->swordScript) out.push_back(item.composedItem->swordScript);
+    if (item.swordScript) out.push_back(item.swordScript->state());
+    if (item.composedItem && item.composedItem->swordScript) out.push_back(item.composedItem->swordScript->state());
     return out;
   }
   std::vector<std::string> takeLog() {
@@ -73,13 +73,17 @@ TEST_F(WeaponScriptTest, TheOwnScriptRunsFirstAndTheComposedOneTakesItsResult) {
   EXPECT_EQ(runWeaponScripts(scriptsOf(*iron), 0, 5), 11);  // (5 x 2) + 1, not (5 + 1) x 2
   // The heroine's attacks carry both, in that order.
   TabState::getInstance()->equipment.sword = iron;
-  EXPECT_EQ(Player().getWeaponScripts(), (WeaponScripts{iron->swordScript, iron->composedItem->swordScript}));
+  EXPECT_EQ(Player().getWeaponScripts(),
+            (WeaponScripts{iron->swordScript->state(), iron->composedItem->swordScript->state()}));
 
-  // Globals persist between hits.
+  // Globals persist between hits, also in a copy of the sword taken before
+  // its first hit made the interpreter.
   script("count", "hits = 0\nfunction main(id, dmg) hits = hits + 1 return hits end");
   auto counting = blade("数える剣", "count");
+  const EquipItem copy = *counting;
+  EXPECT_FALSE(counting->swordScript->isMade());
   runWeaponScripts(scriptsOf(*counting), 0, 1);
-  EXPECT_EQ(runWeaponScripts(scriptsOf(*counting), 0, 1), 2);
+  EXPECT_EQ(runWeaponScripts(scriptsOf(copy), 0, 1), 2);
 }
 
 TEST_F(WeaponScriptTest, ResultsAreRoundedAndFailuresDealNothing) {
@@ -107,13 +111,19 @@ TEST_F(WeaponScriptTest, ResultsAreRoundedAndFailuresDealNothing) {
 
 TEST_F(WeaponScriptTest, AScriptThatDoesNotLoadKeepsItsInterpreterAndDealsNothing) {
   auto missing = blade("幻の剣", "nowhere");
+  // The interpreter is made, and its script read, at the sword's first hit.
+  EXPECT_TRUE(takeLog().empty());
+  ASSERT_TRUE(missing->swordScript);
+  EXPECT_FALSE(missing->swordScript->isMade());
+  EXPECT_EQ(runWeaponScripts(scriptsOf(*missing), 0, 10), 0);
   auto lines = takeLog();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1],
             "GameData/" + scrambleResourceName("data/SwordScript/nowhere") + "が読み込めませんでした");
-  ASSERT_TRUE(missing->swordScript);
+  EXPECT_EQ(lines[3], "剣スクリプトの中身が不正です");
+  // Read once: the next hit only fails.
   EXPECT_EQ(runWeaponScripts(scriptsOf(*missing), 0, 10), 0);
-  EXPECT_EQ(takeLog().back(), "剣スクリプトの中身が不正です");
+  EXPECT_EQ(takeLog().size(), 2u);
 }
 
 TEST_F(WeaponScriptTest, GetInfoAndStunFindTheEnemyById) {
@@ -124,7 +134,7 @@ TEST_F(WeaponScriptTest, GetInfoAndStunFindTheEnemyById) {
          "  return dmg\n"
          "end");
   auto probe = blade("調べる剣", "probe");
-  lua_State* L = probe->swordScript.get();
+  lua_State* L = probe->swordScript->state().get();
   auto global = [L](const char* name) {
     lua_getglobal(L, name);
     std::string v = lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1);
@@ -154,7 +164,7 @@ TEST_F(WeaponScriptTest, GetInfoAndStunFindTheEnemyById) {
 TEST_F(WeaponScriptTest, TheInterpreterIsClosedWithTheLastHolder) {
   script("plain", "function main(id, dmg) return dmg end");
   auto item = blade("普通の剣", "plain");
-  std::weak_ptr<lua_State> state = item->swordScript;
+  std::weak_ptr<lua_State> state = item->swordScript->state();
   WeaponScripts queuedHit = scriptsOf(*item);
   item.reset();
   EXPECT_FALSE(state.expired());  // a queued hit still holds it

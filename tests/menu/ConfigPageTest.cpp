@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -197,6 +198,18 @@ TEST_F(ConfigPageTest, StoredValuesOutOfRangeShowAtTheEnds) {
   screen->open();
   EXPECT_EQ(configCurrentChoices[4], 4);
   EXPECT_EQ(configCurrentChoices[5], 1);
+}
+
+// A record's message speed at an end of the int is held when its play
+// starts, so the page opens on it (7 minus the lowest int overflowed).
+TEST_F(ConfigPageTest, ARecordsMessageSpeedAtTheIntsEndsOpensThePage) {
+  for (auto [saved, shown] : {std::pair{INT_MIN, 7}, std::pair{INT_MAX, 0}}) {
+    SCOPED_TRACE(saved);
+    SaveDataManager::getAllSaveData().saveDatas[1].configData.messageSpeed = saved;
+    SaveDataManager::playData(1, false);
+    build();
+    EXPECT_EQ(configCurrentChoices[4], shown);
+  }
 }
 
 TEST_F(ConfigPageTest, KeyboardCursorWarpsThePointerAndLeavesAtTheEnds) {

@@ -37,7 +37,7 @@ TEST_F(ItemInfoScene, EveryItemsInformationFitsRightOfTheShopsGoods) {
     SCOPED_TRACE(name);
     const std::shared_ptr<Item> item = ItemInShop::makeItem(kind, name);
     ASSERT_TRUE(item);
-    for (const std::shared_ptr<WindowImage>& w : {item->infoWindow, item->plainInfoWindow}) {
+    for (const std::shared_ptr<WindowImage>& w : {item->infoWindow(), item->plainInfoWindow()}) {
       ASSERT_TRUE(w);
       EXPECT_LT(left + w->contentWidth + 2 * w->margin, platform::kScreenWidth);
     }

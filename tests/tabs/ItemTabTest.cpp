@@ -1,6 +1,7 @@
 // The inventory: what each gain and loss does to the lists, the equipment
 // slots that observe entries, the log lines with their colours, and the
 // equipped indices the save data stores.
+#include <climits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,6 +94,8 @@ TEST_F(ItemTabTest, GainsFollowTheirListAndLogInTheCategoryColour) {
       {"clothes", "herb", ITEM_CLOTH, 1, 1, 0, {}},
       {"consumables", "herb", ITEM_CONSUME, 1, 1, 0, {}},
       {"a stack never starts empty", "herb", ITEM_ETC, 0, 1, 0, {}},
+      {"a full stack stops at the int's end", "herb", ITEM_ETC, INT_MAX, 2, INT_MAX,
+       {{L"herb　を2147483647個手に入れた！", kWhite}, {L"herb　を2147483647個手に入れた！", kWhite}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

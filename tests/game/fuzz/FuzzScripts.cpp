@@ -156,7 +156,7 @@ class Field : public MapTest {
       if (step == 1) portal->whenEnter();
       if (enemy) {
         for (const auto& [button, skill] : enemy->skills) runSkillStep(*skill, step);
-        if (sword->swordScript) runWeaponScripts({sword->swordScript}, enemy->enemyId, 10);
+        if (sword->swordScript) runWeaponScripts({sword->swordScript->state()}, enemy->enemyId, 10);
       }
     }
   }
