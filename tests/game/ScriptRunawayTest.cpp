@@ -171,9 +171,9 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
          auto sword = std::make_shared<EquipItem>(blade);
          loadWeaponScript(*sword);
          ASSERT_TRUE(sword->swordScript);
-         EXPECT_EQ(runWeaponScripts({sword->swordScript}, 1, 10), 0);
-         again = [sword] { EXPECT_EQ(runWeaponScripts({sword->swordScript}, 1, 10), 0); };
-         calls = [sword] { return global(sword->swordScript.get(), "calls"); };
+         EXPECT_EQ(runWeaponScripts({sword->swordScript->state()}, 1, 10), 0);
+         again = [sword] { EXPECT_EQ(runWeaponScripts({sword->swordScript->state()}, 1, 10), 0); };
+         calls = [sword] { return global(sword->swordScript->state().get(), "calls"); };
        }},
   };
   for (const Case& c : cases) {
