@@ -12,7 +12,13 @@ execute_process(COMMAND ${EXTREME} ${WORK}/saves RESULT_VARIABLE rc ERROR_VARIAB
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the saves were not written (${rc}): ${err}")
 endif()
-foreach(ends max min keys_max keys_min odd)
+# ENDS (comma-separated) plays only those saves: the sanitizer build plays
+# the highest and the lowest.
+set(all_ends max min keys_max keys_min odd)
+if(DEFINED ENDS)
+  string(REPLACE "," ";" all_ends "${ENDS}")
+endif()
+foreach(ends ${all_ends})
   autoplay_in(DIR ${ends} FRAMES 3950 INPUT ${INPUT} SHOTS 2600 3900 SAVE ${WORK}/saves/${ends}/SaveData)
   heroine_report(2600)
   expect("${ends}: the record is played on the shore" slot EQUAL 1 AND map STREQUAL "game_start_map")
