@@ -138,7 +138,8 @@ void* ownMalloc(std::size_t n) {
   return cMalloc(n);
 }
 
-void* ownCalloc(std::size_t count, std::size_t size) {
+// Unused where the sanitizers keep SDL's blocks (see useOwnMappingsForBigBlocks).
+[[maybe_unused]] void* ownCalloc(std::size_t count, std::size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
   if (count * size >= kBig)
     if (void* p = mapBlock(count * size, true)) return p;
@@ -168,7 +169,7 @@ void ownFree(void* p) {
     cFree(p);
 }
 
-void* ownRealloc(void* p, std::size_t n) {
+[[maybe_unused]] void* ownRealloc(void* p, std::size_t n) {
   if (!p) return ownMalloc(n);
   std::size_t had = mappedLength(p);
   if (had == 0 && n < kBig) return cRealloc(p, n);
