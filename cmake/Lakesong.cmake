@@ -93,6 +93,12 @@ function(_lakesong_batch_sources target)
       continue()
     endif()
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    # A record family's archive instances (data/records/*Serialization.cpp)
+    # share little with their neighbours and are the longest files to
+    # compile: alone, they compile side by side on a machine's cores.
+    if(rel MATCHES "Serialization\\.cpp$")
+      continue()
+    endif()
     if(LAKESONG_BATCH GREATER 1 AND NOT rel MATCHES "^\\.\\.")
       list(APPEND batchable ${rel})
     endif()
