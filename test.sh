@@ -29,19 +29,50 @@ configure() {
   cmake -S . -B "$dir" "$@" >/dev/null
 }
 
-run_config() {
-  local dir=$1
-  shift
-  step "$dir: configure" configure "$dir" "$@"
-  step "$dir: build" cmake --build "$dir" -j "$jobs"
-  step "$dir: tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-}
+asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF)
 
 # The normal build's failures are read from the tests' output, so it goes
 # without debug information (a quarter of its compile time); the sanitizer
 # build keeps line tables for its reports.
-run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF
-run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF
+step "build: configure" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF
+step "build: build" cmake --build build -j "$jobs"
+
+# While the tests run, the next trees are built at the lowest priority: the
+# sanitizer tree during the normal tests, then the fuzzers' clang tree. The
+# tests' tails leave cores idle, and the tests (some of which time how soon
+# the game ends) keep the cores they want. Each build's output is shown when
+# it is waited for. Each runs in a process group of its own, so that a
+# failed step stops it whole.
+set -m
+(
+  renice -n 19 "$BASHPID" >/dev/null
+  step "build-asan: configure" configure build-asan "${asan_flags[@]}"
+  step "build-asan: build" cmake --build build-asan -j "$jobs"
+) >build/build-asan.log 2>&1 &
+asan_pid=$!
+(
+  renice -n 19 "$BASHPID" >/dev/null
+  while kill -0 "$asan_pid" 2>/dev/null; do sleep 1; done
+  step "build-fuzz: build" bash scripts/test.d/fuzz.sh --build-only
+) >build/build-fuzz.log 2>&1 &
+fuzz_pid=$!
+set +m
+trap 'kill -- -"$asan_pid" -"$fuzz_pid" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
+
+# wait_for NAME PID LOG: waits for a background build and shows its output.
+wait_for() {
+  local rc=0 t0=$SECONDS
+  wait "$2" || rc=$?
+  echo "== $1: waited $((SECONDS - t0)) s for it"
+  cat "$3"
+  return "$rc"
+}
+
+step "build: tests" ctest --test-dir build --output-on-failure -j "$jobs"
+wait_for build-asan "$asan_pid" build/build-asan.log
+step "build-asan: tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+wait_for build-fuzz "$fuzz_pid" build/build-fuzz.log
 
 # Further checks that are not unit tests (fuzzers and the like), one script each.
 for extra in scripts/test.d/*.sh; do

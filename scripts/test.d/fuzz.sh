@@ -3,6 +3,8 @@
 # their own and runs each for FUZZ_SECONDS (60) from its seeds, as many at
 # once as there are cores; any crash, leak, timeout or allocation past the
 # limit fails.
+# With --build-only it builds and stops (./test.sh builds it beside the
+# normal tests).
 #   fuzz_qz         the packed-archive reader, seeded from tests/fixtures/qz-corpus
 #   fuzz_archive32  the data-file reader for every kind gdtool knows, seeded
 #                   from the shared archive fixtures, a save with every kind
@@ -42,6 +44,7 @@ targets=(fuzz_qz fuzz_archive32 fuzz_movie)
 scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
 [ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves)
 cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
+[ "${1:-}" = --build-only ] && exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
