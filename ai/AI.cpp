@@ -1,10 +1,5 @@
 #include "ai/AI.h"
 
-#include <cstdint>
-#include <iterator>
-
-#include "platform/Keys.h"
-
 #include "actors/Chara.h"
 #include "actors/Friend.h"
 #include "ai/FriendAI.h"
@@ -12,26 +7,6 @@
 
 void AI::replaceCharaImage(const std::string& motionName, const std::string& imageName) {
   if (std::shared_ptr<Chara> c = chara.lock()) c->replaceImage(motionName, imageName);
-}
-
-namespace {
-
-// The bank's slot of each key, -1 for keys no AI presses.
-constexpr std::array<std::int8_t, AI::kKeyCount> kAIKeySlots = [] {
-  using namespace platform::keys;
-  constexpr int keys[] = {kUp,      kDown,    kLeft,    kRight,   kZ,       kX,       kC,
-                          kS,       kD,       kDigit0,  digit(1), digit(2), digit(3), digit(4),
-                          digit(5), digit(6), digit(7), digit(8), digit(9)};
-  std::array<std::int8_t, AI::kKeyCount> slots{};
-  slots.fill(-1);
-  for (std::size_t i = 0; i < std::size(keys); ++i) slots[static_cast<std::size_t>(keys[i])] = static_cast<std::int8_t>(i);
-  return slots;
-}();
-
-}  // namespace
-
-int AI::KeyBank::slotOf(int key) {
-  return key >= 0 && key < kKeyCount ? kAIKeySlots[static_cast<std::size_t>(key)] : -1;
 }
 
 void AI::KeyBank::press(int key, bool pressed) {

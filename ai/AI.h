@@ -5,11 +5,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "input/Controller.h"
 #include "platform/Input.h"
+#include "platform/Keys.h"
 
 class Chara;
 class Friend;
@@ -62,7 +65,21 @@ class AI : public Controller {
     void keepPrevious(int key);
 
    private:
-    static int slotOf(int key);
+    static int slotOf(int key) {
+      return key >= 0 && key < kKeyCount ? kSlotOfKey[static_cast<std::size_t>(key)] : -1;
+    }
+    // The bank's slot of each key, -1 for keys no AI presses.
+    static constexpr std::array<std::int8_t, kKeyCount> kSlotOfKey = [] {
+      using namespace platform::keys;
+      constexpr int keys[kSlots] = {kUp,      kDown,    kLeft,    kRight,   kZ,       kX,       kC,
+                                    kS,       kD,       kDigit0,  digit(1), digit(2), digit(3), digit(4),
+                                    digit(5), digit(6), digit(7), digit(8), digit(9)};
+      std::array<std::int8_t, kKeyCount> slots{};
+      slots.fill(-1);
+      for (std::size_t i = 0; i < std::size(keys); ++i)
+        slots[static_cast<std::size_t>(keys[i])] = static_cast<std::int8_t>(i);
+      return slots;
+    }();
     int at(const std::array<int, kSlots>& counts, int key) const {
       const int slot = slotOf(key);
       return slot < 0 ? 0 : counts[static_cast<std::size_t>(slot)];
