@@ -473,7 +473,7 @@ TEST_F(FieldCharaTest, TheSwordPictureTakesItsPoseAndIsDrawnOnlyWhenEquipped) {
 
 TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents) {
   struct Pressing : AI {
-    Pressing() { heldFrames[kRight] = 4; }
+    Pressing() { keys.setHeld(kRight, 4); }
     void update() override { ++updates; }
     int updates = 0;
   };
