@@ -12,25 +12,9 @@
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlRaster.h"
 
 namespace platform::sdl {
-
-// One tile of a repeated texture drawn as a plain copy.
-struct TileRect {
-  SDL_Rect dst{};
-  SDL_Rect src{};  // the part of the picture; empty for all of it
-  int flip = 0;
-  SDL_Color colour{255, 255, 255, 255};
-};
-
-// Where a stretched draw samples its picture along one axis: for bilinear
-// sampling the texel at or before the point and the next one, with the
-// weight of the next in 256ths; for nearest sampling `i0` alone; -1 off the
-// picture.
-struct SampleTap {
-  int i0 = 0, i1 = 0;
-  Uint32 w = 0;
-};
 
 class SdlGraphics : public Graphics {
  public:
@@ -88,7 +72,6 @@ class SdlGraphics : public Graphics {
  private:
   struct Store;
   struct Textures;
-  struct TileScratch;
   class Decoder;
   struct Picture {
     // Pixels only (memory pictures): the decoded file, shared by the
@@ -154,18 +137,14 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
-  // The visible part of a big stretched or turned draw (copyVisible), and
-  // the texels its columns sample.
+  // The visible part of a big stretched or turned draw (copyVisible) when
+  // it cannot be sampled straight into the frame.
   SDL_Texture* visible_ = nullptr;
-  std::vector<SampleTap> columnTaps_;
-  // A sampled row on its way into the frame, and the runs of columns that
-  // show one texel.
-  std::vector<Uint32> sampledRow_;
-  std::vector<std::array<int, 3>> texelRuns_;
   // Translucent one-colour shapes, drawn here and blended by SDL
   // (fillSpans); clear but for the draw at hand.
   SDL_Texture* spanLayer_ = nullptr;
-  std::unique_ptr<TileScratch> tiles_;
+  // Works out the pixels of the draws made here rather than by SDL.
+  Rasteriser raster_;
   // Started by the first decodeAhead.
   std::unique_ptr<Decoder> decoder_;
   // Pixels read back for the CPU blends, kept from draw to draw.
