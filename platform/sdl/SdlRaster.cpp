@@ -696,6 +696,29 @@ void Rasteriser::sample(const SampledDraw& d) {
       const int i = part.x + col - left;
       t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
     }
+    // Bilinear: a picture row mixed across, for each column the mix of its
+    // two texels (clear off the picture); the last two made are kept.
+    std::array<std::vector<Uint32>, 2>& across = acrossRows_;
+    int acrossOf[2] = {-1, -1};
+    int older = 0;
+    auto acrossRow = [&](int y) -> const Uint32* {
+      for (int k = 0; k < 2; ++k)
+        if (acrossOf[k] == y) {
+          older = 1 - k;
+          return across[static_cast<std::size_t>(k)].data();
+        }
+      const int k = older;
+      older = 1 - k;
+      acrossOf[k] = y;
+      std::vector<Uint32>& out = across[static_cast<std::size_t>(k)];
+      out.resize(static_cast<std::size_t>(part.w));
+      const Uint32* texels = rowOf(y);
+      for (int col = 0; col < part.w; ++col) {
+        const Tap& t = columns[static_cast<std::size_t>(col)];
+        out[static_cast<std::size_t>(col)] = t.i0 < 0 ? 0 : mixPixels(texels[t.i0], texels[t.i1], t.w);
+      }
+      return out.data();
+    };
     // Nearest into the frame: the columns that show one texel blend one
     // source pixel each.
     std::vector<std::array<int, 3>>& runs = texelRuns_;
@@ -735,14 +758,12 @@ void Rasteriser::sample(const SampledDraw& d) {
         }
         continue;
       }
+      // The two picture rows mixed across first, then down: a row mixed
+      // across is kept for the next rows that sample it.
       const Tap ty = tapAt(sv, from.h);
-      const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
-      for (int col = 0; col < part.w; ++col) {
-        const Tap& t = columns[static_cast<std::size_t>(col)];
-        o[col] = t.i0 < 0 ? 0
-                          : mixPixels(mixPixels(top[t.i0], top[t.i1], t.w), mixPixels(bottom[t.i0], bottom[t.i1], t.w),
-                                      ty.w);
-      }
+      const Uint32* top = acrossRow(ty.i0);
+      const Uint32* bottom = acrossRow(ty.i1);
+      for (int col = 0; col < part.w; ++col) o[col] = mixPixels(top[col], bottom[col], ty.w);
       rowDone(row);
     }
   } else {

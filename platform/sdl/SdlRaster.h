@@ -147,6 +147,8 @@ class Rasteriser {
   std::vector<SampleTap> columnTaps_;
   std::vector<Uint32> sampledRow_;
   std::vector<std::array<int, 3>> texelRuns_;
+  // Picture rows mixed across for bilinear sampling.
+  std::array<std::vector<Uint32>, 2> acrossRows_;
 };
 
 }  // namespace platform::sdl
