@@ -727,12 +727,59 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
           const bool plain = angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored);
           if (copyVisible(t, plain ? from : src, dst, angleDeg, c, plain ? SDL_FLIP_NONE : flip)) return;
         }
-        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
-          SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
-        else
+        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored)) {
+          if (!unscaled || !blitPlain(t, from, dst)) SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
+        } else
           SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
       },
       opaque);
+}
+
+// An upright copy at the picture's size on the software renderer, written
+// into the frame here: copied, or blended row by row with the arithmetic of
+// SDL's own blit (blitPixels), so the frame gets the very colours SDL would
+// give it. SDL's copy moves eight bytes at a time, and its pixel-alpha blit
+// goes pixel by pixel. False (nothing drawn) leaves the copy to SDL.
+bool SdlGraphics::blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !tex || from.w <= 0 || from.h <= 0 || SDL_GetRenderTarget(r) != ctx_->frame)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SdlBlit blit{mode};
+  SDL_GetTextureAlphaMod(tex, &blit.alpha);
+  SDL_GetTextureColorMod(tex, &blit.red, &blit.green, &blit.blue);
+  const bool plainCopy = mode == SDL_BLENDMODE_NONE && !blit.modulated();
+  if (!plainCopy && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  // SDL places the copy at whole pixels, cut toward zero.
+  if (!(std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f)) return false;
+  const SDL_Rect placed{static_cast<int>(dst.x), static_cast<int>(dst.y), from.w, from.h};
+  SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight}, set{}, part{};
+  SDL_RenderGetClipRect(r, &set);
+  if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
+  if (!SDL_IntersectRect(&placed, &clip, &part)) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) {
+    SDL_UnlockTexture(tex);
+    return false;
+  }
+  const std::size_t w = static_cast<std::size_t>(part.w);
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(from.y + y - placed.y) * pitch) +
+                      (from.x + part.x - placed.x);
+    Uint32* to = frame + static_cast<std::ptrdiff_t>(y) * stride + part.x;
+    if (plainCopy)
+      std::memcpy(to, row, w * 4);
+    else
+      blitPixels(blit, row, to, w);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
 }
 
 // SDL's software renderer stretches a picture that reaches past the edge of

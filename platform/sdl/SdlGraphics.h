@@ -111,6 +111,9 @@ class SdlGraphics : public Graphics {
   bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
+  // On the software renderer, draws the `from` part of `tex` at its size at
+  // `dst` straight into the frame; false (nothing drawn) leaves it to SDL.
+  bool blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst);
   // On the software renderer, draws the `from` part of `tex` stretched to
   // `dst` and turned about `centre` by sampling only the pixels inside the
   // renderer's clip; false (nothing drawn) when SDL's own copy is as cheap.
