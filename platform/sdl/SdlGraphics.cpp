@@ -1019,6 +1019,40 @@ bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
   return true;
 }
 
+// Rectangles of one colour filled straight into the frame on the software
+// renderer, in its current clip and draw blend mode, with the arithmetic of
+// SDL's own filler: for blending and adding, the colour premultiplied by the
+// alpha, c = c*a/255, then d' = c + (255 - a)*d/255 or min(255, c + d);
+// which is SDL's blit of an opaque pixel modulated by that alpha. False
+// (nothing drawn) leaves them to SDL.
+bool SdlGraphics::fillRects(const std::vector<SDL_Rect>& rects, Color c, Uint8 alpha) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !r || SDL_GetRenderTarget(r) != ctx_->frame) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r, &mode);
+  if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight}, set{};
+  SDL_RenderGetClipRect(r, &set);
+  if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) return false;
+  const Uint32 rgb = Uint32(colorR(c)) << 16 | Uint32(colorG(c)) << 8 | Uint32(colorB(c));
+  const SdlBlit blit{mode, alpha};
+  for (const SDL_Rect& q : rects) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&q, &clip, &part)) continue;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      Uint32* row = frame + static_cast<std::ptrdiff_t>(y) * stride + part.x;
+      if (mode == SDL_BLENDMODE_NONE)
+        std::fill_n(row, part.w, Uint32(alpha) << 24 | rgb);
+      else
+        blitRun(blit, 0xFF000000u | rgb, row, static_cast<std::size_t>(part.w));
+    }
+  }
+  return true;
+}
+
 // Textured (p set) or plain triangles; the vertex colours already carry the
 // brightness, and the blend parameter is folded into their alpha.
 void SdlGraphics::geometry(Picture* p, bool trans, const SDL_Vertex* v, int n, std::vector<TileRect>* rects,
@@ -1204,6 +1238,7 @@ void SdlGraphics::drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) 
   }
   Color t = tinted(c);
   submit(nullptr, SDL_FRect{float(x1), float(y1), float(w), float(h)}, [&](SDL_Texture*, Uint8 a) {
+    if (fillRects(rects, t, a)) return;
     SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
     SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
   });
@@ -1286,9 +1321,9 @@ void SdlGraphics::drawCircle(float x, float y, float r, Color c, bool filled) {
   SDL_FRect b{float(cx - rad), float(cy - rad), float(2 * rad + 1), float(2 * rad + 1)};
   submit(nullptr, b, [&](SDL_Texture*, Uint8 a) {
     SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
-    if (filled)
-      SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
-    else
+    if (filled) {
+      if (!fillRects(rects, t, a)) SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
+    } else
       SDL_RenderDrawPoints(ctx_->renderer, points.data(), static_cast<int>(points.size()));
   });
 }

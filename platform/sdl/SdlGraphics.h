@@ -133,6 +133,10 @@ class SdlGraphics : public Graphics {
   // tells that SDL would take them as one list (where it draws some pairs as
   // rectangles).
   bool fillSpans(const SDL_Vertex* v, int n, bool oneList);
+  // On the software renderer, fills the rectangles of the frame with colour
+  // `c` at `alpha` as SDL's filler would; false (nothing drawn) leaves them
+  // to SDL.
+  bool fillRects(const std::vector<SDL_Rect>& rects, Color c, Uint8 alpha);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
