@@ -846,22 +846,20 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   }
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &scale);
-  SampledDraw d;
-  d.pixels = srcPixels;
-  d.pitch = srcPitch;
-  d.from = from;
-  d.dst = dst;
-  d.angleDeg = angleDeg;
-  d.centre = centre;
-  d.flip = flip;
-  d.linear = scale != SDL_ScaleModeNearest;
-  d.part = part;
-  d.frame = frame;
-  d.stride = stride;
-  d.blit = blit;
-  d.out = outPixels;
-  d.outPitch = outPitch;
-  raster_.sample(d);
+  raster_.sample(SampledDraw{.pixels = srcPixels,
+                             .pitch = srcPitch,
+                             .from = from,
+                             .dst = dst,
+                             .angleDeg = angleDeg,
+                             .centre = centre,
+                             .flip = flip,
+                             .linear = scale != SDL_ScaleModeNearest,
+                             .part = part,
+                             .frame = frame,
+                             .stride = stride,
+                             .blit = blit,
+                             .out = outPixels,
+                             .outPitch = outPitch});
   SDL_UnlockTexture(tex);
   if (frame) return true;
   SDL_UnlockTexture(visible_);

@@ -44,6 +44,20 @@ class AsSdl : public testsupport::HeadlessScreen {
     graphics->resetDrawArea();
     return frame();
   }
+  // The pixels where `draw` leaves the frame otherwise than SDL's own draw.
+  int differFromSdl(const std::function<void()>& draw) {
+    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
+    int differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
+    return differ;
+  }
+  // A draw state: the blend, the brightness of red and green, and the draw
+  // area (w = 0: the whole screen).
+  void look(int mode, int param, int bright, const SDL_Rect& area) {
+    if (area.w > 0) graphics->setDrawArea(area.x, area.y, area.x + area.w, area.y + area.h);
+    graphics->setBlend(mode, param);
+    graphics->setBright(bright, bright, 255);
+  }
   void SetUp() override {
     HeadlessScreen::SetUp();
     background = graphics->loadPicture(makePng("noise.png", 640, 400, [](int x, int y) {
@@ -134,20 +148,14 @@ TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
   };
   for (const Look& look : looks) {
     auto draw = [&] {
-      if (look.area.w > 0)
-        graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
-      graphics->setBlend(look.mode, look.param);
-      graphics->setBright(look.bright, look.bright, 255);
+      this->look(look.mode, look.param, look.bright, look.area);
       // Past the left and top edges, and wider than the frame.
       const float x1 = -210.6f, y1 = -95.3f, x2 = 1380.2f, y2 = 613.9f;
       graphics->drawStretched(look.flipX ? x2 : x1, look.flipY ? y2 : y1, look.flipX ? x1 : x2, look.flipY ? y1 : y2,
                               pic, true);
       graphics->setBright(255, 255, 255);
     };
-    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
-    int differ = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
-    EXPECT_EQ(differ, 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
   }
 }
 
@@ -173,19 +181,13 @@ TEST_F(AsSdl, PicturesAtTheirSizeLeaveEveryPixelAsSdlsCopy) {
   };
   for (const Look& look : looks) {
     auto draw = [&] {
-      if (look.area.w > 0)
-        graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
-      graphics->setBlend(look.mode, look.param);
-      graphics->setBright(look.bright, look.bright, 255);
+      this->look(look.mode, look.param, look.bright, look.area);
       for (auto [x, y] : {std::pair{10.0f, 12.0f}, {-30.7f, 100.4f}, {140.5f, -20.9f}, {1230.2f, 690.6f}})
         graphics->draw(x, y, pic, look.trans, look.mirror);
       graphics->drawRect(200.3f, 150.8f, 20, 10, 50, 40, pic, look.trans, look.mirror);
       graphics->setBright(255, 255, 255);
     };
-    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
-    int differ = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
-    EXPECT_EQ(differ, 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
   }
 }
 
