@@ -123,8 +123,8 @@ __attribute__((target_clones("avx2", "default"))) void multiplyPixels(const std:
 
 namespace {
 
-// One source pixel made ready for SDL's blit: the per-channel terms that do
-// not depend on the target.
+// One source pixel made ready for SDL's blit over a run: the per-channel
+// terms that do not depend on the target.
 struct BlitSource {
   std::uint32_t a = 0;     // the alpha the target is weighed by
   std::uint32_t c[3]{};    // red, green, blue: the source's part
@@ -154,31 +154,51 @@ BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
   return out;
 }
 
-inline std::uint32_t blitOne(const BlitSource& b, std::uint32_t d) {
-  const std::uint32_t dc[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
-  std::uint32_t o[3];
-  for (int i = 0; i < 3; ++i) {
-    if (b.add)
-      o[i] = std::min<std::uint32_t>(255, b.c[i] + dc[i]);
-    else if (b.pixelAlpha)
-      o[i] = std::min<std::uint32_t>(255, b.c[i] + ((dc[i] * (255 - b.a)) >> 8));
-    else
-      o[i] = b.c[i] + (255 - b.a) * dc[i] / 255;
-  }
-  return (d & 0xFF000000u) | (o[0] << 16) | (o[1] << 8) | o[2];
-}
-
 }  // namespace
 
-void blitPixels(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t s = src[i];
-    if ((s >> 24) == 0) continue;
-    if ((s >> 24) == 255 && k.mode == SDL_BLENDMODE_BLEND && !k.modulated()) {
-      dst[i] = (dst[i] & 0xFF000000u) | (s & 0xFFFFFFu);
-      continue;
+// Branch-free, so that the compiler keeps the loops in vector registers
+// (with AVX2 where the processor has it). x / 255 == (x + 1 + (x >> 8)) >> 8
+// for every x below 65535; the products here are at most 255 * 255.
+__attribute__((target_clones("avx2", "default"))) void blitPixels(const SdlBlit& k, const std::uint32_t* src,
+                                                                   std::uint32_t* dst, std::size_t n) {
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  if (k.mode != SDL_BLENDMODE_ADD && !k.modulated()) {
+    // The pixel-alpha blitter: red and blue weighed side by side in one word
+    // (each product stays within its 16 bits). A source of alpha 0 leaves
+    // the pixel as it is, one of 255 is copied.
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t s = src[i], d = dst[i], a = s >> 24, keep = 255 - a;
+      const std::uint32_t rb = (((s & 0xFF00FFu) * a >> 8) & 0xFF00FFu) + (((d & 0xFF00FFu) * keep >> 8) & 0xFF00FFu);
+      const std::uint32_t g = (((s >> 8) & 0xFFu) * a >> 8) + (((d >> 8) & 0xFFu) * keep >> 8);
+      const std::uint32_t blended = (d & 0xFF000000u) | rb | g << 8;
+      const std::uint32_t copied = (d & 0xFF000000u) | (s & 0xFFFFFFu);
+      dst[i] = a == 0 ? d : (a == 255 ? copied : blended);
     }
-    dst[i] = blitOne(prepareSource(k, s), dst[i]);
+    return;
+  }
+  // The generic blitter: the colour and alpha modulated, the colour
+  // premultiplied, then added or blended (alpha 0 changes nothing either way).
+  const std::uint32_t mr = k.red, mg = k.green, mb = k.blue, ma = k.alpha;
+  const bool add = k.mode == SDL_BLENDMODE_ADD;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t a = div255((s >> 24) * ma);
+    const std::uint32_t r = div255(div255(((s >> 16) & 0xFFu) * mr) * a);
+    const std::uint32_t g = div255(div255(((s >> 8) & 0xFFu) * mg) * a);
+    const std::uint32_t b = div255(div255((s & 0xFFu) * mb) * a);
+    const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu;
+    std::uint32_t orr, og, ob;
+    if (add) {
+      orr = std::min<std::uint32_t>(255, r + dr);
+      og = std::min<std::uint32_t>(255, g + dg);
+      ob = std::min<std::uint32_t>(255, b + db);
+    } else {
+      const std::uint32_t keep = 255 - a;
+      orr = r + div255(keep * dr);
+      og = g + div255(keep * dg);
+      ob = b + div255(keep * db);
+    }
+    dst[i] = (d & 0xFF000000u) | orr << 16 | og << 8 | ob;
   }
 }
 

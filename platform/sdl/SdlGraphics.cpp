@@ -10,17 +10,15 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "platform/AssetFile.h"
 #include "platform/sdl/SdlBlend.h"
-#include "platform/sdl/SdlSpans.h"
+#include "platform/sdl/SdlRaster.h"
 
 namespace platform::sdl {
 
@@ -333,363 +331,10 @@ SDL_Color toSdl(Color c, Uint8 a) {
                    static_cast<Uint8>(colorB(c)), a};
 }
 
-// A vertex of the repeated-texture clipper, in picture units (u, v in tiles).
-struct TileVertex {
-  float x, y, u, v, r, g, b, a;
-};
-TileVertex lerp(const TileVertex& p, const TileVertex& q, float t) {
-  return TileVertex{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t,
-                    p.v + (q.v - p.v) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
-                    p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
-}
-// SDL's software renderer cuts triangle vertices down to whole pixels (a
-// vertex at x = 20.99 starts its triangle at pixel 20). Positions are first
-// rounded to 1/256 pixel, so that the last-bit noise of clipping (591.99997
-// for a border at 592) cannot move an edge by a whole pixel, and the whole-tile
-// copies take their edges by the same rule: no row or column is left out
-// where copies meet cut tiles.
-float onPixelGrid(double v) { return static_cast<float>(std::round(v * 256.0) / 256.0); }
-int pixelEdge(double v) { return static_cast<int>(std::floor(onPixelGrid(v))); }
-
-// Where an edge crosses a tile border. Two triangles that share an edge
-// walk it in opposite directions; the crossing is computed from the same
-// endpoint either way, so that both get the very same point: with vertices
-// cut down to whole pixels (above), a last-bit difference could move one
-// side's edge and leave a gap along the shared edge.
-TileVertex crossing(const TileVertex& a, const TileVertex& b, float da, float db) {
-  auto before = [](const TileVertex& p, const TileVertex& q) {
-    return std::tie(p.x, p.y, p.u, p.v) < std::tie(q.x, q.y, q.u, q.v);
-  };
-  return before(b, a) ? lerp(b, a, db / (db - da)) : lerp(a, b, da / (da - db));
-}
-
-// A list of at most N items in place: the clipper runs for every tile a
-// triangle covers, and a triangle cut by a tile's four borders has at most
-// seven corners.
-template <class T, std::size_t N>
-class SmallList {
- public:
-  SmallList() = default;
-  SmallList(const T* first, const T* last) {
-    for (; first != last; ++first) push_back(*first);
-  }
-  void push_back(const T& x) {
-    if (n_ < N) items_[n_++] = x;
-  }
-  void pop_back() { --n_; }
-  std::size_t size() const { return n_; }
-  bool empty() const { return n_ == 0; }
-  T& operator[](std::size_t i) { return items_[i]; }
-  const T& operator[](std::size_t i) const { return items_[i]; }
-  const T& front() const { return items_[0]; }
-  const T& back() const { return items_[n_ - 1]; }
-  const T* begin() const { return items_.data(); }
-  const T* end() const { return items_.data() + n_; }
-
- private:
-  std::array<T, N> items_{};
-  std::size_t n_ = 0;
-};
-using TilePiece = SmallList<TileVertex, 8>;
-
-// Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
-void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
-  TilePiece out;
-  const std::size_t n = poly.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TileVertex& a = poly[i];
-    const TileVertex& b = poly[(i + 1) % n];
-    float da = sign * ((onU ? a.u : a.v) - limit);
-    float db = sign * ((onU ? b.u : b.v) - limit);
-    if (da >= 0) out.push_back(a);
-    if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
-  }
-  poly = out;
-}
-
-// The screen position of a texture point under a triangle's mapping. Tile
-// borders are placed through it, so that two tiles meeting at a border round
-// it the same way (clipped vertices differ in their last bits).
-struct TextureMap {
-  double x0, y0, u0, v0, xu, xv, yu, yv;  // x = x0 + xu*(u-u0) + xv*(v-v0), y likewise
-  bool ok = false;
-  explicit TextureMap(const TileVertex* t) {
-    double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
-    double det = du1 * dv2 - du2 * dv1;
-    x0 = t[0].x;
-    y0 = t[0].y;
-    u0 = t[0].u;
-    v0 = t[0].v;
-    xu = xv = yu = yv = 0;
-    if (std::fabs(det) < 1e-12) return;
-    double dx1 = t[1].x - t[0].x, dy1 = t[1].y - t[0].y, dx2 = t[2].x - t[0].x, dy2 = t[2].y - t[0].y;
-    xu = (dx1 * dv2 - dx2 * dv1) / det;
-    xv = (dx2 * du1 - dx1 * du2) / det;
-    yu = (dy1 * dv2 - dy2 * dv1) / det;
-    yv = (dy2 * du1 - dy1 * du2) / det;
-    ok = true;
-  }
-  double x(double u, double v) const { return x0 + xu * (u - u0) + xv * (v - v0); }
-  double y(double u, double v) const { return y0 + yu * (u - u0) + yv * (v - v0); }
-};
-
-SDL_Color vertexColour(const TileVertex& v) {
-  return SDL_Color{static_cast<Uint8>(std::lround(v.r)), static_cast<Uint8>(std::lround(v.g)),
-                   static_cast<Uint8>(std::lround(v.b)), static_cast<Uint8>(std::lround(v.a))};
-}
-bool sameColour(const TileVertex& a, const TileVertex& b) {
-  const SDL_Color x = vertexColour(a), y = vertexColour(b);
-  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-}
-
-// A clipped piece that covers one whole tile as an upright rectangle is drawn
-// as a plain copy: SDL's software triangle filler is many times slower. So is
-// a piece that is only part of a tile when the tile is drawn at the picture's
-// size (`tw` x `th`): a copy of that part of the picture.
-bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
-                std::vector<TileRect>& out) {
-  if (!map.ok) return false;
-  constexpr float kEps = 1e-3f;
-  SmallList<const TileVertex*, 8> pts;
-  for (const TileVertex& q : poly) {
-    if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
-      continue;
-    pts.push_back(&q);
-  }
-  if (pts.size() == 5 && std::fabs(pts.front()->x - pts.back()->x) < kEps &&
-      std::fabs(pts.front()->y - pts.back()->y) < kEps)
-    pts.pop_back();
-  if (pts.size() != 4) return false;
-  float u0 = pts[0]->u, u1 = u0, v0 = pts[0]->v, v1 = v0;
-  for (const TileVertex* q : pts) {
-    u0 = std::min(u0, q->u);
-    u1 = std::max(u1, q->u);
-    v0 = std::min(v0, q->v);
-    v1 = std::max(v1, q->v);
-  }
-  const TileVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-  for (const TileVertex* q : pts) {
-    int cu = std::fabs(q->u - u0) < kEps ? 0 : (std::fabs(q->u - u1) < kEps ? 1 : -1);
-    int cv = std::fabs(q->v - v0) < kEps ? 0 : (std::fabs(q->v - v1) < kEps ? 1 : -1);
-    if (cu < 0 || cv < 0 || corner[cu][cv]) return false;
-    corner[cu][cv] = q;
-  }
-  const TileVertex &a = *corner[0][0], &b = *corner[1][0], &c = *corner[1][1], &d = *corner[0][1];
-  constexpr float kPx = 0.01f;
-  if (std::fabs(a.x - d.x) > kPx || std::fabs(b.x - c.x) > kPx || std::fabs(a.y - b.y) > kPx ||
-      std::fabs(d.y - c.y) > kPx)
-    return false;
-  for (const TileVertex* q : {&b, &c, &d})
-    if (!sameColour(*q, a)) return false;
-  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
-                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
-  // A part of a tile: only for a tile drawn upright at the picture's size,
-  // where each pixel shows the texel at its offset from the tile's corner.
-  constexpr double kSize = 1e-4;
-  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
-                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
-    return false;
-  // The copies' edges follow the rule of SDL's triangles next to them.
-  auto edge = [](double e) { return pixelEdge(e); };
-  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
-  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
-  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
-  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
-  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
-  TileRect r;
-  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
-  if (!whole) {
-    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
-    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
-    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
-  }
-  r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
-  r.colour = vertexColour(a);
-  out.push_back(r);
-  return true;
-}
-
-// A triangle list covering more tiles than this is not drawn (a broken
-// mapping would otherwise stall the frame).
-constexpr long kMaxTilesPerTriangle = 4096;
-
-// True when the part [u0, u1] x [v0, v1] of the texture lies wholly off the
-// draw area under the triangle's mapping: nothing of it could be drawn (the
-// margin covers the rounding of vertices and copy edges to whole pixels).
-bool offArea(const TextureMap& map, float u0, float u1, float v0, float v1, const SDL_Rect& area) {
-  if (!map.ok) return false;
-  double x1 = map.x(u0, v0), x2 = x1, y1 = map.y(u0, v0), y2 = y1;
-  for (auto [u, v] : {std::pair{u1, v0}, {u0, v1}, {u1, v1}}) {
-    x1 = std::min(x1, map.x(u, v));
-    x2 = std::max(x2, map.x(u, v));
-    y1 = std::min(y1, map.y(u, v));
-    y2 = std::max(y2, map.y(u, v));
-  }
-  constexpr double kMargin = 2;
-  return x2 < area.x - kMargin || y2 < area.y - kMargin || x1 > area.x + area.w + kMargin ||
-         y1 > area.y + area.h + kMargin;
-}
-
-// A piece of one triangle inside tile (i, j), kept for the triangle filler
-// unless it merges with the other pieces of its tile.
-struct TilePieceAt {
-  long i, j;
-  int map;  // the mapping of the triangle it was cut from
-  TilePiece poly;
-  bool merged = false;
-};
-
-// The vertex handed to SDL: positions on the pixel grid, texture coordinates
-// within the tile's copy of the picture.
-SDL_Vertex tileVertexOut(const TileVertex& tv, float tileU, float tileV) {
-  SDL_Vertex o;
-  o.position = SDL_FPoint{onPixelGrid(tv.x), onPixelGrid(tv.y)};
-  o.color = vertexColour(tv);
-  o.tex_coord = SDL_FPoint{std::clamp(tv.u - tileU, 0.0f, 1.0f), std::clamp(tv.v - tileV, 0.0f, 1.0f)};
-  return o;
-}
-
-double pieceArea(const TilePiece& poly) {
-  double twice = 0;
-  for (std::size_t k = 0; k < poly.size(); ++k) {
-    const TileVertex &a = poly[k], &b = poly[(k + 1) % poly.size()];
-    twice += double(a.u) * b.v - double(b.u) * a.v;
-  }
-  return std::fabs(twice) / 2;
-}
-
-// True when some edge of `a` has all of `b` on its outer side (in texture
-// units, with a margin for clipping noise): two convex pieces that only touch.
-bool separatedBy(const TilePiece& a, const TilePiece& b) {
-  constexpr double kTouch = 1e-4;
-  double orient = 0;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
-    orient += double(p.u) * q.v - double(q.u) * p.v;
-  }
-  const double side = orient >= 0 ? 1 : -1;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    const TileVertex &p = a[k], &q = a[(k + 1) % a.size()];
-    const double eu = q.u - p.u, ev = q.v - p.v, len = std::hypot(eu, ev);
-    if (len < 1e-9) continue;
-    bool allOut = true;
-    for (const TileVertex& r : b) {
-      const double cross = side * (eu * (r.v - p.v) - ev * (r.u - p.u)) / len;
-      if (cross > kTouch) {
-        allOut = false;
-        break;
-      }
-    }
-    if (allOut) return true;
-  }
-  return false;
-}
-
-bool sameMapping(const TextureMap& a, const TextureMap& b, double u, double v) {
-  constexpr double kPx = 1e-2;
-  for (double du : {0.0, 1.0})
-    for (double dv : {0.0, 1.0})
-      if (std::fabs(a.x(u + du, v + dv) - b.x(u + du, v + dv)) > kPx ||
-          std::fabs(a.y(u + du, v + dv) - b.y(u + du, v + dv)) > kPx)
-        return false;
-  return true;
-}
-
-// The pieces several triangles leave in one tile (a tile the border between
-// two triangles crosses) are drawn as one copy when together they fill an
-// upright rectangle under one mapping: the tile then shows its picture
-// exactly as its whole neighbours do, with no seam where the triangles meet.
-// The triangle filler samples its pieces a texel short of a copy.
-void mergeTilePieces(std::vector<TilePieceAt>& pieces, const std::vector<TextureMap>& maps, int tw, int th,
-                     std::vector<TileRect>& rects) {
-  if (pieces.size() < 2) return;
-  std::vector<std::size_t> order(pieces.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::tie(pieces[a].j, pieces[a].i) < std::tie(pieces[b].j, pieces[b].i);
-  });
-  // A tile that many triangles meet in is left to the filler: the checks
-  // grow with the square of the number of pieces.
-  constexpr std::size_t kMaxGroup = 32;
-  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
-    const TilePieceAt& lead = pieces[order[first]];
-    last = first + 1;
-    while (last < order.size() && pieces[order[last]].i == lead.i && pieces[order[last]].j == lead.j) ++last;
-    const std::size_t n = last - first;
-    if (n < 2 || n > kMaxGroup) continue;
-    const TextureMap& map = maps[static_cast<std::size_t>(lead.map)];
-    const float tileU = float(lead.i), tileV = float(lead.j);
-    bool ok = map.ok;
-    double area = 0;
-    float u0 = lead.poly[0].u, u1 = u0, v0 = lead.poly[0].v, v1 = v0;
-    for (std::size_t a = first; a < last && ok; ++a) {
-      const TilePieceAt& piece = pieces[order[a]];
-      ok = sameMapping(map, maps[static_cast<std::size_t>(piece.map)], tileU, tileV);
-      for (const TileVertex& q : piece.poly) {
-        ok = ok && sameColour(q, lead.poly[0]);
-        u0 = std::min(u0, q.u);
-        u1 = std::max(u1, q.u);
-        v0 = std::min(v0, q.v);
-        v1 = std::max(v1, q.v);
-      }
-      area += pieceArea(piece.poly);
-      for (std::size_t b = a + 1; b < last && ok; ++b)
-        ok = separatedBy(piece.poly, pieces[order[b]].poly) || separatedBy(pieces[order[b]].poly, piece.poly);
-    }
-    const double box = double(u1 - u0) * double(v1 - v0);
-    if (!ok || box <= 0 || std::fabs(area - box) > 1e-4 * box) continue;
-    // The rectangle they fill, as one piece with the lead's mapping.
-    TilePiece rect;
-    for (auto [u, v] : {std::pair{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}) {
-      TileVertex q = lead.poly[0];
-      q.u = u;
-      q.v = v;
-      q.x = static_cast<float>(map.x(u, v));
-      q.y = static_cast<float>(map.y(u, v));
-      rect.push_back(q);
-    }
-    if (!asTileRect(rect, tileU, tileV, map, tw, th, rects)) continue;
-    for (std::size_t a = first; a < last; ++a) pieces[order[a]].merged = true;
-  }
-}
-
-// True when a triangle cut from this mapping shows its tile at the
-// picture's size, upright: each of its pixels shows the texel at its offset
-// from the tile's corner.
-bool isTranslation(const TextureMap& map, int tw, int th) {
-  constexpr double kSize = 1e-4;
-  return map.ok && std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize && std::fabs(map.xv) < kSize &&
-         std::fabs(map.yu) < kSize;
-}
-
-// A run of rows of one tile's pixels drawn by us, and where it starts in the
-// picture.
-struct SpanRun {
-  SDL_Rect dst;
-  int sx, sy;
-};
-
 }  // namespace
 
-// Kept from draw to draw: the ground is drawn every frame.
-struct SdlGraphics::TileScratch {
-  std::vector<SDL_Vertex> vertices;
-  std::vector<TileRect> rects;
-  std::vector<TilePieceAt> pieces;
-  std::vector<TextureMap> maps;
-  // For each triangle handed on: the screen position of its tile's corner,
-  // when every triangle shows its tile as a plain translation.
-  std::vector<SDL_Point> origins;
-  std::vector<SpanRun> runs;
-  std::vector<FillerTriangle> filler;
-  std::vector<std::pair<int, int>> row;
-  // One-colour shapes drawn as spans (fillSpans): rectangles of rows, and
-  // the spans of the layer's batch and of the triangle at hand.
-  std::vector<SDL_Rect> spanRects, batch, triangle;
-};
-
 SdlGraphics::SdlGraphics(std::shared_ptr<Context> ctx)
-    : ctx_(std::move(ctx)), tiles_(std::make_unique<TileScratch>()) {}
+    : ctx_(std::move(ctx)) {}
 
 SdlGraphics::~SdlGraphics() { releaseAll(); }
 
@@ -887,9 +532,7 @@ void SdlGraphics::resetDrawArea() { area_ = SDL_Rect{0, 0, kScreenWidth, kScreen
 
 void SdlGraphics::setSampling(Sampling s) { sampling_ = s; }
 
-Color SdlGraphics::tinted(Color c) const {
-  return color(colorR(c) * brightR_ / 255, colorG(c) * brightG_ / 255, colorB(c) * brightB_ / 255);
-}
+Color SdlGraphics::tinted(Color c) const { return Brightness{brightR_, brightG_, brightB_}.apply(c); }
 
 // ---------------------------------------------------------------------------
 // The draw path.
@@ -1084,43 +727,60 @@ void SdlGraphics::copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, do
           const bool plain = angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored);
           if (copyVisible(t, plain ? from : src, dst, angleDeg, c, plain ? SDL_FLIP_NONE : flip)) return;
         }
-        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored))
-          SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
-        else
+        if (angleDeg == 0.0 && (flip == SDL_FLIP_NONE || mirrored)) {
+          if (!unscaled || !blitPlain(t, from, dst)) SDL_RenderCopyF(ctx_->renderer, t, &from, &dst);
+        } else
           SDL_RenderCopyExF(ctx_->renderer, t, &src, &dst, angleDeg, &c, static_cast<SDL_RendererFlip>(flip));
       },
       opaque);
 }
 
-namespace {
-
-// a + (b - a) * w / 256 for each of the four channels, w in 0..256.
-inline Uint32 mixPixels(Uint32 a, Uint32 b, Uint32 w) {
-  const Uint32 rb = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8 & 0x00FF00FFu;
-  const Uint32 ag = ((a >> 8 & 0x00FF00FFu) * (256 - w) + (b >> 8 & 0x00FF00FFu) * w) & 0xFF00FF00u;
-  return rb | ag;
+// An upright copy at the picture's size on the software renderer, written
+// into the frame here: copied, or blended row by row with the arithmetic of
+// SDL's own blit (blitPixels), so the frame gets the very colours SDL would
+// give it. SDL's copy moves eight bytes at a time, and its pixel-alpha blit
+// goes pixel by pixel. False (nothing drawn) leaves the copy to SDL.
+bool SdlGraphics::blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !tex || from.w <= 0 || from.h <= 0 || SDL_GetRenderTarget(r) != ctx_->frame)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SdlBlit blit{mode};
+  SDL_GetTextureAlphaMod(tex, &blit.alpha);
+  SDL_GetTextureColorMod(tex, &blit.red, &blit.green, &blit.blue);
+  const bool plainCopy = mode == SDL_BLENDMODE_NONE && !blit.modulated();
+  if (!plainCopy && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  // SDL places the copy at whole pixels, cut toward zero.
+  if (!(std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f)) return false;
+  const SDL_Rect placed{static_cast<int>(dst.x), static_cast<int>(dst.y), from.w, from.h};
+  SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight}, set{}, part{};
+  SDL_RenderGetClipRect(r, &set);
+  if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
+  if (!SDL_IntersectRect(&placed, &clip, &part)) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) {
+    SDL_UnlockTexture(tex);
+    return false;
+  }
+  const std::size_t w = static_cast<std::size_t>(part.w);
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(from.y + y - placed.y) * pitch) +
+                      (from.x + part.x - placed.x);
+    Uint32* to = frame + static_cast<std::ptrdiff_t>(y) * stride + part.x;
+    if (plainCopy)
+      std::memcpy(to, row, w * 4);
+    else
+      blitPixels(blit, row, to, w);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
 }
-
-using Tap = SampleTap;
-
-// The bilinear taps of a pixel centre `t` texels into a row (or column) of
-// n texels, kept inside it.
-// The texel nearest sampling takes for pixel i of n stretched from m
-// texels, stepped in 16.16 fixed point from half a step in, as SDL's copies
-// do (a texel boundary that falls on a pixel centre goes to the texel
-// before it).
-inline int nearestAt(int i, int n, int m) {
-  const std::uint64_t step = (std::uint64_t{static_cast<unsigned>(m)} << 16) / static_cast<unsigned>(n);
-  return static_cast<int>(std::min<std::uint64_t>((static_cast<std::uint64_t>(i) * step + step / 2) >> 16, m - 1));
-}
-
-inline Tap tapAt(double t, int n) {
-  const double f = std::clamp(t - 0.5, 0.0, n - 1.0);
-  const int i0 = static_cast<int>(f);
-  return Tap{i0, std::min(i0 + 1, n - 1), static_cast<Uint32>((f - i0) * 256.0)};
-}
-
-}  // namespace
 
 // SDL's software renderer stretches a picture that reaches past the edge of
 // the target into a picture of its whole stretched size first, and one it
@@ -1184,126 +844,22 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
     SDL_UnlockTexture(tex);
     return false;
   }
-  std::vector<Uint32>& line = sampledRow_;
-  line.resize(static_cast<std::size_t>(part.w));
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &scale);
-  const bool linear = scale != SDL_ScaleModeNearest;
-  const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
-  auto rowOf = [&](int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(srcPixels) +
-                                           static_cast<std::ptrdiff_t>(from.y + y) * srcPitch) +
-           from.x;
-  };
-  auto frameRow = [&](int row) { return frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x; };
-  auto outRow = [&](int row) {
-    if (frame) return line.data();
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(outPixels) + static_cast<std::ptrdiff_t>(row) * outPitch);
-  };
-  // A row sampled into the line goes into the frame.
-  auto rowDone = [&](int row) {
-    if (frame) blitPixels(blit, line.data(), frameRow(row), line.size());
-  };
-  const double kx = from.w / w, ky = from.h / h;
-
-  if (angleDeg == 0.0) {
-    // Upright: each column samples the same texels on every row.
-    std::vector<Tap>& columns = columnTaps_;
-    columns.resize(static_cast<std::size_t>(part.w));
-    // Nearest sampling counts whole pixels into the draw, like SDL, whose
-    // copies place and size it in whole pixels.
-    const int left = static_cast<int>(dst.x), upper = static_cast<int>(dst.y);
-    const int wide = std::max(1, static_cast<int>(dst.w)), high = std::max(1, static_cast<int>(dst.h));
-    for (int col = 0; col < part.w; ++col) {
-      const double u = part.x + col + 0.5 - dst.x;
-      Tap& t = columns[static_cast<std::size_t>(col)];
-      if (u < 0 || u >= w) {
-        t = Tap{-1, -1, 0};
-        continue;
-      }
-      const double su = (flipX ? w - u : u) * kx;
-      if (linear) {
-        t = tapAt(su, from.w);
-        continue;
-      }
-      const int i = part.x + col - left;
-      t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
-    }
-    // Nearest into the frame: the columns that show one texel blend one
-    // source pixel each.
-    std::vector<std::array<int, 3>>& runs = texelRuns_;
-    runs.clear();
-    if (frame && !linear)
-      for (int col = 0; col < part.w; ++col) {
-        const int texel = columns[static_cast<std::size_t>(col)].i0;
-        if (texel < 0) continue;
-        if (!runs.empty() && runs.back()[2] == texel && runs.back()[0] + runs.back()[1] == col)
-          ++runs.back()[1];
-        else
-          runs.push_back({col, 1, texel});
-      }
-    for (int row = 0; row < part.h; ++row) {
-      Uint32* o = outRow(row);
-      const double v = part.y + row + 0.5 - dst.y;
-      if (v < 0 || v >= h) {
-        if (!frame) std::fill(o, o + part.w, 0u);
-        continue;
-      }
-      const double sv = (flipY ? h - v : v) * ky;
-      if (!linear) {
-        const int j = part.y + row - upper;
-        if (j < 0 || j >= high) {
-          if (!frame) std::fill(o, o + part.w, 0u);
-          continue;
-        }
-        const Uint32* texels = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
-        if (frame) {
-          Uint32* to = frameRow(row);
-          for (const auto& [col, length, texel] : runs) blitRun(blit, texels[texel], to + col, static_cast<std::size_t>(length));
-          continue;
-        }
-        for (int col = 0; col < part.w; ++col) {
-          const Tap& t = columns[static_cast<std::size_t>(col)];
-          o[col] = t.i0 < 0 ? 0 : texels[t.i0];
-        }
-        continue;
-      }
-      const Tap ty = tapAt(sv, from.h);
-      const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
-      for (int col = 0; col < part.w; ++col) {
-        const Tap& t = columns[static_cast<std::size_t>(col)];
-        o[col] = t.i0 < 0 ? 0
-                          : mixPixels(mixPixels(top[t.i0], top[t.i1], t.w), mixPixels(bottom[t.i0], bottom[t.i1], t.w),
-                                      ty.w);
-      }
-      rowDone(row);
-    }
-  } else {
-    // Turned: one pixel to the right moves the sampled point by the turned
-    // unit vector.
-    const double uStep = cs, vStep = -sn;
-    for (int row = 0; row < part.h; ++row) {
-      Uint32* o = outRow(row);
-      const double ex = part.x + 0.5 - px, ey = part.y + row + 0.5 - py;
-      double u = centre.x + ex * cs + ey * sn, v = centre.y - ex * sn + ey * cs;
-      for (int col = 0; col < part.w; ++col, u += uStep, v += vStep) {
-        if (u < 0 || v < 0 || u >= w || v >= h) {
-          o[col] = 0;
-          continue;
-        }
-        const double su = (flipX ? w - u : u) * kx, sv = (flipY ? h - v : v) * ky;
-        if (!linear) {
-          o[col] = rowOf(std::min(static_cast<int>(sv), from.h - 1))[std::min(static_cast<int>(su), from.w - 1)];
-          continue;
-        }
-        const Tap tx = tapAt(su, from.w), ty = tapAt(sv, from.h);
-        const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
-        o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w), mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w),
-                           ty.w);
-      }
-      rowDone(row);
-    }
-  }
+  raster_.sample(SampledDraw{.pixels = srcPixels,
+                             .pitch = srcPitch,
+                             .from = from,
+                             .dst = dst,
+                             .angleDeg = angleDeg,
+                             .centre = centre,
+                             .flip = flip,
+                             .linear = scale != SDL_ScaleModeNearest,
+                             .part = part,
+                             .frame = frame,
+                             .stride = stride,
+                             .blit = blit,
+                             .out = outPixels,
+                             .outPitch = outPitch});
   SDL_UnlockTexture(tex);
   if (frame) return true;
   SDL_UnlockTexture(visible_);
@@ -1361,74 +917,14 @@ bool SdlGraphics::spanTiles(Picture& p, const SDL_Vertex* v, int n, const SDL_Po
   SDL_Rect clip;
   const SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
   if (!SDL_IntersectRect(&area_, &whole, &clip)) return true;
-  const int tw = p.rect.w, th = p.rect.h;
-  TileScratch& s = *tiles_;
-  s.runs.clear();
-  // Runs of rows with the same span become one rectangle.
-  SpanRun open{};
-  bool ok = true;
-  auto flush = [&] {
-    if (open.dst.h <= 0) return;
-    ok = ok && open.sx >= 0 && open.sy >= 0 && open.sx + open.dst.w <= tw && open.sy + open.dst.h <= th;
-    s.runs.push_back(open);
-    open.dst.h = 0;
-  };
-  // Consecutive triangles of one tile show the same texel at a pixel they
-  // share, so their spans merge; the tiles keep SDL's order.
-  const int count = n / 3;
-  for (int first = 0, last = 0; first < count && ok; first = last) {
-    const SDL_Point o = origins[first];
-    last = first + 1;
-    while (last < count && origins[last].x == o.x && origins[last].y == o.y) ++last;
-    s.filler.clear();
-    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
-    for (int t = first; t < last; ++t) {
-      FillerTriangle f;
-      const FillerTriangle::Cover cover = f.set(v + 3 * t, clip);
-      if (cover == FillerTriangle::Cover::Unsure) return false;
-      if (cover == FillerTriangle::Cover::Nothing) continue;
-      top = std::min(top, f.top());
-      bottom = std::max(bottom, f.bottom());
-      s.filler.push_back(f);
-    }
-    for (int y = top; y < bottom && ok; ++y) {
-      s.row.clear();
-      for (FillerTriangle& f : s.filler) {
-        if (y < f.top() || y >= f.bottom()) continue;
-        int x1 = 0, x2 = 0;
-        f.nextSpan(x1, x2);
-        if (x2 > x1) s.row.emplace_back(x1, x2);
-      }
-      if (s.row.size() > 1) std::sort(s.row.begin(), s.row.end());
-      std::size_t merged = 0;
-      for (std::size_t k = 1; k < s.row.size(); ++k) {
-        if (s.row[k].first <= s.row[merged].second)
-          s.row[merged].second = std::max(s.row[merged].second, s.row[k].second);
-        else
-          s.row[++merged] = s.row[k];
-      }
-      if (!s.row.empty()) s.row.resize(merged + 1);
-      if (s.row.size() == 1 && open.dst.h > 0 && open.dst.y + open.dst.h == y && open.dst.x == s.row[0].first &&
-          open.dst.x + open.dst.w == s.row[0].second) {
-        ++open.dst.h;
-        continue;
-      }
-      flush();
-      for (auto [x1, x2] : s.row) {
-        open = SpanRun{SDL_Rect{x1, y, x2 - x1, 1}, x1 - o.x, y - o.y};
-        if (s.row.size() > 1) flush();
-      }
-    }
-    flush();
-  }
-  if (!ok) return false;
+  if (!raster_.tileSpans(v, n, origins, clip, p.rect.w, p.rect.h)) return false;
   SDL_Texture* tex = textureFor(p, false);
   void* pixels = nullptr;
   int pitch = 0;
   if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
   // Draws still queued must land first.
   SDL_RenderFlush(ctx_->renderer);
-  for (const SpanRun& r : s.runs) {
+  for (const SpanRun& r : raster_.tileRuns()) {
     const auto* from = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(r.sy) * pitch +
                        static_cast<std::ptrdiff_t>(r.sx) * 4;
     writeFrame(r.dst, from, pitch);
@@ -1465,59 +961,30 @@ bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
   SDL_Rect clip{0, 0, tw, th}, set{};
   SDL_RenderGetClipRect(r, &set);
   if (SDL_RenderIsClipEnabled(r) && !SDL_IntersectRect(&set, &clip, &clip)) return true;
-  TileScratch& s = *tiles_;
-  s.filler.clear();
-  for (int t = 0; t + 2 < n; t += 3) {
-    FillerTriangle f;
-    const FillerTriangle::Cover cover = f.set(v + t, clip);
-    if (cover == FillerTriangle::Cover::Unsure) return false;
-    if (cover == FillerTriangle::Cover::Spans) s.filler.push_back(f);
-  }
-  if (s.filler.empty()) return true;
-  // The rows of one triangle, those of equal span in a row joined.
-  auto rowsOf = [](FillerTriangle& f, std::vector<SDL_Rect>& out) {
-    for (int y = f.top(); y < f.bottom(); ++y) {
-      int x1 = 0, x2 = 0;
-      f.nextSpan(x1, x2);
-      if (x2 <= x1) continue;
-      if (!out.empty() && out.back().x == x1 && out.back().w == x2 - x1 && out.back().y + out.back().h == y)
-        ++out.back().h;
-      else
-        out.push_back(SDL_Rect{x1, y, x2 - x1, 1});
-    }
-  };
+  const FillerTriangle::Cover cover = raster_.coverTriangles(v, n, clip);
+  if (cover == FillerTriangle::Cover::Unsure) return false;
+  if (cover == FillerTriangle::Cover::Nothing) return true;
+  const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
   if (opaque) {
-    s.spanRects.clear();
-    for (FillerTriangle& f : s.filler) rowsOf(f, s.spanRects);
     int stride = 0;
     Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
     if (frame) {
-      const Uint32 value = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
-      for (const SDL_Rect& q : s.spanRects)
-        for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, q.w, value);
+      raster_.fillCovered(frame, stride, colour);
       return true;
     }
+    const std::vector<SDL_Rect>& rows = raster_.coveredRows();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRects(r, s.spanRects.data(), static_cast<int>(s.spanRects.size()));
+    SDL_RenderFillRects(r, rows.data(), static_cast<int>(rows.size()));
     SDL_SetRenderDrawBlendMode(r, mode);
     return true;
   }
 
-  // Into the frame: each triangle's rows blended in turn as SDL's blit of
-  // its surface would (so a pixel where triangles meet is blended again).
+  // Into the frame: blended as SDL's blit of each triangle's surface would.
   int stride = 0;
   if (Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr) {
     if (c.a == 0) return true;
-    const SdlBlit blit{mode};
-    const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
-    for (FillerTriangle& f : s.filler) {
-      s.triangle.clear();
-      rowsOf(f, s.triangle);
-      for (const SDL_Rect& q : s.triangle)
-        for (int y = q.y; y < q.y + q.h; ++y)
-          blitRun(blit, colour, frame + static_cast<std::ptrdiff_t>(y) * stride + q.x, static_cast<std::size_t>(q.w));
-    }
+    raster_.blendCovered(SdlBlit{mode}, colour, frame, stride);
     return true;
   }
   if (!spanLayer_) {
@@ -1534,52 +1001,53 @@ bool SdlGraphics::fillSpans(const SDL_Vertex* v, int n, bool oneList) {
   SDL_SetTextureBlendMode(spanLayer_, mode);
   SDL_SetTextureAlphaMod(spanLayer_, 255);
   SDL_SetTextureColorMod(spanLayer_, 255, 255, 255);
-  const Uint32 colour = Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+  if (tw > kScreenWidth || th > kScreenHeight) return false;
   void* pixels = nullptr;
   int pitch = 0;
-  auto row = [&](int x, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch) + x;
-  };
-  auto fill = [&](const std::vector<SDL_Rect>& rects, Uint32 value) {
-    for (const SDL_Rect& q : rects)
-      for (int y = q.y; y < q.y + q.h; ++y) std::fill_n(row(q.x, y), q.w, value);
-  };
-  // Blends the batch with the target and clears the layer again.
-  int bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
-  auto flush = [&]() -> bool {
-    if (s.batch.empty()) return true;
-    SDL_UnlockTexture(spanLayer_);
-    const SDL_Rect box{bx1, by1, bx2 - bx1, by2 - by1};
-    SDL_RenderCopy(r, spanLayer_, &box, &box);
-    if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
-    fill(s.batch, 0);
-    s.batch.clear();
-    return true;
-  };
-  if (tw > kScreenWidth || th > kScreenHeight) return false;
   if (SDL_LockTexture(spanLayer_, nullptr, &pixels, &pitch) != 0) return false;
-  for (FillerTriangle& f : s.filler) {
-    s.triangle.clear();
-    rowsOf(f, s.triangle);
-    bool meets = false;
-    for (const SDL_Rect& q : s.triangle)
-      for (int y = q.y; y < q.y + q.h && !meets; ++y) {
-        const Uint32* p = row(q.x, y);
-        meets = std::any_of(p, p + q.w, [](Uint32 px) { return px != 0; });
-      }
-    // The layer cannot be had again: what is drawn stays drawn.
-    if (meets && !flush()) return true;
-    for (const SDL_Rect& q : s.triangle) {
-      const bool first = s.batch.empty();
-      bx1 = first ? q.x : std::min(bx1, q.x);
-      by1 = first ? q.y : std::min(by1, q.y);
-      bx2 = first ? q.x + q.w : std::max(bx2, q.x + q.w);
-      by2 = first ? q.y + q.h : std::max(by2, q.y + q.h);
-      s.batch.push_back(q);
+  // Each batch of triangles that do not meet is blended with the target by
+  // SDL, then the layer is locked again.
+  const bool locked = raster_.layerCovered(
+      colour, pixels, pitch, [&](const SDL_Rect& box, void*& layer, int& layerPitch) {
+        SDL_UnlockTexture(spanLayer_);
+        SDL_RenderCopy(r, spanLayer_, &box, &box);
+        return SDL_LockTexture(spanLayer_, nullptr, &layer, &layerPitch) == 0;
+      });
+  if (locked) SDL_UnlockTexture(spanLayer_);
+  return true;
+}
+
+// Rectangles of one colour filled straight into the frame on the software
+// renderer, in its current clip and draw blend mode, with the arithmetic of
+// SDL's own filler: for blending and adding, the colour premultiplied by the
+// alpha, c = c*a/255, then d' = c + (255 - a)*d/255 or min(255, c + d);
+// which is SDL's blit of an opaque pixel modulated by that alpha. False
+// (nothing drawn) leaves them to SDL.
+bool SdlGraphics::fillRects(const std::vector<SDL_Rect>& rects, Color c, Uint8 alpha) {
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->softwareRenderer || !r || SDL_GetRenderTarget(r) != ctx_->frame) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r, &mode);
+  if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight}, set{};
+  SDL_RenderGetClipRect(r, &set);
+  if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
+  int stride = 0;
+  Uint32* frame = framePixels(stride);
+  if (!frame) return false;
+  const Uint32 rgb = Uint32(colorR(c)) << 16 | Uint32(colorG(c)) << 8 | Uint32(colorB(c));
+  const SdlBlit blit{mode, alpha};
+  for (const SDL_Rect& q : rects) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&q, &clip, &part)) continue;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      Uint32* row = frame + static_cast<std::ptrdiff_t>(y) * stride + part.x;
+      if (mode == SDL_BLENDMODE_NONE)
+        std::fill_n(row, part.w, Uint32(alpha) << 24 | rgb);
+      else
+        blitRun(blit, 0xFF000000u | rgb, row, static_cast<std::size_t>(part.w));
     }
-    fill(s.triangle, colour);
   }
-  if (flush()) SDL_UnlockTexture(spanLayer_);
   return true;
 }
 
@@ -1724,90 +1192,9 @@ void SdlGraphics::drawQuad(float x1, float y1, float x2, float y2, float x3, flo
 void SdlGraphics::drawTriangles(const Vertex* v, int triangleCount, Handle h, bool trans) {
   Picture* p = drawable(h);
   if (!p || !v || triangleCount <= 0) return;
-  TileScratch& s = *tiles_;
-  s.vertices.clear();
-  s.rects.clear();
-  s.pieces.clear();
-  s.maps.clear();
-  // SDL's renderer clamps texture coordinates, so the repeat is made here:
-  // each triangle is cut along the tile borders and every piece maps into one
-  // copy of the picture.
-  for (int t = 0; t < triangleCount; ++t) {
-    TileVertex tri[3];
-    bool numbers = true;
-    for (int k = 0; k < 3; ++k) {
-      const Vertex& a = v[t * 3 + k];
-      numbers =
-          numbers && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.u) && std::isfinite(a.v);
-      Color c = tinted(color(a.r, a.g, a.b));
-      tri[k] =
-          TileVertex{a.x, a.y, a.u, a.v, float(colorR(c)), float(colorG(c)), float(colorB(c)), float(a.a)};
-    }
-    // SDL's renderer crashes on coordinates that are not numbers.
-    if (!numbers) continue;
-    float umin = std::min({tri[0].u, tri[1].u, tri[2].u}), umax = std::max({tri[0].u, tri[1].u, tri[2].u});
-    float vmin = std::min({tri[0].v, tri[1].v, tri[2].v}), vmax = std::max({tri[0].v, tri[1].v, tri[2].v});
-    // Far-off or broken coordinates are not drawn (and never reach an integer
-    // conversion out of range).
-    constexpr float kFar = 1e7f;
-    if (!(std::fabs(umin) < kFar && std::fabs(umax) < kFar && std::fabs(vmin) < kFar &&
-          std::fabs(vmax) < kFar))
-      continue;
-    long i0 = static_cast<long>(std::floor(umin)), i1 = std::max(i0, static_cast<long>(std::ceil(umax)) - 1);
-    long j0 = static_cast<long>(std::floor(vmin)), j1 = std::max(j0, static_cast<long>(std::ceil(vmax)) - 1);
-    if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxTilesPerTriangle) continue;
-    const int mapIndex = static_cast<int>(s.maps.size());
-    s.maps.emplace_back(tri);
-    const TextureMap& map = s.maps.back();
-    // Column by column: the cut along a column's borders is shared by its
-    // tiles (the cuts are made in the same order as tile by tile).
-    for (long i = i0; i <= i1; ++i) {
-      if (offArea(map, float(i), float(i + 1), vmin, vmax, area_)) continue;
-      TilePiece column(tri, tri + 3);
-      if (i0 != i1) {
-        clipPolygon(column, true, float(i), 1);
-        if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
-      }
-      if (column.size() < 3) continue;
-      for (long j = j0; j <= j1; ++j) {
-        if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area_)) continue;
-        TilePiece poly = column;
-        if (j0 != j1) {
-          clipPolygon(poly, false, float(j), 1);
-          if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
-        }
-        if (poly.size() < 3) continue;
-        if (asTileRect(poly, float(i), float(j), map, p->rect.w, p->rect.h, s.rects)) continue;
-        s.pieces.push_back(TilePieceAt{i, j, mapIndex, poly});
-      }
-    }
-  }
-  // The filler gets the pieces triangle by triangle and row by row: where two
-  // pieces share edge pixels the later one shows, so the order stays fixed.
-  std::stable_sort(s.pieces.begin(), s.pieces.end(), [](const TilePieceAt& a, const TilePieceAt& b) {
-    return std::tie(a.map, a.j) < std::tie(b.map, b.j);
-  });
-  mergeTilePieces(s.pieces, s.maps, p->rect.w, p->rect.h, s.rects);
-  s.origins.clear();
-  bool translated = true;
-  for (const TilePieceAt& piece : s.pieces) {
-    if (piece.merged) continue;
-    const TilePiece& poly = piece.poly;
-    const TextureMap& map = s.maps[static_cast<std::size_t>(piece.map)];
-    translated = translated && isTranslation(map, p->rect.w, p->rect.h);
-    // The tile's corner placed by the rule of the copies beside it.
-    const SDL_Point origin{pixelEdge(map.x(piece.i, piece.j)), pixelEdge(map.y(piece.i, piece.j))};
-    for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-      for (std::size_t n : {std::size_t{0}, k, k + 1}) {
-        const SDL_Vertex out = tileVertexOut(poly[n], float(piece.i), float(piece.j));
-        translated = translated && out.color.r == 255 && out.color.g == 255 && out.color.b == 255;
-        s.vertices.push_back(out);
-      }
-      s.origins.push_back(origin);
-    }
-  }
-  geometry(p, trans, s.vertices.data(), static_cast<int>(s.vertices.size()), &s.rects,
-           translated ? s.origins.data() : nullptr);
+  raster_.cutTiles(v, triangleCount, p->rect.w, p->rect.h, area_, Brightness{brightR_, brightG_, brightB_});
+  std::vector<SDL_Vertex>& vertices = raster_.cutVertices();
+  geometry(p, trans, vertices.data(), static_cast<int>(vertices.size()), &raster_.cutRects(), raster_.cutOrigins());
 }
 
 void SdlGraphics::drawTinted(SDL_Texture* tex, float x, float y, Color colour) {
@@ -1849,6 +1236,7 @@ void SdlGraphics::drawBox(int x1, int y1, int x2, int y2, Color c, bool filled) 
   }
   Color t = tinted(c);
   submit(nullptr, SDL_FRect{float(x1), float(y1), float(w), float(h)}, [&](SDL_Texture*, Uint8 a) {
+    if (fillRects(rects, t, a)) return;
     SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
     SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
   });
@@ -1931,9 +1319,9 @@ void SdlGraphics::drawCircle(float x, float y, float r, Color c, bool filled) {
   SDL_FRect b{float(cx - rad), float(cy - rad), float(2 * rad + 1), float(2 * rad + 1)};
   submit(nullptr, b, [&](SDL_Texture*, Uint8 a) {
     SDL_SetRenderDrawColor(ctx_->renderer, Uint8(colorR(t)), Uint8(colorG(t)), Uint8(colorB(t)), a);
-    if (filled)
-      SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
-    else
+    if (filled) {
+      if (!fillRects(rects, t, a)) SDL_RenderFillRects(ctx_->renderer, rects.data(), static_cast<int>(rects.size()));
+    } else
       SDL_RenderDrawPoints(ctx_->renderer, points.data(), static_cast<int>(points.size()));
   });
 }

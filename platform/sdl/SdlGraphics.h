@@ -1,5 +1,28 @@
 // Pictures and drawing over an SDL renderer: everything lands in the
 // 1280 x 720 frame target of the context.
+//
+// Which path a draw takes: on a GPU renderer, SDL's own copies and geometry.
+// On SDL's software renderer some draws are written straight into the
+// frame's pixels by the rasteriser (SdlRaster.h), with SDL's arithmetic:
+// opaque ground tiles (whole tiles as row copies, tiles cut by a sloped edge
+// as row spans over exactly the pixels SDL's triangle filler would cover:
+// copyTiles, spanTiles); a big picture stretched or turned past the frame's
+// edge, sampled for its visible pixels alone (copyVisible: SDL would stretch
+// or turn the whole picture into a picture of its full size first); upright
+// copies at a picture's size and one-colour boxes and discs (blitPlain,
+// fillRects). Draws inside the frame and small ones stay with SDL. Arcs,
+// sectors and one-colour triangle lists are cut into triangles here and
+// drawn as one draw each, in lists where no two triangles in a row share two
+// corners (SDL's software renderer would take such a pair for a rectangle);
+// on the CPU blend path (multiply and the like) one-colour triangles go onto
+// the scratch target premultiplied, without SDL's per-triangle blend
+// surface.
+//
+// Pictures are decoded into surfaces whose rows are converted straight into
+// their textures. decodeAhead hands a file to a loader thread (decoding
+// only: textures are made on the main thread when the file is loaded, and a
+// load of a file still waiting in line decodes it itself). Freed decoded
+// pictures hand their memory back once a frame (SdlSystem::waitFrame).
 #pragma once
 
 #include <SDL.h>
@@ -12,25 +35,9 @@
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlRaster.h"
 
 namespace platform::sdl {
-
-// One tile of a repeated texture drawn as a plain copy.
-struct TileRect {
-  SDL_Rect dst{};
-  SDL_Rect src{};  // the part of the picture; empty for all of it
-  int flip = 0;
-  SDL_Color colour{255, 255, 255, 255};
-};
-
-// Where a stretched draw samples its picture along one axis: for bilinear
-// sampling the texel at or before the point and the next one, with the
-// weight of the next in 256ths; for nearest sampling `i0` alone; -1 off the
-// picture.
-struct SampleTap {
-  int i0 = 0, i1 = 0;
-  Uint32 w = 0;
-};
 
 class SdlGraphics : public Graphics {
  public:
@@ -88,7 +95,6 @@ class SdlGraphics : public Graphics {
  private:
   struct Store;
   struct Textures;
-  struct TileScratch;
   class Decoder;
   struct Picture {
     // Pixels only (memory pictures): the decoded file, shared by the
@@ -128,6 +134,9 @@ class SdlGraphics : public Graphics {
   bool multiplyOpaque(SDL_Texture* tex, const SDL_Rect& from, int x, int y);
   void copy(Picture& p, const SDL_Rect& src, const SDL_FRect& dst, double angleDeg, const SDL_FPoint* centre,
             int flip, bool trans);
+  // On the software renderer, draws the `from` part of `tex` at its size at
+  // `dst` straight into the frame; false (nothing drawn) leaves it to SDL.
+  bool blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst);
   // On the software renderer, draws the `from` part of `tex` stretched to
   // `dst` and turned about `centre` by sampling only the pixels inside the
   // renderer's clip; false (nothing drawn) when SDL's own copy is as cheap.
@@ -147,6 +156,10 @@ class SdlGraphics : public Graphics {
   // tells that SDL would take them as one list (where it draws some pairs as
   // rectangles).
   bool fillSpans(const SDL_Vertex* v, int n, bool oneList);
+  // On the software renderer, fills the rectangles of the frame with colour
+  // `c` at `alpha` as SDL's filler would; false (nothing drawn) leaves them
+  // to SDL.
+  bool fillRects(const std::vector<SDL_Rect>& rects, Color c, Uint8 alpha);
   Color tinted(Color c) const;
   bool readFrame(std::vector<Uint32>& px);
 
@@ -154,18 +167,14 @@ class SdlGraphics : public Graphics {
   std::unordered_map<Handle, Picture> pictures_;
   Handle next_ = 1;
   SDL_Texture* scratch_ = nullptr;
-  // The visible part of a big stretched or turned draw (copyVisible), and
-  // the texels its columns sample.
+  // The visible part of a big stretched or turned draw (copyVisible) when
+  // it cannot be sampled straight into the frame.
   SDL_Texture* visible_ = nullptr;
-  std::vector<SampleTap> columnTaps_;
-  // A sampled row on its way into the frame, and the runs of columns that
-  // show one texel.
-  std::vector<Uint32> sampledRow_;
-  std::vector<std::array<int, 3>> texelRuns_;
   // Translucent one-colour shapes, drawn here and blended by SDL
   // (fillSpans); clear but for the draw at hand.
   SDL_Texture* spanLayer_ = nullptr;
-  std::unique_ptr<TileScratch> tiles_;
+  // Works out the pixels of the draws made here rather than by SDL.
+  Rasteriser raster_;
   // Started by the first decodeAhead.
   std::unique_ptr<Decoder> decoder_;
   // Pixels read back for the CPU blends, kept from draw to draw.

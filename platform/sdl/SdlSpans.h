@@ -1,6 +1,6 @@
 // The pixels SDL's software renderer covers with an untextured or textured
 // triangle, worked out row by row so that we can draw those very pixels
-// ourselves (ground tiles, one-colour shapes: see SdlGraphics.cpp).
+// ourselves (ground tiles, one-colour shapes: see SdlRaster.h).
 #pragma once
 
 #include <SDL.h>

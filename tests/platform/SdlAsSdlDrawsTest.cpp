@@ -4,7 +4,8 @@
 // per-triangle surfaces) in every blend mode, at every strength, cut by the
 // draw area and where triangles meet; and big pictures drawn past the
 // frame's edge (sampled for their visible part and blended straight into
-// the frame).
+// the frame); and pictures drawn upright at their size (copied or blended
+// straight into the frame), and boxes and discs (filled row by row).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +43,20 @@ class AsSdl : public testsupport::HeadlessScreen {
     graphics->setBlend(kBlendNone, 255);
     graphics->resetDrawArea();
     return frame();
+  }
+  // The pixels where `draw` leaves the frame otherwise than SDL's own draw.
+  int differFromSdl(const std::function<void()>& draw) {
+    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
+    int differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
+    return differ;
+  }
+  // A draw state: the blend, the brightness of red and green, and the draw
+  // area (w = 0: the whole screen).
+  void look(int mode, int param, int bright, const SDL_Rect& area) {
+    if (area.w > 0) graphics->setDrawArea(area.x, area.y, area.x + area.w, area.y + area.h);
+    graphics->setBlend(mode, param);
+    graphics->setBright(bright, bright, 255);
   }
   void SetUp() override {
     HeadlessScreen::SetUp();
@@ -81,6 +96,10 @@ TEST_F(AsSdl, ShapesLeaveEveryPixelAsSdlsFiller) {
       {"arc", [&](Color c) { graphics->drawArc(200, 150, 90.5f, 0.3, 2.2, 12, c); }},
       {"sector", [&](Color c) { graphics->drawPie(450, 250, 120, -0.4, 3.9, c); }},
       {"thick line", [&](Color c) { graphics->drawLine(30, 200, 600, 130, c, 7); }},
+      // Rectangles of rows, filled straight into the frame.
+      {"disc", [&](Color c) { graphics->drawCircle(-20.5f, 180.2f, 170, c, true); }},
+      {"box", [&](Color c) { graphics->drawBox(-30, 40, 500, 390, c, true); }},
+      {"outline", [&](Color c) { graphics->drawBox(60, 50, 400, 300, c, false); }},
   };
   struct Look {
     int mode, param;
@@ -129,20 +148,46 @@ TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
   };
   for (const Look& look : looks) {
     auto draw = [&] {
-      if (look.area.w > 0)
-        graphics->setDrawArea(look.area.x, look.area.y, look.area.x + look.area.w, look.area.y + look.area.h);
-      graphics->setBlend(look.mode, look.param);
-      graphics->setBright(look.bright, look.bright, 255);
+      this->look(look.mode, look.param, look.bright, look.area);
       // Past the left and top edges, and wider than the frame.
       const float x1 = -210.6f, y1 = -95.3f, x2 = 1380.2f, y2 = 613.9f;
       graphics->drawStretched(look.flipX ? x2 : x1, look.flipY ? y2 : y1, look.flipX ? x1 : x2, look.flipY ? y1 : y2,
                               pic, true);
       graphics->setBright(255, 255, 255);
     };
-    const std::vector<Uint32> ours = drawn(draw, false), sdl = drawn(draw, true);
-    int differ = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != sdl[i];
-    EXPECT_EQ(differ, 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+  }
+}
+
+// Pictures at their size, placed between whole pixels, part off the frame,
+// mirrored, tinted and cut by the draw area, in the modes written straight
+// into the frame and those left to SDL.
+TEST_F(AsSdl, PicturesAtTheirSizeLeaveEveryPixelAsSdlsCopy) {
+  Handle pic = graphics->loadPicture(makePng("sprite.png", 90, 70, [](int x, int y) {
+    return Rgba{x * 2, 255 - y * 3, (x * y) % 256, (x + y) % 7 == 0 ? 0 : ((x * 3 + y) % 4 == 0 ? 255 : (x * 5 + y * 3) % 256)};
+  }));
+  ASSERT_NE(pic, kNone);
+  struct Look {
+    int mode, param, bright;
+    bool trans, mirror;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, 255, false, false, {}},  {kBlendNone, 255, 255, true, true, {}},
+      {kBlendAlpha, 255, 255, true, false, {}},  {kBlendAlpha, 130, 255, true, true, {}},
+      {kBlendAdd, 100, 255, true, false, {}},    {kBlendAdd, 255, 200, true, false, {}},
+      {kBlendNone, 255, 120, false, false, {}},  {kBlendAlpha, 200, 90, true, false, {35, 20, 200, 120}},
+      {kBlendMul, 255, 255, true, false, {}},    {kBlendSub, 160, 255, true, false, {}},
+  };
+  for (const Look& look : looks) {
+    auto draw = [&] {
+      this->look(look.mode, look.param, look.bright, look.area);
+      for (auto [x, y] : {std::pair{10.0f, 12.0f}, {-30.7f, 100.4f}, {140.5f, -20.9f}, {1230.2f, 690.6f}})
+        graphics->draw(x, y, pic, look.trans, look.mirror);
+      graphics->drawRect(200.3f, 150.8f, 20, 10, 50, 40, pic, look.trans, look.mirror);
+      graphics->setBright(255, 255, 255);
+    };
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
   }
 }
 
