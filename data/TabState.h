@@ -1,6 +1,6 @@
 // What the game menu's pages hold that a save moves in and out: the way to
 // the learned skills with their button assignments (tabs/SkillTab), the way
-// to the inventory (tabs/ItemTab), and the equipment slots, which only
+// to the inventory (models/Inventory), and the equipment slots, which only
 // observe entries of the inventory (the equipped indices a save stores are
 // computed from them). The save data stores and restores them; the models
 // (tabs/) change them and the pages (menu/, itemmenu/) show them. One for the
@@ -18,8 +18,8 @@
 #include "data/records/Items.h"
 #include "data/records/SaveRecords.h"
 
-// How the save data captures and restores the inventory, which the item
-// page's model (tabs/ItemTab) owns above this layer and installs here.
+// How the save data captures and restores the inventory, which its model
+// (models/Inventory) owns above this layer and installs here.
 // Empty: a save keeps the items it had.
 struct ItemStoreHooks {
   std::function<void()> clear;

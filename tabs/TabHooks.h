@@ -7,9 +7,6 @@
 #include <functional>
 
 struct TabHooks {
-  // She recovers this many hit points, with her sound and glow (an eaten
-  // item).
-  std::function<void(int)> healHeroine;
   // She rebuilds her skills from the playing data (an assignment changed).
   std::function<void()> rebuildHeroineSkills;
   // The rings and the label that greet a newly learned skill on her.

@@ -30,8 +30,9 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
+#include "menu/ItemTab.h"
+#include "models/Inventory.h"
 #include "tabs/Tab.h"
-#include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
@@ -54,6 +55,7 @@ void resetGameState() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
+  Inventory::resetInstance();
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
