@@ -25,13 +25,14 @@
 #include "menu/ItemTab.h"
 #include "menu/MapTab.h"
 #include "menu/StatusPage.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "platform/Audio.h"
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlMemory.h"
 #include "skills/Skill.h"
-#include "tabs/StatusTab.h"
 #include "tabs/Tab.h"
 
 namespace app::report {
@@ -84,7 +85,7 @@ std::string companions(const MapMediator& hub) {
 }
 
 std::string sword() {
-  std::shared_ptr<EquipItem> equipped = StatusTab::getInstance()->getEquippedSword().lock();
+  std::shared_ptr<EquipItem> equipped = Equipment::getInstance()->sword();
   if (!equipped) return " sword none";
   int sameName = 0;
   for (const auto& entry : Inventory::getInstance()->equipment()) sameName += entry->name == equipped->name ? 1 : 0;
@@ -114,7 +115,7 @@ std::string page() {
   if (shown->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
   const GameMenu::GMCE_Status* status = shown->currentCategory == 2 ? shown->statusPage() : nullptr;
   if (!status) return std::string();
-  return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
+  return " status focus " + std::to_string(StatusTab::getInstance()->focus()) + " values " +
          std::to_string(status->valueLines().size());
 }
 

@@ -24,7 +24,8 @@
 #include "menu/ItemTab.h"
 #include "models/Inventory.h"
 #include "menu/MapTab.h"
-#include "tabs/StatusTab.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -331,6 +332,7 @@ void tearDownGame() {
   ConfigTab::resetInstance();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  Equipment::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();

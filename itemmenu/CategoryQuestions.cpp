@@ -238,7 +238,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && Inventory::isEquipped(*sel);
+  const bool equipped = sel && Equipment::getInstance()->sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
     playScreenSE("error");
   else

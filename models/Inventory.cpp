@@ -10,6 +10,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/TabState.h"
+#include "models/Equipment.h"
 #include "platform/Log.h"
 
 InventoryHooks& inventoryHooks() {
@@ -19,7 +20,7 @@ InventoryHooks& inventoryHooks() {
 
 namespace {
 
-TabState::Equipment& inventorySlots() { return TabState::getInstance()->equipment; }
+Equipment& inventorySlots() { return *Equipment::getInstance(); }
 
 void announce(const std::wstring& text, int colour) {
   if (inventoryHooks().announce) inventoryHooks().announce(text, colour);
@@ -99,7 +100,7 @@ bool Inventory::removeEntry(const Entry<T>& entry) {
   auto it = findEntry<T>(l, entry.get());
   if (!entry || it == l.end()) return false;
   if constexpr (std::is_same_v<T, EquipItem>) {
-    if (isEquipped(*entry)) inventorySlots().unequip(entry->kind);
+    inventorySlots().takeOff(*entry);
   }
   l.erase(it);
   return true;
@@ -117,15 +118,10 @@ template bool Inventory::removeEntry<ImportantItem>(const Entry<ImportantItem>&)
 
 // ------------------------------------------------------------------ equipment
 
-bool Inventory::isEquipped(const EquipItem& item) {
-  std::weak_ptr<EquipItem>* slot = inventorySlots().slotOf(item.kind);
-  return slot && slot->lock().get() == &item;
-}
+bool Inventory::isEquipped(const EquipItem& item) { return inventorySlots().isEquipped(item); }
 
 int Inventory::equippedIndex(int kind) const {
-  std::weak_ptr<EquipItem>* slot = inventorySlots().slotOf(kind);
-  if (!slot) return -1;
-  const std::shared_ptr<EquipItem> locked = slot->lock();
+  const std::shared_ptr<EquipItem> locked = inventorySlots().equipped(kind);
   if (!locked) return -1;
   int index = 0;
   for (const Entry<EquipItem>& e : equip_) {

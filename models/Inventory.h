@@ -3,7 +3,7 @@
 // composing, the save data through its hooks). The items live in three
 // lists: equipment (swords, stars, accessories: one entry per item), ordinary
 // items (one stack per name) and important items (one entry per item). The
-// equipment slots (TabState::Equipment) only observe entries.
+// equipment slots (models/Equipment) only observe entries.
 //
 // It draws nothing and reads no input: each gain and loss is announced
 // through inventoryHooks().announce with a colour that tells the list, and

@@ -24,12 +24,12 @@
 #include "itemmenu/ComposeMenu.h"
 #include "itemmenu/ItemPresentation.h"
 #include "itemmenu/ShopMenu.h"
+#include "models/Equipment.h"
 #include "platform/Keys.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
 #include "menu/ItemTab.h"
 #include "models/Inventory.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class ItemPageTest : public MapTest {
     addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
     addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
-    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
     SaveDataManager::playData(0, true);
     settle();
   }
@@ -215,7 +215,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   actInShop(equip, question, buyCursor);
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
-  EXPECT_FALSE(StatusTab::getInstance()->getSword().lock());
+  EXPECT_FALSE(Equipment::getInstance()->sword());
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(question.isOpen());
   // The player is told that the sword came off.

@@ -16,8 +16,8 @@
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "models/Equipment.h"
 #include "models/Inventory.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class InventoryTest : public MapTest {
     record(t.etcData, "gold", ITEM_ETC).sellPrice = INT_MAX;
     record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
     record(t.importantData, "key", ITEM_IMP);
-    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
     SaveDataManager::playData(0, true);
     Logger::getInstance()->clear();
   }
@@ -67,7 +67,7 @@ class InventoryTest : public MapTest {
 
   static Inventory& tab() { return *Inventory::getInstance(); }
   static std::shared_ptr<EquipItem> entry(std::size_t i) { return tab().equipment().at(i); }
-  static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getSword().lock(); }
+  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
   static int& money() { return SaveDataManager::getPlayingData()->money; }
 
   std::shared_ptr<Player> player;
@@ -212,7 +212,7 @@ TEST_F(InventoryTest, EquippedIndicesAreComputedFromTheSlots) {
   EXPECT_EQ(tab().getEquippedSwordIndex(), 2);
   // A slot observing an item the list does not hold: the number of entries.
   auto stray = std::make_shared<EquipItem>(*entry(0));
-  StatusTab::getInstance()->equipSword(false, stray);
+  Equipment::getInstance()->equip(ITEM_SWORD, false, stray);
   EXPECT_EQ(tab().getEquippedSwordIndex(), 5);
 }
 
@@ -251,9 +251,9 @@ TEST_F(InventoryTest, AnEquipmentEntryIsTheItemItsUseEquips) {
   tab().gainItem("ring", ITEM_ACCE, 1);
   std::shared_ptr<EquipItem> ring = entry(0);
   ring->use();
-  EXPECT_EQ(StatusTab::getInstance()->getAccessory().lock(), ring);
+  EXPECT_EQ(Equipment::getInstance()->accessory(), ring);
   ring->use();
-  EXPECT_FALSE(StatusTab::getInstance()->getAccessory().lock());
+  EXPECT_FALSE(Equipment::getInstance()->accessory());
 }
 
 TEST_F(InventoryTest, SellingPaysForWhatIsHeldUnequipsFirstAndRefusesImportantItems) {
@@ -287,7 +287,7 @@ TEST_F(InventoryTest, SellingPaysForWhatIsHeldUnequipsFirstAndRefusesImportantIt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tab().clearAllItems();
-    StatusTab::getInstance()->clearEquipment();
+    Equipment::getInstance()->clear();
     tab().gainItem(c.name, c.kind, c.held);
     money() = c.moneyBefore;
     refreshes = 0;

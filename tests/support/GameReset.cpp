@@ -31,10 +31,11 @@
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
 #include "menu/ItemTab.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "tabs/Tab.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -59,6 +60,7 @@ void resetGameState() {
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  Equipment::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();
