@@ -22,16 +22,17 @@
 #include "hud/PGauge.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "menu/ItemTab.h"
 #include "menu/MapTab.h"
 #include "menu/StatusPage.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
+#include "models/Inventory.h"
 #include "platform/Audio.h"
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlMemory.h"
 #include "skills/Skill.h"
-#include "tabs/ItemTab.h"
 #include "tabs/Tab.h"
 
 namespace app::report {
@@ -86,10 +87,8 @@ std::string companions(const MapMediator& hub) {
 std::string sword() {
   std::shared_ptr<EquipItem> equipped = Equipment::getInstance()->sword();
   if (!equipped) return " sword none";
-  std::vector<EquipItem> held;
-  ItemTab::EquipCategory::getInstance()->appendItemsTo(held);
   int sameName = 0;
-  for (const EquipItem& item : held) sameName += item.name == equipped->name ? 1 : 0;
+  for (const auto& entry : Inventory::getInstance()->equipment()) sameName += entry->name == equipped->name ? 1 : 0;
   return " sword " + equipped->name + " plus " + std::to_string(equipped->PLS) + " held " + std::to_string(sameName);
 }
 

@@ -1,9 +1,9 @@
 // What the game menu's pages hold that a save moves in and out: the way to
 // the learned skills with their button assignments (tabs/SkillTab), the way
-// to the inventory (tabs/ItemTab), and the way to empty the equipment slots
-// (models/Equipment) when a play starts; the equipped indices a save stores
-// are computed by the inventory. The save data stores and restores them; the
-// models change them and the pages (menu/, itemmenu/) show them. One for the
+// to the inventory (models/Inventory), and the way to empty the equipment
+// slots (models/Equipment) when a play starts; the equipped indices a save
+// stores are computed by the inventory. The save data stores and restores
+// them; the models change them and the pages (menu/, itemmenu/) show them. One for the
 // program; tests start afresh with resetInstance().
 #pragma once
 
@@ -18,8 +18,8 @@
 #include "data/records/Items.h"
 #include "data/records/SaveRecords.h"
 
-// How the save data captures and restores the inventory, which the item
-// page's model (tabs/ItemTab) owns above this layer and installs here.
+// How the save data captures and restores the inventory, which its model
+// (models/Inventory) owns above this layer and installs here.
 // Empty: a save keeps the items it had.
 struct ItemStoreHooks {
   std::function<void()> clear;

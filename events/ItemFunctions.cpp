@@ -12,9 +12,9 @@
 #include "events/Event.h"
 #include "events/EventGame.h"
 #include "graphics/Logger.h"
-#include "tabs/ItemTab.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
+#include "models/Inventory.h"
 #include "tabs/SkillTab.h"
 
 namespace {
@@ -67,14 +67,14 @@ std::shared_ptr<Player> livePlayer() {
 // gainItem(name, kind, count): the item page logs the gain.
 int gainItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  ItemTab::getInstance()->gainItem(name, argInt(L, 2), argInt(L, 3));
+  Inventory::getInstance()->gainItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 // loseItem(name, kind, count): the item page logs the loss.
 int loseItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  ItemTab::getInstance()->loseItem(name, argInt(L, 2), argInt(L, 3));
+  Inventory::getInstance()->loseItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -82,7 +82,7 @@ int loseItem(lua_State* L) {
 int getItemNum(lua_State* L) {
   const std::string name = argString(L, 1);
   const int kind = argInt(L, 2);
-  return answer(L, listedKind(kind) ? ItemTab::getInstance()->getItemCount(name, kind) : 0);
+  return answer(L, listedKind(kind) ? Inventory::getInstance()->getItemCount(name, kind) : 0);
 }
 
 // addMoney(n): negative to pay.
@@ -128,7 +128,7 @@ int setSkill(lua_State* L) {
 
 // gainAndEquipSword(name): a new sword joins and is equipped.
 int gainAndEquipSword(lua_State* L) {
-  ItemTab::getInstance()->gainAndEquipSword(argString(L, 1));
+  Inventory::getInstance()->gainAndEquipSword(argString(L, 1));
   return answerNothing(L);
 }
 

@@ -4,8 +4,8 @@
 #include "data/SaveDataManager.h"
 #include "events/EventGame.h"
 #include "map/TreasureBox.h"
+#include "models/Inventory.h"
 #include "platform/Types.h"
-#include "tabs/ItemTab.h"
 
 void TreasureBoxEvent::update() {
   std::shared_ptr<TreasureBox> b = box.lock();
@@ -15,7 +15,7 @@ void TreasureBoxEvent::update() {
     case 0: {
       std::string text;
       for (const std::string& name : b->itemNames) {
-        ItemTab::getInstance()->gainItemByName(name);
+        Inventory::getInstance()->gainItemByName(name);
         text += name + "\n";
       }
       text += "が入っていた！";

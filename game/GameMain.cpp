@@ -21,7 +21,8 @@
 #include "map/MapMediator.h"
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
-#include "tabs/ItemTab.h"
+#include "menu/ItemTab.h"
+#include "models/Inventory.h"
 #include "menu/MapTab.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
@@ -324,6 +325,7 @@ void tearDownGame() {
   gameMain.image.reset();
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
+  Inventory::resetInstance();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.
   MapTab::resetInstance();

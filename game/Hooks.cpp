@@ -34,8 +34,9 @@
 #include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "menu/ItemTab.h"
 #include "models/Equipment.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 #include "tabs/SkillTab.h"
 #include "tabs/TabHooks.h"
 
@@ -102,12 +103,24 @@ void GameMain::installSeams() {
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
   };
-  // The inventory lives above the save data that stores it.
-  ItemTab::installSaveDataHook();
-  // The heroine lives above the models that change her.
-  tabHooks().healHeroine = [](int n) {
+  // The inventory lives above the save data that stores it; the item page
+  // shows the equipment first once the inventory was emptied or restored.
+  Inventory::installSaveDataHook();
+  ItemStoreHooks& store = itemStoreHooks();
+  store.clear = [clear = store.clear] {
+    clear();
+    ItemTab::getInstance()->showEquipmentFirst();
+  };
+  store.restore = [restore = store.restore](const SaveData& data) {
+    ItemTab::getInstance()->showEquipmentFirst();
+    restore(data);
+  };
+  // The message log and the heroine live above the inventory.
+  inventoryHooks().announce = [](const std::wstring& text, int colour) { Logger::getInstance()->addLine(text, colour); };
+  inventoryHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
+  // The heroine lives above the models that change her.
   tabHooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
   };

@@ -11,7 +11,7 @@
 #include "events/Event.h"
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
-#include "models/Equipment.h"
+#include "models/Inventory.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 
@@ -19,27 +19,6 @@ namespace {
 
 using platform::frame::W;
 using platform::frame::H;
-
-template <class B>
-std::shared_ptr<B> balloonOf(const std::shared_ptr<CategoryQuestion>& q) {
-  auto held = std::dynamic_pointer_cast<BalloonQuestion<B>>(q);
-  return held ? held->balloon : nullptr;
-}
-
-// Money for n pieces at price, computed wide and held within int.
-int payment(int price, long long n) {
-  const long long total = static_cast<long long>(price) * n;
-  return static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
-}
-
-// An equipped entry leaves its slot before it is sold, so the heroine keeps
-// no bonus of a sword she no longer holds; a note tells the player so.
-template <class T>
-void releaseSlot(const std::shared_ptr<ItemAndCount<T>>& entry) {
-  if constexpr (std::is_same_v<T, EquipItem>) {
-    if (Equipment::getInstance()->takeOff(*entry)) NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
-  }
-}
 
 bool arrowFires() {
   using namespace platform::keys;
@@ -58,17 +37,42 @@ bool exitsRight(const ItemContainer<T>& grid) {
 
 void warpTo(const Point<int>& p) { Mouse::getInstance()->setPosition(p.x, p.y); }
 
+// Sells n of the entry and follows with the grid: the sound, and the note
+// when it was equipped or may not be sold.
 template <class T>
-void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
+void sellAndFollow(ItemContainer<T>& grid, const std::shared_ptr<ItemAndCount<T>>& entry, int n) {
+  const Sale sale = sell<T>(*Inventory::getInstance(), entry, n);
+  if (sale.outcome == Sale::kRefused) {
+    NoteBalloon::show(kImportantRefusal);
+    return;
+  }
+  if (sale.outcome != Sale::kSold) return;
+  playScreenSE("shop_sell");
+  if (sale.unequipped) NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
+  grid.followRemoval(entry);
+}
+
+// A "売る" / "やめる" or "合成する" / "やめる" choice; the keyboard's cursor
+// starts on "やめる".
+std::shared_ptr<SelectBalloon> yesOrStop(const wchar_t* yes, bool byMouse) {
+  auto balloon = std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, yes}, {1, L"やめる"}});
+  if (!byMouse) balloon->choiceList->selectIndex(1);
+  return balloon;
+}
+
+template <class T>
+void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<int>& p) {
   using namespace iteminput;
   using Entry = std::shared_ptr<ItemAndCount<T>>;
+  using State = EntryQuestion::State;
   Mouse& mouse = *Mouse::getInstance();
-  ItemContainer<T>& grid = category.container;
+  ItemContainer<T>& grid = category.grid();
+  int& focusedTab = ItemTab::getInstance()->focusedTab;
   ItemTab::getInstance()->frame = 50;
   const bool active = Mouse::getInstance()->acted();
   if (active) {
-    ItemTab::focusedTab = -1;
-  } else if (ItemTab::focusedTab != -1) {
+    focusedTab = -1;
+  } else if (focusedTab != -1) {
     category.handleInput(false);
     if (category.entryCount() > 0) return;
     if (exitsRight(grid)) warpTo(p);
@@ -76,49 +80,31 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
   }
 
   const Entry e = grid.getSelected().lock();
-  // The questions first: none is ever left open without its entry.
-  if (const std::shared_ptr<SelectBalloon> b = selectBalloonOf(category)) {
-    b->update();
-    b->updateState();
-    if (b->getState() != Balloon::kClosing) return;
-    if (b->getResult() == 0 && e) {
-      if (e->kind == ITEM_IMP) {
-        NoteBalloon::show(kImportantRefusal);
-      } else {
-        playScreenSE("shop_sell");
-        SaveDataManager::addMoney(e->sellPrice);
-        releaseSlot<T>(e);
-        grid.removeElement(e);
-      }
-    }
-    category.selectBalloon.reset();
-    if (!active) grid.focusCursor();
-    consumeCancel();
-    mouse.rightPressed = false;
-    return;
-  }
-  if (const std::shared_ptr<NumInputBalloon> b = numInputBalloonOf(category)) {
-    b->updateState();
-    if (b->getState() != Balloon::kClosing) return;
-    category.numInputBalloon.reset();
-    if (!b->decided || b->cancelled || !e) return;
-    if (e->kind == ITEM_IMP) {
-      NoteBalloon::show(kImportantRefusal);
+  // The question first: none is ever left open without its entry.
+  switch (question.state()) {
+    case State::kSellOne: {
+      const std::shared_ptr<SelectBalloon> b = question.choice();
+      b->update();
+      b->updateState();
+      if (b->getState() != Balloon::kClosing) return;
+      if (b->getResult() == 0 && e) sellAndFollow(grid, e, 1);
+      question.close();
+      if (!active) grid.focusCursor();
+      consumeCancel();
+      mouse.rightPressed = false;
       return;
     }
-    const int n = b->getValue();
-    if (n <= 0) return;
-    playScreenSE("shop_sell");
-    const int held = e->count;
-    if (n >= held) {
-      SaveDataManager::addMoney(payment(e->sellPrice, held));
-      releaseSlot<T>(e);
-      grid.removeElement(e);
-    } else {
-      SaveDataManager::addMoney(payment(e->sellPrice, n));
-      e->count -= n;
+    case State::kSellCount: {
+      const std::shared_ptr<NumInputBalloon> b = question.count();
+      b->updateState();
+      if (b->getState() != Balloon::kClosing) return;
+      question.close();
+      if (b->decided && !b->cancelled && e) sellAndFollow(grid, e, b->getValue());
+      return;
     }
-    return;
+    case State::kCompose:
+    case State::kNone:
+      break;
   }
   if (!e) {
     grid.update();
@@ -141,16 +127,12 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
   if (!confirmPressed() && !mouse.leftPressed) return;
   // A click that left the grid cleared the selection: no question then.
   if (now) {
-    if (e->kind == ITEM_IMP) {
+    if (!isSellable(e->kind))
       NoteBalloon::show(kImportantRefusal);
-    } else if constexpr (std::is_same_v<T, EtcItem>) {
-      category.numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(
-          std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ売りますか？", e->count));
-    } else {
-      auto balloon = std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"売る"}, {1, L"やめる"}});
-      if (!active) balloon->choiceList->selectIndex(1);
-      category.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(balloon);
-    }
+    else if constexpr (std::is_same_v<T, EtcItem>)
+      question.askCount(std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ売りますか？", e->count));
+    else
+      question.askChoice(State::kSellOne, yesOrStop(L"売る", active));
   }
   consumeConfirm();
   mouse.leftPressed = false;
@@ -158,24 +140,50 @@ void sell(ItemTab::CategoryOf<T>& category, Point<int>& p) {
 
 }  // namespace
 
-std::shared_ptr<SelectBalloon> selectBalloonOf(const ItemTab::ItemTabCategory& category) {
-  return balloonOf<SelectBalloon>(category.selectBalloon);
+void EntryQuestion::askChoice(State s, std::shared_ptr<SelectBalloon> balloon) {
+  close();
+  if (s != State::kSellOne && s != State::kCompose) return;
+  state_ = s;
+  choice_ = std::move(balloon);
 }
 
-std::shared_ptr<NumInputBalloon> numInputBalloonOf(const ItemTab::ItemTabCategory& category) {
-  return balloonOf<NumInputBalloon>(category.numInputBalloon);
+void EntryQuestion::askCount(std::shared_ptr<NumInputBalloon> balloon) {
+  close();
+  state_ = State::kSellCount;
+  count_ = std::move(balloon);
 }
 
-void actInShop(ItemTab::ItemTabCategory& category, Point<int>& p) {
+void EntryQuestion::close() {
+  state_ = State::kNone;
+  choice_.reset();
+  count_.reset();
+}
+
+int EntryQuestion::drawWith(ItemTab::ItemTabCategory& category) const {
+  return category.draw(
+      [this] {
+        if (choice_) choice_->draw();
+      },
+      [this] {
+        if (count_) count_->draw();
+      });
+}
+
+void EntryQuestion::refreshWith(ItemTab::ItemTabCategory& category) const {
+  category.updateTabPictures();
+  if (count_) count_->update();
+}
+
+void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p) {
   switch (category.categoryCode()) {
     case 0:
-      sell(static_cast<ItemTab::EquipCategory&>(category), p);
+      sellStep(static_cast<ItemTab::EquipCategory&>(category), question, p);
       break;
     case 2:
-      sell(static_cast<ItemTab::EtcCategory&>(category), p);
+      sellStep(static_cast<ItemTab::EtcCategory&>(category), question, p);
       break;
     case 3:
-      sell(static_cast<ItemTab::ImportantCategory&>(category), p);
+      sellStep(static_cast<ItemTab::ImportantCategory&>(category), question, p);
       break;
     default:
       break;
@@ -184,16 +192,17 @@ void actInShop(ItemTab::ItemTabCategory& category, Point<int>& p) {
 
 void actWhenBuilt() { ItemTab::getInstance()->frame = 50; }
 
-bool composeStep(const std::weak_ptr<Event>& event) {
+bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   using namespace iteminput;
   ItemTab::EquipCategory& category = *ItemTab::EquipCategory::getInstance();
-  ItemContainer<EquipItem>& grid = category.container;
+  ItemContainer<EquipItem>& grid = category.grid();
   Mouse& mouse = *Mouse::getInstance();
   ItemTab::getInstance()->frame = 50;
   const bool active = Mouse::getInstance()->acted();
-  if (active) ItemTab::focusedTab = -1;
+  if (active) ItemTab::getInstance()->focusedTab = -1;
 
-  if (const std::shared_ptr<SelectBalloon> b = selectBalloonOf(category)) {
+  if (question.state() == EntryQuestion::State::kCompose) {
+    const std::shared_ptr<SelectBalloon> b = question.choice();
     b->update();
     b->updateState();
     if (b->getState() != Balloon::kClosing) return false;
@@ -206,7 +215,7 @@ bool composeStep(const std::weak_ptr<Event>& event) {
         result = true;
       }
     }
-    category.selectBalloon.reset();
+    question.close();
     if (!active) grid.focusCursor();
     consumeCancel();
     mouse.rightPressed = false;
@@ -230,14 +239,10 @@ bool composeStep(const std::weak_ptr<Event>& event) {
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
   const bool equipped = sel && Equipment::getInstance()->sword() == sel;
-  if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix()) {
+  if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
     playScreenSE("error");
-  } else {
-    auto balloon =
-        std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"合成する"}, {1, L"やめる"}});
-    if (!active) balloon->choiceList->selectIndex(1);
-    category.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(balloon);
-  }
+  else
+    question.askChoice(EntryQuestion::State::kCompose, yesOrStop(L"合成する", active));
   consumeConfirm();
   mouse.leftPressed = false;
   return false;

@@ -1,8 +1,8 @@
 // The item categories' input in the shop and the composing screen: selling
 // the selected entry (with its "売る" / "やめる" or count question) and
-// choosing the sword to compose. The categories (tabs/ItemTab) hold the
-// questions as CategoryQuestion; the balloons behind them live here, above
-// the models.
+// choosing the sword to compose. The question is the screen's own
+// (EntryQuestion, held by the shop's selling side and the composing screen);
+// the sale itself is the inventory's (sell in models/Inventory).
 #pragma once
 
 #include <memory>
@@ -11,23 +11,39 @@
 #include "balloons/NumInputBalloon.h"
 #include "balloons/SelectBalloon.h"
 #include "core/Coordinates.h"
-#include "tabs/ItemTab.h"
+#include "menu/ItemTab.h"
 
 class Event;
 
-// A category's open question: one balloon, drawn and stepped by its owner.
-template <class B>
-class BalloonQuestion : public CategoryQuestion {
+// What a selling side or the composing screen has asked about the selected
+// entry: nothing, "売る" / "やめる", how many to sell, or "合成する" /
+// "やめる". One question at a time; each is closed by its answer.
+class EntryQuestion {
  public:
-  explicit BalloonQuestion(std::shared_ptr<B> b) : balloon(std::move(b)) {}
-  void draw() override { balloon->draw(); }
-  void update() override { balloon->update(); }
-  std::shared_ptr<B> balloon;
-};
+  enum class State { kNone, kSellOne, kSellCount, kCompose };
 
-// The balloon behind a category's question, or null.
-std::shared_ptr<SelectBalloon> selectBalloonOf(const ItemTab::ItemTabCategory& category);
-std::shared_ptr<NumInputBalloon> numInputBalloonOf(const ItemTab::ItemTabCategory& category);
+  State state() const { return state_; }
+  bool isOpen() const { return state_ != State::kNone; }
+  // Opens a choice (kSellOne or kCompose) or the count question with the
+  // balloon the player answers.
+  void askChoice(State s, std::shared_ptr<SelectBalloon> balloon);
+  void askCount(std::shared_ptr<NumInputBalloon> balloon);
+  void close();
+  // The balloon of the open question of that form, or null.
+  const std::shared_ptr<SelectBalloon>& choice() const { return choice_; }
+  const std::shared_ptr<NumInputBalloon>& count() const { return count_; }
+
+  // The category with the question: a choice over the grid, the count over
+  // the tabs.
+  int drawWith(ItemTab::ItemTabCategory& category) const;
+  // The step of the category's tab pictures, then the count balloon's own.
+  void refreshWith(ItemTab::ItemTabCategory& category) const;
+
+ private:
+  State state_ = State::kNone;
+  std::shared_ptr<SelectBalloon> choice_;
+  std::shared_ptr<NumInputBalloon> count_;
+};
 
 // The note shown when an important item is offered for sale.
 inline constexpr const wchar_t* kImportantRefusal = L"大切なアイテムです！\n売ることはできません！";
@@ -36,7 +52,7 @@ inline std::wstring soldEquippedNote(const std::wstring& name) { return name + L
 
 // One step of the category as the shop's selling side. p: the buying
 // side's cursor, where the pointer goes when the keyboard leaves right.
-void actInShop(ItemTab::ItemTabCategory& category, Point<int>& p);
+void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p);
 // The step a selling side or compose screen runs when built: the grid shows
 // at full strength at once. It reads no input, so a press still held from
 // the script's last balloon cannot act on the grid.
@@ -44,4 +60,4 @@ void actWhenBuilt();
 
 // One step of the compose choice on the equipment category; true when the
 // screen is to close (a sword handed to the event, or cancelled).
-bool composeStep(const std::weak_ptr<Event>& event);
+bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event);

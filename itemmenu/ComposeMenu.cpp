@@ -5,10 +5,9 @@
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
-#include "itemmenu/CategoryQuestions.h"
 #include "itemmenu/ShopMenu.h"
+#include "menu/ItemTab.h"
 #include "platform/Types.h"
-#include "tabs/ItemTab.h"
 
 namespace {
 
@@ -22,17 +21,17 @@ ComposeMenu::ComposeState::ComposeState() {
   caption = shopCaption("dore.png", W / 2 - 175, 170);
 }
 
-int ComposeMenu::ComposeState::update(const std::weak_ptr<Event>& event) { return composeStep(event) ? 1 : 0; }
+int ComposeMenu::ComposeState::update(const std::weak_ptr<Event>& event) { return composeStep(question, event) ? 1 : 0; }
 
 void ComposeMenu::ComposeState::refresh() {
   ItemTab::ItemTabCategory& category = *ItemTab::getInstance()->currentCategory;
   category.setOffset(-175, 18);
-  category.updateTabPictures();
+  question.refreshWith(category);
   if (caption) caption->update();
 }
 
 void ComposeMenu::ComposeState::draw() {
-  ItemTab::getInstance()->currentCategory->draw();
+  question.drawWith(*ItemTab::getInstance()->currentCategory);
   if (caption) caption->draw();
 }
 

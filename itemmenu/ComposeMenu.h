@@ -1,8 +1,9 @@
 // The composing screen an event script opens (C_compose): the item page's
 // equipment category where the shop's selling side stands, the prompt
 // "dore.png" above it and the selected sword's window beside it. The choice
-// itself is the equipment category's compose input, which files the chosen
-// sword in the event's sword buffer.
+// itself is the compose input over the equipment category
+// (itemmenu/CategoryQuestions), which files the chosen sword in the event's
+// sword buffer.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "events/EventContent.h"
 #include "graphics/Drawed.h"
+#include "itemmenu/CategoryQuestions.h"
 
 class BalloonImage;
 class Event;
@@ -28,6 +30,8 @@ class ComposeMenu : public Drawed<ComposeMenu>, public CommandScreen {
     int update(const std::weak_ptr<Event>& event);
 
     std::shared_ptr<Image> caption;
+    // "合成する" / "やめる" about the selected sword, once asked.
+    EntryQuestion question;
   };
 
   explicit ComposeMenu(std::wstring text);

@@ -18,11 +18,12 @@
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
 #include "itemmenu/CategoryQuestions.h"
+#include "menu/ItemTab.h"
+#include "models/Inventory.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
-#include "tabs/ItemTab.h"
 
 namespace {
 
@@ -190,15 +191,17 @@ ShopMenu::ShopStateBuy::ShopStateBuy(const std::vector<Good>& list) {
 
 void ShopMenu::ShopStateBuy::buySelected(long long n) {
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
-  if (!good || n <= 0) return;
-  const long long total = static_cast<long long>(good->price) * n;
-  if (total > money()) {
-    NoteBalloon::show(kShortOfMoney);
-    return;
+  if (!good) return;
+  switch (::buy(*Inventory::getInstance(), good->item->kind, good->item->Item::getName(), good->price, n)) {
+    case Purchase::kShortOfMoney:
+      NoteBalloon::show(kShortOfMoney);
+      break;
+    case Purchase::kBought:
+      playScreenSE("shop_buy");
+      break;
+    case Purchase::kNothing:
+      break;
   }
-  playScreenSE("shop_buy");
-  SaveDataManager::addMoney(static_cast<int>(-total));
-  ItemTab::getInstance()->gainItem(good->item->Item::getName(), good->item->kind, static_cast<int>(n));
 }
 
 int ShopMenu::ShopStateBuy::update(Point<int>& p) {
@@ -280,10 +283,11 @@ ShopMenu::ShopStateSell::ShopStateSell() {
 }
 
 int ShopMenu::ShopStateSell::update(Point<int>& p) {
-  ItemTab::getInstance()->updateTabs();
+  // With a question open the category tabs take no click.
+  if (!question.isOpen()) ItemTab::getInstance()->updateTabs();
   ItemTab::ItemTabCategory& category = sellingCategory();
   category.setOffset(-175, 18);
-  actInShop(category, p);
+  actInShop(category, question, p);
   if (wantsSwitch()) return -1;
   if (iteminput::cancelPressed() || Mouse::getInstance()->rightPressed) {
     playScreenSE("ui_cancel");
@@ -293,13 +297,13 @@ int ShopMenu::ShopStateSell::update(Point<int>& p) {
 }
 
 bool ShopMenu::ShopStateSell::wantsSwitch() const {
-  return !sellingCategory().hasOpenBalloon() && Mouse::getInstance()->x > W / 2;
+  return !question.isOpen() && Mouse::getInstance()->x > W / 2;
 }
 
 void ShopMenu::ShopStateSell::refresh() {
   ItemTab::ItemTabCategory& category = sellingCategory();
   category.setOffset(-175, 18);
-  category.updateTabPictures();
+  question.refreshWith(category);
   if (caption) caption->update();
 }
 
@@ -310,6 +314,6 @@ Point<int> ShopMenu::ShopStateSell::cursorPosition() const {
 }
 
 void ShopMenu::ShopStateSell::draw() {
-  sellingCategory().draw();
+  question.drawWith(sellingCategory());
   if (caption) caption->draw();
 }

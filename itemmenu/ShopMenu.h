@@ -15,6 +15,7 @@
 #include "events/EventContent.h"
 #include "graphics/Drawed.h"
 #include "gui/IconContainerDrawer.h"
+#include "itemmenu/CategoryQuestions.h"
 
 class BalloonImage;
 class FontText;
@@ -91,6 +92,8 @@ class ShopMenu::ShopState {
   virtual void draw() = 0;
 };
 
+// The buying side asks "買う" / "やめる" of equipment and a count of other
+// goods; one balloon at most is open.
 class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
  public:
   explicit ShopStateBuy(const std::vector<Good>& list);
@@ -108,8 +111,8 @@ class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
   std::shared_ptr<NumInputBalloon> countBalloon;
 
  private:
-  // Pays for n of the good and hands them to the inventory, or says the
-  // money is short.
+  // Buys n of the good (models/Inventory's buy), or says the money is
+  // short.
   void buySelected(long long n);
 };
 
@@ -123,6 +126,8 @@ class ShopMenu::ShopStateSell : public ShopMenu::ShopState {
   void draw() override;
 
   std::shared_ptr<Image> caption;
+  // What the selling side has asked about the selected entry.
+  EntryQuestion question;
 };
 
 // A caption picture of "image/UI/shop/" in screen pixels at (x, y); null

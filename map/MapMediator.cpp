@@ -26,12 +26,12 @@
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
 #include "graphics/PolygonImage.h"
-#include "tabs/ItemTab.h"
 #include "map/Canvas.h"
 #include "map/EnemyPoint.h"
 #include "map/GroundLine.h"
 #include "map/MapObject.h"
 #include "map/Water.h"
+#include "models/Inventory.h"
 #include "platform/Log.h"
 
 namespace {
@@ -838,7 +838,7 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
           truncToInt(item->pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
-      ItemTab::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);
+      Inventory::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);
       removeMoverFromGrid(*item);
       movers.erase(item->getSerial());
       return;

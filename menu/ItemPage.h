@@ -12,8 +12,8 @@
 
 #include "menu/CategoryScreens.h"
 #include "menu/GameMenu.h"
+#include "menu/ItemTab.h"
 #include "menu/PageItems.h"
-#include "tabs/ItemTab.h"
 
 class DrawObj_GUICircle;
 class DrawObj_screenShot;

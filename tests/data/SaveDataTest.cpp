@@ -19,7 +19,7 @@
 #include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
@@ -295,20 +295,19 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   s.itemData.etcItems = {{herb, 4}, {none, 0}, {none, INT_MIN}};
 
   // The inventory sits above the save data and hands it its steps.
-  ItemTab::installSaveDataHook();
+  Inventory::installSaveDataHook();
   SDM::playData(1, false);
-  ItemTab* tab = ItemTab::getInstance().get();
-  ItemTab::EtcCategory* etc = ItemTab::EtcCategory::getInstance().get();
-  EXPECT_EQ(tab->getEquippedSwordIndex(), 1);
-  EXPECT_EQ(tab->getEquippedStarIndex(), -1);
-  EXPECT_EQ(tab->getEquippedAccessoryIndex(), 0);
-  ASSERT_EQ(etc->container.size(), 1u);
-  EXPECT_EQ(etc->container[0]->count, 4);
+  Inventory* bag = Inventory::getInstance().get();
+  EXPECT_EQ(bag->getEquippedSwordIndex(), 1);
+  EXPECT_EQ(bag->getEquippedStarIndex(), -1);
+  EXPECT_EQ(bag->getEquippedAccessoryIndex(), 0);
+  ASSERT_EQ(bag->ordinary().size(), 1u);
+  EXPECT_EQ(bag->ordinary()[0]->count, 4);
 
   // Play on: a new ordinary item, then save into the slot.
   EtcItem cake;
   cake.name = "cake";
-  etc->addItem(cake, 2);
+  bag->addEtcItem(cake, 2);
   SkillTab::getInstance()->addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);
@@ -413,12 +412,12 @@ TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) 
   EXPECT_EQ(SDM::getSaveData(1)->itemData.equipItems[0].kind, ITEM_SWORD);  // from the tables
   EXPECT_EQ(asked->count, (std::map<std::string, int>{}));
 
-  ItemTab::installSaveDataHook();
+  Inventory::installSaveDataHook();
   SDM::playData(1, false);
-  EXPECT_EQ(ItemTab::EquipCategory::getInstance()->container.size(), 1000u);
+  EXPECT_EQ(Inventory::getInstance()->equipment().size(), 1000u);
   EXPECT_EQ(asked->count,
             (std::map<std::string, int>{{"equipIcon", 1000}, {"icon", 1000}, {"script", 1000}, {"weapon", 1000}}));
-  ItemTab::EquipCategory::getInstance()->container.at(0)->infoWindow();
+  Inventory::getInstance()->equipment().at(0)->infoWindow();
   EXPECT_EQ(asked->count["window"], 1);
   EXPECT_EQ(asked->count["interpreter"], 0);
 }

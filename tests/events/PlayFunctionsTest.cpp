@@ -14,7 +14,7 @@
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
 #include "tabs/SkillTab.h"
@@ -59,7 +59,7 @@ class PlayFunctionsTest : public EventTest {
   static int swords(lua_State* L) {
     lua_newtable(L);
     int i = 0;
-    for (const auto& entry : ItemTab::EquipCategory::getInstance()->container) {
+    for (const auto& entry : Inventory::getInstance()->equipment()) {
       lua_pushstring(L, entry->name.c_str());
       lua_rawseti(L, -2, ++i);
     }
@@ -67,7 +67,7 @@ class PlayFunctionsTest : public EventTest {
   }
   // The equipped sword's place in the list.
   static int equipped(lua_State* L) {
-    lua_pushnumber(L, ItemTab::getInstance()->getEquippedSwordIndex());
+    lua_pushnumber(L, Inventory::getInstance()->getEquippedSwordIndex());
     return 1;
   }
 
@@ -93,14 +93,14 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
       {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
-  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->entryCount(), 0);
+  EXPECT_TRUE(Inventory::getInstance()->ordinary().empty());
 }
 
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
   blade.MAX = 10;
   blade.composePrefix = "-";
-  ItemTab::getInstance()->gainAndEquipSword("blade");
+  Inventory::getInstance()->gainAndEquipSword("blade");
   std::shared_ptr<EquipItem> held = sword();
   ASSERT_TRUE(held);
   held->composePrefix = "sharp ";
@@ -127,8 +127,8 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   };
   run(cases);
   // The compose screen parks its choice with remember set.
-  ItemTab::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  std::shared_ptr<EquipItem> material = ItemTab::EquipCategory::getInstance()->container.back();
+  Inventory::getInstance()->gainItem("blade", ITEM_SWORD, 1);
+  std::shared_ptr<EquipItem> material = Inventory::getInstance()->equipment().back();
   material->PLS = 4;
   EXPECT_EQ(event->bufferSword(true, material), 2);
   const ScriptCase composing[] = {

@@ -28,7 +28,8 @@
 #include "platform/Keys.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "tabs/ItemTab.h"
+#include "menu/ItemTab.h"
+#include "models/Inventory.h"
 
 namespace {
 
@@ -124,10 +125,13 @@ class ItemPageTest : public MapTest {
   static int money() { return SaveDataManager::getPlayingData()->money; }
   static void setMoney(int m) { SaveDataManager::getPlayingData()->money = m; }
   static ItemTab& tab() { return *ItemTab::getInstance(); }
+  static Inventory& bag() { return *Inventory::getInstance(); }
 
   std::shared_ptr<Player> player;
   int refreshes = 0;
   Point<int> buyCursor{900, 200};
+  // The question a selling side or the composing screen holds.
+  EntryQuestion question;
 };
 
 }  // namespace
@@ -155,7 +159,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_TRUE(tab().updateTabs());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
   EXPECT_EQ(tab().currentCategory, ItemTab::categoryAt(2));
-  EXPECT_EQ(ItemTab::focusedTab, 2);
+  EXPECT_EQ(tab().focusedTab, 2);
   EXPECT_FALSE(m.leftPressed);
 
   // The current category's own tab still counts as a hit and changes nothing.
@@ -163,15 +167,18 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_TRUE(tab().updateTabs());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
-  // With a question open the tabs take no click.
-  tab().currentCategory->numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(1));
+  // With a question open on the shop's selling side the tabs take no click.
+  ShopMenu shop(L"inn", {});
+  shop.sell->question.askCount(std::make_shared<Entered>(1));
   m.y = y;
   m.leftPressed = true;
-  EXPECT_FALSE(tab().updateTabs());
+  Point<int> p{900, 200};
+  shop.sell->update(p);
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
-  // Clearing the inventory brings the page back to the equipment.
-  tab().clearAllItems();
+  // Emptying the inventory as a play starts brings the page back to the
+  // equipment.
+  itemStoreHooks().clear();
   EXPECT_EQ(tab().currentCategoryIndex, 0);
 }
 
@@ -191,35 +198,34 @@ TEST_F(ItemPageTest, TheMoneyLineShowsOnlyOnceThePageHasFadedIn) {
 
 TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   setMoney(0);
-  tab().gainItem("blade", ITEM_SWORD, 1);
-  tab().equipByIndex(0, false);
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  bag().equipByIndex(0, false);
   auto& equip = *ItemTab::EquipCategory::getInstance();
 
   // Confirm by keyboard: "売る" / "やめる" with the cursor on "やめる".
-  equip.container.selectIndex(0);
+  equip.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(equip, buyCursor);
-  std::shared_ptr<SelectBalloon> asked = selectBalloonOf(equip);
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(asked->getCursorIndex(), 1);
+  actInShop(equip, question, buyCursor);
+  ASSERT_EQ(question.state(), EntryQuestion::State::kSellOne);
+  EXPECT_EQ(question.choice()->getCursorIndex(), 1);
   settle();
   // "売る": the equipped sword leaves its slot, then the list.
-  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(std::make_shared<Chosen>(0));
-  actInShop(equip, buyCursor);
+  question.askChoice(EntryQuestion::State::kSellOne, std::make_shared<Chosen>(0));
+  actInShop(equip, question, buyCursor);
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
   EXPECT_FALSE(Equipment::getInstance()->sword());
   EXPECT_EQ(refreshes, 1);
-  EXPECT_FALSE(equip.hasOpenBalloon());
+  EXPECT_FALSE(question.isOpen());
   // The player is told that the sword came off.
   const std::string drawn = lettersDrawnOverTheNextSteps(10);
   EXPECT_NE(drawn.find("ｂｌａｄｅの装備をはずして売った。"), std::string::npos) << drawn;
 
   // Stacks: part of one, more than one holds, and a price that would
   // overflow int.
-  tab().gainItem("herb", ITEM_ETC, 5);
-  tab().gainItem("gold", ITEM_ETC, 2);
+  bag().gainItem("herb", ITEM_ETC, 5);
+  bag().gainItem("gold", ITEM_ETC, 2);
   auto& etc = *ItemTab::EtcCategory::getInstance();
   struct Case {
     const char* what;
@@ -236,44 +242,44 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     setMoney(0);
-    etc.container.selectIndex(k.entry);
+    etc.grid().selectIndex(k.entry);
     settle();
-    etc.numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(k.sold));
-    const std::string name = etc.container[k.entry]->name;
-    actInShop(etc, buyCursor);
+    question.askCount(std::make_shared<Entered>(k.sold));
+    const std::string name = etc.grid()[k.entry]->name;
+    actInShop(etc, question, buyCursor);
     EXPECT_EQ(money(), k.paid);
-    EXPECT_EQ(etc.countItem(name), k.left);
-    EXPECT_FALSE(etc.hasOpenBalloon());
+    EXPECT_EQ(bag().getItemCount(name, ITEM_ETC), k.left);
+    EXPECT_FALSE(question.isOpen());
   }
   setMoney(10);
-  etc.container.selectIndex(0);
+  etc.grid().selectIndex(0);
   settle();
-  etc.numInputBalloon = std::make_shared<BalloonQuestion<NumInputBalloon>>(std::make_shared<Entered>(2));
-  actInShop(etc, buyCursor);
+  question.askCount(std::make_shared<Entered>(2));
+  actInShop(etc, question, buyCursor);
   EXPECT_EQ(money(), INT_MAX);
 
   // An important item is refused before any question.
-  tab().gainItem("key", ITEM_IMP, 1);
+  bag().gainItem("key", ITEM_IMP, 1);
   auto& important = *ItemTab::ImportantCategory::getInstance();
-  important.container.selectIndex(0);
+  important.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(important, buyCursor);
-  EXPECT_FALSE(important.hasOpenBalloon());
+  actInShop(important, question, buyCursor);
+  EXPECT_FALSE(question.isOpen());
   EXPECT_EQ(important.entryCount(), 1);
 }
 
 TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
-  tab().gainItem("herb", ITEM_ETC, 1);
+  bag().gainItem("herb", ITEM_ETC, 1);
   tab().selectCategory(1);
   auto& etc = *ItemTab::EtcCategory::getInstance();
-  etc.container.selectIndex(0);
-  ItemTab::focusedTab = -1;
+  etc.grid().selectIndex(0);
+  tab().focusedTab = -1;
   settle();
   tap(kEscape);
-  actInShop(etc, buyCursor);
-  EXPECT_FALSE(etc.container.getSelected().lock());
-  EXPECT_EQ(ItemTab::focusedTab, 1);
+  actInShop(etc, question, buyCursor);
+  EXPECT_FALSE(etc.grid().getSelected().lock());
+  EXPECT_EQ(tab().focusedTab, 1);
   EXPECT_FALSE(iteminput::cancelPressed());
 }
 
@@ -301,7 +307,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
     Point<int> p{100, 100};
     EXPECT_EQ(buy.update(p), 0);
     EXPECT_EQ(money(), k.moneyAfter);
-    EXPECT_EQ(tab().getItemCount("herb", ITEM_ETC), k.held);
+    EXPECT_EQ(bag().getItemCount("herb", ITEM_ETC), k.held);
     EXPECT_FALSE(buy.countBalloon);
   }
 
@@ -320,7 +326,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   buy.choiceBalloon = std::make_shared<Chosen>(0);
   EXPECT_EQ(buy.update(p), 0);
   EXPECT_EQ(money(), 0);
-  EXPECT_EQ(tab().getItemCount("ring", ITEM_ACCE), 1);
+  EXPECT_EQ(bag().getItemCount("ring", ITEM_ACCE), 1);
 }
 
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
@@ -347,18 +353,19 @@ TEST_F(ItemPageTest, TheComposeQuestionIsDrawnOverTheSwordsInformation) {
   installItemPresenter();
   addFont("ITEM", 16, 20, 16);
   addFont("ITEM_NAME", 20, 24, 20);
-  tab().gainItem("blade", ITEM_SWORD, 1);
+  bag().gainItem("blade", ITEM_SWORD, 1);
   auto& equip = *ItemTab::EquipCategory::getInstance();
   ComposeMenu screen(L"pick");
   std::weak_ptr<Event> gone;
   settle();
   screen.step(gone);
-  equip.container.selectIndex(0);
-  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(
+  equip.grid().selectIndex(0);
+  screen.state->question.askChoice(
+      EntryQuestion::State::kCompose,
       std::make_shared<SelectBalloon>(640, 360, std::map<int, std::wstring>{{0, L"合成する"}, {1, L"やめる"}}));
   settle();
   for (int i = 0; i < 12; ++i) screen.step(gone);
-  ASSERT_TRUE(equip.hasOpenBalloon());
+  ASSERT_TRUE(screen.state->question.isOpen());
   // The question opens at the screen's centre, across the information's left
   // edge: the information ("売値：...") first, the question's choices over it.
   rec->clearCalls();
@@ -373,11 +380,11 @@ TEST_F(ItemPageTest, TheComposeQuestionIsDrawnOverTheSwordsInformation) {
 }
 
 TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
-  tab().gainItem("blade", ITEM_SWORD, 1);
-  tab().gainItem("stick", ITEM_SWORD, 1);
-  tab().gainItem("ring", ITEM_ACCE, 1);
-  tab().gainItem("blade", ITEM_SWORD, 1);
-  tab().equipByIndex(0, false);
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  bag().gainItem("stick", ITEM_SWORD, 1);
+  bag().gainItem("ring", ITEM_ACCE, 1);
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  bag().equipByIndex(0, false);
   auto& equip = *ItemTab::EquipCategory::getInstance();
   std::weak_ptr<Event> gone;
   std::size_t seen = 0;
@@ -387,30 +394,29 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
     SCOPED_TRACE(i);
     nextUpdateStep();
     takePlayedSounds(*rec, seen);
-    equip.container.selectIndex(i);
+    equip.grid().selectIndex(i);
     settle();
     tap(kEnter);
-    EXPECT_FALSE(composeStep(gone));
-    EXPECT_FALSE(equip.hasOpenBalloon());
+    EXPECT_FALSE(composeStep(question, gone));
+    EXPECT_FALSE(question.isOpen());
     const std::vector<std::string> played = takePlayedSounds(*rec, seen);
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const std::string& f) { return f.find("error.ogg") != std::string::npos; }));
   }
-  equip.container.selectIndex(3);
+  equip.grid().selectIndex(3);
   settle();
   tap(kEnter);
-  EXPECT_FALSE(composeStep(gone));
-  std::shared_ptr<SelectBalloon> asked = selectBalloonOf(equip);
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(asked->getCursorIndex(), 1);
+  EXPECT_FALSE(composeStep(question, gone));
+  ASSERT_EQ(question.state(), EntryQuestion::State::kCompose);
+  EXPECT_EQ(question.choice()->getCursorIndex(), 1);
   // "合成する" with the event gone: nothing is handed over, the screen stays.
   settle();
-  equip.selectBalloon = std::make_shared<BalloonQuestion<SelectBalloon>>(std::make_shared<Chosen>(0));
-  EXPECT_FALSE(composeStep(gone));
+  question.askChoice(EntryQuestion::State::kCompose, std::make_shared<Chosen>(0));
+  EXPECT_FALSE(composeStep(question, gone));
   EXPECT_EQ(equip.entryCount(), 4);
   // Escape with nothing selected ends the screen.
-  equip.container.clearSelection();
+  equip.grid().clearSelection();
   settle();
   tap(kEscape);
-  EXPECT_TRUE(composeStep(gone));
+  EXPECT_TRUE(composeStep(question, gone));
 }

@@ -13,7 +13,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
@@ -500,7 +500,7 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   hub->dropItem(4, 90, "木の実", 1500, 200);
   for (int i = 0; i < 60; ++i) hub->update();
   for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir());
-  auto& etc = ItemTab::EtcCategory::getInstance()->container;
+  const auto& etc = Inventory::getInstance()->ordinary();
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 2u);
   ASSERT_EQ(etc.size(), 1u);

@@ -30,10 +30,11 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
+#include "menu/ItemTab.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
+#include "models/Inventory.h"
 #include "tabs/Tab.h"
-#include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
 #include "title/TitleItems.h"
 
@@ -55,6 +56,7 @@ void resetGameState() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
+  Inventory::resetInstance();
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();

@@ -17,7 +17,7 @@
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
 #include "hud/PGauge.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 #include "map/EnemyPoint.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"

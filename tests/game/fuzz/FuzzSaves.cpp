@@ -44,7 +44,7 @@
 #include "platform/Keys.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
-#include "tabs/ItemTab.h"
+#include "models/Inventory.h"
 
 namespace {
 
@@ -232,15 +232,15 @@ class Game : public MapTest {
       entry.getName();
       entry.getExplanation();
     };
-    ItemTab::EquipCategory& equip = *ItemTab::EquipCategory::getInstance();
-    for (const auto& e : equip.container) show(*e);
-    for (const auto& e : ItemTab::EtcCategory::getInstance()->container) {
+    const Inventory& bag = *Inventory::getInstance();
+    for (const auto& e : bag.equipment()) show(*e);
+    for (const auto& e : bag.ordinary()) {
       show(*e);
       sell(e->count);
     }
-    for (const auto& e : ItemTab::ImportantCategory::getInstance()->container) show(*e);
+    for (const auto& e : bag.important()) show(*e);
     // Each piece of equipment put on in turn, the first sword last.
-    const auto entries = equip.container;
+    const auto entries = bag.equipment();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) (*it)->use();
   }
 

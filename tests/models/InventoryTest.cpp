@@ -1,6 +1,7 @@
 // The inventory: what each gain and loss does to the lists, the equipment
-// slots that observe entries, the log lines with their colours, and the
-// equipped indices the save data stores.
+// slots that observe entries, the log lines with their colours, the
+// equipped indices the save data stores, and the shop's selling and buying.
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -9,31 +10,34 @@
 
 #include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
+#include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
-#include "tabs/ItemTab.h"
 #include "models/Equipment.h"
+#include "models/Inventory.h"
 
 namespace {
 
 using Line = std::pair<std::wstring, int>;
 
-class ItemTabTest : public MapTest {
+class InventoryTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
     player = startHub("here", 0, 0);
     SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
-    for (const char* name : {"blade", "edge", "twin"}) record(t.swordData, name, ITEM_SWORD);
+    for (const char* name : {"blade", "edge", "twin"}) record(t.swordData, name, ITEM_SWORD).sellPrice = 100;
     record(t.starData, "shuriken", ITEM_STAR);
     record(t.acceData, "ring", ITEM_ACCE);
-    for (const char* name : {"herb", "twin"}) record(t.etcData, name, ITEM_ETC);
+    for (const char* name : {"herb", "twin"}) record(t.etcData, name, ITEM_ETC).sellPrice = 40;
+    record(t.etcData, "gold", ITEM_ETC).sellPrice = INT_MAX;
     record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
     record(t.importantData, "key", ITEM_IMP);
     Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
+    SaveDataManager::playData(0, true);
     Logger::getInstance()->clear();
   }
   void TearDown() override {
@@ -61,22 +65,22 @@ class ItemTabTest : public MapTest {
     return out;
   }
 
-  static ItemTab& tab() { return *ItemTab::getInstance(); }
-  static ItemTab::EquipCategory& equip() { return *ItemTab::EquipCategory::getInstance(); }
-  static std::shared_ptr<EquipItem> entry(std::size_t i) { return equip().container.at(i); }
+  static Inventory& tab() { return *Inventory::getInstance(); }
+  static std::shared_ptr<EquipItem> entry(std::size_t i) { return tab().equipment().at(i); }
   static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
+  static int& money() { return SaveDataManager::getPlayingData()->money; }
 
   std::shared_ptr<Player> player;
   int refreshes = 0;
 };
 
-constexpr int kRed = ItemTab::kEquipColour;
-constexpr int kWhite = ItemTab::kEtcColour;
-constexpr int kYellow = ItemTab::kImportantColour;
+constexpr int kRed = Inventory::kEquipColour;
+constexpr int kWhite = Inventory::kEtcColour;
+constexpr int kYellow = Inventory::kImportantColour;
 
 }  // namespace
 
-TEST_F(ItemTabTest, GainsFollowTheirListAndLogInTheCategoryColour) {
+TEST_F(InventoryTest, GainsFollowTheirListAndLogInTheCategoryColour) {
   struct Case {
     const char* what;
     std::string name;
@@ -108,33 +112,33 @@ TEST_F(ItemTabTest, GainsFollowTheirListAndLogInTheCategoryColour) {
   EXPECT_EQ(tab().getItemCount("herb", 7), 0);
 }
 
-TEST_F(ItemTabTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
+TEST_F(InventoryTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().gainItem("key", ITEM_IMP, 1);
   tab().gainItem("key", ITEM_IMP, 1);
-  EXPECT_EQ(equip().container.size(), 2u);
+  EXPECT_EQ(tab().equipment().size(), 2u);
   EXPECT_NE(entry(0), entry(1));
-  EXPECT_EQ(ItemTab::ImportantCategory::getInstance()->entryCount(), 2);
+  EXPECT_EQ(tab().important().size(), 2u);
   EXPECT_EQ(tab().getItemCount("blade", ITEM_SWORD), 1);
   // Any equipment kind counts in the one list.
   EXPECT_EQ(tab().getItemCount("blade", ITEM_ACCE), 1);
   EXPECT_EQ(tab().getItemCount("key", ITEM_IMP), 1);
 }
 
-TEST_F(ItemTabTest, AnItemThatHealsIsEatenInsteadOfKept) {
+TEST_F(InventoryTest, AnItemThatHealsIsEatenInsteadOfKept) {
   player->maxHP = 100;
   player->hp = 50;
   tab().gainItem("apple", ITEM_ETC, 2);
   EXPECT_EQ(player->hp, 80);
   EXPECT_EQ(tab().getItemCount("apple", ITEM_ETC), 0);
-  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", ItemTab::kEatenColour}}));
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", Inventory::kEatenColour}}));
   // A treasure box looks on in the important table and finds nothing.
   tab().gainItemByName("apple");
-  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", ItemTab::kEatenColour}}));
+  EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", Inventory::kEatenColour}}));
 }
 
-TEST_F(ItemTabTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
+TEST_F(InventoryTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
   tab().gainItemByName("twin");
   EXPECT_EQ(tab().getItemCount("twin", ITEM_SWORD), 1);
   EXPECT_EQ(tab().getItemCount("twin", ITEM_ETC), 0);
@@ -146,10 +150,10 @@ TEST_F(ItemTabTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
                                          {L"key　を手に入れた！", kYellow}}));
 }
 
-TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
+TEST_F(InventoryTest, LossesLogEvenWhenNothingWent) {
   tab().gainItem("herb", ITEM_ETC, 4);
   tab().loseItem("herb", ITEM_ETC, 10);
-  EXPECT_EQ(ItemTab::EtcCategory::getInstance()->entryCount(), 0);
+  EXPECT_EQ(tab().ordinary().size(), 0u);
   tab().loseItem("herb", ITEM_ETC, 1);
   tab().loseItem("key", ITEM_IMP, 1);
   tab().loseItem("herb", ITEM_CLOTH, 1);
@@ -167,7 +171,7 @@ TEST_F(ItemTabTest, LossesLogEvenWhenNothingWent) {
                                          {L"nothing　をなくした", kWhite}}));
 }
 
-TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotWhateverKindWasNamed) {
+TEST_F(InventoryTest, LosingTheEquippedSwordByNameEmptiesItsSlotWhateverKindWasNamed) {
   tab().gainItem("blade", ITEM_SWORD, 1);
   tab().gainItem("edge", ITEM_SWORD, 1);
   tab().equipByIndex(1, false);
@@ -190,7 +194,7 @@ TEST_F(ItemTabTest, LosingTheEquippedSwordByNameEmptiesItsSlotWhateverKindWasNam
   EXPECT_EQ(tab().getEquippedSwordIndex(), -1);
 }
 
-TEST_F(ItemTabTest, EquippedIndicesAreComputedFromTheSlots) {
+TEST_F(InventoryTest, EquippedIndicesAreComputedFromTheSlots) {
   EXPECT_EQ(tab().getEquippedSwordIndex(), -1);
   for (const char* name : {"blade", "edge", "blade"}) tab().gainItem(name, ITEM_SWORD, 1);
   tab().gainItem("ring", ITEM_ACCE, 1);
@@ -212,30 +216,30 @@ TEST_F(ItemTabTest, EquippedIndicesAreComputedFromTheSlots) {
   EXPECT_EQ(tab().getEquippedSwordIndex(), 5);
 }
 
-TEST_F(ItemTabTest, SwordsHandedBackAreCopiesAndTheOneLostIsTheVeryObject) {
+TEST_F(InventoryTest, SwordsHandedBackAreCopiesAndTheOneLostIsTheVeryObject) {
   tab().gainAndEquipSword("blade");
-  ASSERT_EQ(equip().container.size(), 1u);
+  ASSERT_EQ(tab().equipment().size(), 1u);
   EXPECT_EQ(sword(), entry(0));
   EXPECT_EQ(refreshes, 1);
   std::shared_ptr<EquipItem> first = entry(0);
 
   std::shared_ptr<EquipItem> copy = tab().gainAndEquipSwordItem(first);
-  ASSERT_EQ(equip().container.size(), 2u);
+  ASSERT_EQ(tab().equipment().size(), 2u);
   EXPECT_EQ(copy, entry(1));
   EXPECT_NE(copy, first);
   EXPECT_EQ(sword(), copy);
 
   // Same name, other object: only the equipped copy goes.
   tab().loseEquipItem(copy);
-  ASSERT_EQ(equip().container.size(), 1u);
+  ASSERT_EQ(tab().equipment().size(), 1u);
   EXPECT_EQ(entry(0), first);
   EXPECT_FALSE(sword());
   // Not held: only the line.
   tab().loseEquipItem(copy);
-  EXPECT_EQ(equip().container.size(), 1u);
+  EXPECT_EQ(tab().equipment().size(), 1u);
 
   tab().gainAndEquipSword("nothing");
-  EXPECT_EQ(equip().container.size(), 1u);
+  EXPECT_EQ(tab().equipment().size(), 1u);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"blade　を手に入れた！", kRed},
                                          {L"blade　を手に入れた！", kRed},
                                          {L"blade　をなくした", kWhite},
@@ -243,11 +247,113 @@ TEST_F(ItemTabTest, SwordsHandedBackAreCopiesAndTheOneLostIsTheVeryObject) {
                                          {L"nothing　を手に入れた！", kRed}}));
 }
 
-TEST_F(ItemTabTest, AnEquipmentEntryIsTheItemItsUseEquips) {
+TEST_F(InventoryTest, AnEquipmentEntryIsTheItemItsUseEquips) {
   tab().gainItem("ring", ITEM_ACCE, 1);
   std::shared_ptr<EquipItem> ring = entry(0);
   ring->use();
   EXPECT_EQ(Equipment::getInstance()->accessory(), ring);
   ring->use();
   EXPECT_FALSE(Equipment::getInstance()->accessory());
+}
+
+TEST_F(InventoryTest, SellingPaysForWhatIsHeldUnequipsFirstAndRefusesImportantItems) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::string name;
+    int held;        // gained before the sale (equipment: one entry)
+    bool equipped;   // the entry is in its slot
+    int sold;        // asked for
+    int moneyBefore;
+    Sale::Outcome outcome;
+    int paid;
+    int left;        // the count of the name afterwards
+    bool unequipped;
+  };
+  const Case cases[] = {
+      {"the equipped sword leaves its slot, then the list", ITEM_SWORD, "blade", 1, true, 1, 0, Sale::kSold, 100, 0,
+       true},
+      {"a sword not equipped", ITEM_SWORD, "blade", 1, false, 1, 0, Sale::kSold, 100, 0, false},
+      {"part of a stack", ITEM_ETC, "herb", 5, false, 3, 0, Sale::kSold, 120, 2, false},
+      {"the last of a stack", ITEM_ETC, "herb", 3, false, 3, 0, Sale::kSold, 120, 0, false},
+      {"more than held sells what is held", ITEM_ETC, "herb", 2, false, 9, 0, Sale::kSold, 80, 0, false},
+      {"none sells nothing", ITEM_ETC, "herb", 2, false, 0, 0, Sale::kNothing, 0, 2, false},
+      {"a count below none sells nothing", ITEM_ETC, "herb", 2, false, -4, 0, Sale::kNothing, 0, 2, false},
+      {"an important item is refused", ITEM_IMP, "key", 1, false, 1, 0, Sale::kRefused, 0, 1, false},
+      {"a price past int pays the most an int holds", ITEM_ETC, "gold", 2, false, 2, 0, Sale::kSold, INT_MAX, 0,
+       false},
+      {"money at its limit stays there", ITEM_ETC, "herb", 1, false, 1, INT_MAX - 10, Sale::kSold, 40, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tab().clearAllItems();
+    Equipment::getInstance()->clear();
+    tab().gainItem(c.name, c.kind, c.held);
+    money() = c.moneyBefore;
+    refreshes = 0;
+    Sale sale;
+    if (c.kind == ITEM_SWORD) {
+      if (c.equipped) tab().equipByIndex(0, false);
+      sale = sell<EquipItem>(tab(), tab().equipment().at(0), c.sold);
+    } else if (c.kind == ITEM_ETC) {
+      sale = sell<EtcItem>(tab(), tab().ordinary().at(0), c.sold);
+    } else {
+      sale = sell<ImportantItem>(tab(), tab().important().at(0), c.sold);
+    }
+    EXPECT_EQ(sale.outcome, c.outcome);
+    EXPECT_EQ(sale.paid, c.paid);
+    EXPECT_EQ(sale.unequipped, c.unequipped);
+    EXPECT_EQ(money(), static_cast<int>(std::min<long long>(static_cast<long long>(c.moneyBefore) + c.paid, INT_MAX)));
+    EXPECT_EQ(tab().getItemCount(c.name, c.kind), c.left);
+    // The heroine is held to her new maxima exactly when a slot emptied.
+    EXPECT_EQ(refreshes, c.unequipped ? 1 : 0);
+    EXPECT_FALSE(sword());
+  }
+
+  // An entry no longer held sells nothing and pays nothing.
+  tab().clearAllItems();
+  tab().gainItem("herb", ITEM_ETC, 2);
+  const Inventory::Entry<EtcItem> stale = tab().ordinary().at(0);
+  tab().loseItem("herb", ITEM_ETC, 2);
+  money() = 0;
+  EXPECT_EQ(sell<EtcItem>(tab(), stale, 1).outcome, Sale::kNothing);
+  EXPECT_EQ(money(), 0);
+}
+
+TEST_F(InventoryTest, BuyingTakesTheWholePriceOrNothing) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::string name;
+    int price;
+    long long count;
+    int heldBefore;
+    int moneyBefore;
+    Purchase outcome;
+    int moneyAfter;
+    int held;
+  };
+  const Case cases[] = {
+      {"enough money", ITEM_ETC, "herb", 40, 3, 0, 200, Purchase::kBought, 80, 3},
+      {"exactly the money", ITEM_ETC, "herb", 40, 3, 0, 120, Purchase::kBought, 0, 3},
+      {"a piece short", ITEM_ETC, "herb", 40, 3, 0, 119, Purchase::kShortOfMoney, 119, 0},
+      {"none bought", ITEM_ETC, "herb", 40, 0, 0, 100, Purchase::kNothing, 100, 0},
+      {"a price past int is never afforded", ITEM_ETC, "herb", INT_MAX, 2, 0, INT_MAX, Purchase::kShortOfMoney,
+       INT_MAX, 0},
+      {"a stack at its limit stays there, the money is paid", ITEM_ETC, "herb", 1, 5, INT_MAX, 10, Purchase::kBought,
+       5, INT_MAX},
+      {"equipment: one entry", ITEM_ACCE, "ring", 50, 1, 0, 50, Purchase::kBought, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tab().clearAllItems();
+    if (c.heldBefore > 0) tab().gainItem(c.name, c.kind, c.heldBefore);
+    logged();
+    money() = c.moneyBefore;
+    EXPECT_EQ(buy(tab(), c.kind, c.name, c.price, c.count), c.outcome);
+    EXPECT_EQ(money(), c.moneyAfter);
+    EXPECT_EQ(tab().getItemCount(c.name, c.kind), c.held);
+    // A purchase is a gain like any other, with its line; no purchase, no line.
+    EXPECT_EQ(logged().size(), c.outcome == Purchase::kBought ? 1u : 0u);
+  }
 }
