@@ -24,7 +24,7 @@
 #include "input/Controller.h"
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
@@ -322,7 +322,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
-    if (skill) SkillTab::getInstance()->masterSkill(skill->name);
+    if (skill) LearnedSkills::getInstance()->masterSkill(skill->name);
 }
 
 void Player::recover(int n) {

@@ -1,10 +1,10 @@
 // What the game menu's pages hold that a save moves in and out: the way to
-// the learned skills with their button assignments (tabs/SkillTab), the way
-// to the inventory (tabs/ItemTab), and the equipment slots, which only
-// observe entries of the inventory (the equipped indices a save stores are
-// computed from them). The save data stores and restores them; the models
-// (tabs/) change them and the pages (menu/, itemmenu/) show them. One for the
-// program; tests start afresh with resetInstance().
+// the learned skills with their button assignments (models/LearnedSkills),
+// the way to the inventory (tabs/ItemTab), and the equipment slots, which
+// only observe entries of the inventory (the equipped indices a save stores
+// are computed from them). The save data stores and restores them; the
+// models (models/, tabs/) change them and the pages (menu/, itemmenu/) show
+// them. One for the program; tests start afresh with resetInstance().
 #pragma once
 
 #include <functional>
@@ -59,9 +59,8 @@ class TabState : public Singleton<TabState> {
     std::function<void()> refreshPlayer;
   };
 
-  // The skill page's learned skills and button assignments as a save moves
-  // them. The model itself lives above the data (tabs/SkillTab: its learned
-  // list is the page's grid and carries the cells' pictures), so the save
+  // The learned skills and button assignments as a save moves them. The
+  // model itself lives above the data (models/LearnedSkills), so the save
   // reaches it through this interface, which the game installs
   // (skillStore()); without one a save moves no skills.
   class SkillStore {

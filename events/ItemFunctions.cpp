@@ -14,7 +14,7 @@
 #include "graphics/Logger.h"
 #include "tabs/ItemTab.h"
 #include "map/MapMediator.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "tabs/StatusTab.h"
 
 namespace {
@@ -115,14 +115,14 @@ int setTEN(lua_State* L) {
 // they use none of its data: a script whose event is gone changes nothing.
 int masterSkill(lua_State* L) {
   const std::string name = argString(L, 1);
-  if (Event::find(L)) SkillTab::getInstance()->masterSkill(name);
+  if (Event::find(L)) LearnedSkills::getInstance()->masterSkill(name);
   return answerNothing(L);
 }
 
 int setSkill(lua_State* L) {
   const std::string name = argString(L, 1);
   const int button = argInt(L, 2);
-  if (Event::find(L)) SkillTab::getInstance()->setSkill(name, button);
+  if (Event::find(L)) LearnedSkills::getInstance()->setSkill(name, button);
   return answerNothing(L);
 }
 

@@ -15,6 +15,7 @@
 #include "events/EventContent.h"
 #include "events/TreasureBoxEvent.h"
 #include "audio/SoundControler.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "game/GameMain.h"
@@ -34,8 +35,9 @@
 #include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "models/LearnedSkills.h"
 #include "tabs/ItemTab.h"
-#include "tabs/SkillTab.h"
+#include "platform/Types.h"
 #include "tabs/TabHooks.h"
 
 namespace {
@@ -107,12 +109,14 @@ void GameMain::installSeams() {
   tabHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
-  tabHooks().rebuildHeroineSkills = [] {
+  LearnedSkills::hooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
   };
   // The save reaches the skills' model, which sits above the data.
-  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(SkillTab::getInstance().get()); };
-  tabHooks().greetLearnedSkill = [] {
+  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(LearnedSkills::getInstance().get()); };
+  LearnedSkills::hooks().greetLearnedSkill = [](const SkillData& record) {
+    static const int colour = static_cast<int>(platform::color(50, 200, 255));
+    Logger::getInstance()->addLine(L"スキル「" + toWideString(record.secondName) + L"」を習得した！", colour);
     std::shared_ptr<Player> player = livePlayer();
     std::shared_ptr<MapMediator> hub = player ? player->getHub() : nullptr;
     if (!hub) return;

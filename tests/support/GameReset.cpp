@@ -30,9 +30,10 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
+#include "menu/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "tabs/Tab.h"
 #include "tabs/ItemTab.h"
-#include "tabs/SkillTab.h"
 #include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
@@ -57,6 +58,7 @@ void resetGameState() {
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  LearnedSkills::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();
