@@ -145,8 +145,8 @@ class BA_Skill_LvlUp_MouseUp : public BA_Skill_LvlUp {
 // Puts a new item into the screen's map under its name and hands it back
 // by its own type.
 template <class Item, class Base>
-std::shared_ptr<Item> addSkillPageItem(std::map<std::string, std::shared_ptr<Base>>& items, const std::string& name,
-                                       std::shared_ptr<Item> made) {
+std::shared_ptr<Item> addSkillPageItem(std::map<std::string, std::shared_ptr<Base>>& items,
+                                       const std::string& name, std::shared_ptr<Item> made) {
   items[name] = made;
   return made;
 }
@@ -158,36 +158,44 @@ GameMenu::GMCE_Skill::GMCE_Skill(GameMenu* menu_) : GameMenuCategoryExecuter(men
   dxImages["side_circle0"] = std::make_shared<GUII_Skill_SideCircle0>(this);
   images[numbered("side_circle1%d", 0)] = std::make_shared<GUII_Skill_SideCircle1>(this, 0);
   dxImages["side_circle0_ss"] = std::make_shared<GUII_Skill_SideCircle0_SS>(this);
-  p.screenshotField = addSkillPageItem(dxImages, "side_ssfield", std::make_shared<GUII_Skill_screenShotField>(this));
+  p.screenshotField =
+      addSkillPageItem(dxImages, "side_ssfield", std::make_shared<GUII_Skill_screenShotField>(this));
   for (int i = 0; i < 4; ++i)
-    p.meters[i] = addSkillPageItem(images, numbered("side_lvmeter_%d", i), std::make_shared<GUII_Skill_LvMeter>(this, i));
+    p.meters[i] = addSkillPageItem(images, numbered("side_lvmeter_%d", i),
+                                   std::make_shared<GUII_Skill_LvMeter>(this, i));
   p.gauge = addSkillPageItem(dxImages, "side_lvmeter_gage", std::make_shared<GUII_Skill_LvMeterGage>(this));
   dxImages["side_powup_back"] = std::make_shared<GUII_Skill_PowUp_Back>(this);
-  p.skillPoints = addSkillPageItem(texts, "side_powup_skillpoint", std::make_shared<GUII_Skill_PowUp_Count>(this));
-  p.levelUpButton = addSkillPageItem(images, "side_powup_skillbtn", std::make_shared<GUII_Skill_PowUp_Btn>(this));
+  p.skillPoints =
+      addSkillPageItem(texts, "side_powup_skillpoint", std::make_shared<GUII_Skill_PowUp_Count>(this));
+  p.levelUpButton =
+      addSkillPageItem(images, "side_powup_skillbtn", std::make_shared<GUII_Skill_PowUp_Btn>(this));
   for (int i = 0; i < 2; ++i)
     p.bursts[i] = addSkillPageItem(dxImages, numbered("side_powup_fireflower_%d", i),
                                    std::make_shared<GUII_Skill_PowUp_Btn_ClickedFireFlower>(this, i));
   p.title = addSkillPageItem(texts, "side_skilltitle", std::make_shared<GUII_Skill_Side_Title>(this));
   p.description = addSkillPageItem(texts, "side_skilldesc", std::make_shared<GUII_Skill_Side_Desc>(this));
   for (int c = 0; c < 3; ++c)
-    p.columnLabels[c] =
-        addSkillPageItem(texts, numbered("keys_core_%d", c), std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c));
+    p.columnLabels[c] = addSkillPageItem(texts, numbered("keys_core_%d", c),
+                                         std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c));
   for (int v = 0; v < 2; ++v)
     for (int c = 0; c < 3; ++c)
       images[numbered("side_keys_%d_%d", v, c)] = std::make_shared<GUII_Skill_SideKeyList>(this, v == 1, c);
   for (int i = 0; i < SkillTab::kKeySlots; ++i) {
     KeySlotPictures& slot = p.keySlots[i];
-    slot.icon = addSkillPageItem(dxImages, numbered("keys_icon_%d", i), std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i));
-    slot.name = addSkillPageItem(texts, numbered("keys_name_%d", i), std::make_shared<GUII_Skill_SideKeyList_Name>(this, i));
+    slot.icon = addSkillPageItem(dxImages, numbered("keys_icon_%d", i),
+                                 std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i));
+    slot.name = addSkillPageItem(texts, numbered("keys_name_%d", i),
+                                 std::make_shared<GUII_Skill_SideKeyList_Name>(this, i));
     for (int part = 0; part < 2; ++part)
       slot.darkeners[part] = addSkillPageItem(dxImages, numbered("keys_darken_%d_%d", i, part),
                                               std::make_shared<GUII_Skill_SideKeyList_Darken>(this, i, part));
   }
-  p.field.push_back(addSkillPageItem(dxImages, "keyselfld", std::make_shared<GUII_Skill_KeySelectingField>(this)));
-  p.field.push_back(addSkillPageItem(texts, "keyselfld_text", std::make_shared<GUII_Skill_KeySelectingField_Text>(this)));
   p.field.push_back(
-      addSkillPageItem(dxImages, "keyselfld_current", std::make_shared<GUII_Skill_KeySelectingField_CurrentAssign>(this)));
+      addSkillPageItem(dxImages, "keyselfld", std::make_shared<GUII_Skill_KeySelectingField>(this)));
+  p.field.push_back(
+      addSkillPageItem(texts, "keyselfld_text", std::make_shared<GUII_Skill_KeySelectingField_Text>(this)));
+  p.field.push_back(addSkillPageItem(dxImages, "keyselfld_current",
+                                     std::make_shared<GUII_Skill_KeySelectingField_CurrentAssign>(this)));
   for (int i = 0; i < 7; ++i)
     p.field.push_back(addSkillPageItem(dxImages, numbered("keyselfld_dot_%d", i),
                                        std::make_shared<GUII_Skill_KeySelectingField_DottedLine>(this, i)));
@@ -217,7 +225,8 @@ void GameMenu::GMCE_Skill::buildItems() {
     auto button = std::make_shared<Button>(Button::Point{x, y}, SkillTab::keySlotShape(),
                                            std::make_shared<BA_Skill_keys_MouseOver>(this, i, slotPictures),
                                            std::make_shared<BA_Skill_keys_MouseOut>(this, i, slotPictures),
-                                           std::make_shared<BA_Skill_keys_MouseDown>(this, i, slotPictures), nullptr, nullptr);
+                                           std::make_shared<BA_Skill_keys_MouseDown>(this, i, slotPictures),
+                                           nullptr, nullptr);
     namedButtons[numbered("keys_%d", i)] = button.get();
     setButton(x, y, std::move(button));
   }
@@ -249,7 +258,9 @@ void GameMenu::GMCE_Skill::update() {
     }
   } else {
     int flags = skills.currentChanged ? (kLevelUpButton | kPointsAndMeter | kPanel) : 0;
-    if (skillPageKeyHeldOnce(config.eventKey) || skillPageKeyHeldOnce(platform::keys::kEnter) || mouse.leftPressed) flags |= kSelection;
+    if (skillPageKeyHeldOnce(config.eventKey) || skillPageKeyHeldOnce(platform::keys::kEnter) ||
+        mouse.leftPressed)
+      flags |= kSelection;
     if (selectedKey >= 0 && selectedKey < SkillTab::kKeySlots) {
       if (skills.keySelectedFrames == 1) flags |= kSelection;
       if (selectedKey != previousSelectedKey) {
@@ -265,8 +276,8 @@ void GameMenu::GMCE_Skill::update() {
         selectedKey = -2;
         flags |= kKeyList;
       }
-      if (skillPageKeyHeldOnce(config.cancelKey) || skillPageKeyHeldOnce(platform::keys::kBackspace) || skillPageKeyHeldOnce(platform::keys::kEscape) ||
-          mouse.rightPressed) {
+      if (skillPageKeyHeldOnce(config.cancelKey) || skillPageKeyHeldOnce(platform::keys::kBackspace) ||
+          skillPageKeyHeldOnce(platform::keys::kEscape) || mouse.rightPressed) {
         selectedKey = -2;
         flags |= kSelection;
         for (int code : {config.cancelKey, platform::keys::kBackspace, platform::keys::kEscape})

@@ -114,7 +114,8 @@ void SkillTab::followLearnedSkills() {
   }
   std::vector<std::shared_ptr<SkillInTab>> cells;
   for (const auto& skill : model.skills()) {
-    auto kept = std::find_if(grid.begin(), grid.end(), [&skill](const auto& cell) { return cell->skill == skill; });
+    auto kept =
+        std::find_if(grid.begin(), grid.end(), [&skill](const auto& cell) { return cell->skill == skill; });
     cells.push_back(kept != grid.end() ? *kept : std::make_shared<SkillInTab>(skill));
   }
   grid.assign(cells.begin(), cells.end());

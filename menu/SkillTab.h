@@ -74,7 +74,9 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
   // no point, no picked skill or it is at its cap.
   bool levelUp();
   // The skills on the buttons, as the key list shows them.
-  const LearnedSkills::Assignments& assignments() const { return LearnedSkills::getInstance()->assignments(); }
+  const LearnedSkills::Assignments& assignments() const {
+    return LearnedSkills::getInstance()->assignments();
+  }
 
   // Slot 0..8 <-> button code; 0 for others (both ways).
   static int keyIndexToCode(int slot);

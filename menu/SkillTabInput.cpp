@@ -121,7 +121,8 @@ void SkillTab::update(int frame_) {
   frame = frame_;
   if (Mouse::getInstance()->acted()) {
     keyboardMode = false;
-  } else if (skill_input::fires(kDown) || skill_input::fires(kUp) || skill_input::fires(kRight) || skill_input::fires(kLeft) || skill_input::keyboard().isJustPressed(skill_input::eventKey()) ||
+  } else if (skill_input::fires(kDown) || skill_input::fires(kUp) || skill_input::fires(kRight) ||
+             skill_input::fires(kLeft) || skill_input::keyboard().isJustPressed(skill_input::eventKey()) ||
              skill_input::heldOnce(kEnter)) {
     keyboardMode = true;
   }
@@ -175,7 +176,8 @@ void SkillTab::keyboardKeySelected() {
     selectedKeyCode = 0;
     return;
   }
-  if (skill_input::cancel() || (skill_input::fires(kLeft) && (!skill_input::hasSelection(grid) || skill_input::inColumnZero(grid)))) {
+  if (skill_input::cancel() ||
+      (skill_input::fires(kLeft) && (!skill_input::hasSelection(grid) || skill_input::inColumnZero(grid)))) {
     skill_input::playSE("ui_cancel");
     grid.clearSelection();
     pickedSkill.reset();
@@ -247,7 +249,8 @@ void SkillTab::keyboardBrowsing() {
     setCurrentFromSelection();
   }
   const bool left = skill_input::fires(kLeft);
-  if (skill_input::cancel() || (left && skill_input::inColumnZero(grid)) || (left && !skill_input::hasSelection(grid) && keyCursor == 0)) {
+  if (skill_input::cancel() || (left && skill_input::inColumnZero(grid)) ||
+      (left && !skill_input::hasSelection(grid) && keyCursor == 0)) {
     skill_input::playSE("ui_cancel");
     skill_input::consumeCancel();
     grid.clearSelection();
@@ -431,7 +434,8 @@ void SkillTab::navigateInGrid(bool levelUpReachable, bool stayInGrid) {
       keyCursor = 3;
       warpToSlot(3);
     }
-  } else if (skill_input::fires(kRight) && skill_input::hasSelection(grid) && grid.selected.lock() == grid.back()) {
+  } else if (skill_input::fires(kRight) && skill_input::hasSelection(grid) &&
+             grid.selected.lock() == grid.back()) {
     skill_input::consume(kRight);
     if (levelUpReachable) {
       grid.clearSelection();

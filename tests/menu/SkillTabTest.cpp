@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/SaveDataManager.h"
-#include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
 #include "data/records/SaveRecords.h"
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "menu/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -22,8 +22,6 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "menu/SkillTab.h"
-#include "models/LearnedSkills.h"
 
 namespace {
 
@@ -39,11 +37,10 @@ class SkillTabTest : public ::testing::Test {
                            "sort"})
       addSE(se, std::string(se) + ".ogg");
     // name, number, kind, maxLevel
-    skill("mizugiri", 1, "ATK", 5);
-    skill("hane", 2, "BUF", 3);
-    skill("oonami", 4, "EX", 1);
-    skill("ukiishi", 5, "BUF", 1);
-    skill("twin", 1, "ATK", 5);  // shares mizugiri's number
+    addSkill("mizugiri", 1, "ATK", 5);
+    addSkill("hane", 2, "BUF", 3);
+    addSkill("oonami", 4, "EX", 1);
+    addSkill("ukiishi", 5, "BUF", 1);
     tab = SkillTab::getInstance();
     LearnedSkills::hooks().rebuildHeroineSkills = [this] { ++rebuilds; };
   }
@@ -51,16 +48,6 @@ class SkillTabTest : public ::testing::Test {
     tab.reset();
     resetGameState();
     platform::uninstall();
-  }
-  void skill(const std::string& name, int number, const std::string& kind, int maxLevel) {
-    SkillData& r = SolidDataFacade::getInstance()->tables().skillData[name];
-    r.name = name;
-    r.secondName = name + "!";
-    r.text2 = name + ".png";
-    r.iconName = name + "_ss.png";
-    r.number = number;
-    r.kindName = kind;
-    r.maxLevel = maxLevel;
   }
   void play() { SaveDataManager::playData(-1, false); }
   void learn(std::initializer_list<const char*> names) {

@@ -9,7 +9,6 @@
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
 #include "data/records/SaveRecords.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
@@ -18,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameReset.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ class LearnedSkillsTest : public ::testing::Test {
     rp = platform::recording::installRecording();
     resetGameState();
     // name, number, kind, maxLevel
-    skill("mizugiri", 1, "ATK", 5);
-    skill("hane", 2, "BUF", 3);
-    skill("oonami", 4, "EX", 1);
-    skill("twin", 1, "ATK", 5);  // shares mizugiri's number
+    addSkill("mizugiri", 1, "ATK", 5);
+    addSkill("hane", 2, "BUF", 3);
+    addSkill("oonami", 4, "EX", 1);
+    addSkill("twin", 1, "ATK", 5);  // shares mizugiri's number
     skills = LearnedSkills::getInstance();
     LearnedSkills::hooks().rebuildHeroineSkills = [this] { ++rebuilds; };
   }
@@ -41,17 +41,6 @@ class LearnedSkillsTest : public ::testing::Test {
     skills.reset();
     resetGameState();
     platform::uninstall();
-  }
-  void skill(const std::string& name, int number, const std::string& kind, int maxLevel) {
-    SkillData& r = SolidDataFacade::getInstance()->tables().skillData[name];
-    r.name = name;
-    r.secondName = name + "!";
-    r.text3 = name + " explained";
-    r.text2 = name + ".png";
-    r.iconName = name + "_ss.png";
-    r.number = number;
-    r.kindName = kind;
-    r.maxLevel = maxLevel;
   }
   void play() { SaveDataManager::playData(-1, false); }
   Bound bound() const {
@@ -121,7 +110,8 @@ TEST_F(LearnedSkillsTest, ScriptsBindOnlyStoredSkillsAndReplaceWhatIsThere) {
   EXPECT_EQ(stored(), (std::map<eSkillButton, std::string>{
                           {SKILL_X, "mizugiri"}, {SKILL_Z, "hane"}, {SKILL_KEY3, "mizugiri"}}));
   EXPECT_EQ(rebuilds, 4);
-  EXPECT_EQ(log.lines(), (V{"スキルhaneは習得されていないので割り当てられません", "スキルhaneを割り当てるボタン16は存在しません"}));
+  EXPECT_EQ(log.lines(), (V{"スキルhaneは習得されていないので割り当てられません",
+                            "スキルhaneを割り当てるボタン16は存在しません"}));
   // The record holds what the side panel and the key list show.
   const AssignedSkill& x = skills->assignments().at(SKILL_X);
   EXPECT_EQ(x, AssignedSkill(*SolidDataFacade::getInstance()->getSkillData("mizugiri"), 1));
@@ -141,13 +131,12 @@ TEST_F(LearnedSkillsTest, AssigningFollowsTheExRuleMovesTheSkillAndRefusesTheUnl
     bool assigns;
   };
   const Case cases[] = {
-      {"oonami", SKILL_ZU, false},  // EX skill, not the EX button
+      {"oonami", SKILL_ZU, false},    // EX skill, not the EX button
       {"mizugiri", SKILL_ZX, false},  // the EX button takes only EX skills
       {"twin", SKILL_Z, false},       // not learned (its number is)
       {"nothing", SKILL_Z, false},    // no such skill
       {"mizugiri", 0, false},         // no skill button
-      {"oonami", SKILL_ZX, true},
-      {"mizugiri", SKILL_X, true},
+      {"oonami", SKILL_ZX, true},    {"mizugiri", SKILL_X, true},
       {"mizugiri", SKILL_ZU, true},  // leaves SKILL_X
       {"hane", SKILL_ZU, true},      // a taken button: mizugiri is off every button
   };
@@ -160,7 +149,9 @@ TEST_F(LearnedSkillsTest, AssigningFollowsTheExRuleMovesTheSkillAndRefusesTheUnl
   skills->setSkill("mizugiri", SKILL_X);
   skills->setSkill("mizugiri", SKILL_Z);
   EXPECT_TRUE(skills->assign("mizugiri", SKILL_XU));
-  EXPECT_EQ(bound(), (Bound{{SKILL_XU, L"mizugiri"}, {SKILL_Z, L"mizugiri"}, {SKILL_ZX, L"oonami"}, {SKILL_ZU, L"hane"}}));
+  EXPECT_EQ(
+      bound(),
+      (Bound{{SKILL_XU, L"mizugiri"}, {SKILL_Z, L"mizugiri"}, {SKILL_ZX, L"oonami"}, {SKILL_ZU, L"hane"}}));
 }
 
 TEST_F(LearnedSkillsTest, SwapsExchangeOrMoveAndAlwaysStore) {
@@ -179,9 +170,9 @@ TEST_F(LearnedSkillsTest, SwapsExchangeOrMoveAndAlwaysStore) {
 }
 
 TEST_F(LearnedSkillsTest, LevelsRiseForAPointUpToTheCapAndOnlyForLearnedSkills) {
-  skills->masterSkill("hane");  // cap 3
+  skills->masterSkill("hane");            // cap 3
   EXPECT_FALSE(skills->levelUp("hane"));  // no playing data
-  play();  // restores the (empty) learned list of a new play
+  play();                                 // restores the (empty) learned list of a new play
   EXPECT_TRUE(skills->skills().empty());
   skills->masterSkill("hane");
   EXPECT_FALSE(skills->levelUp("hane"));  // no points
