@@ -29,38 +29,8 @@ configure() {
   cmake -S . -B "$dir" "$@" >/dev/null
 }
 
-asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF)
-
-# The normal build's failures are read from the tests' output, so it goes
-# without debug information (a quarter of its compile time); the sanitizer
-# build keeps line tables for its reports.
-step "build: configure" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF
-step "build: build" cmake --build build -j "$jobs"
-
-# While the tests run, the next trees are built at the lowest priority: the
-# sanitizer tree during the normal tests, then the fuzzers' clang tree. The
-# tests' tails leave cores idle, and the tests (some of which time how soon
-# the game ends) keep the cores they want. Each build's output is shown when
-# it is waited for. Each runs in a process group of its own, so that a
-# failed step stops it whole.
-set -m
-(
-  renice -n 19 "$BASHPID" >/dev/null
-  step "build-asan: configure" configure build-asan "${asan_flags[@]}"
-  step "build-asan: build" cmake --build build-asan -j "$jobs"
-) >build/build-asan.log 2>&1 &
-asan_pid=$!
-(
-  renice -n 19 "$BASHPID" >/dev/null
-  while kill -0 "$asan_pid" 2>/dev/null; do sleep 1; done
-  step "build-fuzz: build" bash scripts/test.d/fuzz.sh --build-only
-) >build/build-fuzz.log 2>&1 &
-fuzz_pid=$!
-set +m
-trap 'kill -- -"$asan_pid" -"$fuzz_pid" 2>/dev/null || true' EXIT
-trap 'exit 130' INT TERM
-
-# wait_for NAME PID LOG: waits for a background build and shows its output.
+# wait_for NAME PID LOG: waits for a step run in the background and shows
+# its output.
 wait_for() {
   local rc=0 t0=$SECONDS
   wait "$2" || rc=$?
@@ -69,14 +39,71 @@ wait_for() {
   return "$rc"
 }
 
-step "build: tests" ctest --test-dir build --output-on-failure -j "$jobs"
-wait_for build-asan "$asan_pid" build/build-asan.log
-step "build-asan: tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
-wait_for build-fuzz "$fuzz_pid" build/build-fuzz.log
+# The normal build's failures are read from the tests' output, so it goes
+# without debug information (a quarter of its compile time); the sanitizer
+# build keeps line tables for its reports. The three trees are configured
+# side by side.
+configure_all() {
+  local pids=() rc=0 pid
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF &
+  pids+=($!)
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF &
+  pids+=($!)
+  bash scripts/test.d/fuzz.sh --configure &
+  pids+=($!)
+  for pid in "${pids[@]}"; do wait "$pid" || rc=$?; done
+  return "$rc"
+}
+step "configure" configure_all
+step "build: build" cmake --build build -j "$jobs"
 
-# Further checks that are not unit tests (fuzzers and the like), one script each.
+# While the tests run, the next trees are built at the lowest priority: the
+# sanitizer tree and the fuzzers' clang tree during the normal tests. The
+# tests' tails leave cores idle, and the tests (some of which time how soon
+# the game ends) keep the cores they want. Each background step runs in a
+# process group of its own, so that a failed step stops it whole.
+mkdir -p build/test-logs
+set -m
+(
+  renice -n 19 "$BASHPID" >/dev/null
+  step "build-asan: build" cmake --build build-asan -j "$jobs"
+) >build/test-logs/build-asan.log 2>&1 &
+asan_pid=$!
+(
+  renice -n 19 "$BASHPID" >/dev/null
+  step "build-fuzz: build" bash scripts/test.d/fuzz.sh --build
+) >build/test-logs/build-fuzz.log 2>&1 &
+fuzz_build_pid=$!
+set +m
+background=("$asan_pid" "$fuzz_build_pid")
+trap 'for pid in "${background[@]}"; do kill -- -"$pid" 2>/dev/null || true; done' EXIT
+trap 'exit 130' INT TERM
+
+step "build: tests" ctest --test-dir build --output-on-failure -j "$jobs"
+wait_for build-asan "$asan_pid" build/test-logs/build-asan.log
+
+# The fuzzers and the sanitizer build's random replays (scripts/test.d/fuzz.sh)
+# each run for a fixed time beside the sanitizer tests, whose longest plays
+# leave cores idle; a little below them in priority, so that the tests that
+# time the game keep their pace.
+set -m
+(
+  renice -n 5 "$BASHPID" >/dev/null
+  while kill -0 "$fuzz_build_pid" 2>/dev/null; do sleep 1; done
+  step "scripts/test.d/fuzz.sh" bash scripts/test.d/fuzz.sh --run
+) >build/test-logs/fuzz.log 2>&1 &
+fuzz_pid=$!
+set +m
+background+=("$fuzz_pid")
+
+step "build-asan: tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+wait_for build-fuzz "$fuzz_build_pid" build/test-logs/build-fuzz.log
+wait_for fuzz "$fuzz_pid" build/test-logs/fuzz.log
+
+# Further checks that are not unit tests, one script each.
 for extra in scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue
+  [ "$extra" = scripts/test.d/fuzz.sh ] && continue
   step "$extra" bash "$extra"
 done
 echo "== test.sh: $((SECONDS - start)) s in all"

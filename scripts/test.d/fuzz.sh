@@ -3,8 +3,9 @@
 # their own and runs each for FUZZ_SECONDS (60) from its seeds, as many at
 # once as there are cores; any crash, leak, timeout or allocation past the
 # limit fails.
-# With --build-only it builds and stops (./test.sh builds it beside the
-# normal tests).
+# --configure, --build and --run do one of its three steps (./test.sh
+# configures it beside the other trees, builds it beside the normal tests
+# and runs it beside the sanitizer tests); with none it does all three.
 #   fuzz_qz         the packed-archive reader, seeded from tests/fixtures/qz-corpus
 #   fuzz_archive32  the data-file reader for every kind gdtool knows, seeded
 #                   from the shared archive fixtures, a save with every kind
@@ -38,13 +39,25 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
+mode=${1:-all}
+case "$mode" in
+  all | --configure | --build | --run) ;;
+  *)
+    echo "usage: $0 [--configure | --build | --run]" >&2
+    exit 2
+    ;;
+esac
 targets=(fuzz_qz fuzz_archive32 fuzz_movie)
 scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
 [ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves)
-cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
-[ "${1:-}" = --build-only ] && exit 0
+if [ "$mode" = all ] || [ "$mode" = --configure ]; then
+  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
+fi
+if [ "$mode" = all ] || [ "$mode" = --build ]; then
+  cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
+fi
+[ "$mode" = all ] || [ "$mode" = --run ] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
