@@ -31,10 +31,11 @@
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
 #include "menu/SkillTab.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "models/LearnedSkills.h"
 #include "tabs/Tab.h"
 #include "tabs/ItemTab.h"
-#include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -58,6 +59,7 @@ void resetGameState() {
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  Equipment::resetInstance();
   LearnedSkills::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
