@@ -25,7 +25,7 @@
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "platform/Log.h"
 
 namespace {
@@ -290,7 +290,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
-    if (skill) SkillTab::getInstance()->masterSkill(skill->name);
+    if (skill) LearnedSkills::getInstance()->masterSkill(skill->name);
 }
 
 void Player::recover(int n) {

@@ -1,9 +1,10 @@
 // What the game menu's pages hold that a save moves in and out: the way to
-// the learned skills with their button assignments (tabs/SkillTab), the way
-// to the inventory (models/Inventory), and the way to empty the equipment
-// slots (models/Equipment) when a play starts; the equipped indices a save
-// stores are computed by the inventory. The save data stores and restores
-// them; the models change them and the pages (menu/, itemmenu/) show them. One for the
+// the learned skills with their button assignments (models/LearnedSkills),
+// the way to the inventory (models/Inventory), and the way to empty the
+// equipment slots (models/Equipment) when a play starts; the equipped
+// indices a save stores are computed by the inventory. The save data stores
+// and restores them; the models change them and the pages (menu/, itemmenu/)
+// show them. One for the
 // program; tests start afresh with resetInstance().
 #pragma once
 
@@ -30,9 +31,8 @@ ItemStoreHooks& itemStoreHooks();
 
 class TabState : public Singleton<TabState> {
  public:
-  // The skill page's learned skills and button assignments as a save moves
-  // them. The model itself lives above the data (tabs/SkillTab: its learned
-  // list is the page's grid and carries the cells' pictures), so the save
+  // The learned skills and button assignments as a save moves them. The
+  // model itself lives above the data (models/LearnedSkills), so the save
   // reaches it through this interface, which the game installs
   // (skillStore()); without one a save moves no skills.
   class SkillStore {

@@ -27,7 +27,7 @@
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "platform/Log.h"
 
 namespace {
@@ -104,7 +104,7 @@ int skillNameButton(int callType) {
 }
 
 std::string skillOnButton(int button) {
-  const auto& assignments = SkillTab::getInstance()->assignments;
+  const auto& assignments = LearnedSkills::getInstance()->assignments();
   auto it = assignments.find(button);
   return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
@@ -199,10 +199,8 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const std::string name = argString(L, 2);
-      for (const auto& skill : SkillTab::getInstance()->grid)
-        if (skill && skill->record.name == name) return q.numbers({static_cast<double>(skill->level)});
-      return q.numbers({-1});
+      const std::shared_ptr<LearnedSkill> skill = LearnedSkills::getInstance()->find(argString(L, 2));
+      return q.numbers({skill ? static_cast<double>(skill->level) : -1.0});
     }
     case 1012: {
       // A character not on the map is no error here: -1 says so.

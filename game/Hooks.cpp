@@ -15,6 +15,7 @@
 #include "events/EventContent.h"
 #include "events/TreasureBoxEvent.h"
 #include "audio/SoundControler.h"
+#include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/TabState.h"
 #include "game/GameMain.h"
@@ -37,8 +38,8 @@
 #include "menu/ItemTab.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
-#include "tabs/SkillTab.h"
-#include "tabs/TabHooks.h"
+#include "models/LearnedSkills.h"
+#include "platform/Types.h"
 
 namespace {
 
@@ -121,14 +122,16 @@ void GameMain::installSeams() {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
   // The heroine lives above the models that change her.
-  tabHooks().rebuildHeroineSkills = [] {
+  LearnedSkills::hooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
   };
   // Starting a play empties the equipment's slots, which sit above the data.
   TabState::clearEquipment() = [] { Equipment::getInstance()->clear(); };
   // The save reaches the skills' model, which sits above the data.
-  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(SkillTab::getInstance().get()); };
-  tabHooks().greetLearnedSkill = [] {
+  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(LearnedSkills::getInstance().get()); };
+  LearnedSkills::hooks().greetLearnedSkill = [](const SkillData& record) {
+    static const int colour = static_cast<int>(platform::color(50, 200, 255));
+    Logger::getInstance()->addLine(L"スキル「" + toWideString(record.secondName) + L"」を習得した！", colour);
     std::shared_ptr<Player> player = livePlayer();
     std::shared_ptr<MapMediator> hub = player ? player->getHub() : nullptr;
     if (!hub) return;

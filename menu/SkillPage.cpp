@@ -15,7 +15,6 @@
 #include "menu/SkillPageItems.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
-#include "tabs/SkillTab.h"
 
 using page::numbered;
 
@@ -24,9 +23,11 @@ namespace {
 using platform::frame::W;
 using platform::frame::H;
 
-bool heldOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
+bool skillPageKeyHeldOnce(int code) {
+  return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1;
+}
 
-void consume(int code) {
+void consumeSkillPageKey(int code) {
   if (Keyboard::isKey(code)) Keyboard::getInstance()->consumePress(code);
 }
 
@@ -141,43 +142,63 @@ class BA_Skill_LvlUp_MouseUp : public BA_Skill_LvlUp {
   }
 };
 
-template <class T>
-T* item(std::map<std::string, std::shared_ptr<T>>& map, const std::string& name) {
-  auto it = map.find(name);
-  return it == map.end() ? nullptr : it->second.get();
+// Puts a new item into the screen's map under its name and hands it back
+// by its own type.
+template <class Item, class Base>
+std::shared_ptr<Item> addSkillPageItem(std::map<std::string, std::shared_ptr<Base>>& items,
+                                       const std::string& name, std::shared_ptr<Item> made) {
+  items[name] = made;
+  return made;
 }
 
 }  // namespace
 
 GameMenu::GMCE_Skill::GMCE_Skill(GameMenu* menu_) : GameMenuCategoryExecuter(menu_) {
+  Pictures& p = pictures;
   dxImages["side_circle0"] = std::make_shared<GUII_Skill_SideCircle0>(this);
   images[numbered("side_circle1%d", 0)] = std::make_shared<GUII_Skill_SideCircle1>(this, 0);
   dxImages["side_circle0_ss"] = std::make_shared<GUII_Skill_SideCircle0_SS>(this);
-  dxImages["side_ssfield"] = std::make_shared<GUII_Skill_screenShotField>(this);
-  for (int i = 0; i < 4; ++i) images[numbered("side_lvmeter_%d", i)] = std::make_shared<GUII_Skill_LvMeter>(this, i);
-  dxImages["side_lvmeter_gage"] = std::make_shared<GUII_Skill_LvMeterGage>(this);
+  p.screenshotField =
+      addSkillPageItem(dxImages, "side_ssfield", std::make_shared<GUII_Skill_screenShotField>(this));
+  for (int i = 0; i < 4; ++i)
+    p.meters[i] = addSkillPageItem(images, numbered("side_lvmeter_%d", i),
+                                   std::make_shared<GUII_Skill_LvMeter>(this, i));
+  p.gauge = addSkillPageItem(dxImages, "side_lvmeter_gage", std::make_shared<GUII_Skill_LvMeterGage>(this));
   dxImages["side_powup_back"] = std::make_shared<GUII_Skill_PowUp_Back>(this);
-  texts["side_powup_skillpoint"] = std::make_shared<GUII_Skill_PowUp_Count>(this);
-  images["side_powup_skillbtn"] = std::make_shared<GUII_Skill_PowUp_Btn>(this);
+  p.skillPoints =
+      addSkillPageItem(texts, "side_powup_skillpoint", std::make_shared<GUII_Skill_PowUp_Count>(this));
+  p.levelUpButton =
+      addSkillPageItem(images, "side_powup_skillbtn", std::make_shared<GUII_Skill_PowUp_Btn>(this));
   for (int i = 0; i < 2; ++i)
-    dxImages[numbered("side_powup_fireflower_%d", i)] = std::make_shared<GUII_Skill_PowUp_Btn_ClickedFireFlower>(this, i);
-  texts["side_skilltitle"] = std::make_shared<GUII_Skill_Side_Title>(this);
-  texts["side_skilldesc"] = std::make_shared<GUII_Skill_Side_Desc>(this);
-  for (int c = 0; c < 3; ++c) texts[numbered("keys_core_%d", c)] = std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c);
+    p.bursts[i] = addSkillPageItem(dxImages, numbered("side_powup_fireflower_%d", i),
+                                   std::make_shared<GUII_Skill_PowUp_Btn_ClickedFireFlower>(this, i));
+  p.title = addSkillPageItem(texts, "side_skilltitle", std::make_shared<GUII_Skill_Side_Title>(this));
+  p.description = addSkillPageItem(texts, "side_skilldesc", std::make_shared<GUII_Skill_Side_Desc>(this));
+  for (int c = 0; c < 3; ++c)
+    p.columnLabels[c] = addSkillPageItem(texts, numbered("keys_core_%d", c),
+                                         std::make_shared<GUII_Skill_SideKeyList_KeyCore>(this, c));
   for (int v = 0; v < 2; ++v)
     for (int c = 0; c < 3; ++c)
       images[numbered("side_keys_%d_%d", v, c)] = std::make_shared<GUII_Skill_SideKeyList>(this, v == 1, c);
   for (int i = 0; i < SkillTab::kKeySlots; ++i) {
-    dxImages[numbered("keys_icon_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i);
-    texts[numbered("keys_name_%d", i)] = std::make_shared<GUII_Skill_SideKeyList_Name>(this, i);
+    KeySlotPictures& slot = p.keySlots[i];
+    slot.icon = addSkillPageItem(dxImages, numbered("keys_icon_%d", i),
+                                 std::make_shared<GUII_Skill_SideKeyList_Icon>(this, i));
+    slot.name = addSkillPageItem(texts, numbered("keys_name_%d", i),
+                                 std::make_shared<GUII_Skill_SideKeyList_Name>(this, i));
     for (int part = 0; part < 2; ++part)
-      dxImages[numbered("keys_darken_%d_%d", i, part)] = std::make_shared<GUII_Skill_SideKeyList_Darken>(this, i, part);
+      slot.darkeners[part] = addSkillPageItem(dxImages, numbered("keys_darken_%d_%d", i, part),
+                                              std::make_shared<GUII_Skill_SideKeyList_Darken>(this, i, part));
   }
-  dxImages["keyselfld"] = std::make_shared<GUII_Skill_KeySelectingField>(this);
-  texts["keyselfld_text"] = std::make_shared<GUII_Skill_KeySelectingField_Text>(this);
-  dxImages["keyselfld_current"] = std::make_shared<GUII_Skill_KeySelectingField_CurrentAssign>(this);
+  p.field.push_back(
+      addSkillPageItem(dxImages, "keyselfld", std::make_shared<GUII_Skill_KeySelectingField>(this)));
+  p.field.push_back(
+      addSkillPageItem(texts, "keyselfld_text", std::make_shared<GUII_Skill_KeySelectingField_Text>(this)));
+  p.field.push_back(addSkillPageItem(dxImages, "keyselfld_current",
+                                     std::make_shared<GUII_Skill_KeySelectingField_CurrentAssign>(this)));
   for (int i = 0; i < 7; ++i)
-    dxImages[numbered("keyselfld_dot_%d", i)] = std::make_shared<GUII_Skill_KeySelectingField_DottedLine>(this, i);
+    p.field.push_back(addSkillPageItem(dxImages, numbered("keyselfld_dot_%d", i),
+                                       std::make_shared<GUII_Skill_KeySelectingField_DottedLine>(this, i)));
   buildItems();
 }
 
@@ -186,7 +207,7 @@ Tab* GameMenu::GMCE_Skill::tab() { return SkillTab::getInstance().get(); }
 void GameMenu::GMCE_Skill::buildItems() {
   const double s = scale;
   {
-    auto* picture = dynamic_cast<GUII_Skill_PowUp_Btn*>(item(images, "side_powup_skillbtn"));
+    GUII_Skill_PowUp_Btn* picture = pictures.levelUpButton.get();
     const Button::Point at{W / 2 + truncToInt(466 * s), H / 2 - truncToInt(94 * s)};
     auto button = std::make_shared<Button>(
         at, std::make_shared<DoubleRectShape>(242 * s, 70 * s, Button::Point{0, 0}, 242 * s, 70 * s, Button::Point{0, 0}),
@@ -197,14 +218,15 @@ void GameMenu::GMCE_Skill::buildItems() {
     setButton(at.first, at.second, std::move(button));
   }
   for (int i = 0; i < SkillTab::kKeySlots; ++i) {
-    auto pictures = std::make_shared<SlotPictures>(SlotPictures{
-        item(dxImages, numbered("keys_icon_%d", i)), item(texts, numbered("keys_name_%d", i)),
-        item(dxImages, numbered("keys_darken_%d_%d", i, 0)), item(dxImages, numbered("keys_darken_%d_%d", i, 1))});
+    const KeySlotPictures& slot = pictures.keySlots[i];
+    auto slotPictures = std::make_shared<SlotPictures>(
+        SlotPictures{slot.icon.get(), slot.name.get(), slot.darkeners[0].get(), slot.darkeners[1].get()});
     const auto [x, y] = SkillTab::keySlotPosition(i);
     auto button = std::make_shared<Button>(Button::Point{x, y}, SkillTab::keySlotShape(),
-                                           std::make_shared<BA_Skill_keys_MouseOver>(this, i, pictures),
-                                           std::make_shared<BA_Skill_keys_MouseOut>(this, i, pictures),
-                                           std::make_shared<BA_Skill_keys_MouseDown>(this, i, pictures), nullptr, nullptr);
+                                           std::make_shared<BA_Skill_keys_MouseOver>(this, i, slotPictures),
+                                           std::make_shared<BA_Skill_keys_MouseOut>(this, i, slotPictures),
+                                           std::make_shared<BA_Skill_keys_MouseDown>(this, i, slotPictures),
+                                           nullptr, nullptr);
     namedButtons[numbered("keys_%d", i)] = button.get();
     setButton(x, y, std::move(button));
   }
@@ -229,14 +251,16 @@ void GameMenu::GMCE_Skill::update() {
     if (selectedKey >= 0) {
       skills.assignPickedSkill(selectedKey);
       selectedKey = -2;
-      if (keys.getHeldFrames(config.eventKey) == 1) consume(config.eventKey);
-      if (keys.getHeldFrames(platform::keys::kEnter) == 1) consume(platform::keys::kEnter);
+      if (keys.getHeldFrames(config.eventKey) == 1) consumeSkillPageKey(config.eventKey);
+      if (keys.getHeldFrames(platform::keys::kEnter) == 1) consumeSkillPageKey(platform::keys::kEnter);
       mouse.leftPressed = false;
       refresh(kKeyList);
     }
   } else {
     int flags = skills.currentChanged ? (kLevelUpButton | kPointsAndMeter | kPanel) : 0;
-    if (heldOnce(config.eventKey) || heldOnce(platform::keys::kEnter) || mouse.leftPressed) flags |= kSelection;
+    if (skillPageKeyHeldOnce(config.eventKey) || skillPageKeyHeldOnce(platform::keys::kEnter) ||
+        mouse.leftPressed)
+      flags |= kSelection;
     if (selectedKey >= 0 && selectedKey < SkillTab::kKeySlots) {
       if (skills.keySelectedFrames == 1) flags |= kSelection;
       if (selectedKey != previousSelectedKey) {
@@ -252,12 +276,12 @@ void GameMenu::GMCE_Skill::update() {
         selectedKey = -2;
         flags |= kKeyList;
       }
-      if (heldOnce(config.cancelKey) || heldOnce(platform::keys::kBackspace) || heldOnce(platform::keys::kEscape) ||
-          mouse.rightPressed) {
+      if (skillPageKeyHeldOnce(config.cancelKey) || skillPageKeyHeldOnce(platform::keys::kBackspace) ||
+          skillPageKeyHeldOnce(platform::keys::kEscape) || mouse.rightPressed) {
         selectedKey = -2;
         flags |= kSelection;
         for (int code : {config.cancelKey, platform::keys::kBackspace, platform::keys::kEscape})
-          if (heldOnce(code)) consume(code);
+          if (skillPageKeyHeldOnce(code)) consumeSkillPageKey(code);
         mouse.rightPressed = false;
       }
     }
@@ -276,7 +300,7 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
   const bool canLevelUp = !current.displayName.empty() && current.level < current.maxLevel && points != 0;
   std::array<std::wstring, SkillTab::kKeySlots> names;
   std::array<std::string, SkillTab::kKeySlots> icons;
-  for (const auto& [code, record] : skills.assignments) {
+  for (const auto& [code, record] : skills.assignments()) {
     // Buttons the page has no slot for (the digit keys, ...) are not shown.
     if (!SkillTab::hasKeySlot(code)) continue;
     const int slot = SkillTab::codeToKeyIndex(code);
@@ -286,108 +310,75 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
   if (selectedKey < -1) selectedKey = -1;
   const bool all = flags < 0;
   auto has = [&](int bit) { return all || (flags & bit) != 0; };
+  Pictures& p = pictures;
 
   if (has(kLevelUpButton)) {
-    if (auto* b = dynamic_cast<GUII_Skill_PowUp_Btn*>(item(images, "side_powup_skillbtn"))) {
-      b->enabled = canLevelUp;
-      b->refreshFlag = 1;
-    }
+    p.levelUpButton->enabled = canLevelUp;
+    p.levelUpButton->refreshFlag = 1;
   }
   if (has(kPointsAndMeter)) {
     if (!skills.gridMoved) {
-      if (auto* t = dynamic_cast<GUII_Skill_PowUp_Count*>(item(texts, "side_powup_skillpoint"))) {
-        t->refreshFlag = 1;
-        t->skillPoints = points;
-      }
+      p.skillPoints->refreshFlag = 1;
+      p.skillPoints->skillPoints = points;
     }
-    for (int i = 0; i < 4; ++i) {
-      if (auto* m = dynamic_cast<GUII_Skill_LvMeter*>(item(images, numbered("side_lvmeter_%d", i)))) {
-        m->maxLevel = current.maxLevel;
-        m->levelIndex = current.level - 1;
-        m->refreshFlag = 1;
-      }
+    for (const auto& meter : p.meters) {
+      meter->maxLevel = current.maxLevel;
+      meter->levelIndex = current.level - 1;
+      meter->refreshFlag = 1;
     }
-    if (auto* g = dynamic_cast<GUII_Skill_LvMeterGage*>(item(dxImages, "side_lvmeter_gage"))) {
-      g->maxLevel = current.maxLevel;
-      g->levelIndex = current.level - 1;
-      g->refreshFlag = 1;
-    }
+    p.gauge->maxLevel = current.maxLevel;
+    p.gauge->levelIndex = current.level - 1;
+    p.gauge->refreshFlag = 1;
   }
   if (has(kKeyList) || has(kSelection)) {
     if (has(kKeyList)) {
       static const wchar_t* labels[] = {L"Ｚ", L"Ｘ", L"　"};
       for (int c = 0; c < 3; ++c) {
-        if (auto* t = dynamic_cast<GUII_Skill_SideKeyList_KeyCore*>(item(texts, numbered("keys_core_%d", c)))) {
-          t->content = labels[c];
-          t->refreshFlag = 1;
-        }
+        p.columnLabels[c]->content = labels[c];
+        p.columnLabels[c]->refreshFlag = 1;
       }
     }
-    for (int i = 0; i < SkillTab::kKeySlots; ++i) {
-      auto* icon = dynamic_cast<GUII_Skill_SideKeyList_Icon*>(item(dxImages, numbered("keys_icon_%d", i)));
-      auto* name = dynamic_cast<GUII_Skill_SideKeyList_Name*>(item(texts, numbered("keys_name_%d", i)));
-      const std::size_t k = static_cast<std::size_t>(i);
+    for (std::size_t k = 0; k < p.keySlots.size(); ++k) {
+      GUII_Skill_SideKeyList_Icon& icon = *p.keySlots[k].icon;
+      GUII_Skill_SideKeyList_Name& name = *p.keySlots[k].name;
       if (has(kKeyList)) {
-        if (icon) {
-          icon->picture = icons[k].empty() ? nullptr : firstFrameOf("image/I/icon/", icons[k]);
-          icon->shape->picture = icon->picture ? icon->picture->handle : -1;
-        }
-        if (name) {
-          name->content = icons[k].empty() ? std::wstring(L"　　----　　") : names[k];
-          name->refreshFlag = 1;
-        }
+        icon.picture = icons[k].empty() ? nullptr : firstFrameOf("image/I/icon/", icons[k]);
+        icon.shape->picture = icon.picture ? icon.picture->handle : -1;
+        name.content = icons[k].empty() ? std::wstring(L"　　----　　") : names[k];
+        name.refreshFlag = 1;
       }
       if (has(kSelection)) {
         const int clear = selectedKey < 0 ? 0x1100 : 0x0100;
-        if (icon) {
-          icon->selectedKey = selectedKey;
-          icon->refreshFlag = 1;
-          icon->buttonState &= ~clear;
-        }
-        if (name) {
-          name->selectedKey = selectedKey;
-          name->refreshFlag = 1;
-          name->buttonState &= ~clear;
-        }
-        for (int part = 0; part < 2; ++part) {
-          if (auto* d = dynamic_cast<GUII_Skill_SideKeyList_Darken*>(item(dxImages, numbered("keys_darken_%d_%d", i, part)))) {
-            d->buttonState &= ~clear;
-            d->selectedKey = selectedKey;
-            d->refreshFlag = 1;
-          }
+        icon.selectedKey = selectedKey;
+        icon.refreshFlag = 1;
+        icon.buttonState &= ~clear;
+        name.selectedKey = selectedKey;
+        name.refreshFlag = 1;
+        name.buttonState &= ~clear;
+        for (const auto& darkener : p.keySlots[k].darkeners) {
+          darkener->buttonState &= ~clear;
+          darkener->selectedKey = selectedKey;
+          darkener->refreshFlag = 1;
         }
       }
     }
-    auto follow = [this](SelectionFollower* f) {
-      if (!f) return;
-      f->selectedKey = selectedKey;
-      f->refreshFlag = 1;
-    };
-    follow(dynamic_cast<SelectionFollower*>(item(dxImages, "keyselfld")));
-    follow(dynamic_cast<SelectionFollower*>(item(texts, "keyselfld_text")));
-    follow(dynamic_cast<SelectionFollower*>(item(dxImages, "keyselfld_current")));
-    for (int i = 0; i < 7; ++i) follow(dynamic_cast<SelectionFollower*>(item(dxImages, numbered("keyselfld_dot_%d", i))));
+    for (const auto& follower : p.field) {
+      follower->selectedKey = selectedKey;
+      follower->refreshFlag = 1;
+    }
   }
   if (has(kPanel)) {
-    if (auto* t = dynamic_cast<GUII_Skill_Side_Title*>(item(texts, "side_skilltitle"))) {
-      t->content = current.displayName;
-      t->refreshFlag = 1;
-    }
-    if (auto* t = dynamic_cast<GUII_Skill_Side_Desc*>(item(texts, "side_skilldesc"))) {
-      t->content = current.explanation;
-      t->refreshFlag = 1;
-    }
-    if (auto* f = dynamic_cast<GUII_Skill_screenShotField*>(item(dxImages, "side_ssfield"))) {
-      f->refreshFlag = 1;
-      screenshot = firstFrameOf("image/UI/ss/skill/", current.screenshotImage);
-      screenshotIcon = firstFrameOf("image/I/icon/", current.iconImage);
-      f->shape->pictureGraph = screenshot ? screenshot->handle : -1;
-      f->shape->overlayGraph = screenshotIcon ? screenshotIcon->handle : -1;
-    }
+    p.title->content = current.displayName;
+    p.title->refreshFlag = 1;
+    p.description->content = current.explanation;
+    p.description->refreshFlag = 1;
+    p.screenshotField->refreshFlag = 1;
+    screenshot = firstFrameOf("image/UI/ss/skill/", current.screenshotImage);
+    screenshotIcon = firstFrameOf("image/I/icon/", current.iconImage);
+    p.screenshotField->shape->pictureGraph = screenshot ? screenshot->handle : -1;
+    p.screenshotField->shape->overlayGraph = screenshotIcon ? screenshotIcon->handle : -1;
   }
   if (flags >= 0 && (flags & kBursts)) {
-    for (int i = 0; i < 2; ++i)
-      if (auto* b = dynamic_cast<GUII_Skill_PowUp_Btn_ClickedFireFlower*>(item(dxImages, numbered("side_powup_fireflower_%d", i))))
-        b->burstStart = true;
+    for (const auto& burst : p.bursts) burst->burstStart = true;
   }
 }

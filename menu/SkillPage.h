@@ -3,13 +3,17 @@
 // points and the level-up button), the key list at the top (nine key slots,
 // the screen's buttons) and the key-selecting field. The screen selects a
 // key slot, hands its code to the tab, reads the tab's signals after the
-// tab's step and copies the tab's state into its pictures (refresh).
+// tab's step and copies the tab's state into its pictures (refresh), which
+// it keeps by their types as it makes them.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "menu/GameMenu.h"
+#include "menu/SkillPageItems.h"
+#include "menu/SkillTab.h"
 
 class HandleImage;
 
@@ -42,6 +46,27 @@ class GameMenu::GMCE_Skill : public GameMenuCategoryExecuter {
   void closeReset() override { selectedKey = -1; }
 
  private:
+  // The pictures refresh writes; the maps of named items hold them too.
+  struct KeySlotPictures {
+    std::shared_ptr<GUII_Skill_SideKeyList_Icon> icon;
+    std::shared_ptr<GUII_Skill_SideKeyList_Name> name;
+    std::array<std::shared_ptr<GUII_Skill_SideKeyList_Darken>, 2> darkeners;
+  };
+  struct Pictures {
+    std::shared_ptr<GUII_Skill_PowUp_Btn> levelUpButton;
+    std::shared_ptr<GUII_Skill_PowUp_Count> skillPoints;
+    std::array<std::shared_ptr<GUII_Skill_LvMeter>, 4> meters;
+    std::shared_ptr<GUII_Skill_LvMeterGage> gauge;
+    std::array<std::shared_ptr<GUII_Skill_PowUp_Btn_ClickedFireFlower>, 2> bursts;
+    std::shared_ptr<GUII_Skill_Side_Title> title;
+    std::shared_ptr<GUII_Skill_Side_Desc> description;
+    std::shared_ptr<GUII_Skill_screenShotField> screenshotField;
+    std::array<std::shared_ptr<GUII_Skill_SideKeyList_KeyCore>, 3> columnLabels;
+    std::array<KeySlotPictures, SkillTab::kKeySlots> keySlots;
+    // The key-selecting field: frame, prompt, current-key box, dashed path.
+    std::vector<std::shared_ptr<SelectionFollower>> field;
+  };
+  Pictures pictures;
   // The pictures the side panel's screenshot box shows, held loaded.
   std::shared_ptr<HandleImage> screenshot;
   std::shared_ptr<HandleImage> screenshotIcon;

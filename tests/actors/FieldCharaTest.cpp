@@ -4,7 +4,7 @@
 #include <climits>
 #include <lua.hpp>
 
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "support/CharaFixture.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
@@ -407,7 +407,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   // A level-up learns the skills of the new level.
   p->addExp(100);
   EXPECT_EQ(p->level, 2);
-  const auto& learned = SkillTab::getInstance()->grid;
+  const auto& learned = LearnedSkills::getInstance()->skills();
   ASSERT_EQ(learned.size(), 1u);
   EXPECT_EQ(learned.front()->record.name, "跳ね");
 }

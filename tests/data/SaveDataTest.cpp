@@ -24,7 +24,7 @@
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "support/GameMainProbe.h"
 
 namespace {
@@ -261,20 +261,20 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   EXPECT_EQ(playing.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
-  // The skill page holds what the save restored, at the saved levels.
-  SkillTab& tab = *SkillTab::getInstance();
-  ASSERT_EQ(tab.grid.size(), 1u);
-  EXPECT_EQ(tab.grid[0]->record.name, "slash");
-  EXPECT_EQ(tab.grid[0]->level, 3);
-  ASSERT_EQ(tab.assignments.size(), 1u);
-  EXPECT_EQ(tab.assignments.at(SKILL_X).name, L"slash");
-  EXPECT_EQ(tab.assignments.at(SKILL_X).level, 3);
+  // The learned skills hold what the save restored, at the saved levels.
+  LearnedSkills& skills = *LearnedSkills::getInstance();
+  ASSERT_EQ(skills.skills().size(), 1u);
+  EXPECT_EQ(skills.skills()[0]->record.name, "slash");
+  EXPECT_EQ(skills.skills()[0]->level, 3);
+  ASSERT_EQ(skills.assignments().size(), 1u);
+  EXPECT_EQ(skills.assignments().at(SKILL_X).name, L"slash");
+  EXPECT_EQ(skills.assignments().at(SKILL_X).level, 3);
 
-  // The skill page rebuilt from the save by the save's own step.
-  tab.clear();
+  // The learned skills rebuilt from the save by the save's own step.
+  skills.clear();
   SDM::getPlayingData()->restoreSkills();
-  EXPECT_EQ(tab.grid.size(), 1u);
-  EXPECT_EQ(tab.assignments.size(), 1u);
+  EXPECT_EQ(skills.skills().size(), 1u);
+  EXPECT_EQ(skills.assignments().size(), 1u);
 }
 
 TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
@@ -308,7 +308,7 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EtcItem cake;
   cake.name = "cake";
   bag->addEtcItem(cake, 2);
-  SkillTab::getInstance()->addMasteredSkill("storm", 2);
+  LearnedSkills::getInstance()->addMasteredSkill("storm", 2);
   EXPECT_TRUE(SDM::save());
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);

@@ -17,7 +17,7 @@
 #include "models/Inventory.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
-#include "tabs/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "support/ScriptCases.h"
 #include "support/GameMainProbe.h"
 
@@ -197,7 +197,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
       {"not stored yet", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
   };
   run(cases);
-  EXPECT_EQ(SkillTab::getInstance()->grid.size(), 1u);
+  EXPECT_EQ(LearnedSkills::getInstance()->skills().size(), 1u);
   EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
   SaveDataManager::storeSkills();
   const ScriptCase stored[] = {
@@ -253,10 +253,9 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   player->pos = Coordinates(120, 340);
   player->level = 7;
-  SkillData wave;
-  wave.name = "wave";
-  SkillTab::getInstance()->assignments[SKILL_KEY3] = SkillTab::AssignedSkill(wave, 1);
-  SkillTab::getInstance()->grid.push_back(std::make_shared<SkillTab::SkillInTab>(wave, 3));
+  SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
+  LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
+  LearnedSkills::getInstance()->addMasteredSkill("wave", 3);
   owner->name = "";
   addTalker("elder", 0, 0)->layer = 2300;
   const std::string money = std::to_string(SaveDataManager::getMoney());

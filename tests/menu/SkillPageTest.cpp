@@ -24,7 +24,8 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "tabs/SkillTab.h"
+#include "menu/SkillTab.h"
+#include "models/LearnedSkills.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class SkillPageTest : public ::testing::Test {
     }
     SaveDataManager::playData(-1, false);
     tab = SkillTab::getInstance();
-    for (const char* name : {"mizugiri", "hane", "oonami"}) tab->masterSkill(name);
+    for (const char* name : {"mizugiri", "hane", "oonami"}) LearnedSkills::getInstance()->masterSkill(name);
     SaveDataManager::storeSkills();
     menu = std::make_unique<GameMenu>();
     screen = std::make_unique<GameMenu::GMCE_Skill>(menu.get());
@@ -94,7 +95,7 @@ class SkillPageTest : public ::testing::Test {
   }
   std::map<int, std::wstring> assigned() const {
     std::map<int, std::wstring> out;
-    for (const auto& [code, r] : tab->assignments) out[code] = r.name;
+    for (const auto& [code, r] : tab->assignments()) out[code] = r.name;
     return out;
   }
 
@@ -106,8 +107,8 @@ class SkillPageTest : public ::testing::Test {
 };
 
 TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
-  tab->setSkill("hane", SKILL_Z);
-  tab->setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
+  LearnedSkills::getInstance()->setSkill("hane", SKILL_Z);
+  LearnedSkills::getInstance()->setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
   open();
   EXPECT_EQ(slotName(1), L"hane!");
   EXPECT_EQ(slotName(0), L"　　----　　");
@@ -119,7 +120,7 @@ TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
 }
 
 TEST_F(SkillPageTest, ClickingTwoSlotsSwapsThemAndCancelEndsASelection) {
-  tab->setSkill("hane", SKILL_ZU);
+  LearnedSkills::getInstance()->setSkill("hane", SKILL_ZU);
   open();
   click(SkillTab::keySlotPosition(0));
   EXPECT_EQ(screen->selectedKey, 0);
@@ -148,7 +149,7 @@ TEST_F(SkillPageTest, SkillFirstGoesToTheSlotClickedAfterIt) {
   click({cx, cy});  // picks hane
   EXPECT_EQ(tab->picked(), tab->grid[1]);
   click(SkillTab::keySlotPosition(8));  // EX slot: refused, still picked
-  EXPECT_TRUE(tab->assignments.empty());
+  EXPECT_TRUE(tab->assignments().empty());
   EXPECT_EQ(tab->picked(), tab->grid[1]);
   click(SkillTab::keySlotPosition(6));
   EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_XS, L"hane"}}));
@@ -164,11 +165,11 @@ TEST_F(SkillPageTest, LevelUpButtonLevelsOnlyWhenReleasedInside) {
   step(button);
   step(button, true);
   step({100, 600}, false, true);  // released outside
-  EXPECT_EQ(tab->grid[0]->level, 1);
+  EXPECT_EQ(tab->grid[0]->level(), 1);
   step(button);
   step(button, true);
   step(button, false, true);
-  EXPECT_EQ(tab->grid[0]->level, 2);
+  EXPECT_EQ(tab->grid[0]->level(), 2);
   EXPECT_EQ(SaveDataManager::getSkillPoint(), 1);
   auto* burst = dynamic_cast<GUII_Skill_PowUp_Btn_ClickedFireFlower*>(screen->dxImages["side_powup_fireflower_1"].get());
   EXPECT_TRUE(burst->isRegistered());  // the bursts started at once
@@ -179,7 +180,7 @@ TEST_F(SkillPageTest, LevelUpButtonLevelsOnlyWhenReleasedInside) {
   step(button, true);
   screen->selectedKey = 3;
   step(button, false, true);
-  EXPECT_EQ(tab->grid[0]->level, 2);
+  EXPECT_EQ(tab->grid[0]->level(), 2);
 }
 
 TEST_F(SkillPageTest, MeterAndGaugeStayWithinWhatTheyCanShow) {

@@ -31,11 +31,12 @@
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
 #include "menu/ItemTab.h"
+#include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
+#include "models/LearnedSkills.h"
 #include "tabs/Tab.h"
-#include "tabs/SkillTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -61,6 +62,7 @@ void resetGameState() {
   TabState::resetInstance();
   StatusTab::resetInstance();
   Equipment::resetInstance();
+  LearnedSkills::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();

@@ -86,6 +86,19 @@ void addGaugeRecords() {
   addSE("life_quarter", "life_quarter.ogg");
 }
 
+SkillData& addSkill(const std::string& name, int number, const std::string& kind, int maxLevel) {
+  SkillData& r = tables().skillData[name];
+  r.name = name;
+  r.secondName = name + "!";
+  r.text2 = name + ".png";
+  r.iconName = name + "_ss.png";
+  r.text3 = name + " explained";
+  r.number = number;
+  r.kindName = kind;
+  r.maxLevel = maxLevel;
+  return r;
+}
+
 void setConstant(const std::string& name, double value) { SolidDataFacade::getInstance()->setConstant(name, value); }
 
 void writeGameDataFiles() {

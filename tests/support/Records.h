@@ -8,6 +8,7 @@
 
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
+#include "data/records/SkillRecords.h"
 #include "data/records/SoundFontRecords.h"
 
 // A sheet of `frames` pictures of w x h in one row, each shown for one
@@ -26,6 +27,10 @@ FontData& addFont(const std::string& key, int spacex, int spacey, int fontSize);
 // `rows` name the glyphs in order.
 ImageTextData& addTextSheet(const std::string& dir, const std::string& name, const std::vector<std::string>& rows,
                             int totalNum, int w, int h);
+// A skill of kind "ATK", "BUF" or "EX", shown as name + "!", with the icon
+// name + ".png", the screenshot name + "_ss.png" and the explanation
+// name + " explained".
+SkillData& addSkill(const std::string& name, int number, const std::string& kind, int maxLevel);
 void setConstant(const std::string& name, double value);
 // The field HUD's pictures (layers 10 to 30), its four faces, its three
 // glyph sheets, the "MAP_NAME" font and "life_quarter", so that making the

@@ -1,15 +1,12 @@
-// The skill page's tab and the one owner of the heroine's learned skills:
-// the learned list (which is the page's grid), their levels, the skill on
-// each button, and the skill picked on the page. Event scripts and the
-// heroine's level-ups learn and bind skills through it; the save moves it
-// in and out through TabState::SkillStore. It knows no heroine: her skills
-// are rebuilt from the playing data, and what it does to her goes through
-// tabHooks().
-//
-// As the page's tab it also takes the page's input: the grid of learned
-// skills, and a keyboard cursor over the nine key slots and the level-up
-// button, which are the screen's buttons (menu/SkillPage): keyboard play
-// warps the pointer onto them and the screen's button handling acts there.
+// The skill page's tab: the view and input over the heroine's learned
+// skills (models/LearnedSkills), one for the program. Its grid shows the
+// learned list, sorted by the records' numbers, and it holds what the page
+// alone knows: the skill picked, the key slot the screen has selected, the
+// side panel's record and the signals to the screen. It takes the page's
+// input: the grid of learned skills, and a keyboard cursor over the nine key
+// slots and the level-up button, which are the screen's buttons
+// (menu/SkillPage): keyboard play warps the pointer onto them and the
+// screen's button handling acts there.
 #pragma once
 
 #include <map>
@@ -18,62 +15,42 @@
 #include <utility>
 
 #include "core/Singleton.h"
-#include "data/TabState.h"
-#include "data/records/SkillRecords.h"
 #include "graphics/Drawed.h"
 #include "gui/Button.h"
 #include "gui/IconContainerDrawer.h"
+#include "models/LearnedSkills.h"
 #include "tabs/Tab.h"
 
 class FontText;
 class HandleImage;
 class Image;
 
-class SkillTab : public Tab,
-                 public Singleton<SkillTab>,
-                 public Drawed<SkillTab>,
-                 public TabState::SkillStore {
+class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab> {
  public:
-  // The button that takes only EX skills (Z and X together).
-  static constexpr int kExCode = SKILL_ZX;
   static constexpr int kKeySlots = 9;
   // keyCursor on the level-up button.
   static constexpr int kLevelUpCursor = 12;
 
-  // One learned skill: a copy of its record, its level and the pictures of
-  // its grid cell, built on its first draw.
+  using AssignedSkill = ::AssignedSkill;
+
+  // One learned skill's grid cell: the skill and the pictures of its cell,
+  // built on its first draw.
   class SkillInTab : public std::enable_shared_from_this<SkillInTab> {
    public:
-    SkillInTab(const SkillData& record_, int level_) : record(record_), level(level_) {}
-    bool isEx() const { return record.kindName == "EX"; }
+    explicit SkillInTab(std::shared_ptr<LearnedSkill> skill_) : skill(std::move(skill_)) {}
+    const SkillData& record() const { return skill->record; }
+    int level() const { return skill->level; }
+    bool isEx() const { return skill->isEx(); }
     // The cell centred at (x, y), clipped to (x1, y1)-(x2, y2); returns 1.
     int drawCell(int x, int y, int x1, int y1, int x2, int y2, int alpha);
     void buildCell();
-    static bool lessByNumber(const SkillInTab& a, const SkillInTab& b) { return a.record.number < b.record.number; }
+    static bool lessByNumber(const SkillInTab& a, const SkillInTab& b) { return a.record().number < b.record().number; }
 
-    SkillData record;
+    std::shared_ptr<LearnedSkill> skill;
     std::shared_ptr<HandleImage> icon;
     std::shared_ptr<HandleImage> frame;
     std::shared_ptr<FontText> nameText;
     bool built = false;
-    int level;
-  };
-
-  // A skill as the side panel shows it and as a button holds it; the level
-  // is the one it had when the record was made.
-  struct AssignedSkill {
-    AssignedSkill() = default;
-    AssignedSkill(const SkillData& record, int level_);
-    void setFrom(const SkillInTab& skill) { *this = AssignedSkill(skill.record, skill.level); }
-    bool operator==(const AssignedSkill&) const = default;
-
-    std::wstring name;
-    std::wstring displayName;
-    std::wstring explanation;
-    std::string iconImage = "empty.png";
-    std::string screenshotImage = "empty.png";
-    int level = 0;
-    int maxLevel = 5;
   };
 
   // The grid of learned skills: 2 columns of 164 x 40 cells, 7 rows in
@@ -86,15 +63,7 @@ class SkillTab : public Tab,
     void drawCell(SkillInTab& element, int cellX, int cellY, const IconArea& area, int alpha) override;
   };
 
-  // ---- The model.
-  // Learns the skill at level 1 at the end of the list, with its log line
-  // and the glow on the heroine; a skill of a number already learned, or
-  // without a record, is not learned again.
-  void masterSkill(const std::string& name);
-  // Puts a skill the playing data lists as mastered on a button (whatever
-  // was there goes; no EX rule), stores the assignments and rebuilds the
-  // heroine. Codes that are no skill button are refused with a line.
-  void setSkill(const std::string& name, int code);
+  // ---- The page's changes to the skills (the rules are the model's).
   // The picked skill onto a key slot, if the EX rule lets it ("ui_ng").
   void assignPickedSkill(int slot);
   // The skill onto selectedKeyCode, off the button it sat on.
@@ -104,12 +73,10 @@ class SkillTab : public Tab,
   // The picked skill one level up for one skill point; false when there is
   // no point, no picked skill or it is at its cap.
   bool levelUp();
-
-  // ---- The save's side (TabState::SkillStore).
-  void clear() override;
-  void addMasteredSkill(const std::string& name, int level) override;
-  void restoreKeyAssignment(int code, int level, const std::string& name) override;
-  void storeSkillLevels(SkillLevels& out) const override;
+  // The skills on the buttons, as the key list shows them.
+  const LearnedSkills::Assignments& assignments() const {
+    return LearnedSkills::getInstance()->assignments();
+  }
 
   // Slot 0..8 <-> button code; 0 for others (both ways).
   static int keyIndexToCode(int slot);
@@ -146,7 +113,6 @@ class SkillTab : public Tab,
 
   SkillContainer grid;
   AssignedSkill current;
-  std::map<int, AssignedSkill> assignments;
   // Signals to the screen, cleared at the start of every update.
   bool gridMoved = false;
   bool currentChanged = false;
@@ -166,16 +132,26 @@ class SkillTab : public Tab,
   friend class Singleton<SkillTab>;
   SkillTab() = default;
 
-  void storeAssignments() const;
-  void rebuildHeroine() const;
+  // The grid's cells anew from the learned list, each skill keeping its
+  // cell; a cleared list (another save) also empties the side panel.
+  void followLearnedSkills();
   void keyboardKeySelected();
   void keyboardSkillPicked();
   void keyboardBrowsing();
   void mouseKeySelected();
   void mouseSkillPicked();
   void mouseBrowsing();
+  // The keyboard cursor's step from the level-up button, from a key slot
+  // and in the grid.
+  void navigateFromLevelUpButton();
+  void navigateFromKeySlot(bool levelUpReachable);
+  void navigateInGrid(bool levelUpReachable, bool stayInGrid);
+  void cursorIntoGrid();
   void setCurrentFromSelection();
   void showBanner(bool shown);
   void pulseBanner();
   void warpToSlot(int slot);
+
+  // LearnedSkills::clears() when the grid last followed the list.
+  int clearsSeen = 0;
 };

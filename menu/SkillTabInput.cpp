@@ -14,14 +14,17 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "platform/Keys.h"
-#include "tabs/SkillTab.h"
-#include "tabs/TabHooks.h"
+#include "menu/SkillTab.h"
+#include "models/LearnedSkills.h"
 
 namespace {
 
 using namespace platform::keys;
 
-void playSkillPageSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
+// The page's keys, pointer and sounds.
+namespace skill_input {
+
+void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
 
 Keyboard& keyboard() { return *Keyboard::getInstance(); }
 Mouse& mouse() { return *Mouse::getInstance(); }
@@ -46,9 +49,10 @@ bool hasSelection(const SkillTab::SkillContainer& grid) { return static_cast<boo
 
 void warpTo(std::pair<int, int> p) { mouse().setPosition(p.first, p.second); }
 
+}  // namespace skill_input
 }  // namespace
 
-void SkillTab::warpToSlot(int slot) { warpTo(keySlotPosition(slot)); }
+void SkillTab::warpToSlot(int slot) { skill_input::warpTo(keySlotPosition(slot)); }
 
 void SkillTab::showBanner(bool shown) {
   if (!assignBanner) return;
@@ -67,7 +71,7 @@ void SkillTab::pulseBanner() {
 
 void SkillTab::setCurrentFromSelection() {
   if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-    current.setFrom(*s);
+    current.setFrom(*s->skill);
   } else {
     current = AssignedSkill();
   }
@@ -79,6 +83,7 @@ void SkillTab::setCurrentFromSelection() {
 
 void SkillTab::show() {
   frame = 0;
+  followLearnedSkills();
   grid.sort();
   Drawed<SkillTab>::show();
   if (!assignBanner) {
@@ -97,7 +102,7 @@ void SkillTab::hide() {
   pickedSkill.reset();
   grid.clearSelection();
   SaveDataManager::storeSkills();
-  rebuildHeroine();
+  LearnedSkills::getInstance()->rebuildHeroine();
   Drawed<SkillTab>::hide();
   showBanner(false);
 }
@@ -116,8 +121,9 @@ void SkillTab::update(int frame_) {
   frame = frame_;
   if (Mouse::getInstance()->acted()) {
     keyboardMode = false;
-  } else if (fires(kDown) || fires(kUp) || fires(kRight) || fires(kLeft) || keyboard().isJustPressed(eventKey()) ||
-             heldOnce(kEnter)) {
+  } else if (skill_input::fires(kDown) || skill_input::fires(kUp) || skill_input::fires(kRight) ||
+             skill_input::fires(kLeft) || skill_input::keyboard().isJustPressed(skill_input::eventKey()) ||
+             skill_input::heldOnce(kEnter)) {
     keyboardMode = true;
   }
   if (keyboardMode) {
@@ -153,13 +159,13 @@ void SkillTab::keyboardKeySelected() {
   const std::shared_ptr<SkillInTab> before = grid.selected.lock();
   navigate(false, true);
   if (grid.selected.lock() != before) setCurrentFromSelection();
-  if (confirm()) {
+  if (skill_input::confirm()) {
     const std::shared_ptr<SkillInTab> s = grid.selected.lock();
     if (!s) {
-      if (keySlotAt(mouse().x, mouse().y) >= 0) return;
+      if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) return;
       assignedThisFrame = true;
-    } else if ((selectedKeyCode == kExCode) != s->isEx()) {
-      playSkillPageSE("ui_ng");
+    } else if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
+      skill_input::playSE("ui_ng");
     } else {
       const int slot = codeToKeyIndex(selectedKeyCode);
       assignToSelectedKey(s);
@@ -170,8 +176,9 @@ void SkillTab::keyboardKeySelected() {
     selectedKeyCode = 0;
     return;
   }
-  if (cancel() || (fires(kLeft) && (!hasSelection(grid) || inColumnZero(grid)))) {
-    playSkillPageSE("ui_cancel");
+  if (skill_input::cancel() ||
+      (skill_input::fires(kLeft) && (!skill_input::hasSelection(grid) || skill_input::inColumnZero(grid)))) {
+    skill_input::playSE("ui_cancel");
     grid.clearSelection();
     pickedSkill.reset();
     keyCursor = codeToKeyIndex(selectedKeyCode);
@@ -188,13 +195,13 @@ void SkillTab::keyboardSkillPicked() {
     keyCursor = 0;
     showBanner(true);
     warpToSlot(0);
-    consume(eventKey());
-    consume(kEnter);
-    mouse().leftPressed = false;
+    skill_input::consume(skill_input::eventKey());
+    skill_input::consume(kEnter);
+    skill_input::mouse().leftPressed = false;
     return;
   }
   navigate(true, false);
-  if (confirm()) {
+  if (skill_input::confirm()) {
     if (keyCursor == kLevelUpCursor) return;
     if (keyCursor >= 0) {
       waitingForKey = true;
@@ -204,9 +211,9 @@ void SkillTab::keyboardSkillPicked() {
       return;
     }
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSkillPageSE("ui_enter");
+      skill_input::playSE("ui_enter");
       pickedSkill = s;
-      current.setFrom(*s);
+      current.setFrom(*s->skill);
       currentChanged = true;
       pickedFrames = 0;
       grid.selectElement(s, false);
@@ -214,18 +221,18 @@ void SkillTab::keyboardSkillPicked() {
     }
     return;
   }
-  if (cancel()) {
-    playSkillPageSE("ui_cancel");
-    consumeCancel();
+  if (skill_input::cancel()) {
+    skill_input::playSE("ui_cancel");
+    skill_input::consumeCancel();
     grid.selectElement(picked(), false);
     keyCursor = -1;
     pickedSkill.reset();
     showBanner(false);
     return;
   }
-  if (inColumnZero(grid) && fires(kLeft)) {
-    playSkillPageSE("ui_cancel");
-    consumeCancel();
+  if (skill_input::inColumnZero(grid) && skill_input::fires(kLeft)) {
+    skill_input::playSE("ui_cancel");
+    skill_input::consumeCancel();
     grid.clearSelection();
     selectTab(1);
     showBanner(true);
@@ -241,17 +248,18 @@ void SkillTab::keyboardBrowsing() {
     gridMoved = true;
     setCurrentFromSelection();
   }
-  const bool left = fires(kLeft);
-  if (cancel() || (left && inColumnZero(grid)) || (left && !hasSelection(grid) && keyCursor == 0)) {
-    playSkillPageSE("ui_cancel");
-    consumeCancel();
+  const bool left = skill_input::fires(kLeft);
+  if (skill_input::cancel() || (left && skill_input::inColumnZero(grid)) ||
+      (left && !skill_input::hasSelection(grid) && keyCursor == 0)) {
+    skill_input::playSE("ui_cancel");
+    skill_input::consumeCancel();
     grid.clearSelection();
     selectTab(1);
     return;
   }
-  if (confirm()) {
+  if (skill_input::confirm()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSkillPageSE("ui_enter");
+      skill_input::playSE("ui_enter");
       pickedSkill = s;
     }
   }
@@ -266,22 +274,22 @@ void SkillTab::mouseKeySelected() {
     currentChanged = true;
     pickedSkill.reset();
   }
-  if (mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      if ((selectedKeyCode == kExCode) != s->isEx()) {
-        playSkillPageSE("ui_ng");
+      if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
+        skill_input::playSE("ui_ng");
       } else {
         assignToSelectedKey(s);
         grid.clearSelection();
       }
-    } else if (keySlotAt(mouse().x, mouse().y) >= 0) {
+    } else if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) {
       return;  // onto another key slot: the screen swaps the two
     } else {
       assignedThisFrame = true;
     }
     selectedKeyCode = 0;
-  } else if (mouse().rightPressed) {
-    playSkillPageSE("ui_cancel");
+  } else if (skill_input::mouse().rightPressed) {
+    skill_input::playSE("ui_cancel");
     selectedKeyCode = 0;
   }
 }
@@ -291,21 +299,21 @@ void SkillTab::mouseSkillPicked() {
   grid.update();
   pulseBanner();
   showBanner(true);
-  if (mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSkillPageSE("ui_enter");
+      skill_input::playSE("ui_enter");
       pickedFrames = 0;
       pickedSkill = s;
-      current.setFrom(*s);
+      current.setFrom(*s->skill);
       currentChanged = true;
       showBanner(false);
     } else {
       pickedFrames = 0;
       waitingForKey = true;
     }
-  } else if (mouse().rightPressed) {
-    mouse().rightPressed = false;
-    playSkillPageSE("ui_cancel");
+  } else if (skill_input::mouse().rightPressed) {
+    skill_input::mouse().rightPressed = false;
+    skill_input::playSE("ui_cancel");
     pickedSkill.reset();
     current = AssignedSkill();
     currentChanged = true;
@@ -321,13 +329,13 @@ void SkillTab::mouseBrowsing() {
     gridMoved = true;
     setCurrentFromSelection();
   }
-  if (mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
-      playSkillPageSE("ui_enter");
+      skill_input::playSE("ui_enter");
       pickedFrames = 0;
       if (assignBanner) assignBanner->alpha = 100;
       pickedSkill = s;
-      current.setFrom(*s);
+      current.setFrom(*s->skill);
       currentChanged = true;
       showBanner(true);
     }
@@ -342,87 +350,97 @@ void SkillTab::navigate(bool levelUpReachable, bool stayInGrid) {
     keyCursor = -1;
     return;
   }
-  auto intoGrid = [this] {
-    keyCursor = -1;
-    grid.selectIndex(1);
-  };
   if (keyCursor == kLevelUpCursor) {
-    if (fires(kUp)) {
-      consume(kUp);
-      keyCursor = 8;
-      warpToSlot(8);
-    } else if (fires(kLeft)) {
-      consume(kLeft);
-      playSkillPageSE("container_select");
-      keyCursor = -1;
-      if (const std::shared_ptr<SkillInTab> s = picked()) {
-        grid.selectElement(s, true);
+    navigateFromLevelUpButton();
+  } else if (keyCursor >= 0 && keyCursor < kKeySlots) {
+    navigateFromKeySlot(levelUpReachable);
+  } else if (keyCursor == -1) {
+    navigateInGrid(levelUpReachable, stayInGrid);
+  }
+}
+
+void SkillTab::cursorIntoGrid() {
+  keyCursor = -1;
+  grid.selectIndex(1);
+}
+
+// Up to the EX slot above it; Left into the grid, onto the picked skill.
+void SkillTab::navigateFromLevelUpButton() {
+  if (skill_input::fires(kUp)) {
+    skill_input::consume(kUp);
+    keyCursor = 8;
+    warpToSlot(8);
+  } else if (skill_input::fires(kLeft)) {
+    skill_input::consume(kLeft);
+    skill_input::playSE("container_select");
+    keyCursor = -1;
+    if (const std::shared_ptr<SkillInTab> s = picked()) {
+      grid.selectElement(s, true);
+    } else {
+      grid.selectIndex(1);
+    }
+  }
+}
+
+// The slots stand in columns of four (0-3 Z, 4-7 X, 8 EX). Down from the
+// foot of the Z column enters the grid below it; from the foot of the X
+// column or the EX slot it reaches the level-up button when that may be
+// reached, else the grid too.
+void SkillTab::navigateFromKeySlot(bool levelUpReachable) {
+  const int k = keyCursor;
+  int next = k;
+  if (skill_input::fires(kDown)) {
+    skill_input::consume(kDown);
+    if (k % 4 == 3 || k == 8) {
+      skill_input::playSE("container_select");
+      if (k != 3 && levelUpReachable) {
+        keyCursor = kLevelUpCursor;
+        skill_input::warpTo(levelUpButtonPosition());
       } else {
-        grid.selectIndex(1);
+        cursorIntoGrid();
       }
+      return;
     }
-    return;
+    next = k + 1;
+  } else if (skill_input::fires(kUp)) {
+    skill_input::consume(kUp);
+    if (k % 4 != 0) next = k - 1;
+  } else if (skill_input::fires(kRight)) {
+    skill_input::consume(kRight);
+    next = k < 4 ? k + 4 : 8;
+  } else if (skill_input::fires(kLeft)) {
+    skill_input::consume(kLeft);
+    if (k / 4 > 0) {
+      next = k - 4;
+    } else if (k != 0) {
+      next = k - 1;
+    }
   }
-  if (keyCursor >= 0 && keyCursor < kKeySlots) {
-    const int k = keyCursor;
-    int next = k;
-    if (fires(kDown)) {
-      consume(kDown);
-      if (k == 3) {
-        playSkillPageSE("container_select");
-        intoGrid();
-        return;
-      }
-      if (k % 4 == 3 || k == 8) {
-        playSkillPageSE("container_select");
-        if (levelUpReachable) {
-          keyCursor = kLevelUpCursor;
-          warpTo(levelUpButtonPosition());
-        } else {
-          intoGrid();
-        }
-        return;
-      }
-      next = k + 1;
-    } else if (fires(kUp)) {
-      consume(kUp);
-      if (k % 4 != 0) next = k - 1;
-    } else if (fires(kRight)) {
-      consume(kRight);
-      if (k < 4) {
-        next = k + 4;
-      } else if (k < 8) {
-        next = 8;
-      }
-    } else if (fires(kLeft)) {
-      consume(kLeft);
-      if (k / 4 > 0) {
-        next = k - 4;
-      } else if (k != 0) {
-        next = k - 1;
-      }
-    }
-    if (next != k) {
-      keyCursor = next;
-      warpToSlot(next);
-    }
-    return;
+  if (next != k) {
+    keyCursor = next;
+    warpToSlot(next);
   }
-  if (keyCursor != -1) return;
+}
+
+// The grid's own step; Up from its top row leaves for key slot 3 (unless
+// the grid must keep the cursor), Right from its last skill for the
+// level-up button.
+void SkillTab::navigateInGrid(bool levelUpReachable, bool stayInGrid) {
   grid.update();
-  if (fires(kUp) && (!hasSelection(grid) || grid.selectedRow == 0)) {
-    consume(kUp);
+  if (skill_input::fires(kUp) && (!skill_input::hasSelection(grid) || grid.selectedRow == 0)) {
+    skill_input::consume(kUp);
     if (!stayInGrid) {
       grid.clearSelection();
       keyCursor = 3;
       warpToSlot(3);
     }
-  } else if (fires(kRight) && hasSelection(grid) && grid.selected.lock() == grid.back()) {
-    consume(kRight);
+  } else if (skill_input::fires(kRight) && skill_input::hasSelection(grid) &&
+             grid.selected.lock() == grid.back()) {
+    skill_input::consume(kRight);
     if (levelUpReachable) {
       grid.clearSelection();
       keyCursor = kLevelUpCursor;
-      warpTo(levelUpButtonPosition());
+      skill_input::warpTo(levelUpButtonPosition());
     }
   }
 }

@@ -1,5 +1,6 @@
-// The skill model (learning, binding, picking, swapping, levels, the save's
-// side), the skill page's input and the grid's cells.
+// The skill page's tab: its grid over the learned skills, the page's own
+// assigning and levelling (sounds, the picked skill, the side panel), its
+// input and the grid's cells.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,13 +9,12 @@
 #include <vector>
 
 #include "data/SaveDataManager.h"
-#include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
 #include "data/records/SaveRecords.h"
-#include "graphics/Logger.h"
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "menu/SkillTab.h"
+#include "models/LearnedSkills.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -22,8 +22,6 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "tabs/SkillTab.h"
-#include "tabs/TabHooks.h"
 
 namespace {
 
@@ -39,33 +37,26 @@ class SkillTabTest : public ::testing::Test {
                            "sort"})
       addSE(se, std::string(se) + ".ogg");
     // name, number, kind, maxLevel
-    skill("mizugiri", 1, "ATK", 5);
-    skill("hane", 2, "BUF", 3);
-    skill("oonami", 4, "EX", 1);
-    skill("ukiishi", 5, "BUF", 1);
-    skill("twin", 1, "ATK", 5);  // shares mizugiri's number
+    addSkill("mizugiri", 1, "ATK", 5);
+    addSkill("hane", 2, "BUF", 3);
+    addSkill("oonami", 4, "EX", 1);
+    addSkill("ukiishi", 5, "BUF", 1);
     tab = SkillTab::getInstance();
-    tabHooks().rebuildHeroineSkills = [this] { ++rebuilds; };
+    LearnedSkills::hooks().rebuildHeroineSkills = [this] { ++rebuilds; };
   }
   void TearDown() override {
     tab.reset();
     resetGameState();
     platform::uninstall();
   }
-  void skill(const std::string& name, int number, const std::string& kind, int maxLevel) {
-    SkillData& r = SolidDataFacade::getInstance()->tables().skillData[name];
-    r.name = name;
-    r.secondName = name + "!";
-    r.text2 = name + ".png";
-    r.iconName = name + "_ss.png";
-    r.number = number;
-    r.kindName = kind;
-    r.maxLevel = maxLevel;
-  }
   void play() { SaveDataManager::playData(-1, false); }
+  void learn(std::initializer_list<const char*> names) {
+    for (const char* name : names) LearnedSkills::getInstance()->masterSkill(name);
+  }
+  // The grid's cell of a learned skill, once the page was shown.
   std::shared_ptr<SkillTab::SkillInTab> learned(const std::string& name) {
     for (const auto& s : tab->grid)
-      if (s->record.name == name) return s;
+      if (s->record().name == name) return s;
     return nullptr;
   }
   std::vector<std::string> played() {
@@ -74,7 +65,7 @@ class SkillTabTest : public ::testing::Test {
   }
   std::map<int, std::wstring> assigned() const {
     std::map<int, std::wstring> out;
-    for (const auto& [code, r] : tab->assignments) out[code] = r.name;
+    for (const auto& [code, r] : tab->assignments()) out[code] = r.name;
     return out;
   }
   // A frame of input: keys held for the given frames, no mouse activity;
@@ -121,57 +112,38 @@ TEST_F(SkillTabTest, KeySlotsAndCodesConvertBothWays) {
   EXPECT_EQ(SkillTab::keySlotAt(640, 360), -1);
 }
 
-TEST_F(SkillTabTest, LearningIsByNumberAndLogsOnce) {
+TEST_F(SkillTabTest, TheGridFollowsTheLearnedSkillsSortedWhenShown) {
   play();
-  log.clear();
-  int greeted = 0;
-  tabHooks().greetLearnedSkill = [&] { ++greeted; };
-  tab->masterSkill("hane");
-  tab->masterSkill("mizugiri");
-  tab->masterSkill("mizugiri");
-  tab->masterSkill("twin");  // same number: known already
-  tab->masterSkill("nothing");
-  ASSERT_EQ(tab->grid.size(), 2u);
-  EXPECT_EQ(tab->grid[0]->record.name, "hane");  // learning order until the page sorts
-  EXPECT_EQ(tab->grid[1]->level, 1);
-  EXPECT_EQ(greeted, 2);
-  const auto& lines = Logger::getInstance()->getPending();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines.back()->text->getLines().front(), L"スキル「mizugiri!」を習得した！");
-  EXPECT_EQ(log.lines(), V{"nothingというスキルは存在しません。"});
-  // Nothing reaches the playing data before a store.
-  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().masteredSkills.count("hane"), 0u);
-  tab->grid.clear();
-  for (const char* name : {"ukiishi", "mizugiri", "hane"}) tab->masterSkill(name);
+  learn({"ukiishi", "mizugiri"});
   tab->show();
-  EXPECT_EQ(tab->grid[0]->record.name, "mizugiri");
-  EXPECT_EQ(tab->grid[2]->record.name, "ukiishi");
+  ASSERT_EQ(tab->grid.size(), 2u);
+  EXPECT_EQ(tab->grid[0]->record().name, "mizugiri");
+  const auto ukiishi = tab->grid[1];
+  tab->current.setFrom(*ukiishi->skill);
   tab->hide();
-}
-
-TEST_F(SkillTabTest, SetSkillBindsOnlyStoredSkillsAndReplaces) {
-  play();
-  log.clear();
-  tab->masterSkill("hane");
-  tab->setSkill("hane", SKILL_X);  // learned, not stored yet
-  EXPECT_TRUE(tab->assignments.empty());
-  SaveDataManager::storeSkills();
-  tab->masterSkill("mizugiri");
-  SaveDataManager::storeSkills();
-  tab->setSkill("hane", SKILL_X);
-  tab->setSkill("hane", SKILL_Z);  // may sit on two buttons
-  tab->setSkill("mizugiri", SKILL_X);
-  tab->setSkill("hane", 16);
-  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_X, L"mizugiri"}, {SKILL_Z, L"hane"}}));
-  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments,
-            (std::map<eSkillButton, std::string>{{SKILL_X, "mizugiri"}, {SKILL_Z, "hane"}}));
-  EXPECT_EQ(rebuilds, 3);
-  EXPECT_EQ(log.lines(), (V{"スキルhaneは習得されていないので割り当てられません", "スキルhaneを割り当てるボタン16は存在しません"}));
+  // Learned while the page is closed: there when it is shown again, each
+  // skill keeping its cell, and the side panel keeps its skill.
+  learn({"hane"});
+  tab->show();
+  ASSERT_EQ(tab->grid.size(), 3u);
+  EXPECT_EQ(tab->grid[1]->record().name, "hane");
+  EXPECT_EQ(tab->grid[2], ukiishi);
+  EXPECT_EQ(tab->current.name, L"ukiishi");
+  tab->hide();
+  // Another save's skills replace them all, and the side panel empties.
+  LearnedSkills::getInstance()->clear();
+  LearnedSkills::getInstance()->addMasteredSkill("hane", 2);
+  tab->show();
+  ASSERT_EQ(tab->grid.size(), 1u);
+  EXPECT_EQ(tab->grid[0]->level(), 2);
+  EXPECT_EQ(tab->current, SkillTab::AssignedSkill());
+  tab->hide();
 }
 
 TEST_F(SkillTabTest, PickedSkillsObeyTheExRuleAndMoveOffTheirOldKey) {
   play();
-  for (const char* name : {"mizugiri", "oonami"}) tab->masterSkill(name);
+  learn({"mizugiri", "oonami"});
+  tab->show();
   const auto mizugiri = learned("mizugiri"), oonami = learned("oonami");
   struct Case {
     std::shared_ptr<SkillTab::SkillInTab> skill;
@@ -179,6 +151,7 @@ TEST_F(SkillTabTest, PickedSkillsObeyTheExRuleAndMoveOffTheirOldKey) {
     bool assigns;
   };
   const Case cases[] = {{oonami, 0, false}, {mizugiri, 8, false}, {oonami, 8, true}, {mizugiri, 5, true}};
+  played();
   for (const Case& c : cases) {
     tab->pickedSkill = c.skill;
     tab->assignPickedSkill(c.slot);
@@ -188,58 +161,41 @@ TEST_F(SkillTabTest, PickedSkillsObeyTheExRuleAndMoveOffTheirOldKey) {
   EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZX, L"oonami"}, {SKILL_X, L"mizugiri"}}));
   tab->pickedSkill = mizugiri;
   tab->assignPickedSkill(0);
+  EXPECT_EQ(played(), V{"sound/se/skill_assign.ogg"});
   EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZX, L"oonami"}, {SKILL_ZU, L"mizugiri"}}));
   EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments.at(SKILL_ZU), "mizugiri");
-  EXPECT_EQ(rebuilds, 0);  // the page's hide rebuilds her
-}
-
-TEST_F(SkillTabTest, SwapsExchangeOrMoveAndAlwaysStore) {
-  play();
-  SkillData a, b;
-  a.name = "a";
-  b.name = "b";
-  tab->assignments[SKILL_ZU] = SkillTab::AssignedSkill(a, 1);
-  tab->assignments[SKILL_X] = SkillTab::AssignedSkill(b, 1);
-  tab->swapKeys(0, 5);
-  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZU, L"b"}, {SKILL_X, L"a"}}));
-  tab->swapKeys(1, 5);  // onto an empty slot: moves
-  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZU, L"b"}, {SKILL_Z, L"a"}}));
-  tab->swapKeys(0, 2);
-  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZS, L"b"}, {SKILL_Z, L"a"}}));
-  SaveDataManager::getPlayingData()->masteredSkillDatas.keyAssignments.clear();
-  tab->swapKeys(3, 4);  // two empty slots: stored all the same
-  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().keyAssignments.size(), 2u);
+  EXPECT_EQ(rebuilds, 0);
+  // Swapping slots moves what is on them, silently.
+  tab->swapKeys(0, 8);
+  EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_ZX, L"mizugiri"}, {SKILL_ZU, L"oonami"}}));
   EXPECT_TRUE(played().empty());
+  // The page's closing stores the skills and rebuilds her.
+  tab->hide();
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().masteredSkills.count("oonami"), 1u);
 }
 
-TEST_F(SkillTabTest, LevelUpSpendsAPointUpToTheCap) {
-  tab->masterSkill("hane");  // cap 3
-  tab->pickedSkill = learned("hane");
-  EXPECT_FALSE(tab->levelUp());  // no playing data
-  play();  // restores the (empty) learned list of a new play
-  tab->masterSkill("hane");
+TEST_F(SkillTabTest, LevelUpRaisesThePickedSkillAndShowsIt) {
+  play();
+  learn({"hane"});  // cap 3
+  tab->show();
   const auto hane = learned("hane");
+  tab->pickedSkill = hane;
   EXPECT_FALSE(tab->levelUp());  // no points
   SaveDataManager::addSkillPoint(5);
   tab->pickedSkill.reset();
   EXPECT_FALSE(tab->levelUp());  // nothing picked
-  EXPECT_TRUE(played().empty());
+  played();
   tab->pickedSkill = hane;
   EXPECT_TRUE(tab->levelUp());
   EXPECT_TRUE(tab->levelUp());
-  EXPECT_EQ(hane->level, 3);
+  EXPECT_FALSE(tab->levelUp());  // at the cap
+  EXPECT_EQ(hane->level(), 3);
   EXPECT_EQ(tab->current.level, 3);
   EXPECT_EQ(tab->current.name, L"hane");
   EXPECT_EQ(SaveDataManager::getSkillPoint(), 3);
-  EXPECT_FALSE(tab->levelUp());  // at the cap
-  EXPECT_EQ(SaveDataManager::getSkillPoint(), 3);
   EXPECT_EQ(played(), (V{"sound/se/skill_levelup.ogg"}));  // once per step
-  // The new level reaches the playing data with the next store; other
-  // entries stay.
-  SkillTab::SkillLevels levels{{"other", {"other", 4}}};
-  tab->storeSkillLevels(levels);
-  EXPECT_EQ(levels.at("hane").skillLevel, 3);
-  EXPECT_EQ(levels.at("other").skillLevel, 4);
+  tab->hide();
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +206,7 @@ class SkillInputTest : public SkillTabTest {
   void SetUp() override {
     SkillTabTest::SetUp();
     play();
-    for (const char* name : {"mizugiri", "hane", "oonami", "ukiishi"}) tab->masterSkill(name);
+    learn({"mizugiri", "hane", "oonami", "ukiishi"});
     tab->show();  // sorted: mizugiri, hane, oonami, ukiishi
     Tab::selectedTab = -1;
     tab->keyboardMode = true;
@@ -266,7 +222,7 @@ class SkillInputTest : public SkillTabTest {
   }
   std::string selected() const {
     const auto s = tab->grid.selected.lock();
-    return s ? s->record.name : "-";
+    return s ? s->record().name : "-";
   }
 };
 
@@ -356,7 +312,7 @@ TEST_F(SkillInputTest, KeySelectedConfirmAssignsByTheExRule) {
   tab->grid.selectIndex(2);  // oonami, EX
   step({{kZ, 1}});
   EXPECT_EQ(played(), V{"sound/se/ui_ng.ogg"});
-  EXPECT_TRUE(tab->assignments.empty());
+  EXPECT_TRUE(tab->assignments().empty());
   EXPECT_EQ(tab->selectedKeyCode, 0);  // the choice is over all the same
   tab->selectedKeyCode = SKILL_ZU;
   tab->grid.selectIndex(1);
@@ -385,7 +341,7 @@ TEST_F(SkillInputTest, MouseClickOnAnotherKeySlotKeepsTheChoiceOpen) {
   click({100, 600});  // nowhere: the choice ends without a skill
   EXPECT_TRUE(tab->assignedThisFrame);
   EXPECT_EQ(tab->selectedKeyCode, 0);
-  EXPECT_TRUE(tab->assignments.empty());
+  EXPECT_TRUE(tab->assignments().empty());
 }
 
 TEST_F(SkillInputTest, KeyboardPickThenConfirmOnASlotAsksForTheKey) {
@@ -429,7 +385,7 @@ TEST_F(SkillTabTest, CellsDrawTheirLevelBarInItsBandColour) {
     SkillData r;
     r.name = "x";
     r.maxLevel = c.maxLevel;
-    SkillTab::SkillInTab cell(r, c.level);
+    SkillTab::SkillInTab cell(std::make_shared<LearnedSkill>(r, c.level));
     rp->clearCalls();
     EXPECT_EQ(cell.drawCell(600, 300, 435, 0, 765, 720, 255), 1);
     std::string bar;
@@ -440,8 +396,8 @@ TEST_F(SkillTabTest, CellsDrawTheirLevelBarInItsBandColour) {
 }
 
 TEST_F(SkillTabTest, OnlyThePickedCellPulsesRed) {
-  tab->masterSkill("mizugiri");
-  tab->masterSkill("oonami");
+  learn({"mizugiri", "oonami"});
+  tab->show();
   tab->pickedSkill = tab->grid[1];
   tab->frame = 0;
   auto marks = [&](SkillTab::SkillInTab& cell) {

@@ -1,47 +1,32 @@
-#include "tabs/SkillTab.h"
+#include "menu/SkillTab.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
-#include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
-#include "graphics/Logger.h"
 #include "graphics/Text.h"
 #include "platform/Graphics.h"
-#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Types.h"
-#include "tabs/TabHooks.h"
 
 namespace {
 
 using platform::frame::W;
 using platform::frame::H;
 
-void playSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
+void playSkillTabSE(const char* name) { SoundControler::getInstance()->playSE(name, true, false, nullptr); }
 
 // Slot i of the page's key list and the button code it stands for.
 constexpr int kSlotCodes[SkillTab::kKeySlots] = {SKILL_ZU, SKILL_Z, SKILL_ZS, SKILL_ZD, SKILL_XU,
                                                  SKILL_X,  SKILL_XS, SKILL_XD, SKILL_ZX};
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Records
-
-SkillTab::AssignedSkill::AssignedSkill(const SkillData& record, int level_)
-    : name(toWideString(record.name)),
-      displayName(toWideString(record.secondName)),
-      explanation(toWideString(record.text3)),
-      iconImage(record.text2),
-      screenshotImage(record.iconName),
-      level(level_),
-      maxLevel(record.maxLevel) {}
 
 // ---------------------------------------------------------------------------
 // Slots and positions
@@ -86,56 +71,13 @@ int SkillTab::keySlotAt(int x, int y) {
 }
 
 // ---------------------------------------------------------------------------
-// Learning and binding
-
-void SkillTab::masterSkill(const std::string& name) {
-  const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name);
-  if (!record) return;
-  // A skill is known by its number, not its name.
-  for (const auto& learned : grid)
-    if (learned && learned->record.number == record->number) return;
-  grid.push_back(std::make_shared<SkillInTab>(*record, 1));
-  static const int colour = static_cast<int>(platform::color(50, 200, 255));
-  Logger::getInstance()->addLine(L"スキル「" + toWideString(record->secondName) + L"」を習得した！", colour);
-  if (tabHooks().greetLearnedSkill) tabHooks().greetLearnedSkill();
-}
-
-void SkillTab::setSkill(const std::string& name, int code) {
-  if (!isSkillButton(code)) {
-    logLine("スキル" + name + "を割り当てるボタン" + std::to_string(code) + "は存在しません");
-    return;
-  }
-  // Only what the playing data lists: a skill learned since the last store
-  // is not there yet.
-  const SaveData::MasteredSkillDatas mastered = SaveDataManager::getMasteredSkillDatas();
-  auto entry = mastered.masteredSkills.find(name);
-  if (entry == mastered.masteredSkills.end()) {
-    logLine("スキル" + name + "は習得されていないので割り当てられません");
-    return;
-  }
-  const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name);
-  if (!record) return;
-  assignments[code] = AssignedSkill(*record, entry->second.skillLevel);
-  storeAssignments();
-  rebuildHeroine();
-}
+// The page's changes to the skills
 
 void SkillTab::assignToSelectedKey(const std::shared_ptr<SkillInTab>& skill) {
   assignedThisFrame = true;
-  if (!skill) return;
-  const std::wstring name = toWideString(skill->record.name);
-  for (auto it = assignments.begin(); it != assignments.end(); ++it) {
-    if (it->second.name == name) {
-      assignments.erase(it);
-      break;
-    }
-  }
-  AssignedSkill record;
-  record.setFrom(*skill);
-  assignments[selectedKeyCode] = record;
-  storeAssignments();
+  if (!skill || !LearnedSkills::getInstance()->assign(skill->record().name, selectedKeyCode)) return;
   pickedSkill.reset();
-  playSE("skill_assign");
+  playSkillTabSE("skill_assign");
   showBanner(false);
 }
 
@@ -144,8 +86,8 @@ void SkillTab::assignPickedSkill(int slot) {
   if (selectedKeyCode == 0) return;
   const std::shared_ptr<SkillInTab> skill = picked();
   if (!skill) return;
-  if ((selectedKeyCode == kExCode) != skill->isEx()) {
-    playSE("ui_ng");
+  if (!LearnedSkills::fits(*skill->skill, selectedKeyCode)) {
+    playSkillTabSE("ui_ng");
     return;
   }
   assignToSelectedKey(skill);
@@ -153,73 +95,30 @@ void SkillTab::assignPickedSkill(int slot) {
 }
 
 void SkillTab::swapKeys(int slot, int otherSlot) {
-  const int a = keyIndexToCode(slot), b = keyIndexToCode(otherSlot);
-  auto ia = assignments.find(a), ib = assignments.find(b);
-  if (ia != assignments.end() && ib != assignments.end()) {
-    std::swap(ia->second, ib->second);
-  } else if (ib != assignments.end()) {
-    AssignedSkill moved = ib->second;
-    assignments.erase(ib);
-    assignments[a] = moved;
-  } else if (ia != assignments.end()) {
-    AssignedSkill moved = ia->second;
-    assignments.erase(ia);
-    assignments[b] = moved;
-  }
-  storeAssignments();
+  LearnedSkills::getInstance()->swapButtons(keyIndexToCode(slot), keyIndexToCode(otherSlot));
 }
 
 bool SkillTab::levelUp() {
-  if (!SaveDataManager::getPlayingData() || SaveDataManager::getSkillPoint() == 0) return false;
   const std::shared_ptr<SkillInTab> skill = picked();
-  if (!skill || skill->level >= skill->record.maxLevel) return false;
-  playSE("skill_levelup");
-  skill->level = std::min(skill->record.maxLevel, skill->level + 1);
-  current.setFrom(*skill);
-  SaveDataManager::addSkillPoint(-1);
+  if (!skill || !LearnedSkills::getInstance()->levelUp(skill->record().name)) return false;
+  playSkillTabSE("skill_levelup");
+  current.setFrom(*skill->skill);
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// The save's side
-
-void SkillTab::clear() {
-  grid.clear();
-  grid.clearSelection();
-  assignments.clear();
-  pickedSkill.reset();
-  selectedKeyCode = 0;
-  frame = 0;
-  current = AssignedSkill();
-}
-
-void SkillTab::addMasteredSkill(const std::string& name, int level) {
-  if (const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name))
-    grid.push_back(std::make_shared<SkillInTab>(*record, level));
-}
-
-void SkillTab::restoreKeyAssignment(int code, int level, const std::string& name) {
-  if (const SkillData* record = SolidDataFacade::getInstance()->getSkillData(name))
-    assignments[code] = AssignedSkill(*record, level);
-}
-
-void SkillTab::storeSkillLevels(SkillLevels& out) const {
-  for (const auto& skill : grid) {
-    if (!skill) continue;
-    auto [entry, added] = out.try_emplace(skill->record.name);
-    if (added) entry->second.name = skill->record.name;
-    entry->second.skillLevel = skill->level;
+void SkillTab::followLearnedSkills() {
+  const LearnedSkills& model = *LearnedSkills::getInstance();
+  if (model.clears() != clearsSeen) {
+    clearsSeen = model.clears();
+    current = AssignedSkill();
   }
-}
-
-void SkillTab::storeAssignments() const {
-  std::map<eSkillButton, std::wstring> names;
-  for (const auto& [code, record] : assignments) names[static_cast<eSkillButton>(code)] = record.name;
-  SaveDataManager::setSkillKeyAssignments(names);
-}
-
-void SkillTab::rebuildHeroine() const {
-  if (tabHooks().rebuildHeroineSkills) tabHooks().rebuildHeroineSkills();
+  std::vector<std::shared_ptr<SkillInTab>> cells;
+  for (const auto& skill : model.skills()) {
+    auto kept =
+        std::find_if(grid.begin(), grid.end(), [&skill](const auto& cell) { return cell->skill == skill; });
+    cells.push_back(kept != grid.end() ? *kept : std::make_shared<SkillInTab>(skill));
+  }
+  grid.assign(cells.begin(), cells.end());
 }
 
 // ---------------------------------------------------------------------------
@@ -236,11 +135,11 @@ void SkillTab::SkillInTab::buildCell() {
   if (built) return;
   built = true;
   const std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
-  if (ImageData* r = facade->getImageData(true, "image/I/icon/", record.text2)) icon = std::make_shared<HandleImage>(*r, 9999);
+  if (ImageData* r = facade->getImageData(true, "image/I/icon/", record().text2)) icon = std::make_shared<HandleImage>(*r, 9999);
   if (ImageData* r = facade->getImageData(true, "image/UI/menu/", isEx() ? "ex_skill.png" : "normal_skill.png"))
     frame = std::make_shared<HandleImage>(*r, 9999);
   nameText = std::make_shared<FontText>(-1, 9999, false, "", isEx() ? "SKILL_NAME_EX" : "SKILL_NAME_ATK");
-  nameText->setText(toWideString(record.secondName));
+  nameText->setText(toWideString(record().secondName));
   nameText->showAll();
 }
 
@@ -286,10 +185,10 @@ int SkillTab::SkillInTab::drawCell(int x, int y, int x1, int y1, int x2, int y2,
     nameText->update();
     nameText->draw();
   }
-  if (record.maxLevel > 1) {
-    const int band = truncToInt(level * 4.0 / record.maxLevel);
+  if (record().maxLevel > 1) {
+    const int band = truncToInt(level() * 4.0 / record().maxLevel);
     g.setBlend(platform::kBlendAlpha, alpha);
-    g.drawBox(left + 25, y + 11, truncToInt(static_cast<double>(level) / record.maxLevel * 102 + left + 25), y + 14,
+    g.drawBox(left + 25, y + 11, truncToInt(static_cast<double>(level()) / record().maxLevel * 102 + left + 25), y + 14,
               levelBandColour(band), true);
     g.setBlend(platform::kBlendNone, 255);
   }

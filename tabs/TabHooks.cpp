@@ -1,6 +1,0 @@
-#include "tabs/TabHooks.h"
-
-TabHooks& tabHooks() {
-  static TabHooks hooks;
-  return hooks;
-}
