@@ -33,7 +33,7 @@
 #include "platform/System.h"
 #include "platform/sdl/SdlMemory.h"
 #include "skills/Skill.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 namespace app::report {
 

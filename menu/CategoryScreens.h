@@ -6,7 +6,7 @@
 #include "menu/GameMenu.h"
 #include "menu/MapScreen.h"
 #include "menu/SkillPage.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 // A page tab without controls: entering it takes the input off the ring,
 // and cancel or Left (as every page's first control column does) gives it

@@ -10,7 +10,7 @@
 
 #include "core/Coordinates.h"
 #include "core/Singleton.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 class GUIItem;
 

@@ -18,7 +18,7 @@
 #include "menu/StatusPage.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 using page::numbered;
 

@@ -24,7 +24,7 @@
 #include "gui/IconContainerDrawer.h"
 #include "models/Inventory.h"
 #include "platform/Types.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 class FontText;
 class Image;

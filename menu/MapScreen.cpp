@@ -12,7 +12,7 @@
 #include "menu/MapTab.h"
 #include "menu/PageItems.h"
 #include "platform/Types.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 namespace {
 

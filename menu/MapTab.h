@@ -13,7 +13,7 @@
 #include "core/Singleton.h"
 #include "graphics/Drawed.h"
 #include "graphics/Image.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 class GameMenu;
 class MapData;

@@ -11,7 +11,7 @@
 #include "menu/GameMenu.h"
 #include "menu/PageItems.h"
 #include "platform/Types.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 namespace {
 

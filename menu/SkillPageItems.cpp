@@ -17,7 +17,7 @@
 #include "menu/PageItems.h"
 #include "platform/Log.h"
 #include "platform/Types.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 namespace {
 

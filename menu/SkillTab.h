@@ -19,7 +19,7 @@
 #include "gui/Button.h"
 #include "gui/IconContainerDrawer.h"
 #include "models/LearnedSkills.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 class FontText;
 class HandleImage;

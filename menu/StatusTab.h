@@ -10,7 +10,7 @@
 #include "core/Singleton.h"
 #include "graphics/Drawed.h"
 #include "models/Equipment.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 class StatusTab : public Tab, public Singleton<StatusTab>, public Drawed<StatusTab> {
  public:

@@ -19,7 +19,7 @@
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameReset.h"
 #include "support/Records.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 namespace {
 

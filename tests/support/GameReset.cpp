@@ -36,7 +36,7 @@
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "models/LearnedSkills.h"
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {

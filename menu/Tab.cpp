@@ -1,4 +1,4 @@
-#include "tabs/Tab.h"
+#include "menu/Tab.h"
 
 #include <cmath>
 #include <numbers>
