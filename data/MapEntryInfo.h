@@ -1,8 +1,9 @@
 // A request to move the heroine and her companions to a map. A portal, the
 // moveMap script function and the save data's scene steps each make one
-// value of it; the game keeps the latest and applies it at the end of its
-// next field or event step (the scene steps have the map built at once and
-// place the heroine themselves).
+// value of it; the game keeps the latest and applies it in its next field
+// step (right after the hub's step, before the camera and the menu key) or
+// at the end of its next event step (the scene steps have the map built at
+// once and place the heroine themselves).
 #pragma once
 
 #include <string>

@@ -89,7 +89,9 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // Starts a play from a slot (absent: a default play; below 1: the start
   // map with the message log off).
   static void playData(int slot, bool keepScene);
-  // The live state into the playing data and its slot, then the file.
+  // The live state into the playing data and its slot, then the file. A
+  // play tied to no slot (a new game plays -1 until a script plays a slot)
+  // keeps nothing: only the file is written again.
   static bool save();
   static void copyData(int from, int to);
   static SaveData* getSaveData(int slot);

@@ -3,6 +3,8 @@
 // The heroine's controller reads the keyboard, an AI's is its own bank of
 // virtual keys, and the keys event scripts hold down for a character are
 // another bank; so one set of chords and movement rules drives them all.
+// Which key jumps, talks or enters a portal stays the key configuration of
+// the playing data, which the movement states read for every character.
 // What a code that is no key reads as is each controller's own (the keyboard
 // and the AI answer -1 and false).
 #pragma once

@@ -1,5 +1,13 @@
 // Per-key frame counters of the 256 keyboard scan codes, with the first game
-// pad folded onto keys. Refreshed once per displayed frame.
+// pad folded onto keys. Refreshed once per displayed frame (by the main loop,
+// and by the map build's loading loop while it runs).
+//
+// Characters never read it directly: the heroine reads it through her
+// KeyboardController (input/Controller.h). What reads it by named key is
+// what no character steers: the GUI toolkit, the balloons, the menu's pages,
+// the game states (the title's start, the menu key, the event skip key) and
+// the key call types of the event scripts' get (the player's keyboard,
+// whatever steers the heroine).
 #pragma once
 
 #include <array>

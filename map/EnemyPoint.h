@@ -16,8 +16,8 @@ class EnemyPointData;
 
 class EnemyPoint : public MapObject, public std::enable_shared_from_this<EnemyPoint> {
  public:
-  // Makes an enemy of a chara name at a point (the enemy factory sets it);
-  // empty when it refuses.
+  // Makes an enemy of a chara name at a point (the game installs the enemy
+  // factory's createEnemyFromPoint, game/Hooks.cpp); empty when it refuses.
   using EnemyMaker = std::function<std::shared_ptr<Enemy>(const std::string& charaName, EnemyPoint& point)>;
   static EnemyMaker& enemyMaker();
 

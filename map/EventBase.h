@@ -2,7 +2,9 @@
 // steps the main one. The scripted events (events/Event) and a treasure
 // box's built-in event derive from it; both live above the world, so the
 // world has them made by the makers the game installs
-// (EventOwner::eventMaker, TreasureBox::openEventMaker).
+// (EventOwner::eventMaker, TreasureBox::openEventMaker). Whatever steps an
+// event holds it for the whole step, so a script may replace or drop its
+// own event.
 #pragma once
 
 #include <map>

@@ -51,7 +51,9 @@ class EventOwner {
   virtual void hideEventKeyMark();
 
   // One step: the requests, the trigger, the child events, the talk balloon
-  // and the mark's place. Nothing while inactive.
+  // and the mark's place. Nothing while inactive. Portals, treasure boxes
+  // and map characters are drawables too, whose update() is their picture's
+  // (the Drawer calls it), so the hub calls this one by name.
   virtual void update();
   // Outside FIELD false; else whether the player stands in the rectangle
   // (edges included), remembered for the next update.

@@ -1,7 +1,10 @@
 // The keys the game reads, named once. A key is its DirectInput scan code:
 // the index of Input::keyState and of the keyboard's counters, the number the
-// key configuration of the save data stores and the number scripts pass.
-// Decimal, as the data and the scripts write them.
+// key configuration of the save data stores, autoplay's key names and the
+// number scripts pass. Decimal, as the data and the scripts write them.
+// Nothing else defines a scan code: the SDL implementation maps SDL's codes
+// onto these (platform/sdl/SdlInputMap.h), and the AI scripts' own virtual
+// keys (1 to 19) are turned into them by ScriptAI.
 #pragma once
 
 namespace platform::keys {

@@ -78,7 +78,8 @@ struct MapFileData : MapData {
 // Every stored kind is read and written through the archives the data
 // library instantiates once, one file per record family
 // (data/records/*Serialization.cpp); their routines are in the families'
-// "...Serialization.h".
+// "...Serialization.h". A new stored kind takes one
+// LAKESONG_ARCHIVE_INSTANCES line in its family's file and one line here.
 LAKESONG_ARCHIVE_EXTERN(CharaTable);
 LAKESONG_ARCHIVE_EXTERN(ImageTable);
 LAKESONG_ARCHIVE_EXTERN(PlayerImageTable);

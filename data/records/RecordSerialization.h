@@ -2,6 +2,10 @@
 // support for the standard types records hold, names on base records, and
 // the stored form of points and vectors. Included by the families'
 // "...Serialization.h" headers only (see RecordBasics.h).
+//
+// A new record declares `serialize` in its header and defines it in its
+// family's "...Serialization.h", which includes this and the
+// "...Serialization.h" of every family whose records it stores.
 #pragma once
 
 #include <boost/serialization/base_object.hpp>
