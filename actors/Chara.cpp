@@ -113,8 +113,8 @@ bool Chara::isFlinchReady() const {
 
 void Chara::stepFadeIn() {
   if (fadeInCounter <= 30) {
-    alpha = static_cast<int>(fadeInCounter / 30.0 * 255);
-    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = alpha;
+    setOpacity(static_cast<int>(fadeInCounter / 30.0 * 255));
+    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = tint_.alpha;
   }
   ++fadeInCounter;
 }
@@ -346,10 +346,10 @@ void Chara::update() {
       }
       shown->update();
       // The tint of the previous update: this one's is computed below.
-      shown->red = tintRed;
-      shown->green = tintGreen;
-      shown->blue = tintBlue;
-      shown->alpha = alpha;
+      shown->red = tint_.red;
+      shown->green = tint_.green;
+      shown->blue = tint_.blue;
+      shown->alpha = tint_.alpha;
     }
     updateCarriedBody();
   }
@@ -359,10 +359,10 @@ void Chara::update() {
 }
 
 void Chara::updateTint() {
-  tintRed = tintGreen = tintBlue = 255;
+  tint_.red = tint_.green = tint_.blue = 255;
   if (!SaveDataManager::getConfigData().isCunyaRed) return;
   if (invincibilityTimer > 0) {
-    tintRed = tintGreen = (blinkCounter / 5) % 2 != 0 ? 200 : 100;
+    tint_.red = tint_.green = (blinkCounter / 5) % 2 != 0 ? 200 : 100;
     return;
   }
   const int kind = visitor ? visitor->getKind() : -1;
@@ -374,7 +374,7 @@ void Chara::updateTint() {
     stunFramesReported = true;
   } else {
     const double t = std::max(flinchTimer, stunTimer);
-    tintGreen = tintBlue = static_cast<int>((1 - t / frames) * 205 + 50);
+    tint_.green = tint_.blue = static_cast<int>((1 - t / frames) * 205 + 50);
   }
   if (stunned && starsImage) starsImage->visible = true;
 }

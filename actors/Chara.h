@@ -18,6 +18,14 @@ class Attack;
 class Enemy;
 struct SkillData;
 
+// The colour and opacity the character's picture is drawn with.
+struct CharaTint {
+  int red = 255;
+  int green = 255;
+  int blue = 255;
+  int alpha = 255;
+};
+
 class Chara : public Mover {
  public:
   Chara();
@@ -40,6 +48,10 @@ class Chara : public Mover {
   // The layer override holds in the event states.
   int getLayer() const override;
   void setLayer(int n);
+  // The tint and opacity of the next image update.
+  const CharaTint& getTint() const { return tint_; }
+  // Opacity from 0 (transparent) to 255, held to that range.
+  void setOpacity(int alpha) { tint_.alpha = std::clamp(alpha, 0, 255); }
 
   // Statistics (enemies and the heroine adjust some).
   virtual int getRunSpeed() const { return runSpeed; }
@@ -282,10 +294,6 @@ class Chara : public Mover {
   double frictionFactor = 1.0;
   bool knockbackEnabled = true;
   bool bodyEnabled = true;
-  int alpha = 255;
-  int tintRed = 255;
-  int tintGreen = 255;
-  int tintBlue = 255;
   int defOverride = -1;
   int massOverride = -1;
   int layerOverride = -1;
@@ -334,6 +342,7 @@ class Chara : public Mover {
   // The tint of the next image update, from the invincibility blink or the
   // knock-back and stun timers.
   void updateTint();
+  CharaTint tint_;
   bool stunFramesReported = false;
   bool exCoolReported = false;
   // The event's motion, else the state's.

@@ -812,7 +812,7 @@ void CharaVisitorDead::control(Chara& c) {
   // Compared as unsigned, as the counter is.
   if (static_cast<unsigned>(c.deathCounter) < static_cast<unsigned>(frames)) {
     const int before = c.deathCounter++;
-    c.alpha = static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255);
+    c.setOpacity(static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255));
   } else {
     c.down = true;
   }

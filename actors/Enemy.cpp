@@ -207,11 +207,11 @@ void Enemy::HPGauge::draw() {
   if (e->level > 0) {
     static const platform::Handle font = platform::fonts().createFont(kGameFontFace, 10, 1, -1);
     const std::wstring label = e->labelText();
-    g.setBlend(platform::kBlendAlpha, e->alpha * 155 / 255);
+    g.setBlend(platform::kBlendAlpha, e->getTint().alpha * 155 / 255);
     g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 16),
               static_cast<int>(sx - 20 + 10 * static_cast<int>(label.size()) + 1), static_cast<int>(sy - 2), black,
               true);
-    g.setBlend(platform::kBlendAlpha, e->alpha);
+    g.setBlend(platform::kBlendAlpha, e->getTint().alpha);
     platform::fonts().drawString(sx - 20, sy - 15, toNarrowString(label), white, font);
   }
   g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 3), static_cast<int>(sx + 21), static_cast<int>(sy + 3),

@@ -518,10 +518,10 @@ void Player::update() {
     picture->x = pos.x + side;
     picture->y = pos.y + offset.y;
     picture->rot = angle;
-    picture->red = tintRed;
-    picture->green = tintGreen;
-    picture->blue = tintBlue;
-    picture->alpha = alpha;
+    picture->red = getTint().red;
+    picture->green = getTint().green;
+    picture->blue = getTint().blue;
+    picture->alpha = getTint().alpha;
   }
   placeSwordImage(angle, offset);
   // The motion picture advanced in the character's update already; it only

@@ -182,7 +182,7 @@ int setMass(lua_State* L) {
 }
 int setOpacity(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->alpha = std::clamp(n, 0, 255); });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->setOpacity(n); });
 }
 int enableDashUp(lua_State* L) {
   return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->dashUp = true; });

@@ -610,7 +610,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   std::vector<int> alphas;
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
-    alphas.push_back(c->alpha);
+    alphas.push_back(c->getTint().alpha);
     EXPECT_EQ(c->down, i == 61) << i;
   }
   EXPECT_EQ(alphas[0], 255);
@@ -636,7 +636,7 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   ASSERT_EQ(state(*c), "Dead");
   EXPECT_EQ(c->deathCounter, n);
   EXPECT_GT(n, 1);
-  EXPECT_LT(c->alpha, 255);
+  EXPECT_LT(c->getTint().alpha, 255);
   const double ground = line->getGroundPointAtX(500).y;
   const double landedY = c->pos.y;
   EXPECT_GE(landedY, ground);

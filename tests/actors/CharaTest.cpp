@@ -162,7 +162,7 @@ TEST_F(CharaTest, FadesInOverItsFirstThirtyOneCalls) {
   image(*c).alpha = 40;  // the fade is over: the image is left alone
   c->stepFadeIn();
   EXPECT_EQ(image(*c).alpha, 40);
-  EXPECT_EQ(c->alpha, 255);
+  EXPECT_EQ(c->getTint().alpha, 255);
 }
 
 TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
@@ -205,7 +205,7 @@ TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
   c->blinkCounter = 5;  // 5 div 5 is odd
   c->update();
   EXPECT_EQ(image(*c).green, 255);
-  EXPECT_EQ(c->tintRed, 200);
+  EXPECT_EQ(c->getTint().red, 200);
   c->blinkCounter = 10;
   c->update();
   EXPECT_EQ(image(*c).red, 200);
@@ -227,9 +227,9 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   c->flinchTimer = 10;
   c->stunTimer = 20;
   c->update();
-  EXPECT_EQ(c->tintRed, 255);
-  EXPECT_EQ(c->tintGreen, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
-  EXPECT_EQ(c->tintBlue, c->tintGreen);
+  EXPECT_EQ(c->getTint().red, 255);
+  EXPECT_EQ(c->getTint().green, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
+  EXPECT_EQ(c->getTint().blue, c->getTint().green);
   EXPECT_FALSE(c->starsImage->visible);
   c->stunned = true;
   c->update();
@@ -241,7 +241,7 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   SaveDataManager::setCunyaRed(false);
   ASSERT_FALSE(SaveDataManager::getConfigData().isCunyaRed);
   c->update();
-  EXPECT_EQ(c->tintGreen, 255);
+  EXPECT_EQ(c->getTint().green, 255);
   EXPECT_FALSE(c->starsImage->visible);
 }
 
@@ -253,13 +253,13 @@ TEST_F(CharaTest, NoStunFramesLeaveTheKnockBackUntintedWithOneReport) {
   c->stunTimer = 20;
   c->update();
   c->update();
-  EXPECT_EQ(c->tintGreen, 255);
+  EXPECT_EQ(c->getTint().green, 255);
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   auto c = shown();
-  c->alpha = 80;
+  c->setOpacity(80);
   c->update();
   EXPECT_EQ(image(*c).alpha, 80);
   EXPECT_DOUBLE_EQ(image(*c).x, 100);
