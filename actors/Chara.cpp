@@ -24,25 +24,21 @@
 
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
 
-Chara::Chara(const CharaData& r)
-    : Mover(r),
-      name(r.name),
-      hp(r.maxHP),
-      level(r.level),
-      runSpeed(r.runSpeed),
-      jumpPower(r.jumpPower),
-      secondName(r.secondName),
-      kindNames(r.attributes),
-      maxHP(r.maxHP),
-      maxTension(r.maxTension),
-      power(r.power),
-      canAirJump(r.canAirJump),
-      ATK(r.ATK),
-      DEF(r.DEF),
-      EXP(r.EXP),
-      waterRunSpeed(r.waterRunSpeed),
-      HPGaugePos(r.HPGaugePos),
-      tension(r.maxTension) {
+Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondName), kindNames(r.attributes) {
+  figures_.hp = r.maxHP;
+  figures_.maxHP = r.maxHP;
+  figures_.tension = r.maxTension;
+  figures_.maxTension = r.maxTension;
+  figures_.level = r.level;
+  figures_.power = r.power;
+  figures_.ATK = r.ATK;
+  figures_.DEF = r.DEF;
+  figures_.EXP = r.EXP;
+  figures_.runSpeed = r.runSpeed;
+  figures_.jumpPower = r.jumpPower;
+  figures_.waterRunSpeed = r.waterRunSpeed;
+  figures_.canAirJump = r.canAirJump;
+  figures_.HPGaugePos = r.HPGaugePos;
   visitor = CharaVisitorJump::getInstance();
   if (name != "null" && !name.empty()) initParam();
   tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
@@ -79,13 +75,13 @@ Coordinates Chara::getFinalRunVelocity() const {
 }
 
 void Chara::addTension(int n) {
-  tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + tension);
-  tension = std::clamp(tension, 0, std::max(0, getMaxTension()));
+  figures_.tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + figures_.tension);
+  figures_.tension = std::clamp(figures_.tension, 0, std::max(0, getMaxTension()));
   pendingTension = 0;
 }
 
 void Chara::setTension(int n) {
-  tension = std::clamp(n, 0, std::max(0, getMaxTension()));
+  figures_.tension = std::clamp(n, 0, std::max(0, getMaxTension()));
   pendingTension = 0;
 }
 
@@ -231,11 +227,11 @@ void Chara::updateStep() {
   stepMotion();
 
   ++framesSinceJump;
-  if (tension == getMaxTension()) addTension(0);
+  if (figures_.tension == getMaxTension()) addTension(0);
   stepComboAndTension();
 
   const int kind = visitor->getKind();
-  if (!isHeroine() && hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
+  if (!isHeroine() && figures_.hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
     onDefeated();
     changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
   }
@@ -276,7 +272,7 @@ void Chara::stepComboAndTension() {
       logLine("EX_COOL_FRAMEが0です。テンションの目標を下げません");
       exCoolReported = true;
     }
-    addTension(static_cast<int>(exTensionLevel - tension));
+    addTension(static_cast<int>(exTensionLevel - figures_.tension));
     if (--exCoolDown == 0) setTension(0);
     return;
   }
@@ -671,7 +667,7 @@ void Chara::updateAilments() {
 // Attacks
 
 void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
-  if (!self || hp < 1) return;
+  if (!self || figures_.hp < 1) return;
   // One quarter width for every character, from the first one built, like
   // the two push constants.
   static const int q = self->bodyWidth / 4;
@@ -693,7 +689,7 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
 }
 
 void Chara::stepBodyAttacks() {
-  if (!bodyEnabled || hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
+  if (!bodyEnabled || figures_.hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
   // Held: a hit may rebuild them.
   std::shared_ptr<Attack> front = frontBodyAttack, back = backBodyAttack;
   front->step();

@@ -18,6 +18,27 @@ class Attack;
 class Enemy;
 struct SkillData;
 
+// A character's figures: its record's statistics, the hit points and
+// tension they bound, and its level.
+struct CharaFigures {
+  int hp = 1;
+  int maxHP = 0;
+  int tension = 0;
+  int maxTension = 0;
+  int level = 1;
+  int power = 0;
+  int ATK = 0;
+  int DEF = 0;
+  // What defeating the character is worth.
+  int EXP = 0;
+  int runSpeed = 0;
+  int jumpPower = 0;
+  int waterRunSpeed = 0;
+  bool canAirJump = false;
+  // The HP bar's height over the body.
+  int HPGaugePos = 0;
+};
+
 // The colour and opacity the character's picture is drawn with.
 struct CharaTint {
   int red = 255;
@@ -53,16 +74,23 @@ class Chara : public Mover {
   // Opacity from 0 (transparent) to 255, held to that range.
   void setOpacity(int alpha) { tint_.alpha = std::clamp(alpha, 0, 255); }
 
+  // The figures as they stand; the heroine and enemies add their own rules
+  // to some through the statistics below.
+  const CharaFigures& figures() const { return figures_; }
+  int getHP() const { return figures_.hp; }
+  int getTension() const { return figures_.tension; }
+  int getLevel() const { return figures_.level; }
+
   // Statistics (enemies and the heroine adjust some).
-  virtual int getRunSpeed() const { return runSpeed; }
-  virtual int getJumpPower() const { return jumpPower; }
-  virtual int getDEF() const { return defOverride > 0 ? defOverride : DEF; }
+  virtual int getRunSpeed() const { return figures_.runSpeed; }
+  virtual int getJumpPower() const { return figures_.jumpPower; }
+  virtual int getDEF() const { return defOverride > 0 ? defOverride : figures_.DEF; }
   virtual int getMass() const { return massOverride > 0 ? massOverride : static_cast<int>(mass); }
-  virtual int getMaxHP() const { return maxHP; }
-  virtual int getMaxTension() const { return maxTension; }
-  virtual int getPower() const { return power; }
-  virtual int getWaterRunSpeed() const { return waterRunSpeed; }
-  virtual int getATK(bool /*byStar*/) const { return ATK; }
+  virtual int getMaxHP() const { return figures_.maxHP; }
+  virtual int getMaxTension() const { return figures_.maxTension; }
+  virtual int getPower() const { return figures_.power; }
+  virtual int getWaterRunSpeed() const { return figures_.waterRunSpeed; }
+  virtual int getATK(bool /*byStar*/) const { return figures_.ATK; }
   virtual int getStunFrames() const;
   virtual int getKnockbackFrames() const;
   double getJumpVelocity() const;
@@ -97,7 +125,7 @@ class Chara : public Mover {
   // points by their own rules; a plain character changes none.
   // The default keeps them within [0, getMaxHP()].
   virtual void changeHP(int delta, bool /*showNumber*/, bool /*critical*/) {
-    hp = std::clamp(hp + delta, 0, std::max(0, getMaxHP()));
+    figures_.hp = std::clamp(figures_.hp + delta, 0, std::max(0, getMaxHP()));
   }
   virtual void addHP(int n) { changeHP(n, true, false); }
   virtual int getSwordSpeed() const { return 5; }
@@ -113,6 +141,9 @@ class Chara : public Mover {
   // Companions and map characters follow simple control.
   virtual bool isSimpleControl() const { return false; }
 
+  // Open to a new hit: not invincible by a skill or after getting up, and
+  // with hit points left.
+  bool canTakeHits() const { return !invincible && invincibilityTimer == 0 && figures_.hp != 0; }
   // Receiving attacks: the queued hits, in order, only in the field.
   void processHits();
   void receiveAttack(const HittedAttackInfo& hit) override;
@@ -241,15 +272,11 @@ class Chara : public Mover {
   int exCoolDown = 0;
   int chainTimer = 0;
   std::string name = "null";
-  int hp = 1;
   bool invincible = false;
   // Steps of the death fade so far.
   int deathCounter = 0;
-  int level = 1;
   // The last safe position, where a character leaving the map returns.
   Coordinates savedPos;
-  int runSpeed = 0;
-  int jumpPower = 0;
   // Made for a map object (such characters cannot be erased by scripts).
   bool createdByMapObject = false;
   int eventRunSpeed = 0;
@@ -262,17 +289,7 @@ class Chara : public Mover {
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
-  int maxHP = 0;
-  int maxTension = 0;
-  int power = 0;
-  bool canAirJump = false;
-  int ATK = 0;
-  int DEF = 0;
-  int EXP = 0;
-  int waterRunSpeed = 0;
-  int HPGaugePos = 0;
   int framesAlive = 0;
-  int tension = 0;
   // 1 when a skill starts, 0 once no skill ran for a while.
   double skillAfterglow = 0.0;
   int flinchTimer = 0;
@@ -332,7 +349,11 @@ class Chara : public Mover {
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
 
+ protected:
+  CharaFigures figures_;
+
  private:
+  friend struct CharaTestAccess;
   // The skills of the frame: the executing skill, a button buffered
   // for after it, and the skills running on in the background.
   void stepSkills();

@@ -167,7 +167,7 @@ void AbstractCharaVisitor::onLand(Mover& m) {
 // Input helpers
 
 int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCancel) {
-  if (c.tension == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0)
+  if (c.getTension() == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0)
     return SKILL_ZX;
   if (allowJumpCancel && c.getKeyHeldFrames(kC) > 0) return SKILL_JUMP_CANCEL;
   const int shift = c.getKeyHeldFrames(kLeftShift);
@@ -368,7 +368,8 @@ void CharaVisitorStand::updateMotion(Chara& c) {
   if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
   if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
   if (landingPlays(c)) return;
-  const float ratio = c.getMaxHP() > 0 ? static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) : 1.0f;
+  const float ratio =
+      c.getMaxHP() > 0 ? static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) : 1.0f;
   if (!FieldGame::current().inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
   showIdle(c);
 }
@@ -516,7 +517,7 @@ bool CharaVisitorJump::fastFall(Chara& c) {
 }
 
 bool CharaVisitorJump::airJump(Chara& c) {
-  if (c.water.expired() && !c.canAirJump) return false;
+  if (c.water.expired() && !c.figures().canAirJump) return false;
   return startJump(c);
 }
 
@@ -577,7 +578,7 @@ void CharaVisitorCrouch::updateMotion(Chara& c) {
   if (!shown || shown->name == "samaso.png") return;
   if (shown->name == "crouch.png") {
     if (shown->finished && c.getMaxHP() > 0 &&
-        static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) <= 0.25f)
+        static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) <= 0.25f)
       c.changeMotion("weak2.png", "stand.png", "stand.png");
     return;
   }
@@ -652,7 +653,7 @@ bool CharaVisitorSlip::jumpOff(Chara& c) {
 }
 
 void CharaVisitorSlip::updateFacing(Chara& c) {
-  if (c.hp < 0) {
+  if (c.getHP() < 0) {
     c.facingLeft = false;
     return;
   }

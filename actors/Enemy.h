@@ -43,7 +43,7 @@ class Enemy : public Chara {
   void changeHP(int delta, bool showNumber, bool critical) override;
   void onDefeated() override;
   void updateStep() override;
-  int getStarsOffsetY() const override { return HPGaugePos - 20; }
+  int getStarsOffsetY() const override { return figures_.HPGaugePos - 20; }
 
   // The AI's keys.
   const Controller& controller() const override;

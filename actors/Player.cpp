@@ -116,21 +116,22 @@ Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : Cha
   // Her saved figures are held to their ranges as she reads them: a level
   // from 1 to 100, experience and tension never below 0 and tension up to
   // her maximum. (Her hit points are the play's: below 1 it starts her at 1.)
-  level = std::clamp(saved.level, 1, kMaxLevel);
-  nextLevelExp = level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+  figures_.level = std::clamp(saved.level, 1, kMaxLevel);
+  nextLevelExp =
+      figures_.level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(figures_.level + 1);
   updateLevelStats();
-  hp = saved.HP;
-  tension = std::clamp(saved.currenTEN, 0, std::max(0, maxTension));
-  exp = level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
-  kbDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_KB_RATE">());
-  stunDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_STUN_RATE">());
+  figures_.hp = saved.HP;
+  figures_.tension = std::clamp(saved.currenTEN, 0, std::max(0, figures_.maxTension));
+  exp = figures_.level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
+  kbDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_KB_RATE">());
+  stunDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_STUN_RATE">());
   mass = movementConstant<"CUNYA_MASS">();
 }
 
 void Player::updateLevelStats() {
-  maxHP = intConstant("HP_FIRST") + (level - 1) * intConstant("HP_UP");
-  maxTension = intConstant("TEN_FIRST") + (level - 1) * intConstant("TEN_UP");
-  power = intConstant("POW_FIRST") + (level - 1) * intConstant("POW_UP");
+  figures_.maxHP = intConstant("HP_FIRST") + (figures_.level - 1) * intConstant("HP_UP");
+  figures_.maxTension = intConstant("TEN_FIRST") + (figures_.level - 1) * intConstant("TEN_UP");
+  figures_.power = intConstant("POW_FIRST") + (figures_.level - 1) * intConstant("POW_UP");
 }
 
 // ---------------------------------------------------------------------------
@@ -138,37 +139,37 @@ void Player::updateLevelStats() {
 
 int Player::getPower() const {
   return equipmentSum([](const EquipItem& i) { return i.STR; }) + permanentBonus("UP_STR") +
-         timedBonus("add_str_rate", "add_str_frame") + power;
+         timedBonus("add_str_rate", "add_str_frame") + figures_.power;
 }
 
 int Player::getMaxHP() const {
-  return equipmentSum([](const EquipItem& i) { return i.HP; }) + permanentBonus("UP_HP") + maxHP;
+  return equipmentSum([](const EquipItem& i) { return i.HP; }) + permanentBonus("UP_HP") + figures_.maxHP;
 }
 
 int Player::getJumpPower() const {
   return equipmentSum([](const EquipItem& i) { return i.JMP; }) + permanentBonus("UP_JMP") +
-         timedBonus("add_jmp_rate", "add_jmp_frame") + jumpPower;
+         timedBonus("add_jmp_rate", "add_jmp_frame") + figures_.jumpPower;
 }
 
 int Player::getRunSpeed() const {
   if (inEventScene()) return eventRunSpeed;
   return equipmentSum([](const EquipItem& i) { return i.RUN; }) + permanentBonus("UP_RUN") +
-         timedBonus("add_run_rate", "add_run_frame") + runSpeed;
+         timedBonus("add_run_rate", "add_run_frame") + figures_.runSpeed;
 }
 
 int Player::getDEF() const {
   return equipmentSum([](const EquipItem& i) { return i.DEF; }) + permanentBonus("UP_DEF") +
-         timedBonus("add_def_rate", "add_def_frame") + (defOverride > 0 ? defOverride : DEF);
+         timedBonus("add_def_rate", "add_def_frame") + (defOverride > 0 ? defOverride : figures_.DEF);
 }
 
 int Player::getWaterRunSpeed() const {
-  int sum = waterRunSpeed;
+  int sum = figures_.waterRunSpeed;
   if (auto a = accessory()) sum += a->WATER_RUN;
   if (auto s = sword()) sum += s->WATER_RUN;
   return sum;
 }
 
-int Player::getMaxTension() const { return std::max(maxTension, 1); }
+int Player::getMaxTension() const { return std::max(figures_.maxTension, 1); }
 
 int Player::getSwordATK() const {
   int atk = 0;
@@ -255,21 +256,21 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
                                            skill ? skill->startCount : 0, critical, false, pos.x,
                                            pos.y + bodyHeight / 2.0);
   }
-  const long long next = static_cast<long long>(hp) + delta;
-  hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
-  if (auto gauge = hud()) gauge->setHP(hp);
+  const long long next = static_cast<long long>(figures_.hp) + delta;
+  figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
+  if (auto gauge = hud()) gauge->setHP(figures_.hp);
 }
 
 void Player::addTension(int n) {
   const double rate = StatusTab::getInstance()->getTensionRate();
   Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? truncToInt(n * rate) : n);
-  if (auto gauge = hud()) gauge->setTension(tension);
+  if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
 
 void Player::setTension(int n) {
-  tension = std::clamp(n, 0, std::max(0, maxTension));
+  figures_.tension = std::clamp(n, 0, std::max(0, figures_.maxTension));
   pendingTension = 0;
-  if (auto gauge = hud()) gauge->setTension(tension);
+  if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
 
 // The combo's running sums stay within 0 and the int range, whatever the
@@ -289,13 +290,13 @@ void Player::addExp(int n) {
   const int gained = static_cast<int>(getExpRate() * n);
   logMessage("経験値 +" + std::to_string(gained));
   NumberDrawer::getInstance()->addNumber(4, gained, getSerial(), -1, -1, false, false, pos.x, pos.y + 50);
-  if (level >= kMaxLevel) {
+  if (figures_.level >= kMaxLevel) {
     exp = 0;
     return;
   }
   exp = static_cast<int>(std::min<long long>(static_cast<long long>(exp) + gained, INT_MAX));
   if (auto gauge = hud()) gauge->setExp(exp);
-  while (level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
+  while (figures_.level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
 }
 
 void Player::levelUp(int cost) {
@@ -305,15 +306,15 @@ void Player::levelUp(int cost) {
     exp = 0;
   else
     exp -= cost;
-  ++level;
+  ++figures_.level;
   updateLevelStats();
-  hp = getMaxHP();
-  logMessage("レベル" + std::to_string(level) + "に上昇!");
-  if (level >= kMaxLevel) {
+  figures_.hp = getMaxHP();
+  logMessage("レベル" + std::to_string(figures_.level) + "に上昇!");
+  if (figures_.level >= kMaxLevel) {
     nextLevelExp = 0;
     exp = 0;
   } else {
-    nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+    nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(figures_.level + 1);
   }
   if (auto gauge = hud()) {
     gauge->setExpMax(nextLevelExp);
@@ -321,7 +322,7 @@ void Player::levelUp(int cost) {
   }
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
-  for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
+  for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
     if (skill) SkillTab::getInstance()->masterSkill(skill->name);
 }
 
@@ -333,8 +334,8 @@ void Player::recover(int n) {
 
 void Player::clampHPAndTension(const std::shared_ptr<Player>& self) {
   if (!self) return;
-  self->hp = std::min(self->hp, self->getMaxHP());
-  self->tension = std::min(self->tension, self->getMaxTension());
+  self->figures_.hp = std::min(self->figures_.hp, self->getMaxHP());
+  self->figures_.tension = std::min(self->figures_.tension, self->getMaxTension());
   if (auto gauge = hud()) gauge->setPlayerStatus(self);
 }
 

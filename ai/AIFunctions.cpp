@@ -275,7 +275,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case MY_MAXTEN:
       return answer(L, c->getMaxTension());
     case MY_TEN:
-      return answer(L, c->tension);
+      return answer(L, c->getTension());
     case MY_CC:
       return answer(L, c->comboCount);
     case MAP_NAME: {

@@ -401,7 +401,7 @@ void MapMediator::note(const char* call) {
 void MapMediator::update() {
   note("update");
   std::shared_ptr<Player> p = player;
-  const int levelBefore = p ? p->level : 0;
+  const int levelBefore = p ? p->getLevel() : 0;
   if (p) {
     p->updateStep();
     if (!p->isRegistered()) p->show();
@@ -420,7 +420,7 @@ void MapMediator::update() {
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   updateTalkBalloons();
-  if (player && player == p && player->level != levelBefore) refreshHud(player);
+  if (player && player == p && player->getLevel() != levelBefore) refreshHud(player);
   if (player && player == p) {
     if (!insideMap(player->pos, getMapSize())) returnPlayerToMap(player);
   }
@@ -573,8 +573,8 @@ void MapMediator::resetEventMoveParams() {
   note("resetEventMoveParams");
   for (const auto& [name, weak] : charasByName) {
     if (std::shared_ptr<Chara> chara = weak.lock()) {
-      chara->eventRunSpeed = chara->runSpeed;
-      chara->eventJumpPower = chara->jumpPower;
+      chara->eventRunSpeed = chara->figures().runSpeed;
+      chara->eventJumpPower = chara->figures().jumpPower;
       chara->imageHidden = false;
     }
   }
@@ -738,7 +738,7 @@ bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, 
             const Chara* owner) {
   if (!target.isHitBy(box) || attack.hasHit(target)) return false;
   if (owner == &target) return false;
-  if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
+  if (!target.canTakeHits()) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;

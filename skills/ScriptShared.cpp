@@ -196,7 +196,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     case CharaQuery::Name:
       return answer(L, c->getName());
     case CharaQuery::HP:
-      return answer(L, c->hp);
+      return answer(L, c->getHP());
     case CharaQuery::MaxHP:
       return answer(L, c->getMaxHP());
     case CharaQuery::FacingLeft:

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Attack.h"
 #include "actors/Enemy.h"
-#include "data/records/CharaRecords.h"
 #include "actors/Player.h"
 #include "core/Random.h"
+#include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace maptest {
@@ -36,7 +37,7 @@ struct Target : Player {
 struct Foe : Enemy {
   explicit Foe(const CharaData& record) : Enemy(record) {}
   int takeDamage(const HittedAttackInfo& hit) override {
-    hp = std::max(0, hp - hit.damage);
+    figures_.hp = std::max(0, figures_.hp - hit.damage);
     return hit.damage;
   }
 };
@@ -88,7 +89,7 @@ class CharaAttackTest : public CharaDamageTest {
     t->name = "duzi";
     t->footHeight = 50;
     t->mass = 10;
-    t->maxHP = t->hp = 100;
+    figuresOf(t).maxHP = figuresOf(t).hp = 100;
     t->pos = Coordinates(x, 126);
     t->setGroundLine(line);
     t->changeVisitor(MoverVisitor::STAND);
@@ -98,8 +99,8 @@ class CharaAttackTest : public CharaDamageTest {
   // An attacker of ATK 10 and power 5 at x.
   std::shared_ptr<KeyedChara> attacker(double x) {
     auto c = chara(line, x, MoverVisitor::STAND);
-    c->ATK = 10;
-    c->power = 5;
+    figuresOf(c).ATK = 10;
+    figuresOf(c).power = 5;
     return c;
   }
   static Attack::Params box(int power, int half) {
@@ -211,18 +212,18 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
 // wrapped into a negative number.
 TEST_F(CharaAttackTest, DamagePastTheIntRangeIsHeldToIt) {
   auto foe = attacker(400);
-  foe->ATK = 1e9;
+  figuresOf(foe).ATK = 1e9;
   auto a = std::make_shared<Attack>(foe, foe, box(1000, 5));
   EXPECT_EQ(a->computeDamage(), INT_MAX);
-  foe->ATK = -1e9;
+  figuresOf(foe).ATK = -1e9;
   EXPECT_EQ(a->computeDamage(), INT_MIN);
 }
 
 TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   auto t = heroine(500);
   auto owner = attacker(480);
-  owner->maxTension = 100;
-  owner->tension = 10;
+  figuresOf(owner).maxTension = 100;
+  figuresOf(owner).tension = 10;
   owner->pendingTension = 30;
   Attack::Params p = box(10, 40);
   p.kbKind = 1;
@@ -254,7 +255,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   EXPECT_EQ(h.owner.lock(), owner);
   EXPECT_EQ(owner->comboCount, 1);
   EXPECT_TRUE(owner->skillHit);
-  EXPECT_EQ(owner->tension, 40);
+  EXPECT_EQ(owner->getTension(), 40);
   EXPECT_EQ(owner->pendingTension, 0);
 }
 
@@ -292,7 +293,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   foe->updateStep();
   EXPECT_TRUE(t->hittedAttackInfos.empty());
   auto dead = attacker(900);
-  dead->hp = 0;
+  figuresOf(dead).hp = 0;
   dead->resetBodyAttacks(dead);
   EXPECT_FALSE(dead->getFrontBodyAttack());
 }
@@ -333,8 +334,8 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   h->name = "duzi";
   h->footHeight = 50;
   // Bare-handed her attack is SUDE_ATK (10).
-  h->power = 5;
-  h->maxHP = h->hp = 100;
+  figuresOf(h).power = 5;
+  figuresOf(h).maxHP = figuresOf(h).hp = 100;
   h->pos = Coordinates(500, 126);
   h->setGroundLine(line);
   h->changeVisitor(MoverVisitor::STAND);
@@ -374,7 +375,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   h->tap(0);
   EXPECT_EQ(h->usingSkill, slash);
   hub->update();  // its first step strikes; the foe takes the hit in its own step
-  EXPECT_EQ(foe->hp, 70);
+  EXPECT_EQ(foe->getHP(), 70);
   EXPECT_EQ(state(*foe), "NDmg");
   EXPECT_TRUE(foe->stunned);
   EXPECT_EQ(h->comboCount, 1);
@@ -386,7 +387,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   hub->update();
   h->tap(0);
   hub->update();  // 50 x (1 + ln 2) = 84 with the running combo: more than it has
-  EXPECT_EQ(foe->hp, 0);
+  EXPECT_EQ(foe->getHP(), 0);
   EXPECT_EQ(state(*foe), "Dead");
   for (int i = 0; i < 6; ++i) hub->update();
   EXPECT_TRUE(foe->isDown());

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
@@ -12,6 +11,8 @@
 #include "game/GameMain.h"
 #include "map/Water.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 
 namespace maptest {
 namespace {
@@ -34,7 +35,7 @@ class CharaFrameTest : public CharaDamageTest {
   }
   std::shared_ptr<KeyedChara> walker() {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxHP = c->hp = 100;
+    figuresOf(c).maxHP = figuresOf(c).hp = 100;
     return c;
   }
   std::shared_ptr<GroundLine> line;
@@ -52,7 +53,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
     std::vector<int> hp;
     for (int i = 0; i < 6; ++i) {
       c->updateAilments();
-      hp.push_back(c->hp);
+      hp.push_back(c->getHP());
     }
     EXPECT_EQ(hp, (std::vector<int>{100, 100, 100 - k.damage, 100 - k.damage, 100 - k.damage, 100 - 2 * k.damage}))
         << k.type;
@@ -70,9 +71,9 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   EXPECT_EQ(c->ailmentExposure, 1.5);
   c->water = poison;
   c->updateAilments();
-  EXPECT_EQ(c->hp, 100);
+  EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
-  EXPECT_EQ(c->hp, 90);  // 3.5 reached 3
+  EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
   EXPECT_EQ(c->ailmentExposure, 0.5);
   c->water.reset();
   for (int i = 0; i < 5; ++i) c->updateAilments();
@@ -89,7 +90,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   c->water = poison;
   c->updateAilments();
   EXPECT_EQ(c->ailmentExposure, 2.0);
-  EXPECT_EQ(c->hp, 90);
+  EXPECT_EQ(c->getHP(), 90);
 }
 
 TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "audio/SoundControler.h"
-#include "data/records/CharaRecords.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace maptest {
@@ -36,9 +37,9 @@ class CharaSkillTest : public CharaDamageTest {
   // A character standing on the floor with full tension 100.
   std::shared_ptr<KeyedChara> fighter() {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxTension = 100;
-    c->tension = 100;
-    c->maxHP = c->hp = 50;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = 100;
+    figuresOf(c).maxHP = figuresOf(c).hp = 50;
     return c;
   }
   // A skill on the button that runs `frames` steps.
@@ -94,7 +95,7 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
   };
   for (const Case& k : cases) {
     c->usingSkill.reset();
-    c->tension = k.tension;
+    figuresOf(c).tension = k.tension;
     c->exCoolDown = k.exCoolDown;
     for (auto& [b, s] : c->skills) s->comboUseCount = k.comboUses;
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;

@@ -5,19 +5,20 @@
 #include <cmath>
 #include <map>
 
-#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
-#include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
-#include "graphics/Image.h"
+#include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
 #include "skills/Skill.h"
-#include "support/Records.h"
 #include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/MapFixture.h"
+#include "support/Records.h"
 
 namespace maptest {
 namespace {
@@ -68,8 +69,8 @@ TEST_F(CharaStateTest, ChordDetectorFollowsItsRulesInOrder) {
   };
   for (const ChordCase& k : cases) {
     auto c = chara(nullptr, 0);
-    c->maxTension = 100;
-    c->tension = k.fullTension ? 100 : 99;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = k.fullTension ? 100 : 99;
     c->heldKeys = k.held;
     c->prevKeys = k.prev;
     c->released = k.released;
@@ -309,7 +310,7 @@ TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
 
 TEST_F(CharaStateTest, ACeilingHitSkipsTheNextControlStep) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->canAirJump = true;
+  figuresOf(c).canAirJump = true;
   c->heldKeys = {{kRight, 1}, {kJumpKey, 1}, {kDown, 1}};
   c->hitCeiling = true;
   c->getVisitor()->beforeStep(*c);
@@ -667,8 +668,8 @@ class CharaUpdateTest : public CharaDamageTest {
   }
   std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxTension = 100;
-    c->tension = 50;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = 50;
     c->tensionKeepTimer = 3;
     return c;
   }
@@ -680,13 +681,13 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   std::vector<int> seen;
   for (int i = 0; i < 5; ++i) {
     c->updateStep();
-    seen.push_back(c->tension);
+    seen.push_back(c->getTension());
   }
   EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
 
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   c->updateStep();
-  EXPECT_EQ(c->tension, 46);
+  EXPECT_EQ(c->getTension(), 46);
 
   // In an event the chain timer still runs out and ends the combo.
   c->chainRunning = true;
@@ -705,24 +706,24 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   EXPECT_EQ(c->tensionKeepTimer, 3);
   EXPECT_TRUE(c->chainHistory.empty());
   EXPECT_EQ(skill->comboUseCount, 0);
-  EXPECT_EQ(c->tension, 46);
+  EXPECT_EQ(c->getTension(), 46);
 }
 
 TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsThePending) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = tense(line);
-  c->tension = 100;
+  figuresOf(c).tension = 100;
   c->exTensionLevel = 100;
   c->exCoolDown = 4;
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
     c->updateStep();
-    seen.push_back(c->tension);
+    seen.push_back(c->getTension());
   }
   EXPECT_EQ(seen, (std::vector<int>{75, 50, 25, 0}));
   EXPECT_EQ(c->exCoolDown, 0);
 
-  c->tension = 100;
+  figuresOf(c).tension = 100;
   c->pendingTension = 9;
   c->updateStep();
   EXPECT_EQ(c->pendingTension, 0);
@@ -735,7 +736,7 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
   d->exCoolDown = 5;
   d->updateStep();
   d->updateStep();
-  EXPECT_EQ(d->tension, 30);
+  EXPECT_EQ(d->getTension(), 30);
   const std::vector<std::string> log = takeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "EX_COOL_FRAMEが0です。テンションの目標を下げません"), 1);
 }
@@ -790,7 +791,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
     falling->pos = Coordinates(500, 600);
     for (const auto& k : {ground, falling}) {
       if (heroine) k->name = "duzi";
-      k->hp = 0;
+      figuresOf(k).hp = 0;
       k->updateStep();
     }
     EXPECT_EQ(state(*ground), heroine ? "stand" : "Dead");

@@ -68,17 +68,17 @@ TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
   Chara c(record());
   EXPECT_EQ(c.getName(), "moki");
   EXPECT_EQ(c.secondName, "mk");
-  EXPECT_EQ(c.hp, 120);
+  EXPECT_EQ(c.getHP(), 120);
   EXPECT_EQ(c.getMaxHP(), 120);
-  EXPECT_EQ(c.tension, 100);
+  EXPECT_EQ(c.getTension(), 100);
   EXPECT_EQ(c.tensionKeepTimer, 90);
-  EXPECT_EQ(c.level, 3);
+  EXPECT_EQ(c.getLevel(), 3);
   EXPECT_EQ(c.getPower(), 7);
   EXPECT_EQ(c.getRunSpeed(), 8);
   EXPECT_EQ(c.getWaterRunSpeed(), 3);
   EXPECT_EQ(c.getATK(false), 30);
-  EXPECT_EQ(c.EXP, 4);
-  EXPECT_TRUE(c.canAirJump);
+  EXPECT_EQ(c.figures().EXP, 4);
+  EXPECT_TRUE(c.figures().canAirJump);
   EXPECT_EQ(c.getLayer(), -50);
   EXPECT_EQ(c.getVisitor(), CharaVisitorJump::getInstance());
   EXPECT_DOUBLE_EQ(c.getJumpVelocity(), 12 * 0.5 * 2);  // sqrt(20 / 5)
@@ -113,16 +113,16 @@ TEST_F(CharaTest, TensionIsScaledClampedAndClearsThePendingGain) {
   c.setTension(40);
   c.pendingTension = 9;
   c.addTension(11);  // trunc(11 x 1.5 + 40)
-  EXPECT_EQ(c.tension, 56);
+  EXPECT_EQ(c.getTension(), 56);
   EXPECT_EQ(c.pendingTension, 0);
   c.addTension(1000);
-  EXPECT_EQ(c.tension, 100);
+  EXPECT_EQ(c.getTension(), 100);
   c.addTension(-1000);
-  EXPECT_EQ(c.tension, 0);
+  EXPECT_EQ(c.getTension(), 0);
   c.setTension(-5);
-  EXPECT_EQ(c.tension, 0);
+  EXPECT_EQ(c.getTension(), 0);
   c.setTension(500);
-  EXPECT_EQ(c.tension, 100);
+  EXPECT_EQ(c.getTension(), 100);
 }
 
 TEST_F(CharaTest, AirCoefficientFollowsTheFrictionFactorAndStunIsTheFlag) {

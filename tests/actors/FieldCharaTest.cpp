@@ -4,13 +4,12 @@
 #include <climits>
 #include <lua.hpp>
 
-#include "tabs/SkillTab.h"
-#include "support/CharaFixture.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
 #include "actors/Friend.h"
 #include "actors/Player.h"
+#include "ai/AI.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
@@ -27,13 +26,13 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
-#include "tabs/StatusTab.h"
-#include "ai/AI.h"
-#include "data/records/ImageRecords.h"
-#include "data/records/SkillRecords.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "tabs/SkillTab.h"
+#include "tabs/StatusTab.h"
 
 namespace maptest {
 namespace {
@@ -114,16 +113,16 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
   for (const Case& c : {Case{1, 100, 50, 8, 100}, Case{5, 140, 58, 20, 500}, Case{100, 1090, 248, 305, 0}}) {
     SCOPED_TRACE(c.level);
     auto p = heroine(c.level, 9999, 40);
-    EXPECT_EQ(p->maxHP, c.maxHP);
-    EXPECT_EQ(p->maxTension, c.maxTension);
-    EXPECT_EQ(p->power, c.power);
+    EXPECT_EQ(p->figures().maxHP, c.maxHP);
+    EXPECT_EQ(p->figures().maxTension, c.maxTension);
+    EXPECT_EQ(p->figures().power, c.power);
     EXPECT_EQ(p->nextLevelExp, c.next);
     EXPECT_EQ(p->exp, c.level == 100 ? 0 : 40);
     // The saved hit points are taken as they are; the thresholds are the level's.
-    EXPECT_EQ(p->hp, 9999);
+    EXPECT_EQ(p->getHP(), 9999);
     EXPECT_EQ(p->kbDamage, c.maxHP / 2);
     EXPECT_EQ(p->stunDamage, c.maxHP / 4);
-    EXPECT_EQ(p->tension, 10);
+    EXPECT_EQ(p->getTension(), 10);
   }
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
 }
@@ -148,12 +147,12 @@ TEST_F(FieldCharaTest, SavedFiguresAreHeldToTheirRangesSoTheFirstHitLeavesHerSta
     saved.HP = 100;
     auto p = std::make_shared<Player>(saved, heroineRecord);
     hub->setPlayer(p);
-    EXPECT_EQ(p->level, c.level);
+    EXPECT_EQ(p->getLevel(), c.level);
     EXPECT_EQ(p->exp, c.exp);
-    EXPECT_EQ(p->tension, c.tension);
+    EXPECT_EQ(p->getTension(), c.tension);
     EXPECT_EQ(p->getMaxHP(), c.maxHP);
     EXPECT_EQ(p->takeDamage(hit(3, 50)), 10);
-    EXPECT_EQ(p->hp, 90);
+    EXPECT_EQ(p->getHP(), 90);
     gauge()->setPlayerStatus(p);
     EXPECT_EQ(gauge()->level, c.level);
     EXPECT_EQ(gauge()->maxHP, c.maxHP);
@@ -238,20 +237,20 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   GameMainProbe::stateKind() = GameMain::FIELD;
 
   // Tension: the maximum is at least 1, setting clamps to the raw maximum.
-  p->maxTension = 0;
+  figuresOf(p).maxTension = 0;
   EXPECT_EQ(p->getMaxTension(), 1);
   p->setTension(5);
-  EXPECT_EQ(p->tension, 0);
-  p->maxTension = 50;
+  EXPECT_EQ(p->getTension(), 0);
+  figuresOf(p).maxTension = 50;
   p->setTension(80);
-  EXPECT_EQ(p->tension, 50);
+  EXPECT_EQ(p->getTension(), 50);
   EXPECT_EQ(gauge()->tension, 50);
 
   // Taking the ring off: hit points within the new maximum, the HUD told.
-  p->hp = 120;
+  figuresOf(p).hp = 120;
   TabState::getInstance()->equipment.accessory.reset();
   Player::clampHPAndTension(p);
-  EXPECT_EQ(p->hp, 100);
+  EXPECT_EQ(p->getHP(), 100);
   EXPECT_EQ(gauge()->hp, 100);
 }
 
@@ -278,26 +277,26 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
     SCOPED_TRACE(c.title);
     SoundControler::getInstance()->playedThisStep.clear();
     auto p = heroine(1, 100);
-    p->DEF = c.def;
+    figuresOf(p).DEF = c.def;
     p->comboCount = 4;
     auto foe = std::make_shared<Player>();
     Mover::HittedAttackInfo h = hit(c.power, c.damage, c.critical);
     h.owner = foe;
     EXPECT_EQ(p->takeDamage(h), c.dealt);
-    EXPECT_EQ(p->hp, 100 - c.dealt);
+    EXPECT_EQ(p->getHP(), 100 - c.dealt);
     EXPECT_EQ(foe->comboDamage, c.dealt);
     EXPECT_EQ(p->comboCount, c.comboBroken ? 0 : 4);
     if (c.sound) {
       EXPECT_TRUE(played(c.sound));
     }
     if (c.dealt) {
-      EXPECT_EQ(gauge()->hp, p->hp);
+      EXPECT_EQ(gauge()->hp, p->getHP());
     }
   }
   // Down to 0 she stays in her state: what follows is the game-over event's.
   auto p = heroine(1, 5);
   p->takeDamage(hit(1, 500));
-  EXPECT_EQ(p->hp, 0);
+  EXPECT_EQ(p->getHP(), 0);
   p->updateStep();
   EXPECT_NE(p->getVisitor()->getKind(), MoverVisitor::DEAD);
   EXPECT_NE(p->getVisitor()->getKind(), MoverVisitor::ARIAL_DEAD);
@@ -312,11 +311,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
   EXPECT_EQ(p->exp, 50);
   // 250 more: 300 pays level 2 (100) and level 3 (200), nothing left over.
   p->addExp(250);
-  EXPECT_EQ(p->level, 3);
+  EXPECT_EQ(p->getLevel(), 3);
   EXPECT_EQ(p->exp, 0);
   EXPECT_EQ(p->nextLevelExp, 300);
-  EXPECT_EQ(p->hp, 120);
-  EXPECT_EQ(p->maxHP, 120);
+  EXPECT_EQ(p->getHP(), 120);
+  EXPECT_EQ(p->figures().maxHP, 120);
   EXPECT_EQ(SaveDataManager::getPlayingData()->currentSkillPoint, 4);
   EXPECT_EQ(gauge()->expMax, 300);
   EXPECT_EQ(gauge()->exp, 0);
@@ -329,12 +328,12 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
 
   auto top = heroine(99, 10, 0);
   top->addExp(100000);
-  EXPECT_EQ(top->level, 100);
+  EXPECT_EQ(top->getLevel(), 100);
   EXPECT_EQ(top->exp, 0);
   EXPECT_EQ(top->nextLevelExp, 0);
   top->addExp(10);
   EXPECT_EQ(top->exp, 0);
-  EXPECT_EQ(top->level, 100);
+  EXPECT_EQ(top->getLevel(), 100);
 }
 
 TEST_F(FieldCharaTest, TheHeroineCrouchesLowerAndStandsAtHerRecordsHeight) {
@@ -407,7 +406,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
 
   // A level-up learns the skills of the new level.
   p->addExp(100);
-  EXPECT_EQ(p->level, 2);
+  EXPECT_EQ(p->getLevel(), 2);
   const auto& learned = SkillTab::getInstance()->grid;
   ASSERT_EQ(learned.size(), 1u);
   EXPECT_EQ(learned.front()->record.name, "跳ね");
@@ -534,7 +533,7 @@ TEST_F(EnemyTest, DamageAgainstDefenceWithTheSwordScriptsSay) {
     Mover::HittedAttackInfo h = hit(5, c.damage);
     for (const std::string& body : c.scripts) h.weaponScripts.push_back(script(body));
     EXPECT_EQ(e->takeDamage(h), c.dealt);
-    EXPECT_EQ(e->hp, c.maxHP < 0 ? e->hp : std::max(0, 30 - std::min(c.dealt, 30)));
+    EXPECT_EQ(e->getHP(), c.maxHP < 0 ? e->getHP() : std::max(0, 30 - std::min(c.dealt, 30)));
     EXPECT_TRUE(played("damage"));
   }
   const std::vector<std::string> lines = takeLog();
@@ -548,8 +547,8 @@ TEST_F(EnemyTest, DefeatPaysExperienceOnceAndScattersTheDrops) {
   auto e = enemy();
   hub->addEnemy(e);
   e->takeDamage(hit(5, 1000));
-  EXPECT_EQ(e->hp, 0);
-  EXPECT_EQ(p->level, 2);  // 150 experience: one level
+  EXPECT_EQ(e->getHP(), 0);
+  EXPECT_EQ(p->getLevel(), 2);  // 150 experience: one level
   EXPECT_EQ(p->exp, 50);
   // The sure drop flies, the impossible one does not.
   ASSERT_EQ(hub->getMovers().size(), 1u);
@@ -683,7 +682,7 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
   EXPECT_EQ(run("return getSummonedPos(id, 3)"),
             (std::vector<double>{700, summoner->summonedEnemies.at(3).lock()->pos.y}));
-  first->hp = 0;
+  figuresOf(first).hp = 0;
   first->down = true;
   hub->update();
   first.reset();

@@ -10,6 +10,7 @@
 #include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
 #include "data/Scrambler.h"
+#include "support/CharaInside.h"
 #include "support/CharaQueryCases.h"
 #include "support/GameRoot.h"
 #include "support/MapFixture.h"
@@ -184,8 +185,8 @@ TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   heroine->pos = Coordinates(300, 400);
   heroine->lastLandPos = Coordinates(250, 380);
   chara->pos = Coordinates(10, 20);
-  chara->hp = 7;
-  chara->maxHP = 9;
+  figuresOf(chara).hp = 7;
+  figuresOf(chara).maxHP = 9;
   chara->facingLeft = true;
   auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
   using V = std::vector<std::string>;

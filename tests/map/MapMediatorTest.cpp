@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "support/MapFixture.h"
 #include "actors/Attack.h"
 #include "actors/DroppedItem.h"
 #include "actors/Enemy.h"
@@ -13,7 +12,6 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
-#include "tabs/ItemTab.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
@@ -23,7 +21,10 @@
 #include "map/MapObject.h"
 #include "map/Portal.h"
 #include "map/Water.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/MapFixture.h"
+#include "tabs/ItemTab.h"
 
 namespace maptest {
 namespace {
@@ -390,7 +391,7 @@ TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   hub->update();
   EXPECT_EQ(hud->comboDamage, -5);
   p->during = [&] {
-    p->level = 7;
+    figuresOf(p).level = 7;
     EXPECT_EQ(hud->level, 1);  // not at once
   };
   hub->update();
@@ -422,7 +423,7 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   auto a = addEnemy(300, 300);
   auto b = addEnemy(320, 300);
   auto dead = addEnemy(310, 300);
-  dead->hp = 0;
+  figuresOf(dead).hp = 0;
   hub->update();  // files the enemies in the partition
   auto attack = attackAt(310, 300, 40);
   attack->owner = owner;

@@ -107,7 +107,7 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   ASSERT_EQ(heroine->getSwordLength(), 60);
   auto frog = createEnemyAt("カエル", heroine->pos.x + 70, heroine->pos.y + 40, true, true, 1000, *heroine);
   ASSERT_TRUE(frog);
-  const int full = frog->hp;
+  const int full = frog->getHP();
 
   ASSERT_TRUE(heroine->tryStartSkill(1));
   hub->update();
@@ -115,7 +115,7 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   for (int i = 0; i < 12 && heroine->usingSkill; ++i) hub->update();
   EXPECT_FALSE(heroine->usingSkill);
   hub->update();
-  EXPECT_LT(frog->hp, full);
+  EXPECT_LT(frog->getHP(), full);
 
   heroine->setTension(heroine->getMaxTension());
   heroine->breakCombo();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/ScriptHost.h"
@@ -25,11 +24,13 @@
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/BuildPaths.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/CharaQueryCases.h"
+#include "support/GameMainProbe.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
-#include "support/GameMainProbe.h"
-#include "support/BuildPaths.h"
 
 namespace maptest {
 namespace {
@@ -53,8 +54,8 @@ class SkillScriptTest : public CharaDamageTest {
     owner = std::make_shared<Swordsman>();
     owner->setHub(hub);
     owner->name = "moki";
-    owner->maxTension = 100;
-    owner->tension = 100;
+    figuresOf(owner).maxTension = 100;
+    figuresOf(owner).tension = 100;
     owner->pos = Coordinates(500, 126);
     owner->setGroundLine(line);
     owner->changeVisitor(MoverVisitor::STAND);
@@ -339,9 +340,9 @@ TEST_F(SkillScriptTest, TheStartTestNeedsAScriptTensionAndUsesLeft) {
 
   auto ex = skill(kCounting, 13, "EX");
   ex->startTension = 10;
-  owner->tension = 99;
+  figuresOf(owner).tension = 99;
   EXPECT_FALSE(ex->canStart());
-  owner->tension = 100;
+  figuresOf(owner).tension = 100;
   EXPECT_TRUE(ex->canStart());
 
   auto none = skill("", 1, "ATK", "null");
@@ -412,7 +413,7 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   owner->pendingTension = 7;
   s->tensionGain = 7;
   EXPECT_TRUE(owner->skillHit);
-  EXPECT_EQ(owner->alpha, 255);
+  EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
   EXPECT_EQ(owner->runSpeedOverride, -1);
   EXPECT_EQ(run(*s, "return ownFriend(id, 'nobody')"), std::vector<std::string>{"0"});
@@ -654,7 +655,7 @@ struct DemoHeroine : Player, Controller {
 struct DemoFoe : Enemy {
   explicit DemoFoe(const CharaData& record) : Enemy(record) {}
   int takeDamage(const HittedAttackInfo& hit) override {
-    hp = std::max(0, hp - hit.damage);
+    figures_.hp = std::max(0, figures_.hp - hit.damage);
     return hit.damage;
   }
 };
@@ -686,10 +687,10 @@ class DemoSkillTest : public SkillScriptTest {
     heroine = std::make_shared<DemoHeroine>();
     heroine->name = "duzi";
     heroine->footHeight = 50;
-    heroine->ATK = 10;
-    heroine->power = 5;
-    heroine->maxHP = heroine->hp = 100;
-    heroine->maxTension = 100;
+    figuresOf(heroine).ATK = 10;
+    figuresOf(heroine).power = 5;
+    figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
+    figuresOf(heroine).maxTension = 100;
     heroine->pos = Coordinates(500, 126);
     heroine->setGroundLine(line);
     heroine->changeVisitor(MoverVisitor::STAND);
@@ -745,7 +746,7 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   ASSERT_EQ(heroine->usingSkill, stroke);
   hub->update();  // the first beat strikes
   hub->update();  // the enemy takes the hit in its own step
-  const int struck = foe->hp;
+  const int struck = foe->getHP();
   EXPECT_LT(struck, 500);
   int steps = 2;
   while (heroine->usingSkill && steps < 30) {
@@ -753,7 +754,7 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
     ++steps;
   }
   EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
-  EXPECT_EQ(foe->hp, struck);  // one hit, not one per beat
+  EXPECT_EQ(foe->getHP(), struck);  // one hit, not one per beat
   EXPECT_EQ(heroine->comboCount, 1);
   EXPECT_TRUE(stroke->attacks.empty());
   EXPECT_TRUE(stroke->effects.empty());
@@ -763,13 +764,13 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
 TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   auto wave = demoSkill("oonami", 13, "EX");
   foe->pos = Coordinates(400, 126);  // behind her
-  heroine->tension = 99;
+  figuresOf(heroine).tension = 99;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
   EXPECT_NE(heroine->usingSkill, wave);  // not at full tension
   heroine->tap(0);
   heroine->usingSkill.reset();
-  heroine->tension = 100;
+  figuresOf(heroine).tension = 100;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
   ASSERT_EQ(heroine->usingSkill, wave);
@@ -777,7 +778,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   hub->update();
-  EXPECT_LT(foe->hp, 500);
+  EXPECT_LT(foe->getHP(), 500);
   EXPECT_TRUE(heroine->invincible);
   int steps = 0;
   while (heroine->usingSkill && steps < 40) {
@@ -791,7 +792,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
 
 TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   auto stone = demoSkill("ukiishi", 5, "BUF");
-  heroine->tension = 50;
+  figuresOf(heroine).tension = 50;
   ASSERT_TRUE(heroine->tryStartSkill(5));
   heroine->updateStep();
   EXPECT_EQ(heroine->usingSkill, nullptr);  // buffered: she is free again

@@ -6,12 +6,13 @@
 #include <set>
 #include <string>
 
-#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/Image.h"
 #include "platform/Keys.h"
+#include "support/CharaInside.h"
+#include "support/MapFixture.h"
 #include "support/Records.h"
 
 namespace maptest {
@@ -57,8 +58,8 @@ class CharaStateTest : public MapTest {
     auto c = std::make_shared<KeyedChara>();
     c->setHub(hub);
     c->name = "moki";
-    c->runSpeed = 10;
-    c->jumpPower = 12;
+    figuresOf(c).runSpeed = 10;
+    figuresOf(c).jumpPower = 12;
     c->footHeight = 50;
     c->framesSinceJump = 100;
     c->pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);

@@ -16,6 +16,7 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "map/GroundLine.h"
+#include "support/CharaInside.h"
 
 // How a host test asks and writes its answers.
 struct CharaQueryHost {
@@ -37,8 +38,8 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
   heroine.vel = Coordinates(6, -7);
   chara.pos = Coordinates(1500, 226);
   chara.vel = Coordinates(-2, 3);
-  chara.hp = 17;
-  chara.maxHP = 23;
+  figuresOf(chara).hp = 17;
+  figuresOf(chara).maxHP = 23;
   chara.facingLeft = false;
   line->slip = 0.25;
   line->autoFlowSpeed = 1.5;

@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "support/CharaInside.h"
+#include "support/MapObjectsFixture.h"
 #include "tabs/ItemTab.h"
 #include "tabs/StatusTab.h"
 
@@ -123,10 +124,10 @@ TEST_F(ItemTabTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
 }
 
 TEST_F(ItemTabTest, AnItemThatHealsIsEatenInsteadOfKept) {
-  player->maxHP = 100;
-  player->hp = 50;
+  figuresOf(player).maxHP = 100;
+  figuresOf(player).hp = 50;
   tab().gainItem("apple", ITEM_ETC, 2);
-  EXPECT_EQ(player->hp, 80);
+  EXPECT_EQ(player->getHP(), 80);
   EXPECT_EQ(tab().getItemCount("apple", ITEM_ETC), 0);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", ItemTab::kEatenColour}}));
   // A treasure box looks on in the important table and finds nothing.

@@ -1,0 +1,26 @@
+// A character's state reached directly, for tests that set a situation up
+// without playing their way into it. Game code goes through the
+// character's queries and verbs.
+#pragma once
+
+#include <memory>
+
+#include "actors/Chara.h"
+
+struct CharaTestAccess {
+  static CharaFigures& figures(Chara& c) { return c.figures_; }
+};
+
+namespace charainside {
+inline Chara& charaOf(Chara& c) { return c; }
+inline Chara& charaOf(Chara* c) { return *c; }
+template <class T>
+Chara& charaOf(const std::shared_ptr<T>& c) {
+  return *c;
+}
+}  // namespace charainside
+
+template <class C>
+CharaFigures& figuresOf(C&& c) {
+  return CharaTestAccess::figures(charainside::charaOf(c));
+}
