@@ -153,7 +153,7 @@ void Attack::notifyOwnerHit() {
   std::shared_ptr<Chara> o = owner.lock();
   if (!o) return;
   o->skillHit = true;
-  if (o->pendingTension != 0) o->addTension(o->pendingTension);
+  if (o->modifiers().pendingTension != 0) o->addTension(o->modifiers().pendingTension);
 }
 
 int Attack::computeDamage() const {

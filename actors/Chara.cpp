@@ -58,7 +58,7 @@ double Chara::getJumpVelocity() const {
 
 int Chara::getBlendedRunSpeed() const {
   const double r = getSubmergedRate();
-  const int base = runSpeedOverride > 0 ? runSpeedOverride : getRunSpeed();
+  const int base = mods_.runSpeedOverride > 0 ? mods_.runSpeedOverride : getRunSpeed();
   return static_cast<int>(getWaterRunSpeed() * r + (1 - r) * base);
 }
 
@@ -77,12 +77,12 @@ Coordinates Chara::getFinalRunVelocity() const {
 void Chara::addTension(int n) {
   figures_.tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + figures_.tension);
   figures_.tension = std::clamp(figures_.tension, 0, std::max(0, getMaxTension()));
-  pendingTension = 0;
+  mods_.pendingTension = 0;
 }
 
 void Chara::setTension(int n) {
   figures_.tension = std::clamp(n, 0, std::max(0, getMaxTension()));
-  pendingTension = 0;
+  mods_.pendingTension = 0;
 }
 
 bool Chara::isKnockedBack() const {
@@ -116,19 +116,20 @@ void Chara::stepFadeIn() {
 }
 
 void Chara::initParam() {
-  frictionEnabled = canRun = canJump = knockbackEnabled = bodyEnabled = true;
-  gravityDependence = frictionFactor = 1.0;
-  cancelAllowed = nextInputAllowed = invincible = motionFixed = dashUp = false;
+  mods_ = SkillModifiers();
+  frictionEnabled = true;
+  gravityDependence = 1.0;
+  motionFixed = dashUp = false;
   imageChange.offsetX = imageChange.offsetY = 0.0;
   imageChange.angle = 0;
   imageChange.reverse = false;
   if (std::shared_ptr<Image> shown = currentImage.lock()) shown->paused = false;
   releaseOwnedMover();
-  runSpeedOverride = defOverride = massOverride = -1;
-  pendingTension = 0;
 }
 
-double Chara::getAirCof() const { return Mover::getAirCof() * frictionFactor; }
+void Chara::addTensionOnHit(int n) { mods_.pendingTension = addSaturated(mods_.pendingTension, n); }
+
+double Chara::getAirCof() const { return Mover::getAirCof() * mods_.frictionFactor; }
 
 // ---------------------------------------------------------------------------
 // Movement states
@@ -461,7 +462,7 @@ bool Chara::canCancelInto(int button) const {
         if (last && last->getButton() == SKILL_JUMP_CANCEL && before && before->getButton() == button)
           return false;
       }
-      return cancelAllowed;
+      return mods_.cancelAllowed;
     }
     case SKILL_FLIGHT:
       return named("トトジャンプ");
@@ -469,7 +470,7 @@ bool Chara::canCancelInto(int button) const {
       return named("おんぶダッシュ");
     default:
       // Only after the skill has hit, and while its script allows it.
-      return cancelAllowed && skillHit;
+      return mods_.cancelAllowed && skillHit;
   }
 }
 
@@ -512,17 +513,17 @@ void Chara::applySkillParams() {
   if (!usingSkill) return;
   const Skill::OwnerParams& p = usingSkill->params;
   if (p.gravityDependence) gravityDependence = *p.gravityDependence;
-  if (p.canRun) canRun = *p.canRun;
+  if (p.canRun) mods_.canRun = *p.canRun;
   if (p.frictionEnabled) frictionEnabled = *p.frictionEnabled;
-  if (p.canJump) canJump = *p.canJump;
+  if (p.canJump) mods_.canJump = *p.canJump;
   if (p.motionFixed) motionFixed = *p.motionFixed;
   if (p.imageChange) imageChange = *p.imageChange;
-  if (p.cancelAllowed) cancelAllowed = *p.cancelAllowed;
-  if (p.nextInputAllowed) nextInputAllowed = *p.nextInputAllowed;
-  if (p.invincible) invincible = *p.invincible;
-  if (p.bodyEnabled) bodyEnabled = *p.bodyEnabled;
-  if (p.frictionFactor) frictionFactor = *p.frictionFactor;
-  if (p.knockbackEnabled) knockbackEnabled = *p.knockbackEnabled;
+  if (p.cancelAllowed) mods_.cancelAllowed = *p.cancelAllowed;
+  if (p.nextInputAllowed) mods_.nextInputAllowed = *p.nextInputAllowed;
+  if (p.invincible) mods_.invincible = *p.invincible;
+  if (p.bodyEnabled) mods_.bodyEnabled = *p.bodyEnabled;
+  if (p.frictionFactor) mods_.frictionFactor = *p.frictionFactor;
+  if (p.knockbackEnabled) mods_.knockbackEnabled = *p.knockbackEnabled;
 }
 
 void Chara::applySkillImage() {
@@ -689,7 +690,7 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
 }
 
 void Chara::stepBodyAttacks() {
-  if (!bodyEnabled || figures_.hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
+  if (!mods_.bodyEnabled || figures_.hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
   // Held: a hit may rebuild them.
   std::shared_ptr<Attack> front = frontBodyAttack, back = backBodyAttack;
   front->step();
@@ -746,7 +747,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   if (hit.kbKind == 3) v = hit.attackVel;
   vel = hit.addVelocity ? vel.plus(v) : v;
 
-  if (d > 0 && knockbackEnabled) {
+  if (d > 0 && mods_.knockbackEnabled) {
     if (d >= stunDamage && !stunned) {
       stunned = true;
       stunTimer = getStunFrames();

@@ -39,6 +39,26 @@ struct CharaFigures {
   int HPGaugePos = 0;
 };
 
+// What the executing skill changes of its owner; initParam puts these
+// defaults back when the skill ends.
+struct SkillModifiers {
+  bool canRun = true;
+  bool canJump = true;
+  bool cancelAllowed = false;
+  bool nextInputAllowed = false;
+  bool invincible = false;
+  bool knockbackEnabled = true;
+  bool bodyEnabled = true;
+  double frictionFactor = 1.0;
+  // A skill's run speed, defence and mass in place of the character's;
+  // -1 for none.
+  int runSpeedOverride = -1;
+  int defOverride = -1;
+  int massOverride = -1;
+  // Tension paid when one of the skill's attacks next hits.
+  int pendingTension = 0;
+};
+
 // The colour and opacity the character's picture is drawn with.
 struct CharaTint {
   int red = 255;
@@ -84,8 +104,8 @@ class Chara : public Mover {
   // Statistics (enemies and the heroine adjust some).
   virtual int getRunSpeed() const { return figures_.runSpeed; }
   virtual int getJumpPower() const { return figures_.jumpPower; }
-  virtual int getDEF() const { return defOverride > 0 ? defOverride : figures_.DEF; }
-  virtual int getMass() const { return massOverride > 0 ? massOverride : static_cast<int>(mass); }
+  virtual int getDEF() const { return mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF; }
+  virtual int getMass() const { return mods_.massOverride > 0 ? mods_.massOverride : static_cast<int>(mass); }
   virtual int getMaxHP() const { return figures_.maxHP; }
   virtual int getMaxTension() const { return figures_.maxTension; }
   virtual int getPower() const { return figures_.power; }
@@ -111,6 +131,14 @@ class Chara : public Mover {
   void moveByState();
   // Back to the state without skill modifiers.
   void initParam();
+  const SkillModifiers& modifiers() const { return mods_; }
+  // A skill's run speed, defence or mass in place of the character's; 0 or
+  // less gives the character's own back.
+  void overrideRunSpeed(int n) { mods_.runSpeedOverride = n > 0 ? n : -1; }
+  void overrideDEF(int n) { mods_.defOverride = n > 0 ? n : -1; }
+  void overrideMass(int n) { mods_.massOverride = n > 0 ? n : -1; }
+  // Tension paid when one of the running skill's attacks next hits.
+  void addTensionOnHit(int n);
   bool isHeroine() const { return name == "duzi"; }
   // Knocked back on the ground or in the air, and not stunned.
   bool isKnockedBack() const;
@@ -141,9 +169,9 @@ class Chara : public Mover {
   // Companions and map characters follow simple control.
   virtual bool isSimpleControl() const { return false; }
 
-  // Open to a new hit: not invincible by a skill or after getting up, and
+  // Open to a new hit: not mods_.invincible by a skill or after getting up, and
   // with hit points left.
-  bool canTakeHits() const { return !invincible && invincibilityTimer == 0 && figures_.hp != 0; }
+  bool canTakeHits() const { return !mods_.invincible && invincibilityTimer == 0 && figures_.hp != 0; }
   // Receiving attacks: the queued hits, in order, only in the field.
   void processHits();
   void receiveAttack(const HittedAttackInfo& hit) override;
@@ -272,7 +300,6 @@ class Chara : public Mover {
   int exCoolDown = 0;
   int chainTimer = 0;
   std::string name = "null";
-  bool invincible = false;
   // Steps of the death fade so far.
   int deathCounter = 0;
   // The last safe position, where a character leaving the map returns.
@@ -301,22 +328,10 @@ class Chara : public Mover {
   int invincibilityTimer = 0;
   int hitsSinceRecovery = 0;
   int flinchHits = 0;
-  // Skill modifiers.
-  bool canRun = true;
-  bool canJump = true;
-  bool cancelAllowed = false;
-  bool nextInputAllowed = false;
   // A button pressed while a skill runs, for the cancel into its skill.
   int bufferedButton = 0;
-  double frictionFactor = 1.0;
-  bool knockbackEnabled = true;
-  bool bodyEnabled = true;
-  int defOverride = -1;
-  int massOverride = -1;
   int layerOverride = -1;
   bool kbCancelRequest = false;
-  int runSpeedOverride = -1;
-  int pendingTension = 0;
   int framesSinceSkill = 0;
   bool chainRunning = false;
   int comboDamage = 0;
@@ -351,6 +366,7 @@ class Chara : public Mover {
 
  protected:
   CharaFigures figures_;
+  SkillModifiers mods_;
 
  private:
   friend struct CharaTestAccess;

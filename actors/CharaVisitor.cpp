@@ -244,7 +244,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
     return -1;
   }
   int b;
-  if (!c.nextInputAllowed || c.bufferedButton != 0) {
+  if (!c.modifiers().nextInputAllowed || c.bufferedButton != 0) {
     b = c.bufferedButton;
   } else {
     b = getPressedSkillButton(c, !c.groundLine.expired());
@@ -273,7 +273,7 @@ bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
 }
 
 bool AbstractCharaVisitor::startJump(Chara& c) {
-  if (!c.canJump || c.getJumpPower() <= 0) return false;
+  if (!c.modifiers().canJump || c.getJumpPower() <= 0) return false;
   const double r = c.getSubmergedRate();
   // Wading, a character cannot push off from the air; swimming it can.
   if (c.isInAir() && r > 0 && r < 0.9) return false;
@@ -297,7 +297,7 @@ bool AbstractCharaVisitor::checkEventKey(Chara& c) {
   if (c.usingSkill && c.usingSkill->getButton() != SKILL_FLIGHT &&
       c.usingSkill->getButton() != SKILL_PIGGYBACK)
     return false;
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
   const bool pressed = (eventKey >= 0 && eventKey < 256 && c.getKeyHeldFrames(eventKey) == 1) ||
                        c.getKeyHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
@@ -307,7 +307,8 @@ bool AbstractCharaVisitor::checkEventKey(Chara& c) {
 }
 
 bool AbstractCharaVisitor::checkPortalKey(Chara& c) {
-  if (!c.canRun || c.getKeyHeldFrames(SaveDataManager::getKeyConfigData().portalKey) != 10) return false;
+  if (!c.modifiers().canRun || c.getKeyHeldFrames(SaveDataManager::getKeyConfigData().portalKey) != 10)
+    return false;
   c.usePortal();
   return true;
 }
@@ -335,7 +336,7 @@ void CharaVisitorStand::followFlow(Chara& c) {
 }
 
 bool CharaVisitorStand::checkRunInput(Chara& c) {
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   bool left;
   if (held(c, kRight))
     left = false;
@@ -350,7 +351,7 @@ bool CharaVisitorStand::checkRunInput(Chara& c) {
 }
 
 bool CharaVisitorStand::tryCrouch(Chara& c) {
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   if (CharaVisitorCrouch::dropThrough(c)) return true;
   if (held(c, kDown) && !c.usingSkill) {
     c.changeVisitor(CROUCH);
@@ -399,7 +400,7 @@ bool CharaVisitorRun::runInput(Chara& c) {
   std::shared_ptr<GroundLine> line = c.groundLine.lock();
   if (!line) return false;
   const bool right = held(c, kRight);
-  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
+  if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
   if (c.facingLeft == right) c.turned = true;
   c.facingLeft = !right;
 
@@ -485,7 +486,7 @@ void CharaVisitorJump::control(Chara& c) {
 
 bool CharaVisitorJump::airSteer(Chara& c) {
   const bool right = held(c, kRight);
-  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
+  if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
   const double a = airRatio(c), w = waterFactor(c);
   const double t = c.getBlendedRunSpeed() * movementConstant<"RUN_COF">() * a * w * movementConstant<"JUMP_RUN_COF">();
   const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
@@ -657,7 +658,7 @@ void CharaVisitorSlip::updateFacing(Chara& c) {
     c.facingLeft = false;
     return;
   }
-  if (!c.canRun) return;
+  if (!c.modifiers().canRun) return;
   if (!c.usingSkill) {
     if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.facingLeft = line->direction.y >= 0;
     return;

@@ -38,7 +38,7 @@ class Enemy : public Chara {
   virtual int getClusterIndex() const { return clusterIndex; }
 
   int takeDamage(const HittedAttackInfo& hit) override;
-  bool canCancelInto(int /*button*/) const override { return cancelAllowed; }
+  bool canCancelInto(int /*button*/) const override { return mods_.cancelAllowed; }
   void beforeSkillStart() override {}
   void changeHP(int delta, bool showNumber, bool critical) override;
   void onDefeated() override;

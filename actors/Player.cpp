@@ -159,7 +159,8 @@ int Player::getRunSpeed() const {
 
 int Player::getDEF() const {
   return equipmentSum([](const EquipItem& i) { return i.DEF; }) + permanentBonus("UP_DEF") +
-         timedBonus("add_def_rate", "add_def_frame") + (defOverride > 0 ? defOverride : figures_.DEF);
+         timedBonus("add_def_rate", "add_def_frame") +
+         (mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF);
 }
 
 int Player::getWaterRunSpeed() const {
@@ -269,7 +270,7 @@ void Player::addTension(int n) {
 
 void Player::setTension(int n) {
   figures_.tension = std::clamp(n, 0, std::max(0, figures_.maxTension));
-  pendingTension = 0;
+  mods_.pendingTension = 0;
   if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
 

@@ -167,16 +167,16 @@ int setPos(lua_State* L) {
 // Overrides of 0 or less mean none.
 int setRunSpeed(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->runSpeedOverride = n > 0 ? n : -1; });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->overrideRunSpeed(n); });
 }
 int setDEF(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->defOverride = n > 0 ? n : -1; });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->overrideDEF(n); });
 }
 int setMass(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) {
-    c->massOverride = n > 0 ? n : -1;
+    c->overrideMass(n);
     c->resetBodyAttacks(c);
   });
 }
@@ -196,7 +196,7 @@ int addTension(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill& s, const std::shared_ptr<Chara>& c) {
     s.tensionGain = addSaturated(s.tensionGain, n);
-    c->pendingTension = addSaturated(c->pendingTension, n);
+    c->addTensionOnHit(n);
   });
 }
 int clearNextInput(lua_State* L) {

@@ -224,7 +224,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   auto owner = attacker(480);
   figuresOf(owner).maxTension = 100;
   figuresOf(owner).tension = 10;
-  owner->pendingTension = 30;
+  modifiersOf(owner).pendingTension = 30;
   Attack::Params p = box(10, 40);
   p.kbKind = 1;
   p.kbPower = 7;
@@ -256,7 +256,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   EXPECT_EQ(owner->comboCount, 1);
   EXPECT_TRUE(owner->skillHit);
   EXPECT_EQ(owner->getTension(), 40);
-  EXPECT_EQ(owner->pendingTension, 0);
+  EXPECT_EQ(owner->modifiers().pendingTension, 0);
 }
 
 TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheCombo) {
@@ -289,7 +289,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 
   // Without body or hit points, no push; a dead character builds none.
   t->hittedAttackInfos.clear();
-  foe->bodyEnabled = false;
+  modifiersOf(foe).bodyEnabled = false;
   foe->updateStep();
   EXPECT_TRUE(t->hittedAttackInfos.empty());
   auto dead = attacker(900);
@@ -493,7 +493,7 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   auto s = heroine(800);
   s->kbDamage = 10;
   s->stunDamage = 10;
-  s->knockbackEnabled = false;
+  modifiersOf(s).knockbackEnabled = false;
   s->groundLine.reset();
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
   EXPECT_EQ(s->vel, Coordinates(2, 0));
@@ -501,7 +501,7 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   EXPECT_EQ(s->flinchHits, 0);
 
   // In the air a flinch knocks back in the air.
-  s->knockbackEnabled = true;
+  modifiersOf(s).knockbackEnabled = true;
   s->changeVisitor(MoverVisitor::JUMP);
   s->receiveAttack(hitOf(50));
   EXPECT_EQ(state(*s), "ArialNDmg");

@@ -152,7 +152,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   skill->frameCounter = 4;
   skill->params.canRun = false;
   c->usingSkill = skill;
-  c->canRun = false;
+  modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
   c->hittedAttackInfos.push_back(hit);
@@ -162,7 +162,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   EXPECT_FALSE(c->usingSkill);
   EXPECT_EQ(skill->frameCounter, 0);
   EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
-  EXPECT_TRUE(c->canRun);
+  EXPECT_TRUE(c->modifiers().canRun);
   EXPECT_EQ(c->pos, carrier->pos);
 }
 

@@ -143,11 +143,11 @@ TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXC
   give(c, 1, "slash");
   c->startSkill(1);
   c->comboCount = 3;
-  c->canRun = false;
+  modifiersOf(c).canRun = false;
   c->endSkill();
   EXPECT_EQ(c->comboCount, 0);
   EXPECT_FALSE(c->chainRunning);
-  EXPECT_TRUE(c->canRun);  // the owner's normal state again
+  EXPECT_TRUE(c->modifiers().canRun);  // the owner's normal state again
   EXPECT_FALSE(c->usingSkill);
 
   c->startSkill(1);
@@ -209,7 +209,7 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
       c->chainHistory.push_back(c->skills[b]);
       c->usingSkill = c->skills[b];
     }
-    c->cancelAllowed = k.cancelAllowed;
+    modifiersOf(c).cancelAllowed = k.cancelAllowed;
     c->skillHit = k.hit;
     EXPECT_EQ(c->canCancelInto(k.into), k.expected) << k.what;
   }
@@ -223,7 +223,7 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   slash->frameCounter = 2;
   c->comboCount = 2;
   c->skillHit = true;
-  c->canRun = false;
+  modifiersOf(c).canRun = false;
   EXPECT_TRUE(c->cancelIntoSkill(5));
   EXPECT_EQ(c->usingSkill, kick);
   EXPECT_EQ(slash->frameCounter, 0);
@@ -231,7 +231,7 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   EXPECT_TRUE(c->chainRunning);
   EXPECT_EQ(c->chainTimer, 0);
   EXPECT_FALSE(c->skillHit);
-  EXPECT_TRUE(c->canRun);
+  EXPECT_TRUE(c->modifiers().canRun);
 
   // No cancel while an EX skill runs.
   c->exUsed = true;
@@ -263,15 +263,15 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
 
   // Running: D is pressed while next input is allowed, and is kept.
   slash->frameCounter = 4;
-  c->nextInputAllowed = true;
+  modifiersOf(c).nextInputAllowed = true;
   tap(*c, kD);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 4);
   EXPECT_EQ(c->bufferedButton, 5);
   // Once the skill has hit and allows it, the kept button cancels into it.
   noKeys(*c);
   c->skillHit = true;
-  c->cancelAllowed = true;
-  c->nextInputAllowed = false;  // the applied modifiers of the running skill
+  modifiersOf(c).cancelAllowed = true;
+  modifiersOf(c).nextInputAllowed = false;  // the applied modifiers of the running skill
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
   EXPECT_EQ(c->usingSkill, kick);
   EXPECT_EQ(c->bufferedButton, 0);
@@ -311,14 +311,14 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   };
   c->startSkill(1);
   c->updateStep();
-  EXPECT_FALSE(c->canRun);
-  EXPECT_EQ(c->frictionFactor, 2.0);
+  EXPECT_FALSE(c->modifiers().canRun);
+  EXPECT_EQ(c->modifiers().frictionFactor, 2.0);
   c->bufferedButton = 5;  // pressed during the skill
   c->updateStep();        // the second step finishes it
   EXPECT_EQ(frames, (std::vector<int>{0, 1}));
   EXPECT_FALSE(c->usingSkill);
-  EXPECT_TRUE(c->canRun);
-  EXPECT_EQ(c->frictionFactor, 1.0);
+  EXPECT_TRUE(c->modifiers().canRun);
+  EXPECT_EQ(c->modifiers().frictionFactor, 1.0);
   EXPECT_EQ(c->bufferedButton, 0);  // an end forgets it
   EXPECT_EQ(c->comboCount, 0);
 
@@ -345,10 +345,10 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   ASSERT_EQ(c->bufferedSkills.size(), 1u);
 
   c->startSkill(5);
-  c->invincible = false;
+  modifiersOf(c).invincible = false;
   c->updateStep();
   EXPECT_EQ(auraSteps, 1);
-  EXPECT_TRUE(c->invincible);
+  EXPECT_TRUE(c->modifiers().invincible);
   c->updateStep();
   c->updateStep();  // its third step finishes it
   EXPECT_EQ(auraSteps, 3);

@@ -187,7 +187,7 @@ TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   EXPECT_FALSE(c->facingLeft);
   EXPECT_TRUE(c->turned);
   EXPECT_EQ(state(*c), "Run");
-  c->canRun = false;
+  modifiersOf(c).canRun = false;
   c->heldKeys = {{kLeft, 1}};
   EXPECT_FALSE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->facingLeft);
@@ -724,9 +724,9 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
   EXPECT_EQ(c->exCoolDown, 0);
 
   figuresOf(c).tension = 100;
-  c->pendingTension = 9;
+  modifiersOf(c).pendingTension = 9;
   c->updateStep();
-  EXPECT_EQ(c->pendingTension, 0);
+  EXPECT_EQ(c->modifiers().pendingTension, 0);
 
   // Without cool-down frames the level stays where it was, said once.
   SolidDataFacade::getInstance()->setConstant("EX_COOL_FRAME", 0.0);
@@ -758,12 +758,12 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   carried->attachToCarrier(holder, true);
   holder->facingLeft = true;
   carried->usingSkill = std::make_shared<Skill>(2);
-  carried->canRun = false;
+  modifiersOf(carried).canRun = false;
   carried->updateStep();
   EXPECT_EQ(carried->pos, holder->pos);
   EXPECT_TRUE(carried->facingLeft);
   EXPECT_FALSE(carried->usingSkill);
-  EXPECT_TRUE(carried->canRun);
+  EXPECT_TRUE(carried->modifiers().canRun);
   EXPECT_EQ(carried->framesSinceJump, 100);  // no timer step
 }
 

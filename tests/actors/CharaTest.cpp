@@ -12,6 +12,7 @@
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "platform/Log.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace actorstest {
@@ -88,33 +89,33 @@ TEST_F(CharaTest, OverridesHoldOnlyWhenPositive) {
   Chara c(record());
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  c.defOverride = 0;
-  c.massOverride = 0;
+  modifiersOf(c).defOverride = 0;
+  modifiersOf(c).massOverride = 0;
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  c.defOverride = 25;
-  c.massOverride = 40;
+  modifiersOf(c).defOverride = 25;
+  modifiersOf(c).massOverride = 40;
   EXPECT_EQ(c.getDEF(), 25);
   EXPECT_EQ(c.getMass(), 40);
-  c.runSpeedOverride = 20;
-  c.frictionFactor = 2;
-  c.invincible = true;
-  c.canRun = false;
+  modifiersOf(c).runSpeedOverride = 20;
+  modifiersOf(c).frictionFactor = 2;
+  modifiersOf(c).invincible = true;
+  modifiersOf(c).canRun = false;
   c.initParam();
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getBlendedRunSpeed(), 8);
-  EXPECT_DOUBLE_EQ(c.frictionFactor, 1.0);
-  EXPECT_FALSE(c.invincible);
-  EXPECT_TRUE(c.canRun);
+  EXPECT_DOUBLE_EQ(c.modifiers().frictionFactor, 1.0);
+  EXPECT_FALSE(c.modifiers().invincible);
+  EXPECT_TRUE(c.modifiers().canRun);
 }
 
 TEST_F(CharaTest, TensionIsScaledClampedAndClearsThePendingGain) {
   Chara c(record());
   c.setTension(40);
-  c.pendingTension = 9;
+  modifiersOf(c).pendingTension = 9;
   c.addTension(11);  // trunc(11 x 1.5 + 40)
   EXPECT_EQ(c.getTension(), 56);
-  EXPECT_EQ(c.pendingTension, 0);
+  EXPECT_EQ(c.modifiers().pendingTension, 0);
   c.addTension(1000);
   EXPECT_EQ(c.getTension(), 100);
   c.addTension(-1000);
@@ -128,7 +129,7 @@ TEST_F(CharaTest, TensionIsScaledClampedAndClearsThePendingGain) {
 TEST_F(CharaTest, AirCoefficientFollowsTheFrictionFactorAndStunIsTheFlag) {
   Chara c(record());
   EXPECT_DOUBLE_EQ(c.getAirCof(), 0.98);
-  c.frictionFactor = 0.5;
+  modifiersOf(c).frictionFactor = 0.5;
   EXPECT_DOUBLE_EQ(c.getAirCof(), 0.49);
   EXPECT_FALSE(c.isStunned());
   c.stunned = true;

@@ -445,7 +445,7 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   takeLog();
   EXPECT_TRUE(hub->hitPlayer(bite));
   EXPECT_EQ(takeLog().size(), 1u);
-  owner->invincible = true;
+  modifiersOf(owner).invincible = true;
   EXPECT_FALSE(hub->hitPlayer(attackAt(1000, 500, 10)));
 }
 

@@ -380,17 +380,17 @@ end)");
   owner->addSkill(1, s);
   ASSERT_TRUE(owner->tryStartSkill(1));
   owner->updateStep();
-  EXPECT_FALSE(owner->canRun);
-  EXPECT_TRUE(owner->invincible);
-  EXPECT_EQ(owner->runSpeedOverride, 7);
+  EXPECT_FALSE(owner->modifiers().canRun);
+  EXPECT_TRUE(owner->modifiers().invincible);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, 7);
   owner->updateStep();
-  EXPECT_FALSE(owner->canRun);  // the mark lasted one step, the value stays
+  EXPECT_FALSE(owner->modifiers().canRun);  // the mark lasted one step, the value stays
   owner->updateStep();
   EXPECT_EQ(owner->usingSkill, nullptr);
-  EXPECT_TRUE(owner->canRun);
-  EXPECT_TRUE(owner->canJump);
-  EXPECT_FALSE(owner->invincible);
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_TRUE(owner->modifiers().canRun);
+  EXPECT_TRUE(owner->modifiers().canJump);
+  EXPECT_FALSE(owner->modifiers().invincible);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
 }
 
 TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecutingSkill) {
@@ -400,22 +400,22 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   run(*s,
       "setRunSpeed(id, 9) setDEF(id, 4.7) addTension(id, 5) addTension(id, 2.9) forceCancel(id) "
       "setOpacity(id, 300)");
-  EXPECT_EQ(owner->runSpeedOverride, 9);
-  EXPECT_EQ(owner->defOverride, 4);
-  EXPECT_EQ(owner->pendingTension, 7);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, 9);
+  EXPECT_EQ(owner->modifiers().defOverride, 4);
+  EXPECT_EQ(owner->modifiers().pendingTension, 7);
   EXPECT_EQ(s->tensionGain, 7);
   // Gains past the int range are held to it.
   run(*s, "addTension(id, 2147483647) addTension(id, 2147483647)");
-  EXPECT_EQ(owner->pendingTension, INT_MAX);
+  EXPECT_EQ(owner->modifiers().pendingTension, INT_MAX);
   EXPECT_EQ(s->tensionGain, INT_MAX);
   run(*s, "addTension(id, -1e300) addTension(id, -1e300) addTension(id, -1e300)");
-  EXPECT_EQ(owner->pendingTension, INT_MIN);
-  owner->pendingTension = 7;
+  EXPECT_EQ(owner->modifiers().pendingTension, INT_MIN);
+  modifiersOf(owner).pendingTension = 7;
   s->tensionGain = 7;
   EXPECT_TRUE(owner->skillHit);
   EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
   EXPECT_EQ(run(*s, "return ownFriend(id, 'nobody')"), std::vector<std::string>{"0"});
   run(*s, "buffer(id)");
   EXPECT_EQ(owner->usingSkill, nullptr);
@@ -426,7 +426,7 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   EXPECT_TRUE(owner->isDown());
   // A gone skill changes nothing.
   run(*s, "setRunSpeed(id + 1000, 3) setSlow(id + 1000, 4)");
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
   EXPECT_EQ(s->getSpeedDivisor(), 1);
 }
 
@@ -779,7 +779,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   hub->update();
   EXPECT_LT(foe->getHP(), 500);
-  EXPECT_TRUE(heroine->invincible);
+  EXPECT_TRUE(heroine->modifiers().invincible);
   int steps = 0;
   while (heroine->usingSkill && steps < 40) {
     hub->update();
@@ -787,7 +787,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   }
   EXPECT_EQ(steps, 22);
   EXPECT_EQ(gameMain.speedChangerCount(), 0u);
-  EXPECT_FALSE(heroine->invincible);
+  EXPECT_FALSE(heroine->modifiers().invincible);
 }
 
 TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {

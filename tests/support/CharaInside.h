@@ -9,6 +9,7 @@
 
 struct CharaTestAccess {
   static CharaFigures& figures(Chara& c) { return c.figures_; }
+  static SkillModifiers& modifiers(Chara& c) { return c.mods_; }
 };
 
 namespace charainside {
@@ -23,4 +24,8 @@ Chara& charaOf(const std::shared_ptr<T>& c) {
 template <class C>
 CharaFigures& figuresOf(C&& c) {
   return CharaTestAccess::figures(charainside::charaOf(c));
+}
+template <class C>
+SkillModifiers& modifiersOf(C&& c) {
+  return CharaTestAccess::modifiers(charainside::charaOf(c));
 }
