@@ -41,7 +41,7 @@ Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondNa
   figures_.HPGaugePos = r.HPGaugePos;
   visitor = CharaVisitorJump::getInstance();
   if (name != "null" && !name.empty()) initParam();
-  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
+  timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
 }
 
 // ---------------------------------------------------------------------------
@@ -87,7 +87,7 @@ void Chara::setTension(int n) {
 
 bool Chara::isKnockedBack() const {
   const int kind = visitor ? visitor->getKind() : -1;
-  return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !stunned;
+  return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !timers_.stunned;
 }
 
 int Chara::getMoveSign() const {
@@ -96,23 +96,39 @@ int Chara::getMoveSign() const {
 }
 
 void Chara::startUkemi() {
-  invincibilityTimer = truncToInt(movementConstant<"UKEMI_FRAME">());
-  stunned = false;
-  hitsSinceRecovery = 0;
+  timers_.invincibilityTimer = truncToInt(movementConstant<"UKEMI_FRAME">());
+  timers_.stunned = false;
+  timers_.hitsSinceRecovery = 0;
+}
+
+bool Chara::countDownFlinch() {
+  if (timers_.flinchTimer != 0) --timers_.flinchTimer;
+  if (isStunned() && timers_.stunTimer != 0) --timers_.stunTimer;
+  return timers_.flinchTimer == 0 && timers_.stunTimer == 0;
+}
+
+void Chara::stepDeathFade(int frames) {
+  // Compared as unsigned, as the counter is.
+  if (static_cast<unsigned>(timers_.deathCounter) < static_cast<unsigned>(frames)) {
+    const int before = timers_.deathCounter++;
+    setOpacity(static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255));
+  } else {
+    down = true;
+  }
 }
 
 bool Chara::isFlinchReady() const {
   // Compared as unsigned, as the hit counter is.
-  return static_cast<unsigned>(hitsSinceRecovery) >=
+  return static_cast<unsigned>(timers_.hitsSinceRecovery) >=
          static_cast<unsigned>(truncToInt(movementConstant<"HIRUMI_COUNT">()));
 }
 
 void Chara::stepFadeIn() {
-  if (fadeInCounter <= 30) {
-    setOpacity(static_cast<int>(fadeInCounter / 30.0 * 255));
+  if (timers_.fadeInCounter <= 30) {
+    setOpacity(static_cast<int>(timers_.fadeInCounter / 30.0 * 255));
     if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = tint_.alpha;
   }
-  ++fadeInCounter;
+  ++timers_.fadeInCounter;
 }
 
 void Chara::initParam() {
@@ -183,10 +199,10 @@ void Chara::stepMovement() {
 // The character's frame
 
 void Chara::updateStep() {
-  ++framesAlive;
+  ++timers_.framesAlive;
   if (std::shared_ptr<GroundLine> line = groundLine.lock()) lastGroundLine = line;
-  ++blinkCounter;
-  if (invincibilityTimer > 0) --invincibilityTimer;
+  ++timers_.blinkCounter;
+  if (timers_.invincibilityTimer > 0) --timers_.invincibilityTimer;
   // A placeholder only counts.
   if (name == "null" || name.empty()) return;
   stepFadeIn();
@@ -213,7 +229,7 @@ void Chara::updateStep() {
   stepInput();
   stepSkills();
   stepBodyAttacks();
-  if (framesSinceSkill > 300) skillAfterglow = 0.0;
+  if (timers_.framesSinceSkill > 300) skillAfterglow = 0.0;
   checkTouchEvents();
 
   if (kbCancelRequest) {
@@ -227,7 +243,7 @@ void Chara::updateStep() {
   moveByState();
   stepMotion();
 
-  ++framesSinceJump;
+  ++timers_.framesSinceJump;
   if (figures_.tension == getMaxTension()) addTension(0);
   stepComboAndTension();
 
@@ -277,8 +293,8 @@ void Chara::stepComboAndTension() {
     if (--exCoolDown == 0) setTension(0);
     return;
   }
-  if (tensionKeepTimer > 0)
-    --tensionKeepTimer;
+  if (timers_.tensionKeepTimer > 0)
+    --timers_.tensionKeepTimer;
   else
     addTension(-truncToInt(movementConstant<"TEN_DOWN_PER_FRAME">()));
 }
@@ -287,7 +303,7 @@ void Chara::breakCombo() {
   chainRunning = false;
   addComboCount(-comboCount);
   addComboDamage(-comboDamage);
-  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
+  timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
   chainHistory.clear();
   for (auto& [button, skill] : skills) {
     if (skill) skill->comboUseCount = 0;
@@ -358,8 +374,8 @@ void Chara::update() {
 void Chara::updateTint() {
   tint_.red = tint_.green = tint_.blue = 255;
   if (!SaveDataManager::getConfigData().isCunyaRed) return;
-  if (invincibilityTimer > 0) {
-    tint_.red = tint_.green = (blinkCounter / 5) % 2 != 0 ? 200 : 100;
+  if (timers_.invincibilityTimer > 0) {
+    tint_.red = tint_.green = (timers_.blinkCounter / 5) % 2 != 0 ? 200 : 100;
     return;
   }
   const int kind = visitor ? visitor->getKind() : -1;
@@ -370,10 +386,10 @@ void Chara::updateTint() {
     if (!stunFramesReported) logLine("ENEMY_SDMG_FRAMEが0です。ダメージ色を計算しません");
     stunFramesReported = true;
   } else {
-    const double t = std::max(flinchTimer, stunTimer);
+    const double t = std::max(timers_.flinchTimer, timers_.stunTimer);
     tint_.green = tint_.blue = static_cast<int>((1 - t / frames) * 205 + 50);
   }
-  if (stunned && starsImage) starsImage->visible = true;
+  if (timers_.stunned && starsImage) starsImage->visible = true;
 }
 
 bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }
@@ -428,7 +444,7 @@ void Chara::startSkill(int button) {
   ++skill->totalUseCount;
   ++skill->startCount;
   usingSkill = skill;
-  framesSinceSkill = 0;
+  timers_.framesSinceSkill = 0;
   skillAfterglow = 1.0;
   skillHit = false;
   chainTimer = 0;
@@ -492,7 +508,7 @@ void Chara::endSkill() {
   initParam();
   bufferedButton = 0;
   usingSkill.reset();
-  framesSinceSkill = 0;
+  timers_.framesSinceSkill = 0;
 }
 
 void Chara::abortSkill() {
@@ -539,11 +555,11 @@ void Chara::stepSkills() {
     if (skill->update() && skill == usingSkill) endSkill();
     applySkillParams();
   } else {
-    if (framesSinceSkill == 0 && bufferedButton != 0) {
+    if (timers_.framesSinceSkill == 0 && bufferedButton != 0) {
       tryStartSkill(bufferedButton);
       bufferedButton = 0;
     }
-    ++framesSinceSkill;
+    ++timers_.framesSinceSkill;
   }
   for (auto it = bufferedSkills.begin(); it != bufferedSkills.end();) {
     std::shared_ptr<Skill> skill = it->lock();
@@ -634,14 +650,14 @@ Coordinates Chara::getSummonedPos(int id) {
 void Chara::updateAilments() {
   std::shared_ptr<Water> in = water.lock();
   if (!in) {
-    ailmentExposure = std::max(0.0, ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
+    timers_.ailmentExposure = std::max(0.0, timers_.ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
     return;
   }
   if (poisonResistance) return;
   const char* rate = nullptr;
   switch (in->waterType) {
     case 0:
-      ailmentExposure = 0.0;
+      timers_.ailmentExposure = 0.0;
       return;
     case 1:
       rate = "POISON_RATE";
@@ -656,10 +672,10 @@ void Chara::updateAilments() {
       return;
   }
   const int d = static_cast<int>(getMaxHP() * movementConstant(rate));
-  ailmentExposure += 1.0;
+  timers_.ailmentExposure += 1.0;
   const double frames = movementConstant<"POISON_FRAME">();
-  if (ailmentExposure >= frames) {
-    ailmentExposure -= frames;
+  if (timers_.ailmentExposure >= frames) {
+    timers_.ailmentExposure -= frames;
     changeHP(-d, true, false);
   }
 }
@@ -748,16 +764,16 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   vel = hit.addVelocity ? vel.plus(v) : v;
 
   if (d > 0 && mods_.knockbackEnabled) {
-    if (d >= stunDamage && !stunned) {
-      stunned = true;
-      stunTimer = getStunFrames();
+    if (d >= stunDamage && !timers_.stunned) {
+      timers_.stunned = true;
+      timers_.stunTimer = getStunFrames();
     }
     if (d >= kbDamage) {
-      if (flinchHits == 0)
+      if (timers_.flinchHits == 0)
         changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
-      flinchTimer = getFlinchFrames();
-      ++hitsSinceRecovery;
-      ++flinchHits;
+      timers_.flinchTimer = getFlinchFrames();
+      ++timers_.hitsSinceRecovery;
+      ++timers_.flinchHits;
     }
   }
 
@@ -786,7 +802,7 @@ int Chara::getFlinchFrames() const {
   // In double throughout: the counts are unsigned in the formula, and
   // unsigned arithmetic would wrap.
   const double k = static_cast<unsigned>(getKnockbackFrames());
-  const double n = static_cast<unsigned>(flinchHits);
+  const double n = static_cast<unsigned>(timers_.flinchHits);
   const double r = movementConstant<"HIRUMI_REDUCE_RATE">();
   const double q = movementConstant<"HIRUMI_REDUCE_CONST">();
   const double l = movementConstant<"HIRUMI_LOWER_RATE">();

@@ -59,6 +59,30 @@ struct SkillModifiers {
   int pendingTension = 0;
 };
 
+// The character's counters and timers, in frames, with the knock-back's
+// stun and hit counts.
+struct CharaTimers {
+  int framesAlive = 0;
+  int blinkCounter = 0;
+  int fadeInCounter = 0;
+  int invincibilityTimer = 0;
+  bool stunned = false;
+  int stunTimer = 0;
+  int flinchTimer = 0;
+  // Hits of the running flinch, and since the last recovery.
+  int flinchHits = 0;
+  int hitsSinceRecovery = 0;
+  int tensionKeepTimer = 0;
+  // Steps of the death fade so far.
+  int deathCounter = 0;
+  int framesSinceJump = 0;
+  int framesInAir = 0;
+  double landingSpeed = 0.0;
+  int framesSinceSkill = 0;
+  // Frames in bad water towards its next damage.
+  double ailmentExposure = 0.0;
+};
+
 // The colour and opacity the character's picture is drawn with.
 struct CharaTint {
   int red = 255;
@@ -82,7 +106,7 @@ class Chara : public Mover {
   void changeVisitor(int kind) override;
   // The body's air coefficient times the friction factor skills set.
   double getAirCof() const override;
-  bool isStunned() const override { return stunned; }
+  bool isStunned() const override { return timers_.stunned; }
   // The drawable: the motion image at the body with this character's tint
   // and alpha, and the stun stars.
   void update() override;
@@ -140,12 +164,23 @@ class Chara : public Mover {
   // Tension paid when one of the running skill's attacks next hits.
   void addTensionOnHit(int n);
   bool isHeroine() const { return name == "duzi"; }
-  // Knocked back on the ground or in the air, and not stunned.
+  // Knocked back on the ground or in the air, and not timers_.stunned.
   bool isKnockedBack() const;
   // +1 when the horizontal velocity points the way the character faces.
   int getMoveSign() const;
   // Getting up from a knock-back: a while of invincibility.
   void startUkemi();
+  const CharaTimers& timers() const { return timers_; }
+  // Counts the flinch and (while timers_.stunned) the stun timer down; true when
+  // both have run out.
+  bool countDownFlinch();
+  // The flinch is over (or a skill broke out of it): the next hit starts
+  // a new one.
+  void endFlinch() { timers_.flinchHits = 0; }
+  // A jump pushed off: the jump interval counts from here.
+  void noteJump() { timers_.framesSinceJump = 0; }
+  // One step of the death fade over `frames` steps; down once it is over.
+  void stepDeathFade(int frames);
   // Enough hits since the last recovery to flinch.
   virtual bool isFlinchReady() const;
 
@@ -171,7 +206,9 @@ class Chara : public Mover {
 
   // Open to a new hit: not mods_.invincible by a skill or after getting up, and
   // with hit points left.
-  bool canTakeHits() const { return !mods_.invincible && invincibilityTimer == 0 && figures_.hp != 0; }
+  bool canTakeHits() const {
+    return !mods_.invincible && timers_.invincibilityTimer == 0 && figures_.hp != 0;
+  }
   // Receiving attacks: the queued hits, in order, only in the field.
   void processHits();
   void receiveAttack(const HittedAttackInfo& hit) override;
@@ -289,9 +326,9 @@ class Chara : public Mover {
   virtual bool isEventActive() const { return true; }
   // Counters of the character step that a placement clears.
   void clearStepCounters() {
-    landingSpeed = 0.0;
-    framesSinceJump = 0;
-    framesInAir = 0;
+    timers_.landingSpeed = 0.0;
+    timers_.framesSinceJump = 0;
+    timers_.framesInAir = 0;
   }
 
   bool down = false;
@@ -300,8 +337,6 @@ class Chara : public Mover {
   int exCoolDown = 0;
   int chainTimer = 0;
   std::string name = "null";
-  // Steps of the death fade so far.
-  int deathCounter = 0;
   // The last safe position, where a character leaving the map returns.
   Coordinates savedPos;
   // Made for a map object (such characters cannot be erased by scripts).
@@ -309,30 +344,16 @@ class Chara : public Mover {
   int eventRunSpeed = 0;
   int eventJumpPower = 0;
   bool imageHidden = false;
-  double landingSpeed = 0.0;
-  int framesSinceJump = 0;
-  int framesInAir = 0;
 
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
-  int framesAlive = 0;
   // 1 when a skill starts, 0 once no skill ran for a while.
   double skillAfterglow = 0.0;
-  int flinchTimer = 0;
-  bool stunned = false;
-  int stunTimer = 0;
-  int tensionKeepTimer = 0;
-  int blinkCounter = 0;
-  int fadeInCounter = 0;
-  int invincibilityTimer = 0;
-  int hitsSinceRecovery = 0;
-  int flinchHits = 0;
   // A button pressed while a skill runs, for the cancel into its skill.
   int bufferedButton = 0;
   int layerOverride = -1;
   bool kbCancelRequest = false;
-  int framesSinceSkill = 0;
   bool chainRunning = false;
   int comboDamage = 0;
   // Tension aimed at during the EX cool-down.
@@ -353,7 +374,6 @@ class Chara : public Mover {
   bool exUsed = false;
   // Target side of the character's skill attacks (enemies set theirs).
   int attackSide = 0;
-  double ailmentExposure = 0.0;
   std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
   // Enemies this character summoned, by id.
   std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
@@ -367,6 +387,7 @@ class Chara : public Mover {
  protected:
   CharaFigures figures_;
   SkillModifiers mods_;
+  CharaTimers timers_;
 
  private:
   friend struct CharaTestAccess;

@@ -149,7 +149,7 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
       if (self) newLine->addRider(self);
       c.savedPos = c.pos;
     }
-  } else if (newLine && c.blinkCounter % 30 == 0) {
+  } else if (newLine && c.timers().blinkCounter % 30 == 0) {
     c.savedPos = c.pos;
   }
   if (!oldLine && newLine) playAt(c, "FOOT", true);
@@ -225,7 +225,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   if (!(stunned ? it->second->canStartWhenStun : it->second->canStartWhenKB)) return;
   c.beforeSkillStart();
   c.tryStartSkill(b);
-  c.flinchHits = 0;
+  c.endFlinch();
   c.changeVisitor(RUN);
   if (applySkillVelocity(c)) {
     c.groundLine.reset();
@@ -278,13 +278,13 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
   // Wading, a character cannot push off from the air; swimming it can.
   if (c.isInAir() && r > 0 && r < 0.9) return false;
   const auto interval = static_cast<unsigned>(truncToInt(movementConstant<"JUMP_INTERVAL">()));
-  if (!(static_cast<unsigned>(c.framesSinceJump) > interval)) return false;
+  if (!(static_cast<unsigned>(c.timers().framesSinceJump) > interval)) return false;
   if (!jumpKeyHeld(c)) return false;
 
   c.vel.y = c.getJumpVelocity();
   c.toAir();
   c.changeMotion("jump.png", "stand.png", "stand.png");
-  c.framesSinceJump = 0;
+  c.noteJump();
   if (isMapHeroine(c) && !c.groundLine.expired()) {
     playAt(c, "cunya_jump", false);
     playAt(c, "FOOT", true);
@@ -570,7 +570,7 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
   c.changeVisitor(JUMP);
   c.groundLine.reset();
   c.changeMotion("samaso.png", "jump.png", "fall.png");
-  c.framesSinceJump = 0;
+  c.noteJump();
   return true;
 }
 
@@ -676,14 +676,6 @@ void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stan
 
 namespace {
 
-// Counts the flinch and (while stunned) the stun timer down; true when both
-// have run out.
-bool countDownTimers(Chara& c) {
-  if (c.flinchTimer != 0) --c.flinchTimer;
-  if (c.isStunned() && c.stunTimer != 0) --c.stunTimer;
-  return c.flinchTimer == 0 && c.stunTimer == 0;
-}
-
 // Knocked down on the back or on the front, about half each.
 void showKnockDown(Chara& c) {
   if (gameRand() % 2 != 0)
@@ -703,8 +695,8 @@ bool isMotion(const Chara& c, std::initializer_list<const char*> names) {
 }  // namespace
 
 void CharaVisitorNDmg::countDown(Chara& c) {
-  if (!countDownTimers(c)) return;
-  c.flinchHits = 0;
+  if (!c.countDownFlinch()) return;
+  c.endFlinch();
   c.changeVisitor(RUN);
   c.startUkemi();
 }
@@ -760,8 +752,8 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
 }
 
 void CharaVisitorArialNDmg::countDown(Chara& c) {
-  if (!countDownTimers(c)) return;
-  c.flinchHits = 0;
+  if (!c.countDownFlinch()) return;
+  c.endFlinch();
   c.changeVisitor(JUMP);
   c.startUkemi();
   c.changeMotion("samaso.png", "fall.png", "run.png");
@@ -809,16 +801,7 @@ void CharaVisitorArialNDmg::updateMotion(Chara& c) {
 // No forces, no ground following, no collisions: the body stays put.
 void CharaVisitorDead::commonStep(Chara& c) { control(c); }
 
-void CharaVisitorDead::control(Chara& c) {
-  const int frames = truncToInt(movementConstant<"DEAD_FRAME">());
-  // Compared as unsigned, as the counter is.
-  if (static_cast<unsigned>(c.deathCounter) < static_cast<unsigned>(frames)) {
-    const int before = c.deathCounter++;
-    c.setOpacity(static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255));
-  } else {
-    c.down = true;
-  }
-}
+void CharaVisitorDead::control(Chara& c) { c.stepDeathFade(truncToInt(movementConstant<"DEAD_FRAME">())); }
 
 void CharaVisitorDead::updateMotion(Chara& c) { c.changeMotion("dmg.png", "stand.png", "stand.png"); }
 

@@ -157,8 +157,8 @@ void Enemy::setAI(const std::shared_ptr<ScriptAI>& controller) {
 }
 
 void Enemy::stun() {
-  stunned = true;
-  stunTimer = getStunFrames();
+  timers_.stunned = true;
+  timers_.stunTimer = getStunFrames();
 }
 
 std::vector<int> Enemy::dropAngles(int n) {

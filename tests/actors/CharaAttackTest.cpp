@@ -377,7 +377,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   hub->update();  // its first step strikes; the foe takes the hit in its own step
   EXPECT_EQ(foe->getHP(), 70);
   EXPECT_EQ(state(*foe), "NDmg");
-  EXPECT_TRUE(foe->stunned);
+  EXPECT_TRUE(foe->timers().stunned);
   EXPECT_EQ(h->comboCount, 1);
   for (int i = 0; i < 3; ++i) hub->update();
   EXPECT_FALSE(h->usingSkill);
@@ -411,15 +411,15 @@ TEST_F(CharaAttackTest, FlinchesShortenWithEachHitDownToTheFloor) {
   auto t = heroine(500);
   std::vector<int> lengths;
   for (int n = 0; n < 8; ++n) {
-    t->flinchHits = n;
+    timersOf(t).flinchHits = n;
     lengths.push_back(t->getFlinchFrames());
   }
   EXPECT_EQ(lengths, (std::vector<int>{40, 34, 28, 23, 19, 15, 12, 12}));
   SolidDataFacade::getInstance()->setConstant("HIRUMI_REDUCE_RATE", 0.0);
   resetMoverConstants();
-  t->flinchHits = 3;
+  timersOf(t).flinchHits = 3;
   EXPECT_EQ(t->getFlinchFrames(), 34);  // 40 - 3 x 2
-  t->flinchHits = 30;
+  timersOf(t).flinchHits = 30;
   EXPECT_EQ(t->getFlinchFrames(), 12);
 }
 
@@ -469,25 +469,25 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   t->stunDamage = 30;
   t->receiveAttack(hitOf(5));
   EXPECT_EQ(state(*t), "stand");  // below both thresholds
-  EXPECT_EQ(t->hitsSinceRecovery, 0);
+  EXPECT_EQ(t->timers().hitsSinceRecovery, 0);
 
   t->setGroundLine(line);  // a hit outside the common step leaves the line until the step lands again
   t->receiveAttack(hitOf(12));
   EXPECT_EQ(state(*t), "NDmg");
-  EXPECT_FALSE(t->stunned);
-  EXPECT_EQ(t->flinchTimer, 40);
-  EXPECT_EQ(t->flinchHits, 1);
-  EXPECT_EQ(t->hitsSinceRecovery, 1);
+  EXPECT_FALSE(t->timers().stunned);
+  EXPECT_EQ(t->timers().flinchTimer, 40);
+  EXPECT_EQ(t->timers().flinchHits, 1);
+  EXPECT_EQ(t->timers().hitsSinceRecovery, 1);
 
   t->receiveAttack(hitOf(30));
-  EXPECT_TRUE(t->stunned);
-  EXPECT_EQ(t->stunTimer, 40);
-  EXPECT_EQ(t->flinchTimer, 34);
-  t->stunTimer = 5;
+  EXPECT_TRUE(t->timers().stunned);
+  EXPECT_EQ(t->timers().stunTimer, 40);
+  EXPECT_EQ(t->timers().flinchTimer, 34);
+  timersOf(t).stunTimer = 5;
   t->receiveAttack(hitOf(30));
-  EXPECT_EQ(t->stunTimer, 5);  // not stunned again
-  EXPECT_EQ(t->flinchTimer, 28);
-  EXPECT_EQ(t->flinchHits, 3);
+  EXPECT_EQ(t->timers().stunTimer, 5);  // not stunned again
+  EXPECT_EQ(t->timers().flinchTimer, 28);
+  EXPECT_EQ(t->timers().flinchHits, 3);
 
   // With knock-back disabled the push stays, but no stun and no flinch.
   auto s = heroine(800);
@@ -497,8 +497,8 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   s->groundLine.reset();
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
   EXPECT_EQ(s->vel, Coordinates(2, 0));
-  EXPECT_FALSE(s->stunned);
-  EXPECT_EQ(s->flinchHits, 0);
+  EXPECT_FALSE(s->timers().stunned);
+  EXPECT_EQ(s->timers().flinchHits, 0);
 
   // In the air a flinch knocks back in the air.
   modifiersOf(s).knockbackEnabled = true;

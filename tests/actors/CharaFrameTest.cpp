@@ -68,28 +68,28 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   c->updateAilments();
   c->water.reset();
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 1.5);
+  EXPECT_EQ(c->timers().ailmentExposure, 1.5);
   c->water = poison;
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
-  EXPECT_EQ(c->ailmentExposure, 0.5);
+  EXPECT_EQ(c->timers().ailmentExposure, 0.5);
   c->water.reset();
   for (int i = 0; i < 5; ++i) c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 0.0);
+  EXPECT_EQ(c->timers().ailmentExposure, 0.0);
 
   // Clean water clears it; resistance leaves it alone.
-  c->ailmentExposure = 2.0;
+  timersOf(c).ailmentExposure = 2.0;
   auto clean = waterOf(0);
   c->water = clean;
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 0.0);
+  EXPECT_EQ(c->timers().ailmentExposure, 0.0);
   c->poisonResistance = true;
-  c->ailmentExposure = 2.0;
+  timersOf(c).ailmentExposure = 2.0;
   c->water = poison;
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 2.0);
+  EXPECT_EQ(c->timers().ailmentExposure, 2.0);
   EXPECT_EQ(c->getHP(), 90);
 }
 

@@ -108,14 +108,14 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   auto slash = give(c, 1, "slash");
   auto kick = give(c, 5, "kick");
   c->skillHit = true;
-  c->framesSinceSkill = 9;
+  timersOf(c).framesSinceSkill = 9;
   c->comboCount = 4;
 
   c->startSkill(1);
   EXPECT_EQ(c->usingSkill, slash);
   EXPECT_TRUE(c->chainRunning);
   EXPECT_FALSE(c->skillHit);
-  EXPECT_EQ(c->framesSinceSkill, 0);
+  EXPECT_EQ(c->timers().framesSinceSkill, 0);
   EXPECT_EQ(c->skillAfterglow, 1.0);
   EXPECT_EQ(slash->comboUseCount, 1);
   EXPECT_EQ(slash->totalUseCount, 1);
@@ -324,7 +324,7 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
 
   // A button kept after the end starts on the first free frame.
   c->bufferedButton = 5;
-  c->framesSinceSkill = 0;
+  timersOf(c).framesSinceSkill = 0;
   c->updateStep();
   EXPECT_EQ(c->usingSkill, kick);
   EXPECT_EQ(c->bufferedButton, 0);
@@ -364,20 +364,20 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   recover->canStartWhenStun = true;
 
   c->changeVisitor(MoverVisitor::NDMG);
-  c->flinchTimer = 10;
-  c->flinchHits = 2;
+  timersOf(c).flinchTimer = 10;
+  timersOf(c).flinchHits = 2;
   tap(*c, kZ);
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(c->usingSkill, rising);
-  EXPECT_EQ(c->flinchHits, 0);
+  EXPECT_EQ(c->timers().flinchHits, 0);
   EXPECT_EQ(state(*c), "Run");  // no velocity request
 
   // Stunned, only a skill allowed while stunned; one that does not start
   // still ends the knock-back, in the air.
   c->usingSkill.reset();
   c->changeVisitor(MoverVisitor::NDMG);
-  c->stunned = true;
-  c->stunTimer = 10;
+  timersOf(c).stunned = true;
+  timersOf(c).stunTimer = 10;
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   tap(*c, kX);

@@ -238,11 +238,11 @@ TEST_F(CharaStateTest, RunningThenReleasingComesToAStandOnTheGround) {
 TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   auto line = floorLine({{0, 100}, {2000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->framesSinceJump = 5;  // not above JUMP_INTERVAL
+  timersOf(c).framesSinceJump = 5;  // not above JUMP_INTERVAL
   c->heldKeys[kJumpKey] = 1;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   EXPECT_FALSE(c->isInAir());
-  c->framesSinceJump = 6;
+  timersOf(c).framesSinceJump = 6;
   c->heldKeys.clear();
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   c->heldKeys[kJumpKey] = 1;
@@ -250,9 +250,9 @@ TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   EXPECT_TRUE(c->isInAir());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
-  EXPECT_EQ(c->framesSinceJump, 0);
+  EXPECT_EQ(c->timers().framesSinceJump, 0);
 
-  c->framesSinceJump = 100;
+  timersOf(c).framesSinceJump = 100;
   c->submergedRate = 0.5;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   c->submergedRate = 0.95;
@@ -417,7 +417,7 @@ TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
   c->savedPos = Coordinates(1, 1);
-  c->blinkCounter = 28;
+  timersOf(c).blinkCounter = 28;
   steps(*c, 1);  // blink 29
   EXPECT_EQ(c->savedPos, Coordinates(1, 1));
   steps(*c, 1);  // blink 30
@@ -445,9 +445,9 @@ TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
 TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->flinchTimer = 3;
-  c->flinchHits = 2;
-  c->hitsSinceRecovery = 4;
+  timersOf(c).flinchTimer = 3;
+  timersOf(c).flinchHits = 2;
+  timersOf(c).hitsSinceRecovery = 4;
   c->vel = Coordinates(8, 0);
   for (int i = 1; i <= 2; ++i) {
     c->getVisitor()->beforeStep(*c);
@@ -457,13 +457,13 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Run");
   EXPECT_EQ(c->vel.x, 5.0);
-  EXPECT_EQ(c->invincibilityTimer, 30);
-  EXPECT_EQ(c->flinchHits, 0);
-  EXPECT_EQ(c->hitsSinceRecovery, 0);
+  EXPECT_EQ(c->timers().invincibilityTimer, 30);
+  EXPECT_EQ(c->timers().flinchHits, 0);
+  EXPECT_EQ(c->timers().hitsSinceRecovery, 0);
 
   // The slide passes the flow without snapping to it or standing.
   c->changeVisitor(MoverVisitor::NDMG);
-  c->flinchTimer = 50;
+  timersOf(c).flinchTimer = 50;
   c->vel = Coordinates(0.5, 0);
   CharaVisitorNDmg::slideFriction(*c);
   EXPECT_EQ(c->vel.x, -0.5);
@@ -473,29 +473,29 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
 TEST_F(CharaDamageTest, AStunOutlastsTheKnockBackAndCountsOnlyWhileStunned) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->stunned = true;
-  c->stunTimer = 5;
+  timersOf(c).stunned = true;
+  timersOf(c).stunTimer = 5;
   for (int i = 0; i < 4; ++i) c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(c->stunned);
+  EXPECT_FALSE(c->timers().stunned);
 
   // Not stunned, a stun timer left over holds the knock-back.
   c->changeVisitor(MoverVisitor::ARIAL_NDMG);
-  c->stunTimer = 2;
+  timersOf(c).stunTimer = 2;
   for (int i = 0; i < 3; ++i) c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "ArialNDmg");
-  EXPECT_EQ(c->stunTimer, 2);
+  EXPECT_EQ(c->timers().stunTimer, 2);
 }
 
 TEST_F(CharaDamageTest, AirKnockBackEndsInJumpWithTheRecoveryFlip) {
   auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   giveMotions(*c);
-  c->flinchTimer = 1;
+  timersOf(c).flinchTimer = 1;
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_EQ(c->invincibilityTimer, 30);
+  EXPECT_EQ(c->timers().invincibilityTimer, 30);
   EXPECT_EQ(c->getMotionImageName(), "samaso.png");
 }
 
@@ -508,13 +508,13 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
       auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
       if (heroine) c->name = "duzi";
       giveMotions(*c);
-      c->flinchTimer = 20;
+      timersOf(c).flinchTimer = 20;
       c->getVisitor()->onLand(*c);
       EXPECT_EQ(state(*c), "NDmg");
-      EXPECT_EQ(c->flinchTimer, 20);
+      EXPECT_EQ(c->timers().flinchTimer, 20);
 
       c->changeVisitor(MoverVisitor::ARIAL_NDMG);
-      c->stunned = true;
+      timersOf(c).stunned = true;
       c->getVisitor()->onLand(*c);
       const bool back = draw % 2 != 0;
       EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
@@ -564,7 +564,7 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
   // Stunned, a new hit spins the character unless it is lying down.
   auto c = chara(line, 500, MoverVisitor::NDMG);
   giveMotions(*c);
-  c->stunned = true;
+  timersOf(c).stunned = true;
   c->changeMotion("dmg.png", "dmg.png", "dmg.png");
   c->getVisitor()->afterStep(*c);
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
@@ -588,7 +588,7 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
   for (const FlightCase& k : cases) {
     auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
     giveMotions(*c);
-    c->stunned = true;
+    timersOf(c).stunned = true;
     c->wasHit = true;
     c->vel = k.vel;
     c->getVisitor()->afterStep(*c);
@@ -620,7 +620,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   EXPECT_EQ(alphas[60], 4);
   EXPECT_EQ(c->pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
-  EXPECT_EQ(c->deathCounter, 60);
+  EXPECT_EQ(c->timers().deathCounter, 60);
 }
 
 TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
@@ -635,7 +635,7 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
     c->stepMovement();
   }
   ASSERT_EQ(state(*c), "Dead");
-  EXPECT_EQ(c->deathCounter, n);
+  EXPECT_EQ(c->timers().deathCounter, n);
   EXPECT_GT(n, 1);
   EXPECT_LT(c->getTint().alpha, 255);
   const double ground = line->getGroundPointAtX(500).y;
@@ -648,7 +648,7 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   c->stepMovement();
   EXPECT_EQ(c->pos, rest);
   EXPECT_GE(rest.y, ground);
-  EXPECT_EQ(c->deathCounter, n + 3);
+  EXPECT_EQ(c->timers().deathCounter, n + 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -670,7 +670,7 @@ class CharaUpdateTest : public CharaDamageTest {
     auto c = chara(line, 500, MoverVisitor::STAND);
     figuresOf(c).maxTension = 100;
     figuresOf(c).tension = 50;
-    c->tensionKeepTimer = 3;
+    timersOf(c).tensionKeepTimer = 3;
     return c;
   }
 };
@@ -693,7 +693,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   c->chainRunning = true;
   c->chainTimer = 2;
   c->comboCount = 7;
-  c->tensionKeepTimer = 0;
+  timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
   skill->comboUseCount = 3;
   c->skills[1] = skill;
@@ -703,7 +703,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   c->updateStep();
   EXPECT_FALSE(c->chainRunning);
   EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->tensionKeepTimer, 3);
+  EXPECT_EQ(c->timers().tensionKeepTimer, 3);
   EXPECT_TRUE(c->chainHistory.empty());
   EXPECT_EQ(skill->comboUseCount, 0);
   EXPECT_EQ(c->getTension(), 46);
@@ -745,13 +745,13 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   c->name = "null";
-  c->invincibilityTimer = 2;
+  timersOf(c).invincibilityTimer = 2;
   const Coordinates at = c->pos;
   c->updateStep();
-  EXPECT_EQ(c->framesAlive, 1);
-  EXPECT_EQ(c->invincibilityTimer, 1);
+  EXPECT_EQ(c->timers().framesAlive, 1);
+  EXPECT_EQ(c->timers().invincibilityTimer, 1);
   EXPECT_EQ(c->pos, at);
-  EXPECT_EQ(c->fadeInCounter, 0);
+  EXPECT_EQ(c->timers().fadeInCounter, 0);
 
   auto holder = chara(line, 300, MoverVisitor::STAND);
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
@@ -764,23 +764,23 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   EXPECT_TRUE(carried->facingLeft);
   EXPECT_FALSE(carried->usingSkill);
   EXPECT_TRUE(carried->modifiers().canRun);
-  EXPECT_EQ(carried->framesSinceJump, 100);  // no timer step
+  EXPECT_EQ(carried->timers().framesSinceJump, 100);  // no timer step
 }
 
 TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheStep) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->flinchTimer = 40;
+  timersOf(c).flinchTimer = 40;
   c->kbCancelRequest = true;
   c->heldKeys[kRight] = 1;  // running on, not braking to a stand
   c->updateStep();
   EXPECT_EQ(state(*c), "Run");
   EXPECT_FALSE(c->kbCancelRequest);
-  EXPECT_EQ(c->invincibilityTimer, 0);  // no recovery invincibility
+  EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   air->pos = Coordinates(500, 600);
-  air->flinchTimer = 40;
+  timersOf(air).flinchTimer = 40;
   air->kbCancelRequest = true;
   air->updateStep();
   EXPECT_EQ(state(*air), "Jump");

@@ -72,7 +72,7 @@ TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
   EXPECT_EQ(c.getHP(), 120);
   EXPECT_EQ(c.getMaxHP(), 120);
   EXPECT_EQ(c.getTension(), 100);
-  EXPECT_EQ(c.tensionKeepTimer, 90);
+  EXPECT_EQ(c.timers().tensionKeepTimer, 90);
   EXPECT_EQ(c.getLevel(), 3);
   EXPECT_EQ(c.getPower(), 7);
   EXPECT_EQ(c.getRunSpeed(), 8);
@@ -132,7 +132,7 @@ TEST_F(CharaTest, AirCoefficientFollowsTheFrictionFactorAndStunIsTheFlag) {
   modifiersOf(c).frictionFactor = 0.5;
   EXPECT_DOUBLE_EQ(c.getAirCof(), 0.49);
   EXPECT_FALSE(c.isStunned());
-  c.stunned = true;
+  timersOf(c).stunned = true;
   EXPECT_TRUE(c.isStunned());
 }
 
@@ -184,37 +184,37 @@ TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
   EXPECT_FALSE(c.isKnockedBack());
   c.setVisitor(std::make_shared<KnockedBack>());
   EXPECT_TRUE(c.isKnockedBack());
-  c.stunned = true;
+  timersOf(c).stunned = true;
   EXPECT_FALSE(c.isKnockedBack());
 
-  c.hitsSinceRecovery = 2;
+  timersOf(c).hitsSinceRecovery = 2;
   EXPECT_FALSE(c.isFlinchReady());
-  c.hitsSinceRecovery = 3;
+  timersOf(c).hitsSinceRecovery = 3;
   EXPECT_TRUE(c.isFlinchReady());
-  c.hitsSinceRecovery = -1;  // unsigned: a huge count
+  timersOf(c).hitsSinceRecovery = -1;  // unsigned: a huge count
   EXPECT_TRUE(c.isFlinchReady());
 
   c.startUkemi();
-  EXPECT_EQ(c.invincibilityTimer, 45);
-  EXPECT_FALSE(c.stunned);
-  EXPECT_EQ(c.hitsSinceRecovery, 0);
+  EXPECT_EQ(c.timers().invincibilityTimer, 45);
+  EXPECT_FALSE(c.timers().stunned);
+  EXPECT_EQ(c.timers().hitsSinceRecovery, 0);
 }
 
 TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
   auto c = shown();
-  c->invincibilityTimer = 10;
-  c->blinkCounter = 5;  // 5 div 5 is odd
+  timersOf(c).invincibilityTimer = 10;
+  timersOf(c).blinkCounter = 5;  // 5 div 5 is odd
   c->update();
   EXPECT_EQ(image(*c).green, 255);
   EXPECT_EQ(c->getTint().red, 200);
-  c->blinkCounter = 10;
+  timersOf(c).blinkCounter = 10;
   c->update();
   EXPECT_EQ(image(*c).red, 200);
   EXPECT_EQ(image(*c).green, 200);
   EXPECT_EQ(image(*c).blue, 255);
   c->update();
   EXPECT_EQ(image(*c).red, 100);
-  c->invincibilityTimer = 0;
+  timersOf(c).invincibilityTimer = 0;
   c->update();
   c->update();
   EXPECT_EQ(image(*c).red, 255);
@@ -225,14 +225,14 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   c->attachStarsImage(c);
   auto knocked = std::make_shared<KnockedBack>();
   c->setVisitor(knocked);
-  c->flinchTimer = 10;
-  c->stunTimer = 20;
+  timersOf(c).flinchTimer = 10;
+  timersOf(c).stunTimer = 20;
   c->update();
   EXPECT_EQ(c->getTint().red, 255);
   EXPECT_EQ(c->getTint().green, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
   EXPECT_EQ(c->getTint().blue, c->getTint().green);
   EXPECT_FALSE(c->starsImage->visible);
-  c->stunned = true;
+  timersOf(c).stunned = true;
   c->update();
   EXPECT_TRUE(c->starsImage->visible);
   EXPECT_EQ(image(*c).green, 152);
@@ -251,7 +251,7 @@ TEST_F(CharaTest, NoStunFramesLeaveTheKnockBackUntintedWithOneReport) {
   platform::LogCapture log;
   auto c = shown();
   c->setVisitor(std::make_shared<KnockedBack>());
-  c->stunTimer = 20;
+  timersOf(c).stunTimer = 20;
   c->update();
   c->update();
   EXPECT_EQ(c->getTint().green, 255);

@@ -61,7 +61,7 @@ class CharaStateTest : public MapTest {
     figuresOf(c).runSpeed = 10;
     figuresOf(c).jumpPower = 12;
     c->footHeight = 50;
-    c->framesSinceJump = 100;
+    timersOf(c).framesSinceJump = 100;
     c->pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);
     if (line) c->setGroundLine(line);
     c->changeVisitor(kind);
@@ -80,9 +80,9 @@ class CharaStateTest : public MapTest {
   // Steps of the character's movement with the counters its update keeps.
   static void steps(Chara& c, int n) {
     for (int i = 0; i < n; ++i) {
-      ++c.blinkCounter;
+      ++timersOf(c).blinkCounter;
       c.stepMovement();
-      ++c.framesSinceJump;
+      ++timersOf(c).framesSinceJump;
     }
   }
   static std::string state(const Chara& c) { return c.getVisitor()->getName(); }

@@ -10,6 +10,7 @@
 struct CharaTestAccess {
   static CharaFigures& figures(Chara& c) { return c.figures_; }
   static SkillModifiers& modifiers(Chara& c) { return c.mods_; }
+  static CharaTimers& timers(Chara& c) { return c.timers_; }
 };
 
 namespace charainside {
@@ -28,4 +29,8 @@ CharaFigures& figuresOf(C&& c) {
 template <class C>
 SkillModifiers& modifiersOf(C&& c) {
   return CharaTestAccess::modifiers(charainside::charaOf(c));
+}
+template <class C>
+CharaTimers& timersOf(C&& c) {
+  return CharaTestAccess::timers(charainside::charaOf(c));
 }

@@ -98,8 +98,8 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     std::function<void(bool)> set;
   } flags[] = {
       {"MY_ISLEFT", [&](bool on) { chara.facingLeft = on; }},
-      {"IS_STUN", [&](bool on) { chara.stunned = on; }},
-      {"IS_UKEMI", [&](bool on) { chara.invincibilityTimer = on ? 5 : 0; }},
+      {"IS_STUN", [&](bool on) { timersOf(chara).stunned = on; }},
+      {"IS_UKEMI", [&](bool on) { timersOf(chara).invincibilityTimer = on ? 5 : 0; }},
       {"IS_OWING_MOVER", [&](bool on) { chara.setCarriedMover(on ? carried : nullptr); }},
       {"IS_KB", [&](bool on) { chara.changeVisitor(on ? MoverVisitor::NDMG : MoverVisitor::STAND); }},
       {"IS_SLIP_CASE",
