@@ -229,7 +229,7 @@ void Chara::updateStep() {
   stepInput();
   stepSkills();
   stepBodyAttacks();
-  if (timers_.framesSinceSkill > 300) skillAfterglow = 0.0;
+  if (timers_.framesSinceSkill > 300) combo_.skillAfterglow = 0.0;
   checkTouchEvents();
 
   if (kbCancelRequest) {
@@ -275,22 +275,22 @@ void Chara::stepMotion() {
 }
 
 void Chara::stepComboAndTension() {
-  if (chainRunning) {
-    if (chainTimer > 0 && --chainTimer == 0) breakCombo();
+  if (combo_.chainRunning) {
+    if (combo_.chainTimer > 0 && --combo_.chainTimer == 0) breakCombo();
     return;
   }
   if (FieldGame::current().inEventState()) return;
-  if (exCoolDown > 0) {
+  if (combo_.exCoolDown > 0) {
     const double coolFrames = movementConstant<"EX_COOL_FRAME">();
     if (coolFrames != 0.0) {
-      exTensionLevel -= getMaxTension() / coolFrames;
+      combo_.exTensionLevel -= getMaxTension() / coolFrames;
     } else if (!exCoolReported) {
       // Without cool-down frames the level stays; said once.
       logLine("EX_COOL_FRAMEが0です。テンションの目標を下げません");
       exCoolReported = true;
     }
-    addTension(static_cast<int>(exTensionLevel - figures_.tension));
-    if (--exCoolDown == 0) setTension(0);
+    addTension(static_cast<int>(combo_.exTensionLevel - figures_.tension));
+    if (--combo_.exCoolDown == 0) setTension(0);
     return;
   }
   if (timers_.tensionKeepTimer > 0)
@@ -300,14 +300,25 @@ void Chara::stepComboAndTension() {
 }
 
 void Chara::breakCombo() {
-  chainRunning = false;
-  addComboCount(-comboCount);
-  addComboDamage(-comboDamage);
+  combo_.chainRunning = false;
+  addComboCount(-combo_.comboCount);
+  addComboDamage(-combo_.comboDamage);
   timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
-  chainHistory.clear();
+  combo_.chainHistory.clear();
   for (auto& [button, skill] : skills) {
     if (skill) skill->comboUseCount = 0;
   }
+}
+
+void Chara::clearCombo() {
+  breakCombo();
+  combo_.exCoolDown = 0;
+  combo_.chainTimer = 0;
+}
+
+void Chara::landSkillHit() {
+  combo_.skillHit = true;
+  if (mods_.pendingTension != 0) addTension(mods_.pendingTension);
 }
 
 void Chara::startMotionImage(const std::string& motion) {
@@ -425,7 +436,7 @@ std::shared_ptr<Skill> skillOn(const std::map<int, std::shared_ptr<Skill>>& skil
 bool Chara::tryStartSkill(int button) {
   if (!canUseSkills()) return false;
   std::shared_ptr<Skill> skill = skillOn(skills, button);
-  if (!skill || !skill->canStart() || exCoolDown > 0) return false;
+  if (!skill || !skill->canStart() || combo_.exCoolDown > 0) return false;
   startSkill(button);
   return true;
 }
@@ -434,30 +445,30 @@ void Chara::startSkill(int button) {
   std::shared_ptr<Skill> skill = skillOn(skills, button);
   if (!skill) return;
   // The same button twice in a row ends the combo.
-  if (!chainHistory.empty()) {
-    std::shared_ptr<Skill> last = chainHistory.back().lock();
+  if (!combo_.chainHistory.empty()) {
+    std::shared_ptr<Skill> last = combo_.chainHistory.back().lock();
     if (last && last->getButton() == button) breakCombo();
   }
-  chainHistory.push_back(skill);
-  if (skill->kind == Skill::EX) exUsed = true;
+  combo_.chainHistory.push_back(skill);
+  if (skill->kind == Skill::EX) combo_.exUsed = true;
   ++skill->comboUseCount;
   ++skill->totalUseCount;
   ++skill->startCount;
   usingSkill = skill;
   timers_.framesSinceSkill = 0;
-  skillAfterglow = 1.0;
-  skillHit = false;
-  chainTimer = 0;
+  combo_.skillAfterglow = 1.0;
+  combo_.skillHit = false;
+  combo_.chainTimer = 0;
   const std::string skillName = skill->getName();
   if (skillName == "おんぶ" || skillName == "飛行")
     breakCombo();
   else
-    chainRunning = true;
+    combo_.chainRunning = true;
 }
 
 bool Chara::cancelIntoSkill(int button) {
   std::shared_ptr<Skill> skill = skillOn(skills, button);
-  if (!skill || !skill->canStart() || exUsed) return false;
+  if (!skill || !skill->canStart() || combo_.exUsed) return false;
   abortSkill();
   startSkill(button);
   return true;
@@ -472,9 +483,9 @@ bool Chara::canCancelInto(int button) const {
   switch (usingSkill->getButton()) {
     case SKILL_JUMP_CANCEL: {
       // No cancel straight back into the button just jump-cancelled from.
-      if (chainHistory.size() >= 2) {
-        std::shared_ptr<Skill> last = chainHistory.back().lock();
-        std::shared_ptr<Skill> before = std::prev(chainHistory.end(), 2)->lock();
+      if (combo_.chainHistory.size() >= 2) {
+        std::shared_ptr<Skill> last = combo_.chainHistory.back().lock();
+        std::shared_ptr<Skill> before = std::prev(combo_.chainHistory.end(), 2)->lock();
         if (last && last->getButton() == SKILL_JUMP_CANCEL && before && before->getButton() == button)
           return false;
       }
@@ -486,7 +497,7 @@ bool Chara::canCancelInto(int button) const {
       return named("おんぶダッシュ");
     default:
       // Only after the skill has hit, and while its script allows it.
-      return mods_.cancelAllowed && skillHit;
+      return mods_.cancelAllowed && combo_.skillHit;
   }
 }
 
@@ -494,19 +505,19 @@ void Chara::endSkill() {
   if (!usingSkill) return;
   // Held: initParam below may run code that drops the last other handle.
   std::shared_ptr<Skill> skill = usingSkill;
-  if (exUsed) {
+  if (combo_.exUsed) {
     breakCombo();
-    exUsed = false;
-    exCoolDown = truncToInt(movementConstant<"EX_COOL_FRAME">());
-    exTensionLevel = getMaxTension();
-  } else if (skillHit) {
-    chainTimer = truncToInt(movementConstant<"CHAIN_FRAME">());
+    combo_.exUsed = false;
+    combo_.exCoolDown = truncToInt(movementConstant<"EX_COOL_FRAME">());
+    combo_.exTensionLevel = getMaxTension();
+  } else if (combo_.skillHit) {
+    combo_.chainTimer = truncToInt(movementConstant<"CHAIN_FRAME">());
   } else {
     breakCombo();
   }
   skill->finish();
   initParam();
-  bufferedButton = 0;
+  combo_.bufferedButton = 0;
   usingSkill.reset();
   timers_.framesSinceSkill = 0;
 }
@@ -516,7 +527,7 @@ void Chara::abortSkill() {
   std::shared_ptr<Skill> skill = usingSkill;
   skill->finish();
   initParam();
-  bufferedButton = 0;
+  combo_.bufferedButton = 0;
 }
 
 void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
@@ -555,9 +566,9 @@ void Chara::stepSkills() {
     if (skill->update() && skill == usingSkill) endSkill();
     applySkillParams();
   } else {
-    if (timers_.framesSinceSkill == 0 && bufferedButton != 0) {
-      tryStartSkill(bufferedButton);
-      bufferedButton = 0;
+    if (timers_.framesSinceSkill == 0 && combo_.bufferedButton != 0) {
+      tryStartSkill(combo_.bufferedButton);
+      combo_.bufferedButton = 0;
     }
     ++timers_.framesSinceSkill;
   }

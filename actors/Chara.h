@@ -83,6 +83,26 @@ struct CharaTimers {
   double ailmentExposure = 0.0;
 };
 
+// The combo chain, the EX skill's cool-down and what the last skill left.
+struct ComboState {
+  int comboCount = 0;
+  int comboDamage = 0;
+  bool chainRunning = false;
+  int chainTimer = 0;
+  // Skills used in the open chain.
+  std::vector<std::weak_ptr<Skill>> chainHistory;
+  // The running skill hit (a cancel may follow).
+  bool skillHit = false;
+  bool exUsed = false;
+  int exCoolDown = 0;
+  // Tension aimed at during the EX cool-down.
+  double exTensionLevel = 0.0;
+  // 1 when a skill starts, 0 once no skill ran for a while.
+  double skillAfterglow = 0.0;
+  // A button pressed while a skill runs, for the cancel into its skill.
+  int bufferedButton = 0;
+};
+
 // The colour and opacity the character's picture is drawn with.
 struct CharaTint {
   int red = 255;
@@ -292,7 +312,18 @@ class Chara : public Mover {
   // Ends the combo chain: counts back to 0 through the overrides, tension
   // held again for a while, the chain's history forgotten.
   void breakCombo();
-  virtual void addComboCount(int n) { comboCount += n; }
+  virtual void addComboCount(int n) { combo_.comboCount += n; }
+  // Ends the chain and the EX cool-down at once.
+  void clearCombo();
+  const ComboState& combo() const { return combo_; }
+  // One of the running skill's attacks hit: a cancel may follow, and the
+  // tension it promised is paid.
+  void landSkillHit();
+  // The running skill counts as having hit, so that a cancel may follow.
+  void countSkillAsHit() { combo_.skillHit = true; }
+  // The button pressed during a skill, for the cancel into its skill; 0
+  // forgets it.
+  void bufferButton(int button) { combo_.bufferedButton = button; }
   // The heroine sums the damage of her combo; others keep none.
   virtual void addComboDamage(int /*n*/) {}
   std::string getName() const { return name; }
@@ -333,9 +364,6 @@ class Chara : public Mover {
 
   bool down = false;
   std::shared_ptr<Skill> usingSkill;
-  int comboCount = 0;
-  int exCoolDown = 0;
-  int chainTimer = 0;
   std::string name = "null";
   // The last safe position, where a character leaving the map returns.
   Coordinates savedPos;
@@ -348,16 +376,8 @@ class Chara : public Mover {
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
-  // 1 when a skill starts, 0 once no skill ran for a while.
-  double skillAfterglow = 0.0;
-  // A button pressed while a skill runs, for the cancel into its skill.
-  int bufferedButton = 0;
   int layerOverride = -1;
   bool kbCancelRequest = false;
-  bool chainRunning = false;
-  int comboDamage = 0;
-  // Tension aimed at during the EX cool-down.
-  double exTensionLevel = 0.0;
   // An event plays a motion of its choosing.
   bool eventMotion = false;
   struct MotionDrawInfo {
@@ -370,8 +390,6 @@ class Chara : public Mover {
   std::map<int, std::shared_ptr<Skill>> skills;
   // Skills that run on in the background.
   std::list<std::weak_ptr<Skill>> bufferedSkills;
-  bool skillHit = false;
-  bool exUsed = false;
   // Target side of the character's skill attacks (enemies set theirs).
   int attackSide = 0;
   std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
@@ -379,8 +397,6 @@ class Chara : public Mover {
   std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
   // Sounds started for the character, by id.
   std::map<int, std::weak_ptr<void>> ownedSounds;
-  // Skills used in the open combo chain.
-  std::vector<std::weak_ptr<Skill>> chainHistory;
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
 
@@ -388,6 +404,7 @@ class Chara : public Mover {
   CharaFigures figures_;
   SkillModifiers mods_;
   CharaTimers timers_;
+  ComboState combo_;
 
  private:
   friend struct CharaTestAccess;

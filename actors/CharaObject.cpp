@@ -62,7 +62,7 @@ int CharaObject::getJumpPower() const { return inEventScene() ? eventJumpPower :
 
 void CharaObject::updateStep() {
   if (inEventScene()) {
-    skillAfterglow = 0.0;
+    combo_.skillAfterglow = 0.0;
     if (usingSkill) {
       abortSkill();
       usingSkill.reset();

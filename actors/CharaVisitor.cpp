@@ -66,7 +66,7 @@ bool imageFinished(const Chara& c) {
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
-  c.changeMotion(c.skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
+  c.changeMotion(c.combo().skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
 }
 
 bool landingPlays(const Chara& c) {
@@ -244,14 +244,14 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
     return -1;
   }
   int b;
-  if (!c.modifiers().nextInputAllowed || c.bufferedButton != 0) {
-    b = c.bufferedButton;
+  if (!c.modifiers().nextInputAllowed || c.combo().bufferedButton != 0) {
+    b = c.combo().bufferedButton;
   } else {
     b = getPressedSkillButton(c, !c.groundLine.expired());
-    if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferedButton = b;
+    if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferButton(b);
   }
   if (b == 0) return running->frameCounter;
-  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.bufferedButton)) return running->frameCounter;
+  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.combo().bufferedButton)) return running->frameCounter;
   // Jump-cancel, flight and piggyback go on as a running skill, so that
   // their velocity lifts the character this step.
   if (b == SKILL_JUMP_CANCEL || b == SKILL_FLIGHT || b == SKILL_PIGGYBACK) return running->frameCounter;

@@ -277,13 +277,13 @@ void Player::setTension(int n) {
 // The combo's running sums stay within 0 and the int range, whatever the
 // hits add.
 void Player::addComboCount(int n) {
-  comboCount = std::max(addSaturated(comboCount, n), 0);
-  if (auto gauge = hud()) gauge->setComboCount(comboCount);
+  combo_.comboCount = std::max(addSaturated(combo_.comboCount, n), 0);
+  if (auto gauge = hud()) gauge->setComboCount(combo_.comboCount);
 }
 
 void Player::addComboDamage(int n) {
-  comboDamage = std::max(addSaturated(comboDamage, n), 0);
-  if (auto gauge = hud()) gauge->setComboDamage(comboDamage);
+  combo_.comboDamage = std::max(addSaturated(combo_.comboDamage, n), 0);
+  if (auto gauge = hud()) gauge->setComboDamage(combo_.comboDamage);
 }
 
 void Player::addExp(int n) {

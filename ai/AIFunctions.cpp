@@ -277,7 +277,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case MY_TEN:
       return answer(L, c->getTension());
     case MY_CC:
-      return answer(L, c->comboCount);
+      return answer(L, c->combo().comboCount);
     case MAP_NAME: {
       std::shared_ptr<MapMediator> hub = scriptHub(L);
       return hub ? answer(L, hub->getMapName()) : answerNothing(L);

@@ -271,8 +271,8 @@ void PGauge::setPlayerStatus(const std::shared_ptr<Player>& player) {
   setExp(player->exp);
   level = player->getLevel();
   refreshLevelText();
-  comboCount = player->comboCount;
-  comboDamage = player->comboDamage;
+  comboCount = player->combo().comboCount;
+  comboDamage = player->combo().comboDamage;
 }
 
 // ---------------------------------------------------------------------------

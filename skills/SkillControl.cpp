@@ -200,10 +200,10 @@ int addTension(lua_State* L) {
   });
 }
 int clearNextInput(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->bufferedButton = 0; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->bufferButton(0); });
 }
 int forceCancel(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->skillHit = true; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->countSkillAsHit(); });
 }
 int selfCrash(lua_State* L) {
   return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->selfCrash(); });

@@ -182,11 +182,11 @@ TEST_F(CharaAttackTest, AnAttachedBoxMirrorsWithItsBodyAndALeftOneKeepsItsFacing
 TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEveryTime) {
   auto foe = attacker(400);
   auto a = std::make_shared<Attack>(foe, foe, box(10, 5));
-  foe->comboCount = 3;
+  comboOf(foe).comboCount = 3;
   EXPECT_EQ(a->computeDamage(), 50);  // 10 x (5 x (1 x 1 x 0.1 x 10))
   foe->name = "duzi";
   EXPECT_EQ(a->computeDamage(), 119);  // x (1 + ln 4)
-  foe->comboCount = 0;
+  comboOf(foe).comboCount = 0;
   EXPECT_EQ(a->computeDamage(), 50);
 
   // The random factor runs from DMG_MIN to 1; it is drawn for power 0 too.
@@ -253,8 +253,8 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   EXPECT_TRUE(h.grab);
   EXPECT_EQ(h.criticalRate, 0.25);
   EXPECT_EQ(h.owner.lock(), owner);
-  EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(owner->skillHit);
+  EXPECT_EQ(owner->combo().comboCount, 1);
+  EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_EQ(owner->getTension(), 40);
   EXPECT_EQ(owner->modifiers().pendingTension, 0);
 }
@@ -284,8 +284,8 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   foe->updateStep();
   ASSERT_FALSE(t->hittedAttackInfos.empty());
   EXPECT_EQ(t->hittedAttackInfos.front().damage, 0);
-  EXPECT_EQ(foe->comboCount, 0);
-  EXPECT_FALSE(foe->skillHit);
+  EXPECT_EQ(foe->combo().comboCount, 0);
+  EXPECT_FALSE(foe->combo().skillHit);
 
   // Without body or hit points, no push; a dead character builds none.
   t->hittedAttackInfos.clear();
@@ -318,14 +318,14 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   foe->updateStep();
   ASSERT_EQ(strike->attacks.size(), 1u);
   EXPECT_EQ(t->hittedAttackInfos.size(), 1u);
-  EXPECT_TRUE(foe->skillHit);
-  EXPECT_EQ(foe->comboCount, 1);
+  EXPECT_TRUE(foe->combo().skillHit);
+  EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
   EXPECT_FALSE(foe->usingSkill);
   EXPECT_TRUE(strike->attacks.empty());
-  EXPECT_EQ(foe->comboCount, 1);
-  EXPECT_EQ(foe->chainTimer, 19);  // set at the end, and already counted in that frame
+  EXPECT_EQ(foe->combo().comboCount, 1);
+  EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
 }
 
 TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
@@ -378,10 +378,10 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   EXPECT_EQ(foe->getHP(), 70);
   EXPECT_EQ(state(*foe), "NDmg");
   EXPECT_TRUE(foe->timers().stunned);
-  EXPECT_EQ(h->comboCount, 1);
+  EXPECT_EQ(h->combo().comboCount, 1);
   for (int i = 0; i < 3; ++i) hub->update();
   EXPECT_FALSE(h->usingSkill);
-  EXPECT_TRUE(h->chainRunning);  // it hit: the chain stays open
+  EXPECT_TRUE(h->combo().chainRunning);  // it hit: the chain stays open
 
   h->tap(platform::keys::kD);  // another button goes on with the combo
   hub->update();

@@ -96,7 +96,7 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
   for (const Case& k : cases) {
     c->usingSkill.reset();
     figuresOf(c).tension = k.tension;
-    c->exCoolDown = k.exCoolDown;
+    comboOf(c).exCoolDown = k.exCoolDown;
     for (auto& [b, s] : c->skills) s->comboUseCount = k.comboUses;
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;
     EXPECT_EQ(c->usingSkill != nullptr, k.starts) << k.what;
@@ -107,26 +107,26 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   auto c = fighter();
   auto slash = give(c, 1, "slash");
   auto kick = give(c, 5, "kick");
-  c->skillHit = true;
+  comboOf(c).skillHit = true;
   timersOf(c).framesSinceSkill = 9;
-  c->comboCount = 4;
+  comboOf(c).comboCount = 4;
 
   c->startSkill(1);
   EXPECT_EQ(c->usingSkill, slash);
-  EXPECT_TRUE(c->chainRunning);
-  EXPECT_FALSE(c->skillHit);
+  EXPECT_TRUE(c->combo().chainRunning);
+  EXPECT_FALSE(c->combo().skillHit);
   EXPECT_EQ(c->timers().framesSinceSkill, 0);
-  EXPECT_EQ(c->skillAfterglow, 1.0);
+  EXPECT_EQ(c->combo().skillAfterglow, 1.0);
   EXPECT_EQ(slash->comboUseCount, 1);
   EXPECT_EQ(slash->totalUseCount, 1);
 
   c->startSkill(5);
-  EXPECT_EQ(c->comboCount, 4);  // another button goes on with the chain
-  EXPECT_EQ(c->chainHistory.size(), 2u);
+  EXPECT_EQ(c->combo().comboCount, 4);  // another button goes on with the chain
+  EXPECT_EQ(c->combo().chainHistory.size(), 2u);
 
   c->startSkill(5);  // the same button again: a new chain
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->chainHistory.size(), 1u);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_EQ(c->combo().chainHistory.size(), 1u);
   EXPECT_EQ(kick->comboUseCount, 1);
   EXPECT_EQ(kick->totalUseCount, 2);
   EXPECT_EQ(slash->comboUseCount, 0);
@@ -134,40 +134,40 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   // Piggyback and flight close the chain as they start.
   give(c, 18, "おんぶ");
   c->startSkill(18);
-  EXPECT_FALSE(c->chainRunning);
-  EXPECT_TRUE(c->chainHistory.empty());
+  EXPECT_FALSE(c->combo().chainRunning);
+  EXPECT_TRUE(c->combo().chainHistory.empty());
 }
 
 TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXCoolsDown) {
   auto c = fighter();
   give(c, 1, "slash");
   c->startSkill(1);
-  c->comboCount = 3;
+  comboOf(c).comboCount = 3;
   modifiersOf(c).canRun = false;
   c->endSkill();
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_FALSE(c->chainRunning);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_FALSE(c->combo().chainRunning);
   EXPECT_TRUE(c->modifiers().canRun);  // the owner's normal state again
   EXPECT_FALSE(c->usingSkill);
 
   c->startSkill(1);
-  c->comboCount = 3;
-  c->skillHit = true;
-  c->bufferedButton = 5;
+  comboOf(c).comboCount = 3;
+  comboOf(c).skillHit = true;
+  comboOf(c).bufferedButton = 5;
   c->endSkill();
-  EXPECT_EQ(c->comboCount, 3);
-  EXPECT_EQ(c->chainTimer, 20);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->combo().comboCount, 3);
+  EXPECT_EQ(c->combo().chainTimer, 20);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
 
   auto ex = give(c, 13, "burst");
   ex->kind = Skill::EX;
   c->startSkill(13);
-  EXPECT_TRUE(c->exUsed);
+  EXPECT_TRUE(c->combo().exUsed);
   c->endSkill();
-  EXPECT_FALSE(c->exUsed);
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->exCoolDown, 4);
-  EXPECT_EQ(c->exTensionLevel, 100.0);
+  EXPECT_FALSE(c->combo().exUsed);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_EQ(c->combo().exCoolDown, 4);
+  EXPECT_EQ(c->combo().exTensionLevel, 100.0);
   EXPECT_FALSE(c->tryStartSkill(1));  // locked while the cool-down runs
 }
 
@@ -204,13 +204,13 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
   };
   for (const Case& k : cases) {
     c->usingSkill.reset();
-    c->chainHistory.clear();
+    comboOf(c).chainHistory.clear();
     for (int b : k.started) {
-      c->chainHistory.push_back(c->skills[b]);
+      comboOf(c).chainHistory.push_back(c->skills[b]);
       c->usingSkill = c->skills[b];
     }
     modifiersOf(c).cancelAllowed = k.cancelAllowed;
-    c->skillHit = k.hit;
+    comboOf(c).skillHit = k.hit;
     EXPECT_EQ(c->canCancelInto(k.into), k.expected) << k.what;
   }
 }
@@ -221,20 +221,20 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   auto kick = give(c, 5, "kick");
   c->startSkill(1);
   slash->frameCounter = 2;
-  c->comboCount = 2;
-  c->skillHit = true;
+  comboOf(c).comboCount = 2;
+  comboOf(c).skillHit = true;
   modifiersOf(c).canRun = false;
   EXPECT_TRUE(c->cancelIntoSkill(5));
   EXPECT_EQ(c->usingSkill, kick);
   EXPECT_EQ(slash->frameCounter, 0);
-  EXPECT_EQ(c->comboCount, 2);
-  EXPECT_TRUE(c->chainRunning);
-  EXPECT_EQ(c->chainTimer, 0);
-  EXPECT_FALSE(c->skillHit);
+  EXPECT_EQ(c->combo().comboCount, 2);
+  EXPECT_TRUE(c->combo().chainRunning);
+  EXPECT_EQ(c->combo().chainTimer, 0);
+  EXPECT_FALSE(c->combo().skillHit);
   EXPECT_TRUE(c->modifiers().canRun);
 
   // No cancel while an EX skill runs.
-  c->exUsed = true;
+  comboOf(c).exUsed = true;
   EXPECT_FALSE(c->cancelIntoSkill(1));
   EXPECT_EQ(c->usingSkill, kick);
 }
@@ -266,15 +266,15 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   modifiersOf(c).nextInputAllowed = true;
   tap(*c, kD);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 4);
-  EXPECT_EQ(c->bufferedButton, 5);
+  EXPECT_EQ(c->combo().bufferedButton, 5);
   // Once the skill has hit and allows it, the kept button cancels into it.
   noKeys(*c);
-  c->skillHit = true;
+  comboOf(c).skillHit = true;
   modifiersOf(c).cancelAllowed = true;
   modifiersOf(c).nextInputAllowed = false;  // the applied modifiers of the running skill
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
   EXPECT_EQ(c->usingSkill, kick);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 0);  // kick runs, nothing pressed
 }
 
@@ -313,21 +313,21 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   c->updateStep();
   EXPECT_FALSE(c->modifiers().canRun);
   EXPECT_EQ(c->modifiers().frictionFactor, 2.0);
-  c->bufferedButton = 5;  // pressed during the skill
+  comboOf(c).bufferedButton = 5;  // pressed during the skill
   c->updateStep();        // the second step finishes it
   EXPECT_EQ(frames, (std::vector<int>{0, 1}));
   EXPECT_FALSE(c->usingSkill);
   EXPECT_TRUE(c->modifiers().canRun);
   EXPECT_EQ(c->modifiers().frictionFactor, 1.0);
-  EXPECT_EQ(c->bufferedButton, 0);  // an end forgets it
-  EXPECT_EQ(c->comboCount, 0);
+  EXPECT_EQ(c->combo().bufferedButton, 0);  // an end forgets it
+  EXPECT_EQ(c->combo().comboCount, 0);
 
   // A button kept after the end starts on the first free frame.
-  c->bufferedButton = 5;
+  comboOf(c).bufferedButton = 5;
   timersOf(c).framesSinceSkill = 0;
   c->updateStep();
   EXPECT_EQ(c->usingSkill, kick);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
 }
 
 TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkillsModifiers) {

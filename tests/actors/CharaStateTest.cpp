@@ -690,21 +690,21 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   EXPECT_EQ(c->getTension(), 46);
 
   // In an event the chain timer still runs out and ends the combo.
-  c->chainRunning = true;
-  c->chainTimer = 2;
-  c->comboCount = 7;
+  comboOf(c).chainRunning = true;
+  comboOf(c).chainTimer = 2;
+  comboOf(c).comboCount = 7;
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
   skill->comboUseCount = 3;
   c->skills[1] = skill;
-  c->chainHistory.push_back(skill);
+  comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
-  EXPECT_TRUE(c->chainRunning);
+  EXPECT_TRUE(c->combo().chainRunning);
   c->updateStep();
-  EXPECT_FALSE(c->chainRunning);
-  EXPECT_EQ(c->comboCount, 0);
+  EXPECT_FALSE(c->combo().chainRunning);
+  EXPECT_EQ(c->combo().comboCount, 0);
   EXPECT_EQ(c->timers().tensionKeepTimer, 3);
-  EXPECT_TRUE(c->chainHistory.empty());
+  EXPECT_TRUE(c->combo().chainHistory.empty());
   EXPECT_EQ(skill->comboUseCount, 0);
   EXPECT_EQ(c->getTension(), 46);
 }
@@ -713,15 +713,15 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = tense(line);
   figuresOf(c).tension = 100;
-  c->exTensionLevel = 100;
-  c->exCoolDown = 4;
+  comboOf(c).exTensionLevel = 100;
+  comboOf(c).exCoolDown = 4;
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
     c->updateStep();
     seen.push_back(c->getTension());
   }
   EXPECT_EQ(seen, (std::vector<int>{75, 50, 25, 0}));
-  EXPECT_EQ(c->exCoolDown, 0);
+  EXPECT_EQ(c->combo().exCoolDown, 0);
 
   figuresOf(c).tension = 100;
   modifiersOf(c).pendingTension = 9;
@@ -732,8 +732,8 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
   SolidDataFacade::getInstance()->setConstant("EX_COOL_FRAME", 0.0);
   resetMoverConstants();
   auto d = tense(line);
-  d->exTensionLevel = 30;
-  d->exCoolDown = 5;
+  comboOf(d).exTensionLevel = 30;
+  comboOf(d).exCoolDown = 5;
   d->updateStep();
   d->updateStep();
   EXPECT_EQ(d->getTension(), 30);

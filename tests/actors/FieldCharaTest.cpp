@@ -164,11 +164,11 @@ TEST_F(FieldCharaTest, SavedFiguresAreHeldToTheirRangesSoTheFirstHitLeavesHerSta
     p->addComboDamage(INT_MAX);
     p->addComboCount(INT_MAX);
   }
-  EXPECT_EQ(p->comboDamage, INT_MAX);
-  EXPECT_EQ(p->comboCount, INT_MAX);
+  EXPECT_EQ(p->combo().comboDamage, INT_MAX);
+  EXPECT_EQ(p->combo().comboCount, INT_MAX);
   p->breakCombo();
-  EXPECT_EQ(p->comboDamage, 0);
-  EXPECT_EQ(p->comboCount, 0);
+  EXPECT_EQ(p->combo().comboDamage, 0);
+  EXPECT_EQ(p->combo().comboCount, 0);
 }
 
 TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
@@ -278,14 +278,14 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
     SoundControler::getInstance()->playedThisStep.clear();
     auto p = heroine(1, 100);
     figuresOf(p).DEF = c.def;
-    p->comboCount = 4;
+    comboOf(p).comboCount = 4;
     auto foe = std::make_shared<Player>();
     Mover::HittedAttackInfo h = hit(c.power, c.damage, c.critical);
     h.owner = foe;
     EXPECT_EQ(p->takeDamage(h), c.dealt);
     EXPECT_EQ(p->getHP(), 100 - c.dealt);
-    EXPECT_EQ(foe->comboDamage, c.dealt);
-    EXPECT_EQ(p->comboCount, c.comboBroken ? 0 : 4);
+    EXPECT_EQ(foe->combo().comboDamage, c.dealt);
+    EXPECT_EQ(p->combo().comboCount, c.comboBroken ? 0 : 4);
     if (c.sound) {
       EXPECT_TRUE(played(c.sound));
     }

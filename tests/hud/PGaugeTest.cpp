@@ -174,7 +174,7 @@ TEST_F(PGaugeTest, PlayerStatusFillsEveryGauge) {
   auto p = std::make_shared<Player>();
   figuresOf(p).maxHP = 200, figuresOf(p).hp = 40, figuresOf(p).maxTension = 50, figuresOf(p).tension = 50,
   figuresOf(p).level = 12;
-  p->comboCount = 3, p->comboDamage = 77;
+  comboOf(p).comboCount = 3, comboOf(p).comboDamage = 77;
   hud->setExpMax(80);
   hud->exp = 40;
   hud->setPlayerStatus(p);

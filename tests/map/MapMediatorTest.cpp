@@ -395,7 +395,7 @@ TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
     EXPECT_EQ(hud->level, 1);  // not at once
   };
   hub->update();
-  EXPECT_EQ(hud->comboDamage, p->comboDamage);
+  EXPECT_EQ(hud->comboDamage, p->combo().comboDamage);
   EXPECT_EQ(hud->level, 7);
 }
 
@@ -432,8 +432,8 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
   EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
   EXPECT_TRUE(dead->hittedAttackInfos.empty());
-  EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(owner->skillHit);
+  EXPECT_EQ(owner->combo().comboCount, 1);
+  EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;

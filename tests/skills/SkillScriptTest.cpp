@@ -412,7 +412,7 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   EXPECT_EQ(owner->modifiers().pendingTension, INT_MIN);
   modifiersOf(owner).pendingTension = 7;
   s->tensionGain = 7;
-  EXPECT_TRUE(owner->skillHit);
+  EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
   EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
@@ -755,7 +755,7 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   }
   EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
   EXPECT_EQ(foe->getHP(), struck);  // one hit, not one per beat
-  EXPECT_EQ(heroine->comboCount, 1);
+  EXPECT_EQ(heroine->combo().comboCount, 1);
   EXPECT_TRUE(stroke->attacks.empty());
   EXPECT_TRUE(stroke->effects.empty());
   for (const std::string& line : takeLog()) EXPECT_EQ(line.find("lua"), std::string::npos) << line;

@@ -11,6 +11,7 @@ struct CharaTestAccess {
   static CharaFigures& figures(Chara& c) { return c.figures_; }
   static SkillModifiers& modifiers(Chara& c) { return c.mods_; }
   static CharaTimers& timers(Chara& c) { return c.timers_; }
+  static ComboState& combo(Chara& c) { return c.combo_; }
 };
 
 namespace charainside {
@@ -33,4 +34,8 @@ SkillModifiers& modifiersOf(C&& c) {
 template <class C>
 CharaTimers& timersOf(C&& c) {
   return CharaTestAccess::timers(charainside::charaOf(c));
+}
+template <class C>
+ComboState& comboOf(C&& c) {
+  return CharaTestAccess::combo(charainside::charaOf(c));
 }
