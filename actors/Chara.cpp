@@ -348,12 +348,20 @@ bool Chara::isMotionFinished() {
 // ---------------------------------------------------------------------------
 // Drawable
 
-int Chara::getLayer() const { return FieldGame::current().inEventState() && layerOverride >= 0 ? layerOverride : layer; }
+int Chara::getLayer() const {
+  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride : layer;
+}
 
 void Chara::setLayer(int n) {
   hide();
-  layerOverride = n;
+  event_.layerOverride = n;
   show();
+}
+
+void Chara::resetEventMoves() {
+  event_.eventRunSpeed = figures_.runSpeed;
+  event_.eventJumpPower = figures_.jumpPower;
+  event_.imageHidden = false;
 }
 
 void Chara::update() {

@@ -103,6 +103,15 @@ struct ComboState {
   int bufferedButton = 0;
 };
 
+// What event scripts change of a character: how fast it walks and how
+// high it jumps in events, its layer there, and a picture hidden there.
+struct CharaEventSide {
+  int eventRunSpeed = 0;
+  int eventJumpPower = 0;
+  int layerOverride = -1;
+  bool imageHidden = false;
+};
+
 // The colour and opacity the character's picture is drawn with.
 struct CharaTint {
   int red = 255;
@@ -133,6 +142,14 @@ class Chara : public Mover {
   // The layer override holds in the event states.
   int getLayer() const override;
   void setLayer(int n);
+  const CharaEventSide& eventSide() const { return event_; }
+  // Speeds of the character in events, set by scripts.
+  void setEventRunSpeed(int n) { event_.eventRunSpeed = n; }
+  void setEventJumpPower(int n) { event_.eventJumpPower = n; }
+  // Hidden in the event states (or shown again).
+  void hideInEvents(bool hidden) { event_.imageHidden = hidden; }
+  // The event speeds back to the character's own, its picture shown.
+  void resetEventMoves();
   // The tint and opacity of the next image update.
   const CharaTint& getTint() const { return tint_; }
   // Opacity from 0 (transparent) to 255, held to that range.
@@ -369,14 +386,10 @@ class Chara : public Mover {
   Coordinates savedPos;
   // Made for a map object (such characters cannot be erased by scripts).
   bool createdByMapObject = false;
-  int eventRunSpeed = 0;
-  int eventJumpPower = 0;
-  bool imageHidden = false;
 
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
-  int layerOverride = -1;
   bool kbCancelRequest = false;
   // An event plays a motion of its choosing.
   bool eventMotion = false;
@@ -405,6 +418,7 @@ class Chara : public Mover {
   SkillModifiers mods_;
   CharaTimers timers_;
   ComboState combo_;
+  CharaEventSide event_;
 
  private:
   friend struct CharaTestAccess;

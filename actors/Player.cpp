@@ -152,7 +152,7 @@ int Player::getJumpPower() const {
 }
 
 int Player::getRunSpeed() const {
-  if (inEventScene()) return eventRunSpeed;
+  if (inEventScene()) return event_.eventRunSpeed;
   return equipmentSum([](const EquipItem& i) { return i.RUN; }) + permanentBonus("UP_RUN") +
          timedBonus("add_run_rate", "add_run_frame") + figures_.runSpeed;
 }
@@ -493,7 +493,7 @@ void Player::stopMotion() {
 }
 
 void Player::draw() {
-  if (inEventScene() && imageHidden) return;
+  if (inEventScene() && event_.imageHidden) return;
   if (!carrier.expired()) return;
   drawImage();
   if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();

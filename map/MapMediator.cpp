@@ -572,11 +572,7 @@ void MapMediator::closeTalkBalloons() {
 void MapMediator::resetEventMoveParams() {
   note("resetEventMoveParams");
   for (const auto& [name, weak] : charasByName) {
-    if (std::shared_ptr<Chara> chara = weak.lock()) {
-      chara->eventRunSpeed = chara->figures().runSpeed;
-      chara->eventJumpPower = chara->figures().jumpPower;
-      chara->imageHidden = false;
-    }
+    if (std::shared_ptr<Chara> chara = weak.lock()) chara->resetEventMoves();
   }
 }
 

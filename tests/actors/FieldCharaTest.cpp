@@ -232,7 +232,7 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // In events only the event run speed counts.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  p->eventRunSpeed = 2;
+  p->setEventRunSpeed(2);
   EXPECT_EQ(p->getRunSpeed(), 2);
   GameMainProbe::stateKind() = GameMain::FIELD;
 
@@ -734,7 +734,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);
   EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->pos.y + 50));
-  EXPECT_EQ(placed->eventRunSpeed, 3);
+  EXPECT_EQ(placed->eventSide().eventRunSpeed, 3);
 
   // A record without a name does not fall.
   CharaData nobody;
@@ -752,7 +752,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   // In events a running skill is dropped and the event speeds count.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   placed->usingSkill = std::make_shared<Skill>();
-  placed->eventRunSpeed = 9;
+  placed->setEventRunSpeed(9);
   placed->updateStep();
   EXPECT_FALSE(placed->usingSkill);
   EXPECT_EQ(placed->getRunSpeed(), 9);
