@@ -122,6 +122,13 @@ struct CharaTint {
 
 class Chara : public Mover {
  public:
+  // An event's motion: its name, the steps it has shown, whether it loops.
+  struct MotionDrawInfo {
+    std::string name;
+    int counter = 0;
+    bool loop = false;
+  };
+
   Chara();
   // Statistics from the record; starts falling (the jump state).
   explicit Chara(const CharaData& record);
@@ -344,6 +351,28 @@ class Chara : public Mover {
   // The heroine sums the damage of her combo; others keep none.
   virtual void addComboDamage(int /*n*/) {}
   std::string getName() const { return name; }
+  // A character made by a script goes by the name it was asked for.
+  void setName(const std::string& n) { name = n; }
+  std::string getSecondName() const { return secondName; }
+  const std::vector<std::string>& getKindNames() const { return kindNames; }
+  bool isCreatedByMapObject() const { return createdByMapObject; }
+  // The last safe position, where a character leaving the map returns.
+  Coordinates getSavedPos() const { return savedPos; }
+  // Where the character stands now is safe.
+  void rememberSafePos() { savedPos = pos; }
+  // Taken off the map by the hub at its next update.
+  void markDown() { down = true; }
+  const std::map<int, std::shared_ptr<Skill>>& getSkills() const { return skills; }
+  const std::list<std::weak_ptr<Skill>>& getBufferedSkills() const { return bufferedSkills; }
+  const std::map<int, std::weak_ptr<void>>& getOwnedSounds() const { return ownedSounds; }
+  // Input turned the character round this step (the motion plays the turn).
+  bool hasTurned() const { return turned; }
+  void noteTurned() { turned = true; }
+  // An AI asks the knock-back to end at the next step.
+  void requestKnockbackCancel() { kbCancelRequest = true; }
+  // The event's motion playing, or null.
+  bool isPlayingEventMotion() const { return eventMotion; }
+  const MotionDrawInfo* getEventMotion() const { return motionDrawInfo.get(); }
 
   // One field frame of the character: counters, fade-in, following a
   // carrier, input, skill counters, touch events, the movement state, the
@@ -379,6 +408,7 @@ class Chara : public Mover {
     timers_.framesInAir = 0;
   }
 
+ protected:
   bool down = false;
   std::shared_ptr<Skill> usingSkill;
   std::string name = "null";
@@ -386,18 +416,12 @@ class Chara : public Mover {
   Coordinates savedPos;
   // Made for a map object (such characters cannot be erased by scripts).
   bool createdByMapObject = false;
-
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
   bool kbCancelRequest = false;
   // An event plays a motion of its choosing.
   bool eventMotion = false;
-  struct MotionDrawInfo {
-    std::string name;
-    int counter = 0;
-    bool loop = false;
-  };
   std::shared_ptr<MotionDrawInfo> motionDrawInfo;
   // Skills by button code.
   std::map<int, std::shared_ptr<Skill>> skills;
@@ -412,8 +436,6 @@ class Chara : public Mover {
   std::map<int, std::weak_ptr<void>> ownedSounds;
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
-
- protected:
   CharaFigures figures_;
   SkillModifiers mods_;
   CharaTimers timers_;

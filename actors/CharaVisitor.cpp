@@ -147,10 +147,10 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
     if (oldLine && self) oldLine->removeRider(self);
     if (newLine) {
       if (self) newLine->addRider(self);
-      c.savedPos = c.pos;
+      c.rememberSafePos();
     }
   } else if (newLine && c.timers().blinkCounter % 30 == 0) {
-    c.savedPos = c.pos;
+    c.rememberSafePos();
   }
   if (!oldLine && newLine) playAt(c, "FOOT", true);
 }
@@ -205,8 +205,9 @@ void showCancelEffect(Chara& c) {
 
 // A skill that may start during a knock-back is started only from one.
 bool startsWhenKnockedBack(const Chara& c, int button) {
-  auto it = c.skills.find(button);
-  return it != c.skills.end() && it->second && (it->second->canStartWhenKB || it->second->canStartWhenStun);
+  auto it = c.getSkills().find(button);
+  return it != c.getSkills().end() && it->second &&
+         (it->second->canStartWhenKB || it->second->canStartWhenStun);
 }
 
 // A skill with velocity this step lifts the character off its line.
@@ -220,8 +221,8 @@ void liftBySkill(Chara& c) {
 
 void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   const int b = getPressedSkillButton(c, false);
-  auto it = c.skills.find(b);
-  if (b == 0 || it == c.skills.end() || !it->second) return;
+  auto it = c.getSkills().find(b);
+  if (b == 0 || it == c.getSkills().end() || !it->second) return;
   if (!(stunned ? it->second->canStartWhenStun : it->second->canStartWhenKB)) return;
   c.beforeSkillStart();
   c.tryStartSkill(b);
@@ -235,7 +236,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
 
 int AbstractCharaVisitor::attackCancel(Chara& c) {
   if (FieldGame::current().inEventState()) return -2;
-  std::shared_ptr<Skill> running = c.usingSkill;
+  std::shared_ptr<Skill> running = c.getUsingSkill();
   if (!running) {
     const int b = getPressedSkillButton(c, false);
     if (b == 0 || startsWhenKnockedBack(c, b)) return -2;
@@ -263,7 +264,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
 }
 
 bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
-  std::shared_ptr<Skill> skill = c.usingSkill;
+  std::shared_ptr<Skill> skill = c.getUsingSkill();
   if (!skill) return true;
   if (!skill->velocitySet && !skill->velocityAdd) return false;
   const double s = c.facingLeft ? -1.0 : 1.0;
@@ -294,8 +295,8 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
 }
 
 bool AbstractCharaVisitor::checkEventKey(Chara& c) {
-  if (c.usingSkill && c.usingSkill->getButton() != SKILL_FLIGHT &&
-      c.usingSkill->getButton() != SKILL_PIGGYBACK)
+  if (c.getUsingSkill() && c.getUsingSkill()->getButton() != SKILL_FLIGHT &&
+      c.getUsingSkill()->getButton() != SKILL_PIGGYBACK)
     return false;
   if (!c.modifiers().canRun) return false;
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
@@ -344,7 +345,7 @@ bool CharaVisitorStand::checkRunInput(Chara& c) {
     left = true;
   else
     return false;
-  if (c.facingLeft != left) c.turned = true;
+  if (c.facingLeft != left) c.noteTurned();
   c.facingLeft = left;
   c.changeVisitor(RUN);
   return true;
@@ -353,7 +354,7 @@ bool CharaVisitorStand::checkRunInput(Chara& c) {
 bool CharaVisitorStand::tryCrouch(Chara& c) {
   if (!c.modifiers().canRun) return false;
   if (CharaVisitorCrouch::dropThrough(c)) return true;
-  if (held(c, kDown) && !c.usingSkill) {
+  if (held(c, kDown) && !c.getUsingSkill()) {
     c.changeVisitor(CROUCH);
     return true;
   }
@@ -366,7 +367,7 @@ void CharaVisitorStand::updateMotion(Chara& c) {
     if (imageFinished(c)) c.changeMotion2("stand.png", "stand.png");
     return;
   }
-  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
   if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
   if (landingPlays(c)) return;
   const float ratio =
@@ -401,7 +402,7 @@ bool CharaVisitorRun::runInput(Chara& c) {
   if (!line) return false;
   const bool right = held(c, kRight);
   if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
-  if (c.facingLeft == right) c.turned = true;
+  if (c.facingLeft == right) c.noteTurned();
   c.facingLeft = !right;
 
   const double a = std::fabs(line->getAngle());
@@ -463,7 +464,7 @@ void CharaVisitorRun::updateMotion(Chara& c) {
     if (!landingPlays(c)) showIdle(c);
     return;
   }
-  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
   if (c.getMotionImageName() == "turn.png" && c.findMotionImage("turn.png") && !imageFinished(c)) return;
   c.changeMotion("run.png", "stand.png", "stand.png");
 }
@@ -614,7 +615,7 @@ void CharaVisitorSlip::control(Chara& c) {
 }
 
 void CharaVisitorSlip::applySkillStart(Chara& c) {
-  if (!c.usingSkill || c.usingSkill->frameCounter != 0) return;
+  if (!c.getUsingSkill() || c.getUsingSkill()->frameCounter != 0) return;
   applySkillVelocity(c);
   if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) {
     std::shared_ptr<MoverVisitor> state = c.visitor;
@@ -659,7 +660,7 @@ void CharaVisitorSlip::updateFacing(Chara& c) {
     return;
   }
   if (!c.modifiers().canRun) return;
-  if (!c.usingSkill) {
+  if (!c.getUsingSkill()) {
     if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.facingLeft = line->direction.y >= 0;
     return;
   }

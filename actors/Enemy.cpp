@@ -99,7 +99,7 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
     // The numbers of one use of the heroine's skill gather together.
     std::shared_ptr<MapMediator> hub = getHub();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
-    const std::shared_ptr<Skill> skill = player ? player->usingSkill : nullptr;
+    const std::shared_ptr<Skill> skill = player ? player->getUsingSkill() : nullptr;
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
                                            getSerial(), skill ? skill->getId() : -1, skill ? skill->startCount : 0,
                                            critical, strong, pos.x, pos.y + bodyHeight / 2.0);

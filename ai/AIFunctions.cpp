@@ -207,7 +207,7 @@ int replaceImage(lua_State* L) {
 }
 
 int cancelKB(lua_State* L) {
-  if (std::shared_ptr<Chara> c = charaOf(L)) c->kbCancelRequest = true;
+  if (std::shared_ptr<Chara> c = charaOf(L)) c->requestKnockbackCancel();
   return answerNothing(L);
 }
 

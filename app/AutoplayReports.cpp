@@ -99,7 +99,7 @@ std::string fighting(const Player& player) {
   if (std::shared_ptr<GameStateField> field = gameMain.getFieldState(); field && field->hud)
     text += " tension " + std::to_string(field->hud->tension) + "/" + std::to_string(field->hud->maxTension);
   text += std::string(" state ") + GameMain::stateName(gameMain.getStateKind()) + " skills";
-  for (const auto& [button, skill] : player.skills)
+  for (const auto& [button, skill] : player.getSkills())
     if (skill) text += " " + std::to_string(button) + ":" + skill->name + ":" + std::to_string(skill->totalUseCount);
   return text;
 }

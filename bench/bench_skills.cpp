@@ -150,7 +150,7 @@ struct World {
   // A finished run starts again.
   void restart() {
     for (const auto& c : charas)
-      if (!c->usingSkill) c->tryStartSkill(1);
+      if (!c->getUsingSkill()) c->tryStartSkill(1);
   }
 };
 

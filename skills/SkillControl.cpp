@@ -210,7 +210,7 @@ int selfCrash(lua_State* L) {
 }
 // The hub takes a marked enemy off the map at its next enemy update.
 int selfCrash2(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->down = true; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->markDown(); });
 }
 int ownFriend(lua_State* L) {
   const std::string name = argString(L, 2);

@@ -86,7 +86,7 @@ class CharaAttackTest : public CharaDamageTest {
   // The hub's heroine standing at x, mass 10.
   std::shared_ptr<Target> heroine(double x) {
     auto t = std::make_shared<Target>();
-    t->name = "duzi";
+    insidesOf(t).name = "duzi";
     t->footHeight = 50;
     t->mass = 10;
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
@@ -184,7 +184,7 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
   auto a = std::make_shared<Attack>(foe, foe, box(10, 5));
   comboOf(foe).comboCount = 3;
   EXPECT_EQ(a->computeDamage(), 50);  // 10 x (5 x (1 x 1 x 0.1 x 10))
-  foe->name = "duzi";
+  insidesOf(foe).name = "duzi";
   EXPECT_EQ(a->computeDamage(), 119);  // x (1 + ln 4)
   comboOf(foe).comboCount = 0;
   EXPECT_EQ(a->computeDamage(), 50);
@@ -301,7 +301,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto t = heroine(560);
   auto foe = attacker(500);
-  foe->attackSide = Attack::PLAYER;
+  insidesOf(foe).attackSide = Attack::PLAYER;
   auto strike = std::make_shared<Skill>(1);
   strike->name = "strike";
   strike->maxUseCount = 1;
@@ -322,7 +322,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
-  EXPECT_FALSE(foe->usingSkill);
+  EXPECT_FALSE(foe->getUsingSkill());
   EXPECT_TRUE(strike->attacks.empty());
   EXPECT_EQ(foe->combo().comboCount, 1);
   EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
@@ -331,7 +331,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
 TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
   SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
   auto h = std::make_shared<KeyedHeroine>();
-  h->name = "duzi";
+  insidesOf(h).name = "duzi";
   h->footHeight = 50;
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;
@@ -373,14 +373,14 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   h->tap(platform::keys::kX);
   hub->update();  // the chord starts the skill
   h->tap(0);
-  EXPECT_EQ(h->usingSkill, slash);
+  EXPECT_EQ(h->getUsingSkill(), slash);
   hub->update();  // its first step strikes; the foe takes the hit in its own step
   EXPECT_EQ(foe->getHP(), 70);
   EXPECT_EQ(state(*foe), "NDmg");
   EXPECT_TRUE(foe->timers().stunned);
   EXPECT_EQ(h->combo().comboCount, 1);
   for (int i = 0; i < 3; ++i) hub->update();
-  EXPECT_FALSE(h->usingSkill);
+  EXPECT_FALSE(h->getUsingSkill());
   EXPECT_TRUE(h->combo().chainRunning);  // it hit: the chain stays open
 
   h->tap(platform::keys::kD);  // another button goes on with the combo

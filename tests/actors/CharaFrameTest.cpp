@@ -100,7 +100,7 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   c->playOwnedSound(1, "hum");
   c->playOwnedSound(2, "buzz");
   const int playing = rp->liveSounds();
-  EXPECT_EQ(c->ownedSounds.size(), 2u);
+  EXPECT_EQ(c->getOwnedSounds().size(), 2u);
   c->stopOwnedSound(1);
   EXPECT_EQ(rp->liveSounds(), playing - 1);
   c->stopOwnedSound(7);  // nothing under that id
@@ -109,7 +109,7 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   EXPECT_EQ(rp->liveSounds(), playing);
   c->stopAllOwnedSounds();
   EXPECT_EQ(rp->liveSounds(), playing - 2);
-  EXPECT_TRUE(c->ownedSounds.empty());
+  EXPECT_TRUE(c->getOwnedSounds().empty());
 }
 
 TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
@@ -130,7 +130,7 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   EXPECT_EQ(c->registerSummoned(second), 2);  // the largest id + 1
   first.reset();
   EXPECT_FALSE(c->checkAlive(1));
-  EXPECT_EQ(c->summonedEnemies.size(), 1u);
+  EXPECT_EQ(insidesOf(c).summonedEnemies.size(), 1u);
 }
 
 TEST_F(CharaFrameTest, ACompanionIsTakenAlongByName) {
@@ -151,7 +151,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto skill = std::make_shared<Skill>(1);
   skill->frameCounter = 4;
   skill->params.canRun = false;
-  c->usingSkill = skill;
+  insidesOf(c).usingSkill = skill;
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
@@ -159,7 +159,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   c->updateStep();
   EXPECT_TRUE(c->hittedAttackInfos.empty());
   EXPECT_TRUE(c->wasHit);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(skill->frameCounter, 0);
   EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
   EXPECT_TRUE(c->modifiers().canRun);
@@ -177,7 +177,7 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   change.offsetX = 4;
   skill->params.imageChange = change;
   skill->params.motionFixed = true;
-  c->usingSkill = skill;
+  insidesOf(c).usingSkill = skill;
   c->updateStep();
   EXPECT_TRUE(c->motionFixed);
   EXPECT_EQ(c->imageChange.offsetX, 4.0);

@@ -94,12 +94,12 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
       {"EX cool-down running", 1, 100, 2, 0, false},
   };
   for (const Case& k : cases) {
-    c->usingSkill.reset();
+    insidesOf(c).usingSkill.reset();
     figuresOf(c).tension = k.tension;
     comboOf(c).exCoolDown = k.exCoolDown;
-    for (auto& [b, s] : c->skills) s->comboUseCount = k.comboUses;
+    for (auto& [b, s] : c->getSkills()) s->comboUseCount = k.comboUses;
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;
-    EXPECT_EQ(c->usingSkill != nullptr, k.starts) << k.what;
+    EXPECT_EQ(c->getUsingSkill() != nullptr, k.starts) << k.what;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   comboOf(c).comboCount = 4;
 
   c->startSkill(1);
-  EXPECT_EQ(c->usingSkill, slash);
+  EXPECT_EQ(c->getUsingSkill(), slash);
   EXPECT_TRUE(c->combo().chainRunning);
   EXPECT_FALSE(c->combo().skillHit);
   EXPECT_EQ(c->timers().framesSinceSkill, 0);
@@ -148,7 +148,7 @@ TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXC
   EXPECT_EQ(c->combo().comboCount, 0);
   EXPECT_FALSE(c->combo().chainRunning);
   EXPECT_TRUE(c->modifiers().canRun);  // the owner's normal state again
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
 
   c->startSkill(1);
   comboOf(c).comboCount = 3;
@@ -203,11 +203,11 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
       {"piggyback into another", {18}, true, true, 9, false},
   };
   for (const Case& k : cases) {
-    c->usingSkill.reset();
+    insidesOf(c).usingSkill.reset();
     comboOf(c).chainHistory.clear();
     for (int b : k.started) {
-      comboOf(c).chainHistory.push_back(c->skills[b]);
-      c->usingSkill = c->skills[b];
+      comboOf(c).chainHistory.push_back(c->getSkills().at(b));
+      insidesOf(c).usingSkill = c->getSkills().at(b);
     }
     modifiersOf(c).cancelAllowed = k.cancelAllowed;
     comboOf(c).skillHit = k.hit;
@@ -225,7 +225,7 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   comboOf(c).skillHit = true;
   modifiersOf(c).canRun = false;
   EXPECT_TRUE(c->cancelIntoSkill(5));
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
   EXPECT_EQ(slash->frameCounter, 0);
   EXPECT_EQ(c->combo().comboCount, 2);
   EXPECT_TRUE(c->combo().chainRunning);
@@ -236,7 +236,7 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   // No cancel while an EX skill runs.
   comboOf(c).exUsed = true;
   EXPECT_FALSE(c->cancelIntoSkill(1));
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
 }
 
 TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenAllowed) {
@@ -249,17 +249,17 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   GameMainProbe::stateKind() = GameMain::FIELD;
 
   // A skill kept for knock-backs does not start from a free state.
   tap(*c, kZ);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
 
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
-  EXPECT_EQ(c->usingSkill, slash);
+  EXPECT_EQ(c->getUsingSkill(), slash);
 
   // Running: D is pressed while next input is allowed, and is kept.
   slash->frameCounter = 4;
@@ -273,7 +273,7 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   modifiersOf(c).cancelAllowed = true;
   modifiersOf(c).nextInputAllowed = false;  // the applied modifiers of the running skill
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
   EXPECT_EQ(c->combo().bufferedButton, 0);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 0);  // kick runs, nothing pressed
 }
@@ -316,7 +316,7 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   comboOf(c).bufferedButton = 5;  // pressed during the skill
   c->updateStep();        // the second step finishes it
   EXPECT_EQ(frames, (std::vector<int>{0, 1}));
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   EXPECT_TRUE(c->modifiers().canRun);
   EXPECT_EQ(c->modifiers().frictionFactor, 1.0);
   EXPECT_EQ(c->combo().bufferedButton, 0);  // an end forgets it
@@ -326,7 +326,7 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   comboOf(c).bufferedButton = 5;
   timersOf(c).framesSinceSkill = 0;
   c->updateStep();
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
   EXPECT_EQ(c->combo().bufferedButton, 0);
 }
 
@@ -339,10 +339,10 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   kick->onStep = [&](Skill& s, int) { s.params.invincible = true; };
   c->startSkill(1);
   c->bufferSkill(kick);  // not the executing one: nothing
-  EXPECT_TRUE(c->bufferedSkills.empty());
+  EXPECT_TRUE(c->getBufferedSkills().empty());
   c->bufferSkill(aura);
-  EXPECT_FALSE(c->usingSkill);
-  ASSERT_EQ(c->bufferedSkills.size(), 1u);
+  EXPECT_FALSE(c->getUsingSkill());
+  ASSERT_EQ(c->getBufferedSkills().size(), 1u);
 
   c->startSkill(5);
   modifiersOf(c).invincible = false;
@@ -352,8 +352,8 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   c->updateStep();
   c->updateStep();  // its third step finishes it
   EXPECT_EQ(auraSteps, 3);
-  EXPECT_TRUE(c->bufferedSkills.empty());
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_TRUE(c->getBufferedSkills().empty());
+  EXPECT_EQ(c->getUsingSkill(), kick);
 }
 
 TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
@@ -368,13 +368,13 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   timersOf(c).flinchHits = 2;
   tap(*c, kZ);
   c->getVisitor()->beforeStep(*c);
-  EXPECT_EQ(c->usingSkill, rising);
+  EXPECT_EQ(c->getUsingSkill(), rising);
   EXPECT_EQ(c->timers().flinchHits, 0);
   EXPECT_EQ(state(*c), "Run");  // no velocity request
 
   // Stunned, only a skill allowed while stunned; one that does not start
   // still ends the knock-back, in the air.
-  c->usingSkill.reset();
+  insidesOf(c).usingSkill.reset();
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).stunned = true;
   timersOf(c).stunTimer = 10;
@@ -383,7 +383,7 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   tap(*c, kX);
   recover->comboUseCount = 3;  // spent: it cannot start
   c->getVisitor()->beforeStep(*c);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_TRUE(c->groundLine.expired());
 }
@@ -433,8 +433,8 @@ TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("slash.lua") + "が読み込めませんでした");
   EXPECT_EQ(log[2], "nothingというスキルは存在しません。");
-  ASSERT_EQ(c->skills.size(), 1u);
-  std::shared_ptr<Skill> s = c->skills.at(1);
+  ASSERT_EQ(c->getSkills().size(), 1u);
+  std::shared_ptr<Skill> s = c->getSkills().at(1);
   EXPECT_EQ(s->getOwner(), c);
   EXPECT_EQ(s->getButton(), 1);
   EXPECT_EQ(s->kind, Skill::EX);

@@ -107,7 +107,7 @@ TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
   EXPECT_EQ(state(*c), "Run");
   EXPECT_EQ(c->getGroundLine().lock(), flat);
   // Saved within the step, before the body takes its landing move.
-  EXPECT_EQ(c->savedPos, before);
+  EXPECT_EQ(c->getSavedPos(), before);
   EXPECT_EQ(flat->riders.size(), 1u);
   steps(*c, 1);  // no input: the run brakes to a stand
   EXPECT_EQ(state(*c), "stand");
@@ -185,7 +185,7 @@ TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   c->heldKeys = {{kLeft, 1}, {kRight, 1}};
   EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->facingLeft);
-  EXPECT_TRUE(c->turned);
+  EXPECT_TRUE(c->hasTurned());
   EXPECT_EQ(state(*c), "Run");
   modifiersOf(c).canRun = false;
   c->heldKeys = {{kLeft, 1}};
@@ -288,7 +288,7 @@ TEST_F(CharaStateTest, AirSteeringApproachesItsTargetAndLeavesFasterSpeedsAlone)
   CharaVisitorJump::airSteer(*c);
   EXPECT_DOUBLE_EQ(c->vel.x, 9 - target / 10);
   EXPECT_TRUE(c->facingLeft);
-  EXPECT_FALSE(c->turned);
+  EXPECT_FALSE(c->hasTurned());
 }
 
 TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
@@ -403,12 +403,12 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
     auto c = chara(line, 500, MoverVisitor::RUN);
     SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
     const int humming = rp->liveSounds();
-    c->usingSkill = std::make_shared<Skill>(1);
+    insidesOf(c).usingSkill = std::make_shared<Skill>(1);
     c->changeVisitor(MoverVisitor::STAND);
-    EXPECT_TRUE(c->usingSkill);
+    EXPECT_TRUE(c->getUsingSkill());
     EXPECT_EQ(rp->liveSounds(), humming);
     c->changeVisitor(kind);
-    EXPECT_FALSE(c->usingSkill) << kind;
+    EXPECT_FALSE(c->getUsingSkill()) << kind;
     EXPECT_EQ(rp->liveSounds(), humming - 1) << kind;
   }
 }
@@ -416,12 +416,12 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
 TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->savedPos = Coordinates(1, 1);
+  insidesOf(c).savedPos = Coordinates(1, 1);
   timersOf(c).blinkCounter = 28;
   steps(*c, 1);  // blink 29
-  EXPECT_EQ(c->savedPos, Coordinates(1, 1));
+  EXPECT_EQ(c->getSavedPos(), Coordinates(1, 1));
   steps(*c, 1);  // blink 30
-  EXPECT_EQ(c->savedPos, c->pos);
+  EXPECT_EQ(c->getSavedPos(), c->pos);
 }
 
 TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
@@ -506,7 +506,7 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
     for (bool heroine : {false, true}) {
       setRandomSource([draw] { return draw; });
       auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
-      if (heroine) c->name = "duzi";
+      if (heroine) insidesOf(c).name = "duzi";
       giveMotions(*c);
       timersOf(c).flinchTimer = 20;
       c->getVisitor()->onLand(*c);
@@ -612,7 +612,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
     alphas.push_back(c->getTint().alpha);
-    EXPECT_EQ(c->down, i == 61) << i;
+    EXPECT_EQ(c->isDown(), i == 61) << i;
   }
   EXPECT_EQ(alphas[0], 255);
   EXPECT_EQ(alphas[30], 127);
@@ -696,7 +696,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
   skill->comboUseCount = 3;
-  c->skills[1] = skill;
+  insidesOf(c).skills[1] = skill;
   comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
   EXPECT_TRUE(c->combo().chainRunning);
@@ -744,7 +744,7 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
 TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->name = "null";
+  insidesOf(c).name = "null";
   timersOf(c).invincibilityTimer = 2;
   const Coordinates at = c->pos;
   c->updateStep();
@@ -757,12 +757,12 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
   holder->facingLeft = true;
-  carried->usingSkill = std::make_shared<Skill>(2);
+  insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
   modifiersOf(carried).canRun = false;
   carried->updateStep();
   EXPECT_EQ(carried->pos, holder->pos);
   EXPECT_TRUE(carried->facingLeft);
-  EXPECT_FALSE(carried->usingSkill);
+  EXPECT_FALSE(carried->getUsingSkill());
   EXPECT_TRUE(carried->modifiers().canRun);
   EXPECT_EQ(carried->timers().framesSinceJump, 100);  // no timer step
 }
@@ -771,17 +771,17 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 40;
-  c->kbCancelRequest = true;
+  insidesOf(c).kbCancelRequest = true;
   c->heldKeys[kRight] = 1;  // running on, not braking to a stand
   c->updateStep();
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(c->kbCancelRequest);
+  EXPECT_FALSE(insidesOf(c).kbCancelRequest);
   EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   air->pos = Coordinates(500, 600);
   timersOf(air).flinchTimer = 40;
-  air->kbCancelRequest = true;
+  insidesOf(air).kbCancelRequest = true;
   air->updateStep();
   EXPECT_EQ(state(*air), "Jump");
 
@@ -790,7 +790,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
     falling->pos = Coordinates(500, 600);
     for (const auto& k : {ground, falling}) {
-      if (heroine) k->name = "duzi";
+      if (heroine) insidesOf(k).name = "duzi";
       figuresOf(k).hp = 0;
       k->updateStep();
     }
@@ -812,14 +812,15 @@ TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
 TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   giveMotions(*c);
-  c->eventMotion = true;
+  insidesOf(c).eventMotion = true;
   c->updateStep();
   EXPECT_EQ(takeLog(), std::vector<std::string>{"pMotionDrawInfoがありません"});
 
-  c->motionDrawInfo = std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
+  insidesOf(c).motionDrawInfo =
+      std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
   c->updateStep();
   EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
-  EXPECT_EQ(c->motionDrawInfo->counter, 1);
+  EXPECT_EQ(c->getEventMotion()->counter, 1);
   EXPECT_FALSE(c->isMotionFinished());
   finishMotion(*c);
   c->updateStep();

@@ -68,7 +68,7 @@ class CharaTest : public ActorsTest {
 TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
   Chara c(record());
   EXPECT_EQ(c.getName(), "moki");
-  EXPECT_EQ(c.secondName, "mk");
+  EXPECT_EQ(c.getSecondName(), "mk");
   EXPECT_EQ(c.getHP(), 120);
   EXPECT_EQ(c.getMaxHP(), 120);
   EXPECT_EQ(c.getTension(), 100);

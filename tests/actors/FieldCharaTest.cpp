@@ -388,7 +388,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   p->rebuildSkills(false, p);
   auto names = [&] {
     std::map<int, std::string> out;
-    for (const auto& [button, skill] : p->skills)
+    for (const auto& [button, skill] : p->getSkills())
       out[button] = skill->getName() + ":" + std::to_string(skill->level);
     return out;
   };
@@ -396,13 +396,13 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
                          {1, "水切り:3"}, {14, "ジャンプキャンセル:1"}, {17, "飛行:1"}, {18, "おんぶ:1"}}));
   EXPECT_EQ(takeLog(),
             std::vector<std::string>{"スキル跳ねがキーに割り当てられていますが、習得されていません"});
-  EXPECT_EQ(p->skills[1]->getOwner(), p);
+  EXPECT_EQ(p->getSkills().at(1)->getOwner(), p);
   // Keeping the permanent ones: the same piggyback object stays.
-  std::shared_ptr<Skill> piggyback = p->skills[18];
+  std::shared_ptr<Skill> piggyback = p->getSkills().at(18);
   data.masteredSkillDatas.keyAssignments.erase(static_cast<eSkillButton>(1));
   p->rebuildSkills(true, p);
-  EXPECT_EQ(p->skills[18], piggyback);
-  EXPECT_EQ(p->skills.count(1), 0u);
+  EXPECT_EQ(p->getSkills().at(18), piggyback);
+  EXPECT_EQ(p->getSkills().count(1), 0u);
 
   // A level-up learns the skills of the new level.
   p->addExp(100);
@@ -584,10 +584,10 @@ TEST_F(EnemyTest, DropsFanOutAroundStraightUp) {
 
 TEST_F(EnemyTest, TheNameLabelDropsUnderscoresAsWideCharacters) {
   auto e = enemy();
-  e->name = "カエル_A";
+  insidesOf(e).name = "カエル_A";
   EXPECT_EQ(e->labelText(), L"カエルA");
   // The second byte of ダ is the byte of "_": the character stays.
-  e->name = "ダ_";
+  insidesOf(e).name = "ダ_";
   EXPECT_EQ(e->labelText(), L"ダ");
 }
 
@@ -668,11 +668,11 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   };
   // Mirrored with the summoner facing left: 100 to its left, dropped to the floor.
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
-  auto first = summoner->summonedEnemies.at(1).lock();
+  auto first = insidesOf(summoner).summonedEnemies.at(1).lock();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->pos.x, 400);
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
-  EXPECT_EQ(summoner->summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
+  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
@@ -680,10 +680,9 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   summoner->updateStep();
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
-  EXPECT_EQ(run("return getSummonedPos(id, 3)"),
-            (std::vector<double>{700, summoner->summonedEnemies.at(3).lock()->pos.y}));
+  EXPECT_EQ(run("return getSummonedPos(id, 3)"), (std::vector<double>{700, summoner->getSummonedPos(3).y}));
   figuresOf(first).hp = 0;
-  first->down = true;
+  insidesOf(first).down = true;
   hub->update();
   first.reset();
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{0});
@@ -751,10 +750,10 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
 
   // In events a running skill is dropped and the event speeds count.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  placed->usingSkill = std::make_shared<Skill>();
+  insidesOf(placed).usingSkill = std::make_shared<Skill>();
   placed->setEventRunSpeed(9);
   placed->updateStep();
-  EXPECT_FALSE(placed->usingSkill);
+  EXPECT_FALSE(placed->getUsingSkill());
   EXPECT_EQ(placed->getRunSpeed(), 9);
   GameMainProbe::stateKind() = GameMain::FIELD;
   EXPECT_EQ(placed->getRunSpeed(), 3);

@@ -32,7 +32,7 @@ class ScriptAITest : public maptest::MapTest {
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
     chara->setHub(hub);
-    chara->name = "kaeru";
+    insidesOf(chara).name = "kaeru";
     takeLog();
   }
   void TearDown() override {
@@ -166,7 +166,7 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
-  EXPECT_TRUE(chara->kbCancelRequest);
+  EXPECT_TRUE(insidesOf(chara).kbCancelRequest);
   eval("setMapMessage(0, 'door', 3.7)");
   EXPECT_EQ(eval("return getMapMessage(0, 'door'), getMapMessage(0, 'none')"),
             (std::vector<std::string>{"3.000000", "-1.000000"}));

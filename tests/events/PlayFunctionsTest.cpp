@@ -213,7 +213,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
          EXPECT_EQ(mastered.keyAssignments.at(SKILL_X), "wave");
          EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
          // The heroine rebuilt her skills at once.
-         EXPECT_EQ(player->skills.count(SKILL_X), 1u);
+         EXPECT_EQ(player->getSkills().count(SKILL_X), 1u);
        }},
   };
   run(stored);

@@ -137,8 +137,8 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     enterState(GameMain::FIELD);
     Mouse::getInstance()->rightPressed = c.rightClick;
     Keyboard::getInstance()->held[57] = c.spaceFrames;
-    if (c.skillButton) player->usingSkill = std::make_shared<Skill>(c.skillButton);
-    player->down = c.down;
+    if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
+    insidesOf(player).down = c.down;
     auto slow = std::make_shared<Skill>();
     slow->speedDivisor = c.slowDivisor;
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);

@@ -90,7 +90,7 @@ class MapMediatorTest : public MapTest {
   std::shared_ptr<NotedPlayer> addPlayer(double x, double y) {
     auto p = std::make_shared<NotedPlayer>();
     p->order = &order;
-    p->name = "duzi";
+    insidesOf(p).name = "duzi";
     p->pos = Coordinates(x, y);
     p->footHeight = 50;
     hub->setPlayer(p);
@@ -259,7 +259,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   auto villager = std::make_shared<NotedChara>();
   villager->order = &order;
   villager->tag = "villager";
-  villager->name = "mura";
+  insidesOf(villager).name = "mura";
   villager->mapChara = true;
   hub->addChara(villager);
   auto mover = std::make_shared<NotedMover>();
@@ -275,7 +275,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   p->pos = Coordinates(123, 456);
   hub->updateEventMode();
   EXPECT_EQ(order, (Order{"player", "companion", "villager", "fade enemy"}));  // by name
-  EXPECT_EQ(p->savedPos, Coordinates(123, 456));
+  EXPECT_EQ(p->getSavedPos(), Coordinates(123, 456));
 }
 
 TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
@@ -304,7 +304,7 @@ TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
 TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(2000, 500);
-  p->savedPos = Coordinates(300, 400);
+  insidesOf(p).savedPos = Coordinates(300, 400);
   hub->update();
   EXPECT_EQ(p->pos, Coordinates(2000, 500));  // the border is inside
   p->pos = Coordinates(2000.5, 500);
@@ -360,7 +360,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
 TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTop) {
   addGround(groundData({{200, 300}, {1800, 300}, {1800, 50}, {200, 50}}, true));
   auto p = addPlayer(1000, 150);
-  p->savedPos = Coordinates(1100, 120);
+  insidesOf(p).savedPos = Coordinates(1100, 120);
   hub->placeChara(true, p, 1000, 150);
   ASSERT_LT(p->pos.y, 0);  // fell through from within
   takeLog();
@@ -375,7 +375,7 @@ TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTo
 
   // No ground under her at all: held inside the map at her saved place.
   auto q = addPlayer(1900, 500);
-  q->savedPos = Coordinates(5000, 700);
+  insidesOf(q).savedPos = Coordinates(5000, 700);
   q->pos = Coordinates(1900, -10);
   hub->update();
   EXPECT_DOUBLE_EQ(q->pos.x, hub->getMapSize().x);
@@ -404,15 +404,15 @@ TEST_F(MapMediatorTest, DownEnemiesLeaveAndTheirClusterCountFalls) {
   auto b = addEnemy(200, 100, 3);
   auto stray = addEnemy(300, 100, 9);
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 2);
-  a->down = true;
+  insidesOf(a).down = true;
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 1);
-  b->down = true;
+  insidesOf(b).down = true;
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().count(3), 0u);
   // A key the counts no longer know is left alone.
   const_cast<std::map<int, int>&>(hub->getAliveEnemyCounts()).clear();
-  stray->down = true;
+  insidesOf(stray).down = true;
   hub->update();
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(order, (Order{"enemy", "enemy", "enemy"}));
@@ -535,9 +535,9 @@ TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
 TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto p = addPlayer(0, 0);
   auto first = std::make_shared<NotedChara>();
-  first->name = "mura";
+  insidesOf(first).name = "mura";
   auto second = std::make_shared<NotedChara>();
-  second->name = "mura";
+  insidesOf(second).name = "mura";
   hub->addChara(first);
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);
@@ -567,7 +567,7 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto placed = hub->getChara(false, "村人");
   ASSERT_TRUE(placed);
   EXPECT_EQ(placed->pos, Coordinates(450, 170 - 4000));
-  EXPECT_TRUE(placed->createdByMapObject);
+  EXPECT_TRUE(placed->isCreatedByMapObject());
   EXPECT_TRUE(placed->facingLeft);
   EXPECT_TRUE(placed->isMapChara());
   record.charaName = "幽霊";  // no such character: nothing is made

@@ -53,7 +53,7 @@ class SkillScriptTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
     owner->setHub(hub);
-    owner->name = "moki";
+    insidesOf(owner).name = "moki";
     figuresOf(owner).maxTension = 100;
     figuresOf(owner).tension = 100;
     owner->pos = Coordinates(500, 126);
@@ -386,7 +386,7 @@ end)");
   owner->updateStep();
   EXPECT_FALSE(owner->modifiers().canRun);  // the mark lasted one step, the value stays
   owner->updateStep();
-  EXPECT_EQ(owner->usingSkill, nullptr);
+  EXPECT_EQ(owner->getUsingSkill(), nullptr);
   EXPECT_TRUE(owner->modifiers().canRun);
   EXPECT_TRUE(owner->modifiers().canJump);
   EXPECT_FALSE(owner->modifiers().invincible);
@@ -418,10 +418,10 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
   EXPECT_EQ(run(*s, "return ownFriend(id, 'nobody')"), std::vector<std::string>{"0"});
   run(*s, "buffer(id)");
-  EXPECT_EQ(owner->usingSkill, nullptr);
-  ASSERT_EQ(owner->bufferedSkills.size(), 1u);
+  EXPECT_EQ(owner->getUsingSkill(), nullptr);
+  ASSERT_EQ(owner->getBufferedSkills().size(), 1u);
   run(*s, "buffer(id)");  // not the executing skill any more
-  EXPECT_EQ(owner->bufferedSkills.size(), 1u);
+  EXPECT_EQ(owner->getBufferedSkills().size(), 1u);
   run(*s, "selfCrash2(id)");
   EXPECT_TRUE(owner->isDown());
   // A gone skill changes nothing.
@@ -503,7 +503,7 @@ TEST_F(SkillScriptTest, PrintFunctionsWriteOneLineEach) {
 
 TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   owner->swordLength = 6;
-  owner->attackSide = 1;
+  insidesOf(owner).attackSide = 1;
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   Attack& a = *s->attacks.at(1);
@@ -685,7 +685,7 @@ class DemoSkillTest : public SkillScriptTest {
       f->setConstant(n, v);
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
-    heroine->name = "duzi";
+    insidesOf(heroine).name = "duzi";
     heroine->footHeight = 50;
     figuresOf(heroine).ATK = 10;
     figuresOf(heroine).power = 5;
@@ -743,13 +743,13 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   heroine->tap(kX);
   hub->update();
   heroine->tap(0);
-  ASSERT_EQ(heroine->usingSkill, stroke);
+  ASSERT_EQ(heroine->getUsingSkill(), stroke);
   hub->update();  // the first beat strikes
   hub->update();  // the enemy takes the hit in its own step
   const int struck = foe->getHP();
   EXPECT_LT(struck, 500);
   int steps = 2;
-  while (heroine->usingSkill && steps < 30) {
+  while (heroine->getUsingSkill() && steps < 30) {
     hub->update();
     ++steps;
   }
@@ -767,13 +767,13 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   figuresOf(heroine).tension = 99;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
-  EXPECT_NE(heroine->usingSkill, wave);  // not at full tension
+  EXPECT_NE(heroine->getUsingSkill(), wave);  // not at full tension
   heroine->tap(0);
-  heroine->usingSkill.reset();
+  insidesOf(heroine).usingSkill.reset();
   figuresOf(heroine).tension = 100;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
-  ASSERT_EQ(heroine->usingSkill, wave);
+  ASSERT_EQ(heroine->getUsingSkill(), wave);
   heroine->tap(0);
   hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
@@ -781,7 +781,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   EXPECT_LT(foe->getHP(), 500);
   EXPECT_TRUE(heroine->modifiers().invincible);
   int steps = 0;
-  while (heroine->usingSkill && steps < 40) {
+  while (heroine->getUsingSkill() && steps < 40) {
     hub->update();
     ++steps;
   }
@@ -795,7 +795,7 @@ TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   figuresOf(heroine).tension = 50;
   ASSERT_TRUE(heroine->tryStartSkill(5));
   heroine->updateStep();
-  EXPECT_EQ(heroine->usingSkill, nullptr);  // buffered: she is free again
+  EXPECT_EQ(heroine->getUsingSkill(), nullptr);  // buffered: she is free again
   auto& filed = hub->scriptGrounds[heroine->getSerial()];
   ASSERT_EQ(filed.count(1), 1u);
   // The step that buffers it also runs it once more from the buffered list.
@@ -804,7 +804,7 @@ TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   EXPECT_EQ(filed.count(1), 1u);
   heroine->updateStep();
   EXPECT_EQ(filed.count(1), 0u);
-  EXPECT_TRUE(heroine->bufferedSkills.empty());
+  EXPECT_TRUE(heroine->getBufferedSkills().empty());
 }
 
 }  // namespace

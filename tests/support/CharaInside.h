@@ -8,6 +8,24 @@
 #include "actors/Chara.h"
 
 struct CharaTestAccess {
+  struct Insides {
+    bool& down;
+    std::shared_ptr<Skill>& usingSkill;
+    std::string& name;
+    std::string& secondName;
+    bool& createdByMapObject;
+    Coordinates& savedPos;
+    bool& eventMotion;
+    std::shared_ptr<Chara::MotionDrawInfo>& motionDrawInfo;
+    std::map<int, std::shared_ptr<Skill>>& skills;
+    int& attackSide;
+    bool& kbCancelRequest;
+    std::map<int, std::weak_ptr<Enemy>>& summonedEnemies;
+  };
+  static Insides insides(Chara& c) {
+    return {c.down,        c.usingSkill,     c.name,   c.secondName, c.createdByMapObject, c.savedPos,
+            c.eventMotion, c.motionDrawInfo, c.skills, c.attackSide, c.kbCancelRequest,    c.summonedEnemies};
+  }
   static CharaFigures& figures(Chara& c) { return c.figures_; }
   static SkillModifiers& modifiers(Chara& c) { return c.mods_; }
   static CharaTimers& timers(Chara& c) { return c.timers_; }
@@ -38,4 +56,9 @@ CharaTimers& timersOf(C&& c) {
 template <class C>
 ComboState& comboOf(C&& c) {
   return CharaTestAccess::combo(charainside::charaOf(c));
+}
+// The character's other parts (its name, skills, skill in use...).
+template <class C>
+CharaTestAccess::Insides insidesOf(C&& c) {
+  return CharaTestAccess::insides(charainside::charaOf(c));
 }
