@@ -89,15 +89,21 @@ TEST_F(CharaTest, OverridesHoldOnlyWhenPositive) {
   Chara c(record());
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  modifiersOf(c).defOverride = 0;
-  modifiersOf(c).massOverride = 0;
+  c.overrideDEF(0);
+  c.overrideMass(-3);
+  c.overrideRunSpeed(0);
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  modifiersOf(c).defOverride = 25;
-  modifiersOf(c).massOverride = 40;
+  EXPECT_EQ(c.getBlendedRunSpeed(), 8);
+  c.overrideDEF(25);
+  c.overrideMass(40);
+  c.overrideRunSpeed(20);
   EXPECT_EQ(c.getDEF(), 25);
   EXPECT_EQ(c.getMass(), 40);
-  modifiersOf(c).runSpeedOverride = 20;
+  EXPECT_EQ(c.getBlendedRunSpeed(), 20);
+  c.overrideDEF(-1);  // and back to its own
+  EXPECT_EQ(c.getDEF(), 10);
+  c.overrideDEF(25);
   modifiersOf(c).frictionFactor = 2;
   modifiersOf(c).invincible = true;
   modifiersOf(c).canRun = false;
@@ -107,6 +113,19 @@ TEST_F(CharaTest, OverridesHoldOnlyWhenPositive) {
   EXPECT_DOUBLE_EQ(c.modifiers().frictionFactor, 1.0);
   EXPECT_FALSE(c.modifiers().invincible);
   EXPECT_TRUE(c.modifiers().canRun);
+}
+
+TEST_F(CharaTest, HitPointsStayBetweenZeroAndTheMaximum) {
+  Chara c(record());  // 120 of 120
+  const struct {
+    int delta, hp;
+  } steps[] = {{-50, 70}, {30, 100}, {1000, 120}, {-119, 1}, {-5, 0}, {-1000, 0}, {7, 7}};
+  for (const auto& s : steps) {
+    c.changeHP(s.delta, false, false);
+    EXPECT_EQ(c.getHP(), s.hp) << s.delta;
+  }
+  c.addHP(500);
+  EXPECT_EQ(c.getHP(), 120);
 }
 
 TEST_F(CharaTest, TensionIsScaledClampedAndClearsThePendingGain) {
