@@ -17,7 +17,7 @@
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
-#include "tabs/StatusTab.h"
+#include "models/Equipment.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -175,7 +175,7 @@ std::vector<int> Enemy::dropAngles(int n) {
 }
 
 void Enemy::dropItems() {
-  const double rate = StatusTab::getInstance()->getDropRate();
+  const double rate = Equipment::getInstance()->dropRate();
   std::vector<const CharaData::DropItemInfo*> dropped;
   for (const CharaData::DropItemInfo& drop : drops)
     if (drop.prob * rate >= gameRand() / 32767.0) dropped.push_back(&drop);

@@ -24,8 +24,8 @@
 #include "input/Controller.h"
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
+#include "models/Equipment.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -38,18 +38,9 @@ int intConstant(const std::string& name) { return truncToInt(movementConstant(na
 
 HudFeed* hud() { return FieldGame::current().getHud(); }
 
-std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
-std::shared_ptr<EquipItem> star() { return StatusTab::getInstance()->getEquippedStar().lock(); }
-std::shared_ptr<EquipItem> accessory() { return StatusTab::getInstance()->getEquippedAccessory().lock(); }
-
-// The sum of one statistic over the equipped items.
-template <class F>
-int equipmentSum(F&& stat) {
-  int sum = 0;
-  for (const std::shared_ptr<EquipItem>& item : {accessory(), sword(), star()})
-    if (item) sum += stat(*item);
-  return sum;
-}
+const Equipment& heroineEquipment() { return *Equipment::getInstance(); }
+std::shared_ptr<EquipItem> sword() { return heroineEquipment().sword(); }
+std::shared_ptr<EquipItem> star() { return heroineEquipment().star(); }
 
 void logMessage(const std::string& text) { Logger::getInstance()->addLine(toWideString(text), 0xFFFFFF); }
 
@@ -137,50 +128,26 @@ void Player::updateLevelStats() {
 // ---------------------------------------------------------------------------
 // Statistics
 
-int Player::getPower() const {
-  return equipmentSum([](const EquipItem& i) { return i.STR; }) + permanentBonus("UP_STR") +
-         timedBonus("add_str_rate", "add_str_frame") + figures_.power;
-}
+int Player::getPower() const { return heroineEquipment().bonus(Equipment::Stat::Strength) + figures_.power; }
 
-int Player::getMaxHP() const {
-  return equipmentSum([](const EquipItem& i) { return i.HP; }) + permanentBonus("UP_HP") + figures_.maxHP;
-}
+int Player::getMaxHP() const { return heroineEquipment().bonus(Equipment::Stat::MaxHP) + figures_.maxHP; }
 
-int Player::getJumpPower() const {
-  return equipmentSum([](const EquipItem& i) { return i.JMP; }) + permanentBonus("UP_JMP") +
-         timedBonus("add_jmp_rate", "add_jmp_frame") + figures_.jumpPower;
-}
+int Player::getJumpPower() const { return heroineEquipment().bonus(Equipment::Stat::Jump) + figures_.jumpPower; }
 
 int Player::getRunSpeed() const {
   if (inEventScene()) return event_.eventRunSpeed;
-  return equipmentSum([](const EquipItem& i) { return i.RUN; }) + permanentBonus("UP_RUN") +
-         timedBonus("add_run_rate", "add_run_frame") + figures_.runSpeed;
+  return heroineEquipment().bonus(Equipment::Stat::Run) + figures_.runSpeed;
 }
 
 int Player::getDEF() const {
-  return equipmentSum([](const EquipItem& i) { return i.DEF; }) + permanentBonus("UP_DEF") +
-         timedBonus("add_def_rate", "add_def_frame") +
-         (mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF);
+  return heroineEquipment().bonus(Equipment::Stat::Defence) + (mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF);
 }
 
-int Player::getWaterRunSpeed() const {
-  int sum = figures_.waterRunSpeed;
-  if (auto a = accessory()) sum += a->WATER_RUN;
-  if (auto s = sword()) sum += s->WATER_RUN;
-  return sum;
-}
+int Player::getWaterRunSpeed() const { return figures_.waterRunSpeed + heroineEquipment().waterRunBonus(); }
 
 int Player::getMaxTension() const { return std::max(figures_.maxTension, 1); }
 
-int Player::getSwordATK() const {
-  int atk = 0;
-  if (auto s = sword())
-    atk = s->ATK + s->PLS;
-  else
-    atk = intConstant("SUDE_ATK");
-  if (auto a = accessory()) atk += a->ATK;
-  return atk;
-}
+int Player::getSwordATK() const { return heroineEquipment().swordAttack(intConstant("SUDE_ATK")); }
 
 int Player::getStarATK() const {
   auto s = star();
@@ -204,8 +171,8 @@ int Player::getStarSpeed() const {
   return s ? s->SPD : 7;
 }
 
-double Player::getCriticalRate() const { return StatusTab::getInstance()->getCriticalRate(); }
-double Player::getExpRate() const { return StatusTab::getInstance()->getExpRate(); }
+double Player::getCriticalRate() const { return heroineEquipment().criticalRate(); }
+double Player::getExpRate() const { return heroineEquipment().expRate(); }
 
 WeaponScripts Player::getWeaponScripts() const {
   WeaponScripts scripts;
@@ -263,7 +230,7 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
 }
 
 void Player::addTension(int n) {
-  const double rate = StatusTab::getInstance()->getTensionRate();
+  const double rate = heroineEquipment().tensionRate();
   Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? truncToInt(n * rate) : n);
   if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
@@ -458,7 +425,7 @@ bool Player::drawImage() {
   std::shared_ptr<Image> shown = currentImage.lock();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
-  if (!inEventScene() || FieldGame::current().isSwordShown()) StatusTab::getInstance()->drawSwordImage();
+  if (!inEventScene() || FieldGame::current().isSwordShown()) drawSwordImage();
   if (hand) hand->drawImage();
   return shown && hand;
 }
@@ -567,6 +534,30 @@ void Player::placeSwordImage(int angle, Coordinates offset) {
   double wx = std::cos(t) * frame.weaponx - std::sin(t) * frame.weapony;
   const double wy = std::sin(t) * frame.weaponx + std::cos(t) * frame.weapony;
   if (isDrawnLeft()) wx = -wx;
-  StatusTab::getInstance()->setSwordImagePose(frame.weaponNum, isDrawnLeft(), pos.x + baseX + wx,
-                                              pos.y + baseY + wy, angle + frame.weaponRot);
+  setSwordImagePose(frame.weaponNum, isDrawnLeft(), pos.x + baseX + wx, pos.y + baseY + wy,
+                    angle + frame.weaponRot);
+}
+
+void Player::setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle) {
+  std::shared_ptr<EquipItem> blade = sword();
+  if (!blade) return;
+  blade->poseFrame = frame;
+  blade->poseFacing = facingLeft ? 1 : 0;
+  blade->poseX = x;
+  blade->poseY = y;
+  blade->poseAngle = angle;
+  if (Image* image = blade->weaponImage.get()) {
+    image->x = x;
+    image->y = y;
+    image->rot = angle;
+    image->facingLeft = facingLeft;
+    image->jumpToFrame(frame);
+    image->update();
+  }
+}
+
+int Player::drawSwordImage() {
+  std::shared_ptr<EquipItem> blade = sword();
+  if (!blade || !blade->weaponImage) return 0;
+  return blade->weaponImage->drawImage() ? 1 : 0;
 }

@@ -86,6 +86,11 @@ class Player : public CharaObject {
   void hide() override;
   // Poses the sword at the weapon point of the current frame.
   void placeSwordImage(int angle, Coordinates offset);
+  // Poses the equipped sword's picture (world position, angle, facing,
+  // frame); nothing without a sword.
+  void setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle);
+  // The sword picture's draw result; 0 when nothing was drawn.
+  int drawSwordImage();
 
   int nextLevelExp = 0;
   int exp = 0;

@@ -9,14 +9,27 @@ void AI::replaceCharaImage(const std::string& motionName, const std::string& ima
   if (std::shared_ptr<Chara> c = chara.lock()) c->replaceImage(motionName, imageName);
 }
 
-void AI::pressKey(int key, bool pressed) {
+void AI::KeyBank::press(int key, bool pressed) {
+  const int slot = slotOf(key);
+  if (slot < 0) return;
+  const auto s = static_cast<std::size_t>(slot);
   if (pressed) {
-    ++heldFrames[key];
-    releasedFrames[key] = 0;
+    ++heldFrames[s];
+    releasedFrames[s] = 0;
   } else {
-    ++releasedFrames[key];
-    heldFrames[key] = 0;
+    ++releasedFrames[s];
+    heldFrames[s] = 0;
   }
+}
+
+void AI::KeyBank::keepPrevious(int key) {
+  const int slot = slotOf(key);
+  if (slot >= 0) prevHeldFrames[static_cast<std::size_t>(slot)] = heldFrames[static_cast<std::size_t>(slot)];
+}
+
+void AI::KeyBank::setHeld(int key, int frames) {
+  const int slot = slotOf(key);
+  if (slot >= 0) heldFrames[static_cast<std::size_t>(slot)] = frames;
 }
 
 void makeCharaAI(const std::shared_ptr<Friend>& companion, const std::string& scriptName,

@@ -210,9 +210,9 @@ void FriendAI::update() {
     // wall she would stay jumping for good. The timer runs on, so that when
     // the heroine walks off a plan within 30 steps sends her after her
     // (standing still, her cell always matches and nothing else would).
-    heldFrames[kLeftKey] = 0;
-    heldFrames[kRightKey] = 0;
-    heldFrames[kJumpKey] = 0;
+    keys.setHeld(kLeftKey, 0);
+    keys.setHeld(kRightKey, 0);
+    keys.setHeld(kJumpKey, 0);
     ++planTimer;
     return;
   }
@@ -239,18 +239,18 @@ void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<i
   const double landingX = companion.lastLandPos.x;
   if (q.first == p.first + 1 || q.second == p.second - 1) {
     // Onward to the left (or up): a jump from near the column's left edge.
-    ++heldFrames[kLeftKey];
-    heldFrames[kRightKey] = 0;
-    heldFrames[kJumpKey] = landingX - columnLeft <= 10 ? 1 : 0;
+    keys.setHeld(kLeftKey, keys.held(kLeftKey) + 1);
+    keys.setHeld(kRightKey, 0);
+    keys.setHeld(kJumpKey, landingX - columnLeft <= 10 ? 1 : 0);
   } else if (q.first == p.first) {
     // Straight down the column.
-    heldFrames[kLeftKey] = 0;
-    heldFrames[kRightKey] = 0;
-    heldFrames[kJumpKey] = 1;
+    keys.setHeld(kLeftKey, 0);
+    keys.setHeld(kRightKey, 0);
+    keys.setHeld(kJumpKey, 1);
   } else if (q.first == p.first - 1) {
     // Onward to the right: a jump from near the column's right edge.
-    heldFrames[kLeftKey] = 0;
-    ++heldFrames[kRightKey];
-    heldFrames[kJumpKey] = columnLeft + MapMediator::kCellSize - landingX <= 10 ? 1 : 0;
+    keys.setHeld(kLeftKey, 0);
+    keys.setHeld(kRightKey, keys.held(kRightKey) + 1);
+    keys.setHeld(kJumpKey, columnLeft + MapMediator::kCellSize - landingX <= 10 ? 1 : 0);
   }
 }

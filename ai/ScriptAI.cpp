@@ -77,7 +77,7 @@ void ScriptAI::runLoadHook() {
 }
 
 void ScriptAI::update() {
-  for (int key : kKeysWithHistory) prevHeldFrames[key] = heldFrames[key];
+  for (int key : kKeysWithHistory) keys.keepPrevious(key);
 
   lua_State* L = luaState;
   lua_settop(L, 0);

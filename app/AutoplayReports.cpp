@@ -24,13 +24,14 @@
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
 #include "menu/StatusPage.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "platform/Audio.h"
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlMemory.h"
 #include "skills/Skill.h"
 #include "tabs/ItemTab.h"
-#include "tabs/StatusTab.h"
 #include "tabs/Tab.h"
 
 namespace app::report {
@@ -85,7 +86,7 @@ std::string companions(const MapMediator& hub) {
 }
 
 std::string sword() {
-  std::shared_ptr<EquipItem> equipped = StatusTab::getInstance()->getEquippedSword().lock();
+  std::shared_ptr<EquipItem> equipped = Equipment::getInstance()->sword();
   if (!equipped) return " sword none";
   std::vector<EquipItem> held;
   ItemTab::EquipCategory::getInstance()->appendItemsTo(held);
@@ -117,7 +118,7 @@ std::string page() {
   if (shown->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
   const GameMenu::GMCE_Status* status = shown->currentCategory == 2 ? shown->statusPage() : nullptr;
   if (!status) return std::string();
-  return " status focus " + std::to_string(StatusTab::getInstance()->focus) + " values " +
+  return " status focus " + std::to_string(StatusTab::getInstance()->focus()) + " values " +
          std::to_string(status->valueLines().size());
 }
 

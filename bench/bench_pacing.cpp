@@ -5,6 +5,13 @@
 // frame's window messages to the next's), and the process's CPU time over
 // those frames as a share of one core. The run plays on a copy of the demo
 // game root built by the demo-root target.
+//
+// To tell a late frame of the game's own from one of a busy machine, each
+// interval is split at the end of the frame's drawing: the work (window
+// messages, step, draw) and the rest (present and the sleep to the tick).
+// The main thread's CPU time of a whole frame is what the game asks of the
+// machine; a frame whose wall time runs well past it waited for a core (or
+// for the X server) rather than computed.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,6 +33,7 @@ namespace {
 using bench::percentile;
 
 double nowMs() { return bench::clockMs(CLOCK_MONOTONIC); }
+double threadCpuMs() { return bench::clockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // The process's user and system time, all threads.
 double processCpuMs() {
@@ -51,23 +59,38 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> at(kFrames + 1, 0.0);
+  std::vector<double> at(kFrames + 1, 0.0), drawnAt(kFrames + 1, 0.0);
+  std::vector<double> cpuAt(kFrames + 1, 0.0), cpuDrawnAt(kFrames + 1, 0.0);
   double cpuFirst = 0, cpuLast = 0;
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{false}));
     GameMain::LoopHooks hooks;
     hooks.maxFrames = kFrames;
+    hooks.afterDraw = [&](long n) {
+      drawnAt[n] = nowMs();
+      cpuDrawnAt[n] = threadCpuMs();
+    };
     hooks.beforeMessages = [&](long n) {
       at[n] = nowMs();
+      cpuAt[n] = threadCpuMs();
       if (n == kFirst) cpuFirst = processCpuMs();
       if (n == kFrames - 1) cpuLast = processCpuMs();
     };
     startGame(hooks);
     platform::uninstall();
   }
-  std::vector<double> gaps;
-  for (long n = kFirst + 1; n < kFrames; ++n) gaps.push_back(at[n] - at[n - 1]);
+  // Frame n runs from its wake-up at[n] to the next one, at[n + 1], and is
+  // drawn at drawnAt[n].
+  std::vector<double> gaps, work, rest, frameCpu, workCpu, waited;
+  for (long n = kFirst + 1; n < kFrames; ++n) {
+    gaps.push_back(at[n] - at[n - 1]);
+    work.push_back(drawnAt[n - 1] - at[n - 1]);
+    rest.push_back(at[n] - drawnAt[n - 1]);
+    frameCpu.push_back(cpuAt[n] - cpuAt[n - 1]);
+    workCpu.push_back(cpuDrawnAt[n - 1] - cpuAt[n - 1]);
+    waited.push_back(work.back() - workCpu.back());
+  }
   if (gaps.empty() || at[kFrames - 1] <= at[kFirst]) {
     state.SkipWithError("the title did not run its frames");
     return;
@@ -75,6 +98,22 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   state.counters["interval_p50_ms"] = percentile(gaps, 0.5);
   state.counters["interval_p99_ms"] = percentile(gaps, 0.99);
   state.counters["interval_max_ms"] = *std::max_element(gaps.begin(), gaps.end());
+  state.counters["work_p99_ms"] = percentile(work, 0.99);
+  state.counters["present_and_sleep_p99_ms"] = percentile(rest, 0.99);
+  state.counters["frame_cpu_p99_ms"] = percentile(frameCpu, 0.99);
+  state.counters["frame_cpu_max_ms"] = *std::max_element(frameCpu.begin(), frameCpu.end());
+  // Wall time of the work not spent on the CPU: waiting for a core.
+  state.counters["work_off_cpu_p99_ms"] = percentile(waited, 0.99);
+  // The intervals past 17.5 ms whose frame took less than a frame of CPU:
+  // late for the machine, not for the game.
+  long late = 0, lateUnderBudget = 0;
+  for (std::size_t k = 0; k < gaps.size(); ++k) {
+    if (gaps[k] <= 17.5) continue;
+    ++late;
+    if (frameCpu[k] < 1000.0 / 60) ++lateUnderBudget;
+  }
+  state.counters["late_frames"] = static_cast<double>(late);
+  state.counters["late_with_cpu_under_a_frame"] = static_cast<double>(lateUnderBudget);
   state.counters["cpu_share_of_core"] = (cpuLast - cpuFirst) / (at[kFrames - 1] - at[kFirst]);
 }
 // One whole run per process: the game's state is global.

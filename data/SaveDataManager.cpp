@@ -207,7 +207,7 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
 
-  TabState::getInstance()->equipment.clearEquipment();
+  if (const auto& clearEquipment = TabState::clearEquipment()) clearEquipment();
 
   auto stored = self->allSaveData.saveDatas.find(slot);
   self->pPlayingData = stored != self->allSaveData.saveDatas.end()

@@ -1,9 +1,9 @@
 // What the game menu's pages hold that a save moves in and out: the way to
 // the learned skills with their button assignments (tabs/SkillTab), the way
-// to the inventory (tabs/ItemTab), and the equipment slots, which only
-// observe entries of the inventory (the equipped indices a save stores are
-// computed from them). The save data stores and restores them; the models
-// (tabs/) change them and the pages (menu/, itemmenu/) show them. One for the
+// to the inventory (tabs/ItemTab), and the way to empty the equipment slots
+// (models/Equipment) when a play starts; the equipped indices a save stores
+// are computed by the inventory. The save data stores and restores them; the
+// models change them and the pages (menu/, itemmenu/) show them. One for the
 // program; tests start afresh with resetInstance().
 #pragma once
 
@@ -30,35 +30,6 @@ ItemStoreHooks& itemStoreHooks();
 
 class TabState : public Singleton<TabState> {
  public:
-  // The status page's three equipment slots. They observe entries of the
-  // equipment list and never own them: a slot whose entry was erased reads
-  // as empty. Starting a play empties them.
-  struct Equipment {
-    // Empties the slots without refreshing the player.
-    void clearEquipment() {
-      sword.reset();
-      star.reset();
-      accessory.reset();
-    }
-    // The slot of an item kind (sword, star, accessory); null for others.
-    std::weak_ptr<EquipItem>* slotOf(int kind);
-    // The slot of the item's kind observes it; refresh holds the heroine to
-    // her new maxima.
-    void equip(int kind, bool refresh, const std::shared_ptr<EquipItem>& item);
-    // Empties the slot and always refreshes the heroine.
-    void unequip(int kind);
-    void refresh() const {
-      if (refreshPlayer) refreshPlayer();
-    }
-
-    std::weak_ptr<EquipItem> sword;
-    std::weak_ptr<EquipItem> star;
-    std::weak_ptr<EquipItem> accessory;
-    // Holds the heroine's hit points and tension to her maxima after the
-    // equipment changed; installed by the game (empty: nothing).
-    std::function<void()> refreshPlayer;
-  };
-
   // The skill page's learned skills and button assignments as a save moves
   // them. The model itself lives above the data (tabs/SkillTab: its learned
   // list is the page's grid and carries the cells' pictures), so the save
@@ -81,7 +52,10 @@ class TabState : public Singleton<TabState> {
   // The installed model; empty answers null.
   static std::function<SkillStore*()>& skillStore();
 
-  Equipment equipment;
+  // Empties the equipment slots, which the equipment model owns above the
+  // data, without refreshing the heroine; the game installs it (empty:
+  // nothing to empty).
+  static std::function<void()>& clearEquipment();
 
  private:
   friend class Singleton<TabState>;

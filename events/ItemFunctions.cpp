@@ -14,8 +14,8 @@
 #include "graphics/Logger.h"
 #include "tabs/ItemTab.h"
 #include "map/MapMediator.h"
+#include "models/Equipment.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ int gainAndEquipSword(lua_State* L) {
 int bufferSword(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answer(L, -1);
-  return answer(L, event->bufferSword(false, StatusTab::getInstance()->getEquippedSword().lock()));
+  return answer(L, event->bufferSword(false, Equipment::getInstance()->sword()));
 }
 
 // powerUpSword(number, n): the plus value stops at the sword's maximum on

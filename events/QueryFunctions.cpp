@@ -26,8 +26,8 @@
 #include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "models/Equipment.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 #include "platform/Log.h"
 
 namespace {
@@ -109,8 +109,8 @@ std::string skillOnButton(int button) {
   return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
 
-// The equipped item of a slot, or null.
-std::shared_ptr<EquipItem> equipped(std::weak_ptr<EquipItem> slot) { return slot.lock(); }
+// The equipped item of a kind, or null.
+std::shared_ptr<EquipItem> equipped(int kind) { return Equipment::getInstance()->equipped(kind); }
 
 int ownerAnswer(const Query& q, int callType) {
   switch (callType) {
@@ -236,23 +236,23 @@ int dataAnswer(const Query& q, int callType) {
         default: return q.numbers({3});
       }
     case 2001: {
-      auto sword = equipped(StatusTab::getInstance()->getEquippedSword());
+      auto sword = equipped(ITEM_SWORD);
       return q.text(sword ? sword->Item::getName() : "null");
     }
     case 2002: {
-      auto star = equipped(StatusTab::getInstance()->getEquippedStar());
+      auto star = equipped(ITEM_STAR);
       return q.text(star ? star->getName() : "null");
     }
     case 2003: {
-      auto acce = equipped(StatusTab::getInstance()->getEquippedAccessory());
+      auto acce = equipped(ITEM_ACCE);
       return q.text(acce ? acce->getName() : "null");
     }
     case 2004: {
-      auto sword = equipped(StatusTab::getInstance()->getEquippedSword());
+      auto sword = equipped(ITEM_SWORD);
       return q.numbers({sword ? static_cast<double>(sword->PLS) : 0.0});
     }
     case 2005: {
-      auto sword = equipped(StatusTab::getInstance()->getEquippedSword());
+      auto sword = equipped(ITEM_SWORD);
       return q.numbers({sword ? static_cast<double>(sword->MAX) : 0.0});
     }
     case 5001: {

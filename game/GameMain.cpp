@@ -23,7 +23,8 @@
 #include "menu/GameMenu.h"
 #include "tabs/ItemTab.h"
 #include "menu/MapTab.h"
-#include "tabs/StatusTab.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -329,6 +330,7 @@ void tearDownGame() {
   ConfigTab::resetInstance();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  Equipment::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();

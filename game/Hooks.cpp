@@ -34,6 +34,7 @@
 #include "itemmenu/ShopMenu.h"
 #include "map/MapFactory.h"
 #include "map/MapMediator.h"
+#include "models/Equipment.h"
 #include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
 #include "tabs/TabHooks.h"
@@ -110,6 +111,8 @@ void GameMain::installSeams() {
   tabHooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
   };
+  // Starting a play empties the equipment's slots, which sit above the data.
+  TabState::clearEquipment() = [] { Equipment::getInstance()->clear(); };
   // The save reaches the skills' model, which sits above the data.
   TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(SkillTab::getInstance().get()); };
   tabHooks().greetLearnedSkill = [] {
@@ -223,7 +226,7 @@ void GameMain::installHooks() {
   MapFactory::installRecordHooks();
   installItemPresenter();
   // Equipment changes hold her hit points and tension to the new maxima.
-  TabState::getInstance()->equipment.refreshPlayer = [] {
+  Equipment::getInstance()->refreshPlayer = [] {
     if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);
   };
 }

@@ -8,13 +8,12 @@
 #include "balloons/NoteBalloon.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
-#include "data/TabState.h"
 #include "events/Event.h"
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
+#include "models/Equipment.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -38,12 +37,7 @@ int payment(int price, long long n) {
 template <class T>
 void releaseSlot(const std::shared_ptr<ItemAndCount<T>>& entry) {
   if constexpr (std::is_same_v<T, EquipItem>) {
-    TabState::Equipment& slots = TabState::getInstance()->equipment;
-    std::weak_ptr<EquipItem>* slot = slots.slotOf(entry->kind);
-    if (slot && slot->lock().get() == entry.get()) {
-      slots.unequip(entry->kind);
-      NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
-    }
+    if (Equipment::getInstance()->takeOff(*entry)) NoteBalloon::show(soldEquippedNote(toWideString(entry->getName())));
   }
 }
 
@@ -235,7 +229,7 @@ bool composeStep(const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && StatusTab::getInstance()->getSword().lock() == sel;
+  const bool equipped = sel && Equipment::getInstance()->sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix()) {
     playScreenSE("error");
   } else {

@@ -12,7 +12,7 @@
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
 #include "items/WeaponScript.h"
-#include "tabs/StatusTab.h"
+#include "models/Equipment.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -108,20 +108,6 @@ void drawIconSteps(Item& item, const IconPlace& place) {
   drawIconImage(item);
 }
 
-// The equipped item of the item's own slot.
-std::shared_ptr<EquipItem> equippedOfKind(int kind) {
-  std::shared_ptr<StatusTab> status = StatusTab::getInstance();
-  switch (kind) {
-    case ITEM_SWORD:
-      return status->getSword().lock();
-    case ITEM_STAR:
-      return status->getStar().lock();
-    case ITEM_ACCE:
-      return status->getAccessory().lock();
-    default:
-      return nullptr;
-  }
-}
 
 }  // namespace
 
@@ -247,8 +233,7 @@ int GameItemPresenter::drawIcon(EquipItem& item, const IconPlace& place) {
       drawIconText(mark, rightAligned(place, mark), place.y - 21, kComposedColour, place);
     }
   }
-  std::shared_ptr<EquipItem> equipped = equippedOfKind(item.kind);
-  if (equipped && equipped.get() == &item && item.equipIcon) {
+  if (item.equipIcon && Equipment::getInstance()->isEquipped(item)) {
     item.equipIcon->x = place.x;
     item.equipIcon->y = place.y;
     item.equipIcon->setDrawArea(place.x1, place.y1, place.x2, place.y2);
@@ -297,31 +282,23 @@ bool GameItemPresenter::use(EquipItem& item) {
   // Only an item the inventory holds in a shared pointer can sit in a slot.
   std::shared_ptr<EquipItem> self = item.weak_from_this().lock();
   if (!self) return false;
-  std::shared_ptr<StatusTab> status = StatusTab::getInstance();
+  Equipment& equipment = *Equipment::getInstance();
   switch (item.kind) {
     case ITEM_ACCE:
-      if (status->getAccessory().lock() == self) {
-        playScreenSE("disarm");
-        status->unequipAccessory();
-      } else {
-        playScreenSE("equip");
-        status->equipAccessory(true, self);
-      }
-      break;
     case ITEM_STAR:
-      if (status->getStar().lock() == self) {
+      if (equipment.isEquipped(item)) {
         playScreenSE("disarm");
-        status->unequipStar();
+        equipment.unequip(item.kind);
       } else {
         playScreenSE("equip");
-        status->equipStar(true, self);
+        equipment.equip(item.kind, true, self);
       }
       break;
     case ITEM_SWORD:
       // A sword is never taken off by using it.
-      if (status->getSword().lock() != self) {
+      if (!equipment.isEquipped(item)) {
         playScreenSE("equip");
-        status->equipSword(true, self);
+        equipment.equip(ITEM_SWORD, true, self);
       }
       break;
     default:

@@ -1,15 +1,16 @@
 #include "menu/StatusPage.h"
 
 #include <cmath>
+#include <optional>
 
 #include "actors/Player.h"
 #include "core/Strings.h"
 #include "gui/MenuShapes.h"
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
+#include "menu/StatusTab.h"
 #include "platform/Graphics.h"
 #include "platform/Services.h"
-#include "tabs/StatusTab.h"
 
 using namespace page;
 
@@ -143,15 +144,7 @@ void GameMenu::GMCE_Status::update() {
   }
   // The focus follows the pointer: the button the toolkit found under it.
   StatusTab& status = *StatusTab::getInstance();
-  status.focus = -1;
-  if (hovered) {
-    const double x = hovered->position.first;
-    if (x == StatusTab::buttonX(0)) {
-      status.focus = 0;
-    } else if (x == StatusTab::buttonX(1)) {
-      status.focus = 1;
-    }
-  }
+  status.followPointer(hovered ? std::optional<double>(hovered->position.first) : std::nullopt);
   status.runRing(frame);
   updateButtons();
   updateItems();

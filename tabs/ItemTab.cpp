@@ -15,9 +15,9 @@
 #include "gui/KeyRepeat.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "models/Equipment.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
-#include "tabs/StatusTab.h"
 #include "tabs/TabHooks.h"
 
 int ItemTab::focusedTab = -1;
@@ -30,18 +30,12 @@ using platform::frame::H;
 ItemTab::EquipCategory& equipList() { return *ItemTab::EquipCategory::getInstance(); }
 ItemTab::EtcCategory& etcList() { return *ItemTab::EtcCategory::getInstance(); }
 ItemTab::ImportantCategory& importantList() { return *ItemTab::ImportantCategory::getInstance(); }
-TabState::Equipment& equipmentSlots() { return TabState::getInstance()->equipment; }
+Equipment& equipmentSlots() { return *Equipment::getInstance(); }
 
 void log(const std::string& text, int colour) { Logger::getInstance()->addLine(toWideString(text), colour); }
 void logGain(const std::string& name, int colour) { log(name + "　を手に入れた！", colour); }
 
 bool isEquipKind(int kind) { return kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE; }
-
-// Whether the slot of the entry's own kind observes this very entry.
-bool isEquipped(const EquipItem& item) {
-  std::weak_ptr<EquipItem>* slot = equipmentSlots().slotOf(item.kind);
-  return slot && slot->lock().get() == &item;
-}
 
 }  // namespace
 
@@ -358,26 +352,11 @@ void ItemTab::EquipCategory::appendItemsTo(std::vector<EquipItem>& out) const {
 void ItemTab::EquipCategory::equipByIndex(int index, bool refresh) {
   if (index < 0 || index >= static_cast<int>(container.size())) return;
   const Entry& entry = container[static_cast<std::size_t>(index)];
-  StatusTab& status = *StatusTab::getInstance();
-  switch (entry->kind) {
-    case ITEM_SWORD:
-      status.equipSword(refresh, entry);
-      break;
-    case ITEM_ACCE:
-      status.equipAccessory(refresh, entry);
-      break;
-    case ITEM_STAR:
-      status.equipStar(refresh, entry);
-      break;
-    default:
-      break;
-  }
+  equipmentSlots().equip(entry->kind, refresh, entry);
 }
 
 int ItemTab::EquipCategory::equippedIndex(int kind) const {
-  std::weak_ptr<EquipItem>* slot = equipmentSlots().slotOf(kind);
-  if (!slot) return -1;
-  const std::shared_ptr<EquipItem> locked = slot->lock();
+  const std::shared_ptr<EquipItem> locked = equipmentSlots().equipped(kind);
   if (!locked) return -1;
   int index = 0;
   for (const Entry& e : container) {
@@ -389,12 +368,12 @@ int ItemTab::EquipCategory::equippedIndex(int kind) const {
 
 void ItemTab::EquipCategory::gainAndEquipSword(const std::string& name) {
   if (const SwordData* record = SolidDataFacade::getInstance()->getSwordData(name))
-    StatusTab::getInstance()->equipSword(true, addItem(EquipItem(*record)));
+    equipmentSlots().equip(ITEM_SWORD, true, addItem(EquipItem(*record)));
 }
 
 const ItemTab::EquipCategory::Entry& ItemTab::EquipCategory::addAndEquipSword(const EquipItem& item) {
   const Entry& entry = addItem(item);
-  StatusTab::getInstance()->equipSword(true, entry);
+  equipmentSlots().equip(ITEM_SWORD, true, entry);
   return entry;
 }
 
@@ -402,7 +381,7 @@ bool ItemTab::EquipCategory::removeItem(const std::shared_ptr<EquipItem>& item) 
   if (!item) return false;
   auto it = std::find_if(container.begin(), container.end(), [&](const Entry& e) { return e.get() == item.get(); });
   if (it == container.end()) return false;
-  if (isEquipped(*item)) equipmentSlots().unequip(item->kind);
+  equipmentSlots().takeOff(*item);
   container.erase(it);
   return true;
 }

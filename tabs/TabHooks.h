@@ -1,7 +1,7 @@
 // What the models ask of the heroine on the live map, who stands above
 // them in the world. The game installs these (game/Hooks.cpp); empty, or
 // with no heroine, nothing happens. The equipment's own hook (holding her
-// to her new maxima) is TabState::Equipment::refreshPlayer.
+// to her new maxima) is Equipment::refreshPlayer (models/Equipment).
 #pragma once
 
 #include <functional>

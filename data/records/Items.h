@@ -206,7 +206,7 @@ class EquipItem : public Item, public std::enable_shared_from_this<EquipItem> {
   std::string swordScriptName;
   std::string composedEquipName;
   std::shared_ptr<EquipItem> composedItem;
-  // Weapon-image pose, written by the status page.
+  // Weapon-image pose, written by the heroine who holds it.
   double poseX = 0.0, poseY = 0.0, poseAngle = 0.0;
   int poseFrame = 0;
   unsigned char poseFacing = 0;

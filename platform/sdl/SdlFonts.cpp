@@ -94,7 +94,9 @@ SDL_Texture* glyphTexture(SDL_Renderer* r, TTF_Font* font, char32_t ch, bool ant
 SdlFonts::SdlFonts(std::shared_ptr<Context> ctx, std::shared_ptr<SdlGraphics> graphics)
     : ctx_(std::move(ctx)), graphics_(std::move(graphics)) {
   ttfReady_ = TTF_Init() == 0;
-  FcInit();
+  // fontconfig reads the system's configuration and font list on its first
+  // match (findSystem), not here: the game's own font files need neither,
+  // and reading them took a tenth of the start-up.
 }
 
 SdlFonts::~SdlFonts() {

@@ -41,7 +41,7 @@ struct TestKeys : Controller {
 
 // An AI whose bank holds Right for 4 steps.
 struct HoldingRight : AI {
-  HoldingRight() { heldFrames[kRight] = 4; }
+  HoldingRight() { keys.setHeld(kRight, 4); }
   void update() override {}
 };
 

@@ -14,7 +14,6 @@
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/Items.h"
@@ -26,13 +25,13 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
+#include "models/Equipment.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 
 namespace maptest {
 namespace {
@@ -194,8 +193,8 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   ring->HP = 20;
   ring->RUN = 2;
   SaveDataManager::playData(-1, true);  // a new play starts unequipped
-  TabState::getInstance()->equipment.sword = sword;
-  TabState::getInstance()->equipment.accessory = ring;
+  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
+  Equipment::getInstance()->equip(ITEM_ACCE, false, ring);
   SaveDataManager::setFlag("UP_STR", 5);
   SaveDataManager::setFlag("add_str_rate", 7);
   SaveDataManager::setFlag("add_str_frame", 0);  // the timed bonus has run out
@@ -248,7 +247,7 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // Taking the ring off: hit points within the new maximum, the HUD told.
   figuresOf(p).hp = 120;
-  TabState::getInstance()->equipment.accessory.reset();
+  Equipment::getInstance()->equip(ITEM_ACCE, false, nullptr);
   Player::clampHPAndTension(p);
   EXPECT_EQ(p->getHP(), 100);
   EXPECT_EQ(gauge()->hp, 100);
@@ -426,7 +425,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
   EXPECT_EQ(p->handImage.lock(), p->handImages["stand.png"]);
 
   auto sword = std::make_shared<EquipItem>();
-  TabState::getInstance()->equipment.sword = sword;
+  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
   p->facingLeft = true;
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
@@ -444,9 +443,36 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
   EXPECT_EQ(sword->poseFrame, 0);
 }
 
+TEST_F(FieldCharaTest, TheSwordPictureTakesItsPoseAndIsDrawnOnlyWhenEquipped) {
+  Player p;
+  EXPECT_EQ(p.drawSwordImage(), 0);
+  p.setSwordImagePose(2, true, 10.0, 20.0, 0.5);  // no sword: nothing
+
+  ImageData& record = addPicture("image/I/w/", "blade.png", 4, 64, 16);
+  auto blade = std::make_shared<EquipItem>();
+  blade->kind = ITEM_SWORD;
+  blade->weaponImage = makeImage(record, false, false, nullptr, 1.0);
+  blade->weaponImage->paused = true;
+  Equipment::getInstance()->equip(ITEM_SWORD, false, blade);
+  p.setSwordImagePose(2, true, 10.0, 20.0, 0.5);
+  EXPECT_EQ(blade->poseFrame, 2);
+  EXPECT_EQ(blade->poseFacing, 1);
+  EXPECT_DOUBLE_EQ(blade->poseX, 10.0);
+  EXPECT_DOUBLE_EQ(blade->poseAngle, 0.5);
+  EXPECT_DOUBLE_EQ(blade->weaponImage->x, 10.0);
+  EXPECT_DOUBLE_EQ(blade->weaponImage->y, 20.0);
+  EXPECT_DOUBLE_EQ(blade->weaponImage->rot, 0.5);
+  EXPECT_TRUE(blade->weaponImage->facingLeft);
+  EXPECT_EQ(blade->weaponImage->current, 2u);
+  EXPECT_EQ(p.drawSwordImage(), 1);
+  // A sword without a picture draws nothing.
+  blade->weaponImage.reset();
+  EXPECT_EQ(p.drawSwordImage(), 0);
+}
+
 TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents) {
   struct Pressing : AI {
-    Pressing() { heldFrames[kRight] = 4; }
+    Pressing() { keys.setHeld(kRight, 4); }
     void update() override { ++updates; }
     int updates = 0;
   };

@@ -9,18 +9,17 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/GroundLine.h"
+#include "models/Equipment.h"
 #include "support/CharaInside.h"
 #include "support/EventsFixture.h"
 #include "support/GameMainProbe.h"
 #include "support/ScriptCases.h"
 #include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ class PlayFunctionsTest : public EventTest {
       lua_register(L, "equipped", equipped);
     });
   }
-  static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getEquippedSword().lock(); }
+  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
   // The equipment entries, as a table of their names.
   static int swords(lua_State* L) {
     lua_newtable(L);

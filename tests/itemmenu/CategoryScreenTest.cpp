@@ -24,11 +24,11 @@
 #include "itemmenu/ComposeMenu.h"
 #include "itemmenu/ItemPresentation.h"
 #include "itemmenu/ShopMenu.h"
+#include "models/Equipment.h"
 #include "platform/Keys.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
 #include "tabs/ItemTab.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ class ItemPageTest : public MapTest {
     addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
     addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
-    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
     SaveDataManager::playData(0, true);
     settle();
   }
@@ -209,7 +209,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   actInShop(equip, buyCursor);
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
-  EXPECT_FALSE(StatusTab::getInstance()->getSword().lock());
+  EXPECT_FALSE(Equipment::getInstance()->sword());
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(equip.hasOpenBalloon());
   // The player is told that the sword came off.

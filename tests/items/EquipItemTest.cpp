@@ -10,13 +10,12 @@
 #include "actors/Player.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
-#include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "data/records/SaveRecords.h"
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
-#include "tabs/StatusTab.h"
+#include "models/Equipment.h"
 #include "support/Sounds.h"
 
 namespace {
@@ -177,7 +176,7 @@ TEST_F(EquipItemTest, PlusValuesAreHeldToTheirRangeFromSavesScriptsAndComposing)
     EXPECT_EQ(read.PLS, c.read);
     EXPECT_EQ(rowsOf(*read.plainInfoWindow())[5], L"こうげき　" + intToFullWidthWString(20 + c.read));
     auto equipped = std::make_shared<EquipItem>(read);
-    TabState::getInstance()->equipment.sword = equipped;
+    Equipment::getInstance()->equip(ITEM_SWORD, false, equipped);
     EXPECT_EQ(Player().getSwordATK(), 20 + c.read);
 
     EquipItem powered = read;
@@ -212,19 +211,19 @@ TEST_F(EquipItemTest, UsingEquipsAndTakesOff) {
   auto other = std::make_shared<EquipItem>(sword("石の剣"));
   auto ring = std::make_shared<EquipItem>(accessory("指輪"));
   auto shuriken = std::make_shared<EquipItem>(star("手裏剣"));
-  std::shared_ptr<StatusTab> status = StatusTab::getInstance();
+  std::shared_ptr<Equipment> equipment = Equipment::getInstance();
   int refreshes = 0;
-  TabState::getInstance()->equipment.refreshPlayer = [&] { ++refreshes; };
+  equipment->refreshPlayer = [&] { ++refreshes; };
   takePlayed();
 
   EXPECT_FALSE(blade->use());
-  EXPECT_EQ(status->getSword().lock(), blade);
+  EXPECT_EQ(equipment->sword(), blade);
   EXPECT_EQ(takePlayed(), (std::vector<std::string>{"sound/se/equip.ogg"}));
   EXPECT_FALSE(blade->use());  // the equipped sword: nothing, no sound
   EXPECT_TRUE(takePlayed().empty());
-  EXPECT_EQ(status->getSword().lock(), blade);
+  EXPECT_EQ(equipment->sword(), blade);
   other->use();
-  EXPECT_EQ(status->getSword().lock(), other);
+  EXPECT_EQ(equipment->sword(), other);
   EXPECT_EQ(refreshes, 2);
 
   for (const auto& item : {ring, shuriken}) {
@@ -236,22 +235,22 @@ TEST_F(EquipItemTest, UsingEquipsAndTakesOff) {
     item->use();
     EXPECT_EQ(takePlayed(), (std::vector<std::string>{"sound/se/disarm.ogg"}));
   }
-  EXPECT_TRUE(status->getAccessory().expired());
-  EXPECT_TRUE(status->getStar().expired());
+  EXPECT_FALSE(equipment->accessory());
+  EXPECT_FALSE(equipment->star());
 
   // An item no shared pointer holds cannot sit in a slot.
   EquipItem loose(sword("鉄の剣"));
   nextUpdateStep();
   takePlayed();
   EXPECT_FALSE(loose.use());
-  EXPECT_EQ(status->getSword().lock(), other);
+  EXPECT_EQ(equipment->sword(), other);
   EXPECT_TRUE(takePlayed().empty());
 }
 
 TEST_F(EquipItemTest, TheEquippedMarkIsDrawnOnTheEquippedItemOnly) {
   auto blade = std::make_shared<ItemAndCount<EquipItem>>(EquipItem(sword("木の剣")), 1);
   auto other = std::make_shared<EquipItem>(sword("石の剣"));
-  StatusTab::getInstance()->equipSword(false, blade);
+  Equipment::getInstance()->equip(ITEM_SWORD, false, blade);
   EXPECT_EQ(blade->equipIcon->blendMode, 2);
   EXPECT_EQ(blade->equipIcon->layer, 10001);
   const IconPlace place{300, 200, 250, 150, 350, 250, 255};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,11 @@
 #include "input/Mouse.h"
 #include "menu/GameMenu.h"
 #include "menu/StatusPage.h"
+#include "menu/StatusTab.h"
 #include "platform/Keys.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
-#include "tabs/StatusTab.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(StatusPageTest, TabKeysLeaveOrWarpByFocus) {
     SCOPED_TRACE(testing::Message() << "focus " << c.focus << " key " << c.key << " held " << c.held);
     quietInput();
     Tab::selectedTab = -1;
-    status->focus = c.focus;
+    status->followPointer(c.focus < 0 ? std::nullopt : std::optional<double>(StatusTab::buttonX(c.focus)));
     Keyboard::getInstance()->held[c.key] = c.held;
     status->update(5);
     EXPECT_EQ(status->frame, 5);
@@ -205,15 +206,15 @@ TEST_F(StatusPageTest, PageFollowsThePointerAndLeavesTheMenuItsOwnCancel) {
   pointAt(acceAt.first + 20, acceAt.second);
   menu->update();
   menu->update();
-  EXPECT_EQ(status->focus, 1);
+  EXPECT_EQ(status->focus(), 1);
   pointAt(640, 600);
   menu->update();
   menu->update();
-  EXPECT_EQ(status->focus, -1);
+  EXPECT_EQ(status->focus(), -1);
   pointAt(swordAt.first, swordAt.second - 30);
   menu->update();
   menu->update();
-  EXPECT_EQ(status->focus, 0);
+  EXPECT_EQ(status->focus(), 0);
 
   // Escape goes back to the ring on the status button, the menu stays.
   Keyboard::getInstance()->held[kEscape] = 1;

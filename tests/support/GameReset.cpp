@@ -30,10 +30,11 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/MapTab.h"
+#include "menu/StatusTab.h"
+#include "models/Equipment.h"
 #include "tabs/Tab.h"
 #include "tabs/ItemTab.h"
 #include "tabs/SkillTab.h"
-#include "tabs/StatusTab.h"
 #include "title/TitleItems.h"
 
 void resetGameState() {
@@ -57,6 +58,7 @@ void resetGameState() {
   resetItemTab();
   TabState::resetInstance();
   StatusTab::resetInstance();
+  Equipment::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();

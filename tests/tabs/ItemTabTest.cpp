@@ -16,7 +16,7 @@
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
 #include "tabs/ItemTab.h"
-#include "tabs/StatusTab.h"
+#include "models/Equipment.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ItemTabTest : public MapTest {
     for (const char* name : {"herb", "twin"}) record(t.etcData, name, ITEM_ETC);
     record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
     record(t.importantData, "key", ITEM_IMP);
-    TabState::getInstance()->equipment.refreshPlayer = [this] { ++refreshes; };
+    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
     Logger::getInstance()->clear();
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class ItemTabTest : public MapTest {
   static ItemTab& tab() { return *ItemTab::getInstance(); }
   static ItemTab::EquipCategory& equip() { return *ItemTab::EquipCategory::getInstance(); }
   static std::shared_ptr<EquipItem> entry(std::size_t i) { return equip().container.at(i); }
-  static std::shared_ptr<EquipItem> sword() { return StatusTab::getInstance()->getSword().lock(); }
+  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
 
   std::shared_ptr<Player> player;
   int refreshes = 0;
@@ -209,7 +209,7 @@ TEST_F(ItemTabTest, EquippedIndicesAreComputedFromTheSlots) {
   EXPECT_EQ(tab().getEquippedSwordIndex(), 2);
   // A slot observing an item the list does not hold: the number of entries.
   auto stray = std::make_shared<EquipItem>(*entry(0));
-  StatusTab::getInstance()->equipSword(false, stray);
+  Equipment::getInstance()->equip(ITEM_SWORD, false, stray);
   EXPECT_EQ(tab().getEquippedSwordIndex(), 5);
 }
 
@@ -248,7 +248,7 @@ TEST_F(ItemTabTest, AnEquipmentEntryIsTheItemItsUseEquips) {
   tab().gainItem("ring", ITEM_ACCE, 1);
   std::shared_ptr<EquipItem> ring = entry(0);
   ring->use();
-  EXPECT_EQ(StatusTab::getInstance()->getAccessory().lock(), ring);
+  EXPECT_EQ(Equipment::getInstance()->accessory(), ring);
   ring->use();
-  EXPECT_FALSE(StatusTab::getInstance()->getAccessory().lock());
+  EXPECT_FALSE(Equipment::getInstance()->accessory());
 }
