@@ -152,8 +152,7 @@ void Attack::addOwnerCombo() {
 void Attack::notifyOwnerHit() {
   std::shared_ptr<Chara> o = owner.lock();
   if (!o) return;
-  o->skillHit = true;
-  if (o->pendingTension != 0) o->addTension(o->pendingTension);
+  o->landSkillHit();
 }
 
 int Attack::computeDamage() const {
@@ -162,7 +161,7 @@ int Attack::computeDamage() const {
   const double atk = o->getATK(byStar);
   const double pow = o->getPower();
   // Only the heroine's running combo raises her damage.
-  const double chain = o->isHeroine() ? o->comboCount : 0;
+  const double chain = o->isHeroine() ? o->combo().comboCount : 0;
   static const std::string kDmgMin = "DMG_MIN";
   const double dmgMin = SolidDataFacade::getInstance()->getConstant(kDmgMin);
   const double r = dmgMin + (1 - dmgMin) * gameRand() / static_cast<double>(kGameRandMax);

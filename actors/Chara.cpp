@@ -24,28 +24,24 @@
 
 Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
 
-Chara::Chara(const CharaData& r)
-    : Mover(r),
-      name(r.name),
-      hp(r.maxHP),
-      level(r.level),
-      runSpeed(r.runSpeed),
-      jumpPower(r.jumpPower),
-      secondName(r.secondName),
-      kindNames(r.attributes),
-      maxHP(r.maxHP),
-      maxTension(r.maxTension),
-      power(r.power),
-      canAirJump(r.canAirJump),
-      ATK(r.ATK),
-      DEF(r.DEF),
-      EXP(r.EXP),
-      waterRunSpeed(r.waterRunSpeed),
-      HPGaugePos(r.HPGaugePos),
-      tension(r.maxTension) {
+Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondName), kindNames(r.attributes) {
+  figures_.hp = r.maxHP;
+  figures_.maxHP = r.maxHP;
+  figures_.tension = r.maxTension;
+  figures_.maxTension = r.maxTension;
+  figures_.level = r.level;
+  figures_.power = r.power;
+  figures_.ATK = r.ATK;
+  figures_.DEF = r.DEF;
+  figures_.EXP = r.EXP;
+  figures_.runSpeed = r.runSpeed;
+  figures_.jumpPower = r.jumpPower;
+  figures_.waterRunSpeed = r.waterRunSpeed;
+  figures_.canAirJump = r.canAirJump;
+  figures_.HPGaugePos = r.HPGaugePos;
   visitor = CharaVisitorJump::getInstance();
   if (name != "null" && !name.empty()) initParam();
-  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
+  timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
 }
 
 // ---------------------------------------------------------------------------
@@ -62,7 +58,7 @@ double Chara::getJumpVelocity() const {
 
 int Chara::getBlendedRunSpeed() const {
   const double r = getSubmergedRate();
-  const int base = runSpeedOverride > 0 ? runSpeedOverride : getRunSpeed();
+  const int base = mods_.runSpeedOverride > 0 ? mods_.runSpeedOverride : getRunSpeed();
   return static_cast<int>(getWaterRunSpeed() * r + (1 - r) * base);
 }
 
@@ -79,19 +75,19 @@ Coordinates Chara::getFinalRunVelocity() const {
 }
 
 void Chara::addTension(int n) {
-  tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + tension);
-  tension = std::clamp(tension, 0, std::max(0, getMaxTension()));
-  pendingTension = 0;
+  figures_.tension = truncToInt(n * movementConstant<"ADD_TEN_RATE">() + figures_.tension);
+  figures_.tension = std::clamp(figures_.tension, 0, std::max(0, getMaxTension()));
+  mods_.pendingTension = 0;
 }
 
 void Chara::setTension(int n) {
-  tension = std::clamp(n, 0, std::max(0, getMaxTension()));
-  pendingTension = 0;
+  figures_.tension = std::clamp(n, 0, std::max(0, getMaxTension()));
+  mods_.pendingTension = 0;
 }
 
 bool Chara::isKnockedBack() const {
   const int kind = visitor ? visitor->getKind() : -1;
-  return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !stunned;
+  return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !timers_.stunned;
 }
 
 int Chara::getMoveSign() const {
@@ -100,39 +96,56 @@ int Chara::getMoveSign() const {
 }
 
 void Chara::startUkemi() {
-  invincibilityTimer = truncToInt(movementConstant<"UKEMI_FRAME">());
-  stunned = false;
-  hitsSinceRecovery = 0;
+  timers_.invincibilityTimer = truncToInt(movementConstant<"UKEMI_FRAME">());
+  timers_.stunned = false;
+  timers_.hitsSinceRecovery = 0;
+}
+
+bool Chara::countDownFlinch() {
+  if (timers_.flinchTimer != 0) --timers_.flinchTimer;
+  if (isStunned() && timers_.stunTimer != 0) --timers_.stunTimer;
+  return timers_.flinchTimer == 0 && timers_.stunTimer == 0;
+}
+
+void Chara::stepDeathFade(int frames) {
+  // Compared as unsigned, as the counter is.
+  if (static_cast<unsigned>(timers_.deathCounter) < static_cast<unsigned>(frames)) {
+    const int before = timers_.deathCounter++;
+    setOpacity(static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255));
+  } else {
+    down = true;
+  }
 }
 
 bool Chara::isFlinchReady() const {
   // Compared as unsigned, as the hit counter is.
-  return static_cast<unsigned>(hitsSinceRecovery) >=
+  return static_cast<unsigned>(timers_.hitsSinceRecovery) >=
          static_cast<unsigned>(truncToInt(movementConstant<"HIRUMI_COUNT">()));
 }
 
 void Chara::stepFadeIn() {
-  if (fadeInCounter <= 30) {
-    alpha = static_cast<int>(fadeInCounter / 30.0 * 255);
-    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = alpha;
+  if (timers_.fadeInCounter <= 30) {
+    setOpacity(static_cast<int>(timers_.fadeInCounter / 30.0 * 255));
+    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = tint_.alpha;
   }
-  ++fadeInCounter;
+  ++timers_.fadeInCounter;
 }
 
 void Chara::initParam() {
-  frictionEnabled = canRun = canJump = knockbackEnabled = bodyEnabled = true;
-  gravityDependence = frictionFactor = 1.0;
-  cancelAllowed = nextInputAllowed = invincible = motionFixed = dashUp = false;
+  mods_ = SkillModifiers();
+  frictionEnabled = true;
+  gravityDependence = 1.0;
+  motionFixed = dashUp = false;
   imageChange.offsetX = imageChange.offsetY = 0.0;
   imageChange.angle = 0;
   imageChange.reverse = false;
   if (std::shared_ptr<Image> shown = currentImage.lock()) shown->paused = false;
   releaseOwnedMover();
-  runSpeedOverride = defOverride = massOverride = -1;
-  pendingTension = 0;
 }
 
-double Chara::getAirCof() const { return Mover::getAirCof() * frictionFactor; }
+void Chara::addTensionOnHit(int n) { mods_.pendingTension = addSaturated(mods_.pendingTension, n); }
+
+double Chara::getAirCof() const { return Mover::getAirCof() * mods_.frictionFactor; }
 
 // ---------------------------------------------------------------------------
 // Movement states
@@ -186,10 +199,10 @@ void Chara::stepMovement() {
 // The character's frame
 
 void Chara::updateStep() {
-  ++framesAlive;
+  ++timers_.framesAlive;
   if (std::shared_ptr<GroundLine> line = groundLine.lock()) lastGroundLine = line;
-  ++blinkCounter;
-  if (invincibilityTimer > 0) --invincibilityTimer;
+  ++timers_.blinkCounter;
+  if (timers_.invincibilityTimer > 0) --timers_.invincibilityTimer;
   // A placeholder only counts.
   if (name == "null" || name.empty()) return;
   stepFadeIn();
@@ -216,7 +229,7 @@ void Chara::updateStep() {
   stepInput();
   stepSkills();
   stepBodyAttacks();
-  if (framesSinceSkill > 300) skillAfterglow = 0.0;
+  if (timers_.framesSinceSkill > 300) combo_.skillAfterglow = 0.0;
   checkTouchEvents();
 
   if (kbCancelRequest) {
@@ -230,12 +243,12 @@ void Chara::updateStep() {
   moveByState();
   stepMotion();
 
-  ++framesSinceJump;
-  if (tension == getMaxTension()) addTension(0);
+  ++timers_.framesSinceJump;
+  if (figures_.tension == getMaxTension()) addTension(0);
   stepComboAndTension();
 
   const int kind = visitor->getKind();
-  if (!isHeroine() && hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
+  if (!isHeroine() && figures_.hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
     onDefeated();
     changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
   }
@@ -262,39 +275,50 @@ void Chara::stepMotion() {
 }
 
 void Chara::stepComboAndTension() {
-  if (chainRunning) {
-    if (chainTimer > 0 && --chainTimer == 0) breakCombo();
+  if (combo_.chainRunning) {
+    if (combo_.chainTimer > 0 && --combo_.chainTimer == 0) breakCombo();
     return;
   }
   if (FieldGame::current().inEventState()) return;
-  if (exCoolDown > 0) {
+  if (combo_.exCoolDown > 0) {
     const double coolFrames = movementConstant<"EX_COOL_FRAME">();
     if (coolFrames != 0.0) {
-      exTensionLevel -= getMaxTension() / coolFrames;
+      combo_.exTensionLevel -= getMaxTension() / coolFrames;
     } else if (!exCoolReported) {
       // Without cool-down frames the level stays; said once.
       logLine("EX_COOL_FRAMEが0です。テンションの目標を下げません");
       exCoolReported = true;
     }
-    addTension(static_cast<int>(exTensionLevel - tension));
-    if (--exCoolDown == 0) setTension(0);
+    addTension(static_cast<int>(combo_.exTensionLevel - figures_.tension));
+    if (--combo_.exCoolDown == 0) setTension(0);
     return;
   }
-  if (tensionKeepTimer > 0)
-    --tensionKeepTimer;
+  if (timers_.tensionKeepTimer > 0)
+    --timers_.tensionKeepTimer;
   else
     addTension(-truncToInt(movementConstant<"TEN_DOWN_PER_FRAME">()));
 }
 
 void Chara::breakCombo() {
-  chainRunning = false;
-  addComboCount(-comboCount);
-  addComboDamage(-comboDamage);
-  tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
-  chainHistory.clear();
+  combo_.chainRunning = false;
+  addComboCount(-combo_.comboCount);
+  addComboDamage(-combo_.comboDamage);
+  timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
+  combo_.chainHistory.clear();
   for (auto& [button, skill] : skills) {
     if (skill) skill->comboUseCount = 0;
   }
+}
+
+void Chara::clearCombo() {
+  breakCombo();
+  combo_.exCoolDown = 0;
+  combo_.chainTimer = 0;
+}
+
+void Chara::landSkillHit() {
+  combo_.skillHit = true;
+  if (mods_.pendingTension != 0) addTension(mods_.pendingTension);
 }
 
 void Chara::startMotionImage(const std::string& motion) {
@@ -324,12 +348,20 @@ bool Chara::isMotionFinished() {
 // ---------------------------------------------------------------------------
 // Drawable
 
-int Chara::getLayer() const { return FieldGame::current().inEventState() && layerOverride >= 0 ? layerOverride : layer; }
+int Chara::getLayer() const {
+  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride : layer;
+}
 
 void Chara::setLayer(int n) {
   hide();
-  layerOverride = n;
+  event_.layerOverride = n;
   show();
+}
+
+void Chara::resetEventMoves() {
+  event_.eventRunSpeed = figures_.runSpeed;
+  event_.eventJumpPower = figures_.jumpPower;
+  event_.imageHidden = false;
 }
 
 void Chara::update() {
@@ -346,10 +378,10 @@ void Chara::update() {
       }
       shown->update();
       // The tint of the previous update: this one's is computed below.
-      shown->red = tintRed;
-      shown->green = tintGreen;
-      shown->blue = tintBlue;
-      shown->alpha = alpha;
+      shown->red = tint_.red;
+      shown->green = tint_.green;
+      shown->blue = tint_.blue;
+      shown->alpha = tint_.alpha;
     }
     updateCarriedBody();
   }
@@ -359,10 +391,10 @@ void Chara::update() {
 }
 
 void Chara::updateTint() {
-  tintRed = tintGreen = tintBlue = 255;
+  tint_.red = tint_.green = tint_.blue = 255;
   if (!SaveDataManager::getConfigData().isCunyaRed) return;
-  if (invincibilityTimer > 0) {
-    tintRed = tintGreen = (blinkCounter / 5) % 2 != 0 ? 200 : 100;
+  if (timers_.invincibilityTimer > 0) {
+    tint_.red = tint_.green = (timers_.blinkCounter / 5) % 2 != 0 ? 200 : 100;
     return;
   }
   const int kind = visitor ? visitor->getKind() : -1;
@@ -373,10 +405,10 @@ void Chara::updateTint() {
     if (!stunFramesReported) logLine("ENEMY_SDMG_FRAMEが0です。ダメージ色を計算しません");
     stunFramesReported = true;
   } else {
-    const double t = std::max(flinchTimer, stunTimer);
-    tintGreen = tintBlue = static_cast<int>((1 - t / frames) * 205 + 50);
+    const double t = std::max(timers_.flinchTimer, timers_.stunTimer);
+    tint_.green = tint_.blue = static_cast<int>((1 - t / frames) * 205 + 50);
   }
-  if (stunned && starsImage) starsImage->visible = true;
+  if (timers_.stunned && starsImage) starsImage->visible = true;
 }
 
 bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }
@@ -412,7 +444,7 @@ std::shared_ptr<Skill> skillOn(const std::map<int, std::shared_ptr<Skill>>& skil
 bool Chara::tryStartSkill(int button) {
   if (!canUseSkills()) return false;
   std::shared_ptr<Skill> skill = skillOn(skills, button);
-  if (!skill || !skill->canStart() || exCoolDown > 0) return false;
+  if (!skill || !skill->canStart() || combo_.exCoolDown > 0) return false;
   startSkill(button);
   return true;
 }
@@ -421,30 +453,30 @@ void Chara::startSkill(int button) {
   std::shared_ptr<Skill> skill = skillOn(skills, button);
   if (!skill) return;
   // The same button twice in a row ends the combo.
-  if (!chainHistory.empty()) {
-    std::shared_ptr<Skill> last = chainHistory.back().lock();
+  if (!combo_.chainHistory.empty()) {
+    std::shared_ptr<Skill> last = combo_.chainHistory.back().lock();
     if (last && last->getButton() == button) breakCombo();
   }
-  chainHistory.push_back(skill);
-  if (skill->kind == Skill::EX) exUsed = true;
+  combo_.chainHistory.push_back(skill);
+  if (skill->kind == Skill::EX) combo_.exUsed = true;
   ++skill->comboUseCount;
   ++skill->totalUseCount;
   ++skill->startCount;
   usingSkill = skill;
-  framesSinceSkill = 0;
-  skillAfterglow = 1.0;
-  skillHit = false;
-  chainTimer = 0;
+  timers_.framesSinceSkill = 0;
+  combo_.skillAfterglow = 1.0;
+  combo_.skillHit = false;
+  combo_.chainTimer = 0;
   const std::string skillName = skill->getName();
   if (skillName == "おんぶ" || skillName == "飛行")
     breakCombo();
   else
-    chainRunning = true;
+    combo_.chainRunning = true;
 }
 
 bool Chara::cancelIntoSkill(int button) {
   std::shared_ptr<Skill> skill = skillOn(skills, button);
-  if (!skill || !skill->canStart() || exUsed) return false;
+  if (!skill || !skill->canStart() || combo_.exUsed) return false;
   abortSkill();
   startSkill(button);
   return true;
@@ -459,13 +491,13 @@ bool Chara::canCancelInto(int button) const {
   switch (usingSkill->getButton()) {
     case SKILL_JUMP_CANCEL: {
       // No cancel straight back into the button just jump-cancelled from.
-      if (chainHistory.size() >= 2) {
-        std::shared_ptr<Skill> last = chainHistory.back().lock();
-        std::shared_ptr<Skill> before = std::prev(chainHistory.end(), 2)->lock();
+      if (combo_.chainHistory.size() >= 2) {
+        std::shared_ptr<Skill> last = combo_.chainHistory.back().lock();
+        std::shared_ptr<Skill> before = std::prev(combo_.chainHistory.end(), 2)->lock();
         if (last && last->getButton() == SKILL_JUMP_CANCEL && before && before->getButton() == button)
           return false;
       }
-      return cancelAllowed;
+      return mods_.cancelAllowed;
     }
     case SKILL_FLIGHT:
       return named("トトジャンプ");
@@ -473,7 +505,7 @@ bool Chara::canCancelInto(int button) const {
       return named("おんぶダッシュ");
     default:
       // Only after the skill has hit, and while its script allows it.
-      return cancelAllowed && skillHit;
+      return mods_.cancelAllowed && combo_.skillHit;
   }
 }
 
@@ -481,21 +513,21 @@ void Chara::endSkill() {
   if (!usingSkill) return;
   // Held: initParam below may run code that drops the last other handle.
   std::shared_ptr<Skill> skill = usingSkill;
-  if (exUsed) {
+  if (combo_.exUsed) {
     breakCombo();
-    exUsed = false;
-    exCoolDown = truncToInt(movementConstant<"EX_COOL_FRAME">());
-    exTensionLevel = getMaxTension();
-  } else if (skillHit) {
-    chainTimer = truncToInt(movementConstant<"CHAIN_FRAME">());
+    combo_.exUsed = false;
+    combo_.exCoolDown = truncToInt(movementConstant<"EX_COOL_FRAME">());
+    combo_.exTensionLevel = getMaxTension();
+  } else if (combo_.skillHit) {
+    combo_.chainTimer = truncToInt(movementConstant<"CHAIN_FRAME">());
   } else {
     breakCombo();
   }
   skill->finish();
   initParam();
-  bufferedButton = 0;
+  combo_.bufferedButton = 0;
   usingSkill.reset();
-  framesSinceSkill = 0;
+  timers_.framesSinceSkill = 0;
 }
 
 void Chara::abortSkill() {
@@ -503,7 +535,7 @@ void Chara::abortSkill() {
   std::shared_ptr<Skill> skill = usingSkill;
   skill->finish();
   initParam();
-  bufferedButton = 0;
+  combo_.bufferedButton = 0;
 }
 
 void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
@@ -516,17 +548,17 @@ void Chara::applySkillParams() {
   if (!usingSkill) return;
   const Skill::OwnerParams& p = usingSkill->params;
   if (p.gravityDependence) gravityDependence = *p.gravityDependence;
-  if (p.canRun) canRun = *p.canRun;
+  if (p.canRun) mods_.canRun = *p.canRun;
   if (p.frictionEnabled) frictionEnabled = *p.frictionEnabled;
-  if (p.canJump) canJump = *p.canJump;
+  if (p.canJump) mods_.canJump = *p.canJump;
   if (p.motionFixed) motionFixed = *p.motionFixed;
   if (p.imageChange) imageChange = *p.imageChange;
-  if (p.cancelAllowed) cancelAllowed = *p.cancelAllowed;
-  if (p.nextInputAllowed) nextInputAllowed = *p.nextInputAllowed;
-  if (p.invincible) invincible = *p.invincible;
-  if (p.bodyEnabled) bodyEnabled = *p.bodyEnabled;
-  if (p.frictionFactor) frictionFactor = *p.frictionFactor;
-  if (p.knockbackEnabled) knockbackEnabled = *p.knockbackEnabled;
+  if (p.cancelAllowed) mods_.cancelAllowed = *p.cancelAllowed;
+  if (p.nextInputAllowed) mods_.nextInputAllowed = *p.nextInputAllowed;
+  if (p.invincible) mods_.invincible = *p.invincible;
+  if (p.bodyEnabled) mods_.bodyEnabled = *p.bodyEnabled;
+  if (p.frictionFactor) mods_.frictionFactor = *p.frictionFactor;
+  if (p.knockbackEnabled) mods_.knockbackEnabled = *p.knockbackEnabled;
 }
 
 void Chara::applySkillImage() {
@@ -542,11 +574,11 @@ void Chara::stepSkills() {
     if (skill->update() && skill == usingSkill) endSkill();
     applySkillParams();
   } else {
-    if (framesSinceSkill == 0 && bufferedButton != 0) {
-      tryStartSkill(bufferedButton);
-      bufferedButton = 0;
+    if (timers_.framesSinceSkill == 0 && combo_.bufferedButton != 0) {
+      tryStartSkill(combo_.bufferedButton);
+      combo_.bufferedButton = 0;
     }
-    ++framesSinceSkill;
+    ++timers_.framesSinceSkill;
   }
   for (auto it = bufferedSkills.begin(); it != bufferedSkills.end();) {
     std::shared_ptr<Skill> skill = it->lock();
@@ -637,14 +669,14 @@ Coordinates Chara::getSummonedPos(int id) {
 void Chara::updateAilments() {
   std::shared_ptr<Water> in = water.lock();
   if (!in) {
-    ailmentExposure = std::max(0.0, ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
+    timers_.ailmentExposure = std::max(0.0, timers_.ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
     return;
   }
   if (poisonResistance) return;
   const char* rate = nullptr;
   switch (in->waterType) {
     case 0:
-      ailmentExposure = 0.0;
+      timers_.ailmentExposure = 0.0;
       return;
     case 1:
       rate = "POISON_RATE";
@@ -659,10 +691,10 @@ void Chara::updateAilments() {
       return;
   }
   const int d = static_cast<int>(getMaxHP() * movementConstant(rate));
-  ailmentExposure += 1.0;
+  timers_.ailmentExposure += 1.0;
   const double frames = movementConstant<"POISON_FRAME">();
-  if (ailmentExposure >= frames) {
-    ailmentExposure -= frames;
+  if (timers_.ailmentExposure >= frames) {
+    timers_.ailmentExposure -= frames;
     changeHP(-d, true, false);
   }
 }
@@ -671,7 +703,7 @@ void Chara::updateAilments() {
 // Attacks
 
 void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
-  if (!self || hp < 1) return;
+  if (!self || figures_.hp < 1) return;
   // One quarter width for every character, from the first one built, like
   // the two push constants.
   static const int q = self->bodyWidth / 4;
@@ -693,7 +725,7 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
 }
 
 void Chara::stepBodyAttacks() {
-  if (!bodyEnabled || hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
+  if (!mods_.bodyEnabled || figures_.hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
   // Held: a hit may rebuild them.
   std::shared_ptr<Attack> front = frontBodyAttack, back = backBodyAttack;
   front->step();
@@ -750,17 +782,17 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   if (hit.kbKind == 3) v = hit.attackVel;
   vel = hit.addVelocity ? vel.plus(v) : v;
 
-  if (d > 0 && knockbackEnabled) {
-    if (d >= stunDamage && !stunned) {
-      stunned = true;
-      stunTimer = getStunFrames();
+  if (d > 0 && mods_.knockbackEnabled) {
+    if (d >= stunDamage && !timers_.stunned) {
+      timers_.stunned = true;
+      timers_.stunTimer = getStunFrames();
     }
     if (d >= kbDamage) {
-      if (flinchHits == 0)
+      if (timers_.flinchHits == 0)
         changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
-      flinchTimer = getFlinchFrames();
-      ++hitsSinceRecovery;
-      ++flinchHits;
+      timers_.flinchTimer = getFlinchFrames();
+      ++timers_.hitsSinceRecovery;
+      ++timers_.flinchHits;
     }
   }
 
@@ -789,7 +821,7 @@ int Chara::getFlinchFrames() const {
   // In double throughout: the counts are unsigned in the formula, and
   // unsigned arithmetic would wrap.
   const double k = static_cast<unsigned>(getKnockbackFrames());
-  const double n = static_cast<unsigned>(flinchHits);
+  const double n = static_cast<unsigned>(timers_.flinchHits);
   const double r = movementConstant<"HIRUMI_REDUCE_RATE">();
   const double q = movementConstant<"HIRUMI_REDUCE_CONST">();
   const double l = movementConstant<"HIRUMI_LOWER_RATE">();

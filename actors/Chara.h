@@ -18,8 +18,117 @@ class Attack;
 class Enemy;
 struct SkillData;
 
+// A character's figures: its record's statistics, the hit points and
+// tension they bound, and its level.
+struct CharaFigures {
+  int hp = 1;
+  int maxHP = 0;
+  int tension = 0;
+  int maxTension = 0;
+  int level = 1;
+  int power = 0;
+  int ATK = 0;
+  int DEF = 0;
+  // What defeating the character is worth.
+  int EXP = 0;
+  int runSpeed = 0;
+  int jumpPower = 0;
+  int waterRunSpeed = 0;
+  bool canAirJump = false;
+  // The HP bar's height over the body.
+  int HPGaugePos = 0;
+};
+
+// What the executing skill changes of its owner; initParam puts these
+// defaults back when the skill ends.
+struct SkillModifiers {
+  bool canRun = true;
+  bool canJump = true;
+  bool cancelAllowed = false;
+  bool nextInputAllowed = false;
+  bool invincible = false;
+  bool knockbackEnabled = true;
+  bool bodyEnabled = true;
+  double frictionFactor = 1.0;
+  // A skill's run speed, defence and mass in place of the character's;
+  // -1 for none.
+  int runSpeedOverride = -1;
+  int defOverride = -1;
+  int massOverride = -1;
+  // Tension paid when one of the skill's attacks next hits.
+  int pendingTension = 0;
+};
+
+// The character's counters and timers, in frames, with the knock-back's
+// stun and hit counts.
+struct CharaTimers {
+  int framesAlive = 0;
+  int blinkCounter = 0;
+  int fadeInCounter = 0;
+  int invincibilityTimer = 0;
+  bool stunned = false;
+  int stunTimer = 0;
+  int flinchTimer = 0;
+  // Hits of the running flinch, and since the last recovery.
+  int flinchHits = 0;
+  int hitsSinceRecovery = 0;
+  int tensionKeepTimer = 0;
+  // Steps of the death fade so far.
+  int deathCounter = 0;
+  int framesSinceJump = 0;
+  int framesInAir = 0;
+  double landingSpeed = 0.0;
+  int framesSinceSkill = 0;
+  // Frames in bad water towards its next damage.
+  double ailmentExposure = 0.0;
+};
+
+// The combo chain, the EX skill's cool-down and what the last skill left.
+struct ComboState {
+  int comboCount = 0;
+  int comboDamage = 0;
+  bool chainRunning = false;
+  int chainTimer = 0;
+  // Skills used in the open chain.
+  std::vector<std::weak_ptr<Skill>> chainHistory;
+  // The running skill hit (a cancel may follow).
+  bool skillHit = false;
+  bool exUsed = false;
+  int exCoolDown = 0;
+  // Tension aimed at during the EX cool-down.
+  double exTensionLevel = 0.0;
+  // 1 when a skill starts, 0 once no skill ran for a while.
+  double skillAfterglow = 0.0;
+  // A button pressed while a skill runs, for the cancel into its skill.
+  int bufferedButton = 0;
+};
+
+// What event scripts change of a character: how fast it walks and how
+// high it jumps in events, its layer there, and a picture hidden there.
+struct CharaEventSide {
+  int eventRunSpeed = 0;
+  int eventJumpPower = 0;
+  int layerOverride = -1;
+  bool imageHidden = false;
+};
+
+// The colour and opacity the character's picture is drawn with.
+struct CharaTint {
+  int red = 255;
+  int green = 255;
+  int blue = 255;
+  int alpha = 255;
+};
+
 class Chara : public Mover {
  public:
+  // An event's motion: its name, the steps it has shown, whether it loops.
+  struct MotionDrawInfo {
+    std::string name;
+    int counter = 0;
+    bool loop = false;
+  };
+
   Chara();
   // Statistics from the record; starts falling (the jump state).
   explicit Chara(const CharaData& record);
@@ -33,24 +142,43 @@ class Chara : public Mover {
   void changeVisitor(int kind) override;
   // The body's air coefficient times the friction factor skills set.
   double getAirCof() const override;
-  bool isStunned() const override { return stunned; }
+  bool isStunned() const override { return timers_.stunned; }
   // The drawable: the motion image at the body with this character's tint
   // and alpha, and the stun stars.
   void update() override;
   // The layer override holds in the event states.
   int getLayer() const override;
   void setLayer(int n);
+  const CharaEventSide& eventSide() const { return event_; }
+  // Speeds of the character in events, set by scripts.
+  void setEventRunSpeed(int n) { event_.eventRunSpeed = n; }
+  void setEventJumpPower(int n) { event_.eventJumpPower = n; }
+  // Hidden in the event states (or shown again).
+  void hideInEvents(bool hidden) { event_.imageHidden = hidden; }
+  // The event speeds back to the character's own, its picture shown.
+  void resetEventMoves();
+  // The tint and opacity of the next image update.
+  const CharaTint& getTint() const { return tint_; }
+  // Opacity from 0 (transparent) to 255, held to that range.
+  void setOpacity(int alpha) { tint_.alpha = std::clamp(alpha, 0, 255); }
+
+  // The figures as they stand; the heroine and enemies add their own rules
+  // to some through the statistics below.
+  const CharaFigures& figures() const { return figures_; }
+  int getHP() const { return figures_.hp; }
+  int getTension() const { return figures_.tension; }
+  int getLevel() const { return figures_.level; }
 
   // Statistics (enemies and the heroine adjust some).
-  virtual int getRunSpeed() const { return runSpeed; }
-  virtual int getJumpPower() const { return jumpPower; }
-  virtual int getDEF() const { return defOverride > 0 ? defOverride : DEF; }
-  virtual int getMass() const { return massOverride > 0 ? massOverride : static_cast<int>(mass); }
-  virtual int getMaxHP() const { return maxHP; }
-  virtual int getMaxTension() const { return maxTension; }
-  virtual int getPower() const { return power; }
-  virtual int getWaterRunSpeed() const { return waterRunSpeed; }
-  virtual int getATK(bool /*byStar*/) const { return ATK; }
+  virtual int getRunSpeed() const { return figures_.runSpeed; }
+  virtual int getJumpPower() const { return figures_.jumpPower; }
+  virtual int getDEF() const { return mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF; }
+  virtual int getMass() const { return mods_.massOverride > 0 ? mods_.massOverride : static_cast<int>(mass); }
+  virtual int getMaxHP() const { return figures_.maxHP; }
+  virtual int getMaxTension() const { return figures_.maxTension; }
+  virtual int getPower() const { return figures_.power; }
+  virtual int getWaterRunSpeed() const { return figures_.waterRunSpeed; }
+  virtual int getATK(bool /*byStar*/) const { return figures_.ATK; }
   virtual int getStunFrames() const;
   virtual int getKnockbackFrames() const;
   double getJumpVelocity() const;
@@ -71,13 +199,32 @@ class Chara : public Mover {
   void moveByState();
   // Back to the state without skill modifiers.
   void initParam();
+  const SkillModifiers& modifiers() const { return mods_; }
+  // A skill's run speed, defence or mass in place of the character's; 0 or
+  // less gives the character's own back.
+  void overrideRunSpeed(int n) { mods_.runSpeedOverride = n > 0 ? n : -1; }
+  void overrideDEF(int n) { mods_.defOverride = n > 0 ? n : -1; }
+  void overrideMass(int n) { mods_.massOverride = n > 0 ? n : -1; }
+  // Tension paid when one of the running skill's attacks next hits.
+  void addTensionOnHit(int n);
   bool isHeroine() const { return name == "duzi"; }
-  // Knocked back on the ground or in the air, and not stunned.
+  // Knocked back on the ground or in the air, and not timers_.stunned.
   bool isKnockedBack() const;
   // +1 when the horizontal velocity points the way the character faces.
   int getMoveSign() const;
   // Getting up from a knock-back: a while of invincibility.
   void startUkemi();
+  const CharaTimers& timers() const { return timers_; }
+  // Counts the flinch and (while timers_.stunned) the stun timer down; true when
+  // both have run out.
+  bool countDownFlinch();
+  // The flinch is over (or a skill broke out of it): the next hit starts
+  // a new one.
+  void endFlinch() { timers_.flinchHits = 0; }
+  // A jump pushed off: the jump interval counts from here.
+  void noteJump() { timers_.framesSinceJump = 0; }
+  // One step of the death fade over `frames` steps; down once it is over.
+  void stepDeathFade(int frames);
   // Enough hits since the last recovery to flinch.
   virtual bool isFlinchReady() const;
 
@@ -85,7 +232,7 @@ class Chara : public Mover {
   // points by their own rules; a plain character changes none.
   // The default keeps them within [0, getMaxHP()].
   virtual void changeHP(int delta, bool /*showNumber*/, bool /*critical*/) {
-    hp = std::clamp(hp + delta, 0, std::max(0, getMaxHP()));
+    figures_.hp = std::clamp(figures_.hp + delta, 0, std::max(0, getMaxHP()));
   }
   virtual void addHP(int n) { changeHP(n, true, false); }
   virtual int getSwordSpeed() const { return 5; }
@@ -101,6 +248,11 @@ class Chara : public Mover {
   // Companions and map characters follow simple control.
   virtual bool isSimpleControl() const { return false; }
 
+  // Open to a new hit: not mods_.invincible by a skill or after getting up, and
+  // with hit points left.
+  bool canTakeHits() const {
+    return !mods_.invincible && timers_.invincibilityTimer == 0 && figures_.hp != 0;
+  }
   // Receiving attacks: the queued hits, in order, only in the field.
   void processHits();
   void receiveAttack(const HittedAttackInfo& hit) override;
@@ -184,10 +336,43 @@ class Chara : public Mover {
   // Ends the combo chain: counts back to 0 through the overrides, tension
   // held again for a while, the chain's history forgotten.
   void breakCombo();
-  virtual void addComboCount(int n) { comboCount += n; }
+  virtual void addComboCount(int n) { combo_.comboCount += n; }
+  // Ends the chain and the EX cool-down at once.
+  void clearCombo();
+  const ComboState& combo() const { return combo_; }
+  // One of the running skill's attacks hit: a cancel may follow, and the
+  // tension it promised is paid.
+  void landSkillHit();
+  // The running skill counts as having hit, so that a cancel may follow.
+  void countSkillAsHit() { combo_.skillHit = true; }
+  // The button pressed during a skill, for the cancel into its skill; 0
+  // forgets it.
+  void bufferButton(int button) { combo_.bufferedButton = button; }
   // The heroine sums the damage of her combo; others keep none.
   virtual void addComboDamage(int /*n*/) {}
   std::string getName() const { return name; }
+  // A character made by a script goes by the name it was asked for.
+  void setName(const std::string& n) { name = n; }
+  std::string getSecondName() const { return secondName; }
+  const std::vector<std::string>& getKindNames() const { return kindNames; }
+  bool isCreatedByMapObject() const { return createdByMapObject; }
+  // The last safe position, where a character leaving the map returns.
+  Coordinates getSavedPos() const { return savedPos; }
+  // Where the character stands now is safe.
+  void rememberSafePos() { savedPos = pos; }
+  // Taken off the map by the hub at its next update.
+  void markDown() { down = true; }
+  const std::map<int, std::shared_ptr<Skill>>& getSkills() const { return skills; }
+  const std::list<std::weak_ptr<Skill>>& getBufferedSkills() const { return bufferedSkills; }
+  const std::map<int, std::weak_ptr<void>>& getOwnedSounds() const { return ownedSounds; }
+  // Input turned the character round this step (the motion plays the turn).
+  bool hasTurned() const { return turned; }
+  void noteTurned() { turned = true; }
+  // An AI asks the knock-back to end at the next step.
+  void requestKnockbackCancel() { kbCancelRequest = true; }
+  // The event's motion playing, or null.
+  bool isPlayingEventMotion() const { return eventMotion; }
+  const MotionDrawInfo* getEventMotion() const { return motionDrawInfo.get(); }
 
   // One field frame of the character: counters, fade-in, following a
   // carrier, input, skill counters, touch events, the movement state, the
@@ -218,113 +403,47 @@ class Chara : public Mover {
   virtual bool isEventActive() const { return true; }
   // Counters of the character step that a placement clears.
   void clearStepCounters() {
-    landingSpeed = 0.0;
-    framesSinceJump = 0;
-    framesInAir = 0;
+    timers_.landingSpeed = 0.0;
+    timers_.framesSinceJump = 0;
+    timers_.framesInAir = 0;
   }
 
+ protected:
   bool down = false;
   std::shared_ptr<Skill> usingSkill;
-  int comboCount = 0;
-  int exCoolDown = 0;
-  int chainTimer = 0;
   std::string name = "null";
-  int hp = 1;
-  bool invincible = false;
-  // Steps of the death fade so far.
-  int deathCounter = 0;
-  int level = 1;
   // The last safe position, where a character leaving the map returns.
   Coordinates savedPos;
-  int runSpeed = 0;
-  int jumpPower = 0;
   // Made for a map object (such characters cannot be erased by scripts).
   bool createdByMapObject = false;
-  int eventRunSpeed = 0;
-  int eventJumpPower = 0;
-  bool imageHidden = false;
-  double landingSpeed = 0.0;
-  int framesSinceJump = 0;
-  int framesInAir = 0;
-
   std::string secondName;
   // The record's kind names (what a weapon script asks of an enemy).
   std::vector<std::string> kindNames;
-  int maxHP = 0;
-  int maxTension = 0;
-  int power = 0;
-  bool canAirJump = false;
-  int ATK = 0;
-  int DEF = 0;
-  int EXP = 0;
-  int waterRunSpeed = 0;
-  int HPGaugePos = 0;
-  int framesAlive = 0;
-  int tension = 0;
-  // 1 when a skill starts, 0 once no skill ran for a while.
-  double skillAfterglow = 0.0;
-  int flinchTimer = 0;
-  bool stunned = false;
-  int stunTimer = 0;
-  int tensionKeepTimer = 0;
-  int blinkCounter = 0;
-  int fadeInCounter = 0;
-  int invincibilityTimer = 0;
-  int hitsSinceRecovery = 0;
-  int flinchHits = 0;
-  // Skill modifiers.
-  bool canRun = true;
-  bool canJump = true;
-  bool cancelAllowed = false;
-  bool nextInputAllowed = false;
-  // A button pressed while a skill runs, for the cancel into its skill.
-  int bufferedButton = 0;
-  double frictionFactor = 1.0;
-  bool knockbackEnabled = true;
-  bool bodyEnabled = true;
-  int alpha = 255;
-  int tintRed = 255;
-  int tintGreen = 255;
-  int tintBlue = 255;
-  int defOverride = -1;
-  int massOverride = -1;
-  int layerOverride = -1;
   bool kbCancelRequest = false;
-  int runSpeedOverride = -1;
-  int pendingTension = 0;
-  int framesSinceSkill = 0;
-  bool chainRunning = false;
-  int comboDamage = 0;
-  // Tension aimed at during the EX cool-down.
-  double exTensionLevel = 0.0;
   // An event plays a motion of its choosing.
   bool eventMotion = false;
-  struct MotionDrawInfo {
-    std::string name;
-    int counter = 0;
-    bool loop = false;
-  };
   std::shared_ptr<MotionDrawInfo> motionDrawInfo;
   // Skills by button code.
   std::map<int, std::shared_ptr<Skill>> skills;
   // Skills that run on in the background.
   std::list<std::weak_ptr<Skill>> bufferedSkills;
-  bool skillHit = false;
-  bool exUsed = false;
   // Target side of the character's skill attacks (enemies set theirs).
   int attackSide = 0;
-  double ailmentExposure = 0.0;
   std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
   // Enemies this character summoned, by id.
   std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
   // Sounds started for the character, by id.
   std::map<int, std::weak_ptr<void>> ownedSounds;
-  // Skills used in the open combo chain.
-  std::vector<std::weak_ptr<Skill>> chainHistory;
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
+  CharaFigures figures_;
+  SkillModifiers mods_;
+  CharaTimers timers_;
+  ComboState combo_;
+  CharaEventSide event_;
 
  private:
+  friend struct CharaTestAccess;
   // The skills of the frame: the executing skill, a button buffered
   // for after it, and the skills running on in the background.
   void stepSkills();
@@ -334,6 +453,7 @@ class Chara : public Mover {
   // The tint of the next image update, from the invincibility blink or the
   // knock-back and stun timers.
   void updateTint();
+  CharaTint tint_;
   bool stunFramesReported = false;
   bool exCoolReported = false;
   // The event's motion, else the state's.

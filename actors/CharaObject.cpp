@@ -13,8 +13,8 @@
 bool inEventScene() { return FieldGame::current().inEventState(); }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {
-  eventRunSpeed = runSpeed;
-  eventJumpPower = jumpPower;
+  event_.eventRunSpeed = figures_.runSpeed;
+  event_.eventJumpPower = figures_.jumpPower;
 }
 
 CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record,
@@ -24,8 +24,8 @@ CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& reco
   createdByMapObject = true;
   facingLeft = mapRecord.isLeft != 0;
   pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);
-  eventRunSpeed = runSpeed;
-  eventJumpPower = jumpPower;
+  event_.eventRunSpeed = figures_.runSpeed;
+  event_.eventJumpPower = figures_.jumpPower;
   if (!name.empty() && name != "null") fallOntoGround();
 }
 
@@ -57,12 +57,12 @@ Point<float> CharaObject::getScreenPos() const {
                       static_cast<float>(sy + r.yImageBias * zoom + r.balloonPosition.y));
 }
 
-int CharaObject::getRunSpeed() const { return inEventScene() ? eventRunSpeed : runSpeed; }
-int CharaObject::getJumpPower() const { return inEventScene() ? eventJumpPower : jumpPower; }
+int CharaObject::getRunSpeed() const { return inEventScene() ? event_.eventRunSpeed : figures_.runSpeed; }
+int CharaObject::getJumpPower() const { return inEventScene() ? event_.eventJumpPower : figures_.jumpPower; }
 
 void CharaObject::updateStep() {
   if (inEventScene()) {
-    skillAfterglow = 0.0;
+    combo_.skillAfterglow = 0.0;
     if (usingSkill) {
       abortSkill();
       usingSkill.reset();
@@ -72,7 +72,7 @@ void CharaObject::updateStep() {
 }
 
 void CharaObject::draw() {
-  if (inEventScene() && imageHidden) return;
+  if (inEventScene() && event_.imageHidden) return;
   Chara::draw();
   if (eventKeyMark) eventKeyMark->draw();
 }

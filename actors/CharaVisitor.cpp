@@ -66,7 +66,7 @@ bool imageFinished(const Chara& c) {
 
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
-  c.changeMotion(c.skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
+  c.changeMotion(c.combo().skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
 }
 
 bool landingPlays(const Chara& c) {
@@ -147,10 +147,10 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
     if (oldLine && self) oldLine->removeRider(self);
     if (newLine) {
       if (self) newLine->addRider(self);
-      c.savedPos = c.pos;
+      c.rememberSafePos();
     }
-  } else if (newLine && c.blinkCounter % 30 == 0) {
-    c.savedPos = c.pos;
+  } else if (newLine && c.timers().blinkCounter % 30 == 0) {
+    c.rememberSafePos();
   }
   if (!oldLine && newLine) playAt(c, "FOOT", true);
 }
@@ -167,7 +167,7 @@ void AbstractCharaVisitor::onLand(Mover& m) {
 // Input helpers
 
 int AbstractCharaVisitor::getPressedSkillButton(const Chara& c, bool allowJumpCancel) {
-  if (c.tension == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0)
+  if (c.getTension() == c.getMaxTension() && c.getKeyHeldFrames(kZ) > 0 && c.getKeyHeldFrames(kX) > 0)
     return SKILL_ZX;
   if (allowJumpCancel && c.getKeyHeldFrames(kC) > 0) return SKILL_JUMP_CANCEL;
   const int shift = c.getKeyHeldFrames(kLeftShift);
@@ -205,8 +205,9 @@ void showCancelEffect(Chara& c) {
 
 // A skill that may start during a knock-back is started only from one.
 bool startsWhenKnockedBack(const Chara& c, int button) {
-  auto it = c.skills.find(button);
-  return it != c.skills.end() && it->second && (it->second->canStartWhenKB || it->second->canStartWhenStun);
+  auto it = c.getSkills().find(button);
+  return it != c.getSkills().end() && it->second &&
+         (it->second->canStartWhenKB || it->second->canStartWhenStun);
 }
 
 // A skill with velocity this step lifts the character off its line.
@@ -220,12 +221,12 @@ void liftBySkill(Chara& c) {
 
 void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   const int b = getPressedSkillButton(c, false);
-  auto it = c.skills.find(b);
-  if (b == 0 || it == c.skills.end() || !it->second) return;
+  auto it = c.getSkills().find(b);
+  if (b == 0 || it == c.getSkills().end() || !it->second) return;
   if (!(stunned ? it->second->canStartWhenStun : it->second->canStartWhenKB)) return;
   c.beforeSkillStart();
   c.tryStartSkill(b);
-  c.flinchHits = 0;
+  c.endFlinch();
   c.changeVisitor(RUN);
   if (applySkillVelocity(c)) {
     c.groundLine.reset();
@@ -235,7 +236,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
 
 int AbstractCharaVisitor::attackCancel(Chara& c) {
   if (FieldGame::current().inEventState()) return -2;
-  std::shared_ptr<Skill> running = c.usingSkill;
+  std::shared_ptr<Skill> running = c.getUsingSkill();
   if (!running) {
     const int b = getPressedSkillButton(c, false);
     if (b == 0 || startsWhenKnockedBack(c, b)) return -2;
@@ -244,14 +245,14 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
     return -1;
   }
   int b;
-  if (!c.nextInputAllowed || c.bufferedButton != 0) {
-    b = c.bufferedButton;
+  if (!c.modifiers().nextInputAllowed || c.combo().bufferedButton != 0) {
+    b = c.combo().bufferedButton;
   } else {
     b = getPressedSkillButton(c, !c.groundLine.expired());
-    if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferedButton = b;
+    if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferButton(b);
   }
   if (b == 0) return running->frameCounter;
-  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.bufferedButton)) return running->frameCounter;
+  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.combo().bufferedButton)) return running->frameCounter;
   // Jump-cancel, flight and piggyback go on as a running skill, so that
   // their velocity lifts the character this step.
   if (b == SKILL_JUMP_CANCEL || b == SKILL_FLIGHT || b == SKILL_PIGGYBACK) return running->frameCounter;
@@ -263,7 +264,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
 }
 
 bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
-  std::shared_ptr<Skill> skill = c.usingSkill;
+  std::shared_ptr<Skill> skill = c.getUsingSkill();
   if (!skill) return true;
   if (!skill->velocitySet && !skill->velocityAdd) return false;
   const double s = c.facingLeft ? -1.0 : 1.0;
@@ -273,18 +274,18 @@ bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
 }
 
 bool AbstractCharaVisitor::startJump(Chara& c) {
-  if (!c.canJump || c.getJumpPower() <= 0) return false;
+  if (!c.modifiers().canJump || c.getJumpPower() <= 0) return false;
   const double r = c.getSubmergedRate();
   // Wading, a character cannot push off from the air; swimming it can.
   if (c.isInAir() && r > 0 && r < 0.9) return false;
   const auto interval = static_cast<unsigned>(truncToInt(movementConstant<"JUMP_INTERVAL">()));
-  if (!(static_cast<unsigned>(c.framesSinceJump) > interval)) return false;
+  if (!(static_cast<unsigned>(c.timers().framesSinceJump) > interval)) return false;
   if (!jumpKeyHeld(c)) return false;
 
   c.vel.y = c.getJumpVelocity();
   c.toAir();
   c.changeMotion("jump.png", "stand.png", "stand.png");
-  c.framesSinceJump = 0;
+  c.noteJump();
   if (isMapHeroine(c) && !c.groundLine.expired()) {
     playAt(c, "cunya_jump", false);
     playAt(c, "FOOT", true);
@@ -294,10 +295,10 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
 }
 
 bool AbstractCharaVisitor::checkEventKey(Chara& c) {
-  if (c.usingSkill && c.usingSkill->getButton() != SKILL_FLIGHT &&
-      c.usingSkill->getButton() != SKILL_PIGGYBACK)
+  if (c.getUsingSkill() && c.getUsingSkill()->getButton() != SKILL_FLIGHT &&
+      c.getUsingSkill()->getButton() != SKILL_PIGGYBACK)
     return false;
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
   const bool pressed = (eventKey >= 0 && eventKey < 256 && c.getKeyHeldFrames(eventKey) == 1) ||
                        c.getKeyHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
@@ -307,7 +308,8 @@ bool AbstractCharaVisitor::checkEventKey(Chara& c) {
 }
 
 bool AbstractCharaVisitor::checkPortalKey(Chara& c) {
-  if (!c.canRun || c.getKeyHeldFrames(SaveDataManager::getKeyConfigData().portalKey) != 10) return false;
+  if (!c.modifiers().canRun || c.getKeyHeldFrames(SaveDataManager::getKeyConfigData().portalKey) != 10)
+    return false;
   c.usePortal();
   return true;
 }
@@ -335,7 +337,7 @@ void CharaVisitorStand::followFlow(Chara& c) {
 }
 
 bool CharaVisitorStand::checkRunInput(Chara& c) {
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   bool left;
   if (held(c, kRight))
     left = false;
@@ -343,16 +345,16 @@ bool CharaVisitorStand::checkRunInput(Chara& c) {
     left = true;
   else
     return false;
-  if (c.facingLeft != left) c.turned = true;
+  if (c.facingLeft != left) c.noteTurned();
   c.facingLeft = left;
   c.changeVisitor(RUN);
   return true;
 }
 
 bool CharaVisitorStand::tryCrouch(Chara& c) {
-  if (!c.canRun) return false;
+  if (!c.modifiers().canRun) return false;
   if (CharaVisitorCrouch::dropThrough(c)) return true;
-  if (held(c, kDown) && !c.usingSkill) {
+  if (held(c, kDown) && !c.getUsingSkill()) {
     c.changeVisitor(CROUCH);
     return true;
   }
@@ -365,10 +367,11 @@ void CharaVisitorStand::updateMotion(Chara& c) {
     if (imageFinished(c)) c.changeMotion2("stand.png", "stand.png");
     return;
   }
-  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
   if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
   if (landingPlays(c)) return;
-  const float ratio = c.getMaxHP() > 0 ? static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) : 1.0f;
+  const float ratio =
+      c.getMaxHP() > 0 ? static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) : 1.0f;
   if (!FieldGame::current().inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
   showIdle(c);
 }
@@ -398,8 +401,8 @@ bool CharaVisitorRun::runInput(Chara& c) {
   std::shared_ptr<GroundLine> line = c.groundLine.lock();
   if (!line) return false;
   const bool right = held(c, kRight);
-  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
-  if (c.facingLeft == right) c.turned = true;
+  if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
+  if (c.facingLeft == right) c.noteTurned();
   c.facingLeft = !right;
 
   const double a = std::fabs(line->getAngle());
@@ -461,7 +464,7 @@ void CharaVisitorRun::updateMotion(Chara& c) {
     if (!landingPlays(c)) showIdle(c);
     return;
   }
-  if (c.turned) return c.changeMotion("turn.png", "run.png", "stand.png");
+  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
   if (c.getMotionImageName() == "turn.png" && c.findMotionImage("turn.png") && !imageFinished(c)) return;
   c.changeMotion("run.png", "stand.png", "stand.png");
 }
@@ -484,7 +487,7 @@ void CharaVisitorJump::control(Chara& c) {
 
 bool CharaVisitorJump::airSteer(Chara& c) {
   const bool right = held(c, kRight);
-  if ((!right && !held(c, kLeft)) || !c.canRun) return false;
+  if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
   const double a = airRatio(c), w = waterFactor(c);
   const double t = c.getBlendedRunSpeed() * movementConstant<"RUN_COF">() * a * w * movementConstant<"JUMP_RUN_COF">();
   const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
@@ -516,7 +519,7 @@ bool CharaVisitorJump::fastFall(Chara& c) {
 }
 
 bool CharaVisitorJump::airJump(Chara& c) {
-  if (c.water.expired() && !c.canAirJump) return false;
+  if (c.water.expired() && !c.figures().canAirJump) return false;
   return startJump(c);
 }
 
@@ -568,7 +571,7 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
   c.changeVisitor(JUMP);
   c.groundLine.reset();
   c.changeMotion("samaso.png", "jump.png", "fall.png");
-  c.framesSinceJump = 0;
+  c.noteJump();
   return true;
 }
 
@@ -577,7 +580,7 @@ void CharaVisitorCrouch::updateMotion(Chara& c) {
   if (!shown || shown->name == "samaso.png") return;
   if (shown->name == "crouch.png") {
     if (shown->finished && c.getMaxHP() > 0 &&
-        static_cast<float>(c.hp) / static_cast<float>(c.getMaxHP()) <= 0.25f)
+        static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) <= 0.25f)
       c.changeMotion("weak2.png", "stand.png", "stand.png");
     return;
   }
@@ -612,7 +615,7 @@ void CharaVisitorSlip::control(Chara& c) {
 }
 
 void CharaVisitorSlip::applySkillStart(Chara& c) {
-  if (!c.usingSkill || c.usingSkill->frameCounter != 0) return;
+  if (!c.getUsingSkill() || c.getUsingSkill()->frameCounter != 0) return;
   applySkillVelocity(c);
   if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) {
     std::shared_ptr<MoverVisitor> state = c.visitor;
@@ -652,12 +655,12 @@ bool CharaVisitorSlip::jumpOff(Chara& c) {
 }
 
 void CharaVisitorSlip::updateFacing(Chara& c) {
-  if (c.hp < 0) {
+  if (c.getHP() < 0) {
     c.facingLeft = false;
     return;
   }
-  if (!c.canRun) return;
-  if (!c.usingSkill) {
+  if (!c.modifiers().canRun) return;
+  if (!c.getUsingSkill()) {
     if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.facingLeft = line->direction.y >= 0;
     return;
   }
@@ -673,14 +676,6 @@ void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stan
 // Knock-back and death
 
 namespace {
-
-// Counts the flinch and (while stunned) the stun timer down; true when both
-// have run out.
-bool countDownTimers(Chara& c) {
-  if (c.flinchTimer != 0) --c.flinchTimer;
-  if (c.isStunned() && c.stunTimer != 0) --c.stunTimer;
-  return c.flinchTimer == 0 && c.stunTimer == 0;
-}
 
 // Knocked down on the back or on the front, about half each.
 void showKnockDown(Chara& c) {
@@ -701,8 +696,8 @@ bool isMotion(const Chara& c, std::initializer_list<const char*> names) {
 }  // namespace
 
 void CharaVisitorNDmg::countDown(Chara& c) {
-  if (!countDownTimers(c)) return;
-  c.flinchHits = 0;
+  if (!c.countDownFlinch()) return;
+  c.endFlinch();
   c.changeVisitor(RUN);
   c.startUkemi();
 }
@@ -758,8 +753,8 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
 }
 
 void CharaVisitorArialNDmg::countDown(Chara& c) {
-  if (!countDownTimers(c)) return;
-  c.flinchHits = 0;
+  if (!c.countDownFlinch()) return;
+  c.endFlinch();
   c.changeVisitor(JUMP);
   c.startUkemi();
   c.changeMotion("samaso.png", "fall.png", "run.png");
@@ -807,16 +802,7 @@ void CharaVisitorArialNDmg::updateMotion(Chara& c) {
 // No forces, no ground following, no collisions: the body stays put.
 void CharaVisitorDead::commonStep(Chara& c) { control(c); }
 
-void CharaVisitorDead::control(Chara& c) {
-  const int frames = truncToInt(movementConstant<"DEAD_FRAME">());
-  // Compared as unsigned, as the counter is.
-  if (static_cast<unsigned>(c.deathCounter) < static_cast<unsigned>(frames)) {
-    const int before = c.deathCounter++;
-    c.alpha = static_cast<int>((1.0 - static_cast<double>(before) / frames) * 255);
-  } else {
-    c.down = true;
-  }
-}
+void CharaVisitorDead::control(Chara& c) { c.stepDeathFade(truncToInt(movementConstant<"DEAD_FRAME">())); }
 
 void CharaVisitorDead::updateMotion(Chara& c) { c.changeMotion("dmg.png", "stand.png", "stand.png"); }
 

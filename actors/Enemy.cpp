@@ -61,11 +61,11 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
   if (hit.power == 0) return 0;
   std::shared_ptr<Mover> self = shared_from_this();
   SoundControler& sound = *SoundControler::getInstance();
-  if (maxHP < 0) {
+  if (figures_.maxHP < 0) {
     sound.playSE("damage", false, false, self);
     return 0;
   }
-  if (hp == 0) return 0;
+  if (figures_.hp == 0) return 0;
   if (hpGaugeFrames == 0 && hpGauge) hpGauge->show();
   hpGaugeFrames = truncToInt(movementConstant<"ENEMY_HP_FRAME">());
   // A defence of 0 or below would divide by zero or turn damage round.
@@ -77,33 +77,34 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
   if (critical) damage = clampToInt(damage * 2.0);
   changeHP(-damage, true, critical);
   if (std::shared_ptr<Chara> attacker = hit.owner.lock()) attacker->addComboDamage(damage);
-  if (hp == 0) {
+  if (figures_.hp == 0) {
     std::shared_ptr<MapMediator> hub = getHub();
     if (std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr) {
-      player->addExp(EXP);
+      player->addExp(figures_.EXP);
       player->onEnemyDefeated(*this);
     }
     dropItems();
   }
   std::ostringstream address;
   address << static_cast<const void*>(this);
-  logLine(name + "(addres:" + address.str() + ")のHP == " + std::to_string(hp) + "/" + std::to_string(maxHP));
+  logLine(name + "(addres:" + address.str() + ")のHP == " + std::to_string(figures_.hp) + "/" +
+          std::to_string(figures_.maxHP));
   return damage;
 }
 
 void Enemy::changeHP(int delta, bool showNumber, bool critical) {
-  const long long next = static_cast<long long>(hp) + delta;
+  const long long next = static_cast<long long>(figures_.hp) + delta;
   if (showNumber) {
     const bool strong = std::abs(static_cast<long long>(delta)) >= kbDamage;
     // The numbers of one use of the heroine's skill gather together.
     std::shared_ptr<MapMediator> hub = getHub();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
-    const std::shared_ptr<Skill> skill = player ? player->usingSkill : nullptr;
+    const std::shared_ptr<Skill> skill = player ? player->getUsingSkill() : nullptr;
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
                                            getSerial(), skill ? skill->getId() : -1, skill ? skill->startCount : 0,
                                            critical, strong, pos.x, pos.y + bodyHeight / 2.0);
   }
-  hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, maxHP)));
+  figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, figures_.maxHP)));
 }
 
 void Enemy::onDefeated() {
@@ -156,8 +157,8 @@ void Enemy::setAI(const std::shared_ptr<ScriptAI>& controller) {
 }
 
 void Enemy::stun() {
-  stunned = true;
-  stunTimer = getStunFrames();
+  timers_.stunned = true;
+  timers_.stunTimer = getStunFrames();
 }
 
 std::vector<int> Enemy::dropAngles(int n) {
@@ -200,18 +201,19 @@ void Enemy::HPGauge::draw() {
   std::shared_ptr<Camera> camera = Camera::getInstance();
   const double zoom = camera->zoom;
   const float sx = static_cast<float>((e->pos.x - camera->x) * zoom + platform::kScreenWidth / 2.0);
-  const float sy = static_cast<float>(platform::kScreenHeight / 2.0 - (e->pos.y + e->HPGaugePos - camera->y) * zoom);
+  const float sy = static_cast<float>(platform::kScreenHeight / 2.0 -
+                                      (e->pos.y + e->figures_.HPGaugePos - camera->y) * zoom);
   static const platform::Color red = platform::color(255, 50, 50), grey = platform::color(180, 180, 180),
                                white = platform::color(255, 255, 255), black = platform::color(0, 0, 0);
   platform::Graphics& g = platform::graphics();
-  if (e->level > 0) {
+  if (e->figures_.level > 0) {
     static const platform::Handle font = platform::fonts().createFont(kGameFontFace, 10, 1, -1);
     const std::wstring label = e->labelText();
-    g.setBlend(platform::kBlendAlpha, e->alpha * 155 / 255);
+    g.setBlend(platform::kBlendAlpha, e->getTint().alpha * 155 / 255);
     g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 16),
               static_cast<int>(sx - 20 + 10 * static_cast<int>(label.size()) + 1), static_cast<int>(sy - 2), black,
               true);
-    g.setBlend(platform::kBlendAlpha, e->alpha);
+    g.setBlend(platform::kBlendAlpha, e->getTint().alpha);
     platform::fonts().drawString(sx - 20, sy - 15, toNarrowString(label), white, font);
   }
   g.drawBox(static_cast<int>(sx - 21), static_cast<int>(sy - 3), static_cast<int>(sx + 21), static_cast<int>(sy + 3),
@@ -219,7 +221,7 @@ void Enemy::HPGauge::draw() {
   g.drawBox(static_cast<int>(sx - 20), static_cast<int>(sy - 2), static_cast<int>(sx + 20), static_cast<int>(sy + 2),
             grey, true);
   const int maxHp = e->getMaxHP();
-  const double filled = maxHp > 0 ? 40.0 * e->hp / maxHp : 0.0;
+  const double filled = maxHp > 0 ? 40.0 * e->figures_.hp / maxHp : 0.0;
   g.drawBox(static_cast<int>(sx - 20), static_cast<int>(sy - 2), static_cast<int>(sx - 20 + filled),
             static_cast<int>(sy + 2), red, true);
   g.setBlend(platform::kBlendNone, 0);

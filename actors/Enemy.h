@@ -38,12 +38,12 @@ class Enemy : public Chara {
   virtual int getClusterIndex() const { return clusterIndex; }
 
   int takeDamage(const HittedAttackInfo& hit) override;
-  bool canCancelInto(int /*button*/) const override { return cancelAllowed; }
+  bool canCancelInto(int /*button*/) const override { return mods_.cancelAllowed; }
   void beforeSkillStart() override {}
   void changeHP(int delta, bool showNumber, bool critical) override;
   void onDefeated() override;
   void updateStep() override;
-  int getStarsOffsetY() const override { return HPGaugePos - 20; }
+  int getStarsOffsetY() const override { return figures_.HPGaugePos - 20; }
 
   // The AI's keys.
   const Controller& controller() const override;

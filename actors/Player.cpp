@@ -107,44 +107,45 @@ Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : Cha
   // Her saved figures are held to their ranges as she reads them: a level
   // from 1 to 100, experience and tension never below 0 and tension up to
   // her maximum. (Her hit points are the play's: below 1 it starts her at 1.)
-  level = std::clamp(saved.level, 1, kMaxLevel);
-  nextLevelExp = level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+  figures_.level = std::clamp(saved.level, 1, kMaxLevel);
+  nextLevelExp =
+      figures_.level >= kMaxLevel ? 0 : SolidDataFacade::getInstance()->getExpOfLevel(figures_.level + 1);
   updateLevelStats();
-  hp = saved.HP;
-  tension = std::clamp(saved.currenTEN, 0, std::max(0, maxTension));
-  exp = level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
-  kbDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_KB_RATE">());
-  stunDamage = static_cast<int>(maxHP * movementConstant<"PLAYER_STUN_RATE">());
+  figures_.hp = saved.HP;
+  figures_.tension = std::clamp(saved.currenTEN, 0, std::max(0, figures_.maxTension));
+  exp = figures_.level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
+  kbDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_KB_RATE">());
+  stunDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_STUN_RATE">());
   mass = movementConstant<"CUNYA_MASS">();
 }
 
 void Player::updateLevelStats() {
-  maxHP = intConstant("HP_FIRST") + (level - 1) * intConstant("HP_UP");
-  maxTension = intConstant("TEN_FIRST") + (level - 1) * intConstant("TEN_UP");
-  power = intConstant("POW_FIRST") + (level - 1) * intConstant("POW_UP");
+  figures_.maxHP = intConstant("HP_FIRST") + (figures_.level - 1) * intConstant("HP_UP");
+  figures_.maxTension = intConstant("TEN_FIRST") + (figures_.level - 1) * intConstant("TEN_UP");
+  figures_.power = intConstant("POW_FIRST") + (figures_.level - 1) * intConstant("POW_UP");
 }
 
 // ---------------------------------------------------------------------------
 // Statistics
 
-int Player::getPower() const { return heroineEquipment().bonus(Equipment::Stat::Strength) + power; }
+int Player::getPower() const { return heroineEquipment().bonus(Equipment::Stat::Strength) + figures_.power; }
 
-int Player::getMaxHP() const { return heroineEquipment().bonus(Equipment::Stat::MaxHP) + maxHP; }
+int Player::getMaxHP() const { return heroineEquipment().bonus(Equipment::Stat::MaxHP) + figures_.maxHP; }
 
-int Player::getJumpPower() const { return heroineEquipment().bonus(Equipment::Stat::Jump) + jumpPower; }
+int Player::getJumpPower() const { return heroineEquipment().bonus(Equipment::Stat::Jump) + figures_.jumpPower; }
 
 int Player::getRunSpeed() const {
-  if (inEventScene()) return eventRunSpeed;
-  return heroineEquipment().bonus(Equipment::Stat::Run) + runSpeed;
+  if (inEventScene()) return event_.eventRunSpeed;
+  return heroineEquipment().bonus(Equipment::Stat::Run) + figures_.runSpeed;
 }
 
 int Player::getDEF() const {
-  return heroineEquipment().bonus(Equipment::Stat::Defence) + (defOverride > 0 ? defOverride : DEF);
+  return heroineEquipment().bonus(Equipment::Stat::Defence) + (mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF);
 }
 
-int Player::getWaterRunSpeed() const { return waterRunSpeed + heroineEquipment().waterRunBonus(); }
+int Player::getWaterRunSpeed() const { return figures_.waterRunSpeed + heroineEquipment().waterRunBonus(); }
 
-int Player::getMaxTension() const { return std::max(maxTension, 1); }
+int Player::getMaxTension() const { return std::max(figures_.maxTension, 1); }
 
 int Player::getSwordATK() const { return heroineEquipment().swordAttack(intConstant("SUDE_ATK")); }
 
@@ -223,33 +224,33 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
                                            skill ? skill->startCount : 0, critical, false, pos.x,
                                            pos.y + bodyHeight / 2.0);
   }
-  const long long next = static_cast<long long>(hp) + delta;
-  hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
-  if (auto gauge = hud()) gauge->setHP(hp);
+  const long long next = static_cast<long long>(figures_.hp) + delta;
+  figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
+  if (auto gauge = hud()) gauge->setHP(figures_.hp);
 }
 
 void Player::addTension(int n) {
   const double rate = heroineEquipment().tensionRate();
   Chara::addTension(std::abs(rate - 1.0) > 0.0001 ? truncToInt(n * rate) : n);
-  if (auto gauge = hud()) gauge->setTension(tension);
+  if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
 
 void Player::setTension(int n) {
-  tension = std::clamp(n, 0, std::max(0, maxTension));
-  pendingTension = 0;
-  if (auto gauge = hud()) gauge->setTension(tension);
+  figures_.tension = std::clamp(n, 0, std::max(0, figures_.maxTension));
+  mods_.pendingTension = 0;
+  if (auto gauge = hud()) gauge->setTension(figures_.tension);
 }
 
 // The combo's running sums stay within 0 and the int range, whatever the
 // hits add.
 void Player::addComboCount(int n) {
-  comboCount = std::max(addSaturated(comboCount, n), 0);
-  if (auto gauge = hud()) gauge->setComboCount(comboCount);
+  combo_.comboCount = std::max(addSaturated(combo_.comboCount, n), 0);
+  if (auto gauge = hud()) gauge->setComboCount(combo_.comboCount);
 }
 
 void Player::addComboDamage(int n) {
-  comboDamage = std::max(addSaturated(comboDamage, n), 0);
-  if (auto gauge = hud()) gauge->setComboDamage(comboDamage);
+  combo_.comboDamage = std::max(addSaturated(combo_.comboDamage, n), 0);
+  if (auto gauge = hud()) gauge->setComboDamage(combo_.comboDamage);
 }
 
 void Player::addExp(int n) {
@@ -257,13 +258,13 @@ void Player::addExp(int n) {
   const int gained = static_cast<int>(getExpRate() * n);
   logMessage("経験値 +" + std::to_string(gained));
   NumberDrawer::getInstance()->addNumber(4, gained, getSerial(), -1, -1, false, false, pos.x, pos.y + 50);
-  if (level >= kMaxLevel) {
+  if (figures_.level >= kMaxLevel) {
     exp = 0;
     return;
   }
   exp = static_cast<int>(std::min<long long>(static_cast<long long>(exp) + gained, INT_MAX));
   if (auto gauge = hud()) gauge->setExp(exp);
-  while (level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
+  while (figures_.level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
 }
 
 void Player::levelUp(int cost) {
@@ -273,15 +274,15 @@ void Player::levelUp(int cost) {
     exp = 0;
   else
     exp -= cost;
-  ++level;
+  ++figures_.level;
   updateLevelStats();
-  hp = getMaxHP();
-  logMessage("レベル" + std::to_string(level) + "に上昇!");
-  if (level >= kMaxLevel) {
+  figures_.hp = getMaxHP();
+  logMessage("レベル" + std::to_string(figures_.level) + "に上昇!");
+  if (figures_.level >= kMaxLevel) {
     nextLevelExp = 0;
     exp = 0;
   } else {
-    nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(level + 1);
+    nextLevelExp = SolidDataFacade::getInstance()->getExpOfLevel(figures_.level + 1);
   }
   if (auto gauge = hud()) {
     gauge->setExpMax(nextLevelExp);
@@ -289,7 +290,7 @@ void Player::levelUp(int cost) {
   }
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
-  for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(level))
+  for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
     if (skill) LearnedSkills::getInstance()->masterSkill(skill->name);
 }
 
@@ -301,8 +302,8 @@ void Player::recover(int n) {
 
 void Player::clampHPAndTension(const std::shared_ptr<Player>& self) {
   if (!self) return;
-  self->hp = std::min(self->hp, self->getMaxHP());
-  self->tension = std::min(self->tension, self->getMaxTension());
+  self->figures_.hp = std::min(self->figures_.hp, self->getMaxHP());
+  self->figures_.tension = std::min(self->figures_.tension, self->getMaxTension());
   if (auto gauge = hud()) gauge->setPlayerStatus(self);
 }
 
@@ -459,7 +460,7 @@ void Player::stopMotion() {
 }
 
 void Player::draw() {
-  if (inEventScene() && imageHidden) return;
+  if (inEventScene() && event_.imageHidden) return;
   if (!carrier.expired()) return;
   drawImage();
   if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
@@ -486,10 +487,10 @@ void Player::update() {
     picture->x = pos.x + side;
     picture->y = pos.y + offset.y;
     picture->rot = angle;
-    picture->red = tintRed;
-    picture->green = tintGreen;
-    picture->blue = tintBlue;
-    picture->alpha = alpha;
+    picture->red = getTint().red;
+    picture->green = getTint().green;
+    picture->blue = getTint().blue;
+    picture->alpha = getTint().alpha;
   }
   placeSwordImage(angle, offset);
   // The motion picture advanced in the character's update already; it only

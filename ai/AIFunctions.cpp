@@ -207,7 +207,7 @@ int replaceImage(lua_State* L) {
 }
 
 int cancelKB(lua_State* L) {
-  if (std::shared_ptr<Chara> c = charaOf(L)) c->kbCancelRequest = true;
+  if (std::shared_ptr<Chara> c = charaOf(L)) c->requestKnockbackCancel();
   return answerNothing(L);
 }
 
@@ -275,9 +275,9 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case MY_MAXTEN:
       return answer(L, c->getMaxTension());
     case MY_TEN:
-      return answer(L, c->tension);
+      return answer(L, c->getTension());
     case MY_CC:
-      return answer(L, c->comboCount);
+      return answer(L, c->combo().comboCount);
     case MAP_NAME: {
       std::shared_ptr<MapMediator> hub = scriptHub(L);
       return hub ? answer(L, hub->getMapName()) : answerNothing(L);

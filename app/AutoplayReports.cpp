@@ -69,18 +69,20 @@ std::string fieldLine(long frame) {
 
 std::string heroine(const MapMediator& hub, const Player& player) {
   std::shared_ptr<Camera> camera = Camera::getInstance();
-  return " heroine " + wholeNumber(player.pos.x) + " " + wholeNumber(player.pos.y) + " " +
+  return " heroine " + wholeNumber(player.getPos().x) + " " + wholeNumber(player.getPos().y) + " " +
          (player.getVisitor() ? player.getVisitor()->getName() : std::string("none")) + " hp " +
-         std::to_string(player.hp) + " camera " + wholeNumber(camera->x) + " " + wholeNumber(camera->y) +
+         std::to_string(player.getHP()) + " camera " + wholeNumber(camera->x) + " " + wholeNumber(camera->y) +
          " enemies " + std::to_string(hub.getEnemies().size()) + " map " + hub.getMapName() + " slot " +
-         std::to_string(SaveDataManager::getCurrentSlot()) + " money " + std::to_string(SaveDataManager::getMoney()) +
-         " companions " + std::to_string(hub.getFriends().size());
+         std::to_string(SaveDataManager::getCurrentSlot()) + " money " +
+         std::to_string(SaveDataManager::getMoney()) + " companions " +
+         std::to_string(hub.getFriends().size());
 }
 
 std::string companions(const MapMediator& hub) {
   std::string at;
   for (const auto& [name, companion] : hub.getFriends())
-    if (companion) at += " companion " + wholeNumber(companion->pos.x) + " " + wholeNumber(companion->pos.y);
+    if (companion)
+      at += " companion " + wholeNumber(companion->getPos().x) + " " + wholeNumber(companion->getPos().y);
   return at;
 }
 
@@ -97,7 +99,7 @@ std::string fighting(const Player& player) {
   if (std::shared_ptr<GameStateField> field = gameMain.getFieldState(); field && field->hud)
     text += " tension " + std::to_string(field->hud->tension) + "/" + std::to_string(field->hud->maxTension);
   text += std::string(" state ") + GameMain::stateName(gameMain.getStateKind()) + " skills";
-  for (const auto& [button, skill] : player.skills)
+  for (const auto& [button, skill] : player.getSkills())
     if (skill) text += " " + std::to_string(button) + ":" + skill->name + ":" + std::to_string(skill->totalUseCount);
   return text;
 }

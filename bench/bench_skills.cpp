@@ -56,6 +56,17 @@ function patrol(id, frame)
 end
 )";
 
+// A character of run speed 6, jump power 12 and 100 hit points, named
+// after its skill's script.
+struct BenchChara : Chara {
+  explicit BenchChara(const char* script) {
+    name = script;
+    figures_.runSpeed = 6;
+    figures_.jumpPower = 12;
+    figures_.maxHP = figures_.hp = 100;
+  }
+};
+
 struct World {
   fs::path previous = fs::current_path();
   fs::path root = fs::temp_directory_path() / "lakesong_bench_skills";
@@ -118,12 +129,8 @@ struct World {
     std::ofstream(file) << text;
   }
   void add(const char* script, double x, const std::shared_ptr<GroundLine>& line) {
-    auto c = std::make_shared<Chara>();
-    c->name = script;
-    c->runSpeed = 6;
-    c->jumpPower = 12;
+    auto c = std::make_shared<BenchChara>(script);
     c->footHeight = 50;
-    c->maxHP = c->hp = 100;
     c->pos = Coordinates(x, 126);
     c->setGroundLine(line);
     c->changeVisitor(MoverVisitor::STAND);
@@ -143,7 +150,7 @@ struct World {
   // A finished run starts again.
   void restart() {
     for (const auto& c : charas)
-      if (!c->usingSkill) c->tryStartSkill(1);
+      if (!c->getUsingSkill()) c->tryStartSkill(1);
   }
 };
 

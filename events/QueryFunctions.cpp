@@ -163,16 +163,20 @@ int playerAnswer(const Query& q, int callType) {
       std::shared_ptr<Mover> capturer = q.player ? q.player->getCapturer().lock() : nullptr;
       return q.numbers({capturer ? 1.0 : 0.0});
     }
-    case 1001: return q.ofPlayer([](const Player& p) { return p.level; });
+    case 1001:
+      return q.ofPlayer([](const Player& p) { return p.getLevel(); });
     case 1002: return q.ofPlayer([](const Player& p) { return p.getMaxHP(); });
-    case 1003: return q.ofPlayer([](const Player& p) { return p.hp; });
-    case 1004: return q.ofPlayer([](const Player& p) { return p.tension; });
+    case 1003:
+      return q.ofPlayer([](const Player& p) { return p.getHP(); });
+    case 1004:
+      return q.ofPlayer([](const Player& p) { return p.getTension(); });
     case 1005: return q.ofPlayer([](const Player& p) { return p.getMaxTension(); });
     case 1006: return q.ofPlayer([](const Player& p) { return p.getPower(); });
     case 1007: return q.ofPlayer([](const Player& p) { return p.getSwordATK(); });
     case 1008: return q.ofPlayer([](const Player& p) { return p.getStarATK(); });
     // The base defence: no skill override, no boost.
-    case 1009: return q.ofPlayer([](const Player& p) { return p.DEF; });
+    case 1009:
+      return q.ofPlayer([](const Player& p) { return p.figures().DEF; });
     case 1010: return q.ofPlayer([](const Player& p) { return p.getRunSpeed(); });
     case 1011: return q.ofPlayer([](const Player& p) { return p.getJumpPower(); });
     case 1016: return q.text(q.player ? q.player->getUsingSkillName() : "null");

@@ -190,7 +190,7 @@ int playMovie(lua_State* L) {
 int setImageHidden(lua_State* L, bool hidden) {
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (std::shared_ptr<Chara> chara = hub ? hub->getChara(false, argString(L, 1)) : nullptr)
-    chara->imageHidden = hidden;
+    chara->hideInEvents(hidden);
   return answerNothing(L);
 }
 

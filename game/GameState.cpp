@@ -39,9 +39,7 @@ void playUiSE(const std::string& name) { SoundControler::getInstance()->playSE(n
 void endCombo(const std::shared_ptr<MapMediator>& hub) {
   if (!hub) return;
   if (std::shared_ptr<Player> player = hub->getPlayer()) {
-    player->breakCombo();
-    player->exCoolDown = 0;
-    player->chainTimer = 0;
+    player->clearCombo();
   }
 }
 

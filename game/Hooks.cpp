@@ -220,10 +220,10 @@ void GameMain::installHooks() {
   scene.readPlayerStats = [](SaveData::PlayerData& data) {
     std::shared_ptr<Player> player = livePlayer();
     if (!player) return false;
-    data.level = player->level;
+    data.level = player->getLevel();
     data.exp = player->exp;
-    data.HP = player->hp;
-    data.currenTEN = player->tension;
+    data.HP = player->getHP();
+    data.currenTEN = player->getTension();
     return true;
   };
   scene.playerNextLevelExp = []() -> std::optional<int> {

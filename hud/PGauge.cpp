@@ -264,15 +264,15 @@ void PGauge::setMapName(const std::wstring& name) {
 void PGauge::setPlayerStatus(const std::shared_ptr<Player>& player) {
   if (!player) return;
   maxHP = player->getMaxHP();
-  setHP(player->hp);
+  setHP(player->getHP());
   maxTension = player->getMaxTension();
-  setTension(player->tension);
+  setTension(player->getTension());
   expMax = player->nextLevelExp;
   setExp(player->exp);
-  level = player->level;
+  level = player->getLevel();
   refreshLevelText();
-  comboCount = player->comboCount;
-  comboDamage = player->comboDamage;
+  comboCount = player->combo().comboCount;
+  comboDamage = player->combo().comboDamage;
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,8 @@ int stun(lua_State* L) {
 int getInfo(lua_State* L) {
   std::shared_ptr<Enemy> enemy = findLive(enemyRegistry(), argInt(L, 1));
   if (!enemy) return 0;
-  if (argInt(L, 2) == ENEMY_KIND && !enemy->kindNames.empty()) return answer(L, enemy->kindNames.front());
+  if (argInt(L, 2) == ENEMY_KIND && !enemy->getKindNames().empty())
+    return answer(L, enemy->getKindNames().front());
   return answerNothing(L);
 }
 

@@ -401,7 +401,7 @@ void MapMediator::note(const char* call) {
 void MapMediator::update() {
   note("update");
   std::shared_ptr<Player> p = player;
-  const int levelBefore = p ? p->level : 0;
+  const int levelBefore = p ? p->getLevel() : 0;
   if (p) {
     p->updateStep();
     if (!p->isRegistered()) p->show();
@@ -420,7 +420,7 @@ void MapMediator::update() {
   updateMovers();
   std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   updateTalkBalloons();
-  if (player && player == p && player->level != levelBefore) refreshHud(player);
+  if (player && player == p && player->getLevel() != levelBefore) refreshHud(player);
   if (player && player == p) {
     if (!insideMap(player->pos, getMapSize())) returnPlayerToMap(player);
   }
@@ -428,7 +428,7 @@ void MapMediator::update() {
 
 void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   const Point<int> size = getMapSize();
-  const Coordinates left = p->pos, saved = p->savedPos;
+  const Coordinates left = p->pos, saved = p->getSavedPos();
   placeChara(true, p, saved.x, saved.y);
   if (insideMap(p->pos, size)) return;
   // The saved place leads out of the map itself: it lies inside solid ground
@@ -439,7 +439,7 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   for (double top = size.y; top >= 0; top -= kSnapDrop) {
     placeChara(true, p, x, top);
     if (insideMap(p->pos, size) && !p->getGroundLine().expired()) {
-      p->savedPos = p->pos;
+      p->rememberSafePos();
       logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
               ") and her saved place leads out of it: dropped onto the ground at (" + std::to_string(p->pos.x) +
               ", " + std::to_string(p->pos.y) + ")");
@@ -448,7 +448,7 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   }
   // No ground at all under that x: hold her at her saved place, inside the map.
   placeChara(false, p, x, std::isfinite(saved.y) ? std::clamp(saved.y, 0.0, static_cast<double>(size.y)) : size.y / 2.0);
-  p->savedPos = p->pos;
+  p->rememberSafePos();
   logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
           ") and there is no ground under her saved place: held at (" + std::to_string(p->pos.x) + ", " +
           std::to_string(p->pos.y) + ")");
@@ -552,7 +552,7 @@ void MapMediator::updateEventMode() {
   stepCharas(false);
   if (std::shared_ptr<Player> p = player) {
     p->checkTouchEvents();
-    p->savedPos = p->pos;
+    p->rememberSafePos();
   }
   const auto snapshot = enemies;
   for (const auto& enemy : snapshot) enemy->stepFadeIn();
@@ -572,11 +572,7 @@ void MapMediator::closeTalkBalloons() {
 void MapMediator::resetEventMoveParams() {
   note("resetEventMoveParams");
   for (const auto& [name, weak] : charasByName) {
-    if (std::shared_ptr<Chara> chara = weak.lock()) {
-      chara->eventRunSpeed = chara->runSpeed;
-      chara->eventJumpPower = chara->jumpPower;
-      chara->imageHidden = false;
-    }
+    if (std::shared_ptr<Chara> chara = weak.lock()) chara->resetEventMoves();
   }
 }
 
@@ -738,7 +734,7 @@ bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, 
             const Chara* owner) {
   if (!target.isHitBy(box) || attack.hasHit(target)) return false;
   if (owner == &target) return false;
-  if (target.invincible || target.invincibilityTimer != 0 || target.hp == 0) return false;
+  if (!target.canTakeHits()) return false;
   target.addHittedAttack(held);
   attack.markHit(target);
   return true;

@@ -118,7 +118,7 @@ void MapMediator::generateChara(const std::string& name) {
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return;
   auto chara = std::make_shared<CharaObject>(*record);
-  chara->name = name;
+  chara->setName(name);
   setupCharaImages(chara);
   chara->show();
   // A dead entry of the name stays where it is (addChara does not replace).
@@ -132,7 +132,7 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
     reportMissing(shortMessage, "eraseChara", name);
     return;
   }
-  if (chara && chara->createdByMapObject) {
+  if (chara && chara->isCreatedByMapObject()) {
     logLine(name + "マップオブジェクトから生成されたキャラは消去できません");
     return;
   }
@@ -148,12 +148,12 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
 
 void MapMediator::changeEventRunSpeed(int speed, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->eventRunSpeed = speed;
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventRunSpeed(speed);
 }
 
 void MapMediator::changeEventJumpPower(int power, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->eventJumpPower = power;
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventJumpPower(power);
 }
 
 void MapMediator::changeLayer(const std::string& name, int layer) {

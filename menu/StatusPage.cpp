@@ -35,8 +35,8 @@ StatusTexts statusTexts() {
   // A save restored from the title has no heroine yet: the labels alone.
   if (!player) return texts;
   auto line = [](int v) { return intToString(v) + "\n"; };
-  std::string values = line(player->level);
-  values += intToString(player->hp) + "/" + line(player->getMaxHP());
+  std::string values = line(player->getLevel());
+  values += intToString(player->getHP()) + "/" + line(player->getMaxHP());
   values += line(player->getPower());
   values += line(player->getDEF());
   values += line(player->getRunSpeed());

@@ -196,7 +196,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     case CharaQuery::Name:
       return answer(L, c->getName());
     case CharaQuery::HP:
-      return answer(L, c->hp);
+      return answer(L, c->getHP());
     case CharaQuery::MaxHP:
       return answer(L, c->getMaxHP());
     case CharaQuery::FacingLeft:
@@ -210,7 +210,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     case CharaQuery::Stunned:
       return answerFlag(L, c->isStunned());
     case CharaQuery::Ukemi:
-      return answerFlag(L, c->invincibilityTimer > 0);
+      return answerFlag(L, c->timers().invincibilityTimer > 0);
     case CharaQuery::ClusterIndex: {
       const auto* enemy = dynamic_cast<const Enemy*>(c);
       return answer(L, enemy ? enemy->getClusterIndex() : -1);

@@ -77,8 +77,8 @@ bool Skill::canStart() const {
   std::shared_ptr<Chara> o = owner.lock();
   if (!o) return false;
   if (scriptName == "null" && !coded) return false;
-  if (o->tension < startTension || comboUseCount >= maxUseCount) return false;
-  return kind != EX || o->tension == o->getMaxTension();
+  if (o->getTension() < startTension || comboUseCount >= maxUseCount) return false;
+  return kind != EX || o->getTension() == o->getMaxTension();
 }
 
 void Skill::clearFrameState() {

@@ -167,22 +167,22 @@ int setPos(lua_State* L) {
 // Overrides of 0 or less mean none.
 int setRunSpeed(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->runSpeedOverride = n > 0 ? n : -1; });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->overrideRunSpeed(n); });
 }
 int setDEF(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->defOverride = n > 0 ? n : -1; });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->overrideDEF(n); });
 }
 int setMass(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) {
-    c->massOverride = n > 0 ? n : -1;
+    c->overrideMass(n);
     c->resetBodyAttacks(c);
   });
 }
 int setOpacity(lua_State* L) {
   const int n = argInt(L, 2);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->alpha = std::clamp(n, 0, 255); });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->setOpacity(n); });
 }
 int enableDashUp(lua_State* L) {
   return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->dashUp = true; });
@@ -196,21 +196,21 @@ int addTension(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill& s, const std::shared_ptr<Chara>& c) {
     s.tensionGain = addSaturated(s.tensionGain, n);
-    c->pendingTension = addSaturated(c->pendingTension, n);
+    c->addTensionOnHit(n);
   });
 }
 int clearNextInput(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->bufferedButton = 0; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->bufferButton(0); });
 }
 int forceCancel(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->skillHit = true; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->countSkillAsHit(); });
 }
 int selfCrash(lua_State* L) {
   return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->selfCrash(); });
 }
 // The hub takes a marked enemy off the map at its next enemy update.
 int selfCrash2(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->down = true; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->markDown(); });
 }
 int ownFriend(lua_State* L) {
   const std::string name = argString(L, 2);

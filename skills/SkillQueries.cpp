@@ -330,7 +330,7 @@ int answerSkillInfo(lua_State* L, int id, int key) {
     case IS_IN_AIR:
       return answerFlag(L, c->getGroundLine().expired());
     case MY_DEF:
-      return answer(L, c->DEF);
+      return answer(L, c->figures().DEF);
     case SKILL_CURSOR_PUSHED:
       return answerFlag(L, cursorOfButtonPushed(*skill, *c));
     case MY_RUN:

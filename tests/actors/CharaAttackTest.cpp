@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Attack.h"
 #include "actors/Enemy.h"
-#include "data/records/CharaRecords.h"
 #include "actors/Player.h"
 #include "core/Random.h"
+#include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace maptest {
@@ -36,7 +37,7 @@ struct Target : Player {
 struct Foe : Enemy {
   explicit Foe(const CharaData& record) : Enemy(record) {}
   int takeDamage(const HittedAttackInfo& hit) override {
-    hp = std::max(0, hp - hit.damage);
+    figures_.hp = std::max(0, figures_.hp - hit.damage);
     return hit.damage;
   }
 };
@@ -85,10 +86,10 @@ class CharaAttackTest : public CharaDamageTest {
   // The hub's heroine standing at x, mass 10.
   std::shared_ptr<Target> heroine(double x) {
     auto t = std::make_shared<Target>();
-    t->name = "duzi";
+    insidesOf(t).name = "duzi";
     t->footHeight = 50;
     t->mass = 10;
-    t->maxHP = t->hp = 100;
+    figuresOf(t).maxHP = figuresOf(t).hp = 100;
     t->pos = Coordinates(x, 126);
     t->setGroundLine(line);
     t->changeVisitor(MoverVisitor::STAND);
@@ -98,8 +99,8 @@ class CharaAttackTest : public CharaDamageTest {
   // An attacker of ATK 10 and power 5 at x.
   std::shared_ptr<KeyedChara> attacker(double x) {
     auto c = chara(line, x, MoverVisitor::STAND);
-    c->ATK = 10;
-    c->power = 5;
+    figuresOf(c).ATK = 10;
+    figuresOf(c).power = 5;
     return c;
   }
   static Attack::Params box(int power, int half) {
@@ -181,11 +182,11 @@ TEST_F(CharaAttackTest, AnAttachedBoxMirrorsWithItsBodyAndALeftOneKeepsItsFacing
 TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEveryTime) {
   auto foe = attacker(400);
   auto a = std::make_shared<Attack>(foe, foe, box(10, 5));
-  foe->comboCount = 3;
+  comboOf(foe).comboCount = 3;
   EXPECT_EQ(a->computeDamage(), 50);  // 10 x (5 x (1 x 1 x 0.1 x 10))
-  foe->name = "duzi";
+  insidesOf(foe).name = "duzi";
   EXPECT_EQ(a->computeDamage(), 119);  // x (1 + ln 4)
-  foe->comboCount = 0;
+  comboOf(foe).comboCount = 0;
   EXPECT_EQ(a->computeDamage(), 50);
 
   // The random factor runs from DMG_MIN to 1; it is drawn for power 0 too.
@@ -211,19 +212,19 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
 // wrapped into a negative number.
 TEST_F(CharaAttackTest, DamagePastTheIntRangeIsHeldToIt) {
   auto foe = attacker(400);
-  foe->ATK = 1e9;
+  figuresOf(foe).ATK = 1e9;
   auto a = std::make_shared<Attack>(foe, foe, box(1000, 5));
   EXPECT_EQ(a->computeDamage(), INT_MAX);
-  foe->ATK = -1e9;
+  figuresOf(foe).ATK = -1e9;
   EXPECT_EQ(a->computeDamage(), INT_MIN);
 }
 
 TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   auto t = heroine(500);
   auto owner = attacker(480);
-  owner->maxTension = 100;
-  owner->tension = 10;
-  owner->pendingTension = 30;
+  figuresOf(owner).maxTension = 100;
+  figuresOf(owner).tension = 10;
+  modifiersOf(owner).pendingTension = 30;
   Attack::Params p = box(10, 40);
   p.kbKind = 1;
   p.kbPower = 7;
@@ -252,10 +253,10 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   EXPECT_TRUE(h.grab);
   EXPECT_EQ(h.criticalRate, 0.25);
   EXPECT_EQ(h.owner.lock(), owner);
-  EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(owner->skillHit);
-  EXPECT_EQ(owner->tension, 40);
-  EXPECT_EQ(owner->pendingTension, 0);
+  EXPECT_EQ(owner->combo().comboCount, 1);
+  EXPECT_TRUE(owner->combo().skillHit);
+  EXPECT_EQ(owner->getTension(), 40);
+  EXPECT_EQ(owner->modifiers().pendingTension, 0);
 }
 
 TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheCombo) {
@@ -283,16 +284,16 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   foe->updateStep();
   ASSERT_FALSE(t->hittedAttackInfos.empty());
   EXPECT_EQ(t->hittedAttackInfos.front().damage, 0);
-  EXPECT_EQ(foe->comboCount, 0);
-  EXPECT_FALSE(foe->skillHit);
+  EXPECT_EQ(foe->combo().comboCount, 0);
+  EXPECT_FALSE(foe->combo().skillHit);
 
   // Without body or hit points, no push; a dead character builds none.
   t->hittedAttackInfos.clear();
-  foe->bodyEnabled = false;
+  modifiersOf(foe).bodyEnabled = false;
   foe->updateStep();
   EXPECT_TRUE(t->hittedAttackInfos.empty());
   auto dead = attacker(900);
-  dead->hp = 0;
+  figuresOf(dead).hp = 0;
   dead->resetBodyAttacks(dead);
   EXPECT_FALSE(dead->getFrontBodyAttack());
 }
@@ -300,7 +301,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto t = heroine(560);
   auto foe = attacker(500);
-  foe->attackSide = Attack::PLAYER;
+  insidesOf(foe).attackSide = Attack::PLAYER;
   auto strike = std::make_shared<Skill>(1);
   strike->name = "strike";
   strike->maxUseCount = 1;
@@ -317,24 +318,24 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   foe->updateStep();
   ASSERT_EQ(strike->attacks.size(), 1u);
   EXPECT_EQ(t->hittedAttackInfos.size(), 1u);
-  EXPECT_TRUE(foe->skillHit);
-  EXPECT_EQ(foe->comboCount, 1);
+  EXPECT_TRUE(foe->combo().skillHit);
+  EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
-  EXPECT_FALSE(foe->usingSkill);
+  EXPECT_FALSE(foe->getUsingSkill());
   EXPECT_TRUE(strike->attacks.empty());
-  EXPECT_EQ(foe->comboCount, 1);
-  EXPECT_EQ(foe->chainTimer, 19);  // set at the end, and already counted in that frame
+  EXPECT_EQ(foe->combo().comboCount, 1);
+  EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
 }
 
 TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
   SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
   auto h = std::make_shared<KeyedHeroine>();
-  h->name = "duzi";
+  insidesOf(h).name = "duzi";
   h->footHeight = 50;
   // Bare-handed her attack is SUDE_ATK (10).
-  h->power = 5;
-  h->maxHP = h->hp = 100;
+  figuresOf(h).power = 5;
+  figuresOf(h).maxHP = figuresOf(h).hp = 100;
   h->pos = Coordinates(500, 126);
   h->setGroundLine(line);
   h->changeVisitor(MoverVisitor::STAND);
@@ -372,21 +373,21 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   h->tap(platform::keys::kX);
   hub->update();  // the chord starts the skill
   h->tap(0);
-  EXPECT_EQ(h->usingSkill, slash);
+  EXPECT_EQ(h->getUsingSkill(), slash);
   hub->update();  // its first step strikes; the foe takes the hit in its own step
-  EXPECT_EQ(foe->hp, 70);
+  EXPECT_EQ(foe->getHP(), 70);
   EXPECT_EQ(state(*foe), "NDmg");
-  EXPECT_TRUE(foe->stunned);
-  EXPECT_EQ(h->comboCount, 1);
+  EXPECT_TRUE(foe->timers().stunned);
+  EXPECT_EQ(h->combo().comboCount, 1);
   for (int i = 0; i < 3; ++i) hub->update();
-  EXPECT_FALSE(h->usingSkill);
-  EXPECT_TRUE(h->chainRunning);  // it hit: the chain stays open
+  EXPECT_FALSE(h->getUsingSkill());
+  EXPECT_TRUE(h->combo().chainRunning);  // it hit: the chain stays open
 
   h->tap(platform::keys::kD);  // another button goes on with the combo
   hub->update();
   h->tap(0);
   hub->update();  // 50 x (1 + ln 2) = 84 with the running combo: more than it has
-  EXPECT_EQ(foe->hp, 0);
+  EXPECT_EQ(foe->getHP(), 0);
   EXPECT_EQ(state(*foe), "Dead");
   for (int i = 0; i < 6; ++i) hub->update();
   EXPECT_TRUE(foe->isDown());
@@ -410,15 +411,15 @@ TEST_F(CharaAttackTest, FlinchesShortenWithEachHitDownToTheFloor) {
   auto t = heroine(500);
   std::vector<int> lengths;
   for (int n = 0; n < 8; ++n) {
-    t->flinchHits = n;
+    timersOf(t).flinchHits = n;
     lengths.push_back(t->getFlinchFrames());
   }
   EXPECT_EQ(lengths, (std::vector<int>{40, 34, 28, 23, 19, 15, 12, 12}));
   SolidDataFacade::getInstance()->setConstant("HIRUMI_REDUCE_RATE", 0.0);
   resetMoverConstants();
-  t->flinchHits = 3;
+  timersOf(t).flinchHits = 3;
   EXPECT_EQ(t->getFlinchFrames(), 34);  // 40 - 3 x 2
-  t->flinchHits = 30;
+  timersOf(t).flinchHits = 30;
   EXPECT_EQ(t->getFlinchFrames(), 12);
 }
 
@@ -468,39 +469,39 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   t->stunDamage = 30;
   t->receiveAttack(hitOf(5));
   EXPECT_EQ(state(*t), "stand");  // below both thresholds
-  EXPECT_EQ(t->hitsSinceRecovery, 0);
+  EXPECT_EQ(t->timers().hitsSinceRecovery, 0);
 
   t->setGroundLine(line);  // a hit outside the common step leaves the line until the step lands again
   t->receiveAttack(hitOf(12));
   EXPECT_EQ(state(*t), "NDmg");
-  EXPECT_FALSE(t->stunned);
-  EXPECT_EQ(t->flinchTimer, 40);
-  EXPECT_EQ(t->flinchHits, 1);
-  EXPECT_EQ(t->hitsSinceRecovery, 1);
+  EXPECT_FALSE(t->timers().stunned);
+  EXPECT_EQ(t->timers().flinchTimer, 40);
+  EXPECT_EQ(t->timers().flinchHits, 1);
+  EXPECT_EQ(t->timers().hitsSinceRecovery, 1);
 
   t->receiveAttack(hitOf(30));
-  EXPECT_TRUE(t->stunned);
-  EXPECT_EQ(t->stunTimer, 40);
-  EXPECT_EQ(t->flinchTimer, 34);
-  t->stunTimer = 5;
+  EXPECT_TRUE(t->timers().stunned);
+  EXPECT_EQ(t->timers().stunTimer, 40);
+  EXPECT_EQ(t->timers().flinchTimer, 34);
+  timersOf(t).stunTimer = 5;
   t->receiveAttack(hitOf(30));
-  EXPECT_EQ(t->stunTimer, 5);  // not stunned again
-  EXPECT_EQ(t->flinchTimer, 28);
-  EXPECT_EQ(t->flinchHits, 3);
+  EXPECT_EQ(t->timers().stunTimer, 5);  // not stunned again
+  EXPECT_EQ(t->timers().flinchTimer, 28);
+  EXPECT_EQ(t->timers().flinchHits, 3);
 
   // With knock-back disabled the push stays, but no stun and no flinch.
   auto s = heroine(800);
   s->kbDamage = 10;
   s->stunDamage = 10;
-  s->knockbackEnabled = false;
+  modifiersOf(s).knockbackEnabled = false;
   s->groundLine.reset();
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
   EXPECT_EQ(s->vel, Coordinates(2, 0));
-  EXPECT_FALSE(s->stunned);
-  EXPECT_EQ(s->flinchHits, 0);
+  EXPECT_FALSE(s->timers().stunned);
+  EXPECT_EQ(s->timers().flinchHits, 0);
 
   // In the air a flinch knocks back in the air.
-  s->knockbackEnabled = true;
+  modifiersOf(s).knockbackEnabled = true;
   s->changeVisitor(MoverVisitor::JUMP);
   s->receiveAttack(hitOf(50));
   EXPECT_EQ(state(*s), "ArialNDmg");

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
@@ -12,6 +11,8 @@
 #include "game/GameMain.h"
 #include "map/Water.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 
 namespace maptest {
 namespace {
@@ -34,7 +35,7 @@ class CharaFrameTest : public CharaDamageTest {
   }
   std::shared_ptr<KeyedChara> walker() {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxHP = c->hp = 100;
+    figuresOf(c).maxHP = figuresOf(c).hp = 100;
     return c;
   }
   std::shared_ptr<GroundLine> line;
@@ -52,7 +53,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
     std::vector<int> hp;
     for (int i = 0; i < 6; ++i) {
       c->updateAilments();
-      hp.push_back(c->hp);
+      hp.push_back(c->getHP());
     }
     EXPECT_EQ(hp, (std::vector<int>{100, 100, 100 - k.damage, 100 - k.damage, 100 - k.damage, 100 - 2 * k.damage}))
         << k.type;
@@ -67,29 +68,29 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   c->updateAilments();
   c->water.reset();
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 1.5);
+  EXPECT_EQ(c->timers().ailmentExposure, 1.5);
   c->water = poison;
   c->updateAilments();
-  EXPECT_EQ(c->hp, 100);
+  EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
-  EXPECT_EQ(c->hp, 90);  // 3.5 reached 3
-  EXPECT_EQ(c->ailmentExposure, 0.5);
+  EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
+  EXPECT_EQ(c->timers().ailmentExposure, 0.5);
   c->water.reset();
   for (int i = 0; i < 5; ++i) c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 0.0);
+  EXPECT_EQ(c->timers().ailmentExposure, 0.0);
 
   // Clean water clears it; resistance leaves it alone.
-  c->ailmentExposure = 2.0;
+  timersOf(c).ailmentExposure = 2.0;
   auto clean = waterOf(0);
   c->water = clean;
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 0.0);
+  EXPECT_EQ(c->timers().ailmentExposure, 0.0);
   c->poisonResistance = true;
-  c->ailmentExposure = 2.0;
+  timersOf(c).ailmentExposure = 2.0;
   c->water = poison;
   c->updateAilments();
-  EXPECT_EQ(c->ailmentExposure, 2.0);
-  EXPECT_EQ(c->hp, 90);
+  EXPECT_EQ(c->timers().ailmentExposure, 2.0);
+  EXPECT_EQ(c->getHP(), 90);
 }
 
 TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
@@ -99,7 +100,7 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   c->playOwnedSound(1, "hum");
   c->playOwnedSound(2, "buzz");
   const int playing = rp->liveSounds();
-  EXPECT_EQ(c->ownedSounds.size(), 2u);
+  EXPECT_EQ(c->getOwnedSounds().size(), 2u);
   c->stopOwnedSound(1);
   EXPECT_EQ(rp->liveSounds(), playing - 1);
   c->stopOwnedSound(7);  // nothing under that id
@@ -108,7 +109,7 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   EXPECT_EQ(rp->liveSounds(), playing);
   c->stopAllOwnedSounds();
   EXPECT_EQ(rp->liveSounds(), playing - 2);
-  EXPECT_TRUE(c->ownedSounds.empty());
+  EXPECT_TRUE(c->getOwnedSounds().empty());
 }
 
 TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
@@ -129,7 +130,7 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   EXPECT_EQ(c->registerSummoned(second), 2);  // the largest id + 1
   first.reset();
   EXPECT_FALSE(c->checkAlive(1));
-  EXPECT_EQ(c->summonedEnemies.size(), 1u);
+  EXPECT_EQ(insidesOf(c).summonedEnemies.size(), 1u);
 }
 
 TEST_F(CharaFrameTest, ACompanionIsTakenAlongByName) {
@@ -150,18 +151,18 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto skill = std::make_shared<Skill>(1);
   skill->frameCounter = 4;
   skill->params.canRun = false;
-  c->usingSkill = skill;
-  c->canRun = false;
+  insidesOf(c).usingSkill = skill;
+  modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
   c->hittedAttackInfos.push_back(hit);
   c->updateStep();
   EXPECT_TRUE(c->hittedAttackInfos.empty());
   EXPECT_TRUE(c->wasHit);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(skill->frameCounter, 0);
   EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
-  EXPECT_TRUE(c->canRun);
+  EXPECT_TRUE(c->modifiers().canRun);
   EXPECT_EQ(c->pos, carrier->pos);
 }
 
@@ -176,7 +177,7 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   change.offsetX = 4;
   skill->params.imageChange = change;
   skill->params.motionFixed = true;
-  c->usingSkill = skill;
+  insidesOf(c).usingSkill = skill;
   c->updateStep();
   EXPECT_TRUE(c->motionFixed);
   EXPECT_EQ(c->imageChange.offsetX, 4.0);

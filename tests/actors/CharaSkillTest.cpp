@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "audio/SoundControler.h"
-#include "data/records/CharaRecords.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
+#include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "skills/Skill.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace maptest {
@@ -36,9 +37,9 @@ class CharaSkillTest : public CharaDamageTest {
   // A character standing on the floor with full tension 100.
   std::shared_ptr<KeyedChara> fighter() {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxTension = 100;
-    c->tension = 100;
-    c->maxHP = c->hp = 50;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = 100;
+    figuresOf(c).maxHP = figuresOf(c).hp = 50;
     return c;
   }
   // A skill on the button that runs `frames` steps.
@@ -93,12 +94,12 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
       {"EX cool-down running", 1, 100, 2, 0, false},
   };
   for (const Case& k : cases) {
-    c->usingSkill.reset();
-    c->tension = k.tension;
-    c->exCoolDown = k.exCoolDown;
-    for (auto& [b, s] : c->skills) s->comboUseCount = k.comboUses;
+    insidesOf(c).usingSkill.reset();
+    figuresOf(c).tension = k.tension;
+    comboOf(c).exCoolDown = k.exCoolDown;
+    for (auto& [b, s] : c->getSkills()) s->comboUseCount = k.comboUses;
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;
-    EXPECT_EQ(c->usingSkill != nullptr, k.starts) << k.what;
+    EXPECT_EQ(c->getUsingSkill() != nullptr, k.starts) << k.what;
   }
 }
 
@@ -106,26 +107,26 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   auto c = fighter();
   auto slash = give(c, 1, "slash");
   auto kick = give(c, 5, "kick");
-  c->skillHit = true;
-  c->framesSinceSkill = 9;
-  c->comboCount = 4;
+  comboOf(c).skillHit = true;
+  timersOf(c).framesSinceSkill = 9;
+  comboOf(c).comboCount = 4;
 
   c->startSkill(1);
-  EXPECT_EQ(c->usingSkill, slash);
-  EXPECT_TRUE(c->chainRunning);
-  EXPECT_FALSE(c->skillHit);
-  EXPECT_EQ(c->framesSinceSkill, 0);
-  EXPECT_EQ(c->skillAfterglow, 1.0);
+  EXPECT_EQ(c->getUsingSkill(), slash);
+  EXPECT_TRUE(c->combo().chainRunning);
+  EXPECT_FALSE(c->combo().skillHit);
+  EXPECT_EQ(c->timers().framesSinceSkill, 0);
+  EXPECT_EQ(c->combo().skillAfterglow, 1.0);
   EXPECT_EQ(slash->comboUseCount, 1);
   EXPECT_EQ(slash->totalUseCount, 1);
 
   c->startSkill(5);
-  EXPECT_EQ(c->comboCount, 4);  // another button goes on with the chain
-  EXPECT_EQ(c->chainHistory.size(), 2u);
+  EXPECT_EQ(c->combo().comboCount, 4);  // another button goes on with the chain
+  EXPECT_EQ(c->combo().chainHistory.size(), 2u);
 
   c->startSkill(5);  // the same button again: a new chain
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->chainHistory.size(), 1u);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_EQ(c->combo().chainHistory.size(), 1u);
   EXPECT_EQ(kick->comboUseCount, 1);
   EXPECT_EQ(kick->totalUseCount, 2);
   EXPECT_EQ(slash->comboUseCount, 0);
@@ -133,40 +134,40 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   // Piggyback and flight close the chain as they start.
   give(c, 18, "おんぶ");
   c->startSkill(18);
-  EXPECT_FALSE(c->chainRunning);
-  EXPECT_TRUE(c->chainHistory.empty());
+  EXPECT_FALSE(c->combo().chainRunning);
+  EXPECT_TRUE(c->combo().chainHistory.empty());
 }
 
 TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXCoolsDown) {
   auto c = fighter();
   give(c, 1, "slash");
   c->startSkill(1);
-  c->comboCount = 3;
-  c->canRun = false;
+  comboOf(c).comboCount = 3;
+  modifiersOf(c).canRun = false;
   c->endSkill();
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_FALSE(c->chainRunning);
-  EXPECT_TRUE(c->canRun);  // the owner's normal state again
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_FALSE(c->combo().chainRunning);
+  EXPECT_TRUE(c->modifiers().canRun);  // the owner's normal state again
+  EXPECT_FALSE(c->getUsingSkill());
 
   c->startSkill(1);
-  c->comboCount = 3;
-  c->skillHit = true;
-  c->bufferedButton = 5;
+  comboOf(c).comboCount = 3;
+  comboOf(c).skillHit = true;
+  comboOf(c).bufferedButton = 5;
   c->endSkill();
-  EXPECT_EQ(c->comboCount, 3);
-  EXPECT_EQ(c->chainTimer, 20);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->combo().comboCount, 3);
+  EXPECT_EQ(c->combo().chainTimer, 20);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
 
   auto ex = give(c, 13, "burst");
   ex->kind = Skill::EX;
   c->startSkill(13);
-  EXPECT_TRUE(c->exUsed);
+  EXPECT_TRUE(c->combo().exUsed);
   c->endSkill();
-  EXPECT_FALSE(c->exUsed);
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->exCoolDown, 4);
-  EXPECT_EQ(c->exTensionLevel, 100.0);
+  EXPECT_FALSE(c->combo().exUsed);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_EQ(c->combo().exCoolDown, 4);
+  EXPECT_EQ(c->combo().exTensionLevel, 100.0);
   EXPECT_FALSE(c->tryStartSkill(1));  // locked while the cool-down runs
 }
 
@@ -202,14 +203,14 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
       {"piggyback into another", {18}, true, true, 9, false},
   };
   for (const Case& k : cases) {
-    c->usingSkill.reset();
-    c->chainHistory.clear();
+    insidesOf(c).usingSkill.reset();
+    comboOf(c).chainHistory.clear();
     for (int b : k.started) {
-      c->chainHistory.push_back(c->skills[b]);
-      c->usingSkill = c->skills[b];
+      comboOf(c).chainHistory.push_back(c->getSkills().at(b));
+      insidesOf(c).usingSkill = c->getSkills().at(b);
     }
-    c->cancelAllowed = k.cancelAllowed;
-    c->skillHit = k.hit;
+    modifiersOf(c).cancelAllowed = k.cancelAllowed;
+    comboOf(c).skillHit = k.hit;
     EXPECT_EQ(c->canCancelInto(k.into), k.expected) << k.what;
   }
 }
@@ -220,22 +221,22 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   auto kick = give(c, 5, "kick");
   c->startSkill(1);
   slash->frameCounter = 2;
-  c->comboCount = 2;
-  c->skillHit = true;
-  c->canRun = false;
+  comboOf(c).comboCount = 2;
+  comboOf(c).skillHit = true;
+  modifiersOf(c).canRun = false;
   EXPECT_TRUE(c->cancelIntoSkill(5));
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
   EXPECT_EQ(slash->frameCounter, 0);
-  EXPECT_EQ(c->comboCount, 2);
-  EXPECT_TRUE(c->chainRunning);
-  EXPECT_EQ(c->chainTimer, 0);
-  EXPECT_FALSE(c->skillHit);
-  EXPECT_TRUE(c->canRun);
+  EXPECT_EQ(c->combo().comboCount, 2);
+  EXPECT_TRUE(c->combo().chainRunning);
+  EXPECT_EQ(c->combo().chainTimer, 0);
+  EXPECT_FALSE(c->combo().skillHit);
+  EXPECT_TRUE(c->modifiers().canRun);
 
   // No cancel while an EX skill runs.
-  c->exUsed = true;
+  comboOf(c).exUsed = true;
   EXPECT_FALSE(c->cancelIntoSkill(1));
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_EQ(c->getUsingSkill(), kick);
 }
 
 TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenAllowed) {
@@ -248,32 +249,32 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   GameMainProbe::stateKind() = GameMain::FIELD;
 
   // A skill kept for knock-backs does not start from a free state.
   tap(*c, kZ);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
 
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
-  EXPECT_EQ(c->usingSkill, slash);
+  EXPECT_EQ(c->getUsingSkill(), slash);
 
   // Running: D is pressed while next input is allowed, and is kept.
   slash->frameCounter = 4;
-  c->nextInputAllowed = true;
+  modifiersOf(c).nextInputAllowed = true;
   tap(*c, kD);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 4);
-  EXPECT_EQ(c->bufferedButton, 5);
+  EXPECT_EQ(c->combo().bufferedButton, 5);
   // Once the skill has hit and allows it, the kept button cancels into it.
   noKeys(*c);
-  c->skillHit = true;
-  c->cancelAllowed = true;
-  c->nextInputAllowed = false;  // the applied modifiers of the running skill
+  comboOf(c).skillHit = true;
+  modifiersOf(c).cancelAllowed = true;
+  modifiersOf(c).nextInputAllowed = false;  // the applied modifiers of the running skill
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -1);
-  EXPECT_EQ(c->usingSkill, kick);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->getUsingSkill(), kick);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 0);  // kick runs, nothing pressed
 }
 
@@ -310,23 +311,23 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   };
   c->startSkill(1);
   c->updateStep();
-  EXPECT_FALSE(c->canRun);
-  EXPECT_EQ(c->frictionFactor, 2.0);
-  c->bufferedButton = 5;  // pressed during the skill
+  EXPECT_FALSE(c->modifiers().canRun);
+  EXPECT_EQ(c->modifiers().frictionFactor, 2.0);
+  comboOf(c).bufferedButton = 5;  // pressed during the skill
   c->updateStep();        // the second step finishes it
   EXPECT_EQ(frames, (std::vector<int>{0, 1}));
-  EXPECT_FALSE(c->usingSkill);
-  EXPECT_TRUE(c->canRun);
-  EXPECT_EQ(c->frictionFactor, 1.0);
-  EXPECT_EQ(c->bufferedButton, 0);  // an end forgets it
-  EXPECT_EQ(c->comboCount, 0);
+  EXPECT_FALSE(c->getUsingSkill());
+  EXPECT_TRUE(c->modifiers().canRun);
+  EXPECT_EQ(c->modifiers().frictionFactor, 1.0);
+  EXPECT_EQ(c->combo().bufferedButton, 0);  // an end forgets it
+  EXPECT_EQ(c->combo().comboCount, 0);
 
   // A button kept after the end starts on the first free frame.
-  c->bufferedButton = 5;
-  c->framesSinceSkill = 0;
+  comboOf(c).bufferedButton = 5;
+  timersOf(c).framesSinceSkill = 0;
   c->updateStep();
-  EXPECT_EQ(c->usingSkill, kick);
-  EXPECT_EQ(c->bufferedButton, 0);
+  EXPECT_EQ(c->getUsingSkill(), kick);
+  EXPECT_EQ(c->combo().bufferedButton, 0);
 }
 
 TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkillsModifiers) {
@@ -338,21 +339,21 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   kick->onStep = [&](Skill& s, int) { s.params.invincible = true; };
   c->startSkill(1);
   c->bufferSkill(kick);  // not the executing one: nothing
-  EXPECT_TRUE(c->bufferedSkills.empty());
+  EXPECT_TRUE(c->getBufferedSkills().empty());
   c->bufferSkill(aura);
-  EXPECT_FALSE(c->usingSkill);
-  ASSERT_EQ(c->bufferedSkills.size(), 1u);
+  EXPECT_FALSE(c->getUsingSkill());
+  ASSERT_EQ(c->getBufferedSkills().size(), 1u);
 
   c->startSkill(5);
-  c->invincible = false;
+  modifiersOf(c).invincible = false;
   c->updateStep();
   EXPECT_EQ(auraSteps, 1);
-  EXPECT_TRUE(c->invincible);
+  EXPECT_TRUE(c->modifiers().invincible);
   c->updateStep();
   c->updateStep();  // its third step finishes it
   EXPECT_EQ(auraSteps, 3);
-  EXPECT_TRUE(c->bufferedSkills.empty());
-  EXPECT_EQ(c->usingSkill, kick);
+  EXPECT_TRUE(c->getBufferedSkills().empty());
+  EXPECT_EQ(c->getUsingSkill(), kick);
 }
 
 TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
@@ -363,26 +364,26 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   recover->canStartWhenStun = true;
 
   c->changeVisitor(MoverVisitor::NDMG);
-  c->flinchTimer = 10;
-  c->flinchHits = 2;
+  timersOf(c).flinchTimer = 10;
+  timersOf(c).flinchHits = 2;
   tap(*c, kZ);
   c->getVisitor()->beforeStep(*c);
-  EXPECT_EQ(c->usingSkill, rising);
-  EXPECT_EQ(c->flinchHits, 0);
+  EXPECT_EQ(c->getUsingSkill(), rising);
+  EXPECT_EQ(c->timers().flinchHits, 0);
   EXPECT_EQ(state(*c), "Run");  // no velocity request
 
   // Stunned, only a skill allowed while stunned; one that does not start
   // still ends the knock-back, in the air.
-  c->usingSkill.reset();
+  insidesOf(c).usingSkill.reset();
   c->changeVisitor(MoverVisitor::NDMG);
-  c->stunned = true;
-  c->stunTimer = 10;
+  timersOf(c).stunned = true;
+  timersOf(c).stunTimer = 10;
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   tap(*c, kX);
   recover->comboUseCount = 3;  // spent: it cannot start
   c->getVisitor()->beforeStep(*c);
-  EXPECT_FALSE(c->usingSkill);
+  EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_TRUE(c->groundLine.expired());
 }
@@ -432,8 +433,8 @@ TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("slash.lua") + "が読み込めませんでした");
   EXPECT_EQ(log[2], "nothingというスキルは存在しません。");
-  ASSERT_EQ(c->skills.size(), 1u);
-  std::shared_ptr<Skill> s = c->skills.at(1);
+  ASSERT_EQ(c->getSkills().size(), 1u);
+  std::shared_ptr<Skill> s = c->getSkills().at(1);
   EXPECT_EQ(s->getOwner(), c);
   EXPECT_EQ(s->getButton(), 1);
   EXPECT_EQ(s->kind, Skill::EX);

@@ -5,19 +5,20 @@
 #include <cmath>
 #include <map>
 
-#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
-#include "data/SolidDataFacade.h"
-#include "game/GameMain.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
-#include "graphics/Image.h"
+#include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
+#include "game/GameMain.h"
+#include "graphics/Image.h"
 #include "skills/Skill.h"
-#include "support/Records.h"
 #include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/MapFixture.h"
+#include "support/Records.h"
 
 namespace maptest {
 namespace {
@@ -68,8 +69,8 @@ TEST_F(CharaStateTest, ChordDetectorFollowsItsRulesInOrder) {
   };
   for (const ChordCase& k : cases) {
     auto c = chara(nullptr, 0);
-    c->maxTension = 100;
-    c->tension = k.fullTension ? 100 : 99;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = k.fullTension ? 100 : 99;
     c->heldKeys = k.held;
     c->prevKeys = k.prev;
     c->released = k.released;
@@ -106,7 +107,7 @@ TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
   EXPECT_EQ(state(*c), "Run");
   EXPECT_EQ(c->getGroundLine().lock(), flat);
   // Saved within the step, before the body takes its landing move.
-  EXPECT_EQ(c->savedPos, before);
+  EXPECT_EQ(c->getSavedPos(), before);
   EXPECT_EQ(flat->riders.size(), 1u);
   steps(*c, 1);  // no input: the run brakes to a stand
   EXPECT_EQ(state(*c), "stand");
@@ -184,9 +185,9 @@ TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   c->heldKeys = {{kLeft, 1}, {kRight, 1}};
   EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->facingLeft);
-  EXPECT_TRUE(c->turned);
+  EXPECT_TRUE(c->hasTurned());
   EXPECT_EQ(state(*c), "Run");
-  c->canRun = false;
+  modifiersOf(c).canRun = false;
   c->heldKeys = {{kLeft, 1}};
   EXPECT_FALSE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->facingLeft);
@@ -237,11 +238,11 @@ TEST_F(CharaStateTest, RunningThenReleasingComesToAStandOnTheGround) {
 TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   auto line = floorLine({{0, 100}, {2000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->framesSinceJump = 5;  // not above JUMP_INTERVAL
+  timersOf(c).framesSinceJump = 5;  // not above JUMP_INTERVAL
   c->heldKeys[kJumpKey] = 1;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   EXPECT_FALSE(c->isInAir());
-  c->framesSinceJump = 6;
+  timersOf(c).framesSinceJump = 6;
   c->heldKeys.clear();
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   c->heldKeys[kJumpKey] = 1;
@@ -249,9 +250,9 @@ TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   EXPECT_TRUE(c->isInAir());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
-  EXPECT_EQ(c->framesSinceJump, 0);
+  EXPECT_EQ(c->timers().framesSinceJump, 0);
 
-  c->framesSinceJump = 100;
+  timersOf(c).framesSinceJump = 100;
   c->submergedRate = 0.5;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   c->submergedRate = 0.95;
@@ -287,7 +288,7 @@ TEST_F(CharaStateTest, AirSteeringApproachesItsTargetAndLeavesFasterSpeedsAlone)
   CharaVisitorJump::airSteer(*c);
   EXPECT_DOUBLE_EQ(c->vel.x, 9 - target / 10);
   EXPECT_TRUE(c->facingLeft);
-  EXPECT_FALSE(c->turned);
+  EXPECT_FALSE(c->hasTurned());
 }
 
 TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
@@ -309,7 +310,7 @@ TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
 
 TEST_F(CharaStateTest, ACeilingHitSkipsTheNextControlStep) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->canAirJump = true;
+  figuresOf(c).canAirJump = true;
   c->heldKeys = {{kRight, 1}, {kJumpKey, 1}, {kDown, 1}};
   c->hitCeiling = true;
   c->getVisitor()->beforeStep(*c);
@@ -402,12 +403,12 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
     auto c = chara(line, 500, MoverVisitor::RUN);
     SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
     const int humming = rp->liveSounds();
-    c->usingSkill = std::make_shared<Skill>(1);
+    insidesOf(c).usingSkill = std::make_shared<Skill>(1);
     c->changeVisitor(MoverVisitor::STAND);
-    EXPECT_TRUE(c->usingSkill);
+    EXPECT_TRUE(c->getUsingSkill());
     EXPECT_EQ(rp->liveSounds(), humming);
     c->changeVisitor(kind);
-    EXPECT_FALSE(c->usingSkill) << kind;
+    EXPECT_FALSE(c->getUsingSkill()) << kind;
     EXPECT_EQ(rp->liveSounds(), humming - 1) << kind;
   }
 }
@@ -415,12 +416,12 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
 TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->savedPos = Coordinates(1, 1);
-  c->blinkCounter = 28;
+  insidesOf(c).savedPos = Coordinates(1, 1);
+  timersOf(c).blinkCounter = 28;
   steps(*c, 1);  // blink 29
-  EXPECT_EQ(c->savedPos, Coordinates(1, 1));
+  EXPECT_EQ(c->getSavedPos(), Coordinates(1, 1));
   steps(*c, 1);  // blink 30
-  EXPECT_EQ(c->savedPos, c->pos);
+  EXPECT_EQ(c->getSavedPos(), c->pos);
 }
 
 TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
@@ -444,9 +445,9 @@ TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
 TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->flinchTimer = 3;
-  c->flinchHits = 2;
-  c->hitsSinceRecovery = 4;
+  timersOf(c).flinchTimer = 3;
+  timersOf(c).flinchHits = 2;
+  timersOf(c).hitsSinceRecovery = 4;
   c->vel = Coordinates(8, 0);
   for (int i = 1; i <= 2; ++i) {
     c->getVisitor()->beforeStep(*c);
@@ -456,13 +457,13 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Run");
   EXPECT_EQ(c->vel.x, 5.0);
-  EXPECT_EQ(c->invincibilityTimer, 30);
-  EXPECT_EQ(c->flinchHits, 0);
-  EXPECT_EQ(c->hitsSinceRecovery, 0);
+  EXPECT_EQ(c->timers().invincibilityTimer, 30);
+  EXPECT_EQ(c->timers().flinchHits, 0);
+  EXPECT_EQ(c->timers().hitsSinceRecovery, 0);
 
   // The slide passes the flow without snapping to it or standing.
   c->changeVisitor(MoverVisitor::NDMG);
-  c->flinchTimer = 50;
+  timersOf(c).flinchTimer = 50;
   c->vel = Coordinates(0.5, 0);
   CharaVisitorNDmg::slideFriction(*c);
   EXPECT_EQ(c->vel.x, -0.5);
@@ -472,29 +473,29 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
 TEST_F(CharaDamageTest, AStunOutlastsTheKnockBackAndCountsOnlyWhileStunned) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->stunned = true;
-  c->stunTimer = 5;
+  timersOf(c).stunned = true;
+  timersOf(c).stunTimer = 5;
   for (int i = 0; i < 4; ++i) c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(c->stunned);
+  EXPECT_FALSE(c->timers().stunned);
 
   // Not stunned, a stun timer left over holds the knock-back.
   c->changeVisitor(MoverVisitor::ARIAL_NDMG);
-  c->stunTimer = 2;
+  timersOf(c).stunTimer = 2;
   for (int i = 0; i < 3; ++i) c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "ArialNDmg");
-  EXPECT_EQ(c->stunTimer, 2);
+  EXPECT_EQ(c->timers().stunTimer, 2);
 }
 
 TEST_F(CharaDamageTest, AirKnockBackEndsInJumpWithTheRecoveryFlip) {
   auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   giveMotions(*c);
-  c->flinchTimer = 1;
+  timersOf(c).flinchTimer = 1;
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_EQ(c->invincibilityTimer, 30);
+  EXPECT_EQ(c->timers().invincibilityTimer, 30);
   EXPECT_EQ(c->getMotionImageName(), "samaso.png");
 }
 
@@ -505,15 +506,15 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
     for (bool heroine : {false, true}) {
       setRandomSource([draw] { return draw; });
       auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
-      if (heroine) c->name = "duzi";
+      if (heroine) insidesOf(c).name = "duzi";
       giveMotions(*c);
-      c->flinchTimer = 20;
+      timersOf(c).flinchTimer = 20;
       c->getVisitor()->onLand(*c);
       EXPECT_EQ(state(*c), "NDmg");
-      EXPECT_EQ(c->flinchTimer, 20);
+      EXPECT_EQ(c->timers().flinchTimer, 20);
 
       c->changeVisitor(MoverVisitor::ARIAL_NDMG);
-      c->stunned = true;
+      timersOf(c).stunned = true;
       c->getVisitor()->onLand(*c);
       const bool back = draw % 2 != 0;
       EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
@@ -563,7 +564,7 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
   // Stunned, a new hit spins the character unless it is lying down.
   auto c = chara(line, 500, MoverVisitor::NDMG);
   giveMotions(*c);
-  c->stunned = true;
+  timersOf(c).stunned = true;
   c->changeMotion("dmg.png", "dmg.png", "dmg.png");
   c->getVisitor()->afterStep(*c);
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
@@ -587,7 +588,7 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
   for (const FlightCase& k : cases) {
     auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
     giveMotions(*c);
-    c->stunned = true;
+    timersOf(c).stunned = true;
     c->wasHit = true;
     c->vel = k.vel;
     c->getVisitor()->afterStep(*c);
@@ -610,8 +611,8 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   std::vector<int> alphas;
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
-    alphas.push_back(c->alpha);
-    EXPECT_EQ(c->down, i == 61) << i;
+    alphas.push_back(c->getTint().alpha);
+    EXPECT_EQ(c->isDown(), i == 61) << i;
   }
   EXPECT_EQ(alphas[0], 255);
   EXPECT_EQ(alphas[30], 127);
@@ -619,7 +620,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   EXPECT_EQ(alphas[60], 4);
   EXPECT_EQ(c->pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
-  EXPECT_EQ(c->deathCounter, 60);
+  EXPECT_EQ(c->timers().deathCounter, 60);
 }
 
 TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
@@ -634,9 +635,9 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
     c->stepMovement();
   }
   ASSERT_EQ(state(*c), "Dead");
-  EXPECT_EQ(c->deathCounter, n);
+  EXPECT_EQ(c->timers().deathCounter, n);
   EXPECT_GT(n, 1);
-  EXPECT_LT(c->alpha, 255);
+  EXPECT_LT(c->getTint().alpha, 255);
   const double ground = line->getGroundPointAtX(500).y;
   const double landedY = c->pos.y;
   EXPECT_GE(landedY, ground);
@@ -647,7 +648,7 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   c->stepMovement();
   EXPECT_EQ(c->pos, rest);
   EXPECT_GE(rest.y, ground);
-  EXPECT_EQ(c->deathCounter, n + 3);
+  EXPECT_EQ(c->timers().deathCounter, n + 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -667,9 +668,9 @@ class CharaUpdateTest : public CharaDamageTest {
   }
   std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
     auto c = chara(line, 500, MoverVisitor::STAND);
-    c->maxTension = 100;
-    c->tension = 50;
-    c->tensionKeepTimer = 3;
+    figuresOf(c).maxTension = 100;
+    figuresOf(c).tension = 50;
+    timersOf(c).tensionKeepTimer = 3;
     return c;
   }
 };
@@ -680,62 +681,62 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   std::vector<int> seen;
   for (int i = 0; i < 5; ++i) {
     c->updateStep();
-    seen.push_back(c->tension);
+    seen.push_back(c->getTension());
   }
   EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
 
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   c->updateStep();
-  EXPECT_EQ(c->tension, 46);
+  EXPECT_EQ(c->getTension(), 46);
 
   // In an event the chain timer still runs out and ends the combo.
-  c->chainRunning = true;
-  c->chainTimer = 2;
-  c->comboCount = 7;
-  c->tensionKeepTimer = 0;
+  comboOf(c).chainRunning = true;
+  comboOf(c).chainTimer = 2;
+  comboOf(c).comboCount = 7;
+  timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
   skill->comboUseCount = 3;
-  c->skills[1] = skill;
-  c->chainHistory.push_back(skill);
+  insidesOf(c).skills[1] = skill;
+  comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
-  EXPECT_TRUE(c->chainRunning);
+  EXPECT_TRUE(c->combo().chainRunning);
   c->updateStep();
-  EXPECT_FALSE(c->chainRunning);
-  EXPECT_EQ(c->comboCount, 0);
-  EXPECT_EQ(c->tensionKeepTimer, 3);
-  EXPECT_TRUE(c->chainHistory.empty());
+  EXPECT_FALSE(c->combo().chainRunning);
+  EXPECT_EQ(c->combo().comboCount, 0);
+  EXPECT_EQ(c->timers().tensionKeepTimer, 3);
+  EXPECT_TRUE(c->combo().chainHistory.empty());
   EXPECT_EQ(skill->comboUseCount, 0);
-  EXPECT_EQ(c->tension, 46);
+  EXPECT_EQ(c->getTension(), 46);
 }
 
 TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsThePending) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = tense(line);
-  c->tension = 100;
-  c->exTensionLevel = 100;
-  c->exCoolDown = 4;
+  figuresOf(c).tension = 100;
+  comboOf(c).exTensionLevel = 100;
+  comboOf(c).exCoolDown = 4;
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
     c->updateStep();
-    seen.push_back(c->tension);
+    seen.push_back(c->getTension());
   }
   EXPECT_EQ(seen, (std::vector<int>{75, 50, 25, 0}));
-  EXPECT_EQ(c->exCoolDown, 0);
+  EXPECT_EQ(c->combo().exCoolDown, 0);
 
-  c->tension = 100;
-  c->pendingTension = 9;
+  figuresOf(c).tension = 100;
+  modifiersOf(c).pendingTension = 9;
   c->updateStep();
-  EXPECT_EQ(c->pendingTension, 0);
+  EXPECT_EQ(c->modifiers().pendingTension, 0);
 
   // Without cool-down frames the level stays where it was, said once.
   SolidDataFacade::getInstance()->setConstant("EX_COOL_FRAME", 0.0);
   resetMoverConstants();
   auto d = tense(line);
-  d->exTensionLevel = 30;
-  d->exCoolDown = 5;
+  comboOf(d).exTensionLevel = 30;
+  comboOf(d).exCoolDown = 5;
   d->updateStep();
   d->updateStep();
-  EXPECT_EQ(d->tension, 30);
+  EXPECT_EQ(d->getTension(), 30);
   const std::vector<std::string> log = takeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "EX_COOL_FRAMEが0です。テンションの目標を下げません"), 1);
 }
@@ -743,44 +744,44 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
 TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->name = "null";
-  c->invincibilityTimer = 2;
+  insidesOf(c).name = "null";
+  timersOf(c).invincibilityTimer = 2;
   const Coordinates at = c->pos;
   c->updateStep();
-  EXPECT_EQ(c->framesAlive, 1);
-  EXPECT_EQ(c->invincibilityTimer, 1);
+  EXPECT_EQ(c->timers().framesAlive, 1);
+  EXPECT_EQ(c->timers().invincibilityTimer, 1);
   EXPECT_EQ(c->pos, at);
-  EXPECT_EQ(c->fadeInCounter, 0);
+  EXPECT_EQ(c->timers().fadeInCounter, 0);
 
   auto holder = chara(line, 300, MoverVisitor::STAND);
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
   holder->facingLeft = true;
-  carried->usingSkill = std::make_shared<Skill>(2);
-  carried->canRun = false;
+  insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
+  modifiersOf(carried).canRun = false;
   carried->updateStep();
   EXPECT_EQ(carried->pos, holder->pos);
   EXPECT_TRUE(carried->facingLeft);
-  EXPECT_FALSE(carried->usingSkill);
-  EXPECT_TRUE(carried->canRun);
-  EXPECT_EQ(carried->framesSinceJump, 100);  // no timer step
+  EXPECT_FALSE(carried->getUsingSkill());
+  EXPECT_TRUE(carried->modifiers().canRun);
+  EXPECT_EQ(carried->timers().framesSinceJump, 100);  // no timer step
 }
 
 TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheStep) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
-  c->flinchTimer = 40;
-  c->kbCancelRequest = true;
+  timersOf(c).flinchTimer = 40;
+  insidesOf(c).kbCancelRequest = true;
   c->heldKeys[kRight] = 1;  // running on, not braking to a stand
   c->updateStep();
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(c->kbCancelRequest);
-  EXPECT_EQ(c->invincibilityTimer, 0);  // no recovery invincibility
+  EXPECT_FALSE(insidesOf(c).kbCancelRequest);
+  EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   air->pos = Coordinates(500, 600);
-  air->flinchTimer = 40;
-  air->kbCancelRequest = true;
+  timersOf(air).flinchTimer = 40;
+  insidesOf(air).kbCancelRequest = true;
   air->updateStep();
   EXPECT_EQ(state(*air), "Jump");
 
@@ -789,8 +790,8 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
     falling->pos = Coordinates(500, 600);
     for (const auto& k : {ground, falling}) {
-      if (heroine) k->name = "duzi";
-      k->hp = 0;
+      if (heroine) insidesOf(k).name = "duzi";
+      figuresOf(k).hp = 0;
       k->updateStep();
     }
     EXPECT_EQ(state(*ground), heroine ? "stand" : "Dead");
@@ -811,14 +812,15 @@ TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
 TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   giveMotions(*c);
-  c->eventMotion = true;
+  insidesOf(c).eventMotion = true;
   c->updateStep();
   EXPECT_EQ(takeLog(), std::vector<std::string>{"pMotionDrawInfoがありません"});
 
-  c->motionDrawInfo = std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
+  insidesOf(c).motionDrawInfo =
+      std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
   c->updateStep();
   EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
-  EXPECT_EQ(c->motionDrawInfo->counter, 1);
+  EXPECT_EQ(c->getEventMotion()->counter, 1);
   EXPECT_FALSE(c->isMotionFinished());
   finishMotion(*c);
   c->updateStep();

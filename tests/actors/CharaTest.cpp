@@ -12,6 +12,7 @@
 #include "graphics/Image.h"
 #include "map/GroundLine.h"
 #include "platform/Log.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace actorstest {
@@ -67,18 +68,18 @@ class CharaTest : public ActorsTest {
 TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
   Chara c(record());
   EXPECT_EQ(c.getName(), "moki");
-  EXPECT_EQ(c.secondName, "mk");
-  EXPECT_EQ(c.hp, 120);
+  EXPECT_EQ(c.getSecondName(), "mk");
+  EXPECT_EQ(c.getHP(), 120);
   EXPECT_EQ(c.getMaxHP(), 120);
-  EXPECT_EQ(c.tension, 100);
-  EXPECT_EQ(c.tensionKeepTimer, 90);
-  EXPECT_EQ(c.level, 3);
+  EXPECT_EQ(c.getTension(), 100);
+  EXPECT_EQ(c.timers().tensionKeepTimer, 90);
+  EXPECT_EQ(c.getLevel(), 3);
   EXPECT_EQ(c.getPower(), 7);
   EXPECT_EQ(c.getRunSpeed(), 8);
   EXPECT_EQ(c.getWaterRunSpeed(), 3);
   EXPECT_EQ(c.getATK(false), 30);
-  EXPECT_EQ(c.EXP, 4);
-  EXPECT_TRUE(c.canAirJump);
+  EXPECT_EQ(c.figures().EXP, 4);
+  EXPECT_TRUE(c.figures().canAirJump);
   EXPECT_EQ(c.getLayer(), -50);
   EXPECT_EQ(c.getVisitor(), CharaVisitorJump::getInstance());
   EXPECT_DOUBLE_EQ(c.getJumpVelocity(), 12 * 0.5 * 2);  // sqrt(20 / 5)
@@ -88,50 +89,69 @@ TEST_F(CharaTest, OverridesHoldOnlyWhenPositive) {
   Chara c(record());
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  c.defOverride = 0;
-  c.massOverride = 0;
+  c.overrideDEF(0);
+  c.overrideMass(-3);
+  c.overrideRunSpeed(0);
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getMass(), 5);
-  c.defOverride = 25;
-  c.massOverride = 40;
+  EXPECT_EQ(c.getBlendedRunSpeed(), 8);
+  c.overrideDEF(25);
+  c.overrideMass(40);
+  c.overrideRunSpeed(20);
   EXPECT_EQ(c.getDEF(), 25);
   EXPECT_EQ(c.getMass(), 40);
-  c.runSpeedOverride = 20;
-  c.frictionFactor = 2;
-  c.invincible = true;
-  c.canRun = false;
+  EXPECT_EQ(c.getBlendedRunSpeed(), 20);
+  c.overrideDEF(-1);  // and back to its own
+  EXPECT_EQ(c.getDEF(), 10);
+  c.overrideDEF(25);
+  modifiersOf(c).frictionFactor = 2;
+  modifiersOf(c).invincible = true;
+  modifiersOf(c).canRun = false;
   c.initParam();
   EXPECT_EQ(c.getDEF(), 10);
   EXPECT_EQ(c.getBlendedRunSpeed(), 8);
-  EXPECT_DOUBLE_EQ(c.frictionFactor, 1.0);
-  EXPECT_FALSE(c.invincible);
-  EXPECT_TRUE(c.canRun);
+  EXPECT_DOUBLE_EQ(c.modifiers().frictionFactor, 1.0);
+  EXPECT_FALSE(c.modifiers().invincible);
+  EXPECT_TRUE(c.modifiers().canRun);
+}
+
+TEST_F(CharaTest, HitPointsStayBetweenZeroAndTheMaximum) {
+  Chara c(record());  // 120 of 120
+  const struct {
+    int delta, hp;
+  } steps[] = {{-50, 70}, {30, 100}, {1000, 120}, {-119, 1}, {-5, 0}, {-1000, 0}, {7, 7}};
+  for (const auto& s : steps) {
+    c.changeHP(s.delta, false, false);
+    EXPECT_EQ(c.getHP(), s.hp) << s.delta;
+  }
+  c.addHP(500);
+  EXPECT_EQ(c.getHP(), 120);
 }
 
 TEST_F(CharaTest, TensionIsScaledClampedAndClearsThePendingGain) {
   Chara c(record());
   c.setTension(40);
-  c.pendingTension = 9;
+  modifiersOf(c).pendingTension = 9;
   c.addTension(11);  // trunc(11 x 1.5 + 40)
-  EXPECT_EQ(c.tension, 56);
-  EXPECT_EQ(c.pendingTension, 0);
+  EXPECT_EQ(c.getTension(), 56);
+  EXPECT_EQ(c.modifiers().pendingTension, 0);
   c.addTension(1000);
-  EXPECT_EQ(c.tension, 100);
+  EXPECT_EQ(c.getTension(), 100);
   c.addTension(-1000);
-  EXPECT_EQ(c.tension, 0);
+  EXPECT_EQ(c.getTension(), 0);
   c.setTension(-5);
-  EXPECT_EQ(c.tension, 0);
+  EXPECT_EQ(c.getTension(), 0);
   c.setTension(500);
-  EXPECT_EQ(c.tension, 100);
+  EXPECT_EQ(c.getTension(), 100);
 }
 
 TEST_F(CharaTest, AirCoefficientFollowsTheFrictionFactorAndStunIsTheFlag) {
   Chara c(record());
   EXPECT_DOUBLE_EQ(c.getAirCof(), 0.98);
-  c.frictionFactor = 0.5;
+  modifiersOf(c).frictionFactor = 0.5;
   EXPECT_DOUBLE_EQ(c.getAirCof(), 0.49);
   EXPECT_FALSE(c.isStunned());
-  c.stunned = true;
+  timersOf(c).stunned = true;
   EXPECT_TRUE(c.isStunned());
 }
 
@@ -162,7 +182,7 @@ TEST_F(CharaTest, FadesInOverItsFirstThirtyOneCalls) {
   image(*c).alpha = 40;  // the fade is over: the image is left alone
   c->stepFadeIn();
   EXPECT_EQ(image(*c).alpha, 40);
-  EXPECT_EQ(c->alpha, 255);
+  EXPECT_EQ(c->getTint().alpha, 255);
 }
 
 TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
@@ -183,37 +203,37 @@ TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
   EXPECT_FALSE(c.isKnockedBack());
   c.setVisitor(std::make_shared<KnockedBack>());
   EXPECT_TRUE(c.isKnockedBack());
-  c.stunned = true;
+  timersOf(c).stunned = true;
   EXPECT_FALSE(c.isKnockedBack());
 
-  c.hitsSinceRecovery = 2;
+  timersOf(c).hitsSinceRecovery = 2;
   EXPECT_FALSE(c.isFlinchReady());
-  c.hitsSinceRecovery = 3;
+  timersOf(c).hitsSinceRecovery = 3;
   EXPECT_TRUE(c.isFlinchReady());
-  c.hitsSinceRecovery = -1;  // unsigned: a huge count
+  timersOf(c).hitsSinceRecovery = -1;  // unsigned: a huge count
   EXPECT_TRUE(c.isFlinchReady());
 
   c.startUkemi();
-  EXPECT_EQ(c.invincibilityTimer, 45);
-  EXPECT_FALSE(c.stunned);
-  EXPECT_EQ(c.hitsSinceRecovery, 0);
+  EXPECT_EQ(c.timers().invincibilityTimer, 45);
+  EXPECT_FALSE(c.timers().stunned);
+  EXPECT_EQ(c.timers().hitsSinceRecovery, 0);
 }
 
 TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
   auto c = shown();
-  c->invincibilityTimer = 10;
-  c->blinkCounter = 5;  // 5 div 5 is odd
+  timersOf(c).invincibilityTimer = 10;
+  timersOf(c).blinkCounter = 5;  // 5 div 5 is odd
   c->update();
   EXPECT_EQ(image(*c).green, 255);
-  EXPECT_EQ(c->tintRed, 200);
-  c->blinkCounter = 10;
+  EXPECT_EQ(c->getTint().red, 200);
+  timersOf(c).blinkCounter = 10;
   c->update();
   EXPECT_EQ(image(*c).red, 200);
   EXPECT_EQ(image(*c).green, 200);
   EXPECT_EQ(image(*c).blue, 255);
   c->update();
   EXPECT_EQ(image(*c).red, 100);
-  c->invincibilityTimer = 0;
+  timersOf(c).invincibilityTimer = 0;
   c->update();
   c->update();
   EXPECT_EQ(image(*c).red, 255);
@@ -224,14 +244,14 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   c->attachStarsImage(c);
   auto knocked = std::make_shared<KnockedBack>();
   c->setVisitor(knocked);
-  c->flinchTimer = 10;
-  c->stunTimer = 20;
+  timersOf(c).flinchTimer = 10;
+  timersOf(c).stunTimer = 20;
   c->update();
-  EXPECT_EQ(c->tintRed, 255);
-  EXPECT_EQ(c->tintGreen, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
-  EXPECT_EQ(c->tintBlue, c->tintGreen);
+  EXPECT_EQ(c->getTint().red, 255);
+  EXPECT_EQ(c->getTint().green, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
+  EXPECT_EQ(c->getTint().blue, c->getTint().green);
   EXPECT_FALSE(c->starsImage->visible);
-  c->stunned = true;
+  timersOf(c).stunned = true;
   c->update();
   EXPECT_TRUE(c->starsImage->visible);
   EXPECT_EQ(image(*c).green, 152);
@@ -241,7 +261,7 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   SaveDataManager::setCunyaRed(false);
   ASSERT_FALSE(SaveDataManager::getConfigData().isCunyaRed);
   c->update();
-  EXPECT_EQ(c->tintGreen, 255);
+  EXPECT_EQ(c->getTint().green, 255);
   EXPECT_FALSE(c->starsImage->visible);
 }
 
@@ -250,16 +270,16 @@ TEST_F(CharaTest, NoStunFramesLeaveTheKnockBackUntintedWithOneReport) {
   platform::LogCapture log;
   auto c = shown();
   c->setVisitor(std::make_shared<KnockedBack>());
-  c->stunTimer = 20;
+  timersOf(c).stunTimer = 20;
   c->update();
   c->update();
-  EXPECT_EQ(c->tintGreen, 255);
+  EXPECT_EQ(c->getTint().green, 255);
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   auto c = shown();
-  c->alpha = 80;
+  c->setOpacity(80);
   c->update();
   EXPECT_EQ(image(*c).alpha, 80);
   EXPECT_DOUBLE_EQ(image(*c).x, 100);

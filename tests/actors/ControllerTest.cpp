@@ -18,10 +18,11 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillButton.h"
 #include "game/GameMain.h"
-#include "support/GameMainProbe.h"
 #include "input/Controller.h"
 #include "input/Keyboard.h"
 #include "platform/Keys.h"
+#include "support/CharaInside.h"
+#include "support/GameMainProbe.h"
 
 namespace actorstest {
 namespace {
@@ -133,7 +134,7 @@ struct Checking : Chara {
 
 TEST_F(ControllerTest, TheEventKeyIsReadThroughTheCharactersController) {
   auto c = std::make_shared<Checking>();
-  c->canRun = true;
+  modifiersOf(c).canRun = true;
   Keyboard::getInstance()->held[kEnter] = 1;  // not hers
   EXPECT_FALSE(AbstractCharaVisitor::checkEventKey(*c));
 

@@ -11,6 +11,7 @@
 #include "actors/EnemyFactory.h"
 #include "actors/Friend.h"
 #include "actors/Player.h"
+#include "ai/AI.h"
 #include "audio/SoundControler.h"
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
@@ -27,11 +28,10 @@
 #include "input/Keyboard.h"
 #include "map/EnemyPoint.h"
 #include "models/Equipment.h"
-#include "ai/AI.h"
-#include "data/records/ImageRecords.h"
-#include "data/records/SkillRecords.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 
 namespace maptest {
@@ -113,16 +113,16 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
   for (const Case& c : {Case{1, 100, 50, 8, 100}, Case{5, 140, 58, 20, 500}, Case{100, 1090, 248, 305, 0}}) {
     SCOPED_TRACE(c.level);
     auto p = heroine(c.level, 9999, 40);
-    EXPECT_EQ(p->maxHP, c.maxHP);
-    EXPECT_EQ(p->maxTension, c.maxTension);
-    EXPECT_EQ(p->power, c.power);
+    EXPECT_EQ(p->figures().maxHP, c.maxHP);
+    EXPECT_EQ(p->figures().maxTension, c.maxTension);
+    EXPECT_EQ(p->figures().power, c.power);
     EXPECT_EQ(p->nextLevelExp, c.next);
     EXPECT_EQ(p->exp, c.level == 100 ? 0 : 40);
     // The saved hit points are taken as they are; the thresholds are the level's.
-    EXPECT_EQ(p->hp, 9999);
+    EXPECT_EQ(p->getHP(), 9999);
     EXPECT_EQ(p->kbDamage, c.maxHP / 2);
     EXPECT_EQ(p->stunDamage, c.maxHP / 4);
-    EXPECT_EQ(p->tension, 10);
+    EXPECT_EQ(p->getTension(), 10);
   }
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
 }
@@ -147,12 +147,12 @@ TEST_F(FieldCharaTest, SavedFiguresAreHeldToTheirRangesSoTheFirstHitLeavesHerSta
     saved.HP = 100;
     auto p = std::make_shared<Player>(saved, heroineRecord);
     hub->setPlayer(p);
-    EXPECT_EQ(p->level, c.level);
+    EXPECT_EQ(p->getLevel(), c.level);
     EXPECT_EQ(p->exp, c.exp);
-    EXPECT_EQ(p->tension, c.tension);
+    EXPECT_EQ(p->getTension(), c.tension);
     EXPECT_EQ(p->getMaxHP(), c.maxHP);
     EXPECT_EQ(p->takeDamage(hit(3, 50)), 10);
-    EXPECT_EQ(p->hp, 90);
+    EXPECT_EQ(p->getHP(), 90);
     gauge()->setPlayerStatus(p);
     EXPECT_EQ(gauge()->level, c.level);
     EXPECT_EQ(gauge()->maxHP, c.maxHP);
@@ -164,11 +164,11 @@ TEST_F(FieldCharaTest, SavedFiguresAreHeldToTheirRangesSoTheFirstHitLeavesHerSta
     p->addComboDamage(INT_MAX);
     p->addComboCount(INT_MAX);
   }
-  EXPECT_EQ(p->comboDamage, INT_MAX);
-  EXPECT_EQ(p->comboCount, INT_MAX);
+  EXPECT_EQ(p->combo().comboDamage, INT_MAX);
+  EXPECT_EQ(p->combo().comboCount, INT_MAX);
   p->breakCombo();
-  EXPECT_EQ(p->comboDamage, 0);
-  EXPECT_EQ(p->comboCount, 0);
+  EXPECT_EQ(p->combo().comboDamage, 0);
+  EXPECT_EQ(p->combo().comboCount, 0);
 }
 
 TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
@@ -232,25 +232,25 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // In events only the event run speed counts.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  p->eventRunSpeed = 2;
+  p->setEventRunSpeed(2);
   EXPECT_EQ(p->getRunSpeed(), 2);
   GameMainProbe::stateKind() = GameMain::FIELD;
 
   // Tension: the maximum is at least 1, setting clamps to the raw maximum.
-  p->maxTension = 0;
+  figuresOf(p).maxTension = 0;
   EXPECT_EQ(p->getMaxTension(), 1);
   p->setTension(5);
-  EXPECT_EQ(p->tension, 0);
-  p->maxTension = 50;
+  EXPECT_EQ(p->getTension(), 0);
+  figuresOf(p).maxTension = 50;
   p->setTension(80);
-  EXPECT_EQ(p->tension, 50);
+  EXPECT_EQ(p->getTension(), 50);
   EXPECT_EQ(gauge()->tension, 50);
 
   // Taking the ring off: hit points within the new maximum, the HUD told.
-  p->hp = 120;
+  figuresOf(p).hp = 120;
   Equipment::getInstance()->equip(ITEM_ACCE, false, nullptr);
   Player::clampHPAndTension(p);
-  EXPECT_EQ(p->hp, 100);
+  EXPECT_EQ(p->getHP(), 100);
   EXPECT_EQ(gauge()->hp, 100);
 }
 
@@ -277,26 +277,26 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
     SCOPED_TRACE(c.title);
     SoundControler::getInstance()->playedThisStep.clear();
     auto p = heroine(1, 100);
-    p->DEF = c.def;
-    p->comboCount = 4;
+    figuresOf(p).DEF = c.def;
+    comboOf(p).comboCount = 4;
     auto foe = std::make_shared<Player>();
     Mover::HittedAttackInfo h = hit(c.power, c.damage, c.critical);
     h.owner = foe;
     EXPECT_EQ(p->takeDamage(h), c.dealt);
-    EXPECT_EQ(p->hp, 100 - c.dealt);
-    EXPECT_EQ(foe->comboDamage, c.dealt);
-    EXPECT_EQ(p->comboCount, c.comboBroken ? 0 : 4);
+    EXPECT_EQ(p->getHP(), 100 - c.dealt);
+    EXPECT_EQ(foe->combo().comboDamage, c.dealt);
+    EXPECT_EQ(p->combo().comboCount, c.comboBroken ? 0 : 4);
     if (c.sound) {
       EXPECT_TRUE(played(c.sound));
     }
     if (c.dealt) {
-      EXPECT_EQ(gauge()->hp, p->hp);
+      EXPECT_EQ(gauge()->hp, p->getHP());
     }
   }
   // Down to 0 she stays in her state: what follows is the game-over event's.
   auto p = heroine(1, 5);
   p->takeDamage(hit(1, 500));
-  EXPECT_EQ(p->hp, 0);
+  EXPECT_EQ(p->getHP(), 0);
   p->updateStep();
   EXPECT_NE(p->getVisitor()->getKind(), MoverVisitor::DEAD);
   EXPECT_NE(p->getVisitor()->getKind(), MoverVisitor::ARIAL_DEAD);
@@ -311,11 +311,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
   EXPECT_EQ(p->exp, 50);
   // 250 more: 300 pays level 2 (100) and level 3 (200), nothing left over.
   p->addExp(250);
-  EXPECT_EQ(p->level, 3);
+  EXPECT_EQ(p->getLevel(), 3);
   EXPECT_EQ(p->exp, 0);
   EXPECT_EQ(p->nextLevelExp, 300);
-  EXPECT_EQ(p->hp, 120);
-  EXPECT_EQ(p->maxHP, 120);
+  EXPECT_EQ(p->getHP(), 120);
+  EXPECT_EQ(p->figures().maxHP, 120);
   EXPECT_EQ(SaveDataManager::getPlayingData()->currentSkillPoint, 4);
   EXPECT_EQ(gauge()->expMax, 300);
   EXPECT_EQ(gauge()->exp, 0);
@@ -328,12 +328,12 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
 
   auto top = heroine(99, 10, 0);
   top->addExp(100000);
-  EXPECT_EQ(top->level, 100);
+  EXPECT_EQ(top->getLevel(), 100);
   EXPECT_EQ(top->exp, 0);
   EXPECT_EQ(top->nextLevelExp, 0);
   top->addExp(10);
   EXPECT_EQ(top->exp, 0);
-  EXPECT_EQ(top->level, 100);
+  EXPECT_EQ(top->getLevel(), 100);
 }
 
 TEST_F(FieldCharaTest, TheHeroineCrouchesLowerAndStandsAtHerRecordsHeight) {
@@ -388,7 +388,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   p->rebuildSkills(false, p);
   auto names = [&] {
     std::map<int, std::string> out;
-    for (const auto& [button, skill] : p->skills)
+    for (const auto& [button, skill] : p->getSkills())
       out[button] = skill->getName() + ":" + std::to_string(skill->level);
     return out;
   };
@@ -396,17 +396,17 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
                          {1, "水切り:3"}, {14, "ジャンプキャンセル:1"}, {17, "飛行:1"}, {18, "おんぶ:1"}}));
   EXPECT_EQ(takeLog(),
             std::vector<std::string>{"スキル跳ねがキーに割り当てられていますが、習得されていません"});
-  EXPECT_EQ(p->skills[1]->getOwner(), p);
+  EXPECT_EQ(p->getSkills().at(1)->getOwner(), p);
   // Keeping the permanent ones: the same piggyback object stays.
-  std::shared_ptr<Skill> piggyback = p->skills[18];
+  std::shared_ptr<Skill> piggyback = p->getSkills().at(18);
   data.masteredSkillDatas.keyAssignments.erase(static_cast<eSkillButton>(1));
   p->rebuildSkills(true, p);
-  EXPECT_EQ(p->skills[18], piggyback);
-  EXPECT_EQ(p->skills.count(1), 0u);
+  EXPECT_EQ(p->getSkills().at(18), piggyback);
+  EXPECT_EQ(p->getSkills().count(1), 0u);
 
   // A level-up learns the skills of the new level.
   p->addExp(100);
-  EXPECT_EQ(p->level, 2);
+  EXPECT_EQ(p->getLevel(), 2);
   const auto& learned = LearnedSkills::getInstance()->skills();
   ASSERT_EQ(learned.size(), 1u);
   EXPECT_EQ(learned.front()->record.name, "跳ね");
@@ -560,7 +560,7 @@ TEST_F(EnemyTest, DamageAgainstDefenceWithTheSwordScriptsSay) {
     Mover::HittedAttackInfo h = hit(5, c.damage);
     for (const std::string& body : c.scripts) h.weaponScripts.push_back(script(body));
     EXPECT_EQ(e->takeDamage(h), c.dealt);
-    EXPECT_EQ(e->hp, c.maxHP < 0 ? e->hp : std::max(0, 30 - std::min(c.dealt, 30)));
+    EXPECT_EQ(e->getHP(), c.maxHP < 0 ? e->getHP() : std::max(0, 30 - std::min(c.dealt, 30)));
     EXPECT_TRUE(played("damage"));
   }
   const std::vector<std::string> lines = takeLog();
@@ -574,8 +574,8 @@ TEST_F(EnemyTest, DefeatPaysExperienceOnceAndScattersTheDrops) {
   auto e = enemy();
   hub->addEnemy(e);
   e->takeDamage(hit(5, 1000));
-  EXPECT_EQ(e->hp, 0);
-  EXPECT_EQ(p->level, 2);  // 150 experience: one level
+  EXPECT_EQ(e->getHP(), 0);
+  EXPECT_EQ(p->getLevel(), 2);  // 150 experience: one level
   EXPECT_EQ(p->exp, 50);
   // The sure drop flies, the impossible one does not.
   ASSERT_EQ(hub->getMovers().size(), 1u);
@@ -611,10 +611,10 @@ TEST_F(EnemyTest, DropsFanOutAroundStraightUp) {
 
 TEST_F(EnemyTest, TheNameLabelDropsUnderscoresAsWideCharacters) {
   auto e = enemy();
-  e->name = "カエル_A";
+  insidesOf(e).name = "カエル_A";
   EXPECT_EQ(e->labelText(), L"カエルA");
   // The second byte of ダ is the byte of "_": the character stays.
-  e->name = "ダ_";
+  insidesOf(e).name = "ダ_";
   EXPECT_EQ(e->labelText(), L"ダ");
 }
 
@@ -695,11 +695,11 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   };
   // Mirrored with the summoner facing left: 100 to its left, dropped to the floor.
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
-  auto first = summoner->summonedEnemies.at(1).lock();
+  auto first = insidesOf(summoner).summonedEnemies.at(1).lock();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->pos.x, 400);
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
-  EXPECT_EQ(summoner->summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
+  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
@@ -707,10 +707,9 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   summoner->updateStep();
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
-  EXPECT_EQ(run("return getSummonedPos(id, 3)"),
-            (std::vector<double>{700, summoner->summonedEnemies.at(3).lock()->pos.y}));
-  first->hp = 0;
-  first->down = true;
+  EXPECT_EQ(run("return getSummonedPos(id, 3)"), (std::vector<double>{700, summoner->getSummonedPos(3).y}));
+  figuresOf(first).hp = 0;
+  insidesOf(first).down = true;
   hub->update();
   first.reset();
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{0});
@@ -761,7 +760,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);
   EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->pos.y + 50));
-  EXPECT_EQ(placed->eventRunSpeed, 3);
+  EXPECT_EQ(placed->eventSide().eventRunSpeed, 3);
 
   // A record without a name does not fall.
   CharaData nobody;
@@ -778,10 +777,10 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
 
   // In events a running skill is dropped and the event speeds count.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  placed->usingSkill = std::make_shared<Skill>();
-  placed->eventRunSpeed = 9;
+  insidesOf(placed).usingSkill = std::make_shared<Skill>();
+  placed->setEventRunSpeed(9);
   placed->updateStep();
-  EXPECT_FALSE(placed->usingSkill);
+  EXPECT_FALSE(placed->getUsingSkill());
   EXPECT_EQ(placed->getRunSpeed(), 9);
   GameMainProbe::stateKind() = GameMain::FIELD;
   EXPECT_EQ(placed->getRunSpeed(), 3);

@@ -10,6 +10,7 @@
 #include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
 #include "data/Scrambler.h"
+#include "support/CharaInside.h"
 #include "support/CharaQueryCases.h"
 #include "support/GameRoot.h"
 #include "support/MapFixture.h"
@@ -31,7 +32,7 @@ class ScriptAITest : public maptest::MapTest {
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
     chara->setHub(hub);
-    chara->name = "kaeru";
+    insidesOf(chara).name = "kaeru";
     takeLog();
   }
   void TearDown() override {
@@ -165,7 +166,7 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
-  EXPECT_TRUE(chara->kbCancelRequest);
+  EXPECT_TRUE(insidesOf(chara).kbCancelRequest);
   eval("setMapMessage(0, 'door', 3.7)");
   EXPECT_EQ(eval("return getMapMessage(0, 'door'), getMapMessage(0, 'none')"),
             (std::vector<std::string>{"3.000000", "-1.000000"}));
@@ -184,8 +185,8 @@ TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   heroine->pos = Coordinates(300, 400);
   heroine->lastLandPos = Coordinates(250, 380);
   chara->pos = Coordinates(10, 20);
-  chara->hp = 7;
-  chara->maxHP = 9;
+  figuresOf(chara).hp = 7;
+  figuresOf(chara).maxHP = 9;
   chara->facingLeft = true;
   auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
   using V = std::vector<std::string>;

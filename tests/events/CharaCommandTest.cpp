@@ -27,8 +27,8 @@ TEST_F(CharaCommandTest, ALoopingMotionBlocksUntilStopMotionEndsIt) {
   auto chara = bower();
   auto event = run("C_motion('村人', 'bow.png', 1) coroutine.yield() setFlag('bowed', 1)");
   event->update();
-  ASSERT_TRUE(chara->eventMotion);
-  EXPECT_EQ(chara->motionDrawInfo->name, "bow.png");
+  ASSERT_TRUE(chara->isPlayingEventMotion());
+  EXPECT_EQ(chara->getEventMotion()->name, "bow.png");
   for (int i = 0; i < 5; ++i) {
     chara->update();
     event->update();
@@ -39,7 +39,7 @@ TEST_F(CharaCommandTest, ALoopingMotionBlocksUntilStopMotionEndsIt) {
   registerModules(lua, eventScriptModules);
   ScriptOwner<Event>::set(lua, event);
   ASSERT_EQ(luaL_dostring(lua, stop.c_str()), 0);
-  EXPECT_FALSE(chara->eventMotion);
+  EXPECT_FALSE(chara->isPlayingEventMotion());
   event->update();
   event->update();
   EXPECT_EQ(SaveDataManager::getFlag("bowed"), 1);
@@ -51,7 +51,7 @@ TEST_F(CharaCommandTest, MotionsTheCharacterLacksOrOfNobodyDoNotBlock) {
   auto event = run("C_motion('村人', 'dance.png', 1) C_motion('誰か', 'bow.png', 0) coroutine.yield() "
                    "setFlag('went', 1)");
   event->update();
-  EXPECT_FALSE(chara->eventMotion);
+  EXPECT_FALSE(chara->isPlayingEventMotion());
   event->update();
   EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
   EXPECT_TRUE(log.lines().empty());

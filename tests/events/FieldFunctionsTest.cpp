@@ -137,25 +137,43 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   player->pos = Coordinates(100, 0);
   const ScriptCase cases[] = {
       {"moving", "moveChara('村人', 40.7, 300, 0) return getPos('村人')", {"40", "300"}},
-      {"moving nobody", "moveChara('誰か', 1, 2, 0)", {}, {"this->moveTo() : 誰かというキャラは存在しません"}},
+      {"moving nobody",
+       "moveChara('誰か', 1, 2, 0)",
+       {},
+       {"this->moveTo() : 誰かというキャラは存在しません"}},
       {"nobody's position", "return getPos('誰か')", {"2147483647", "2147483647"}},
-      {"at the player's x: right and left", "moveChara('村人', 100, 0, 0) direction('村人')", {}, {}, [&] {
+      {"at the player's x: right and left",
+       "moveChara('村人', 100, 0, 0) direction('村人')",
+       {},
+       {},
+       [&] {
          EXPECT_FALSE(villager->facingLeft);
          EXPECT_TRUE(player->facingLeft);
        }},
-      {"right of the player", "moveChara('村人', 150, 0, 0) direction('村人')", {}, {}, [&] {
+      {"right of the player",
+       "moveChara('村人', 150, 0, 0) direction('村人')",
+       {},
+       {},
+       [&] {
          EXPECT_TRUE(villager->facingLeft);
          EXPECT_FALSE(player->facingLeft);
        }},
-      {"speeds and layer", "changeEventRunSpeed('村人', 7.9) changeEventJumpPower('村人', 3) changeLayer('村人', 12)",
-       {}, {}, [&] {
-         EXPECT_EQ(villager->eventRunSpeed, 7);
-         EXPECT_EQ(villager->eventJumpPower, 3);
+      {"speeds and layer",
+       "changeEventRunSpeed('村人', 7.9) changeEventJumpPower('村人', 3) changeLayer('村人', 12)",
+       {},
+       {},
+       [&] {
+         EXPECT_EQ(villager->eventSide().eventRunSpeed, 7);
+         EXPECT_EQ(villager->eventSide().eventJumpPower, 3);
          EXPECT_EQ(villager->layer, 12);
        }},
-      {"silent and loud misses", "changeEventRunSpeed('誰か', 1) stopMotion('誰か') changeLayer('誰か', 1)",
-       {}, {"誰かというキャラは存在しません。"}},
-      {"erasing", "eraseChara('村人') eraseChara('村人') return getPos('村人')", {"2147483647", "2147483647"},
+      {"silent and loud misses",
+       "changeEventRunSpeed('誰か', 1) stopMotion('誰か') changeLayer('誰か', 1)",
+       {},
+       {"誰かというキャラは存在しません。"}},
+      {"erasing",
+       "eraseChara('村人') eraseChara('村人') return getPos('村人')",
+       {"2147483647", "2147483647"},
        {"this->eraseChara() : 村人というキャラは存在しません"}},
   };
   runCases(cases);

@@ -1,25 +1,25 @@
 // Event script functions of items, money, healing, skills and save slots,
 // and the constants the scripts pass them.
+#include <filesystem>
 #include <lua.hpp>
 
-#include <filesystem>
-
-#include "support/EventsFixture.h"
 #include "actors/Player.h"
 #include "core/ScriptModule.h"
-#include "data/SaveDataManager.h"
 #include "core/Strings.h"
+#include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "events/EventScript.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
-#include "models/Inventory.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
+#include "models/Inventory.h"
 #include "models/LearnedSkills.h"
-#include "support/ScriptCases.h"
+#include "support/CharaInside.h"
+#include "support/EventsFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/ScriptCases.h"
 
 namespace {
 
@@ -152,15 +152,19 @@ TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
 
 TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
   const int money = SaveDataManager::getMoney();
-  player->maxHP = 100;
-  player->hp = 50;
-  const int hp = player->hp;
+  figuresOf(player).maxHP = 100;
+  figuresOf(player).hp = 50;
+  const int hp = player->getHP();
   const ScriptCase cases[] = {
-      {"earn and pay", "addMoney(50) addMoney(-20)", {},
-       {"+50money (total " + std::to_string(money + 50) + ")", "+-20money (total " + std::to_string(money + 30) + ")"}, [&] { EXPECT_EQ(SaveDataManager::getMoney(), money + 30); }},
-      {"quiet loss", "recover(-10, 1)", {}, {}, [&] { EXPECT_EQ(player->hp, hp - 10); }},
-      {"quiet gain", "recover(5, 1)", {}, {}, [&] { EXPECT_EQ(player->hp, hp - 5); }},
-      {"tension is clamped", "setTEN(-4)", {}, {}, [&] { EXPECT_EQ(player->tension, 0); }},
+      {"earn and pay",
+       "addMoney(50) addMoney(-20)",
+       {},
+       {"+50money (total " + std::to_string(money + 50) + ")",
+        "+-20money (total " + std::to_string(money + 30) + ")"},
+       [&] { EXPECT_EQ(SaveDataManager::getMoney(), money + 30); }},
+      {"quiet loss", "recover(-10, 1)", {}, {}, [&] { EXPECT_EQ(player->getHP(), hp - 10); }},
+      {"quiet gain", "recover(5, 1)", {}, {}, [&] { EXPECT_EQ(player->getHP(), hp - 5); }},
+      {"tension is clamped", "setTEN(-4)", {}, {}, [&] { EXPECT_EQ(player->getTension(), 0); }},
   };
   run(cases);
 }
@@ -168,17 +172,17 @@ TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
 // A heal as eating shows it, of the int range's ends: the lowest int has no
 // positive counterpart to show (the sanitizer build reports the overflow).
 TEST_F(PlayFunctionsTest, HealsOfTheIntRangesEndsAreShownAndClamped) {
-  player->maxHP = 100;
-  player->hp = 50;
+  figuresOf(player).maxHP = 100;
+  figuresOf(player).hp = 50;
   platform::LogCapture log;  // the fixture's root lacks the numbers' pictures
   LuaState lua;
   ASSERT_TRUE(lua.get());
   registerModules(lua, eventScriptModules);
   ScriptOwner<Event>::set(lua, event);
   ASSERT_EQ(luaL_dostring(lua, "recover(-2147483648, 0)"), 0);
-  EXPECT_EQ(player->hp, 0);
+  EXPECT_EQ(player->getHP(), 0);
   ASSERT_EQ(luaL_dostring(lua, "recover(2147483647, 0)"), 0);
-  EXPECT_EQ(player->hp, 100);
+  EXPECT_EQ(player->getHP(), 100);
 }
 
 TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
@@ -208,7 +212,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
          EXPECT_EQ(mastered.keyAssignments.at(SKILL_X), "wave");
          EXPECT_EQ(mastered.masteredSkills.count("wave"), 1u);
          // The heroine rebuilt her skills at once.
-         EXPECT_EQ(player->skills.count(SKILL_X), 1u);
+         EXPECT_EQ(player->getSkills().count(SKILL_X), 1u);
        }},
   };
   run(stored);
@@ -252,7 +256,7 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   player->pos = Coordinates(120, 340);
-  player->level = 7;
+  figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
   LearnedSkills::getInstance()->addMasteredSkill("wave", 3);

@@ -123,10 +123,10 @@ TEST_F(ShowFunctionsTest, ImagesOffAndOnByName) {
   auto villager = addTalker("村人", 0, 0);
   const ScriptCase off[] = {{"off", "offImage('村人') offImage('誰か')"}};
   runCases(off);
-  EXPECT_TRUE(villager->imageHidden);
+  EXPECT_TRUE(villager->eventSide().imageHidden);
   const ScriptCase on[] = {{"on", "onImage('村人')"}};
   runCases(on);
-  EXPECT_FALSE(villager->imageHidden);
+  EXPECT_FALSE(villager->eventSide().imageHidden);
 }
 
 TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {

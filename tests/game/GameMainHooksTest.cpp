@@ -2,16 +2,17 @@
 // itself and to the sound control.
 #include <lua.hpp>
 
-#include "audio/SoundControler.h"
-#include "graphics/Image.h"
 #include "actors/Player.h"
+#include "audio/SoundControler.h"
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
-#include "hud/PGauge.h"
-#include "map/MapMediator.h"
+#include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "hud/PGauge.h"
 #include "input/Keyboard.h"
+#include "map/MapMediator.h"
+#include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
 
@@ -154,9 +155,9 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Player> player = hub->getPlayer();
   ASSERT_TRUE(player);
-  EXPECT_EQ(player->level, 3);
-  EXPECT_EQ(player->hp, 77);
-  EXPECT_EQ(player->maxHP, 120);
+  EXPECT_EQ(player->getLevel(), 3);
+  EXPECT_EQ(player->getHP(), 77);
+  EXPECT_EQ(player->figures().maxHP, 120);
   EXPECT_EQ(player->nextLevelExp, 400);
   EXPECT_EQ(gameMain.getFieldState()->hud->hp, 77);
   EXPECT_EQ(gameMain.getFieldState()->hud->level, 3);
@@ -173,7 +174,7 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   ASSERT_TRUE(player);
   ASSERT_EQ(hub->getFriends().count("トト"), 1u);
 
-  player->hp = 50;
+  figuresOf(player).hp = 50;
   player->exp = 60;
   SaveData::PlayerData stats;
   ASSERT_TRUE(SaveDataManager::sceneHooks().readPlayerStats(stats));

@@ -8,12 +8,13 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "map/MapMediator.h"
-#include "menu/GameMenu.h"
 #include "map/MapObject.h"
+#include "menu/GameMenu.h"
 #include "skills/Skill.h"
+#include "support/CharaInside.h"
 #include "support/GameFixture.h"
-#include "title/HomeMenu.h"
 #include "support/GameMainProbe.h"
+#include "title/HomeMenu.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     enterState(GameMain::FIELD);
     Mouse::getInstance()->rightPressed = c.rightClick;
     Keyboard::getInstance()->held[57] = c.spaceFrames;
-    if (c.skillButton) player->usingSkill = std::make_shared<Skill>(c.skillButton);
-    player->down = c.down;
+    if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
+    insidesOf(player).down = c.down;
     auto slow = std::make_shared<Skill>();
     slow->speedDivisor = c.slowDivisor;
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);
@@ -306,9 +307,9 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   auto hub = makeHub();
   auto object = std::make_shared<DrawnMapObject>();
   hub->mapObjects.push_back(object);
-  player->comboCount = 7;
-  player->exCoolDown = 30;
-  player->chainTimer = 12;
+  comboOf(player).comboCount = 7;
+  comboOf(player).exCoolDown = 30;
+  comboOf(player).chainTimer = 12;
   GameMainProbe::showSword() = false;
   gameMain.setBlackScreen(255, 10000);
 
@@ -317,9 +318,9 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   auto obi = gameMain.getEventMainState()->obi;
   EXPECT_TRUE(obi->isRegistered());
   EXPECT_TRUE(object->isRegistered());
-  EXPECT_EQ(player->comboCount, 0);
-  EXPECT_EQ(player->exCoolDown, 0);
-  EXPECT_EQ(player->chainTimer, 0);
+  EXPECT_EQ(player->combo().comboCount, 0);
+  EXPECT_EQ(player->combo().exCoolDown, 0);
+  EXPECT_EQ(player->combo().chainTimer, 0);
 
   auto hud = gameMain.getFieldState()->hud;
   rec->clearCalls();

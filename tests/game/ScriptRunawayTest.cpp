@@ -24,6 +24,7 @@
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "skills/Skill.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
@@ -62,7 +63,7 @@ class ScriptRunawayTest : public MapTest {
   std::shared_ptr<Event> startLoopEvent(const std::string& text) {
     script("event/loop.lua", text);
     auto mura = std::make_shared<CharaObject>(CharaData{});
-    mura->name = "mura";
+    insidesOf(mura).name = "mura";
     GameMainProbe::mapMediator()->addChara(mura);
     mura->startEvent(1, "loop", mura, GameMainProbe::mapMediator().get());
     return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
@@ -111,8 +112,8 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
       {"a skill's step", "skill/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
          auto enemy = makeEnemy("function loopai(id) return 0, 0, 0, 0 end", "function loop(id, frame) " + kRunaway + " end");
-         ASSERT_TRUE(enemy && enemy->skills.count(SKILL_X));
-         std::shared_ptr<Skill> skill = enemy->skills.at(SKILL_X);
+         ASSERT_TRUE(enemy && enemy->getSkills().count(SKILL_X));
+         std::shared_ptr<Skill> skill = enemy->getSkills().at(SKILL_X);
          skill->update();
          again = [enemy, skill] { skill->update(); };
          calls = [skill] { return global(skill->getLuaState(), "calls"); };

@@ -17,10 +17,11 @@
 #include "map/MapMediator.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
+#include "support/CharaInside.h"
+#include "support/GameMainProbe.h"
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -171,8 +172,9 @@ TEST_F(PGaugeTest, PartsAreMadeInOrderAndDrawnByLayer) {
 
 TEST_F(PGaugeTest, PlayerStatusFillsEveryGauge) {
   auto p = std::make_shared<Player>();
-  p->maxHP = 200, p->hp = 40, p->maxTension = 50, p->tension = 50, p->level = 12;
-  p->comboCount = 3, p->comboDamage = 77;
+  figuresOf(p).maxHP = 200, figuresOf(p).hp = 40, figuresOf(p).maxTension = 50, figuresOf(p).tension = 50,
+  figuresOf(p).level = 12;
+  comboOf(p).comboCount = 3, comboOf(p).comboDamage = 77;
   hud->setExpMax(80);
   hud->exp = 40;
   hud->setPlayerStatus(p);
@@ -260,11 +262,11 @@ TEST_F(PGaugeTest, TheStartOfPlayGivesTheFieldHudTheLivePlayer) {
   auto hub = std::make_shared<MapMediator>(2000, 1000, "lake");
   GameMainProbe::mapMediator() = hub;
   auto p = std::make_shared<Player>();
-  p->maxHP = 80, p->hp = 80, p->level = 4;
+  figuresOf(p).maxHP = 80, figuresOf(p).hp = 80, figuresOf(p).level = 4;
   hub->setPlayer(p);
   auto field = gameMain.getFieldState()->hud;
   EXPECT_EQ(textOf(*field->hpText), L"80/80");
-  p->hp = 20;
+  figuresOf(p).hp = 20;
   SaveDataManager::sceneHooks().showPlayerStatus();
   EXPECT_EQ(textOf(*field->hpText), L"20/80");
   EXPECT_EQ(textOf(*field->levelText), L"Lv4");

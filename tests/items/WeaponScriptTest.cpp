@@ -10,6 +10,7 @@
 #include "data/Scrambler.h"
 #include "items/WeaponScript.h"
 #include "models/Equipment.h"
+#include "support/CharaInside.h"
 #include "support/GameRoot.h"
 
 namespace {
@@ -143,12 +144,12 @@ TEST_F(WeaponScriptTest, GetInfoAndStunFindTheEnemyById) {
   };
 
   auto frog = enemy({"水辺", "虫"});
-  frog->stunned = false;
+  timersOf(frog).stunned = false;
   runWeaponScripts(scriptsOf(*probe), frog->enemyId, 4);
   EXPECT_EQ(global("kind"), "水辺");
   EXPECT_EQ(global("other"), "nil");
-  EXPECT_TRUE(frog->stunned);
-  EXPECT_EQ(frog->stunTimer, frog->getStunFrames());
+  EXPECT_TRUE(frog->timers().stunned);
+  EXPECT_EQ(frog->timers().stunTimer, frog->getStunFrames());
 
   auto plain = enemy({});
   runWeaponScripts(scriptsOf(*probe), plain->enemyId, 4);

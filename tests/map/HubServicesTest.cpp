@@ -1,11 +1,10 @@
 // The hub's services for event commands: named characters, companions,
 // script grounds, the message board and the summoner keys.
-#include "support/MapObjectsFixture.h"
-#include "actors/MoverVisitor.h"
 #include "actors/Chara.h"
 #include "actors/CharaObject.h"
-#include "actors/Player.h"
 #include "actors/Enemy.h"
+#include "actors/MoverVisitor.h"
+#include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
@@ -13,12 +12,14 @@
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
+#include "support/CharaInside.h"
+#include "support/MapObjectsFixture.h"
 
 namespace {
 
 std::shared_ptr<Chara> named(const std::string& name) {
   auto c = std::make_shared<Chara>();
-  c->name = name;
+  insidesOf(c).name = name;
   return c;
 }
 
@@ -77,7 +78,7 @@ TEST_F(MapTest, ErasingACompanionClearsItsFlagAndThenItIsMissing) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"トトというキャラは存在しません。"}));
 
   auto statue = named("像");
-  statue->createdByMapObject = true;
+  insidesOf(statue).createdByMapObject = true;
   hub->addChara(statue);
   hub->eraseChara(false, "像");
   EXPECT_TRUE(log.contains("像マップオブジェクトから生成されたキャラは消去できません"));
@@ -91,8 +92,8 @@ TEST_F(MapTest, DeleteFriendAndTheEventSpeeds) {
   hub->setFriends({{"リリカ", lilica}});
   hub->changeEventRunSpeed(7, "リリカ");
   hub->changeEventJumpPower(11, "リリカ");
-  EXPECT_EQ(lilica->eventRunSpeed, 7);
-  EXPECT_EQ(lilica->eventJumpPower, 11);
+  EXPECT_EQ(lilica->eventSide().eventRunSpeed, 7);
+  EXPECT_EQ(lilica->eventSide().eventJumpPower, 11);
   EXPECT_EQ(hub->releaseClosedTalkBalloon("リリカ"), 1);
   hub->deleteFriend("リリカ");
   EXPECT_EQ(SaveDataManager::getFlag("リリカ_friend"), 0);

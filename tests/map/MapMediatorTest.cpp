@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "support/MapFixture.h"
 #include "actors/Attack.h"
 #include "actors/DroppedItem.h"
 #include "actors/Enemy.h"
@@ -23,7 +22,9 @@
 #include "map/MapObject.h"
 #include "map/Portal.h"
 #include "map/Water.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/MapFixture.h"
 
 namespace maptest {
 namespace {
@@ -89,7 +90,7 @@ class MapMediatorTest : public MapTest {
   std::shared_ptr<NotedPlayer> addPlayer(double x, double y) {
     auto p = std::make_shared<NotedPlayer>();
     p->order = &order;
-    p->name = "duzi";
+    insidesOf(p).name = "duzi";
     p->pos = Coordinates(x, y);
     p->footHeight = 50;
     hub->setPlayer(p);
@@ -258,7 +259,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   auto villager = std::make_shared<NotedChara>();
   villager->order = &order;
   villager->tag = "villager";
-  villager->name = "mura";
+  insidesOf(villager).name = "mura";
   villager->mapChara = true;
   hub->addChara(villager);
   auto mover = std::make_shared<NotedMover>();
@@ -274,7 +275,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   p->pos = Coordinates(123, 456);
   hub->updateEventMode();
   EXPECT_EQ(order, (Order{"player", "companion", "villager", "fade enemy"}));  // by name
-  EXPECT_EQ(p->savedPos, Coordinates(123, 456));
+  EXPECT_EQ(p->getSavedPos(), Coordinates(123, 456));
 }
 
 TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
@@ -303,7 +304,7 @@ TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
 TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(2000, 500);
-  p->savedPos = Coordinates(300, 400);
+  insidesOf(p).savedPos = Coordinates(300, 400);
   hub->update();
   EXPECT_EQ(p->pos, Coordinates(2000, 500));  // the border is inside
   p->pos = Coordinates(2000.5, 500);
@@ -359,7 +360,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
 TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTop) {
   addGround(groundData({{200, 300}, {1800, 300}, {1800, 50}, {200, 50}}, true));
   auto p = addPlayer(1000, 150);
-  p->savedPos = Coordinates(1100, 120);
+  insidesOf(p).savedPos = Coordinates(1100, 120);
   hub->placeChara(true, p, 1000, 150);
   ASSERT_LT(p->pos.y, 0);  // fell through from within
   takeLog();
@@ -374,7 +375,7 @@ TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTo
 
   // No ground under her at all: held inside the map at her saved place.
   auto q = addPlayer(1900, 500);
-  q->savedPos = Coordinates(5000, 700);
+  insidesOf(q).savedPos = Coordinates(5000, 700);
   q->pos = Coordinates(1900, -10);
   hub->update();
   EXPECT_DOUBLE_EQ(q->pos.x, hub->getMapSize().x);
@@ -390,11 +391,11 @@ TEST_F(MapMediatorTest, TheHudTakesTheStatusWhenTheLevelChangedDuringTheStep) {
   hub->update();
   EXPECT_EQ(hud->comboDamage, -5);
   p->during = [&] {
-    p->level = 7;
+    figuresOf(p).level = 7;
     EXPECT_EQ(hud->level, 1);  // not at once
   };
   hub->update();
-  EXPECT_EQ(hud->comboDamage, p->comboDamage);
+  EXPECT_EQ(hud->comboDamage, p->combo().comboDamage);
   EXPECT_EQ(hud->level, 7);
 }
 
@@ -403,15 +404,15 @@ TEST_F(MapMediatorTest, DownEnemiesLeaveAndTheirClusterCountFalls) {
   auto b = addEnemy(200, 100, 3);
   auto stray = addEnemy(300, 100, 9);
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 2);
-  a->down = true;
+  insidesOf(a).down = true;
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 1);
-  b->down = true;
+  insidesOf(b).down = true;
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().count(3), 0u);
   // A key the counts no longer know is left alone.
   const_cast<std::map<int, int>&>(hub->getAliveEnemyCounts()).clear();
-  stray->down = true;
+  insidesOf(stray).down = true;
   hub->update();
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(order, (Order{"enemy", "enemy", "enemy"}));
@@ -422,7 +423,7 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   auto a = addEnemy(300, 300);
   auto b = addEnemy(320, 300);
   auto dead = addEnemy(310, 300);
-  dead->hp = 0;
+  figuresOf(dead).hp = 0;
   hub->update();  // files the enemies in the partition
   auto attack = attackAt(310, 300, 40);
   attack->owner = owner;
@@ -431,8 +432,8 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
   EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
   EXPECT_TRUE(dead->hittedAttackInfos.empty());
-  EXPECT_EQ(owner->comboCount, 1);
-  EXPECT_TRUE(owner->skillHit);
+  EXPECT_EQ(owner->combo().comboCount, 1);
+  EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
@@ -444,7 +445,7 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   takeLog();
   EXPECT_TRUE(hub->hitPlayer(bite));
   EXPECT_EQ(takeLog().size(), 1u);
-  owner->invincible = true;
+  modifiersOf(owner).invincible = true;
   EXPECT_FALSE(hub->hitPlayer(attackAt(1000, 500, 10)));
 }
 
@@ -534,9 +535,9 @@ TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
 TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto p = addPlayer(0, 0);
   auto first = std::make_shared<NotedChara>();
-  first->name = "mura";
+  insidesOf(first).name = "mura";
   auto second = std::make_shared<NotedChara>();
-  second->name = "mura";
+  insidesOf(second).name = "mura";
   hub->addChara(first);
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);
@@ -566,7 +567,7 @@ TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto placed = hub->getChara(false, "村人");
   ASSERT_TRUE(placed);
   EXPECT_EQ(placed->pos, Coordinates(450, 170 - 4000));
-  EXPECT_TRUE(placed->createdByMapObject);
+  EXPECT_TRUE(placed->isCreatedByMapObject());
   EXPECT_TRUE(placed->facingLeft);
   EXPECT_TRUE(placed->isMapChara());
   record.charaName = "幽霊";  // no such character: nothing is made

@@ -21,6 +21,7 @@
 #include "menu/StatusPage.h"
 #include "menu/StatusTab.h"
 #include "platform/Keys.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
@@ -98,8 +99,8 @@ TEST_F(StatusPageTest, CriticalPercentRoundsOnlyWhatPrecisionLost) {
 
 TEST_F(StatusPageTest, TextsOfTheHeroineInFullWidth) {
   std::shared_ptr<Player> heroine = startHub("here", 0, 0);
-  heroine->level = 7;
-  heroine->hp = 35;
+  figuresOf(heroine).level = 7;
+  figuresOf(heroine).hp = 35;
   auto blade = equip(ITEM_SWORD, 5);
   status->equipSword(false, blade);
   auto ring = equip(ITEM_ACCE, -24);
@@ -140,11 +141,11 @@ TEST_F(StatusPageTest, EquippingWithRefreshHoldsTheHeroineAndSkipsWithoutOne) {
   status->equipSword(true, equip(ITEM_SWORD, 0));  // no map yet: nothing to hold
   status->unequipSword();
   std::shared_ptr<Player> heroine = startHub("here", 0, 0);
-  heroine->hp = heroine->getMaxHP() + 50;
+  figuresOf(heroine).hp = heroine->getMaxHP() + 50;
   status->equipSword(false, equip(ITEM_SWORD, 0));
-  EXPECT_EQ(heroine->hp, heroine->getMaxHP() + 50);
+  EXPECT_EQ(heroine->getHP(), heroine->getMaxHP() + 50);
   status->unequipSword();
-  EXPECT_EQ(heroine->hp, heroine->getMaxHP());
+  EXPECT_EQ(heroine->getHP(), heroine->getMaxHP());
 }
 
 // The tab's keys by focus: leave to the ring (-2) or warp the pointer onto
@@ -188,7 +189,7 @@ TEST_F(StatusPageTest, TabKeysLeaveOrWarpByFocus) {
 
 TEST_F(StatusPageTest, PageFollowsThePointerAndLeavesTheMenuItsOwnCancel) {
   std::shared_ptr<Player> heroine = startHub("here", 0, 0);
-  heroine->level = 3;
+  figuresOf(heroine).level = 3;
   openOnStatusPage();
   // The statistics were taken on the page's first step: what the page
   // shows, as the menu hands it out.

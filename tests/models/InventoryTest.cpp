@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/MapObjectsFixture.h"
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -16,6 +15,8 @@
 #include "data/TabState.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "support/CharaInside.h"
+#include "support/MapObjectsFixture.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 
@@ -127,10 +128,10 @@ TEST_F(InventoryTest, EntriesOfOneNameAreKeptApartAndCountedOnce) {
 }
 
 TEST_F(InventoryTest, AnItemThatHealsIsEatenInsteadOfKept) {
-  player->maxHP = 100;
-  player->hp = 50;
+  figuresOf(player).maxHP = 100;
+  figuresOf(player).hp = 50;
   tab().gainItem("apple", ITEM_ETC, 2);
-  EXPECT_EQ(player->hp, 80);
+  EXPECT_EQ(player->getHP(), 80);
   EXPECT_EQ(tab().getItemCount("apple", ITEM_ETC), 0);
   EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", Inventory::kEatenColour}}));
   // A treasure box looks on in the important table and finds nothing.

@@ -107,15 +107,15 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   ASSERT_EQ(heroine->getSwordLength(), 60);
   auto frog = createEnemyAt("カエル", heroine->pos.x + 70, heroine->pos.y + 40, true, true, 1000, *heroine);
   ASSERT_TRUE(frog);
-  const int full = frog->hp;
+  const int full = frog->getHP();
 
   ASSERT_TRUE(heroine->tryStartSkill(1));
   hub->update();
   shoot("stroke");
-  for (int i = 0; i < 12 && heroine->usingSkill; ++i) hub->update();
-  EXPECT_FALSE(heroine->usingSkill);
+  for (int i = 0; i < 12 && heroine->getUsingSkill(); ++i) hub->update();
+  EXPECT_FALSE(heroine->getUsingSkill());
   hub->update();
-  EXPECT_LT(frog->hp, full);
+  EXPECT_LT(frog->getHP(), full);
 
   heroine->setTension(heroine->getMaxTension());
   heroine->breakCombo();
@@ -124,7 +124,7 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   shoot("wave");
-  for (int i = 0; i < 30 && heroine->usingSkill; ++i) hub->update();
+  for (int i = 0; i < 30 && heroine->getUsingSkill(); ++i) hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 1);
   for (const std::string& line : log.lines())
     EXPECT_EQ(line.find(".lua"), std::string::npos) << line;  // no script failed

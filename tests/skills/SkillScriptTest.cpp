@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/CharaFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "core/ScriptHost.h"
@@ -25,11 +24,13 @@
 #include "skills/ScriptShared.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
+#include "support/BuildPaths.h"
+#include "support/CharaFixture.h"
+#include "support/CharaInside.h"
 #include "support/CharaQueryCases.h"
+#include "support/GameMainProbe.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
-#include "support/GameMainProbe.h"
-#include "support/BuildPaths.h"
 
 namespace maptest {
 namespace {
@@ -52,9 +53,9 @@ class SkillScriptTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
     owner->setHub(hub);
-    owner->name = "moki";
-    owner->maxTension = 100;
-    owner->tension = 100;
+    insidesOf(owner).name = "moki";
+    figuresOf(owner).maxTension = 100;
+    figuresOf(owner).tension = 100;
     owner->pos = Coordinates(500, 126);
     owner->setGroundLine(line);
     owner->changeVisitor(MoverVisitor::STAND);
@@ -339,9 +340,9 @@ TEST_F(SkillScriptTest, TheStartTestNeedsAScriptTensionAndUsesLeft) {
 
   auto ex = skill(kCounting, 13, "EX");
   ex->startTension = 10;
-  owner->tension = 99;
+  figuresOf(owner).tension = 99;
   EXPECT_FALSE(ex->canStart());
-  owner->tension = 100;
+  figuresOf(owner).tension = 100;
   EXPECT_TRUE(ex->canStart());
 
   auto none = skill("", 1, "ATK", "null");
@@ -379,17 +380,17 @@ end)");
   owner->addSkill(1, s);
   ASSERT_TRUE(owner->tryStartSkill(1));
   owner->updateStep();
-  EXPECT_FALSE(owner->canRun);
-  EXPECT_TRUE(owner->invincible);
-  EXPECT_EQ(owner->runSpeedOverride, 7);
+  EXPECT_FALSE(owner->modifiers().canRun);
+  EXPECT_TRUE(owner->modifiers().invincible);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, 7);
   owner->updateStep();
-  EXPECT_FALSE(owner->canRun);  // the mark lasted one step, the value stays
+  EXPECT_FALSE(owner->modifiers().canRun);  // the mark lasted one step, the value stays
   owner->updateStep();
-  EXPECT_EQ(owner->usingSkill, nullptr);
-  EXPECT_TRUE(owner->canRun);
-  EXPECT_TRUE(owner->canJump);
-  EXPECT_FALSE(owner->invincible);
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(owner->getUsingSkill(), nullptr);
+  EXPECT_TRUE(owner->modifiers().canRun);
+  EXPECT_TRUE(owner->modifiers().canJump);
+  EXPECT_FALSE(owner->modifiers().invincible);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
 }
 
 TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecutingSkill) {
@@ -399,33 +400,33 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   run(*s,
       "setRunSpeed(id, 9) setDEF(id, 4.7) addTension(id, 5) addTension(id, 2.9) forceCancel(id) "
       "setOpacity(id, 300)");
-  EXPECT_EQ(owner->runSpeedOverride, 9);
-  EXPECT_EQ(owner->defOverride, 4);
-  EXPECT_EQ(owner->pendingTension, 7);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, 9);
+  EXPECT_EQ(owner->modifiers().defOverride, 4);
+  EXPECT_EQ(owner->modifiers().pendingTension, 7);
   EXPECT_EQ(s->tensionGain, 7);
   // Gains past the int range are held to it.
   run(*s, "addTension(id, 2147483647) addTension(id, 2147483647)");
-  EXPECT_EQ(owner->pendingTension, INT_MAX);
+  EXPECT_EQ(owner->modifiers().pendingTension, INT_MAX);
   EXPECT_EQ(s->tensionGain, INT_MAX);
   run(*s, "addTension(id, -1e300) addTension(id, -1e300) addTension(id, -1e300)");
-  EXPECT_EQ(owner->pendingTension, INT_MIN);
-  owner->pendingTension = 7;
+  EXPECT_EQ(owner->modifiers().pendingTension, INT_MIN);
+  modifiersOf(owner).pendingTension = 7;
   s->tensionGain = 7;
-  EXPECT_TRUE(owner->skillHit);
-  EXPECT_EQ(owner->alpha, 255);
+  EXPECT_TRUE(owner->combo().skillHit);
+  EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
   EXPECT_EQ(run(*s, "return ownFriend(id, 'nobody')"), std::vector<std::string>{"0"});
   run(*s, "buffer(id)");
-  EXPECT_EQ(owner->usingSkill, nullptr);
-  ASSERT_EQ(owner->bufferedSkills.size(), 1u);
+  EXPECT_EQ(owner->getUsingSkill(), nullptr);
+  ASSERT_EQ(owner->getBufferedSkills().size(), 1u);
   run(*s, "buffer(id)");  // not the executing skill any more
-  EXPECT_EQ(owner->bufferedSkills.size(), 1u);
+  EXPECT_EQ(owner->getBufferedSkills().size(), 1u);
   run(*s, "selfCrash2(id)");
   EXPECT_TRUE(owner->isDown());
   // A gone skill changes nothing.
   run(*s, "setRunSpeed(id + 1000, 3) setSlow(id + 1000, 4)");
-  EXPECT_EQ(owner->runSpeedOverride, -1);
+  EXPECT_EQ(owner->modifiers().runSpeedOverride, -1);
   EXPECT_EQ(s->getSpeedDivisor(), 1);
 }
 
@@ -502,7 +503,7 @@ TEST_F(SkillScriptTest, PrintFunctionsWriteOneLineEach) {
 
 TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   owner->swordLength = 6;
-  owner->attackSide = 1;
+  insidesOf(owner).attackSide = 1;
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   Attack& a = *s->attacks.at(1);
@@ -654,7 +655,7 @@ struct DemoHeroine : Player, Controller {
 struct DemoFoe : Enemy {
   explicit DemoFoe(const CharaData& record) : Enemy(record) {}
   int takeDamage(const HittedAttackInfo& hit) override {
-    hp = std::max(0, hp - hit.damage);
+    figures_.hp = std::max(0, figures_.hp - hit.damage);
     return hit.damage;
   }
 };
@@ -684,12 +685,12 @@ class DemoSkillTest : public SkillScriptTest {
       f->setConstant(n, v);
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
-    heroine->name = "duzi";
+    insidesOf(heroine).name = "duzi";
     heroine->footHeight = 50;
-    heroine->ATK = 10;
-    heroine->power = 5;
-    heroine->maxHP = heroine->hp = 100;
-    heroine->maxTension = 100;
+    figuresOf(heroine).ATK = 10;
+    figuresOf(heroine).power = 5;
+    figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
+    figuresOf(heroine).maxTension = 100;
     heroine->pos = Coordinates(500, 126);
     heroine->setGroundLine(line);
     heroine->changeVisitor(MoverVisitor::STAND);
@@ -742,19 +743,19 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   heroine->tap(kX);
   hub->update();
   heroine->tap(0);
-  ASSERT_EQ(heroine->usingSkill, stroke);
+  ASSERT_EQ(heroine->getUsingSkill(), stroke);
   hub->update();  // the first beat strikes
   hub->update();  // the enemy takes the hit in its own step
-  const int struck = foe->hp;
+  const int struck = foe->getHP();
   EXPECT_LT(struck, 500);
   int steps = 2;
-  while (heroine->usingSkill && steps < 30) {
+  while (heroine->getUsingSkill() && steps < 30) {
     hub->update();
     ++steps;
   }
   EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
-  EXPECT_EQ(foe->hp, struck);  // one hit, not one per beat
-  EXPECT_EQ(heroine->comboCount, 1);
+  EXPECT_EQ(foe->getHP(), struck);  // one hit, not one per beat
+  EXPECT_EQ(heroine->combo().comboCount, 1);
   EXPECT_TRUE(stroke->attacks.empty());
   EXPECT_TRUE(stroke->effects.empty());
   for (const std::string& line : takeLog()) EXPECT_EQ(line.find("lua"), std::string::npos) << line;
@@ -763,38 +764,38 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
 TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   auto wave = demoSkill("oonami", 13, "EX");
   foe->pos = Coordinates(400, 126);  // behind her
-  heroine->tension = 99;
+  figuresOf(heroine).tension = 99;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
-  EXPECT_NE(heroine->usingSkill, wave);  // not at full tension
+  EXPECT_NE(heroine->getUsingSkill(), wave);  // not at full tension
   heroine->tap(0);
-  heroine->usingSkill.reset();
-  heroine->tension = 100;
+  insidesOf(heroine).usingSkill.reset();
+  figuresOf(heroine).tension = 100;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
-  ASSERT_EQ(heroine->usingSkill, wave);
+  ASSERT_EQ(heroine->getUsingSkill(), wave);
   heroine->tap(0);
   hub->update();
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   hub->update();
-  EXPECT_LT(foe->hp, 500);
-  EXPECT_TRUE(heroine->invincible);
+  EXPECT_LT(foe->getHP(), 500);
+  EXPECT_TRUE(heroine->modifiers().invincible);
   int steps = 0;
-  while (heroine->usingSkill && steps < 40) {
+  while (heroine->getUsingSkill() && steps < 40) {
     hub->update();
     ++steps;
   }
   EXPECT_EQ(steps, 22);
   EXPECT_EQ(gameMain.speedChangerCount(), 0u);
-  EXPECT_FALSE(heroine->invincible);
+  EXPECT_FALSE(heroine->modifiers().invincible);
 }
 
 TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   auto stone = demoSkill("ukiishi", 5, "BUF");
-  heroine->tension = 50;
+  figuresOf(heroine).tension = 50;
   ASSERT_TRUE(heroine->tryStartSkill(5));
   heroine->updateStep();
-  EXPECT_EQ(heroine->usingSkill, nullptr);  // buffered: she is free again
+  EXPECT_EQ(heroine->getUsingSkill(), nullptr);  // buffered: she is free again
   auto& filed = hub->scriptGrounds[heroine->getSerial()];
   ASSERT_EQ(filed.count(1), 1u);
   // The step that buffers it also runs it once more from the buffered list.
@@ -803,7 +804,7 @@ TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   EXPECT_EQ(filed.count(1), 1u);
   heroine->updateStep();
   EXPECT_EQ(filed.count(1), 0u);
-  EXPECT_TRUE(heroine->bufferedSkills.empty());
+  EXPECT_TRUE(heroine->getBufferedSkills().empty());
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 #include <set>
 #include <string>
 
-#include "support/MapFixture.h"
 #include "actors/Chara.h"
 #include "actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/Image.h"
 #include "platform/Keys.h"
+#include "support/CharaInside.h"
+#include "support/MapFixture.h"
 #include "support/Records.h"
 
 namespace maptest {
@@ -56,11 +57,11 @@ class CharaStateTest : public MapTest {
   std::shared_ptr<KeyedChara> chara(const std::shared_ptr<GroundLine>& line, double x, int kind = 0) {
     auto c = std::make_shared<KeyedChara>();
     c->setHub(hub);
-    c->name = "moki";
-    c->runSpeed = 10;
-    c->jumpPower = 12;
+    insidesOf(c).name = "moki";
+    figuresOf(c).runSpeed = 10;
+    figuresOf(c).jumpPower = 12;
     c->footHeight = 50;
-    c->framesSinceJump = 100;
+    timersOf(c).framesSinceJump = 100;
     c->pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);
     if (line) c->setGroundLine(line);
     c->changeVisitor(kind);
@@ -79,9 +80,9 @@ class CharaStateTest : public MapTest {
   // Steps of the character's movement with the counters its update keeps.
   static void steps(Chara& c, int n) {
     for (int i = 0; i < n; ++i) {
-      ++c.blinkCounter;
+      ++timersOf(c).blinkCounter;
       c.stepMovement();
-      ++c.framesSinceJump;
+      ++timersOf(c).framesSinceJump;
     }
   }
   static std::string state(const Chara& c) { return c.getVisitor()->getName(); }

@@ -16,6 +16,7 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "map/GroundLine.h"
+#include "support/CharaInside.h"
 
 // How a host test asks and writes its answers.
 struct CharaQueryHost {
@@ -37,8 +38,8 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
   heroine.vel = Coordinates(6, -7);
   chara.pos = Coordinates(1500, 226);
   chara.vel = Coordinates(-2, 3);
-  chara.hp = 17;
-  chara.maxHP = 23;
+  figuresOf(chara).hp = 17;
+  figuresOf(chara).maxHP = 23;
   chara.facingLeft = false;
   line->slip = 0.25;
   line->autoFlowSpeed = 1.5;
@@ -97,8 +98,8 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     std::function<void(bool)> set;
   } flags[] = {
       {"MY_ISLEFT", [&](bool on) { chara.facingLeft = on; }},
-      {"IS_STUN", [&](bool on) { chara.stunned = on; }},
-      {"IS_UKEMI", [&](bool on) { chara.invincibilityTimer = on ? 5 : 0; }},
+      {"IS_STUN", [&](bool on) { timersOf(chara).stunned = on; }},
+      {"IS_UKEMI", [&](bool on) { timersOf(chara).invincibilityTimer = on ? 5 : 0; }},
       {"IS_OWING_MOVER", [&](bool on) { chara.setCarriedMover(on ? carried : nullptr); }},
       {"IS_KB", [&](bool on) { chara.changeVisitor(on ? MoverVisitor::NDMG : MoverVisitor::STAND); }},
       {"IS_SLIP_CASE",

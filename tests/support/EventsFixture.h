@@ -6,19 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "support/MapObjectsFixture.h"
 #include "actors/CharaObject.h"
+#include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "events/Event.h"
-#include "map/EventOwner.h"
 #include "game/GameMain.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "map/EventOwner.h"
 #include "map/MapMediator.h"
+#include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
-
-#include "data/SaveDataManager.h"
+#include "support/MapObjectsFixture.h"
 
 // The line a command logs when it names no live event.
 inline constexpr const char* kMiss = "該当するEventは存在しません。";
@@ -74,7 +74,7 @@ class EventTest : public MapTest {
   std::shared_ptr<CharaObject> addTalker(const std::string& name, double x, double y) {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
-    chara->name = name;
+    insidesOf(chara).name = name;
     chara->pos = Coordinates(x, y);
     GameMainProbe::mapMediator()->addChara(chara);
     return chara;

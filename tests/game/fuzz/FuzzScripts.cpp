@@ -122,11 +122,11 @@ class Field : public MapTest {
     writeScripts(calls);
 
     std::shared_ptr<Player> heroine = startHub("here", 500, 300);
-    heroine->name = "heroine";
+    heroine->setName("heroine");
     std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator();
 
     auto mura = std::make_shared<CharaObject>(CharaData{});
-    mura->name = "mura";
+    mura->setName("mura");
     mura->pos = Coordinates(450, 300);
     hub->addChara(mura);
     mura->startEvent(1, "fuzz", mura, hub.get());
@@ -155,7 +155,7 @@ class Field : public MapTest {
       portal->update();
       if (step == 1) portal->whenEnter();
       if (enemy) {
-        for (const auto& [button, skill] : enemy->skills) runSkillStep(*skill, step);
+        for (const auto& [button, skill] : enemy->getSkills()) runSkillStep(*skill, step);
         if (sword->swordScript) runWeaponScripts({sword->swordScript->state()}, enemy->enemyId, 10);
       }
     }
