@@ -31,11 +31,6 @@ using platform::frame::W;
 using platform::frame::H;
 constexpr const wchar_t* kShortOfMoney = L"おかねが足りません！";
 
-int money() {
-  const std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData();
-  return playing ? playing->money : 0;
-}
-
 ItemTab::ItemTabCategory& sellingCategory() { return *ItemTab::getInstance()->currentCategory; }
 
 }  // namespace
