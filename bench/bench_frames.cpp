@@ -2,7 +2,11 @@
 // Frame times of the real game, headless on the software renderer: the demo's
 // title sequence (maker logo, title logo, main title), a click into a new
 // game, then the field, then the game menu opened over it by a right click
-// (the open ring, once its opening has run). Each stage reports its mean and 99th-percentile frame
+// (the open ring, once its opening has run), then each of the menu's other
+// pages in turn, opened by a click on its category button (skills, status,
+// world map, configuration; a page's frames run from its click, its opening
+// included, to the next click; the world map is zoomed and dragged, and a
+// right click leaves it). Each stage reports its mean and 99th-percentile frame
 // time; the resident memory is taken at the main title, and the time the
 // platform takes to close at the end. The first frame's CPU time and the
 // longest title frame's (with its number) are reported too. The run plays on a copy of the demo
@@ -28,6 +32,7 @@
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
+#include "menu/Tab.h"
 
 namespace {
 
@@ -47,8 +52,38 @@ constexpr long kLogoFirst = 181, kLogoLast = 409;
 constexpr long kMainFirst = 411, kMainLast = 519;
 constexpr long kMemoryFrame = 500;
 constexpr long kFieldFirst = 600, kFieldLast = 898;
-// The right click at 950 opens the menu; its opening ends 20 frames later.
-constexpr long kMenuClick = 950, kMenuFirst = 1000, kFrames = 1200;
+// The right click at 950 opens the menu on the item page; its opening ends
+// 20 frames later. The other pages follow, one click every kPageFrames.
+constexpr long kMenuClick = 950, kMenuFirst = 1000, kMenuLast = 1198;
+constexpr long kPageFrames = 200, kFirstPageClick = 1200;
+constexpr int kPages = 5;
+constexpr const char* kPageNames[kPages] = {"items", "skills", "status", "map", "config"};
+constexpr long pageClick(int page) { return kFirstPageClick + (page - 1) * kPageFrames; }
+constexpr long kFrames = pageClick(kPages);
+
+// What a page's click does, frame by frame from pageClick: a move (onto the
+// page's category button when a is -1), a press, a release, a wheel notch.
+// The world map covers the ring: it is zoomed and dragged about, and a
+// right click takes the menu back to the page before it, from which the
+// configuration's button is clicked.
+struct PageStep {
+  long at;
+  app::ScriptEvent::Kind kind;
+  int a = 0, b = 0;
+};
+using K = app::ScriptEvent;
+const std::vector<PageStep> kClick = {{0, K::Move, -1}, {2, K::Press, SDL_BUTTON_LEFT}, {4, K::Release, SDL_BUTTON_LEFT}};
+const std::vector<PageStep> kPageSteps[kPages] = {
+    {},
+    kClick,
+    kClick,
+    {{0, K::Move, -1}, {2, K::Press, SDL_BUTTON_LEFT}, {4, K::Release, SDL_BUTTON_LEFT},
+     {80, K::Move, 700, 400}, {82, K::Wheel, 1}, {86, K::Wheel, 1}, {90, K::Wheel, 1},
+     {120, K::Press, SDL_BUTTON_LEFT}, {124, K::Move, 680, 390}, {128, K::Move, 640, 370},
+     {132, K::Move, 600, 350}, {136, K::Move, 560, 330}, {140, K::Release, SDL_BUTTON_LEFT}},
+    {{0, K::Press, SDL_BUTTON_RIGHT}, {2, K::Release, SDL_BUTTON_RIGHT},
+     {40, K::Move, -1}, {42, K::Press, SDL_BUTTON_LEFT}, {44, K::Release, SDL_BUTTON_LEFT}},
+};
 constexpr long kPacedLast = 30;
 constexpr double kTickMs = 1000.0 / 60.0;
 
@@ -101,6 +136,23 @@ void BM_TitleToField(benchmark::State& state) {
       lastCpu = nowCpu;
       auto it = script.find(n);
       if (it != script.end()) app::pushEvents(it->second);
+      // The category buttons sit on the ring, whose constants the game has
+      // read by now.
+      for (int page = 1; page < kPages; ++page) {
+        const long at = n - pageClick(page);
+        for (const PageStep& step : kPageSteps[page]) {
+          if (step.at != at) continue;
+          app::ScriptEvent e{step.kind, step.a, 0, {}};
+          if (step.kind == app::ScriptEvent::Move && step.a < 0) {
+            const auto [x, y] = Tab::ringPosition(page);
+            e.a = static_cast<int>(x);
+            e.b = static_cast<int>(y);
+          } else if (step.kind == app::ScriptEvent::Move) {
+            e.b = step.b;
+          }
+          app::pushEvents({e});
+        }
+      }
     };
     hooks.afterDraw = [&](long n) {
       if (n == kMemoryFrame) resident = residentMiB();
@@ -117,7 +169,7 @@ void BM_TitleToField(benchmark::State& state) {
   }
   const Stage maker = stage(ms, kMakerFirst, kMakerLast), logo = stage(ms, kLogoFirst, kLogoLast),
               main = stage(ms, kMainFirst, kMainLast), field = stage(ms, kFieldFirst, kFieldLast),
-              menu = stage(ms, kMenuFirst, kFrames - 2);
+              menu = stage(ms, kMenuFirst, kMenuLast);
   state.counters["maker_ms"] = maker.mean;
   state.counters["maker_p99"] = maker.p99;
   state.counters["logo_ms"] = logo.mean;
@@ -132,11 +184,25 @@ void BM_TitleToField(benchmark::State& state) {
   // times above show the waits for a core as much as the frames' work.
   for (auto [name, first, last] : {std::tuple{"maker", kMakerFirst, kMakerLast}, {"logo", kLogoFirst, kLogoLast},
                                    {"main", kMainFirst, kMainLast}, {"field", kFieldFirst, kFieldLast},
-                                   {"menu", kMenuFirst, kFrames - 2}}) {
+                                   {"menu", kMenuFirst, kMenuLast}}) {
     const Stage s = stage(cpu, first, last);
     state.counters[std::string(name) + "_cpu_ms"] = s.mean;
     state.counters[std::string(name) + "_cpu_p99"] = s.p99;
     state.counters[std::string(name) + "_cpu_max"] = s.max;
+  }
+  // Each page of the menu, the item page's frames being the menu's above;
+  // the last frame's time is not taken.
+  for (int page = 0; page < kPages; ++page) {
+    // The configuration's frames start at its own click, after the way back
+    // from the map.
+    const long first = page == 0 ? kMenuFirst : pageClick(page) + (page == 4 ? 40 : 0);
+    const long last = page == 0 ? kMenuLast : std::min(pageClick(page + 1) - 1, kFrames - 2);
+    const std::string name = std::string("menu_") + kPageNames[page];
+    const Stage wall = stage(ms, first, last), cpuStage = stage(cpu, first, last);
+    state.counters[name + "_ms"] = wall.mean;
+    state.counters[name + "_p99"] = wall.p99;
+    state.counters[name + "_cpu_ms"] = cpuStage.mean;
+    state.counters[name + "_cpu_max"] = cpuStage.max;
   }
   // The longest title frame in CPU time, and which frame it was (the title
   // runs from frame 1 until the click).
