@@ -202,10 +202,60 @@ __attribute__((target_clones("avx2", "default"))) void blitPixels(const SdlBlit&
   }
 }
 
-// The same source over a run: its terms are made once, and the loop over
-// the target has no branch, so that the compiler keeps it in vector
-// registers (each byte in 16 bits; x / 255 == (x + 1 + (x >> 8)) >> 8 for
-// every x below 65535). The alpha byte is weighed so as to stay as it is.
+namespace {
+
+// The loops of blitRun, each channel pair weighed side by side in one word
+// (red and blue, then green and alpha in the same places shifted down a
+// byte): every product stays within its 16 bits, so one 32-bit multiply
+// does two channels. x / 255 == (x + 1 + (x >> 8)) >> 8 for every x below
+// 65535; the products here are at most 255 * 255. Branch-free, so that the
+// compiler keeps them in vector registers (with AVX2 where the processor
+// has it). The alpha byte stays as it is.
+constexpr std::uint32_t kLowBytes = 0x00FF00FFu;
+
+__attribute__((target_clones("avx2", "default"))) void addRun(std::uint32_t rb, std::uint32_t g, std::uint32_t* dst,
+                                                               std::size_t n) {
+  // Each sum has a ninth bit where it passed 255: that lane saturates.
+  auto saturate = [](std::uint32_t sum) {
+    const std::uint32_t over = (sum >> 8) & 0x00010001u;
+    return (sum | (over * 0xFFu)) & kLowBytes;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t d = dst[i];
+    dst[i] = (d & 0xFF000000u) | saturate((d & kLowBytes) + rb) | saturate(((d >> 8) & 0xFFu) + g) << 8;
+  }
+}
+
+// SDL's pixel-alpha blitter: c + (d * keep >> 8).
+__attribute__((target_clones("avx2", "default"))) void weighRun(std::uint32_t rb, std::uint32_t g,
+                                                                 std::uint32_t keep, std::uint32_t* dst,
+                                                                 std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t d = dst[i];
+    const std::uint32_t wrb = ((d & kLowBytes) * keep >> 8) & kLowBytes;
+    const std::uint32_t wg = ((d >> 8) & 0xFFu) * keep >> 8;
+    dst[i] = (d & 0xFF000000u) | (rb + wrb) | (g + wg) << 8;
+  }
+}
+
+// SDL's generic blitter: c + d * keep / 255.
+__attribute__((target_clones("avx2", "default"))) void weighRun255(std::uint32_t rb, std::uint32_t g,
+                                                                    std::uint32_t keep, std::uint32_t* dst,
+                                                                    std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t d = dst[i];
+    const std::uint32_t trb = (d & kLowBytes) * keep;
+    const std::uint32_t wrb = ((trb + 0x00010001u + ((trb >> 8) & kLowBytes)) >> 8) & kLowBytes;
+    const std::uint32_t tg = ((d >> 8) & 0xFFu) * keep;
+    const std::uint32_t wg = (tg + 1 + (tg >> 8)) >> 8;
+    dst[i] = (d & 0xFF000000u) | (rb + wrb) | (g + wg) << 8;
+  }
+}
+
+}  // namespace
+
+// The same source over a run: its terms are made once, then one of the
+// loops above weighs the target.
 void blitRun(const SdlBlit& k, std::uint32_t s, std::uint32_t* dst, std::size_t n) {
   if ((s >> 24) == 0 || n == 0) return;
   const BlitSource b = prepareSource(k, s);
@@ -213,25 +263,14 @@ void blitRun(const SdlBlit& k, std::uint32_t s, std::uint32_t* dst, std::size_t 
     for (std::size_t i = 0; i < n; ++i) dst[i] = (dst[i] & 0xFF000000u) | (s & 0xFFFFFFu);
     return;
   }
-  auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
-  // Bytes in memory order: blue, green, red, alpha.
-  const std::uint16_t add[4] = {static_cast<std::uint16_t>(b.c[2]), static_cast<std::uint16_t>(b.c[1]),
-                                static_cast<std::uint16_t>(b.c[0]), 0};
-  const std::uint16_t keep = static_cast<std::uint16_t>(255 - b.a);
-  if (b.add) {
-    for (std::size_t i = 0; i < 4 * n; ++i)
-      bytes[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(static_cast<std::uint16_t>(bytes[i] + add[i & 3]), 255));
-  } else if (b.pixelAlpha) {
-    const std::uint16_t weight[4] = {keep, keep, keep, 256};
-    for (std::size_t i = 0; i < 4 * n; ++i)
-      bytes[i] = static_cast<std::uint8_t>(add[i & 3] + ((bytes[i] * weight[i & 3]) >> 8));
-  } else {
-    const std::uint16_t weight[4] = {keep, keep, keep, 255};
-    for (std::size_t i = 0; i < 4 * n; ++i) {
-      const std::uint16_t w = static_cast<std::uint16_t>(bytes[i] * weight[i & 3]);
-      bytes[i] = static_cast<std::uint8_t>(add[i & 3] + ((w + 1 + (w >> 8)) >> 8));
-    }
-  }
+  const std::uint32_t rb = b.c[0] << 16 | b.c[2], g = b.c[1];
+  const std::uint32_t keep = 255 - b.a;
+  if (b.add)
+    addRun(rb, g, dst, n);
+  else if (b.pixelAlpha)
+    weighRun(rb, g, keep, dst, n);
+  else
+    weighRun255(rb, g, keep, dst, n);
 }
 
 }  // namespace platform::sdl
