@@ -17,6 +17,11 @@ class DrawInterface {
   virtual int getLayer() const = 0;
   // Screen-space drawables are drawn in screen pixels above the whole world.
   virtual bool isScreenSpace() const { return false; }
+  // A screen drawable that will paint every pixel of the screen opaquely in
+  // this pass: what is drawn before it cannot be seen, so the Drawer runs
+  // only the updates of those. Asked before the pass, so the answer must
+  // not change with the updates the pass runs.
+  virtual bool coversScreen() const { return false; }
   virtual void show() = 0;
   virtual void hide() = 0;
 

@@ -157,7 +157,7 @@ void Drawer::settle() {
   screen.settle();
 }
 
-void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly) {
+void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t drawFrom) {
   // By index, over the entries there when the pass began: the list does not
   // change during a pass.
   const std::size_t n = r.sorted.size();
@@ -178,12 +178,22 @@ void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly) {
                    (screenSpace || sameDepth(d->filedDepth, e.depth));
     if (current) {
       d->update();
-      if (!advanceOnly) d->draw();
+      if (!advanceOnly && i >= drawFrom) d->draw();
     }
   }
 }
 
 void Drawer::worldPass(bool advanceOnly) { step(world, false, advanceOnly); }
+
+std::size_t Drawer::lastCover() const {
+  for (std::size_t i = screen.sorted.size(); i-- > 0;) {
+    const Entry& e = screen.sorted[i];
+    if (!e.live) continue;
+    const std::shared_ptr<DrawInterface> d = e.drawable.lock();
+    if (d && d->registered && d->filedScreenSpace && d->filedLayer == e.layer && d->coversScreen()) return i;
+  }
+  return kNoCover;
+}
 
 void Drawer::screenPass(bool advanceOnly) { step(screen, true, advanceOnly); }
 
@@ -204,8 +214,12 @@ void Drawer::draw(bool advanceOnly) {
   settle();
   {
     PassScope scope(passDepth);
-    if (worldVisible) worldPass(advanceOnly);
-    screenPass(advanceOnly);
+    // Under a drawable that covers the screen only the updates run: the
+    // whole world, and the screen drawables before it.
+    const std::size_t cover = lastCover();
+    const bool covered = cover != kNoCover;
+    if (worldVisible) step(world, false, advanceOnly || covered);
+    step(screen, true, advanceOnly, covered ? cover : 0);
     overlayPass(advanceOnly);
     NumberDrawer::getInstance()->removeFinished();
   }

@@ -108,7 +108,12 @@ class Drawer : public Singleton<Drawer> {
   void worldPass(bool advanceOnly);
   void screenPass(bool advanceOnly);
   void overlayPass(bool advanceOnly);
-  void step(Registry& r, bool screenSpace, bool advanceOnly);
+  // Entries before drawFrom run their update only.
+  void step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t drawFrom = 0);
+  // The index in the screen list of the last live drawable that covers the
+  // screen this pass; kNoCover when none does.
+  static constexpr std::size_t kNoCover = static_cast<std::size_t>(-1);
+  std::size_t lastCover() const;
 
   Registry world;
   Registry screen;

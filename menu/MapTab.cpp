@@ -219,14 +219,21 @@ void MapTab::update() {
   currentImage->update();
 }
 
+int MapTab::veil() const {
+  if (state == 0) return 0;
+  int v = 255;
+  if (state == 1) v = truncToInt(static_cast<double>(counter) / kFade * 255);
+  if (state == 3) v = truncToInt((1 - static_cast<double>(counter) / kFade) * 255);
+  return std::clamp(v, 0, 255);
+}
+
 void MapTab::draw() {
   if (state == 0) return;
   platform::Graphics& g = platform::graphics();
-  int veil = 255;
-  if (state == 1) veil = truncToInt(static_cast<double>(counter) / kFade * 255);
-  if (state == 3) veil = truncToInt((1 - static_cast<double>(counter) / kFade) * 255);
-  veil = std::clamp(veil, 0, 255);
-  g.setBlend(platform::kBlendAlpha, veil);
+  // Over the whole screen, whatever area the draws before left set: the
+  // Drawer skips those when the veil is opaque.
+  g.setDrawArea(0, 0, W, H);
+  g.setBlend(platform::kBlendAlpha, veil());
   g.drawBox(0, 0, W, H, platform::color(1, 1, 1), true);
   g.setBlend(platform::kBlendNone, 255);
   if (state != 1 && currentImage) currentImage->draw();

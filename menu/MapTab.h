@@ -62,6 +62,8 @@ class MapTab : public Tab, public Singleton<MapTab>, public Drawed<MapTab> {
   double getDepth() const override { return 1.0; }
   int getLayer() const override { return 9850; }
   bool isScreenSpace() const override { return true; }
+  // The veil is opaque: nothing below the page shows.
+  bool coversScreen() const override { return veil() == 255; }
 
   // Makes the picture of a key current; a key of no picture changes nothing.
   void selectMapImage(const std::string& key);
@@ -96,6 +98,9 @@ class MapTab : public Tab, public Singleton<MapTab>, public Drawed<MapTab> {
   MapTab() = default;
   // Keeps the picture covering the view.
   void limitToView();
+  // The strength of the dark box under the picture: it darkens in, stays,
+  // and fades out with the picture; 0 while idle.
+  int veil() const;
 
   Pictures fixed;
 };

@@ -32,8 +32,10 @@ class Probe : public Drawed<Probe> {
   double getDepth() const override { return depth; }
   int getLayer() const override { return layer; }
   bool isScreenSpace() const override { return screen; }
+  bool coversScreen() const override { return covers; }
 
   std::vector<std::string>& log;
+  bool covers = false;
   std::string name;
   double depth;
   int layer;
@@ -115,6 +117,36 @@ TEST_F(DrawerTest, AdvanceOnlyPassUpdatesWithoutDrawing) {
   auto s = make("s", 1.0, 0, true);
   drawer().draw(true);
   EXPECT_EQ(log, (std::vector<std::string>{"u:w", "u:s"}));
+}
+
+TEST_F(DrawerTest, UnderAScreenCoverOnlyTheUpdatesRun) {
+  auto w = make("w", 1.0, 0);
+  auto below = make("below", 1.0, 1, true);
+  auto cover = make("cover", 1.0, 5, true);
+  auto later = make("later", 1.0, 5, true);
+  auto above = make("above", 1.0, 9, true);
+  auto hiddenCover = make("hiddenCover", 1.0, 7, true);
+  hiddenCover->covers = true;
+  hiddenCover->hide();
+  cover->covers = true;
+  drawer().draw(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"u:w", "u:below", "u:cover", "d:cover", "u:later", "d:later", "u:above",
+                                           "d:above"}));
+  // The last cover counts; one that stops covering lets everything draw
+  // again, and an update-only pass draws nothing still.
+  above->covers = true;
+  log.clear();
+  drawer().draw(false);
+  EXPECT_EQ(draws(), std::vector<std::string>{"above"});
+  cover->covers = above->covers = false;
+  log.clear();
+  drawer().draw(false);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"w", "below", "cover", "later", "above"}));
+  cover->covers = true;
+  log.clear();
+  drawer().draw(true);
+  EXPECT_TRUE(draws().empty());
+  EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(DrawerTest, DeadDrawablesDropOutAtTheNextPassThatMeetsThem) {

@@ -190,8 +190,15 @@ TEST_F(MapPageTest, ThePageHoldsTheMenuInputAndItsCancelReturnsToThePreviousCate
   MapTab& tab = *MapTab::getInstance();
   EXPECT_EQ(tab.state, 1);
   EXPECT_TRUE(tab.isActive);
-  for (int i = 0; i < 22; ++i) menu->update();
+  // The menu below shows through the darkening: the page covers the screen
+  // only once its veil is opaque.
+  for (int i = 0; i < 19; ++i) {
+    menu->update();
+    EXPECT_FALSE(tab.coversScreen()) << i;
+  }
+  for (int i = 19; i < 22; ++i) menu->update();
   EXPECT_EQ(tab.state, 2);
+  EXPECT_TRUE(tab.coversScreen());
   EXPECT_TRUE(menu->isInputLocked);
   // The menu key does not close the menu while the page is active.
   Keyboard& keys = *Keyboard::getInstance();
@@ -206,6 +213,7 @@ TEST_F(MapPageTest, ThePageHoldsTheMenuInputAndItsCancelReturnsToThePreviousCate
   keys.held[kEscape] = 0;
   EXPECT_EQ(menu->currentCategory, 0);
   EXPECT_EQ(tab.state, 0);
+  EXPECT_FALSE(tab.coversScreen());
   EXPECT_FALSE(tab.isActive);
   EXPECT_FALSE(menu->isInputLocked);
   EXPECT_FALSE(menu->isClosing);
