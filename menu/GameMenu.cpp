@@ -13,6 +13,7 @@
 #include "menu/ItemPage.h"
 #include "menu/ConfigScreen.h"
 #include "menu/MapScreen.h"
+#include "menu/MapTab.h"
 #include "menu/MenuFrame.h"
 #include "menu/PageItems.h"
 #include "menu/StatusPage.h"
@@ -246,6 +247,7 @@ void GameMenu::buildExecuters() {
     }
   }
   executers[currentCategory]->open();
+  MapTab::decodeAhead();
 }
 
 void GameMenu::startClosing() {
@@ -264,6 +266,7 @@ void GameMenu::closeStep() {
     if (screen && screen->state() == 3) screen->closeStep();
   if (before <= -25) {
     isVisible = false;
+    MapTab::dropAhead();
     resetBaseImages();
     for (auto& screen : executers)
       if (screen && screen->isVisible) screen->relayout();

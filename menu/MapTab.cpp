@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "audio/SoundControler.h"
 #include "core/Coordinates.h"
@@ -158,6 +159,29 @@ std::string MapTab::chosenPictureKey() {
   for (int i = 6; i >= 0; --i)
     if (SaveDataManager::getFlag(kWorldMapPictures[i].key) > 0) return kWorldMapPictures[i].key;
   return kWorldMapPictures[0].key;
+}
+
+namespace {
+
+// The records of the pictures the page's next opening loads that are not
+// loaded yet.
+std::vector<ImageData*> mapPicturesToLoad() {
+  std::vector<ImageData*> out;
+  SolidDataFacade& facade = *SolidDataFacade::getInstance();
+  for (ImageData* r : {facade.getImageData(false, "image/UI/map/", MapTab::chosenPictureKey() + ".jpg"),
+                       facade.getImageData(false, "image/UI/menu/", "map_frame.png")})
+    if (r && !r->isMixed && !r->frames.empty() && !r->loaded) out.push_back(r);
+  return out;
+}
+
+}  // namespace
+
+void MapTab::decodeAhead() {
+  for (ImageData* r : mapPicturesToLoad()) platform::graphics().decodeAhead(r->getPath());
+}
+
+void MapTab::dropAhead() {
+  for (ImageData* r : mapPicturesToLoad()) platform::graphics().dropDecoded(r->getPath());
 }
 
 void MapTab::selectMapImage(const std::string& key) {

@@ -69,6 +69,12 @@ class MapTab : public Tab, public Singleton<MapTab>, public Drawed<MapTab> {
   void selectMapImage(const std::string& key);
   // The key the play flags choose.
   static std::string chosenPictureKey();
+  // The pictures an opening of the page loads (the chosen map and the
+  // frame) are handed to the platform to decode ahead while the menu is
+  // open, and dropped again when it closes: the opening then only makes
+  // them.
+  static void decodeAhead();
+  static void dropAhead();
 
   std::shared_ptr<MapImage> currentImage;
   bool isActive = false;
