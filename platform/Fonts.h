@@ -19,6 +19,10 @@ class Fonts {
   virtual ~Fonts() = default;
   // Registers a font file for this process only. false on failure.
   virtual bool addFontFile(const std::string& path) = 0;
+  // A face may soon be looked up among the system's fonts: a platform may
+  // read the system's font list ahead on a thread of its own. Lookups give
+  // the same faces with or without the hint.
+  virtual void readSystemFontsAhead() {}
   // Face looked up among registered files first, then the system's fonts; a
   // missing face falls back to the default face with one diagnostic line.
   // size or thickness -1 take defaults; fontType -1 the default type.

@@ -8,6 +8,7 @@
 #include "core/Lifecycle.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
+#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -35,6 +36,8 @@ bool hasPicture(const ImageData* r) { return r && !r->isMixed && !r->frames.empt
 
 void prepareAhead(std::int32_t frame) {
   if (frame == kAheadDecodeFrame) {
+    // The title's texts may be in a system face, looked up when its next part is built.
+    platform::fonts().readSystemFontsAhead();
     for (const AheadPicture& a : kAhead)
       if (ImageData* r = titleRecord(a.file); hasPicture(r) && !r->loaded) platform::graphics().decodeAhead(r->getPath());
     return;

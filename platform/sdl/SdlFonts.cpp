@@ -100,6 +100,7 @@ SdlFonts::SdlFonts(std::shared_ptr<Context> ctx, std::shared_ptr<SdlGraphics> gr
 }
 
 SdlFonts::~SdlFonts() {
+  if (systemReader_.joinable()) systemReader_.join();
   faces_.clear();
   if (ttfReady_) TTF_Quit();
 }
@@ -168,7 +169,15 @@ bool SdlFonts::findRegistered(const std::string& utf8, Source& out) const {
 
 // `exact`: the matched face must carry the asked name (fontconfig always
 // answers with its closest face otherwise).
+void SdlFonts::readSystemFontsAhead() {
+  // Once: fontconfig keeps what it read for the process.
+  if (systemAsked_) return;
+  systemAsked_ = true;
+  systemReader_ = std::thread([] { FcInit(); });
+}
+
 bool SdlFonts::findSystem(const std::string& utf8, bool exact, Source& out) const {
+  if (systemReader_.joinable()) systemReader_.join();
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(""));
   if (!pat) return false;
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ class SdlFonts : public Fonts {
   ~SdlFonts() override;
 
   bool addFontFile(const std::string& path) override;
+  void readSystemFontsAhead() override;
   Handle createFont(const std::string& faceCp932, int size, int thickness, int fontType,
                     int edgeSize = -1) override;
   void deleteFont(Handle h) override;
@@ -91,6 +93,10 @@ class SdlFonts : public Fonts {
   Handle default_ = kNone;
   std::string defaultFace_;  // UTF-8
   bool ttfReady_ = false;
+  // Reads fontconfig's configuration and font list once asked to; the
+  // first lookup of a system face waits for it.
+  mutable std::thread systemReader_;
+  bool systemAsked_ = false;
 };
 
 }  // namespace platform::sdl

@@ -270,7 +270,9 @@ class SdlGraphics::Decoder {
       if (it == jobs_.end() || it->second.state != Job::Waiting) continue;
       it->second.state = Job::Running;
       g.unlock();
-      SDL_Surface* s = loadSurface(path);
+      // In the textures' format already: the load on the main thread then
+      // only copies the rows.
+      SDL_Surface* s = toArgb(loadSurface(path));
       if (s) textures.push_back(std::size_t(s->w) * std::size_t(s->h) * 4);
       g.lock();
       // Entries stay put while running: nothing else erases a running job.
