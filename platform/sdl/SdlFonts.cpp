@@ -95,8 +95,9 @@ SdlFonts::SdlFonts(std::shared_ptr<Context> ctx, std::shared_ptr<SdlGraphics> gr
     : ctx_(std::move(ctx)), graphics_(std::move(graphics)) {
   ttfReady_ = TTF_Init() == 0;
   // fontconfig reads the system's configuration and font list on its first
-  // match (findSystem), not here: the game's own font files need neither,
-  // and reading them took a tenth of the start-up.
+  // match (findSystem), or on a thread once asked ahead, not here: the
+  // game's own font files need neither, and reading them took a tenth of the
+  // start-up.
 }
 
 SdlFonts::~SdlFonts() {

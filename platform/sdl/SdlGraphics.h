@@ -19,9 +19,10 @@
 // surface.
 //
 // Pictures are decoded into surfaces whose rows are converted straight into
-// their textures. decodeAhead hands a file to a loader thread (decoding
-// only: textures are made on the main thread when the file is loaded, and a
-// load of a file still waiting in line decodes it itself). Freed decoded
+// their textures. decodeAhead hands a file to a loader thread (decoding,
+// and converting to the textures' format: textures are made on the main
+// thread when the file is loaded, and a load of a file still waiting in line
+// decodes it itself). Freed decoded
 // pictures hand their memory back once a frame (SdlSystem::waitFrame).
 #pragma once
 
