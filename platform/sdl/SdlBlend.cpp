@@ -84,9 +84,10 @@ struct InverseSource {
   }
 };
 
-// The mode is fixed for the whole loop, and the loop has no branch.
+// The mode is fixed for the whole loop, and the loop has no branch; inlined
+// into each build of combinePixels.
 template <class Mode>
-void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+__attribute__((always_inline)) inline void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t s = src[i], d = dst[i], pa = s >> 24;
     dst[i] = (d & 0xFF000000u) | (Mode::channel((d >> 16) & 0xFF, (s >> 16) & 0xFF, pa) << 16) |
@@ -97,7 +98,9 @@ void combine(const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
 
 }  // namespace
 
-void combinePixels(int mode, const std::uint32_t* src, std::uint32_t* dst, std::size_t n) {
+// With AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void combinePixels(int mode, const std::uint32_t* src,
+                                                                      std::uint32_t* dst, std::size_t n) {
   if (mode == kBlendSub)
     combine<Subtract>(src, dst, n);
   else if (mode == kBlendMul)
