@@ -720,7 +720,8 @@ void Rasteriser::sample(const SampledDraw& d) {
       return out.data();
     };
     // Nearest into the frame: the columns that show one texel blend one
-    // source pixel each.
+    // source pixel each. Runs of a pixel or two (a picture drawn near its
+    // size) cost more a call than a row sampled whole and blended at once.
     std::vector<std::array<int, 3>>& runs = texelRuns_;
     runs.clear();
     if (frame && !linear)
@@ -732,6 +733,7 @@ void Rasteriser::sample(const SampledDraw& d) {
         else
           runs.push_back({col, 1, texel});
       }
+    const bool byRuns = runs.size() * 4 <= static_cast<std::size_t>(part.w);
     for (int row = 0; row < part.h; ++row) {
       Uint32* o = outRow(row);
       const double v = part.y + row + 0.5 - dst.y;
@@ -747,7 +749,7 @@ void Rasteriser::sample(const SampledDraw& d) {
           continue;
         }
         const Uint32* texels = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
-        if (frame) {
+        if (frame && byRuns) {
           Uint32* to = frameRow(row);
           for (const auto& [col, length, texel] : runs) blitRun(d.blit, texels[texel], to + col, static_cast<std::size_t>(length));
           continue;
@@ -756,6 +758,7 @@ void Rasteriser::sample(const SampledDraw& d) {
           const Tap& t = columns[static_cast<std::size_t>(col)];
           o[col] = t.i0 < 0 ? 0 : texels[t.i0];
         }
+        rowDone(row);
         continue;
       }
       // The two picture rows mixed across first, then down: a row mixed

@@ -135,6 +135,13 @@ TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
     return Rgba{x * 6, 255 - y * 8, (x * y) % 256, (x + y) % 5 == 0 ? 0 : 40 + (x * 5 + y * 3) % 216};
   }));
   ASSERT_NE(pic, kNone);
+  // One bigger than the frame drawn a little smaller: each texel shows in a
+  // pixel or none (as the world map is drawn).
+  Handle big = graphics->loadPicture(makePng("big.png", 1500, 1000, [](int x, int y) {
+    const unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u;
+    return Rgba{int(h % 256), int(h / 256 % 256), int(h / 65536 % 256), (x + y) % 7 == 0 ? 0 : int(h / 97 % 256)};
+  }));
+  ASSERT_NE(big, kNone);
   struct Look {
     int mode, param, bright;
     bool flipX, flipY;
@@ -146,17 +153,23 @@ TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
       {kBlendAdd, 255, 255, true, true, {}},         {kBlendAdd, 60, 180, false, false, {}},
       {kBlendAlpha, 200, 90, false, false, {}},      {kBlendAdd, 140, 255, false, false, {100, 50, 700, 500}},
   };
-  for (const Look& look : looks) {
-    auto draw = [&] {
-      this->look(look.mode, look.param, look.bright, look.area);
-      // Past the left and top edges, and wider than the frame.
-      const float x1 = -210.6f, y1 = -95.3f, x2 = 1380.2f, y2 = 613.9f;
-      graphics->drawStretched(look.flipX ? x2 : x1, look.flipY ? y2 : y1, look.flipX ? x1 : x2, look.flipY ? y1 : y2,
-                              pic, true);
-      graphics->setBright(255, 255, 255);
-    };
-    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
-  }
+  struct Placed {
+    Handle picture;
+    float x1, y1, x2, y2;
+  };
+  // Past the left and top edges, and wider than the frame.
+  const Placed placings[] = {{pic, -210.6f, -95.3f, 1380.2f, 613.9f}, {big, -100.3f, -60.2f, 1300.7f, 800.4f}};
+  for (const Placed& at : placings)
+    for (const Look& look : looks) {
+      auto draw = [&] {
+        this->look(look.mode, look.param, look.bright, look.area);
+        graphics->drawStretched(look.flipX ? at.x2 : at.x1, look.flipY ? at.y2 : at.y1, look.flipX ? at.x1 : at.x2,
+                                look.flipY ? at.y1 : at.y2, at.picture, true);
+        graphics->setBright(255, 255, 255);
+      };
+      EXPECT_EQ(differFromSdl(draw), 0) << "picture " << at.picture << " mode " << look.mode << " param " << look.param
+                                        << " bright " << look.bright;
+    }
 }
 
 // Pictures at their size, placed between whole pixels, part off the frame,
