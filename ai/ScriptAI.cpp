@@ -79,7 +79,7 @@ void ScriptAI::runLoadHook() {
 
 void ScriptAI::prefetchStep() const {
   prefetchLines(this, sizeof *this);
-  prefetchLines(luaState.get(), 2048);
+  luaState.prefetch();
 }
 
 void ScriptAI::update() {

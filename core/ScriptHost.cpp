@@ -183,9 +183,6 @@ class ScriptArena {
   }
 
   std::size_t reserved() const { return chunks.size() * kChunkBytes; }
-  // The chunk the interpreter's first blocks (its state, its stacks) were
-  // cut from.
-  const void* firstChunk() const { return chunks.empty() ? nullptr : chunks.front(); }
 
  private:
   struct FreeBlock {
@@ -241,6 +238,11 @@ struct ScriptMemory {
 };
 
 namespace {
+
+// The interpreter's first blocks, cut in order from its first chunk: its
+// state, its value stack, its call records, the globals' and the registry's
+// tables.
+constexpr std::size_t kStateBytes = 2048;
 
 // Allocations are charged to the running call too, an instruction per 16
 // bytes: a loop that builds big strings does far more work per instruction
@@ -492,4 +494,8 @@ LuaState& LuaState::operator=(LuaState&& o) noexcept {
     o.memory_ = nullptr;
   }
   return *this;
+}
+
+void LuaState::prefetch() const {
+  prefetchLines(L_, kStateBytes);
 }

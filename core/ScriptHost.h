@@ -150,6 +150,9 @@ class LuaState {
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
+  // Starts loading what every call reads first: the interpreter's state and
+  // its stacks.
+  void prefetch() const;
   operator lua_State*() const { return L_; }
 
  private:
