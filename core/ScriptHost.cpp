@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <sys/mman.h>
 #include <vector>
 
 #include "platform/Log.h"
@@ -130,6 +132,71 @@ void countHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
+// Under the address sanitizer the blocks an interpreter holds back are
+// poisoned, so that a read of a freed block is caught as with the general
+// allocator.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAKESONG_SCRIPT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(LAKESONG_SCRIPT_ASAN)
+#include <sanitizer/asan_interface.h>
+#define LAKESONG_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define LAKESONG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define LAKESONG_POISON(p, n) ((void)(p), (void)(n))
+#define LAKESONG_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Where interpreters' chunks come from: stretches of 2 MiB the system may
+// back with huge pages, so that a crowd of interpreters, each read a little
+// every frame, spans few pages and the processor's page tables stay cached.
+// A closed interpreter's chunks wait here for the next interpreter.
+class ScriptChunkPool {
+ public:
+  static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
+
+  static ScriptChunkPool& instance() {
+    // Never destroyed: interpreters closed during the program's exit give
+    // their chunks back after its statics are gone.
+    static auto* pool = new ScriptChunkPool;
+    return *pool;
+  }
+
+  void* take(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!spare.empty()) {
+      void* chunk = spare.back();
+      spare.pop_back();
+      return chunk;
+    }
+    if (static_cast<std::size_t>(end - cursor) < bytes) {
+      void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+      if (!slab) return nullptr;
+#if defined(MADV_HUGEPAGE)
+      madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+#endif
+      cursor = static_cast<char*>(slab);
+      end = cursor + kSlabBytes;
+    }
+    void* chunk = cursor;
+    cursor += bytes;
+    return chunk;
+  }
+
+  void give(void* chunk) {
+    std::lock_guard<std::mutex> lock(mutex);
+    spare.push_back(chunk);
+  }
+
+ private:
+  std::mutex mutex;
+  std::vector<void*> spare;
+  char* cursor = nullptr;
+  char* end = nullptr;
+};
+
 // The blocks of one interpreter. Small blocks (most of what Lua makes: strings,
 // closures, upvalues, tables and their parts, a function's code) are cut in
 // order from chunks the interpreter owns, and a freed block waits in a list
@@ -147,7 +214,10 @@ class ScriptArena {
   ScriptArena(const ScriptArena&) = delete;
   ScriptArena& operator=(const ScriptArena&) = delete;
   ~ScriptArena() {
-    for (void* chunk : chunks) std::free(chunk);
+    for (void* chunk : chunks) {
+      LAKESONG_UNPOISON(chunk, kChunkBytes);
+      ScriptChunkPool::instance().give(chunk);
+    }
   }
 
   static bool pooled(std::size_t size) { return size <= kLargestPooled; }
@@ -156,15 +226,17 @@ class ScriptArena {
   // new chunk and the chunks would pass `limit` or none can be had.
   void* take(std::size_t size, std::size_t limit) {
     const int kind = classOf(size);
+    const std::size_t bytes = classBytes(kind);
     if (FreeBlock* block = freeLists[kind]) {
+      LAKESONG_UNPOISON(block, bytes);
       freeLists[kind] = block->next;
       return block;
     }
-    const std::size_t bytes = classBytes(kind);
     if (static_cast<std::size_t>(end - cursor) < bytes && (reserved() + kChunkBytes > limit || !newChunk()))
       return nullptr;
     void* block = cursor;
     cursor += bytes;
+    LAKESONG_UNPOISON(block, bytes);
     return block;
   }
 
@@ -177,9 +249,10 @@ class ScriptArena {
 
   bool owns(const void* block) const {
     const auto* p = static_cast<const char*>(block);
-    for (void* chunk : chunks)
-      if (p >= static_cast<const char*>(chunk) && p < static_cast<const char*>(chunk) + kChunkBytes) return true;
-    return false;
+    // The chunks are kept in address order.
+    auto after = std::upper_bound(chunks.begin(), chunks.end(), p,
+                                  [](const char* q, const void* chunk) { return q < static_cast<const char*>(chunk); });
+    return after != chunks.begin() && p < static_cast<const char*>(*(after - 1)) + kChunkBytes;
   }
 
   std::size_t reserved() const { return chunks.size() * kChunkBytes; }
@@ -201,9 +274,11 @@ class ScriptArena {
   }
 
   void push(void* block, int kind) {
+    LAKESONG_UNPOISON(block, sizeof(FreeBlock));
     auto* free = static_cast<FreeBlock*>(block);
     free->next = freeLists[kind];
     freeLists[kind] = free;
+    LAKESONG_POISON(block, classBytes(kind));
   }
 
   bool newChunk() {
@@ -214,9 +289,10 @@ class ScriptArena {
       if (classBytes(kind) > left) --kind;
       push(cursor, kind);
     }
-    void* chunk = std::aligned_alloc(kCacheLine, kChunkBytes);
+    void* chunk = ScriptChunkPool::instance().take(kChunkBytes);
     if (!chunk) return false;
-    chunks.push_back(chunk);
+    chunks.insert(std::upper_bound(chunks.begin(), chunks.end(), chunk), chunk);
+    LAKESONG_POISON(chunk, kChunkBytes);
     cursor = static_cast<char*>(chunk);
     end = cursor + kChunkBytes;
     return true;
