@@ -6,11 +6,13 @@
 #include <lua.hpp>
 #include <sstream>
 
+#include "actors/Attack.h"
 #include "actors/CharaObject.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
+#include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/Strings.h"
 #include "graphics/Camera.h"
@@ -141,6 +143,18 @@ void Enemy::onDefeated() {
 void Enemy::updateStep() {
   Chara::updateStep();
   if (hpGaugeFrames > 0 && --hpGaugeFrames == 0 && hpGauge) hpGauge->hide();
+}
+
+void Enemy::prefetchObject() const {
+  // With the shared count in front of it.
+  prefetchLines(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), sizeof *this + 2 * sizeof(void*));
+}
+
+void Enemy::prefetchParts() const {
+  prefetchLines(ai.get(), kCacheLine);
+  prefetchLines(frontBodyAttack.get(), sizeof(Attack));
+  prefetchLines(backBodyAttack.get(), sizeof(Attack));
+  prefetchLines(visitor.get(), kCacheLine);
 }
 
 const Controller& Enemy::controller() const {

@@ -59,6 +59,11 @@ class Enemy : public Chara {
   // The name as the label shows it: wide, without "_".
   std::wstring labelText() const;
 
+  // Start loading what its next step reads: the object itself, then what it
+  // points to (its AI, its body attacks, its state), once the object is in.
+  void prefetchObject() const;
+  void prefetchParts() const;
+
   // Takes the AI and runs its script's load().
   void setAI(const std::shared_ptr<ScriptAI>& controller);
 

@@ -2,6 +2,7 @@
 
 #include "actors/Chara.h"
 #include "ai/AIFunctions.h"
+#include "core/Prefetch.h"
 #include "data/Scrambler.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
@@ -74,6 +75,11 @@ void ScriptAI::runLoadHook() {
   lua_settop(luaState, 0);
   lua_getglobal(luaState, "load");
   if (callScript(luaState, 0, 1, {scriptName + ".luaのload()の中身が不正です"})) lua_settop(luaState, 0);
+}
+
+void ScriptAI::prefetchStep() const {
+  prefetchLines(this, sizeof *this);
+  luaState.prefetch();
 }
 
 void ScriptAI::update() {

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <sys/mman.h>
 #include <vector>
 
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "core/Numbers.h"
+#include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/ScriptLibraries.h"
 
@@ -129,15 +132,193 @@ void countHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
-// What the allocator of one interpreter keeps: its bytes in use, whether a
-// runaway switched it off, and the name of its script.
+// Under the address sanitizer the blocks an interpreter holds back are
+// poisoned, so that a read of a freed block is caught as with the general
+// allocator.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAKESONG_SCRIPT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(LAKESONG_SCRIPT_ASAN)
+#include <sanitizer/asan_interface.h>
+#define LAKESONG_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define LAKESONG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define LAKESONG_POISON(p, n) ((void)(p), (void)(n))
+#define LAKESONG_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Where interpreters' chunks come from: stretches of 2 MiB the system may
+// back with huge pages, so that a crowd of interpreters, each read a little
+// every frame, spans few pages and the processor's page tables stay cached.
+// A closed interpreter's chunks wait here for the next interpreter.
+class ScriptChunkPool {
+ public:
+  static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
+
+  static ScriptChunkPool& instance() {
+    // Never destroyed: interpreters closed during the program's exit give
+    // their chunks back after its statics are gone.
+    static auto* pool = new ScriptChunkPool;
+    return *pool;
+  }
+
+  void* take(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!spare.empty()) {
+      void* chunk = spare.back();
+      spare.pop_back();
+      return chunk;
+    }
+    if (static_cast<std::size_t>(end - cursor) < bytes) {
+      void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+      if (!slab) return nullptr;
+#if defined(MADV_HUGEPAGE)
+      madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+#endif
+      cursor = static_cast<char*>(slab);
+      end = cursor + kSlabBytes;
+    }
+    void* chunk = cursor;
+    cursor += bytes;
+    return chunk;
+  }
+
+  void give(void* chunk) {
+    std::lock_guard<std::mutex> lock(mutex);
+    spare.push_back(chunk);
+  }
+
+ private:
+  std::mutex mutex;
+  std::vector<void*> spare;
+  char* cursor = nullptr;
+  char* end = nullptr;
+};
+
+// The blocks of one interpreter. Small blocks (most of what Lua makes: strings,
+// closures, upvalues, tables and their parts, a function's code) are cut in
+// order from chunks the interpreter owns, and a freed block waits in a list
+// of its size for the next block of that size. So an interpreter's objects lie
+// together, without the general allocator's headers between them and without
+// other interpreters' objects in their cache lines and pages: a crowd of
+// interpreters, each stepped once a frame, reads far fewer lines. Bigger
+// blocks go to the general allocator.
+class ScriptArena {
+ public:
+  static constexpr std::size_t kChunkBytes = std::size_t{16} << 10;
+  static constexpr std::size_t kLargestPooled = 1024;
+
+  ScriptArena() = default;
+  ScriptArena(const ScriptArena&) = delete;
+  ScriptArena& operator=(const ScriptArena&) = delete;
+  ~ScriptArena() {
+    for (void* chunk : chunks) {
+      LAKESONG_UNPOISON(chunk, kChunkBytes);
+      ScriptChunkPool::instance().give(chunk);
+    }
+  }
+
+  static bool pooled(std::size_t size) { return size <= kLargestPooled; }
+
+  // A block of `size` (at most kLargestPooled) bytes; null when it needs a
+  // new chunk and the chunks would pass `limit` or none can be had.
+  void* take(std::size_t size, std::size_t limit) {
+    const int kind = classOf(size);
+    const std::size_t bytes = classBytes(kind);
+    if (FreeBlock* block = freeLists[kind]) {
+      LAKESONG_UNPOISON(block, bytes);
+      freeLists[kind] = block->next;
+      return block;
+    }
+    if (static_cast<std::size_t>(end - cursor) < bytes && (reserved() + kChunkBytes > limit || !newChunk()))
+      return nullptr;
+    void* block = cursor;
+    cursor += bytes;
+    LAKESONG_UNPOISON(block, bytes);
+    return block;
+  }
+
+  // Takes back a block of this arena that was handed out for at least
+  // `size` bytes.
+  void give(void* block, std::size_t size) { push(block, classOf(size)); }
+
+  // Whether two sizes are served by the same block.
+  static bool sameBlock(std::size_t a, std::size_t b) { return pooled(a) && pooled(b) && classOf(a) == classOf(b); }
+
+  bool owns(const void* block) const {
+    const auto* p = static_cast<const char*>(block);
+    // The chunks are kept in address order.
+    auto after = std::upper_bound(chunks.begin(), chunks.end(), p,
+                                  [](const char* q, const void* chunk) { return q < static_cast<const char*>(chunk); });
+    return after != chunks.begin() && p < static_cast<const char*>(*(after - 1)) + kChunkBytes;
+  }
+
+  std::size_t reserved() const { return chunks.size() * kChunkBytes; }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // 16-byte steps up to 256 bytes, then 64-byte steps up to kLargestPooled.
+  static constexpr int kSmallClasses = 16;
+  static constexpr int kClasses = kSmallClasses + static_cast<int>((kLargestPooled - 256) / 64);
+
+  static int classOf(std::size_t size) {
+    if (size <= 256) return size == 0 ? 0 : static_cast<int>((size - 1) / 16);
+    return kSmallClasses + static_cast<int>((size - 257) / 64);
+  }
+  static std::size_t classBytes(int kind) {
+    return kind < kSmallClasses ? std::size_t(kind + 1) * 16 : 256 + std::size_t(kind - kSmallClasses + 1) * 64;
+  }
+
+  void push(void* block, int kind) {
+    LAKESONG_UNPOISON(block, sizeof(FreeBlock));
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = freeLists[kind];
+    freeLists[kind] = free;
+    LAKESONG_POISON(block, classBytes(kind));
+  }
+
+  bool newChunk() {
+    // What is left of the chunk goes to the list of the biggest size it holds.
+    const auto left = static_cast<std::size_t>(end - cursor);
+    if (left >= 16) {
+      int kind = classOf(left);
+      if (classBytes(kind) > left) --kind;
+      push(cursor, kind);
+    }
+    void* chunk = ScriptChunkPool::instance().take(kChunkBytes);
+    if (!chunk) return false;
+    chunks.insert(std::upper_bound(chunks.begin(), chunks.end(), chunk), chunk);
+    LAKESONG_POISON(chunk, kChunkBytes);
+    cursor = static_cast<char*>(chunk);
+    end = cursor + kChunkBytes;
+    return true;
+  }
+
+  FreeBlock* freeLists[kClasses] = {};
+  char* cursor = nullptr;
+  char* end = nullptr;
+  std::vector<void*> chunks;
+};
+
+// What the allocator of one interpreter keeps: its bytes in use, its blocks,
+// whether a runaway switched it off, and the name of its script.
 struct ScriptMemory {
   std::size_t used = 0;
   bool switchedOff = false;
   std::string name;
+  ScriptArena arena;
 };
 
 namespace {
+
+// The interpreter's first blocks, cut in order from its first chunk: its
+// state, its value stack, its call records, the globals' and the registry's
+// tables.
+constexpr std::size_t kStateBytes = 2048;
 
 // Allocations are charged to the running call too, an instruction per 16
 // bytes: a loop that builds big strings does far more work per instruction
@@ -146,13 +327,22 @@ constexpr std::size_t kBytesPerInstruction = 16;
 // The room past the limit while a host function runs.
 constexpr std::size_t kHostHeadroom = std::size_t{1} << 20;
 
+void releaseBlock(ScriptArena& arena, void* block, std::size_t size) {
+  if (arena.owns(block))
+    arena.give(block, size);
+  else
+    std::free(block);
+}
+
 void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* memory = static_cast<ScriptMemory*>(ud);
+  ScriptArena& arena = memory->arena;
   if (newSize == 0) {
-    std::free(block);
+    if (block) releaseBlock(arena, block, oldSize);
     memory->used -= oldSize;
     return nullptr;
   }
+  if (!block) oldSize = 0;
   if (newSize > oldSize) {
     // Lua counts on shrinking never failing; only growth is refused.
     const std::size_t more = newSize - oldSize;
@@ -160,8 +350,28 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
     if (more > limit - std::min(memory->used, limit)) return nullptr;
     if (budgetLeft > 0) budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
   }
-  void* moved = std::realloc(block, newSize);
-  if (!moved) return nullptr;
+  // Nor may the chunks, with the blocks waiting in them, outgrow the limit.
+  const std::size_t chunkLimit = kScriptMemoryLimit + kHostHeadroom;
+  void* moved = nullptr;
+  if (block && arena.owns(block) && ScriptArena::sameBlock(oldSize, newSize)) {
+    moved = block;
+  } else if (block && !arena.owns(block) && !ScriptArena::pooled(newSize)) {
+    moved = std::realloc(block, newSize);
+  } else {
+    moved = ScriptArena::pooled(newSize) ? arena.take(newSize, chunkLimit) : std::malloc(newSize);
+    if (moved && block) {
+      std::memcpy(moved, block, std::min(oldSize, newSize));
+      releaseBlock(arena, block, oldSize);
+    }
+  }
+  if (!moved) {
+    // A block that cannot move to a smaller place stays where it is.
+    if (block && newSize <= oldSize) {
+      memory->used = memory->used - oldSize + newSize;
+      return block;
+    }
+    return nullptr;
+  }
   memory->used = memory->used - oldSize + newSize;
   return moved;
 }
@@ -334,7 +544,7 @@ bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& re
   return callScript(L, 0, 0, report);
 }
 
-LuaState::LuaState(std::string name) : L_(nullptr), memory_(new ScriptMemory{0, false, std::move(name)}) {
+LuaState::LuaState(std::string name) : L_(nullptr), memory_(new ScriptMemory{0, false, std::move(name), {}}) {
   L_ = lua_newstate(scriptAlloc, memory_);
   if (!L_) return;
   lua_atpanic(L_, logPanic);
@@ -360,4 +570,8 @@ LuaState& LuaState::operator=(LuaState&& o) noexcept {
     o.memory_ = nullptr;
   }
   return *this;
+}
+
+void LuaState::prefetch() const {
+  prefetchLines(L_, kStateBytes);
 }

@@ -135,7 +135,8 @@ bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& re
 // random source, the instruction count hook that enforces ScriptCallBudget
 // (in it and in every coroutine made from it) and kScriptMemoryLimit.
 // `name` names its script in the line that switches it off. Closed when the
-// owner goes.
+// owner goes. Its small blocks lie together in chunks of its own
+// (core/ScriptHost.cpp), its state and stacks first.
 struct ScriptMemory;
 class LuaState {
  public:
@@ -150,6 +151,9 @@ class LuaState {
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
+  // Starts loading what every call reads first: the interpreter's state and
+  // its stacks.
+  void prefetch() const;
   operator lua_State*() const { return L_; }
 
  private:

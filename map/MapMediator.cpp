@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "actors/Attack.h"
+#include "ai/AI.h"
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
@@ -482,9 +483,18 @@ void MapMediator::updateEnemies() {
   remaining.swap(steppingEnemies);
   remaining.assign(enemies.begin(), enemies.end());
   const unsigned removalsBefore = enemyRemovals;
-  for (const std::shared_ptr<Enemy>& enemy : remaining)
+  // A crowd's data is far from the cache when its turn comes: each enemy's
+  // object is asked for three steps ahead, what it points to two steps
+  // ahead, its AI's interpreter one step ahead.
+  const std::size_t count = remaining.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + 3 < count) remaining[k + 3]->prefetchObject();
+    if (k + 2 < count) remaining[k + 2]->prefetchParts();
+    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep();
+    const std::shared_ptr<Enemy>& enemy = remaining[k];
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
+  }
   remaining.clear();
   if (steppingEnemies.capacity() < remaining.capacity()) steppingEnemies.swap(remaining);
 }

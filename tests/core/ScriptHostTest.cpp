@@ -325,6 +325,35 @@ TEST_F(ScriptHost, OnlyTheCallThatRanAwayIsSwitchedOff) {
   inner = nullptr;
 }
 
+// An interpreter keeps its small blocks apart and hands freed ones out again:
+// blocks of every size, growing and shrinking across the line between its
+// own blocks and the general allocator's, keep their contents through
+// collections that free and reuse their neighbours.
+TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
+  ASSERT_TRUE(call("local parts = {}\n"
+                   "for n = 1, 1500 do parts[n] = string.rep(string.char(65 + n % 26), n) end\n"
+                   "local t, grown = {}, {}\n"
+                   "for round = 1, 3 do\n"
+                   "  for n = 1, 1500 do t[n] = parts[n] .. round end\n"
+                   "  for n = 1, 1500, 2 do t[n] = nil end\n"
+                   "  for n = 1, 300 do grown[n] = {} for k = 1, n do grown[n][k] = k * round end end\n"
+                   "  for n = 1, 300, 3 do grown[n] = nil end\n"
+                   "  collectgarbage('collect')\n"
+                   "end\n"
+                   "local bad = 0\n"
+                   "for n = 2, 1500, 2 do if t[n] ~= parts[n] .. 3 then bad = bad + 1 end end\n"
+                   "for n = 1, 1500 do\n"
+                   "  if #parts[n] ~= n or parts[n]:sub(-1) ~= string.char(65 + n % 26) then bad = bad + 1 end\n"
+                   "end\n"
+                   "for n = 1, 300 do\n"
+                   "  if n % 3 ~= 1 then for k = 1, n do if grown[n][k] ~= k * 3 then bad = bad + 1 end end end\n"
+                   "end\n"
+                   "return bad",
+                   1));
+  EXPECT_EQ(lua_tonumber(lua, -1), 0);
+  lua_settop(lua, 0);
+}
+
 // A script at its memory limit may still call a host function: the
 // function's own pushes get a little room past the limit (a memory error
 // there would jump over its C++ objects); the script's next allocation past
