@@ -137,7 +137,7 @@ BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
   std::uint32_t a = s >> 24;
   std::uint32_t c[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
   out.add = k.mode == SDL_BLENDMODE_ADD;
-  if (!out.add && !k.modulated()) {
+  if (!k.generic()) {
     out.pixelAlpha = true;
     out.a = a;
     for (int i = 0; i < 3; ++i) out.c[i] = (c[i] * a) >> 8;
@@ -162,7 +162,7 @@ BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
 __attribute__((target_clones("avx2", "default"))) void blitPixels(const SdlBlit& k, const std::uint32_t* src,
                                                                    std::uint32_t* dst, std::size_t n) {
   auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
-  if (k.mode != SDL_BLENDMODE_ADD && !k.modulated()) {
+  if (!k.generic()) {
     // The pixel-alpha blitter: red and blue weighed side by side in one word
     // (each product stays within its 16 bits). A source of alpha 0 leaves
     // the pixel as it is, one of 255 is copied.

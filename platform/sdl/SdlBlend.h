@@ -51,7 +51,11 @@ void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n)
 struct SdlBlit {
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;  // BLEND or ADD
   std::uint8_t alpha = 255, red = 255, green = 255, blue = 255;
+  // SDL's stretching blit, which blends by the generic arithmetic even
+  // without modulation.
+  bool stretching = false;
   bool modulated() const { return alpha != 255 || red != 255 || green != 255 || blue != 255; }
+  bool generic() const { return mode == SDL_BLENDMODE_ADD || stretching || modulated(); }
 };
 
 // dst[i] blitted with src[i], i < n.
