@@ -202,6 +202,42 @@ __attribute__((target_clones("avx2", "default"))) void blitPixels(const SdlBlit&
   }
 }
 
+__attribute__((target_clones("avx2", "default"))) void premultiplyPixels(const SdlBlit& k, const std::uint32_t* src,
+                                                                          std::uint32_t* out, std::size_t n) {
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  const std::uint32_t mr = k.red, mg = k.green, mb = k.blue, ma = k.alpha;
+  const std::uint32_t keepAlpha = k.mode == SDL_BLENDMODE_ADD ? 0u : 0xFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = div255((s >> 24) * ma);
+    const std::uint32_t r = div255(div255(((s >> 16) & 0xFFu) * mr) * a);
+    const std::uint32_t g = div255(div255(((s >> 8) & 0xFFu) * mg) * a);
+    const std::uint32_t b = div255(div255((s & 0xFFu) * mb) * a);
+    out[i] = (a & keepAlpha) << 24 | r << 16 | g << 8 | b;
+  }
+}
+
+// An add is a saturating add of each byte (the prepared alpha byte is 0);
+// a blend weighs the target by what the source leaves of it.
+__attribute__((target_clones("avx2", "default"))) void blitPremultiplied(const SdlBlit& k, const std::uint32_t* src,
+                                                                          std::uint32_t* dst, std::size_t n) {
+  if (k.mode == SDL_BLENDMODE_ADD) {
+    const auto* from = reinterpret_cast<const std::uint8_t*>(src);
+    auto* to = reinterpret_cast<std::uint8_t*>(dst);
+    for (std::size_t i = 0; i < 4 * n; ++i)
+      to[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, std::uint32_t{to[i]} + from[i]));
+    return;
+  }
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i], keep = 255 - (s >> 24);
+    const std::uint32_t r = ((s >> 16) & 0xFFu) + div255(keep * ((d >> 16) & 0xFFu));
+    const std::uint32_t g = ((s >> 8) & 0xFFu) + div255(keep * ((d >> 8) & 0xFFu));
+    const std::uint32_t b = (s & 0xFFu) + div255(keep * (d & 0xFFu));
+    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | b;
+  }
+}
+
 // The same source over a run: its terms are made once, and the loop over
 // the target has no branch, so that the compiler keeps it in vector
 // registers (each byte in 16 bits; x / 255 == (x + 1 + (x >> 8)) >> 8 for

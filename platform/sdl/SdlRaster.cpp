@@ -736,11 +736,18 @@ void Rasteriser::sample(const SampledDraw& d) {
         const Uint32* texels = rowOf(texelRow);
         if (frame) {
           if (firstCol > lastCol) continue;
+          // By the generic arithmetic the laid row is made ready for the
+          // blit once for all the rows that show it.
+          const std::size_t n = static_cast<std::size_t>(lastCol - firstCol + 1);
           if (texelRow != laidRow) {
             for (int col = firstCol; col <= lastCol; ++col) line[static_cast<std::size_t>(col)] = texels[columns[static_cast<std::size_t>(col)].i0];
+            if (d.blit.generic()) premultiplyPixels(d.blit, line.data() + firstCol, line.data() + firstCol, n);
             laidRow = texelRow;
           }
-          blitPixels(d.blit, line.data() + firstCol, frameRow(row) + firstCol, static_cast<std::size_t>(lastCol - firstCol + 1));
+          if (d.blit.generic())
+            blitPremultiplied(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
+          else
+            blitPixels(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
           continue;
         }
         for (int col = 0; col < part.w; ++col) {
@@ -862,8 +869,23 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
   std::vector<int>& rows = stretchedRows_;
   columns.resize(static_cast<std::size_t>(W));
   rows.resize(static_cast<std::size_t>(H));
-  for (int i = 0; i < W; ++i) columns[static_cast<std::size_t>(i)] = d.from.x + nearestAt(flipX ? W - 1 - i : i, W, d.from.w);
-  for (int j = 0; j < H; ++j) rows[static_cast<std::size_t>(j)] = d.from.y + nearestAt(flipY ? H - 1 - j : j, H, d.from.h);
+  for (int i = 0; i < W; ++i) columns[static_cast<std::size_t>(i)] = nearestAt(flipX ? W - 1 - i : i, W, d.from.w);
+  for (int j = 0; j < H; ++j) rows[static_cast<std::size_t>(j)] = nearestAt(flipY ? H - 1 - j : j, H, d.from.h);
+  // The texels, from the corner of the part drawn; when each is drawn many
+  // times over, made ready for the blit once.
+  const bool prepared = d.blit.generic() && (right - left) * (bottom - top) > 2 * std::int64_t{d.from.w} * d.from.h;
+  const Uint32* texels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.pixels) +
+                                                         static_cast<std::ptrdiff_t>(d.from.y) * d.pitch) + d.from.x;
+  std::ptrdiff_t texelPitch = d.pitch / 4;
+  if (prepared) {
+    std::vector<Uint32>& ready = preparedTexels_;
+    ready.resize(static_cast<std::size_t>(d.from.w) * static_cast<std::size_t>(d.from.h));
+    for (int j = 0; j < d.from.h; ++j)
+      premultiplyPixels(d.blit, texels + j * texelPitch, ready.data() + static_cast<std::ptrdiff_t>(j) * d.from.w,
+                        static_cast<std::size_t>(d.from.w));
+    texels = ready.data();
+    texelPitch = d.from.w;
+  }
   std::vector<Uint32>& line = sampledRow_;
   line.resize(static_cast<std::size_t>(right - left));
   const std::int64_t limitX = (std::int64_t{W} << 16) - 1, limitY = (std::int64_t{H} << 16) - 1;
@@ -879,12 +901,13 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
     if (from > to) continue;
     std::int64_t u = sdx + from * icos, v = sdy + from * isin;
     const std::size_t n = static_cast<std::size_t>(to - from + 1);
-    for (std::size_t i = 0; i < n; ++i, u += icos, v += isin) {
-      const Uint32* texels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.pixels) +
-                                                             static_cast<std::ptrdiff_t>(rows[static_cast<std::size_t>(v >> 16)]) * d.pitch);
-      line[i] = texels[columns[static_cast<std::size_t>(u >> 16)]];
-    }
-    blitPixels(d.blit, line.data(), d.frame + static_cast<std::ptrdiff_t>(y) * d.stride + (ox + from), n);
+    for (std::size_t i = 0; i < n; ++i, u += icos, v += isin)
+      line[i] = texels[rows[static_cast<std::size_t>(v >> 16)] * texelPitch + columns[static_cast<std::size_t>(u >> 16)]];
+    Uint32* target = d.frame + static_cast<std::ptrdiff_t>(y) * d.stride + (ox + from);
+    if (prepared)
+      blitPremultiplied(d.blit, line.data(), target, n);
+    else
+      blitPixels(d.blit, line.data(), target, n);
   }
   return true;
 }

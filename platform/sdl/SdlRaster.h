@@ -176,6 +176,8 @@ class Rasteriser {
   // For a turned draw: the picture column and row each pixel of its
   // stretched rectangle shows.
   std::vector<int> stretchedColumns_, stretchedRows_;
+  // The texels of a draw made ready for the generic blit.
+  std::vector<Uint32> preparedTexels_;
 };
 
 }  // namespace platform::sdl
