@@ -823,6 +823,14 @@ void turnKeep(std::int64_t a, std::int64_t k, std::int64_t lo, std::int64_t hi, 
   }
 }
 
+// The texels a row of a turned draw shows: the n steps from (u, v) by
+// (du, dv) in 16.16 fixed point, all inside the stretched picture, whose
+// rows start at rows[] and whose columns are at columns[] in `texels`.
+void turnedRow(const Uint32* texels, const int* rows, const int* columns, int u, int v, int du, int dv, Uint32* out,
+               int n) {
+  for (int i = 0; i < n; ++i) out[i] = texels[rows[(v + i * dv) >> 16] + columns[(u + i * du) >> 16]];
+}
+
 }  // namespace
 
 // SDL turns a picture in three steps: it stretches the picture (nearest) to
@@ -886,6 +894,7 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
     texels = ready.data();
     texelPitch = d.from.w;
   }
+  for (int& r : rows) r *= static_cast<int>(texelPitch);
   std::vector<Uint32>& line = sampledRow_;
   line.resize(static_cast<std::size_t>(right - left));
   const std::int64_t limitX = (std::int64_t{W} << 16) - 1, limitY = (std::int64_t{H} << 16) - 1;
@@ -899,10 +908,11 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
     turnKeep(sdx, icos, 0, limitX, from, to);
     turnKeep(sdy, isin, 0, limitY, from, to);
     if (from > to) continue;
-    std::int64_t u = sdx + from * icos, v = sdy + from * isin;
+    // Every step of the row stays inside the stretched picture, whose
+    // sides are at most kMaxSide << 16.
     const std::size_t n = static_cast<std::size_t>(to - from + 1);
-    for (std::size_t i = 0; i < n; ++i, u += icos, v += isin)
-      line[i] = texels[rows[static_cast<std::size_t>(v >> 16)] * texelPitch + columns[static_cast<std::size_t>(u >> 16)]];
+    turnedRow(texels, rows.data(), columns.data(), static_cast<int>(sdx + from * icos), static_cast<int>(sdy + from * isin),
+              icos, isin, line.data(), static_cast<int>(n));
     Uint32* target = d.frame + static_cast<std::ptrdiff_t>(y) * d.stride + (ox + from);
     if (prepared)
       blitPremultiplied(d.blit, line.data(), target, n);
