@@ -790,7 +790,9 @@ bool SdlGraphics::blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FR
 // the clip are sampled here instead (nearest or bilinear like SDL, pixel
 // centres on texel centres) and drawn at their size with the texture's own
 // blend mode and modulation. The multiply and modulate modes stay with SDL:
-// it applies their modulation before turning.
+// it applies their modulation before turning. A turn with nearest sampling
+// into the frame, at any size, is drawn by SDL's own steps (turnAsSdl); a big
+// upright stretch inside the frame by SDL's stretching blit.
 bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst, double angleDeg,
                               const SDL_FPoint& centre, int flip) {
   SDL_Renderer* r = ctx_->renderer;
@@ -817,23 +819,26 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   SDL_GetTextureColorMod(tex, &red, &green, &blue);
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(tex, &scale);
+  // SDL draws at whole pixels, its rectangle cut toward zero.
+  const bool inRange = std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f && dst.w < 1e7f && dst.h < 1e7f;
+  const SDL_Rect at = inRange ? SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                         static_cast<int>(dst.h)}
+                              : SDL_Rect{};
   // A turn with nearest sampling, blended or added into the frame, is drawn
   // here pixel for pixel as SDL draws it (turnAsSdl), without the surfaces
   // SDL makes for it: one of the drawn size and one of the turned box.
   if (angleDeg != 0.0 && scale == SDL_ScaleModeNearest && mode != SDL_BLENDMODE_NONE &&
-      SDL_GetRenderTarget(r) == ctx_->frame && std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f &&
-      dst.w < 1e7f && dst.h < 1e7f) {
+      SDL_GetRenderTarget(r) == ctx_->frame && inRange) {
     int stride = 0;
     Uint32* frame = framePixels(stride);
     void* srcPixels = nullptr;
     int srcPitch = 0;
     if (frame && SDL_LockTexture(tex, nullptr, &srcPixels, &srcPitch) == 0) {
-      // SDL draws at whole pixels, its rectangle cut toward zero.
       const bool drawn = raster_.turnAsSdl(TurnedDraw{
           .pixels = srcPixels,
           .pitch = srcPitch,
           .from = from,
-          .at = SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)},
+          .at = at,
           .angleDeg = angleDeg,
           .centre = centre,
           .flip = flip,
@@ -853,10 +858,6 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   // rectangle is whole inside the clip (SDL would cut the picture's part
   // with rounding) and the draw is blended or added.
   // (An upright copy is past the edge as SDL tells it, by its rectangle.)
-  const bool inRange = std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f && dst.w < 1e7f && dst.h < 1e7f;
-  const SDL_Rect at = inRange ? SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                                         static_cast<int>(dst.h)}
-                              : SDL_Rect{};
   const bool upright = angleDeg == 0.0 && flip == SDL_FLIP_NONE && inRange;
   const bool pastEdge = upright ? at.x < 0 || at.y < 0 || at.x + at.w > kScreenWidth || at.y + at.h > kScreenHeight
                                 : box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
