@@ -352,6 +352,19 @@ inline Uint32 mixPixels(Uint32 a, Uint32 b, Uint32 w) {
 
 using Tap = SampleTap;
 
+// Two rows of pixels mixed as mixPixels mixes each pair, byte by byte in 16
+// bits (a byte weighed by at most 256 stays below 65536), so that the loop
+// runs in vector registers.
+__attribute__((target_clones("avx2", "default"))) void mixRows(const Uint32* top, const Uint32* bottom, Uint32 w,
+                                                                Uint32* out, std::size_t n) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(top);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
+  for (std::size_t i = 0; i < 4 * n; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wb) >> 8);
+}
+
 // The bilinear taps of a pixel centre `t` texels into a row (or column) of
 // n texels, kept inside it.
 // The texel nearest sampling takes for pixel i of n stretched from m
@@ -766,7 +779,7 @@ void Rasteriser::sample(const SampledDraw& d) {
       const Tap ty = tapAt((flipY ? h - v : v) * ky, from.h);
       const Uint32* top = acrossRow(ty.i0);
       const Uint32* bottom = acrossRow(ty.i1);
-      for (int col = 0; col < part.w; ++col) o[col] = mixPixels(top[col], bottom[col], ty.w);
+      mixRows(top, bottom, ty.w, o, static_cast<std::size_t>(part.w));
       rowDone(row);
     }
   } else {
