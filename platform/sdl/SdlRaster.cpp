@@ -855,10 +855,12 @@ void turnedRow(const Uint32* texels, const int* rows, const int* columns, int u,
 // (the cleared ones change nothing in a blend or an add). SDL's turned box
 // is measured from the pixel centres of the corners, rounded out.
 bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
+  // Sides and a pivot within 4096 pixels keep every 16.16 step of the box
+  // within 31 bits.
   constexpr int kMaxSide = 4096;
   const int W = d.at.w, H = d.at.h;
   if (W <= 0 || H <= 0 || W > kMaxSide || H > kMaxSide || d.from.w <= 0 || d.from.h <= 0) return false;
-  if (!(std::fabs(d.angleDeg) < 1e6) || !(std::fabs(d.centre.x) < 1e6f) || !(std::fabs(d.centre.y) < 1e6f))
+  if (!(std::fabs(d.angleDeg) < 1e6) || !(std::fabs(d.centre.x) <= kMaxSide) || !(std::fabs(d.centre.y) <= kMaxSide))
     return false;
   const int quarters = static_cast<int>(d.angleDeg / 90);
   if (quarters == d.angleDeg / 90) return false;

@@ -246,6 +246,7 @@ TEST_F(AsSdl, TurnedPicturesLeaveEveryPixelAsSdlsTurn) {
       {30.0f, 40.0f, 18.5f, 11.5f, 6.0, -6.0, 0.3},         // upside down, past the top left
       {1250.5f, 700.5f, 10.0f, 5.0f, 8.0, 8.0, -1.1},       // past the bottom right
       {640.0f, 360.0f, 18.5f, 11.5f, 0.6, 0.9, 3.9},        // shrunk
+      {5000.0f, 360.0f, 4500.0f, 11.5f, 1.0, 1.0, 0.05},    // about a pivot far off it (left to SDL)
   };
   struct Look {
     int mode, param, bright;
