@@ -1,13 +1,18 @@
 // bench-libs: platform_sdl
 // The headless draw path: per frame one full-screen polygon with a repeated
 // texture, then N rotated, scaled, alpha-blended sprites. Reports frames per
-// second. Then a ground polygon filled with a repeated texture against plain
-// copies of that texture covering the same area.
+// second. Then the level-up glows alone. Then a ground polygon filled with a
+// repeated texture against plain copies of that texture covering the same
+// area.
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlSystem.h"
@@ -76,6 +81,71 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["sprites"] = sprites;
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A round glow, bright and opaque in the middle and clear at its rim, 128 x
+// 128, loaded as the game loads its pictures.
+Handle loadGlow(sdl::SdlGraphics& g) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return kNone;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const double d = std::hypot(x - 63.5, y - 63.5) / 64.0;
+      const int a = d >= 1 ? 0 : static_cast<int>(255 * (1 - d) * (1 - d));
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          Uint32(a) << 24 | Uint32(255) << 16 | Uint32(230 + (x % 2) * 20) << 8 | Uint32(180 + y % 50);
+    }
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("lakesong-glow-" + std::to_string(::getpid()) + ".png")).string();
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  const Handle glow = g.loadPicture(path);
+  std::filesystem::remove(path);
+  return glow;
+}
+
+// The level-up glows: the glow added at low strength, many times larger than
+// itself, over a filled frame, with nearest sampling, as a level-up draws
+// them. Per frame: Arg 0, four upright stretches inside the frame; 1, two
+// past its edge; 2, six turned ones; 3, all of them.
+void BM_Glows(benchmark::State& state) {
+  Screen s;
+  auto& g = *s.graphics;
+  const Handle glow = loadGlow(g);
+  if (glow == kNone) {
+    state.SkipWithError("no glow picture");
+    return;
+  }
+  const int kind = static_cast<int>(state.range(0));
+  long frame = 0;
+  for (auto _ : state) {
+    s.system->clearScreen();
+    g.setBlend(kBlendNone, 255);
+    g.drawBox(0, 0, kScreenWidth, kScreenHeight, color(200, 170, 150), true);
+    g.setSampling(Sampling::Nearest);
+    const float grow = static_cast<float>(frame % 8);
+    if (kind == 0 || kind == 3) {
+      g.setBlend(kBlendAdd, 44);
+      for (int i = 0; i < 2; ++i) {
+        g.drawStretched(415 - grow, 142 - grow, 991 + grow, 718, glow, true);
+        g.drawStretched(491, 258, 875, 642, glow, true);
+      }
+    }
+    if (kind == 1 || kind == 3) {
+      g.setBlend(kBlendAdd, 16);
+      for (int i = 0; i < 2; ++i) g.drawStretched(214 - grow, 80, 1033 + grow, 900, glow, true);
+    }
+    if (kind == 2 || kind == 3) {
+      g.setBlend(kBlendAdd, 72);
+      for (int i = 0; i < 6; ++i)
+        g.drawRotated(600 + i * 20.0f, 380, 1.0 + i * 0.6, 0.35 + i * 0.7 + static_cast<double>(frame) * 0.01, glow,
+                      true);
+    }
+    g.setBlend(kBlendNone, 255);
+    s.system->present();
+    ++frame;
+  }
+}
+BENCHMARK(BM_Glows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The ground of a field: from a height down past the screen's bottom, wider
 // than the screen, placed between whole pixels as a scrolling camera leaves

@@ -8,12 +8,17 @@
 // the game thread's CPU), the enemies on the map at its end, and the map
 // change into the village: the longest frame after it is asked for (the
 // change blocks inside one update) in wall and CPU time. The run plays on a
-// copy of the demo game root built by the demo-root target.
+// copy of the demo game root built by the demo-root target. With
+// LAKESONG_BENCH_FRAMES set to a file name, every frame's number, wall and
+// CPU milliseconds and its start on the monotonic clock (in ms, as `perf
+// record -k CLOCK_MONOTONIC` stamps its samples) are written there, one
+// frame a line, to find the slow ones and profile just those.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +67,7 @@ void BM_BusiestMap(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> ms(kFrames + 1, 0.0), cpu(kFrames + 1, 0.0);
+  std::vector<double> ms(kFrames + 1, 0.0), cpu(kFrames + 1, 0.0), start(kFrames + 1, 0.0);
   std::string map;
   std::size_t enemies = 0, companions = 0;
   for (auto _ : state) {
@@ -73,6 +78,7 @@ void BM_BusiestMap(benchmark::State& state) {
     hooks.maxFrames = kFrames;
     hooks.beforeMessages = [&](long n) {
       const double now = clockMs(CLOCK_MONOTONIC), nowCpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+      start[n] = now;
       if (n > 0) {
         ms[n - 1] = now - last;
         cpu[n - 1] = nowCpu - lastCpu;
@@ -100,6 +106,11 @@ void BM_BusiestMap(benchmark::State& state) {
   if (map != "lakeside_village" || companions == 0) {
     state.SkipWithError("the run did not reach the village with the companion");
     return;
+  }
+  if (const char* dump = std::getenv("LAKESONG_BENCH_FRAMES")) {
+    std::ofstream out(dump);
+    for (long n = 0; n < kFrames; ++n)
+      out << n << ' ' << ms[n] << ' ' << cpu[n] << ' ' << std::fixed << start[n] << std::defaultfloat << '\n';
   }
   const Stage wall = stage(ms, kFightFirst, kFightLast - 1), busy = stage(cpu, kFightFirst, kFightLast - 1);
   state.counters["fight_ms"] = wall.mean;

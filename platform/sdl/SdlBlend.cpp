@@ -140,7 +140,7 @@ BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
   std::uint32_t a = s >> 24;
   std::uint32_t c[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
   out.add = k.mode == SDL_BLENDMODE_ADD;
-  if (!out.add && !k.modulated()) {
+  if (!k.generic()) {
     out.pixelAlpha = true;
     out.a = a;
     for (int i = 0; i < 3; ++i) out.c[i] = (c[i] * a) >> 8;
@@ -165,7 +165,7 @@ BlitSource prepareSource(const SdlBlit& k, std::uint32_t s) {
 __attribute__((target_clones("avx2", "default"))) void blitPixels(const SdlBlit& k, const std::uint32_t* src,
                                                                    std::uint32_t* dst, std::size_t n) {
   auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
-  if (k.mode != SDL_BLENDMODE_ADD && !k.modulated()) {
+  if (!k.generic()) {
     // The pixel-alpha blitter: red and blue weighed side by side in one word
     // (each product stays within its 16 bits). A source of alpha 0 leaves
     // the pixel as it is, one of 255 is copied.
@@ -256,6 +256,42 @@ __attribute__((target_clones("avx2", "default"))) void weighRun255(std::uint32_t
 }
 
 }  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void premultiplyPixels(const SdlBlit& k, const std::uint32_t* src,
+                                                                          std::uint32_t* out, std::size_t n) {
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  const std::uint32_t mr = k.red, mg = k.green, mb = k.blue, ma = k.alpha;
+  const std::uint32_t keepAlpha = k.mode == SDL_BLENDMODE_ADD ? 0u : 0xFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = div255((s >> 24) * ma);
+    const std::uint32_t r = div255(div255(((s >> 16) & 0xFFu) * mr) * a);
+    const std::uint32_t g = div255(div255(((s >> 8) & 0xFFu) * mg) * a);
+    const std::uint32_t b = div255(div255((s & 0xFFu) * mb) * a);
+    out[i] = (a & keepAlpha) << 24 | r << 16 | g << 8 | b;
+  }
+}
+
+// An add is a saturating add of each byte (the prepared alpha byte is 0);
+// a blend weighs the target by what the source leaves of it.
+__attribute__((target_clones("avx2", "default"))) void blitPremultiplied(const SdlBlit& k, const std::uint32_t* src,
+                                                                          std::uint32_t* dst, std::size_t n) {
+  if (k.mode == SDL_BLENDMODE_ADD) {
+    const auto* from = reinterpret_cast<const std::uint8_t*>(src);
+    auto* to = reinterpret_cast<std::uint8_t*>(dst);
+    for (std::size_t i = 0; i < 4 * n; ++i)
+      to[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, std::uint32_t{to[i]} + from[i]));
+    return;
+  }
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i], keep = 255 - (s >> 24);
+    const std::uint32_t r = ((s >> 16) & 0xFFu) + div255(keep * ((d >> 16) & 0xFFu));
+    const std::uint32_t g = ((s >> 8) & 0xFFu) + div255(keep * ((d >> 8) & 0xFFu));
+    const std::uint32_t b = (s & 0xFFu) + div255(keep * (d & 0xFFu));
+    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | b;
+  }
+}
 
 // The same source over a run: its terms are made once, then one of the
 // loops above weighs the target.

@@ -51,11 +51,23 @@ void multiplyPixels(const std::uint32_t* src, std::uint32_t* dst, std::size_t n)
 struct SdlBlit {
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;  // BLEND or ADD
   std::uint8_t alpha = 255, red = 255, green = 255, blue = 255;
+  // SDL's stretching blit, which blends by the generic arithmetic even
+  // without modulation.
+  bool stretching = false;
   bool modulated() const { return alpha != 255 || red != 255 || green != 255 || blue != 255; }
+  bool generic() const { return mode == SDL_BLENDMODE_ADD || stretching || modulated(); }
 };
 
 // dst[i] blitted with src[i], i < n.
 void blitPixels(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
+// The generic blit in two steps, for sources blitted many times over: each
+// source pixel made ready once (its colour modulated and premultiplied, its
+// alpha modulated; for an add, the alpha byte left 0), then blitted as
+// many times as it is drawn. The same pixels as blitPixels by the generic
+// arithmetic (k.generic()). In place (out == src) is allowed.
+void premultiplyPixels(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* out, std::size_t n);
+void blitPremultiplied(const SdlBlit& k, const std::uint32_t* src, std::uint32_t* dst, std::size_t n);
+
 // Every pixel of dst[0..n) blitted with the one source pixel s.
 void blitRun(const SdlBlit& k, std::uint32_t s, std::uint32_t* dst, std::size_t n);
 

@@ -792,7 +792,9 @@ bool SdlGraphics::blitPlain(SDL_Texture* tex, const SDL_Rect& from, const SDL_FR
 // the clip are sampled here instead (nearest or bilinear like SDL, pixel
 // centres on texel centres) and drawn at their size with the texture's own
 // blend mode and modulation. The multiply and modulate modes stay with SDL:
-// it applies their modulation before turning.
+// it applies their modulation before turning. A turn with nearest sampling
+// into the frame, at any size, is drawn by SDL's own steps (turnAsSdl); a big
+// upright stretch inside the frame by SDL's stretching blit.
 bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& dst, double angleDeg,
                               const SDL_FPoint& centre, int flip) {
   SDL_Renderer* r = ctx_->renderer;
@@ -814,15 +816,62 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   if (!SDL_RectEmpty(&set)) SDL_IntersectRect(&set, &clip, &clip);
   SDL_Rect part;
   if (!SDL_IntersectRect(&box, &clip, &part)) return true;
-  // Small draws, and those inside the target, are left to SDL: it
-  // stretches those straight into the target, and its turned edges are
-  // what the pictures of small turned things were made against.
-  const bool pastEdge = box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
-  if (!pastEdge || w * h < 128.0 * 128.0) return false;
-
   Uint8 alpha = 255, red = 255, green = 255, blue = 255;
   SDL_GetTextureAlphaMod(tex, &alpha);
   SDL_GetTextureColorMod(tex, &red, &green, &blue);
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(tex, &scale);
+  // SDL draws at whole pixels, its rectangle cut toward zero.
+  const bool inRange = std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f && dst.w < 1e7f && dst.h < 1e7f;
+  const SDL_Rect at = inRange ? SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                         static_cast<int>(dst.h)}
+                              : SDL_Rect{};
+  // A turn with nearest sampling, blended or added into the frame, is drawn
+  // here pixel for pixel as SDL draws it (turnAsSdl), without the surfaces
+  // SDL makes for it: one of the drawn size and one of the turned box.
+  if (angleDeg != 0.0 && scale == SDL_ScaleModeNearest && mode != SDL_BLENDMODE_NONE &&
+      SDL_GetRenderTarget(r) == ctx_->frame && inRange) {
+    int stride = 0;
+    Uint32* frame = framePixels(stride);
+    void* srcPixels = nullptr;
+    int srcPitch = 0;
+    if (frame && SDL_LockTexture(tex, nullptr, &srcPixels, &srcPitch) == 0) {
+      const bool drawn = raster_.turnAsSdl(TurnedDraw{
+          .pixels = srcPixels,
+          .pitch = srcPitch,
+          .from = from,
+          .at = at,
+          .angleDeg = angleDeg,
+          .centre = centre,
+          .flip = flip,
+          .clip = clip,
+          .frame = frame,
+          .stride = stride,
+          .blit = SdlBlit{mode, alpha, red, green, blue}});
+      SDL_UnlockTexture(tex);
+      if (drawn) return true;
+    }
+  }
+  // Small draws are left to SDL, and so are turned ones inside the target
+  // (its turned edges are what the pictures of small turned things were
+  // made against). SDL stretches an upright draw inside the target straight
+  // into it, from the picture to its rectangle in whole pixels, by its
+  // stretching blit; that is done here too with nearest sampling, where the
+  // rectangle is whole inside the clip (SDL would cut the picture's part
+  // with rounding) and the draw is blended or added.
+  // (An upright copy is past the edge as SDL tells it, by its rectangle.)
+  const bool upright = angleDeg == 0.0 && flip == SDL_FLIP_NONE && inRange;
+  const bool pastEdge = upright ? at.x < 0 || at.y < 0 || at.x + at.w > kScreenWidth || at.y + at.h > kScreenHeight
+                                : box.x < 0 || box.y < 0 || box.x + box.w > kScreenWidth || box.y + box.h > kScreenHeight;
+  if (w * h < 128.0 * 128.0) return false;
+  bool stretching = false;
+  if (!pastEdge) {
+    SDL_Rect inClip;
+    stretching = upright && scale == SDL_ScaleModeNearest && mode != SDL_BLENDMODE_NONE &&
+                 SDL_GetRenderTarget(r) == ctx_->frame && SDL_IntersectRect(&at, &clip, &inClip) &&
+                 SDL_RectEquals(&at, &inClip);
+    if (!stretching) return false;
+  }
   // The samples outside the picture are clear: an opaque copy blends them
   // away instead of writing them.
   const SDL_BlendMode blend = mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : mode;
@@ -830,7 +879,7 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
   // else (another target, a GPU renderer) into a layer SDL then blends.
   int stride = 0;
   Uint32* frame = SDL_GetRenderTarget(r) == ctx_->frame ? framePixels(stride) : nullptr;
-  const SdlBlit blit{blend, alpha, red, green, blue};
+  const SdlBlit blit{blend, alpha, red, green, blue, stretching};
   if (!frame && !visible_) {
     visible_ =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
@@ -846,8 +895,6 @@ bool SdlGraphics::copyVisible(SDL_Texture* tex, const SDL_Rect& from, const SDL_
     SDL_UnlockTexture(tex);
     return false;
   }
-  SDL_ScaleMode scale = SDL_ScaleModeNearest;
-  SDL_GetTextureScaleMode(tex, &scale);
   raster_.sample(SampledDraw{.pixels = srcPixels,
                              .pitch = srcPitch,
                              .from = from,

@@ -8,9 +8,13 @@
 // as row spans over exactly the pixels SDL's triangle filler would cover:
 // copyTiles, spanTiles); a big picture stretched or turned past the frame's
 // edge, sampled for its visible pixels alone (copyVisible: SDL would stretch
-// or turn the whole picture into a picture of its full size first); upright
-// copies at a picture's size and one-colour boxes and discs (blitPlain,
-// fillRects). Draws inside the frame and small ones stay with SDL. Arcs,
+// or turn the whole picture into a picture of its full size first), and a
+// big one stretched upright inside it with nearest sampling; a picture
+// turned with nearest sampling and blended or added, picked texel by texel
+// as SDL's turn picks them without its surfaces (copyVisible, turnAsSdl);
+// upright copies at a picture's size and one-colour boxes and discs
+// (blitPlain, fillRects). Other draws inside the frame and small ones stay
+// with SDL. Arcs,
 // sectors and one-colour triangle lists are cut into triangles here and
 // drawn as one draw each, in lists where no two triangles in a row share two
 // corners (SDL's software renderer would take such a pair for a rectangle);

@@ -352,6 +352,19 @@ inline Uint32 mixPixels(Uint32 a, Uint32 b, Uint32 w) {
 
 using Tap = SampleTap;
 
+// Two rows of pixels mixed as mixPixels mixes each pair, byte by byte in 16
+// bits (a byte weighed by at most 256 stays below 65536), so that the loop
+// runs in vector registers.
+__attribute__((target_clones("avx2", "default"))) void mixRows(const Uint32* top, const Uint32* bottom, Uint32 w,
+                                                                Uint32* out, std::size_t n) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(top);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
+  for (std::size_t i = 0; i < 4 * n; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wb) >> 8);
+}
+
 // The bilinear taps of a pixel centre `t` texels into a row (or column) of
 // n texels, kept inside it.
 // The texel nearest sampling takes for pixel i of n stretched from m
@@ -682,19 +695,14 @@ void Rasteriser::sample(const SampledDraw& d) {
     const int left = static_cast<int>(dst.x), upper = static_cast<int>(dst.y);
     const int wide = std::max(1, static_cast<int>(dst.w)), high = std::max(1, static_cast<int>(dst.h));
     for (int col = 0; col < part.w; ++col) {
-      const double u = part.x + col + 0.5 - dst.x;
       Tap& t = columns[static_cast<std::size_t>(col)];
-      if (u < 0 || u >= w) {
-        t = Tap{-1, -1, 0};
+      if (!linear) {
+        const int i = part.x + col - left;
+        t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
         continue;
       }
-      const double su = (flipX ? w - u : u) * kx;
-      if (linear) {
-        t = tapAt(su, from.w);
-        continue;
-      }
-      const int i = part.x + col - left;
-      t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
+      const double u = part.x + col + 0.5 - dst.x;
+      t = u < 0 || u >= w ? Tap{-1, -1, 0} : tapAt((flipX ? w - u : u) * kx, from.w);
     }
     // Bilinear: a picture row mixed across, for each column the mix of its
     // two texels (clear off the picture); the last two made are kept.
@@ -719,39 +727,40 @@ void Rasteriser::sample(const SampledDraw& d) {
       }
       return out.data();
     };
-    // Nearest into the frame: the columns that show one texel blend one
-    // source pixel each. Runs of a pixel or two (a picture drawn near its
-    // size) cost more a call than a row sampled whole and blended at once.
-    std::vector<std::array<int, 3>>& runs = texelRuns_;
-    runs.clear();
+    // Nearest into the frame: the columns that show the picture (one run),
+    // and the picture row last laid out across them, which the next frame
+    // rows that show the same row blend again.
+    int firstCol = part.w, lastCol = -1, laidRow = -1;
     if (frame && !linear)
-      for (int col = 0; col < part.w; ++col) {
-        const int texel = columns[static_cast<std::size_t>(col)].i0;
-        if (texel < 0) continue;
-        if (!runs.empty() && runs.back()[2] == texel && runs.back()[0] + runs.back()[1] == col)
-          ++runs.back()[1];
-        else
-          runs.push_back({col, 1, texel});
-      }
-    const bool byRuns = runs.size() * 4 <= static_cast<std::size_t>(part.w);
+      for (int col = 0; col < part.w; ++col)
+        if (columns[static_cast<std::size_t>(col)].i0 >= 0) {
+          firstCol = std::min(firstCol, col);
+          lastCol = col;
+        }
     for (int row = 0; row < part.h; ++row) {
       Uint32* o = outRow(row);
-      const double v = part.y + row + 0.5 - dst.y;
-      if (v < 0 || v >= h) {
-        if (!frame) std::fill(o, o + part.w, 0u);
-        continue;
-      }
-      const double sv = (flipY ? h - v : v) * ky;
       if (!linear) {
         const int j = part.y + row - upper;
         if (j < 0 || j >= high) {
           if (!frame) std::fill(o, o + part.w, 0u);
           continue;
         }
-        const Uint32* texels = rowOf(nearestAt(flipY ? high - 1 - j : j, high, from.h));
-        if (frame && byRuns) {
-          Uint32* to = frameRow(row);
-          for (const auto& [col, length, texel] : runs) blitRun(d.blit, texels[texel], to + col, static_cast<std::size_t>(length));
+        const int texelRow = nearestAt(flipY ? high - 1 - j : j, high, from.h);
+        const Uint32* texels = rowOf(texelRow);
+        if (frame) {
+          if (firstCol > lastCol) continue;
+          // By the generic arithmetic the laid row is made ready for the
+          // blit once for all the rows that show it.
+          const std::size_t n = static_cast<std::size_t>(lastCol - firstCol + 1);
+          if (texelRow != laidRow) {
+            for (int col = firstCol; col <= lastCol; ++col) line[static_cast<std::size_t>(col)] = texels[columns[static_cast<std::size_t>(col)].i0];
+            if (d.blit.generic()) premultiplyPixels(d.blit, line.data() + firstCol, line.data() + firstCol, n);
+            laidRow = texelRow;
+          }
+          if (d.blit.generic())
+            blitPremultiplied(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
+          else
+            blitPixels(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
           continue;
         }
         for (int col = 0; col < part.w; ++col) {
@@ -761,12 +770,17 @@ void Rasteriser::sample(const SampledDraw& d) {
         rowDone(row);
         continue;
       }
+      const double v = part.y + row + 0.5 - dst.y;
+      if (v < 0 || v >= h) {
+        if (!frame) std::fill(o, o + part.w, 0u);
+        continue;
+      }
       // The two picture rows mixed across first, then down: a row mixed
       // across is kept for the next rows that sample it.
-      const Tap ty = tapAt(sv, from.h);
+      const Tap ty = tapAt((flipY ? h - v : v) * ky, from.h);
       const Uint32* top = acrossRow(ty.i0);
       const Uint32* bottom = acrossRow(ty.i1);
-      for (int col = 0; col < part.w; ++col) o[col] = mixPixels(top[col], bottom[col], ty.w);
+      mixRows(top, bottom, ty.w, o, static_cast<std::size_t>(part.w));
       rowDone(row);
     }
   } else {
@@ -795,6 +809,133 @@ void Rasteriser::sample(const SampledDraw& d) {
       rowDone(row);
     }
   }
+}
+
+namespace {
+
+// Whole-number division rounded down and up (the divisor is not zero).
+std::int64_t turnFloorDiv(std::int64_t n, std::int64_t d) {
+  std::int64_t q = n / d;
+  if (n % d != 0 && ((n < 0) != (d < 0))) --q;
+  return q;
+}
+std::int64_t turnCeilDiv(std::int64_t n, std::int64_t d) { return -turnFloorDiv(-n, d); }
+
+// Narrows [first, last] to the x for which lo <= a + x * k <= hi.
+void turnKeep(std::int64_t a, std::int64_t k, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+              std::int64_t& last) {
+  if (k == 0) {
+    if (a < lo || a > hi) last = first - 1;
+    return;
+  }
+  if (k > 0) {
+    first = std::max(first, turnCeilDiv(lo - a, k));
+    last = std::min(last, turnFloorDiv(hi - a, k));
+  } else {
+    first = std::max(first, turnCeilDiv(hi - a, k));
+    last = std::min(last, turnFloorDiv(lo - a, k));
+  }
+}
+
+// The texels a row of a turned draw shows: the n steps from (u, v) by
+// (du, dv) in 16.16 fixed point, all inside the stretched picture, whose
+// rows start at rows[] and whose columns are at columns[] in `texels`.
+void turnedRow(const Uint32* texels, const int* rows, const int* columns, int u, int v, int du, int dv, Uint32* out,
+               int n) {
+  for (int i = 0; i < n; ++i) out[i] = texels[rows[(v + i * dv) >> 16] + columns[(u + i * du) >> 16]];
+}
+
+}  // namespace
+
+// SDL turns a picture in three steps: it stretches the picture (nearest) to
+// a surface of the drawn size, turns that into a cleared surface of the box
+// around the turned rectangle, stepping through it in 16.16 fixed point
+// from each row's first pixel centre, and blits the box into the target.
+// Here the same steps pick the same texel for each pixel of the box straight
+// from the picture, and only the pixels that show the picture are blended
+// (the cleared ones change nothing in a blend or an add). SDL's turned box
+// is measured from the pixel centres of the corners, rounded out.
+bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
+  // Sides and a pivot within 4096 pixels keep every 16.16 step of the box
+  // within 31 bits.
+  constexpr int kMaxSide = 4096;
+  const int W = d.at.w, H = d.at.h;
+  if (W <= 0 || H <= 0 || W > kMaxSide || H > kMaxSide || d.from.w <= 0 || d.from.h <= 0) return false;
+  if (!(std::fabs(d.angleDeg) < 1e6) || !(std::fabs(d.centre.x) <= kMaxSide) || !(std::fabs(d.centre.y) <= kMaxSide))
+    return false;
+  const int quarters = static_cast<int>(d.angleDeg / 90);
+  if (quarters == d.angleDeg / 90) return false;
+  const double rad = d.angleDeg * (std::numbers::pi / 180.0), sn = std::sin(rad), cs = std::cos(rad);
+  const double cx = d.centre.x, cy = d.centre.y;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (const auto& [sx, sy] : {std::pair{0.5, 0.5}, {W - 0.5, 0.5}, {0.5, H - 0.5}, {W - 0.5, H - 0.5}}) {
+    const double x = cs * (sx - cx) - sn * (sy - cy) + cx, y = sn * (sx - cx) + cs * (sy - cy) + cy;
+    minX = first ? x : std::min(minX, x);
+    maxX = first ? x : std::max(maxX, x);
+    minY = first ? y : std::min(minY, y);
+    maxY = first ? y : std::max(maxY, y);
+    first = false;
+  }
+  const int boxX = static_cast<int>(std::floor(minX)), boxY = static_cast<int>(std::floor(minY));
+  const int boxW = static_cast<int>(std::ceil(maxX)) - boxX, boxH = static_cast<int>(std::ceil(maxY)) - boxY;
+  // The box in the frame, cut by the clip.
+  const std::int64_t ox = std::int64_t{d.at.x} + boxX, oy = std::int64_t{d.at.y} + boxY;
+  const std::int64_t left = std::max<std::int64_t>(ox, d.clip.x), right = std::min<std::int64_t>(ox + boxW, d.clip.x + d.clip.w);
+  const std::int64_t top = std::max<std::int64_t>(oy, d.clip.y), bottom = std::min<std::int64_t>(oy + boxH, d.clip.y + d.clip.h);
+  if (left >= right || top >= bottom) return true;
+
+  const int isin = static_cast<int>(-sn * 65536.0), icos = static_cast<int>(cs * 65536.0);
+  const int fx = static_cast<int>(cx * 65536.0), fy = static_cast<int>(cy * 65536.0);
+  constexpr int kHalf = 1 << 15;
+  const bool flipX = d.flip & SDL_FLIP_HORIZONTAL, flipY = d.flip & SDL_FLIP_VERTICAL;
+  std::vector<int>& columns = stretchedColumns_;
+  std::vector<int>& rows = stretchedRows_;
+  columns.resize(static_cast<std::size_t>(W));
+  rows.resize(static_cast<std::size_t>(H));
+  for (int i = 0; i < W; ++i) columns[static_cast<std::size_t>(i)] = nearestAt(flipX ? W - 1 - i : i, W, d.from.w);
+  for (int j = 0; j < H; ++j) rows[static_cast<std::size_t>(j)] = nearestAt(flipY ? H - 1 - j : j, H, d.from.h);
+  // The texels, from the corner of the part drawn; when each is drawn many
+  // times over, made ready for the blit once.
+  const bool prepared = d.blit.generic() && (right - left) * (bottom - top) > 2 * std::int64_t{d.from.w} * d.from.h;
+  const Uint32* texels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.pixels) +
+                                                         static_cast<std::ptrdiff_t>(d.from.y) * d.pitch) + d.from.x;
+  std::ptrdiff_t texelPitch = d.pitch / 4;
+  if (prepared) {
+    std::vector<Uint32>& ready = preparedTexels_;
+    ready.resize(static_cast<std::size_t>(d.from.w) * static_cast<std::size_t>(d.from.h));
+    for (int j = 0; j < d.from.h; ++j)
+      premultiplyPixels(d.blit, texels + j * texelPitch, ready.data() + static_cast<std::ptrdiff_t>(j) * d.from.w,
+                        static_cast<std::size_t>(d.from.w));
+    texels = ready.data();
+    texelPitch = d.from.w;
+  }
+  for (int& r : rows) r *= static_cast<int>(texelPitch);
+  std::vector<Uint32>& line = sampledRow_;
+  line.resize(static_cast<std::size_t>(right - left));
+  const std::int64_t limitX = (std::int64_t{W} << 16) - 1, limitY = (std::int64_t{H} << 16) - 1;
+  for (std::int64_t y = top; y < bottom; ++y) {
+    const double srcX = static_cast<double>(boxX) + 0.5 - cx, srcY = static_cast<double>(boxY + (y - oy)) + 0.5 - cy;
+    const int sdx = static_cast<int>((icos * srcX - isin * srcY) + fx - kHalf);
+    const int sdy = static_cast<int>((isin * srcX + icos * srcY) + fy - kHalf);
+    // Columns of the box from its left edge: those inside the clip, then
+    // those whose step lands inside the stretched picture.
+    std::int64_t from = left - ox, to = right - ox - 1;
+    turnKeep(sdx, icos, 0, limitX, from, to);
+    turnKeep(sdy, isin, 0, limitY, from, to);
+    if (from > to) continue;
+    // Every step of the row stays inside the stretched picture, whose
+    // sides are at most kMaxSide << 16.
+    const std::size_t n = static_cast<std::size_t>(to - from + 1);
+    turnedRow(texels, rows.data(), columns.data(), static_cast<int>(sdx + from * icos), static_cast<int>(sdy + from * isin),
+              icos, isin, line.data(), static_cast<int>(n));
+    Uint32* target = d.frame + static_cast<std::ptrdiff_t>(y) * d.stride + (ox + from);
+    if (prepared)
+      blitPremultiplied(d.blit, line.data(), target, n);
+    else
+      blitPixels(d.blit, line.data(), target, n);
+  }
+  return true;
 }
 
 }  // namespace platform::sdl

@@ -9,7 +9,8 @@
 // - the rows of one-colour triangles, as SDL's triangle filler covers them
 //   (FillerTriangle, SdlSpans.h);
 // - the visible part of a big stretched or turned picture, sampled pixel by
-//   pixel (nearest or bilinear, as SDL samples).
+//   pixel (nearest or bilinear, as SDL samples);
+// - a picture turned with nearest sampling, pixel for pixel as SDL turns it.
 // It never calls the renderer: it reads and writes ARGB8888 pixels it is
 // handed (SdlGraphics locks the textures, flushes the renderer and decides
 // which path a draw takes).
@@ -83,6 +84,25 @@ struct SampledDraw {
   int outPitch = 0;
 };
 
+// A picture drawn turned with nearest sampling, as SDL's software renderer
+// draws it: stretched to the whole-pixel rectangle `at` (the picture's part
+// `from`), flipped, turned by `angleDeg` about `centre` (a point of `at`,
+// from its corner) into the box around it, and that box blended into the
+// frame (its pixel at (0, 0), `stride` pixels a row) by `blit`, inside
+// `clip` (within the frame).
+struct TurnedDraw {
+  const void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Rect from{}, at{};
+  double angleDeg = 0;
+  SDL_FPoint centre{};
+  int flip = 0;
+  SDL_Rect clip{};
+  Uint32* frame = nullptr;
+  int stride = 0;
+  SdlBlit blit{};
+};
+
 class Rasteriser {
  public:
   Rasteriser();
@@ -138,17 +158,26 @@ class Rasteriser {
   // Samples the visible part of a big stretched or turned picture.
   void sample(const SampledDraw& d);
 
+  // Draws a turned picture as SDL would. False, with nothing drawn, for a
+  // draw whose sizes are beyond the fixed-point range SDL turns in, or
+  // whose turn is a whole quarter (SDL turns those by another rule).
+  bool turnAsSdl(const TurnedDraw& d);
+
  private:
   struct TileScratch;
   // Kept from draw to draw: the ground is drawn every frame.
   std::unique_ptr<TileScratch> tiles_;
-  // The texels the columns of an upright sampled draw show, a sampled row on
-  // its way into the frame, and the runs of columns that show one texel.
+  // The texels the columns of an upright sampled draw show, and a sampled
+  // row on its way into the frame.
   std::vector<SampleTap> columnTaps_;
   std::vector<Uint32> sampledRow_;
-  std::vector<std::array<int, 3>> texelRuns_;
   // Picture rows mixed across for bilinear sampling.
   std::array<std::vector<Uint32>, 2> acrossRows_;
+  // For a turned draw: the picture column and row each pixel of its
+  // stretched rectangle shows.
+  std::vector<int> stretchedColumns_, stretchedRows_;
+  // The texels of a draw made ready for the generic blit.
+  std::vector<Uint32> preparedTexels_;
 };
 
 }  // namespace platform::sdl

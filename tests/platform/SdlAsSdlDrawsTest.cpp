@@ -5,9 +5,12 @@
 // draw area and where triangles meet; and big pictures drawn past the
 // frame's edge (sampled for their visible part and blended straight into
 // the frame); and pictures drawn upright at their size (copied or blended
-// straight into the frame), and boxes and discs (filled row by row).
+// straight into the frame), and boxes and discs (filled row by row); and
+// pictures turned with nearest sampling (each pixel of the turned box
+// picked from the picture as SDL's turn picks it).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -172,6 +175,38 @@ TEST_F(AsSdl, BigUprightPicturesPastTheEdgeLeaveEveryPixelAsSdlsCopy) {
     }
 }
 
+// Stretched inside the frame, between whole pixels: SDL stretches these
+// straight into it by its stretching blit, which blends by the generic
+// arithmetic even at full strength. Cut by the draw area, and flipped,
+// they are left to SDL.
+TEST_F(AsSdl, BigUprightPicturesInsideLeaveEveryPixelAsSdlsStretch) {
+  Handle pic = graphics->loadPicture(makePng("glow.png", 40, 30, [](int x, int y) {
+    return Rgba{x * 6, 255 - y * 8, (x * y) % 256, (x + y) % 5 == 0 ? 0 : ((x * 3 + y) % 7 == 0 ? 255 : 40 + (x * 5 + y * 3) % 216)};
+  }));
+  ASSERT_NE(pic, kNone);
+  struct Look {
+    int mode, param, bright;
+    bool flipY;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, 255, false, {}},  {kBlendAlpha, 255, 255, false, {}},        {kBlendAlpha, 130, 255, false, {}},
+      {kBlendAdd, 100, 255, false, {}},   {kBlendAdd, 255, 180, false, {}},          {kBlendAlpha, 200, 90, true, {}},
+      {kBlendAlpha, 255, 255, false, {0, 0, 1000, 600}},  {kBlendAdd, 140, 255, false, {300, 200, 500, 300}},
+  };
+  for (const Look& look : looks) {
+    auto draw = [&] {
+      this->look(look.mode, look.param, look.bright, look.area);
+      for (auto [x1, y1, x2, y2] : {std::array{100.7f, 50.6f, 700.2f, 500.1f}, {610.2f, 320.9f, 1279.9f, 719.6f},
+                                    {20.0f, 400.0f, 150.0f, 560.0f}}) {
+        graphics->drawStretched(x1, look.flipY ? y2 : y1, x2, look.flipY ? y1 : y2, pic, true);
+      }
+      graphics->setBright(255, 255, 255);
+    };
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+  }
+}
+
 // Pictures at their size, placed between whole pixels, part off the frame,
 // mirrored, tinted and cut by the draw area, in the modes written straight
 // into the frame and those left to SDL.
@@ -198,6 +233,46 @@ TEST_F(AsSdl, PicturesAtTheirSizeLeaveEveryPixelAsSdlsCopy) {
       for (auto [x, y] : {std::pair{10.0f, 12.0f}, {-30.7f, 100.4f}, {140.5f, -20.9f}, {1230.2f, 690.6f}})
         graphics->draw(x, y, pic, look.trans, look.mirror);
       graphics->drawRect(200.3f, 150.8f, 20, 10, 50, 40, pic, look.trans, look.mirror);
+      graphics->setBright(255, 255, 255);
+    };
+    EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
+  }
+}
+
+// Turned (and stretched, flipped, tinted) pictures with nearest sampling,
+// inside the frame, past its edges and cut by the draw area, about their
+// middle and about a point off it, in the modes blended straight into the
+// frame.
+TEST_F(AsSdl, TurnedPicturesLeaveEveryPixelAsSdlsTurn) {
+  Handle pic = graphics->loadPicture(makePng("turned.png", 37, 23, [](int x, int y) {
+    return Rgba{x * 7, 255 - y * 11, (x * y) % 256, (x + y) % 6 == 0 ? 0 : ((x + 2 * y) % 5 == 0 ? 255 : 30 + (x * 9 + y * 5) % 220)};
+  }));
+  ASSERT_NE(pic, kNone);
+  struct Turn {
+    float x, y, px, py;
+    double xRate, yRate, angle;
+  };
+  const Turn turns[] = {
+      {320.4f, 200.7f, 18.5f, 11.5f, 1.0, 1.0, 0.7},        // at its size, about its middle
+      {300.0f, 190.0f, 18.5f, 11.5f, 9.3, 7.1, -2.4},       // stretched large
+      {500.6f, 120.2f, 3.0f, 20.0f, -4.2, 3.3, 2.0},        // mirrored, about a corner
+      {30.0f, 40.0f, 18.5f, 11.5f, 6.0, -6.0, 0.3},         // upside down, past the top left
+      {1250.5f, 700.5f, 10.0f, 5.0f, 8.0, 8.0, -1.1},       // past the bottom right
+      {640.0f, 360.0f, 18.5f, 11.5f, 0.6, 0.9, 3.9},        // shrunk
+      {5000.0f, 360.0f, 4500.0f, 11.5f, 1.0, 1.0, 0.05},    // about a pivot far off it (left to SDL)
+  };
+  struct Look {
+    int mode, param, bright;
+    SDL_Rect area;  // w = 0: the whole screen
+  };
+  const Look looks[] = {
+      {kBlendNone, 255, 255, {}},     {kBlendAlpha, 255, 255, {}}, {kBlendAlpha, 120, 255, {}},
+      {kBlendAdd, 70, 255, {}},       {kBlendAdd, 255, 160, {}},   {kBlendAlpha, 200, 90, {200, 80, 500, 300}},
+  };
+  for (const Look& look : looks) {
+    auto draw = [&] {
+      this->look(look.mode, look.param, look.bright, look.area);
+      for (const Turn& t : turns) graphics->drawRotatedAt(t.x, t.y, t.px, t.py, t.xRate, t.yRate, t.angle, pic, true);
       graphics->setBright(255, 255, 255);
     };
     EXPECT_EQ(differFromSdl(draw), 0) << "mode " << look.mode << " param " << look.param << " bright " << look.bright;
