@@ -119,8 +119,47 @@ SDL_Color vertexColour(const TileVertex& v) {
                    static_cast<Uint8>(std::lround(v.b)), static_cast<Uint8>(std::lround(v.a))};
 }
 bool sameColour(const TileVertex& a, const TileVertex& b) {
+  // Pieces of a triangle of one colour keep its very numbers.
+  if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) return true;
   const SDL_Color x = vertexColour(a), y = vertexColour(b);
   return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+// How near (in pixels, and in tiles) clipped corners count as one.
+constexpr float kTileCutEps = 1e-3f;
+
+// The copy of the part [u0, u1] x [v0, v1] of tile (tileU, tileV), an
+// upright rectangle under `map`; false when it cannot be a copy (a part of a
+// tile not drawn at the picture's size).
+bool tileRectOf(const TextureMap& map, float u0, float u1, float v0, float v1, float tileU, float tileV, int tw,
+                int th, int flip, SDL_Color colour, std::vector<TileRect>& out) {
+  constexpr float kEps = kTileCutEps;
+  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
+                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
+  // A part of a tile: only for a tile drawn upright at the picture's size,
+  // where each pixel shows the texel at its offset from the tile's corner.
+  constexpr double kSize = 1e-4;
+  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
+                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
+    return false;
+  // The copies' edges follow the rule of SDL's triangles next to them.
+  auto edge = [](double e) { return pixelEdge(e); };
+  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
+  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
+  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
+  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
+  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
+  TileRect r;
+  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  if (!whole) {
+    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
+    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
+    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
+  }
+  r.flip = flip;
+  r.colour = colour;
+  out.push_back(r);
+  return true;
 }
 
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
@@ -130,7 +169,7 @@ bool sameColour(const TileVertex& a, const TileVertex& b) {
 bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;
-  constexpr float kEps = 1e-3f;
+  constexpr float kEps = kTileCutEps;
   SmallList<const TileVertex*, 8> pts;
   for (const TileVertex& q : poly) {
     if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
@@ -162,33 +201,72 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
     return false;
   for (const TileVertex* q : {&b, &c, &d})
     if (!sameColour(*q, a)) return false;
-  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
-                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
-  // A part of a tile: only for a tile drawn upright at the picture's size,
-  // where each pixel shows the texel at its offset from the tile's corner.
-  constexpr double kSize = 1e-4;
-  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
-                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
-    return false;
-  // The copies' edges follow the rule of SDL's triangles next to them.
-  auto edge = [](double e) { return pixelEdge(e); };
-  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
-  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
-  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
-  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
-  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
-  TileRect r;
-  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
-  if (!whole) {
-    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
-    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
-    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
-  }
-  r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
-  r.colour = vertexColour(a);
-  out.push_back(r);
-  return true;
+  // A side on a tile border is placed through the border itself: the
+  // corners clipped there differ in their last bits (the tile on its other
+  // side takes the least of them where this one takes the most), and both
+  // tiles must round the border to the same pixel.
+  auto onBorder = [](float side, float border) {
+    return std::fabs(side - border) < kEps ? border : std::fabs(side - border - 1) < kEps ? border + 1 : side;
+  };
+  u0 = onBorder(u0, tileU);
+  u1 = onBorder(u1, tileU);
+  v0 = onBorder(v0, tileV);
+  v1 = onBorder(v1, tileV);
+  const int flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
+  return tileRectOf(map, u0, u1, v0, v1, tileU, tileV, tw, th, flip, vertexColour(a), out);
 }
+
+// The tiles a triangle covers whole, found without cutting: its edges in
+// texture units, each scaled to give the distance inside it. A tile whose
+// corners are all inside every edge by more than the clipping's noise is
+// cut into its four corners and nothing else, and drawn as one copy when
+// the triangle is of one colour and shows its tiles upright (asTileRect's
+// tests, on the mapping itself).
+class WholeTiles {
+ public:
+  WholeTiles(const TileVertex* t, const TextureMap& map) {
+    constexpr float kPx = 0.01f;  // asTileRect's: how far an upright copy's sides may lean
+    // (Tiles a few thousandths of a pixel across are points to asTileRect.)
+    constexpr double kPoint = 2.0 * kTileCutEps;
+    plain_ = map.ok && std::fabs(map.xv) <= kPx && std::fabs(map.yu) <= kPx && std::fabs(map.xu) >= kPoint &&
+             std::fabs(map.yv) >= kPoint;
+    for (int k = 1; k < 3; ++k)
+      plain_ = plain_ && t[k].r == t[0].r && t[k].g == t[0].g && t[k].b == t[0].b && t[k].a == t[0].a;
+    const double det = (double(t[1].u) - t[0].u) * (double(t[2].v) - t[0].v) -
+                       (double(t[2].u) - t[0].u) * (double(t[1].v) - t[0].v);
+    if (!plain_ || std::fabs(det) < 1e-9) {
+      plain_ = false;
+      return;
+    }
+    const double side = det > 0 ? 1 : -1;
+    for (int k = 0; k < 3; ++k) {
+      const TileVertex &p = t[k], &q = t[(k + 1) % 3];
+      const double eu = double(q.u) - p.u, ev = double(q.v) - p.v, len = std::hypot(eu, ev);
+      // Inside: side * cross(q - p, x - p) > 0.
+      b_[k] = -side * ev / len;
+      c_[k] = side * eu / len;
+      a_[k] = -(b_[k] * p.u + c_[k] * p.v);
+    }
+    flip_ = (map.xu < 0 ? SDL_FLIP_HORIZONTAL : 0) | (map.yv < 0 ? SDL_FLIP_VERTICAL : 0);
+    colour_ = vertexColour(t[0]);
+  }
+  // True when tile (i, j) is covered whole and its copy, if any, is in `out`.
+  bool take(const TextureMap& map, long i, long j, int tw, int th, std::vector<TileRect>& out) const {
+    if (!plain_) return false;
+    constexpr double kMargin = 1e-3;
+    for (int k = 0; k < 3; ++k)
+      if (a_[k] + b_[k] * double(i) + c_[k] * double(j) + std::min(b_[k], 0.0) + std::min(c_[k], 0.0) < kMargin)
+        return false;
+    const float u = float(i), v = float(j);
+    return tileRectOf(map, u, u + 1, v, v + 1, u, v, tw, th, flip_, colour_, out);
+  }
+
+ private:
+  bool plain_ = false;
+  double a_[3]{}, b_[3]{}, c_[3]{};
+  int flip_ = 0;
+  SDL_Color colour_{};
+};
 
 // A triangle list covering more tiles than this is not drawn (a broken
 // mapping would otherwise stall the frame).
@@ -436,16 +514,24 @@ void Rasteriser::cutTiles(const Vertex* v, int triangleCount, int tw, int th, co
     const TextureMap& map = s.maps.back();
     // Column by column: the cut along a column's borders is shared by its
     // tiles (the cuts are made in the same order as tile by tile).
+    const WholeTiles whole(tri, map);
     for (long i = i0; i <= i1; ++i) {
       if (offArea(map, float(i), float(i + 1), vmin, vmax, area)) continue;
-      TilePiece column(tri, tri + 3);
-      if (i0 != i1) {
-        clipPolygon(column, true, float(i), 1);
-        if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
-      }
-      if (column.size() < 3) continue;
+      // The column is cut only when one of its tiles is not whole.
+      TilePiece column;
+      bool cut = false;
       for (long j = j0; j <= j1; ++j) {
         if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area)) continue;
+        if (whole.take(map, i, j, tw, th, s.rects)) continue;
+        if (!cut) {
+          cut = true;
+          column = TilePiece(tri, tri + 3);
+          if (i0 != i1) {
+            clipPolygon(column, true, float(i), 1);
+            if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
+          }
+        }
+        if (column.size() < 3) break;
         TilePiece poly = column;
         if (j0 != j1) {
           clipPolygon(poly, false, float(j), 1);

@@ -811,13 +811,23 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
     };
     const std::vector<Uint32> filler = draw(true), spans = draw(false);
     const int gx = static_cast<int>(std::floor(c.originX)), gy = static_cast<int>(std::floor(c.originY));
-    int coverage = 0, texel = 0, covered = 0, cut = 0;
+    // Beyond the body's outline by more than the filler's cut of its
+    // vertices to whole pixels (a tile the sloped edge only just cuts must
+    // not be copied whole).
+    const double ex = c.right - c.left, ey = c.rightTop - c.leftTop, len = std::hypot(ex, ey);
+    auto beyond = [&](int x, int y) {
+      const double px = x + 0.5, py = y + 0.5, slack = 1.5;
+      const double above = (ey * (px - c.left) - ex * (py - c.leftTop)) / len * (ex > 0 ? 1 : -1);
+      return px < c.left - slack || px > c.right + slack || py > c.bottom + slack || above > slack;
+    };
+    int coverage = 0, texel = 0, covered = 0, cut = 0, outside = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 260; ++x) {
         const Uint32 a = filler[y * kScreenWidth + x] & 0xFFFFFF, b = spans[y * kScreenWidth + x] & 0xFFFFFF;
         coverage += (a != 0) != (b != 0);
         if (b == 0) continue;
         ++covered;
+        outside += beyond(x, y);
         const int tx = ((x - gx) % kTile + kTile) % kTile, ty = ((y - gy) % kTile + kTile) % kTile;
         const Uint32 want = Uint32(tx * 15 + 10) << 16 | Uint32(ty * 15 + 10) << 8 | 77;
         texel += b != want;
@@ -826,6 +836,7 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
       }
     EXPECT_EQ(coverage, 0) << c.name;
     EXPECT_EQ(texel, 0) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
     EXPECT_GT(covered, 1000) << c.name;
     EXPECT_GT(cut, 0) << c.name << ": no tile was cut";
   }
