@@ -94,7 +94,13 @@ void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
 struct TextureMap {
   double x0, y0, u0, v0, xu, xv, yu, yv;  // x = x0 + xu*(u-u0) + xv*(v-v0), y likewise
   bool ok = false;
+  // How far (in tiles) the corners clipped from the triangle may stray from
+  // where they belong: some float steps of its largest texture coordinate.
+  float noise = 0;
   explicit TextureMap(const TileVertex* t) {
+    float largest = 1;
+    for (int k = 0; k < 3; ++k) largest = std::max({largest, std::fabs(t[k].u), std::fabs(t[k].v)});
+    noise = 32 * std::numeric_limits<float>::epsilon() * largest;
     double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
     double det = du1 * dv2 - du2 * dv1;
     x0 = t[0].x;
@@ -204,9 +210,11 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
   // A side on a tile border is placed through the border itself: the
   // corners clipped there differ in their last bits (the tile on its other
   // side takes the least of them where this one takes the most), and both
-  // tiles must round the border to the same pixel.
-  auto onBorder = [](float side, float border) {
-    return std::fabs(side - border) < kEps ? border : std::fabs(side - border - 1) < kEps ? border + 1 : side;
+  // tiles must round the border to the same pixel. A side of the triangle's
+  // own that lies near a border stays where it is.
+  auto onBorder = [&map](float side, float border) {
+    const float near = map.noise;
+    return std::fabs(side - border) <= near ? border : std::fabs(side - border - 1) <= near ? border + 1 : side;
   };
   u0 = onBorder(u0, tileU);
   u1 = onBorder(u1, tileU);
@@ -225,10 +233,11 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
 class WholeTiles {
  public:
   WholeTiles(const TileVertex* t, const TextureMap& map) {
-    constexpr float kPx = 0.01f;  // asTileRect's: how far an upright copy's sides may lean
-    // (Tiles a few thousandths of a pixel across are points to asTileRect.)
-    constexpr double kPoint = 2.0 * kTileCutEps;
-    plain_ = map.ok && std::fabs(map.xv) <= kPx && std::fabs(map.yu) <= kPx && std::fabs(map.xu) >= kPoint &&
+    // asTileRect lets an upright copy's sides lean by 0.01 pixel, measured on
+    // the clipped corners; tiles that lean near that are left to it. (Tiles
+    // a few thousandths of a pixel across are points to it.)
+    constexpr double kLean = 0.005, kPoint = 2.0 * kTileCutEps;
+    plain_ = map.ok && std::fabs(map.xv) <= kLean && std::fabs(map.yu) <= kLean && std::fabs(map.xu) >= kPoint &&
              std::fabs(map.yv) >= kPoint;
     for (int k = 1; k < 3; ++k)
       plain_ = plain_ && t[k].r == t[0].r && t[k].g == t[0].g && t[k].b == t[0].b && t[k].a == t[0].a;
