@@ -739,6 +739,27 @@ TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
   EXPECT_TRUE(near(at(13, 12), Rgba{(3 * 30 * 128) / 255, (3 * 30 * 128) / 255, 99 * 128 / 255, 255}, 1));
 }
 
+// A body whose own edge lies a hair inside a tile border (its tiles start at
+// x = 19.995, its left edge at 20): the column left of the edge stays empty.
+TEST_F(Drawing, ABodyEdgeNearATileBorderKeepsItsPixel) {
+  Handle pic = solid("n.png", 8, 8, kRed);
+  auto vx = [](float x, float y) {
+    Vertex o;
+    o.x = x;
+    o.y = y;
+    o.u = (x - 19.995f) / 8;
+    o.v = (y - 4) / 8;
+    return o;
+  };
+  const Vertex tl = vx(20, 4), tr = vx(60, 4), br = vx(60, 36), bl = vx(20, 36);
+  const Vertex body[6] = {tl, tr, br, tl, br, bl};
+  graphics->drawTriangles(body, 2, pic, false);
+  for (int y = 5; y < 36; y += 3) {
+    EXPECT_TRUE(near(at(19, y), kBlack, 0)) << y;
+    EXPECT_TRUE(near(at(20, y), kRed, 0)) << y;
+  }
+}
+
 // Pieces of a tile are one copy only when they fill it: two triangles that
 // overlap inside a tile, with areas adding up to the tile's, leave the rest
 // of it empty.
