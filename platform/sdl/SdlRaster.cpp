@@ -54,6 +54,14 @@ class SmallList {
   SmallList(const T* first, const T* last) {
     for (; first != last; ++first) push_back(*first);
   }
+  // Only the items in use are copied (the rest are never read).
+  SmallList(const SmallList& o) : n_(o.n_) { std::copy(o.items_.begin(), o.items_.begin() + n_, items_.begin()); }
+  SmallList& operator=(const SmallList& o) {
+    n_ = o.n_;
+    std::copy(o.items_.begin(), o.items_.begin() + n_, items_.begin());
+    return *this;
+  }
+  void clear() { n_ = 0; }
   void push_back(const T& x) {
     if (n_ < N) items_[n_++] = x;
   }
@@ -68,24 +76,23 @@ class SmallList {
   const T* end() const { return items_.data() + n_; }
 
  private:
-  std::array<T, N> items_{};
+  std::array<T, N> items_;
   std::size_t n_ = 0;
 };
 using TilePiece = SmallList<TileVertex, 8>;
 
-// Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
-void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
-  TilePiece out;
+// The part of a convex polygon where sign * (coord - limit) >= 0, into `out`.
+void clipPolygon(const TilePiece& poly, TilePiece& out, bool onU, float limit, float sign) {
+  out.clear();
   const std::size_t n = poly.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TileVertex& a = poly[i];
-    const TileVertex& b = poly[(i + 1) % n];
+    const TileVertex& b = poly[i + 1 == n ? 0 : i + 1];
     float da = sign * ((onU ? a.u : a.v) - limit);
     float db = sign * ((onU ? b.u : b.v) - limit);
     if (da >= 0) out.push_back(a);
     if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
   }
-  poly = out;
 }
 
 // The screen position of a texture point under a triangle's mapping. Tile
@@ -527,7 +534,7 @@ void Rasteriser::cutTiles(const Vertex* v, int triangleCount, int tw, int th, co
     for (long i = i0; i <= i1; ++i) {
       if (offArea(map, float(i), float(i + 1), vmin, vmax, area)) continue;
       // The column is cut only when one of its tiles is not whole.
-      TilePiece column;
+      TilePiece column, half, poly;
       bool cut = false;
       for (long j = j0; j <= j1; ++j) {
         if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area)) continue;
@@ -536,15 +543,18 @@ void Rasteriser::cutTiles(const Vertex* v, int triangleCount, int tw, int th, co
           cut = true;
           column = TilePiece(tri, tri + 3);
           if (i0 != i1) {
-            clipPolygon(column, true, float(i), 1);
-            if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
+            clipPolygon(column, half, true, float(i), 1);
+            column.clear();
+            if (half.size() >= 3) clipPolygon(half, column, true, float(i + 1), -1);
           }
         }
         if (column.size() < 3) break;
-        TilePiece poly = column;
         if (j0 != j1) {
-          clipPolygon(poly, false, float(j), 1);
-          if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
+          clipPolygon(column, half, false, float(j), 1);
+          poly.clear();
+          if (half.size() >= 3) clipPolygon(half, poly, false, float(j + 1), -1);
+        } else {
+          poly = column;
         }
         if (poly.size() < 3) continue;
         if (asTileRect(poly, float(i), float(j), map, tw, th, s.rects)) continue;
