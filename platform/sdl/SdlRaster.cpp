@@ -597,7 +597,7 @@ namespace {
 // pixel of it in exactly one triangle (a pixel centre on the border of two
 // is given to one by the top-left rule, which an edge of the piece keeps in
 // its triangle). A pixel is covered when its centre passes the test of every
-// edge of the piece, stepped from row to row as FillerTriangle does.
+// edge of the piece (EdgeRows, as for one triangle).
 class FanSpans {
  public:
   enum class Fit { Spans, Nothing, NotOne, Unsure };
@@ -608,100 +608,35 @@ class FanSpans {
     for (int k = 0; k < 3 * count; ++k)
       if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return Fit::Unsure;
     if (count + 2 > kMost) return Fit::NotOne;
+    const int n = count + 2;
     auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
       return a.position.x == b.position.x && a.position.y == b.position.y;
     };
     for (int t = 1; t < count; ++t)
       if (!same(v[3 * t], v[0]) || !same(v[3 * t + 1], v[3 * t - 1])) return Fit::NotOne;
-    n_ = count + 2;
     std::int64_t x[kMost], y[kMost];
     auto corner = [&](int k) -> const SDL_Vertex& { return k < 2 ? v[k] : v[3 * (k - 2) + 2]; };
-    for (int k = 0; k < n_; ++k) {
+    for (int k = 0; k < n; ++k) {
       x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(corner(k).position.x));
       y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(corner(k).position.y));
     }
     // Strictly convex, every turn the same way.
     int turn = 0;
-    for (int k = 0; k < n_; ++k) {
-      const int a = k, b = (k + 1) % n_, c = (k + 2) % n_;
+    for (int k = 0; k < n; ++k) {
+      const int a = k, b = (k + 1) % n, c = (k + 2) % n;
       const std::int64_t cross = (x[b] - x[a]) * (y[c] - y[b]) - (y[b] - y[a]) * (x[c] - x[b]);
       const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
       if (sign == 0 || (turn != 0 && sign != turn)) return Fit::NotOne;
       turn = sign;
     }
-    const bool cw = turn > 0;
-    const std::int64_t s = cw ? 1 : -1;
-    const std::int64_t x0 = *std::min_element(x, x + n_) / 2, x1 = *std::max_element(x, x + n_) / 2;
-    const std::int64_t y0 = *std::min_element(y, y + n_) / 2, y1 = *std::max_element(y, y + n_) / 2;
-    left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
-    right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
-    top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
-    bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
-    if (left_ >= right_ || top_ >= bottom_) return Fit::Nothing;
-    for (int k = 0; k < n_; ++k) {
-      const int i = k, j = (k + 1) % n_;
-      const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
-      const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
-      start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
-    }
-    return Fit::Spans;
+    return rows_.set(x, y, n, turn > 0, clip) ? Fit::Spans : Fit::Nothing;
   }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  // The covered pixels [x1, x2) of row top(), then of each next row.
-  void nextSpan(int& x1, int& x2) {
-    std::int64_t lo = left_, hi = right_;
-    for (int k = 0; k < n_; ++k) {
-      Edge& e = edges_[k];
-      if (e.d == 0) {
-        if (e.q < e.t) hi = lo;
-        e.q += e.dq;
-        continue;
-      }
-      if (e.lower)
-        lo = std::max(lo, e.q + (e.r != 0));
-      else
-        hi = std::min(hi, e.q + 1);
-      e.q += e.dq;
-      e.r += e.dr;
-      if (e.r >= e.d) {
-        e.r -= e.d;
-        ++e.q;
-      }
-    }
-    x1 = static_cast<int>(lo);
-    x2 = static_cast<int>(std::max(lo, hi));
-  }
+  int top() const { return rows_.top(); }
+  int bottom() const { return rows_.bottom(); }
+  void nextSpan(int& x1, int& x2) { rows_.nextSpan(x1, x2); }
 
  private:
-  // As FillerTriangle's edges: the row holds where a + b*x >= t.
-  struct Edge {
-    std::int64_t t = 0, d = 0, q = 0, r = 0, dq = 0, dr = 0;
-    bool lower = false;
-  };
-  static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
-    std::int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-  }
-  void start(Edge& e, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t t) {
-    e.t = t;
-    if (b == 0) {
-      e.d = 0;
-      e.q = a + c * top_;
-      e.dq = c;
-      return;
-    }
-    e.lower = b > 0;
-    e.d = e.lower ? b : -b;
-    const std::int64_t n = e.lower ? t - a - c * top_ : a + c * top_ - t;
-    const std::int64_t dn = e.lower ? -c : c;
-    e.q = floorDiv(n, e.d);
-    e.r = n - e.q * e.d;
-    e.dq = floorDiv(dn, e.d);
-    e.dr = dn - e.dq * e.d;
-  }
-  Edge edges_[12]{};
-  int n_ = 0, left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  EdgeRows<12> rows_;
 };
 
 }  // namespace

@@ -101,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Drawing = testsupport::HeadlessScreen;
 
+// A ground vertex at (x, y) whose texture repeats every `tile` pixels from
+// (originX, originY).
+Vertex groundVertex(float x, float y, float originX, float originY, float tile) {
+  Vertex o;
+  o.x = x;
+  o.y = y;
+  o.u = (x - originX) / tile;
+  o.v = (y - originY) / tile;
+  return o;
+}
+
 const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kGreen{0, 255, 0, 255};
 
 TEST_F(Drawing, DrawAreaRightAndBottomAreExclusive) {
@@ -743,14 +754,7 @@ TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
 // x = 19.995, its left edge at 20): the column left of the edge stays empty.
 TEST_F(Drawing, ABodyEdgeNearATileBorderKeepsItsPixel) {
   Handle pic = solid("n.png", 8, 8, kRed);
-  auto vx = [](float x, float y) {
-    Vertex o;
-    o.x = x;
-    o.y = y;
-    o.u = (x - 19.995f) / 8;
-    o.v = (y - 4) / 8;
-    return o;
-  };
+  auto vx = [](float x, float y) { return groundVertex(x, y, 19.995f, 4, 8); };
   const Vertex tl = vx(20, 4), tr = vx(60, 4), br = vx(60, 36), bl = vx(20, 36);
   const Vertex body[6] = {tl, tr, br, tl, br, bl};
   graphics->drawTriangles(body, 2, pic, false);
@@ -765,14 +769,7 @@ TEST_F(Drawing, ABodyEdgeNearATileBorderKeepsItsPixel) {
 // of it empty.
 TEST_F(Drawing, OverlappingPiecesAreNotTakenForAWholeTile) {
   Handle pic = solid("o.png", 8, 8, kRed);
-  auto vx = [](float x, float y) {
-    Vertex o;
-    o.x = x;
-    o.y = y;
-    o.u = (x - 16) / 8;
-    o.v = (y - 16) / 8;
-    return o;
-  };
+  auto vx = [](float x, float y) { return groundVertex(x, y, 16, 16, 8); };
   // The upper-left half of the tile at (16, 16) and a triangle from its top
   // edge down to the middle of its bottom edge.
   Vertex halves[6] = {vx(16, 16), vx(24, 16), vx(16, 24), vx(16, 16), vx(24, 16), vx(20, 24)};
