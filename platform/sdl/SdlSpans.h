@@ -1,6 +1,7 @@
 // The pixels SDL's software renderer covers with an untextured or textured
-// triangle, worked out row by row so that we can draw those very pixels
-// ourselves (ground tiles, one-colour shapes: see SdlRaster.h).
+// triangle (or a convex fan of them), worked out row by row so that we can
+// draw those very pixels ourselves (ground tiles, one-colour shapes: see
+// SdlRaster.h).
 #pragma once
 
 #include <SDL.h>
