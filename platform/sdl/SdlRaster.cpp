@@ -54,6 +54,14 @@ class SmallList {
   SmallList(const T* first, const T* last) {
     for (; first != last; ++first) push_back(*first);
   }
+  // Only the items in use are copied (the rest are never read).
+  SmallList(const SmallList& o) : n_(o.n_) { std::copy(o.items_.begin(), o.items_.begin() + n_, items_.begin()); }
+  SmallList& operator=(const SmallList& o) {
+    n_ = o.n_;
+    std::copy(o.items_.begin(), o.items_.begin() + n_, items_.begin());
+    return *this;
+  }
+  void clear() { n_ = 0; }
   void push_back(const T& x) {
     if (n_ < N) items_[n_++] = x;
   }
@@ -68,24 +76,23 @@ class SmallList {
   const T* end() const { return items_.data() + n_; }
 
  private:
-  std::array<T, N> items_{};
+  std::array<T, N> items_;
   std::size_t n_ = 0;
 };
 using TilePiece = SmallList<TileVertex, 8>;
 
-// Keeps the part of a convex polygon where sign * (coord - limit) >= 0.
-void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
-  TilePiece out;
+// The part of a convex polygon where sign * (coord - limit) >= 0, into `out`.
+void clipPolygon(const TilePiece& poly, TilePiece& out, bool onU, float limit, float sign) {
+  out.clear();
   const std::size_t n = poly.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TileVertex& a = poly[i];
-    const TileVertex& b = poly[(i + 1) % n];
+    const TileVertex& b = poly[i + 1 == n ? 0 : i + 1];
     float da = sign * ((onU ? a.u : a.v) - limit);
     float db = sign * ((onU ? b.u : b.v) - limit);
     if (da >= 0) out.push_back(a);
     if ((da >= 0) != (db >= 0)) out.push_back(crossing(a, b, da, db));
   }
-  poly = out;
 }
 
 // The screen position of a texture point under a triangle's mapping. Tile
@@ -94,7 +101,13 @@ void clipPolygon(TilePiece& poly, bool onU, float limit, float sign) {
 struct TextureMap {
   double x0, y0, u0, v0, xu, xv, yu, yv;  // x = x0 + xu*(u-u0) + xv*(v-v0), y likewise
   bool ok = false;
+  // How far (in tiles) the corners clipped from the triangle may stray from
+  // where they belong: some float steps of its largest texture coordinate.
+  float noise = 0;
   explicit TextureMap(const TileVertex* t) {
+    float largest = 1;
+    for (int k = 0; k < 3; ++k) largest = std::max({largest, std::fabs(t[k].u), std::fabs(t[k].v)});
+    noise = 32 * std::numeric_limits<float>::epsilon() * largest;
     double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
     double det = du1 * dv2 - du2 * dv1;
     x0 = t[0].x;
@@ -119,8 +132,47 @@ SDL_Color vertexColour(const TileVertex& v) {
                    static_cast<Uint8>(std::lround(v.b)), static_cast<Uint8>(std::lround(v.a))};
 }
 bool sameColour(const TileVertex& a, const TileVertex& b) {
+  // Pieces of a triangle of one colour keep its very numbers.
+  if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) return true;
   const SDL_Color x = vertexColour(a), y = vertexColour(b);
   return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+// How near (in pixels, and in tiles) clipped corners count as one.
+constexpr float kTileCutEps = 1e-3f;
+
+// The copy of the part [u0, u1] x [v0, v1] of tile (tileU, tileV), an
+// upright rectangle under `map`; false when it cannot be a copy (a part of a
+// tile not drawn at the picture's size).
+bool tileRectOf(const TextureMap& map, float u0, float u1, float v0, float v1, float tileU, float tileV, int tw,
+                int th, int flip, SDL_Color colour, std::vector<TileRect>& out) {
+  constexpr float kEps = kTileCutEps;
+  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
+                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
+  // A part of a tile: only for a tile drawn upright at the picture's size,
+  // where each pixel shows the texel at its offset from the tile's corner.
+  constexpr double kSize = 1e-4;
+  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
+                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
+    return false;
+  // The copies' edges follow the rule of SDL's triangles next to them.
+  auto edge = [](double e) { return pixelEdge(e); };
+  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
+  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
+  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
+  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
+  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
+  TileRect r;
+  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+  if (!whole) {
+    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
+    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
+    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
+  }
+  r.flip = flip;
+  r.colour = colour;
+  out.push_back(r);
+  return true;
 }
 
 // A clipped piece that covers one whole tile as an upright rectangle is drawn
@@ -130,7 +182,7 @@ bool sameColour(const TileVertex& a, const TileVertex& b) {
 bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMap& map, int tw, int th,
                 std::vector<TileRect>& out) {
   if (!map.ok) return false;
-  constexpr float kEps = 1e-3f;
+  constexpr float kEps = kTileCutEps;
   SmallList<const TileVertex*, 8> pts;
   for (const TileVertex& q : poly) {
     if (!pts.empty() && std::fabs(pts.back()->x - q.x) < kEps && std::fabs(pts.back()->y - q.y) < kEps)
@@ -162,33 +214,75 @@ bool asTileRect(const TilePiece& poly, float tileU, float tileV, const TextureMa
     return false;
   for (const TileVertex* q : {&b, &c, &d})
     if (!sameColour(*q, a)) return false;
-  const bool whole = std::fabs(u0 - tileU) < kEps && std::fabs(u1 - tileU - 1) < kEps &&
-                     std::fabs(v0 - tileV) < kEps && std::fabs(v1 - tileV - 1) < kEps;
-  // A part of a tile: only for a tile drawn upright at the picture's size,
-  // where each pixel shows the texel at its offset from the tile's corner.
-  constexpr double kSize = 1e-4;
-  if (!whole && !(std::fabs(map.xu - tw) < kSize && std::fabs(map.yv - th) < kSize &&
-                  std::fabs(map.xv) < kSize && std::fabs(map.yu) < kSize))
-    return false;
-  // The copies' edges follow the rule of SDL's triangles next to them.
-  auto edge = [](double e) { return pixelEdge(e); };
-  const double xa = map.x(u0, v0), xb = map.x(u1, v0);
-  const double ya = map.y(u0, v0), yd = map.y(u0, v1);
-  int x1 = edge(std::min(xa, xb)), x2 = edge(std::max(xa, xb));
-  int y1 = edge(std::min(ya, yd)), y2 = edge(std::max(ya, yd));
-  if (x2 <= x1 || y2 <= y1) return true;  // nothing to cover
-  TileRect r;
-  r.dst = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
-  if (!whole) {
-    const int ox = edge(map.x(tileU, tileV)), oy = edge(map.y(tileU, tileV));
-    r.src = SDL_Rect{x1 - ox, y1 - oy, r.dst.w, r.dst.h};
-    if (r.src.x < 0 || r.src.y < 0 || r.src.x + r.src.w > tw || r.src.y + r.src.h > th) return false;
-  }
-  r.flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
-  r.colour = vertexColour(a);
-  out.push_back(r);
-  return true;
+  // A side on a tile border is placed through the border itself: the
+  // corners clipped there differ in their last bits (the tile on its other
+  // side takes the least of them where this one takes the most), and both
+  // tiles must round the border to the same pixel. A side of the triangle's
+  // own that lies near a border stays where it is.
+  auto onBorder = [&map](float side, float border) {
+    const float near = map.noise;
+    return std::fabs(side - border) <= near ? border : std::fabs(side - border - 1) <= near ? border + 1 : side;
+  };
+  u0 = onBorder(u0, tileU);
+  u1 = onBorder(u1, tileU);
+  v0 = onBorder(v0, tileV);
+  v1 = onBorder(v1, tileV);
+  const int flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (d.y < a.y ? SDL_FLIP_VERTICAL : 0);
+  return tileRectOf(map, u0, u1, v0, v1, tileU, tileV, tw, th, flip, vertexColour(a), out);
 }
+
+// The tiles a triangle covers whole, found without cutting: its edges in
+// texture units, each scaled to give the distance inside it. A tile whose
+// corners are all inside every edge by more than the clipping's noise is
+// cut into its four corners and nothing else, and drawn as one copy when
+// the triangle is of one colour and shows its tiles upright (asTileRect's
+// tests, on the mapping itself).
+class WholeTiles {
+ public:
+  WholeTiles(const TileVertex* t, const TextureMap& map) {
+    // asTileRect lets an upright copy's sides lean by 0.01 pixel, measured on
+    // the clipped corners; tiles that lean near that are left to it. (Tiles
+    // a few thousandths of a pixel across are points to it.)
+    constexpr double kLean = 0.005, kPoint = 2.0 * kTileCutEps;
+    plain_ = map.ok && std::fabs(map.xv) <= kLean && std::fabs(map.yu) <= kLean && std::fabs(map.xu) >= kPoint &&
+             std::fabs(map.yv) >= kPoint;
+    for (int k = 1; k < 3; ++k)
+      plain_ = plain_ && t[k].r == t[0].r && t[k].g == t[0].g && t[k].b == t[0].b && t[k].a == t[0].a;
+    const double det = (double(t[1].u) - t[0].u) * (double(t[2].v) - t[0].v) -
+                       (double(t[2].u) - t[0].u) * (double(t[1].v) - t[0].v);
+    if (!plain_ || std::fabs(det) < 1e-9) {
+      plain_ = false;
+      return;
+    }
+    const double side = det > 0 ? 1 : -1;
+    for (int k = 0; k < 3; ++k) {
+      const TileVertex &p = t[k], &q = t[(k + 1) % 3];
+      const double eu = double(q.u) - p.u, ev = double(q.v) - p.v, len = std::hypot(eu, ev);
+      // Inside: side * cross(q - p, x - p) > 0.
+      b_[k] = -side * ev / len;
+      c_[k] = side * eu / len;
+      a_[k] = -(b_[k] * p.u + c_[k] * p.v);
+    }
+    flip_ = (map.xu < 0 ? SDL_FLIP_HORIZONTAL : 0) | (map.yv < 0 ? SDL_FLIP_VERTICAL : 0);
+    colour_ = vertexColour(t[0]);
+  }
+  // True when tile (i, j) is covered whole and its copy, if any, is in `out`.
+  bool take(const TextureMap& map, long i, long j, int tw, int th, std::vector<TileRect>& out) const {
+    if (!plain_) return false;
+    constexpr double kMargin = 1e-3;
+    for (int k = 0; k < 3; ++k)
+      if (a_[k] + b_[k] * double(i) + c_[k] * double(j) + std::min(b_[k], 0.0) + std::min(c_[k], 0.0) < kMargin)
+        return false;
+    const float u = float(i), v = float(j);
+    return tileRectOf(map, u, u + 1, v, v + 1, u, v, tw, th, flip_, colour_, out);
+  }
+
+ private:
+  bool plain_ = false;
+  double a_[3]{}, b_[3]{}, c_[3]{};
+  int flip_ = 0;
+  SDL_Color colour_{};
+};
 
 // A triangle list covering more tiles than this is not drawn (a broken
 // mapping would otherwise stall the frame).
@@ -449,20 +543,31 @@ void Rasteriser::cutTiles(const Vertex* v, int triangleCount, int tw, int th, co
     const TextureMap& map = s.maps.back();
     // Column by column: the cut along a column's borders is shared by its
     // tiles (the cuts are made in the same order as tile by tile).
+    const WholeTiles whole(tri, map);
     for (long i = i0; i <= i1; ++i) {
       if (offArea(map, float(i), float(i + 1), vmin, vmax, area)) continue;
-      TilePiece column(tri, tri + 3);
-      if (i0 != i1) {
-        clipPolygon(column, true, float(i), 1);
-        if (column.size() >= 3) clipPolygon(column, true, float(i + 1), -1);
-      }
-      if (column.size() < 3) continue;
+      // The column is cut only when one of its tiles is not whole.
+      TilePiece column, half, poly;
+      bool cut = false;
       for (long j = j0; j <= j1; ++j) {
         if (j0 != j1 && offArea(map, float(i), float(i + 1), float(j), float(j + 1), area)) continue;
-        TilePiece poly = column;
+        if (whole.take(map, i, j, tw, th, s.rects)) continue;
+        if (!cut) {
+          cut = true;
+          column = TilePiece(tri, tri + 3);
+          if (i0 != i1) {
+            clipPolygon(column, half, true, float(i), 1);
+            column.clear();
+            if (half.size() >= 3) clipPolygon(half, column, true, float(i + 1), -1);
+          }
+        }
+        if (column.size() < 3) break;
         if (j0 != j1) {
-          clipPolygon(poly, false, float(j), 1);
-          if (poly.size() >= 3) clipPolygon(poly, false, float(j + 1), -1);
+          clipPolygon(column, half, false, float(j), 1);
+          poly.clear();
+          if (half.size() >= 3) clipPolygon(half, poly, false, float(j + 1), -1);
+        } else {
+          poly = column;
         }
         if (poly.size() < 3) continue;
         if (asTileRect(poly, float(i), float(j), map, tw, th, s.rects)) continue;
@@ -497,6 +602,58 @@ void Rasteriser::cutTiles(const Vertex* v, int triangleCount, int tw, int th, co
   s.translated = translated;
 }
 
+namespace {
+
+// The pixels SDL's filler covers with the fan of triangles of one convex
+// piece, row by row, without the triangles: cut to whole pixels as the
+// filler cuts them, a strictly convex piece is the union of its fan, each
+// pixel of it in exactly one triangle (a pixel centre on the border of two
+// is given to one by the top-left rule, which an edge of the piece keeps in
+// its triangle). A pixel is covered when its centre passes the test of every
+// edge of the piece (EdgeRows, as for one triangle).
+class FanSpans {
+ public:
+  enum class Fit { Spans, Nothing, NotOne, Unsure };
+  // The triangles v[0..3*count) as one fan, inside `clip`.
+  Fit set(const SDL_Vertex* v, int count, const SDL_Rect& clip) {
+    constexpr int kMost = 12;
+    constexpr float kFar = 4096;  // FillerTriangle's
+    for (int k = 0; k < 3 * count; ++k)
+      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return Fit::Unsure;
+    if (count + 2 > kMost) return Fit::NotOne;
+    const int n = count + 2;
+    auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+      return a.position.x == b.position.x && a.position.y == b.position.y;
+    };
+    for (int t = 1; t < count; ++t)
+      if (!same(v[3 * t], v[0]) || !same(v[3 * t + 1], v[3 * t - 1])) return Fit::NotOne;
+    std::int64_t x[kMost], y[kMost];
+    auto corner = [&](int k) -> const SDL_Vertex& { return k < 2 ? v[k] : v[3 * (k - 2) + 2]; };
+    for (int k = 0; k < n; ++k) {
+      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(corner(k).position.x));
+      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(corner(k).position.y));
+    }
+    // Strictly convex, every turn the same way.
+    int turn = 0;
+    for (int k = 0; k < n; ++k) {
+      const int a = k, b = (k + 1) % n, c = (k + 2) % n;
+      const std::int64_t cross = (x[b] - x[a]) * (y[c] - y[b]) - (y[b] - y[a]) * (x[c] - x[b]);
+      const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+      if (sign == 0 || (turn != 0 && sign != turn)) return Fit::NotOne;
+      turn = sign;
+    }
+    return rows_.set(x, y, n, turn > 0, clip) ? Fit::Spans : Fit::Nothing;
+  }
+  int top() const { return rows_.top(); }
+  int bottom() const { return rows_.bottom(); }
+  void nextSpan(int& x1, int& x2) { rows_.nextSpan(x1, x2); }
+
+ private:
+  EdgeRows<12> rows_;
+};
+
+}  // namespace
+
 bool Rasteriser::tileSpans(const SDL_Vertex* v, int n, const SDL_Point* origins, const SDL_Rect& clip, int tw,
                            int th) {
   TileScratch& s = *tiles_;
@@ -517,6 +674,26 @@ bool Rasteriser::tileSpans(const SDL_Vertex* v, int n, const SDL_Point* origins,
     const SDL_Point o = origins[first];
     last = first + 1;
     while (last < count && origins[last].x == o.x && origins[last].y == o.y) ++last;
+    // One convex piece (the common case): its rows straight from its edges.
+    FanSpans fan;
+    const FanSpans::Fit fit = fan.set(v + 3 * first, last - first, clip);
+    if (fit == FanSpans::Fit::Unsure) return false;
+    if (fit == FanSpans::Fit::Nothing) continue;
+    if (fit == FanSpans::Fit::Spans) {
+      for (int y = fan.top(); y < fan.bottom() && ok; ++y) {
+        int x1 = 0, x2 = 0;
+        fan.nextSpan(x1, x2);
+        if (x2 > x1 && open.dst.h > 0 && open.dst.y + open.dst.h == y && open.dst.x == x1 &&
+            open.dst.x + open.dst.w == x2) {
+          ++open.dst.h;
+          continue;
+        }
+        flush();
+        if (x2 > x1) open = SpanRun{SDL_Rect{x1, y, x2 - x1, 1}, x1 - o.x, y - o.y};
+      }
+      flush();
+      continue;
+    }
     s.filler.clear();
     int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
     for (int t = first; t < last; ++t) {

@@ -1,6 +1,7 @@
 // The pixels SDL's software renderer covers with an untextured or textured
-// triangle, worked out row by row so that we can draw those very pixels
-// ourselves (ground tiles, one-colour shapes: see SdlRaster.h).
+// triangle (or a convex fan of them), worked out row by row so that we can
+// draw those very pixels ourselves (ground tiles, one-colour shapes: see
+// SdlRaster.h).
 #pragma once
 
 #include <SDL.h>
@@ -11,48 +12,35 @@
 
 namespace platform::sdl {
 
-// Which pixels SDL's software triangle filler covers. It cuts each vertex to
-// a whole pixel (toward zero) and doubles it, so that pixel centres fall on
-// odd numbers; a pixel is in when its centre lies inside all three edges, or
-// on one that is a top or a left edge; its bounding box leaves out the
-// column and the row of the largest vertex. Worked out here row by row, with
+// The rows of a convex shape as SDL's software triangle filler covers them,
+// from its corners cut to whole pixels and doubled (so that pixel centres
+// fall on odd numbers): a pixel is in when its centre lies inside every
+// edge, or on one that is a top or a left edge; the bounding box leaves out
+// the column and the row of the largest corner. Worked out row by row, with
 // whole numbers only, so that spans drawn by us cover exactly its pixels.
-class FillerTriangle {
+template <int N>
+class EdgeRows {
  public:
-  enum class Cover {
-    Nothing,  // the filler draws no pixel of it (flat, or outside the clip)
-    Spans,    // nextSpan gives its rows
-    Unsure,   // too far out for the filler's own arithmetic to be trusted
-  };
-
-  Cover set(const SDL_Vertex* v, const SDL_Rect& clip) {
-    constexpr float kFar = 4096;
-    std::int64_t x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return Cover::Unsure;
-      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.x));
-      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.y));
-    }
-    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) return Cover::Nothing;
-    const bool cw = area > 0;
-    const std::int64_t s = cw ? 1 : -1;
-    const std::int64_t x0 = std::min({x[0], x[1], x[2]}) / 2, x1 = std::max({x[0], x[1], x[2]}) / 2;
-    const std::int64_t y0 = std::min({y[0], y[1], y[2]}) / 2, y1 = std::max({y[0], y[1], y[2]}) / 2;
+  // The n (up to N) corners x, y in turn, turning clockwise on the screen
+  // when `cw`; false when nothing of it lies inside `clip`.
+  bool set(const std::int64_t* x, const std::int64_t* y, int n, bool cw, const SDL_Rect& clip) {
+    n_ = n;
+    const std::int64_t x0 = *std::min_element(x, x + n) / 2, x1 = *std::max_element(x, x + n) / 2;
+    const std::int64_t y0 = *std::min_element(y, y + n) / 2, y1 = *std::max_element(y, y + n) / 2;
     left_ = static_cast<int>(std::max<std::int64_t>(x0, clip.x));
     right_ = static_cast<int>(std::min<std::int64_t>(x1, clip.x + clip.w));
     top_ = static_cast<int>(std::max<std::int64_t>(y0, clip.y));
     bottom_ = static_cast<int>(std::min<std::int64_t>(y1, clip.y + clip.h));
-    if (left_ >= right_ || top_ >= bottom_) return Cover::Nothing;
-    // Edge k runs from vertex k+1 to vertex k+2 (the filler's w0, w1, w2).
-    for (int k = 0; k < 3; ++k) {
-      const int i = (k + 1) % 3, j = (k + 2) % 3;
+    if (left_ >= right_ || top_ >= bottom_) return false;
+    const std::int64_t s = cw ? 1 : -1;
+    for (int k = 0; k < n; ++k) {
+      const int i = k, j = (k + 1) % n;
       const std::int64_t ex = x[j] - x[i], ey = y[j] - y[i];
       const bool topLeft = cw ? ((ey == 0 && ex > 0) || ey < 0) : ((ey == 0 && ex < 0) || ey > 0);
       // At pixel (X, Y) the centre is (2X + 1, 2Y + 1).
       start(edges_[k], s * (ex * (1 - y[i]) - ey * (1 - x[i])), s * -2 * ey, s * 2 * ex, topLeft ? 0 : 1);
     }
-    return Cover::Spans;
+    return true;
   }
   int top() const { return top_; }
   int bottom() const { return bottom_; }
@@ -61,7 +49,8 @@ class FillerTriangle {
   // whole quotient and its remainder, with no division.
   void nextSpan(int& x1, int& x2) {
     std::int64_t lo = left_, hi = right_;
-    for (Edge& e : edges_) {
+    for (int k = 0; k < n_; ++k) {
+      Edge& e = edges_[k];
       if (e.d == 0) {
         if (e.q < e.t) hi = lo;
         e.q += e.dq;
@@ -113,8 +102,38 @@ class FillerTriangle {
     e.dq = floorDiv(dn, e.d);
     e.dr = dn - e.dq * e.d;
   }
-  Edge edges_[3]{};
-  int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  Edge edges_[N]{};
+  int n_ = 0, left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+};
+
+// Which pixels SDL's software triangle filler covers with a triangle (it
+// cuts each vertex to a whole pixel, toward zero).
+class FillerTriangle {
+ public:
+  enum class Cover {
+    Nothing,  // the filler draws no pixel of it (flat, or outside the clip)
+    Spans,    // nextSpan gives its rows
+    Unsure,   // too far out for the filler's own arithmetic to be trusted
+  };
+
+  Cover set(const SDL_Vertex* v, const SDL_Rect& clip) {
+    constexpr float kFar = 4096;
+    std::int64_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      if (!(std::fabs(v[k].position.x) < kFar && std::fabs(v[k].position.y) < kFar)) return Cover::Unsure;
+      x[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.x));
+      y[k] = 2 * static_cast<std::int64_t>(static_cast<int>(v[k].position.y));
+    }
+    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return Cover::Nothing;
+    return rows_.set(x, y, 3, area > 0, clip) ? Cover::Spans : Cover::Nothing;
+  }
+  int top() const { return rows_.top(); }
+  int bottom() const { return rows_.bottom(); }
+  void nextSpan(int& x1, int& x2) { rows_.nextSpan(x1, x2); }
+
+ private:
+  EdgeRows<3> rows_;
 };
 
 // SDL's software renderer draws two triangles in a row that together make an

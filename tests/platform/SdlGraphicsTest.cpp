@@ -101,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Drawing = testsupport::HeadlessScreen;
 
+// A ground vertex at (x, y) whose texture repeats every `tile` pixels from
+// (originX, originY).
+Vertex groundVertex(float x, float y, float originX, float originY, float tile) {
+  Vertex o;
+  o.x = x;
+  o.y = y;
+  o.u = (x - originX) / tile;
+  o.v = (y - originY) / tile;
+  return o;
+}
+
 const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kGreen{0, 255, 0, 255};
 
 TEST_F(Drawing, DrawAreaRightAndBottomAreExclusive) {
@@ -739,19 +750,26 @@ TEST_F(Drawing, CutTilesAlongStraightEdgesShowTheirPartOfThePicture) {
   EXPECT_TRUE(near(at(13, 12), Rgba{(3 * 30 * 128) / 255, (3 * 30 * 128) / 255, 99 * 128 / 255, 255}, 1));
 }
 
+// A body whose own edge lies a hair inside a tile border (its tiles start at
+// x = 19.995, its left edge at 20): the column left of the edge stays empty.
+TEST_F(Drawing, ABodyEdgeNearATileBorderKeepsItsPixel) {
+  Handle pic = solid("n.png", 8, 8, kRed);
+  auto vx = [](float x, float y) { return groundVertex(x, y, 19.995f, 4, 8); };
+  const Vertex tl = vx(20, 4), tr = vx(60, 4), br = vx(60, 36), bl = vx(20, 36);
+  const Vertex body[6] = {tl, tr, br, tl, br, bl};
+  graphics->drawTriangles(body, 2, pic, false);
+  for (int y = 5; y < 36; y += 3) {
+    EXPECT_TRUE(near(at(19, y), kBlack, 0)) << y;
+    EXPECT_TRUE(near(at(20, y), kRed, 0)) << y;
+  }
+}
+
 // Pieces of a tile are one copy only when they fill it: two triangles that
 // overlap inside a tile, with areas adding up to the tile's, leave the rest
 // of it empty.
 TEST_F(Drawing, OverlappingPiecesAreNotTakenForAWholeTile) {
   Handle pic = solid("o.png", 8, 8, kRed);
-  auto vx = [](float x, float y) {
-    Vertex o;
-    o.x = x;
-    o.y = y;
-    o.u = (x - 16) / 8;
-    o.v = (y - 16) / 8;
-    return o;
-  };
+  auto vx = [](float x, float y) { return groundVertex(x, y, 16, 16, 8); };
   // The upper-left half of the tile at (16, 16) and a triangle from its top
   // edge down to the middle of its bottom edge.
   Vertex halves[6] = {vx(16, 16), vx(24, 16), vx(16, 24), vx(16, 16), vx(24, 16), vx(20, 24)};
@@ -811,13 +829,23 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
     };
     const std::vector<Uint32> filler = draw(true), spans = draw(false);
     const int gx = static_cast<int>(std::floor(c.originX)), gy = static_cast<int>(std::floor(c.originY));
-    int coverage = 0, texel = 0, covered = 0, cut = 0;
+    // Beyond the body's outline by more than the filler's cut of its
+    // vertices to whole pixels (a tile the sloped edge only just cuts must
+    // not be copied whole).
+    const double ex = c.right - c.left, ey = c.rightTop - c.leftTop, len = std::hypot(ex, ey);
+    auto beyond = [&](int x, int y) {
+      const double px = x + 0.5, py = y + 0.5, slack = 1.5;
+      const double above = (ey * (px - c.left) - ex * (py - c.leftTop)) / len * (ex > 0 ? 1 : -1);
+      return px < c.left - slack || px > c.right + slack || py > c.bottom + slack || above > slack;
+    };
+    int coverage = 0, texel = 0, covered = 0, cut = 0, outside = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 260; ++x) {
         const Uint32 a = filler[y * kScreenWidth + x] & 0xFFFFFF, b = spans[y * kScreenWidth + x] & 0xFFFFFF;
         coverage += (a != 0) != (b != 0);
         if (b == 0) continue;
         ++covered;
+        outside += beyond(x, y);
         const int tx = ((x - gx) % kTile + kTile) % kTile, ty = ((y - gy) % kTile + kTile) % kTile;
         const Uint32 want = Uint32(tx * 15 + 10) << 16 | Uint32(ty * 15 + 10) << 8 | 77;
         texel += b != want;
@@ -826,6 +854,7 @@ TEST_F(Drawing, SlopedTilesCoverTheFillersPixelsWithTheTileCopysTexel) {
       }
     EXPECT_EQ(coverage, 0) << c.name;
     EXPECT_EQ(texel, 0) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
     EXPECT_GT(covered, 1000) << c.name;
     EXPECT_GT(cut, 0) << c.name << ": no tile was cut";
   }
