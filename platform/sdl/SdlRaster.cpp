@@ -1031,7 +1031,8 @@ void turnedRow(const Uint32* texels, const int* rows, const int* columns, int u,
 // Here the same steps pick the same texel for each pixel of the box straight
 // from the picture, and only the pixels that show the picture are blended
 // (the cleared ones change nothing in a blend or an add). SDL's turned box
-// is measured from the pixel centres of the corners, rounded out.
+// is measured from the pixel centres of the corners, rounded out; a turn by
+// whole quarters keeps the box's corner so found and its size exact.
 bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
   // Sides and a pivot within 4096 pixels keep every 16.16 step of the box
   // within 31 bits.
@@ -1040,8 +1041,11 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
   if (W <= 0 || H <= 0 || W > kMaxSide || H > kMaxSide || d.from.w <= 0 || d.from.h <= 0) return false;
   if (!(std::fabs(d.angleDeg) < 1e6) || !(std::fabs(d.centre.x) <= kMaxSide) || !(std::fabs(d.centre.y) <= kMaxSide))
     return false;
+  // A turn by a whole number of quarters: SDL moves the stretched pixels to
+  // their turned places, in a box of the turned size.
   const int quarters = static_cast<int>(d.angleDeg / 90);
-  if (quarters == d.angleDeg / 90) return false;
+  const bool byQuarters = quarters == d.angleDeg / 90;
+  const int quarter = (quarters % 4 + 4) % 4;
   const double rad = d.angleDeg * (std::numbers::pi / 180.0), sn = std::sin(rad), cs = std::cos(rad);
   const double cx = d.centre.x, cy = d.centre.y;
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -1055,7 +1059,11 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
     first = false;
   }
   const int boxX = static_cast<int>(std::floor(minX)), boxY = static_cast<int>(std::floor(minY));
-  const int boxW = static_cast<int>(std::ceil(maxX)) - boxX, boxH = static_cast<int>(std::ceil(maxY)) - boxY;
+  int boxW = static_cast<int>(std::ceil(maxX)) - boxX, boxH = static_cast<int>(std::ceil(maxY)) - boxY;
+  if (byQuarters) {
+    boxW = quarter % 2 ? H : W;
+    boxH = quarter % 2 ? W : H;
+  }
   // The box in the frame, cut by the clip.
   const std::int64_t ox = std::int64_t{d.at.x} + boxX, oy = std::int64_t{d.at.y} + boxY;
   const std::int64_t left = std::max<std::int64_t>(ox, d.clip.x), right = std::min<std::int64_t>(ox + boxW, d.clip.x + d.clip.w);
@@ -1098,14 +1106,32 @@ bool Rasteriser::turnAsSdl(const TurnedDraw& d) {
     // Columns of the box from its left edge: those inside the clip, then
     // those whose step lands inside the stretched picture.
     std::int64_t from = left - ox, to = right - ox - 1;
-    turnKeep(sdx, icos, 0, limitX, from, to);
-    turnKeep(sdy, isin, 0, limitY, from, to);
-    if (from > to) continue;
+    int u = 0, v = 0, du = 0, dv = 0;
+    if (byQuarters) {
+      // Each pixel of the box shows one stretched pixel: (x, y) of the box
+      // shows (x, y), (y, H-1-x), (W-1-x, H-1-y) or (W-1-y, x) after 0 to 3
+      // quarters, a flip taken before the turn. Steps run from pixel centres.
+      const int bx = static_cast<int>(from), by = static_cast<int>(y - oy);
+      constexpr int kOne = 1 << 16;
+      const int sx[4] = {bx, by, W - 1 - bx, W - 1 - by}, sy[4] = {by, H - 1 - bx, H - 1 - by, bx};
+      const int stepX[4] = {kOne, 0, -kOne, 0}, stepY[4] = {0, -kOne, 0, kOne};
+      u = sx[quarter] * kOne + kHalf;
+      v = sy[quarter] * kOne + kHalf;
+      du = stepX[quarter];
+      dv = stepY[quarter];
+    } else {
+      turnKeep(sdx, icos, 0, limitX, from, to);
+      turnKeep(sdy, isin, 0, limitY, from, to);
+      if (from > to) continue;
+      u = static_cast<int>(sdx + from * icos);
+      v = static_cast<int>(sdy + from * isin);
+      du = icos;
+      dv = isin;
+    }
     // Every step of the row stays inside the stretched picture, whose
     // sides are at most kMaxSide << 16.
     const std::size_t n = static_cast<std::size_t>(to - from + 1);
-    turnedRow(texels, rows.data(), columns.data(), static_cast<int>(sdx + from * icos), static_cast<int>(sdy + from * isin),
-              icos, isin, line.data(), static_cast<int>(n));
+    turnedRow(texels, rows.data(), columns.data(), u, v, du, dv, line.data(), static_cast<int>(n));
     Uint32* target = d.frame + static_cast<std::ptrdiff_t>(y) * d.stride + (ox + from);
     if (prepared)
       blitPremultiplied(d.blit, line.data(), target, n);

@@ -158,9 +158,10 @@ class Rasteriser {
   // Samples the visible part of a big stretched or turned picture.
   void sample(const SampledDraw& d);
 
-  // Draws a turned picture as SDL would. False, with nothing drawn, for a
-  // draw whose sizes are beyond the fixed-point range SDL turns in, or
-  // whose turn is a whole quarter (SDL turns those by another rule).
+  // Draws a turned picture as SDL would (a turn by whole quarters by SDL's
+  // rule for those: the stretched pixels moved to their turned places).
+  // False, with nothing drawn, for a draw whose sizes are beyond the
+  // fixed-point range SDL turns in.
   bool turnAsSdl(const TurnedDraw& d);
 
  private:

@@ -248,6 +248,7 @@ TEST_F(AsSdl, TurnedPicturesLeaveEveryPixelAsSdlsTurn) {
     return Rgba{x * 7, 255 - y * 11, (x * y) % 256, (x + y) % 6 == 0 ? 0 : ((x + 2 * y) % 5 == 0 ? 255 : 30 + (x * 9 + y * 5) % 220)};
   }));
   ASSERT_NE(pic, kNone);
+  constexpr double kPi = std::numbers::pi;
   struct Turn {
     float x, y, px, py;
     double xRate, yRate, angle;
@@ -260,6 +261,12 @@ TEST_F(AsSdl, TurnedPicturesLeaveEveryPixelAsSdlsTurn) {
       {1250.5f, 700.5f, 10.0f, 5.0f, 8.0, 8.0, -1.1},       // past the bottom right
       {640.0f, 360.0f, 18.5f, 11.5f, 0.6, 0.9, 3.9},        // shrunk
       {5000.0f, 360.0f, 4500.0f, 11.5f, 1.0, 1.0, 0.05},    // about a pivot far off it (left to SDL)
+      // Whole quarters: the stretched pixels moved to their turned places.
+      {420.3f, 250.6f, 18.5f, 11.5f, 12.4, 12.4, kPi},      // half a turn, grown, as a burst's glow
+      {100.8f, 300.2f, 3.0f, 20.0f, -2.6, 1.7, kPi / 2},    // a quarter, mirrored, about a corner
+      {600.0f, 20.0f, 18.5f, 11.5f, 3.1, -2.2, -kPi / 2},   // back a quarter, upside down, past the top
+      {1270.0f, 500.0f, 7.0f, 4.0f, 5.0, 4.0, 3 * kPi},     // one and a half turns, past the right
+      {200.5f, 200.5f, 18.5f, 11.5f, -1.0, -1.0, 2 * kPi},  // a whole turn, flipped both ways
   };
   struct Look {
     int mode, param, bright;
