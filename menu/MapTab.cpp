@@ -170,7 +170,7 @@ std::vector<ImageData*> mapPicturesToLoad() {
   SolidDataFacade& facade = *SolidDataFacade::getInstance();
   for (ImageData* r : {facade.getImageData(false, "image/UI/map/", MapTab::chosenPictureKey() + ".jpg"),
                        facade.getImageData(false, "image/UI/menu/", "map_frame.png")})
-    if (r && !r->isMixed && !r->frames.empty() && !r->loaded) out.push_back(r);
+    if (r && r->hasOwnPicture() && !r->loaded) out.push_back(r);
   return out;
 }
 

@@ -32,7 +32,7 @@ constexpr int kAheadDecodeFrame = 1, kAheadFirstLoad = 4, kAheadEvery = 3;
 ImageData* titleRecord(const char* file) {
   return SolidDataFacade::getInstance()->getImageData(false, "image/UI/title/", file);
 }
-bool hasPicture(const ImageData* r) { return r && !r->isMixed && !r->frames.empty(); }
+bool hasPicture(const ImageData* r) { return r && r->hasOwnPicture(); }
 
 void prepareAhead(std::int32_t frame) {
   if (frame == kAheadDecodeFrame) {

@@ -83,6 +83,9 @@ class ImageData : public ReleasableData {
   bool load() override;
   bool release() override;
   std::string getPath() const override { return directory + fileName; }
+  // Cut from a file of its own (not mixed from other records): what a
+  // loader can read ahead.
+  bool hasOwnPicture() const { return !isMixed && !frames.empty(); }
 
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
