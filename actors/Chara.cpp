@@ -53,7 +53,7 @@ int Chara::getKnockbackFrames() const { return truncToInt(movementConstant<"ENEM
 double Chara::getJumpVelocity() const {
   const double power = getJumpPower() * movementConstant<"JUMP_COF">();
   if (!usableMass()) return power;
-  return power * std::sqrt(movementConstant<"CUNYA_MASS">() / mass);
+  return power * std::sqrt(movementConstant<"CUNYA_MASS">() / body().mass);
 }
 
 int Chara::getBlendedRunSpeed() const {
@@ -180,7 +180,7 @@ void Chara::moveByState() {
   // The state may be replaced during the step: hold the one stepping.
   std::shared_ptr<MoverVisitor> stepping = visitor;
   stepping->step(*this);
-  if (!zettaiStopFlag && pos.y > -1000) {
+  if (!body().zettaiStopFlag && pos.y > -1000) {
     pos = pos.plus(vel);
   } else {
     // Far below the map a character freezes.
@@ -672,7 +672,7 @@ void Chara::updateAilments() {
     timers_.ailmentExposure = std::max(0.0, timers_.ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
     return;
   }
-  if (poisonResistance) return;
+  if (body().poisonResistance) return;
   const char* rate = nullptr;
   switch (in->waterType) {
     case 0:
@@ -706,26 +706,26 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
   if (!self || figures_.hp < 1) return;
   // One quarter width for every character, from the first one built, like
   // the two push constants.
-  static const int q = self->bodyWidth / 4;
+  static const int q = self->body().bodyWidth / 4;
   Attack::Params p;
-  p.upper = p.lower = self->bodyHeight / 2;
+  p.upper = p.lower = self->body().bodyHeight / 2;
   p.rear = p.front = q;
   p.activeFrames = 1;
   p.interval = 0;
   p.targetSide = Attack::BOTH;
   p.addVelocity = true;
-  p.baseOffset = Coordinates(q, self->bodyShiftY);
+  p.baseOffset = Coordinates(q, self->body().bodyShiftY);
   p.kbPower = truncToInt(movementConstant<"BODY_ATTACK_MOV_FRONT">());
   p.kbVector = Coordinates(1, 0);
   frontBodyAttack = std::make_shared<Attack>(self, self, p);
-  p.baseOffset = Coordinates(-q, self->bodyShiftY);
+  p.baseOffset = Coordinates(-q, self->body().bodyShiftY);
   p.kbPower = truncToInt(movementConstant<"BODY_ATTACK_MOV_BACK">());
   p.kbVector = Coordinates(-1, 0);
   backBodyAttack = std::make_shared<Attack>(self, self, p);
 }
 
 void Chara::stepBodyAttacks() {
-  if (!mods_.bodyEnabled || figures_.hp <= 0 || zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
+  if (!mods_.bodyEnabled || figures_.hp <= 0 || body().zettaiStopFlag || !frontBodyAttack || !backBodyAttack) return;
   // Held: a hit may rebuild them.
   std::shared_ptr<Attack> front = frontBodyAttack, back = backBodyAttack;
   front->step();
@@ -757,7 +757,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   const double s = hit.facingLeft ? -1.0 : 1.0;
   const double p = hit.kbPower;
   // Without a usable mass the push is not divided (said once per body).
-  const double m = usableMass() ? mass : 1.0;
+  const double m = usableMass() ? body().mass : 1.0;
   Coordinates v;
   {
     switch (hit.kbKind) {
@@ -783,11 +783,11 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   vel = hit.addVelocity ? vel.plus(v) : v;
 
   if (d > 0 && mods_.knockbackEnabled) {
-    if (d >= stunDamage && !timers_.stunned) {
+    if (d >= body().stunDamage && !timers_.stunned) {
       timers_.stunned = true;
       timers_.stunTimer = getStunFrames();
     }
-    if (d >= kbDamage) {
+    if (d >= body().kbDamage) {
       if (timers_.flinchHits == 0)
         changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
       timers_.flinchTimer = getFlinchFrames();

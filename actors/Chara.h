@@ -173,7 +173,7 @@ class Chara : public Mover {
   virtual int getRunSpeed() const { return figures_.runSpeed; }
   virtual int getJumpPower() const { return figures_.jumpPower; }
   virtual int getDEF() const { return mods_.defOverride > 0 ? mods_.defOverride : figures_.DEF; }
-  virtual int getMass() const { return mods_.massOverride > 0 ? mods_.massOverride : static_cast<int>(mass); }
+  virtual int getMass() const { return mods_.massOverride > 0 ? mods_.massOverride : static_cast<int>(body().mass); }
   virtual int getMaxHP() const { return figures_.maxHP; }
   virtual int getMaxTension() const { return figures_.maxTension; }
   virtual int getPower() const { return figures_.power; }

@@ -36,13 +36,13 @@ void CharaObject::fallOntoGround() {
   vel = lastMove = Coordinates();
 }
 
-int CharaObject::getTriggerLeft() const { return static_cast<int>(pos.x - std::floor(bodyWidth / 2.0)); }
-int CharaObject::getTriggerRight() const { return static_cast<int>(pos.x + std::floor(bodyWidth / 2.0)); }
+int CharaObject::getTriggerLeft() const { return static_cast<int>(pos.x - std::floor(body().bodyWidth / 2.0)); }
+int CharaObject::getTriggerRight() const { return static_cast<int>(pos.x + std::floor(body().bodyWidth / 2.0)); }
 int CharaObject::getTriggerTop() const {
-  return static_cast<int>(pos.y + std::floor(bodyHeight / 2.0) + bodyShiftY);
+  return static_cast<int>(pos.y + std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
 }
 int CharaObject::getTriggerBottom() const {
-  return static_cast<int>(pos.y - std::floor(bodyHeight / 2.0) + bodyShiftY);
+  return static_cast<int>(pos.y - std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
 }
 
 Point<float> CharaObject::getScreenPos() const {

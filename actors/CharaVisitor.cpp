@@ -503,7 +503,7 @@ bool CharaVisitorJump::fastFall(Chara& c) {
   SolidDataFacade& facade = *SolidDataFacade::getInstance();
   const double k = facade.getConstant("AIR_COF");
   if (k == 0.0) return false;
-  const double terminal = c.mass * facade.getConstant("GRAVITY") / k;
+  const double terminal = c.body().mass * facade.getConstant("GRAVITY") / k;
   // 1.3/60 of the nominal terminal speed per step.
   const double change = 0.021666666666666667 * terminal;
   const bool down = held(c, kDown);

@@ -12,8 +12,10 @@ DroppedItem::DroppedItem(int kind, std::string name, const Coordinates& position
     : itemName(std::move(name)), itemKind(kind) {
   pos = position;
   lastMove = velocity;
-  mass = 40.0;
-  footHeight = 50;
+  MoverBody small = body();
+  small.mass = 40.0;
+  small.footHeight = 50;
+  setBody(small);
   auto facade = SolidDataFacade::getInstance();
   std::string sprite = "normal_drop.png";
   if (itemKind == ITEM_ETC) {

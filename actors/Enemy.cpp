@@ -97,14 +97,14 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
 void Enemy::changeHP(int delta, bool showNumber, bool critical) {
   const long long next = static_cast<long long>(figures_.hp) + delta;
   if (showNumber) {
-    const bool strong = std::abs(static_cast<long long>(delta)) >= kbDamage;
+    const bool strong = std::abs(static_cast<long long>(delta)) >= body().kbDamage;
     // The numbers of one use of the heroine's skill gather together.
     std::shared_ptr<MapMediator> hub = getHub();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     const std::shared_ptr<Skill> skill = player ? player->getUsingSkill() : nullptr;
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
                                            getSerial(), skill ? skill->getId() : -1, skill ? skill->startCount : 0,
-                                           critical, strong, pos.x, pos.y + bodyHeight / 2.0);
+                                           critical, strong, pos.x, pos.y + body().bodyHeight / 2.0);
   }
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, figures_.maxHP)));
 }

@@ -105,7 +105,7 @@ std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bo
   if (clampX) x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));
   const Coordinates p = line.getGroundPointAtX(truncToInt(x));
   const int px = truncToInt(p.x);
-  const int py = truncToInt(p.y + 50 + enemy->footHeight / 2.0);
+  const int py = truncToInt(p.y + 50 + enemy->body().footHeight / 2.0);
   if (!insideMap(px, py, size)) return nullptr;
   enemy->pos = Coordinates(px, py);
   fall(*enemy);

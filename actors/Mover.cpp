@@ -20,17 +20,16 @@
 Mover::Mover() : visitor(MoverVisitorJump::getInstance()) {}
 
 Mover::Mover(const CharaData& r)
-    : mass(r.mass),
-      bodyWidth(r.body_w),
-      bodyHeight(r.body_h),
-      bodyShiftY(r.bodyShiftY),
-      kbDamage(r.kbDamage),
-      stunDamage(r.stunDamage),
-      zettaiStopFlag(r.zettaiStopFlag),
-      poisonResistance(r.poisonResistance),
-      visitor(MoverVisitorJump::getInstance()),
-      imageDirName(r.imageDirName),
-      layer(r.layer) {}
+    : visitor(MoverVisitorJump::getInstance()), imageDirName(r.imageDirName), layer(r.layer) {
+  body_.mass = r.mass;
+  body_.bodyWidth = r.body_w;
+  body_.bodyHeight = r.body_h;
+  body_.bodyShiftY = r.bodyShiftY;
+  body_.kbDamage = r.kbDamage;
+  body_.stunDamage = r.stunDamage;
+  body_.zettaiStopFlag = r.zettaiStopFlag;
+  body_.poisonResistance = r.poisonResistance;
+}
 
 Mover::~Mover() = default;
 
@@ -248,10 +247,10 @@ void Mover::hide() {
 // Body box and movement
 
 // Summed as doubles: a script may move a body to the edge of the int range.
-int Mover::getLeft() const { return truncToInt(std::trunc(pos.x) - bodyWidth / 2); }
-int Mover::getRight() const { return truncToInt(std::trunc(pos.x) + bodyWidth / 2); }
-int Mover::getBottom() const { return truncToInt(std::trunc(pos.y) + bodyShiftY - bodyHeight / 2); }
-int Mover::getTop() const { return truncToInt(std::trunc(pos.y) + bodyHeight / 2 + bodyShiftY); }
+int Mover::getLeft() const { return truncToInt(std::trunc(pos.x) - body_.bodyWidth / 2); }
+int Mover::getRight() const { return truncToInt(std::trunc(pos.x) + body_.bodyWidth / 2); }
+int Mover::getBottom() const { return truncToInt(std::trunc(pos.y) + body_.bodyShiftY - body_.bodyHeight / 2); }
+int Mover::getTop() const { return truncToInt(std::trunc(pos.y) + body_.bodyHeight / 2 + body_.bodyShiftY); }
 
 void Mover::setGroundLine(const std::shared_ptr<GroundLine>& line) {
   if (line && groundLine.expired()) lastLandPos = pos;
@@ -315,14 +314,14 @@ double Mover::getTerminalVelocity() const {
   const double k = getAirCof();
   // Without friction there is no limit to report; 0 rather than infinity.
   if (k <= 0.0) return 0.0;
-  return -(gravityConstant() * mass * gravityDependence / k);
+  return -(gravityConstant() * body_.mass * gravityDependence / k);
 }
 
 bool Mover::usableMass() const {
-  if (mass > 0.0) return true;
+  if (body_.mass > 0.0) return true;
   if (!massReported) {
     massReported = true;
-    logLine("質量が" + std::to_string(mass) + "です。空気抵抗を計算しません");
+    logLine("質量が" + std::to_string(body_.mass) + "です。空気抵抗を計算しません");
   }
   return false;
 }

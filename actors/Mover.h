@@ -45,6 +45,22 @@ struct ImageChangeInfo {
   bool reverse = false;
 };
 
+// What a body is built like, from its record: its box, its feet, its weight
+// and how hard it must be hit to be knocked back or stunned.
+struct MoverBody {
+  double mass = 20.0;
+  int bodyWidth = 50;
+  int bodyHeight = 50;
+  int bodyShiftY = 0;
+  // The feet lie half of it below the position.
+  int footHeight = 97;
+  int kbDamage = INT_MAX;
+  int stunDamage = INT_MAX;
+  // The body never moves by its own step.
+  bool zettaiStopFlag = false;
+  bool poisonResistance = false;
+};
+
 class Mover : public Thing,
               public Anchor,
               public DrawInterface,
@@ -179,21 +195,21 @@ class Mover : public Thing,
   // The air friction divides by the mass: a mass of 0 or below skips it.
   // Reported once per body.
   bool usableMass() const;
+  // The build of the body.
+  const MoverBody& body() const { return body_; }
+  // The body's box (the heroine crouches, AI scripts reshape theirs).
+  void resizeBody(int width, int height, int shiftY) {
+    body_.bodyWidth = width;
+    body_.bodyHeight = height;
+    body_.bodyShiftY = shiftY;
+  }
 
   Coordinates pos;
   // Motion images by file name.
   std::map<std::string, std::shared_ptr<Image>> motionImages;
-  double mass = 20.0;
   bool facingLeft = false;
-  int bodyWidth = 50;
-  int bodyHeight = 50;
-  int bodyShiftY = 0;
   std::weak_ptr<Image> currentImage;
   std::weak_ptr<Image> previousImage;
-  int kbDamage = INT_MAX;
-  int stunDamage = INT_MAX;
-  bool zettaiStopFlag = false;
-  bool poisonResistance = false;
   // While set, motion changes are refused and the image follows imageChange.
   bool motionFixed = false;
   ImageChangeInfo imageChange;
@@ -204,8 +220,6 @@ class Mover : public Thing,
   Coordinates vel;
   // The velocity the last physics step left: the momentum of the next one.
   Coordinates lastMove;
-  // The feet lie half of it below the position.
-  int footHeight = 97;
   bool frictionEnabled = true;
   std::weak_ptr<GroundLine> groundLine;
   std::weak_ptr<GroundLine> lastGroundLine;
@@ -236,12 +250,16 @@ class Mover : public Thing,
   bool isPlacedByItself() const;
   void updateCarriedBody();
   void updateStars();
+  // A body of its own kind builds itself otherwise than from the record.
+  void setBody(const MoverBody& b) { body_ = b; }
 
   // Set while the carrier runs this body's update: a carried body is
   // placed and animated only through its carrier.
   bool updatingThroughCarrier = false;
 
  private:
+  friend struct MoverTestAccess;
+  MoverBody body_;
   mutable bool massReported = false;
   std::weak_ptr<MapMediator> hub;
 };

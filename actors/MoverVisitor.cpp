@@ -97,8 +97,8 @@ void applyGravity(Mover& m) { m.vel.y -= m.gravityDependence * gravityConstant()
 void applyAirFriction(Mover& m) {
   if (!m.usableMass()) return;
   const double k = m.getAirCof();
-  m.vel.x -= k * m.vel.x / m.mass;
-  m.vel.y -= k * m.vel.y / m.mass;
+  m.vel.x -= k * m.vel.x / m.body().mass;
+  m.vel.y -= k * m.vel.y / m.body().mass;
 }
 
 bool moveWithMapCollision(Mover& m) {
@@ -127,7 +127,7 @@ void MoverVisitor::leaveGround(Mover& m) {
 void MoverVisitor::followGround(Mover& m) {
   std::shared_ptr<GroundLine> line = m.groundLine.lock();
   if (!line || m.vel.x == 0.0) return;
-  const double h = m.footHeight * 0.5;
+  const double h = m.body().footHeight * 0.5;
   const double x = m.pos.x, y = m.pos.y;
   const bool right = m.vel.x > 0;
   if (right ? !(x + m.vel.x > line->getEnd().x) : !(line->begin.x > x + m.vel.x)) return;
@@ -166,7 +166,7 @@ void MoverVisitor::followGround(Mover& m) {
 
 bool MoverVisitor::tryLandOnLine(Mover& m, const std::shared_ptr<GroundLine>& line) {
   if (!line || !line->isFloor()) return false;
-  const double h = m.footHeight * 0.5;
+  const double h = m.body().footHeight * 0.5;
   const Coordinates f0(m.pos.x, m.pos.y - h), f1(m.pos.x + m.vel.x, m.pos.y + m.vel.y - h);
   if (!line->isCross(f0, f1)) return false;
   m.setGroundLine(line);
@@ -180,7 +180,7 @@ bool MoverVisitor::tryLandOnLine(Mover& m, const std::shared_ptr<GroundLine>& li
 bool MoverVisitor::collideWithCeiling(Mover& m, const GroundLine& line) {
   const double a = line.getAngle();
   if (!(a < -90 || a > 90)) return false;
-  const double h = m.footHeight * 0.5;
+  const double h = m.body().footHeight * 0.5;
   const Coordinates h0(m.pos.x, m.pos.y + h), h1(m.pos.x + m.vel.x, m.pos.y + m.vel.y + h);
   if (!line.isCross(h0, h1) || line.isFloor()) return false;
   if (!m.groundLine.expired()) {
@@ -200,7 +200,7 @@ bool MoverVisitor::collideAtLineCorner(Mover& m, const GroundLine& line) {
   if (!next) return false;
   const Coordinates j = line.getEnd();
   const int kind = line.getKind(), nextKind = next->getKind();
-  const double h = m.footHeight * 0.5;
+  const double h = m.body().footHeight * 0.5;
   GroundLine body;
   if (kind == GroundLine::CEILING && nextKind == GroundLine::FLOOR && m.vel.x > 0) {
     body.begin = Coordinates(m.pos.x, m.pos.y + h);
@@ -219,7 +219,7 @@ bool MoverVisitor::collideAtLineCorner(Mover& m, const GroundLine& line) {
 
 bool MoverVisitor::collideWithWall(Mover& m, const GroundLine& line) {
   if (!isWall(line.getAngle()) || m.vel.x == 0.0) return false;
-  const double h = m.footHeight * 0.5;
+  const double h = m.body().footHeight * 0.5;
   const Coordinates begin = line.begin, end = line.getEnd();
   GroundLine body;
   if (end.y < begin.y) {

@@ -114,9 +114,11 @@ Player::Player(const SaveData::PlayerData& saved, const CharaData& record) : Cha
   figures_.hp = saved.HP;
   figures_.tension = std::clamp(saved.currenTEN, 0, std::max(0, figures_.maxTension));
   exp = figures_.level >= kMaxLevel ? 0 : std::max(saved.exp, 0);
-  kbDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_KB_RATE">());
-  stunDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_STUN_RATE">());
-  mass = movementConstant<"CUNYA_MASS">();
+  MoverBody hers = body();
+  hers.kbDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_KB_RATE">());
+  hers.stunDamage = static_cast<int>(figures_.maxHP * movementConstant<"PLAYER_STUN_RATE">());
+  hers.mass = movementConstant<"CUNYA_MASS">();
+  setBody(hers);
 }
 
 void Player::updateLevelStats() {
@@ -222,7 +224,7 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
     const int shown = delta == INT_MIN ? INT_MAX : std::abs(delta);
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, shown, getSerial(), skill ? skill->getId() : -1,
                                            skill ? skill->startCount : 0, critical, false, pos.x,
-                                           pos.y + bodyHeight / 2.0);
+                                           pos.y + body().bodyHeight / 2.0);
   }
   const long long next = static_cast<long long>(figures_.hp) + delta;
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
@@ -379,13 +381,10 @@ void Player::checkEvent() {
 // State
 
 void Player::changeVisitor(int kind) {
-  if (kind == MoverVisitor::CROUCH) {
-    bodyHeight = intConstant("CROUCH_BODY_Y");
-    bodyShiftY = intConstant("CROUCH_BODY_YSHIFT");
-  } else {
-    bodyHeight = standingBodyHeight;
-    bodyShiftY = 0;
-  }
+  if (kind == MoverVisitor::CROUCH)
+    resizeBody(body().bodyWidth, intConstant("CROUCH_BODY_Y"), intConstant("CROUCH_BODY_YSHIFT"));
+  else
+    resizeBody(body().bodyWidth, standingBodyHeight, 0);
   Chara::changeVisitor(kind);
 }
 

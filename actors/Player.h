@@ -101,7 +101,7 @@ class Player : public CharaObject {
  private:
   // The body height of her record ("duzi"), which every state but the
   // crouch restores.
-  int standingBodyHeight = bodyHeight;
+  int standingBodyHeight = body().bodyHeight;
   // Hers alone: the keyboard unless something else was set.
   std::shared_ptr<const Controller> fieldController = std::make_shared<KeyboardController>();
   // Both pictures of the pair exist.

@@ -219,9 +219,11 @@ int changeBodySize(lua_State* L) {
     const int v = argInt(L, index);
     if (v != INT_MAX) field = v;
   };
-  set(2, c->bodyWidth);
-  set(3, c->bodyHeight);
-  set(4, c->bodyShiftY);
+  MoverBody box = c->body();
+  set(2, box.bodyWidth);
+  set(3, box.bodyHeight);
+  set(4, box.bodyShiftY);
+  c->resizeBody(box.bodyWidth, box.bodyHeight, box.bodyShiftY);
   c->resetBodyAttacks(c);
   return answerNothing(L);
 }

@@ -19,6 +19,7 @@
 #include "map/MapMediator.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
+#include "tests/support/MoverInside.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ struct World {
   explicit World(int count) {
     for (int i = 0; i < count; ++i) {
       auto m = std::make_shared<Mover>();
-      m->footHeight = 50;
-      m->mass = 40;
+      bodyOf(m).footHeight = 50;
+      bodyOf(m).mass = 40;
       m->pos = Coordinates((i + 0.5) * kWidth / count, 700 + nextValue(seed) % 3000);
       throwAgain(*m);
       hub->addMover(m);
@@ -124,7 +125,7 @@ BENCHMARK(BM_FieldStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosec
 void BM_CollideMover(benchmark::State& state) {
   World world(0);
   Mover m;
-  m.footHeight = 50;
+  bodyOf(m).footHeight = 50;
   for (auto _ : state) {
     m.pos = Coordinates(10050, 700);
     m.vel = Coordinates(6, -12);

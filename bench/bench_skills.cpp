@@ -26,6 +26,7 @@
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "skills/Skill.h"
+#include "tests/support/MoverInside.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +131,7 @@ struct World {
   }
   void add(const char* script, double x, const std::shared_ptr<GroundLine>& line) {
     auto c = std::make_shared<BenchChara>(script);
-    c->footHeight = 50;
+    bodyOf(c).footHeight = 50;
     c->pos = Coordinates(x, 126);
     c->setGroundLine(line);
     c->changeVisitor(MoverVisitor::STAND);

@@ -300,15 +300,15 @@ constexpr double kCompanionGroundReach = 60;
 bool MapMediator::placeBesideHeroine(const std::shared_ptr<Chara>& companion, int order) {
   if (!player || !companion || companion == player) return false;
   const Coordinates at = player->pos;
-  const double feet = at.y - player->footHeight * 0.5;
-  const double top = feet + kCompanionGroundReach + companion->footHeight;
+  const double feet = at.y - player->body().footHeight * 0.5;
+  const double top = feet + kCompanionGroundReach + companion->body().footHeight;
   const double behind = player->facingLeft ? 1.0 : -1.0;
   for (const double side : {behind, -behind}) {
     const double x = at.x + side * kCompanionStep * (order + 1);
     if (wallBetween(at.x, x, feet, top)) continue;
     // Dropped from above onto the ground there, at most as far below the
     // heroine's feet as above them.
-    placeChara(false, companion, x, feet + kCompanionGroundReach + companion->footHeight * 0.5);
+    placeChara(false, companion, x, feet + kCompanionGroundReach + companion->body().footHeight * 0.5);
     companion->vel = Coordinates(0, -2 * kCompanionGroundReach);
     collideMover(*companion);
     if (companion->groundLine.expired()) continue;
@@ -592,7 +592,7 @@ void MapMediator::resetEventMoveParams() {
 template <class G, class L>
 void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
   if (maxColumn < 0 || maxRow < 0) return;
-  const double h = m.footHeight;
+  const double h = m.body().footHeight;
   const double x = m.pos.x, vx = m.vel.x, vy = m.vel.y;
   const double f = m.pos.y - h / 2, t = m.pos.y + h / 2;
   auto addRows = [&](int c, int r0, int r1) {
@@ -824,7 +824,7 @@ void MapMediator::enterPortal(const std::shared_ptr<Player>& p, const Portal& po
   const std::string mapName = portal.getNextMapName();
   const Point<int> at = portal.getDestinationPosition();
   const bool down = SolidDataFacade::getInstance()->getPortalDownFlag(mapName, portal.nextPortalIndex);
-  const int h = p ? p->footHeight : 0;
+  const int h = p ? p->body().footHeight : 0;
   FieldGame::current().requestMapChange(
       {.mapName = mapName, .x = at.x + 50, .y = at.y + h / 2 + 1, .downFlag = down});
 }
@@ -862,5 +862,5 @@ std::shared_ptr<Chara> MapMediator::getChara(bool warn, const std::string& name)
 }
 
 Point<int> MapMediator::getCellOf(const Mover& chara) const {
-  return Point<int>(cellIndex(chara.pos.x), cellIndex(chara.pos.y - chara.footHeight * 0.5));
+  return Point<int>(cellIndex(chara.pos.x), cellIndex(chara.pos.y - chara.body().footHeight * 0.5));
 }

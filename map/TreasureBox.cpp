@@ -26,7 +26,7 @@ std::shared_ptr<Image> boxPicture(const std::string& file) {
 bool standsOnBox(const Player& player, int boxX, int boxY) {
   const Coordinates p = player.getPos();
   const int column = static_cast<int>(p.x / 50) * 50;
-  const int row = static_cast<int>((p.y - player.footHeight / 2) / 50) * 50;
+  const int row = static_cast<int>((p.y - player.body().footHeight / 2) / 50) * 50;
   return row == boxY && (column == boxX || column == boxX + 50);
 }
 

@@ -53,7 +53,7 @@ bool Water::testMover(Mover& m) {
   std::shared_ptr<Mover> owner = m.weak_from_this().lock();
   Mover* mover = &m;
   const Coordinates p = mover->getPos();
-  const int h = mover->footHeight;
+  const int h = mover->body().footHeight;
   const double half = h * 0.5;
   const double foot = p.y - half;
   if (p.x < x || p.x > x + width || foot < y || foot > y + height) return false;

@@ -87,8 +87,8 @@ class CharaAttackTest : public CharaDamageTest {
   std::shared_ptr<Target> heroine(double x) {
     auto t = std::make_shared<Target>();
     insidesOf(t).name = "duzi";
-    t->footHeight = 50;
-    t->mass = 10;
+    bodyOf(t).footHeight = 50;
+    bodyOf(t).mass = 10;
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
     t->pos = Coordinates(x, 126);
     t->setGroundLine(line);
@@ -262,9 +262,9 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
 TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheCombo) {
   auto t = heroine(530);
   auto foe = attacker(500);
-  foe->bodyWidth = 40;
-  foe->bodyHeight = 60;
-  foe->bodyShiftY = 4;
+  bodyOf(foe).bodyWidth = 40;
+  bodyOf(foe).bodyHeight = 60;
+  bodyOf(foe).bodyShiftY = 4;
   foe->resetBodyAttacks(foe);
   std::shared_ptr<Attack> front = foe->getFrontBodyAttack(), back = foe->getBackBodyAttack();
   ASSERT_TRUE(front && back);
@@ -332,7 +332,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
   auto h = std::make_shared<KeyedHeroine>();
   insidesOf(h).name = "duzi";
-  h->footHeight = 50;
+  bodyOf(h).footHeight = 50;
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;
   figuresOf(h).maxHP = figuresOf(h).hp = 100;
@@ -362,9 +362,9 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   record.name = "slime";
   record.maxHP = 120;
   auto foe = std::make_shared<Foe>(record);
-  foe->footHeight = 50;
-  foe->kbDamage = 10;
-  foe->stunDamage = 40;
+  bodyOf(foe).footHeight = 50;
+  bodyOf(foe).kbDamage = 10;
+  bodyOf(foe).stunDamage = 40;
   foe->pos = Coordinates(600, 126);
   foe->setGroundLine(line);
   foe->changeVisitor(MoverVisitor::STAND);
@@ -465,8 +465,8 @@ TEST_F(CharaAttackTest, KnockBackKindsSetOrAddTheVelocity) {
 
 TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   auto t = heroine(500);
-  t->kbDamage = 10;
-  t->stunDamage = 30;
+  bodyOf(t).kbDamage = 10;
+  bodyOf(t).stunDamage = 30;
   t->receiveAttack(hitOf(5));
   EXPECT_EQ(state(*t), "stand");  // below both thresholds
   EXPECT_EQ(t->timers().hitsSinceRecovery, 0);
@@ -491,8 +491,8 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
 
   // With knock-back disabled the push stays, but no stun and no flinch.
   auto s = heroine(800);
-  s->kbDamage = 10;
-  s->stunDamage = 10;
+  bodyOf(s).kbDamage = 10;
+  bodyOf(s).stunDamage = 10;
   modifiersOf(s).knockbackEnabled = false;
   s->groundLine.reset();
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
@@ -523,7 +523,7 @@ TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
 
 TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnItsLine) {
   auto t = heroine(500);
-  t->kbDamage = 10;
+  bodyOf(t).kbDamage = 10;
   t->hittedAttackInfos.push_back(hitOf(20, 0, Coordinates(1, 0), 30));
   t->stepMovement();
   EXPECT_EQ(t->taken, (std::vector<int>{20}));

@@ -85,7 +85,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   c->water = clean;
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
-  c->poisonResistance = true;
+  bodyOf(c).poisonResistance = true;
   timersOf(c).ailmentExposure = 2.0;
   c->water = poison;
   c->updateAilments();

@@ -7,6 +7,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
 #include "graphics/Image.h"
+#include "support/MoverInside.h"
 
 namespace maptest {
 namespace {
@@ -52,8 +53,8 @@ TEST_F(DroppedItemTest, TheMarkerFollowsTheKind) {
     ASSERT_TRUE(item.dropSprite);
     EXPECT_EQ(item.dropSprite->name, c.marker);
     EXPECT_EQ(item.isRecovery, c.recovery);
-    EXPECT_EQ(item.mass, 40.0);
-    EXPECT_EQ(item.footHeight, 50);
+    EXPECT_EQ(bodyOf(item).mass, 40.0);
+    EXPECT_EQ(bodyOf(item).footHeight, 50);
     EXPECT_EQ(item.lastMove, Coordinates(3, 4));
     EXPECT_EQ(item.getLayer(), 1930);
   }

@@ -120,8 +120,8 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
     EXPECT_EQ(p->exp, c.level == 100 ? 0 : 40);
     // The saved hit points are taken as they are; the thresholds are the level's.
     EXPECT_EQ(p->getHP(), 9999);
-    EXPECT_EQ(p->kbDamage, c.maxHP / 2);
-    EXPECT_EQ(p->stunDamage, c.maxHP / 4);
+    EXPECT_EQ(bodyOf(p).kbDamage, c.maxHP / 2);
+    EXPECT_EQ(bodyOf(p).stunDamage, c.maxHP / 4);
     EXPECT_EQ(p->getTension(), 10);
   }
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
@@ -339,11 +339,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
 TEST_F(FieldCharaTest, TheHeroineCrouchesLowerAndStandsAtHerRecordsHeight) {
   auto p = heroine(1, 100);
   p->changeVisitor(MoverVisitor::CROUCH);
-  EXPECT_EQ(p->bodyHeight, 60);
-  EXPECT_EQ(p->bodyShiftY, -18);
+  EXPECT_EQ(bodyOf(p).bodyHeight, 60);
+  EXPECT_EQ(bodyOf(p).bodyShiftY, -18);
   p->changeVisitor(MoverVisitor::RUN);
-  EXPECT_EQ(p->bodyHeight, 96);
-  EXPECT_EQ(p->bodyShiftY, 0);
+  EXPECT_EQ(bodyOf(p).bodyHeight, 96);
+  EXPECT_EQ(bodyOf(p).bodyShiftY, 0);
 }
 
 TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnlyInTheField) {
@@ -664,7 +664,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onFloor = createEnemyAt("カエル", 500, 400, true, false, 1000, *summoner);
   ASSERT_TRUE(onFloor);
   EXPECT_EQ(onFloor->getClusterIndex(), 2);
-  EXPECT_NEAR(onFloor->pos.y, 100 + onFloor->footHeight / 2.0, 1.0);
+  EXPECT_NEAR(onFloor->pos.y, 100 + bodyOf(onFloor).footHeight / 2.0, 1.0);
   EXPECT_FALSE(createEnemyAt("カエル", 1999, 400, false, false, 0, *summoner));
   auto clamped = createEnemyAt("カエル", 5000, 400, false, true, 0, *summoner);
   ASSERT_TRUE(clamped);
@@ -755,7 +755,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   ASSERT_TRUE(placed);
   // At the square's centre, dropped onto the floor.
   EXPECT_EQ(placed->pos.x, 400);
-  EXPECT_NEAR(placed->pos.y, 100 + placed->footHeight / 2.0, 1.0);
+  EXPECT_NEAR(placed->pos.y, 100 + bodyOf(placed).footHeight / 2.0, 1.0);
   EXPECT_TRUE(placed->getOwnerFlag());
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);

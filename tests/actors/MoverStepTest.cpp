@@ -213,9 +213,9 @@ TEST_F(MoverStepTest, StateChangesOfPlainBodies) {
 
 TEST_F(MoverStepTest, BodyBoundsUseIntegerHalves) {
   auto m = body(100.7, 200.2);
-  m->bodyWidth = 51;
-  m->bodyHeight = 41;
-  m->bodyShiftY = 3;
+  bodyOf(m).bodyWidth = 51;
+  bodyOf(m).bodyHeight = 41;
+  bodyOf(m).bodyShiftY = 3;
   EXPECT_EQ(m->getLeft(), 75);
   EXPECT_EQ(m->getRight(), 125);
   EXPECT_EQ(m->getBottom(), 183);
@@ -226,14 +226,14 @@ TEST_F(MoverStepTest, BodyBoundsUseIntegerHalves) {
 // bounds in order, held to the range rather than wrapped around it.
 TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
   auto m = body(-1e12, 1e12);
-  m->bodyWidth = 51;
-  m->bodyHeight = 41;
-  m->bodyShiftY = INT_MAX;
+  bodyOf(m).bodyWidth = 51;
+  bodyOf(m).bodyHeight = 41;
+  bodyOf(m).bodyShiftY = INT_MAX;
   EXPECT_EQ(m->getLeft(), INT_MIN);
   EXPECT_EQ(m->getRight(), INT_MIN);
   EXPECT_EQ(m->getTop(), INT_MAX);
   m->pos = Coordinates(2147483640.0, -1e12);
-  m->bodyShiftY = INT_MIN;
+  bodyOf(m).bodyShiftY = INT_MIN;
   EXPECT_EQ(m->getRight(), INT_MAX);
   EXPECT_EQ(m->getLeft(), 2147483640 - 25);
   EXPECT_EQ(m->getBottom(), INT_MIN);
@@ -241,7 +241,7 @@ TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
 
 TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) {
   auto m = body(500, 500);
-  m->mass = 0;
+  bodyOf(m).mass = 0;
   takeLog();
   stepBody(*m, 5);
   EXPECT_TRUE(std::isfinite(m->pos.x) && std::isfinite(m->pos.y));

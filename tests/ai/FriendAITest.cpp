@@ -6,6 +6,7 @@
 #include "actors/Player.h"
 #include "ai/FriendAI.h"
 #include "support/MapFixture.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FriendAITest : public maptest::MapTest {
   }
   // Puts a body's foot point (y - 25 with foot height 50) in the cell.
   static void putInCell(Chara& c, int col, int row, double dx = 75) {
-    c.footHeight = 50;
+    bodyOf(c).footHeight = 50;
     c.pos = Coordinates(col * 151 + dx, row * 151 + 75 + 25);
   }
   // A floor across row 1 of all five columns.

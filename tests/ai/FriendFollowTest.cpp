@@ -11,6 +11,7 @@
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "support/MapFixture.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   // An upper bank ending in a cliff at x 600, the shore below it.
   auto ground = addGround(groundData({{0, 250}, {600, 250}, {600, 100}, {1500, 100}}, false));
   auto heroine = std::make_shared<Player>();
-  heroine->footHeight = 50;
+  bodyOf(heroine).footHeight = 50;
   heroine->pos = Coordinates(1200, 125);
   heroine->setGroundLine(ground->lines.back());
   hub->setPlayer(heroine);
@@ -54,7 +55,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   companion->setHub(hub);
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
-  companion->footHeight = 50;
+  bodyOf(companion).footHeight = 50;
   companion->pos = Coordinates(150, 275);
   companion->setGroundLine(ground->lines.front());
   takeLog();

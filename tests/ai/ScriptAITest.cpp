@@ -157,11 +157,11 @@ TEST_F(ScriptAITest, TheLoadHookRunsLoadWithThePreloadFunctions) {
 TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   makeAI("function ai(id) return 0, 0, 0, 0 end");
   const std::string id = idText();
-  chara->bodyWidth = 40;
-  chara->bodyHeight = 30;
-  chara->bodyShiftY = 5;
+  bodyOf(chara).bodyWidth = 40;
+  bodyOf(chara).bodyHeight = 30;
+  bodyOf(chara).bodyShiftY = 5;
   eval("changeBodySize(" + id + ", NULL_POS, 80, NULL_POS)");
-  EXPECT_EQ(std::make_tuple(chara->bodyWidth, chara->bodyHeight, chara->bodyShiftY),
+  EXPECT_EQ(std::make_tuple(bodyOf(chara).bodyWidth, bodyOf(chara).bodyHeight, bodyOf(chara).bodyShiftY),
             std::make_tuple(40, 80, 5));
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->pos, Coordinates(120.5, 300));

@@ -92,7 +92,7 @@ class MapMediatorTest : public MapTest {
     p->order = &order;
     insidesOf(p).name = "duzi";
     p->pos = Coordinates(x, y);
-    p->footHeight = 50;
+    bodyOf(p).footHeight = 50;
     hub->setPlayer(p);
     return p;
   }
@@ -326,7 +326,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
   auto companion = std::make_shared<NotedChara>();
   companion->order = &order;
   companion->tag = "kiki";
-  companion->footHeight = 50;
+  bodyOf(companion).footHeight = 50;
   hub->setFriends({{"kiki", companion}});
   const struct {
     double x;

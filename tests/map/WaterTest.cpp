@@ -6,6 +6,7 @@
 #include "map/Water.h"
 #include "graphics/Camera.h"
 #include "audio/SoundControler.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ WaterData pool(int x, int y, int w, int h, int type = 0) {
 std::shared_ptr<Mover> body(double x, double y, int height) {
   auto m = std::make_shared<Mover>();
   m->pos = Coordinates(x, y);
-  m->footHeight = height;
+  bodyOf(m).footHeight = height;
   return m;
 }
 

@@ -447,7 +447,7 @@ TEST_F(SkillScriptTest, SlowMotionEntriesStayUntilAnyRunEnds) {
 
 TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   auto s = skill(kCounting);
-  owner->mass = 2.9;
+  bodyOf(owner).mass = 2.9;
   owner->facingLeft = true;
   owner->vel = Coordinates(-3, 1);
   owner->heldKeys = {{203, 1}, {200, 1}, {208, 1}};
@@ -686,7 +686,7 @@ class DemoSkillTest : public SkillScriptTest {
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
     insidesOf(heroine).name = "duzi";
-    heroine->footHeight = 50;
+    bodyOf(heroine).footHeight = 50;
     figuresOf(heroine).ATK = 10;
     figuresOf(heroine).power = 5;
     figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
@@ -699,9 +699,9 @@ class DemoSkillTest : public SkillScriptTest {
     record.name = "kaeru";
     record.maxHP = 500;
     foe = std::make_shared<DemoFoe>(record);
-    foe->footHeight = 50;
-    foe->kbDamage = 1000;
-    foe->stunDamage = 1000;
+    bodyOf(foe).footHeight = 50;
+    bodyOf(foe).kbDamage = 1000;
+    bodyOf(foe).stunDamage = 1000;
     foe->pos = Coordinates(600, 126);
     foe->setGroundLine(line);
     foe->changeVisitor(MoverVisitor::STAND);

@@ -60,7 +60,7 @@ class CharaStateTest : public MapTest {
     insidesOf(c).name = "moki";
     figuresOf(c).runSpeed = 10;
     figuresOf(c).jumpPower = 12;
-    c->footHeight = 50;
+    bodyOf(c).footHeight = 50;
     timersOf(c).framesSinceJump = 100;
     c->pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);
     if (line) c->setGroundLine(line);

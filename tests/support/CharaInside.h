@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "actors/Chara.h"
+#include "support/MoverInside.h"
 
 struct CharaTestAccess {
   struct Insides {

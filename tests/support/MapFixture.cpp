@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"
+#include "support/MoverInside.h"
 
 namespace maptest {
 
@@ -70,7 +71,7 @@ std::shared_ptr<Ground> MapTest::addGround(const GroundData& record) {
 std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
   m->pos = Coordinates(x, y);
-  m->footHeight = footHeight;
+  bodyOf(m).footHeight = footHeight;
   // On the test's map, as the hub would hand it.
   if (hub) m->setHub(hub);
   return m;

@@ -33,6 +33,7 @@
 #include "graphics/NumberDrawer.h"
 #include "audio/SoundControler.h"
 #include "support/GameMainProbe.h"
+#include "support/MoverInside.h"
 
 MapData& addFullMap(const std::string& name) {
   MapData& map = SolidDataFacade::getInstance()->tables().allMapData.m_MapData[name];
@@ -94,7 +95,7 @@ std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, 
   auto hub = std::make_shared<MapMediator>(2000, 2000, mapName);
   auto player = std::make_shared<Player>();
   player->pos = Coordinates(x, y);
-  player->footHeight = 100;
+  bodyOf(player).footHeight = 100;
   hub->setPlayer(player);
   GameMainProbe::mapMediator() = hub;
   return player;
