@@ -79,23 +79,25 @@ std::shared_ptr<MapMediator> Attack::hubOf() const {
 
 double Attack::baseSign() const {
   std::shared_ptr<Mover> base = baseMover.lock();
-  return base && base->facingLeft ? -1.0 : 1.0;
+  return base && base->physics().facingLeft ? -1.0 : 1.0;
 }
 
 Coordinates Attack::getPos() const {
   std::shared_ptr<Mover> base = baseMover.lock();
   if (!base) return pos;
-  const double f = base->facingLeft ? -1.0 : 1.0;
-  return Coordinates(base->pos.x + f * baseOffset.x + relative.x, base->pos.y + baseOffset.y + relative.y);
+  const double f = base->physics().facingLeft ? -1.0 : 1.0;
+  return Coordinates(base->physics().pos.x + f * baseOffset.x + relative.x,
+                     base->physics().pos.y + baseOffset.y + relative.y);
 }
 
 Attack::Box Attack::box() const {
   std::shared_ptr<Mover> base = baseMover.lock();
-  const bool left = base ? base->facingLeft : fixedFacingLeft;
+  const bool left = base ? base->physics().facingLeft : fixedFacingLeft;
   Coordinates p = pos;
   if (base) {
     const double f = left ? -1.0 : 1.0;
-    p = Coordinates(base->pos.x + f * baseOffset.x + relative.x, base->pos.y + baseOffset.y + relative.y);
+    p = Coordinates(base->physics().pos.x + f * baseOffset.x + relative.x,
+                    base->physics().pos.y + baseOffset.y + relative.y);
   }
   return left ? Box{p.x - front, p.x + rear, p.y - lower, p.y + upper}
               : Box{p.x - rear, p.x + front, p.y - lower, p.y + upper};
@@ -103,12 +105,12 @@ Attack::Box Attack::box() const {
 
 Coordinates Attack::getVel() const {
   std::shared_ptr<Mover> base = baseMover.lock();
-  return base ? base->vel.plus(vel) : vel;
+  return base ? base->physics().vel.plus(vel) : vel;
 }
 
 bool Attack::isFacingLeft() const {
   std::shared_ptr<Mover> base = baseMover.lock();
-  return base ? base->facingLeft : fixedFacingLeft;
+  return base ? base->physics().facingLeft : fixedFacingLeft;
 }
 
 void Attack::addPos(double dx, double dy) {
@@ -132,7 +134,7 @@ void Attack::leave() {
   std::shared_ptr<Mover> base = baseMover.lock();
   if (!base) return;
   pos = getPos();
-  fixedFacingLeft = base->facingLeft;
+  fixedFacingLeft = base->physics().facingLeft;
   baseMover.reset();
 }
 

@@ -63,13 +63,13 @@ int Chara::getBlendedRunSpeed() const {
 }
 
 Coordinates Chara::getFinalRunVelocity() const {
-  std::shared_ptr<GroundLine> line = groundLine.lock();
+  std::shared_ptr<GroundLine> line = physics().groundLine.lock();
   if (!line) return {};
   const double len = line->direction.length();
   const Coordinates u = len == 0.0 ? Coordinates() : line->direction.normalized();
   const double a = std::fabs(line->getAngle());
   const double flowY = len == 0.0 ? 0.0 : line->direction.y / len * line->autoFlowSpeed;
-  const double k = vel.y - flowY <= 0 ? 1.0 : -1.0;
+  const double k = physics().vel.y - flowY <= 0 ? 1.0 : -1.0;
   return u.scaled((k * a + 180) / 180 * getBlendedRunSpeed() * movementConstant<"RUN_COF">() *
                   airCofConstant() / usableDivisor(getAirCof(), "空気抵抗"));
 }
@@ -91,7 +91,7 @@ bool Chara::isKnockedBack() const {
 }
 
 int Chara::getMoveSign() const {
-  const bool along = facingLeft ? vel.x <= 0 : vel.x > 0;
+  const bool along = physics().facingLeft ? physics().vel.x <= 0 : physics().vel.x > 0;
   return along ? 1 : -1;
 }
 
@@ -170,21 +170,16 @@ void Chara::changeVisitor(int kind) {
   next->enter(*this);
 }
 
-void Chara::takeLastMove() {
-  vel = lastMove;
-  lastMove = Coordinates();
-}
-
 void Chara::moveByState() {
   turned = false;
   // The state may be replaced during the step: hold the one stepping.
   std::shared_ptr<MoverVisitor> stepping = visitor;
   stepping->step(*this);
-  if (!body().zettaiStopFlag && pos.y > -1000) {
-    pos = pos.plus(vel);
+  if (!body().zettaiStopFlag && physics().pos.y > -1000) {
+    moveByVelocity();
   } else {
     // Far below the map a character freezes.
-    vel = lastMove = Coordinates();
+    stopMoving();
   }
 }
 
@@ -200,7 +195,7 @@ void Chara::stepMovement() {
 
 void Chara::updateStep() {
   ++timers_.framesAlive;
-  if (std::shared_ptr<GroundLine> line = groundLine.lock()) lastGroundLine = line;
+  rememberGroundLine();
   ++timers_.blinkCounter;
   if (timers_.invincibilityTimer > 0) --timers_.invincibilityTimer;
   // A placeholder only counts.
@@ -211,9 +206,9 @@ void Chara::updateStep() {
   if (std::shared_ptr<Mover> holder = carrier.lock()) {
     // Carried: the carrier decides where the character is, and a skill
     // cannot go on.
-    groundLine.reset();
-    facingLeft = holder->facingLeft;
-    pos = holder->pos;
+    setGroundLine(nullptr);
+    setFacingLeft(holder->physics().facingLeft);
+    placeAt(holder->physics().pos);
     processHits();
     if (usingSkill) {
       std::shared_ptr<Skill> skill = usingSkill;
@@ -250,7 +245,7 @@ void Chara::updateStep() {
   const int kind = visitor->getKind();
   if (!isHeroine() && figures_.hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
     onDefeated();
-    changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
+    changeVisitor(physics().groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
   }
 }
 
@@ -368,8 +363,8 @@ void Chara::update() {
   if (isPlacedByItself()) {
     updateEffects();
     if (std::shared_ptr<Image> shown = currentImage.lock()) {
-      shown->x = pos.x;
-      shown->y = pos.y;
+      shown->x = physics().pos.x;
+      shown->y = physics().pos.y;
       shown->rot = 0.0;
       if (motionFixed) {
         shown->x += imageChange.offsetX;
@@ -625,14 +620,15 @@ int Chara::ownFriend(const std::string& friendName) {
 
 int Chara::summonEnemy(const std::string& enemyName, int x, int y, bool mirror, bool drop, bool keepInMap,
                        bool absolute, int maxDrop) {
-  const double g = mirror && facingLeft ? -1.0 : 1.0;
-  const Coordinates at = absolute ? Coordinates(x, y) : Coordinates(pos.x + x * g, pos.y + y);
+  const double g = mirror && physics().facingLeft ? -1.0 : 1.0;
+  const Coordinates at =
+      absolute ? Coordinates(x, y) : Coordinates(physics().pos.x + x * g, physics().pos.y + y);
   std::shared_ptr<Enemy> enemy = createEnemyAt(enemyName, at.x, at.y, drop, keepInMap, maxDrop, *this);
   return enemy ? registerSummoned(enemy) : -1;
 }
 
 int Chara::summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap) {
-  std::shared_ptr<GroundLine> line = lastGroundLine.lock();
+  std::shared_ptr<GroundLine> line = physics().lastGroundLine.lock();
   if (!line) return -1;
   std::shared_ptr<Enemy> enemy = createEnemyOnGround(enemyName, x, keepInMap, *this, *line);
   return enemy ? registerSummoned(enemy) : -1;
@@ -657,7 +653,7 @@ bool Chara::checkAlive(int id) {
 Coordinates Chara::getSummonedPos(int id) {
   auto it = summonedEnemies.find(id);
   if (it != summonedEnemies.end()) {
-    if (std::shared_ptr<Enemy> enemy = it->second.lock()) return enemy->pos;
+    if (std::shared_ptr<Enemy> enemy = it->second.lock()) return enemy->physics().pos;
     summonedEnemies.erase(it);
   }
   return Coordinates(2147483647, 2147483647);
@@ -667,7 +663,7 @@ Coordinates Chara::getSummonedPos(int id) {
 // Water ailments
 
 void Chara::updateAilments() {
-  std::shared_ptr<Water> in = water.lock();
+  std::shared_ptr<Water> in = physics().water.lock();
   if (!in) {
     timers_.ailmentExposure = std::max(0.0, timers_.ailmentExposure - movementConstant<"POISON_HEAL_RATE">());
     return;
@@ -767,20 +763,20 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
         break;
       }
       case 1: {
-        const Coordinates away = pos.minus(hit.attackPos);
+        const Coordinates away = physics().pos.minus(hit.attackPos);
         const Coordinates u = away.length() == 0.0 ? Coordinates() : away.normalized();
         v = u.scaled(p / m);
         break;
       }
       case 2:
-        v = hit.attackPos.minus(pos).scaled(p / 50 / m);
+        v = hit.attackPos.minus(physics().pos).scaled(p / 50 / m);
         break;
       default:
         break;
     }
   }
   if (hit.kbKind == 3) v = hit.attackVel;
-  vel = hit.addVelocity ? vel.plus(v) : v;
+  setVelocity(hit.addVelocity ? physics().vel.plus(v) : v);
 
   if (d > 0 && mods_.knockbackEnabled) {
     if (d >= body().stunDamage && !timers_.stunned) {
@@ -789,7 +785,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
     }
     if (d >= body().kbDamage) {
       if (timers_.flinchHits == 0)
-        changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
+        changeVisitor(physics().groundLine.expired() ? MoverVisitor::ARIAL_NDMG : MoverVisitor::NDMG);
       timers_.flinchTimer = getFlinchFrames();
       ++timers_.hitsSinceRecovery;
       ++timers_.flinchHits;
@@ -797,8 +793,8 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   }
 
   // Stays on its line unless the push carries the feet off it.
-  if (std::shared_ptr<GroundLine> line = groundLine.lock()) {
-    groundLine.reset();
+  if (std::shared_ptr<GroundLine> line = physics().groundLine.lock()) {
+    setGroundLine(nullptr);
     std::shared_ptr<MoverVisitor> state = visitor;
     state->tryLandOnLine(*this, line);
   }
@@ -812,8 +808,8 @@ void Chara::showHitEffect(const HittedAttackInfo& hit) {
   effectImages.push_back(effect);
   effect->rot = hit.effectAngle;
   effect->facingLeft = hit.facingLeft;
-  effect->x = pos.x;
-  effect->y = pos.y;
+  effect->x = physics().pos.x;
+  effect->y = physics().pos.y;
   effect->show();
 }
 
@@ -836,5 +832,5 @@ int Chara::getFlinchFrames() const {
 }
 
 void Chara::selfCrash() {
-  changeVisitor(groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
+  changeVisitor(physics().groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
 }

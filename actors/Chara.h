@@ -134,7 +134,7 @@ class Chara : public Mover {
   explicit Chara(const CharaData& record);
 
   // Mirrored once more while a skill's image change asks for it.
-  bool isDrawnLeft() const override { return facingLeft != imageChange.reverse; }
+  bool isDrawnLeft() const override { return physics().facingLeft != imageChange.reverse; }
 
   // The character movement states by kind, with their leave and enter; the
   // damage and death kinds also end the skill, the owned sounds and the
@@ -193,9 +193,8 @@ class Chara : public Mover {
   // body moves (unless frozen), and the state current by then picks the
   // motion image.
   void stepMovement();
-  // The pieces of stepMovement, for the full step that runs input and
-  // skills in between.
-  void takeLastMove();
+  // The pieces of stepMovement (with Mover::takeLastMove), for the full
+  // step that runs input and skills in between.
   void moveByState();
   // Back to the state without skill modifiers.
   void initParam();
@@ -359,7 +358,7 @@ class Chara : public Mover {
   // The last safe position, where a character leaving the map returns.
   Coordinates getSavedPos() const { return savedPos; }
   // Where the character stands now is safe.
-  void rememberSafePos() { savedPos = pos; }
+  void rememberSafePos() { savedPos = physics().pos; }
   // Taken off the map by the hub at its next update.
   void markDown() { down = true; }
   const std::map<int, std::shared_ptr<Skill>>& getSkills() const { return skills; }

@@ -22,27 +22,31 @@ CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& reco
     : Chara(record), EventOwner(mapRecord) {
   setHub(hub);
   createdByMapObject = true;
-  facingLeft = mapRecord.isLeft != 0;
-  pos = Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50);
+  setFacingLeft(mapRecord.isLeft != 0);
+  placeAt(Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50));
   event_.eventRunSpeed = figures_.runSpeed;
   event_.eventJumpPower = figures_.jumpPower;
   if (!name.empty() && name != "null") fallOntoGround();
 }
 
 void CharaObject::fallOntoGround() {
-  vel = Coordinates(0, -4000);
+  setVelocity(Coordinates(0, -4000));
   moveWithMapCollision(*this);
-  pos = pos.plus(vel);
-  vel = lastMove = Coordinates();
+  moveByVelocity();
+  stopMoving();
 }
 
-int CharaObject::getTriggerLeft() const { return static_cast<int>(pos.x - std::floor(body().bodyWidth / 2.0)); }
-int CharaObject::getTriggerRight() const { return static_cast<int>(pos.x + std::floor(body().bodyWidth / 2.0)); }
+int CharaObject::getTriggerLeft() const {
+  return static_cast<int>(physics().pos.x - std::floor(body().bodyWidth / 2.0));
+}
+int CharaObject::getTriggerRight() const {
+  return static_cast<int>(physics().pos.x + std::floor(body().bodyWidth / 2.0));
+}
 int CharaObject::getTriggerTop() const {
-  return static_cast<int>(pos.y + std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
+  return static_cast<int>(physics().pos.y + std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
 }
 int CharaObject::getTriggerBottom() const {
-  return static_cast<int>(pos.y - std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
+  return static_cast<int>(physics().pos.y - std::floor(body().bodyHeight / 2.0) + body().bodyShiftY);
 }
 
 Point<float> CharaObject::getScreenPos() const {
@@ -50,8 +54,8 @@ Point<float> CharaObject::getScreenPos() const {
   if (!shown || !shown->record || !shown->record->isBalloonPositionActive) return EventOwner::getScreenPos();
   std::shared_ptr<Camera> camera = Camera::getInstance();
   const double zoom = camera->zoom;
-  const double sx = (pos.x - camera->x) * zoom + platform::kScreenWidth * 0.5;
-  const double sy = platform::kScreenHeight * 0.5 - (pos.y - camera->y) * zoom;
+  const double sx = (physics().pos.x - camera->x) * zoom + platform::kScreenWidth * 0.5;
+  const double sy = platform::kScreenHeight * 0.5 - (physics().pos.y - camera->y) * zoom;
   const ImageData& r = *shown->record;
   return Point<float>(static_cast<float>(sx + r.xImageBias * zoom + r.balloonPosition.x),
                       static_cast<float>(sy + r.yImageBias * zoom + r.balloonPosition.y));

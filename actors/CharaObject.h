@@ -29,7 +29,7 @@ class CharaObject : public Chara, public EventOwner {
   // motion picture's record puts it.
   Coordinates getOwnerPos() const override { return getPos(); }
   std::string getOwnerName() const override { return getName(); }
-  bool getOwnerFlag() const override { return facingLeft; }
+  bool getOwnerFlag() const override { return physics().facingLeft; }
   int getTriggerLeft() const override;
   int getTriggerRight() const override;
   int getTriggerTop() const override;

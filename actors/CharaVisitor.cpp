@@ -47,7 +47,9 @@ void playAt(const Chara& c, const std::string& se, bool motion) {
 // How the character's air friction compares with the normal one.
 double airRatio(const Chara& c) { return airCofConstant() / usableDivisor(c.getAirCof(), "空気抵抗"); }
 
-double waterFactor(const Chara& c) { return c.water.expired() ? 1.0 : movementConstant<"WATER_RUN">(); }
+double waterFactor(const Chara& c) {
+  return c.physics().water.expired() ? 1.0 : movementConstant<"WATER_RUN">();
+}
 
 Coordinates unitOf(const GroundLine& line) {
   return line.direction.length() == 0.0 ? Coordinates() : line.direction.normalized();
@@ -128,20 +130,21 @@ void AbstractCharaVisitor::afterStep(Mover& m) { updateMotion(asChara(m)); }
 void AbstractCharaVisitor::beforeStep(Mover& m) { control(asChara(m)); }
 
 void AbstractCharaVisitor::commonStep(Chara& c) {
-  const std::shared_ptr<GroundLine> oldLine = c.groundLine.lock();
+  MoverPhysics& phys = physicsOf(c);
+  const std::shared_ptr<GroundLine> oldLine = phys.groundLine.lock();
   std::shared_ptr<MapMediator> hub = c.getHub();
   if (hub) hub->checkWater(c);
   control(c);
-  if (c.groundLine.expired()) applyGravity(c);
+  if (c.isInAir()) applyGravity(c);
   applyAirFriction(c);
   c.processHits();
-  c.lastMove = c.vel;
-  if (!c.groundLine.expired()) followGround(c);
+  phys.lastMove = phys.vel;
+  if (!c.isInAir()) followGround(c);
   // Stepping off the ground pulls down at once (this step's displacement only).
-  if (oldLine && c.groundLine.expired()) c.vel.y -= 2.0;
+  if (oldLine && c.isInAir()) phys.vel.y -= 2.0;
   moveWithMapCollision(c);
 
-  const std::shared_ptr<GroundLine> newLine = c.groundLine.lock();
+  const std::shared_ptr<GroundLine> newLine = phys.groundLine.lock();
   std::shared_ptr<Mover> self = c.weak_from_this().lock();
   if (newLine != oldLine) {
     if (oldLine && self) oldLine->removeRider(self);
@@ -213,7 +216,7 @@ bool startsWhenKnockedBack(const Chara& c, int button) {
 // A skill with velocity this step lifts the character off its line.
 void liftBySkill(Chara& c) {
   if (AbstractCharaVisitor::attackCancel(c) >= 0 && AbstractCharaVisitor::applySkillVelocity(c)) {
-    c.groundLine.reset();
+    c.setGroundLine(nullptr);
     c.changeVisitor(MoverVisitor::JUMP);
   }
 }
@@ -229,7 +232,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   c.endFlinch();
   c.changeVisitor(RUN);
   if (applySkillVelocity(c)) {
-    c.groundLine.reset();
+    c.setGroundLine(nullptr);
     c.changeVisitor(JUMP);
   }
 }
@@ -248,7 +251,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
   if (!c.modifiers().nextInputAllowed || c.combo().bufferedButton != 0) {
     b = c.combo().bufferedButton;
   } else {
-    b = getPressedSkillButton(c, !c.groundLine.expired());
+    b = getPressedSkillButton(c, !c.isInAir());
     if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferButton(b);
   }
   if (b == 0) return running->frameCounter;
@@ -264,16 +267,19 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
 }
 
 bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   std::shared_ptr<Skill> skill = c.getUsingSkill();
   if (!skill) return true;
   if (!skill->velocitySet && !skill->velocityAdd) return false;
-  const double s = c.facingLeft ? -1.0 : 1.0;
-  if (skill->velocitySet) c.vel = Coordinates(s * skill->velocitySet->x, skill->velocitySet->y);
-  if (skill->velocityAdd) c.vel = c.vel.plus(Coordinates(s * skill->velocityAdd->x, skill->velocityAdd->y));
+  const double s = phys.facingLeft ? -1.0 : 1.0;
+  if (skill->velocitySet) phys.vel = Coordinates(s * skill->velocitySet->x, skill->velocitySet->y);
+  if (skill->velocityAdd)
+    phys.vel = phys.vel.plus(Coordinates(s * skill->velocityAdd->x, skill->velocityAdd->y));
   return true;
 }
 
 bool AbstractCharaVisitor::startJump(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   if (!c.modifiers().canJump || c.getJumpPower() <= 0) return false;
   const double r = c.getSubmergedRate();
   // Wading, a character cannot push off from the air; swimming it can.
@@ -282,15 +288,15 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
   if (!(static_cast<unsigned>(c.timers().framesSinceJump) > interval)) return false;
   if (!jumpKeyHeld(c)) return false;
 
-  c.vel.y = c.getJumpVelocity();
+  phys.vel.y = c.getJumpVelocity();
   c.toAir();
   c.changeMotion("jump.png", "stand.png", "stand.png");
   c.noteJump();
-  if (isMapHeroine(c) && !c.groundLine.expired()) {
+  if (isMapHeroine(c) && !c.isInAir()) {
     playAt(c, "cunya_jump", false);
     playAt(c, "FOOT", true);
   }
-  c.groundLine.reset();
+  phys.groundLine.reset();
   return true;
 }
 
@@ -318,7 +324,7 @@ bool AbstractCharaVisitor::checkPortalKey(Chara& c) {
 // Stand
 
 void CharaVisitorStand::control(Chara& c) {
-  if (c.groundLine.expired()) {
+  if (c.isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
@@ -333,7 +339,7 @@ void CharaVisitorStand::control(Chara& c) {
 }
 
 void CharaVisitorStand::followFlow(Chara& c) {
-  if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.vel = flowOf(*line);
+  if (std::shared_ptr<GroundLine> line = physicsOf(c).groundLine.lock()) physicsOf(c).vel = flowOf(*line);
 }
 
 bool CharaVisitorStand::checkRunInput(Chara& c) {
@@ -345,8 +351,8 @@ bool CharaVisitorStand::checkRunInput(Chara& c) {
     left = true;
   else
     return false;
-  if (c.facingLeft != left) c.noteTurned();
-  c.facingLeft = left;
+  if (physicsOf(c).facingLeft != left) c.noteTurned();
+  physicsOf(c).facingLeft = left;
   c.changeVisitor(RUN);
   return true;
 }
@@ -380,7 +386,7 @@ void CharaVisitorStand::updateMotion(Chara& c) {
 // Run
 
 void CharaVisitorRun::control(Chara& c) {
-  if (c.groundLine.expired()) {
+  if (c.isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
@@ -393,17 +399,16 @@ void CharaVisitorRun::control(Chara& c) {
   checkEventKey(c);
 }
 
-bool CharaVisitorRun::tryCrouch(Chara& c) {
-  return !c.groundLine.expired() && CharaVisitorStand::tryCrouch(c);
-}
+bool CharaVisitorRun::tryCrouch(Chara& c) { return !c.isInAir() && CharaVisitorStand::tryCrouch(c); }
 
 bool CharaVisitorRun::runInput(Chara& c) {
-  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  MoverPhysics& phys = physicsOf(c);
+  std::shared_ptr<GroundLine> line = phys.groundLine.lock();
   if (!line) return false;
   const bool right = held(c, kRight);
   if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
-  if (c.facingLeft == right) c.noteTurned();
-  c.facingLeft = !right;
+  if (phys.facingLeft == right) c.noteTurned();
+  phys.facingLeft = !right;
 
   const double a = std::fabs(line->getAngle());
   const int quadrant = line->direction.quadrant();
@@ -414,36 +419,36 @@ bool CharaVisitorRun::runInput(Chara& c) {
   const Coordinates d = target.scaled(1.0 / usableDivisor(line->slip, "slip"));
   const Coordinates flow = flowOf(*line);
 
-  const double relX = c.vel.x - flow.x;
+  const double relX = phys.vel.x - flow.x;
   const bool faster = right ? relX > target.x : target.x > relX;
   if (faster) {
-    c.vel = c.vel.minus(d);
+    phys.vel = phys.vel.minus(d);
     return true;
   }
-  c.vel = c.vel.plus(d);
+  phys.vel = phys.vel.plus(d);
   auto clampAxis = [](double& v, double f, double t) {
     if (sameSign(v - f, t) && std::fabs(v - f) > std::fabs(t)) v = f + t;
   };
-  clampAxis(c.vel.x, flow.x, target.x);
-  clampAxis(c.vel.y, flow.y, target.y);
+  clampAxis(phys.vel.x, flow.x, target.x);
+  clampAxis(phys.vel.y, flow.y, target.y);
   return true;
 }
 
 namespace {
 // Slows the character toward the line's flow by the run deceleration; false
 // without a line or with friction off. Gives the flow and the direction of
-// the relative motion before the step.
-bool decelerateOnLine(Chara& c, Coordinates& flow, double& d) {
-  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+// the relative motion before the step. `phys` is the character's own.
+bool decelerateOnLine(Chara& c, MoverPhysics& phys, Coordinates& flow, double& d) {
+  std::shared_ptr<GroundLine> line = phys.groundLine.lock();
   if (!line || !c.frictionEnabled) return false;
   flow = flowOf(*line);
-  const Coordinates rel = c.vel.minus(flow);
+  const Coordinates rel = phys.vel.minus(flow);
   const double g = rel.y <= 0 ? 1.0 : -1.0;
   d = rel.x > 0 ? 1.0 : -1.0;
   const double a = std::fabs(line->getAngle());
   const Coordinates b = unitOf(*line).scaled((g * a + 180) / 180 * c.getBlendedRunSpeed() *
                                              movementConstant<"RUN_COF">() * airRatio(c));
-  c.vel = c.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
+  phys.vel = phys.vel.minus(b.scaled(d / usableDivisor(line->slip, "slip")));
   return true;
 }
 }  // namespace
@@ -451,9 +456,9 @@ bool decelerateOnLine(Chara& c, Coordinates& flow, double& d) {
 bool CharaVisitorRun::brake(Chara& c, bool toStand) {
   Coordinates flow;
   double d = 0.0;
-  if (!decelerateOnLine(c, flow, d)) return false;
-  if ((c.vel.x - flow.x) * d < 0) {
-    c.vel = flow;
+  if (!decelerateOnLine(c, physicsOf(c), flow, d)) return false;
+  if ((physicsOf(c).vel.x - flow.x) * d < 0) {
+    physicsOf(c).vel = flow;
     if (toStand) c.changeVisitor(STAND);
   }
   return true;
@@ -474,8 +479,8 @@ void CharaVisitorRun::updateMotion(Chara& c) {
 
 void CharaVisitorJump::control(Chara& c) {
   // The step after a ceiling hit takes no input.
-  if (c.hitCeiling) {
-    c.hitCeiling = false;
+  if (physicsOf(c).hitCeiling) {
+    physicsOf(c).hitCeiling = false;
     return;
   }
   if (attackCancel(c) >= 0) applySkillVelocity(c);
@@ -486,20 +491,22 @@ void CharaVisitorJump::control(Chara& c) {
 }
 
 bool CharaVisitorJump::airSteer(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   const bool right = held(c, kRight);
   if ((!right && !held(c, kLeft)) || !c.modifiers().canRun) return false;
   const double a = airRatio(c), w = waterFactor(c);
   const double t = c.getBlendedRunSpeed() * movementConstant<"RUN_COF">() * a * w * movementConstant<"JUMP_RUN_COF">();
   const double step = t / 10 / usableDivisor(a * w, "空気抵抗");
-  c.facingLeft = !right;
+  phys.facingLeft = !right;
   const double target = right ? t : -t;
-  if (right ? c.vel.x > t : c.vel.x < -t) return true;
-  c.vel.x += right ? step : -step;
-  if (sameSign(c.vel.x, target) && std::fabs(c.vel.x) > std::fabs(target)) c.vel.x = target;
+  if (right ? phys.vel.x > t : phys.vel.x < -t) return true;
+  phys.vel.x += right ? step : -step;
+  if (sameSign(phys.vel.x, target) && std::fabs(phys.vel.x) > std::fabs(target)) phys.vel.x = target;
   return true;
 }
 
 bool CharaVisitorJump::fastFall(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   SolidDataFacade& facade = *SolidDataFacade::getInstance();
   const double k = facade.getConstant("AIR_COF");
   if (k == 0.0) return false;
@@ -507,19 +514,19 @@ bool CharaVisitorJump::fastFall(Chara& c) {
   // 1.3/60 of the nominal terminal speed per step.
   const double change = 0.021666666666666667 * terminal;
   const bool down = held(c, kDown);
-  if (c.vel.y >= -1.5 * terminal && down) {
-    c.vel.y -= change;
+  if (phys.vel.y >= -1.5 * terminal && down) {
+    phys.vel.y -= change;
     return true;
   }
-  if (c.vel.y <= -terminal && !down) {
-    c.vel.y += change;
+  if (phys.vel.y <= -terminal && !down) {
+    phys.vel.y += change;
     return true;
   }
   return false;
 }
 
 bool CharaVisitorJump::airJump(Chara& c) {
-  if (c.water.expired() && !c.figures().canAirJump) return false;
+  if (physicsOf(c).water.expired() && !c.figures().canAirJump) return false;
   return startJump(c);
 }
 
@@ -529,9 +536,9 @@ void CharaVisitorJump::updateMotion(Chara& c) {
     if (samaso->finished) c.changeMotion2("fall.png", "run.png");
     return;
   }
-  if (c.vel.y > 0)
+  if (physicsOf(c).vel.y > 0)
     c.changeMotion("jump.png", "run.png", "stand.png");
-  else if (c.vel.y > -1)
+  else if (physicsOf(c).vel.y > -1)
     c.changeMotion("samaso.png", "jump.png", "run.png");
   else
     c.changeMotion("fall.png", "run.png", "stand.png");
@@ -541,7 +548,7 @@ void CharaVisitorJump::updateMotion(Chara& c) {
 // Crouch
 
 void CharaVisitorCrouch::control(Chara& c) {
-  if (c.groundLine.expired()) {
+  if (c.isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
@@ -563,13 +570,14 @@ void CharaVisitorCrouch::control(Chara& c) {
 }
 
 bool CharaVisitorCrouch::dropThrough(Chara& c) {
-  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  MoverPhysics& phys = physicsOf(c);
+  std::shared_ptr<GroundLine> line = phys.groundLine.lock();
   if (!line || !held(c, kDown) || !jumpKeyHeld(c) || !line->canPass) return false;
   if (c.isHeroine()) playAt(c, "cunya_jump", false);
   // The feet go below the line, so the landing test does not take it again.
-  c.pos.y -= 2;
+  phys.pos.y -= 2;
   c.changeVisitor(JUMP);
-  c.groundLine.reset();
+  phys.groundLine.reset();
   c.changeMotion("samaso.png", "jump.png", "fall.png");
   c.noteJump();
   return true;
@@ -601,7 +609,7 @@ void CharaVisitorSlip::enter(Mover& m) {
 void CharaVisitorSlip::leave(Mover& m) { SoundControler::getInstance()->stopOwnedSE(m, kSlipSoundId); }
 
 void CharaVisitorSlip::control(Chara& c) {
-  if (c.groundLine.expired()) {
+  if (c.isInAir()) {
     c.changeVisitor(JUMP);
     CharaVisitorJump::getInstance()->control(c);
     return;
@@ -617,14 +625,15 @@ void CharaVisitorSlip::control(Chara& c) {
 void CharaVisitorSlip::applySkillStart(Chara& c) {
   if (!c.getUsingSkill() || c.getUsingSkill()->frameCounter != 0) return;
   applySkillVelocity(c);
-  if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) {
+  if (std::shared_ptr<GroundLine> line = physicsOf(c).groundLine.lock()) {
     std::shared_ptr<MoverVisitor> state = c.visitor;
     state->tryLandOnLine(c, line);
   }
 }
 
 void CharaVisitorSlip::slide(Chara& c) {
-  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  MoverPhysics& phys = physicsOf(c);
+  std::shared_ptr<GroundLine> line = phys.groundLine.lock();
   if (!line) return;
   const double a = std::fabs(line->getAngle());
   if (!(line->slipAngle < a && a < 90)) {
@@ -633,41 +642,42 @@ void CharaVisitorSlip::slide(Chara& c) {
   }
   Coordinates down = unitOf(*line);
   if (down.y > 0) down = down.scaled(-1);
-  const double g = c.vel.y <= 0 ? 1.0 : -1.0;
+  const double g = phys.vel.y <= 0 ? 1.0 : -1.0;
   const double ratio = airRatio(c), w = waterFactor(c);
   const Coordinates target =
       down.scaled((g * a + 180) / 180 * c.getRunSpeed() * movementConstant<"RUN_COF">() * ratio * w);
-  c.vel = c.vel.plus(target.scaled(ratio * w / usableDivisor(line->slip, "slip")));
-  if (c.vel.y > 0) return;
-  if (sameSign(c.vel.x, target.x) && std::fabs(c.vel.x) > std::fabs(target.x)) c.vel.x = target.x;
-  if (sameSign(c.vel.y, target.y) && std::fabs(c.vel.y) > std::fabs(target.y)) c.vel.y = target.y;
+  phys.vel = phys.vel.plus(target.scaled(ratio * w / usableDivisor(line->slip, "slip")));
+  if (phys.vel.y > 0) return;
+  if (sameSign(phys.vel.x, target.x) && std::fabs(phys.vel.x) > std::fabs(target.x)) phys.vel.x = target.x;
+  if (sameSign(phys.vel.y, target.y) && std::fabs(phys.vel.y) > std::fabs(target.y)) phys.vel.y = target.y;
 }
 
 bool CharaVisitorSlip::jumpOff(Chara& c) {
-  std::shared_ptr<GroundLine> line = c.groundLine.lock();
+  std::shared_ptr<GroundLine> line = physicsOf(c).groundLine.lock();
   if (!line) return false;
   // At right angles to the slope, with half the jump speed.
   const double n = (line->getAngle() + 90) * std::numbers::pi / 180;
   const double j = c.getJumpVelocity() * 0.5;
   if (!startJump(c)) return false;
-  c.vel = Coordinates(j * std::cos(n), j * std::sin(n));
+  physicsOf(c).vel = Coordinates(j * std::cos(n), j * std::sin(n));
   return true;
 }
 
 void CharaVisitorSlip::updateFacing(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   if (c.getHP() < 0) {
-    c.facingLeft = false;
+    phys.facingLeft = false;
     return;
   }
   if (!c.modifiers().canRun) return;
   if (!c.getUsingSkill()) {
-    if (std::shared_ptr<GroundLine> line = c.groundLine.lock()) c.facingLeft = line->direction.y >= 0;
+    if (std::shared_ptr<GroundLine> line = phys.groundLine.lock()) phys.facingLeft = line->direction.y >= 0;
     return;
   }
   if (held(c, kLeft))
-    c.facingLeft = true;
+    phys.facingLeft = true;
   else if (held(c, kRight))
-    c.facingLeft = false;
+    phys.facingLeft = false;
 }
 
 void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stand.png", "stand.png"); }
@@ -705,22 +715,23 @@ void CharaVisitorNDmg::countDown(Chara& c) {
 void CharaVisitorNDmg::slideFriction(Chara& c) {
   Coordinates flow;
   double d = 0.0;
-  decelerateOnLine(c, flow, d);
+  decelerateOnLine(c, physicsOf(c), flow, d);
 }
 
 void CharaVisitorNDmg::control(Chara& c) {
   countDown(c);
-  if (c.groundLine.expired()) return;
+  if (c.isInAir()) return;
   startSkillFromInput(c, c.isStunned());
   slideFriction(c);
 }
 
 void CharaVisitorNDmg::onLand(Mover& m) {
   Chara& c = asChara(m);
-  if (!c.groundLine.expired()) c.changeVisitor(NDMG);
+  if (!c.isInAir()) c.changeVisitor(NDMG);
 }
 
 void CharaVisitorNDmg::updateMotion(Chara& c) {
+  MoverPhysics& phys = physicsOf(c);
   if (c.isStunned()) {
     if (isMotion(c, {"kzrot.png", "downrot.png", "adownrot.png"})) {
       if (!imageFinished(c)) return;
@@ -737,11 +748,11 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
   }
   // The damage motion chosen at the start of the knock-back stays.
   if (isMotion(c, {"dmg.png", "bdmg.png", "crdmg.png", "crbdmg.png"})) return;
-  const double facing = c.facingLeft ? -1.0 : 1.0;
-  const double vx = c.vel.x > 0 ? 1.0 : -1.0;
+  const double facing = phys.facingLeft ? -1.0 : 1.0;
+  const double vx = phys.vel.x > 0 ? 1.0 : -1.0;
   // Pushed the way it faces: hit from behind.
   const bool back = facing * vx > 0;
-  const bool crouched = !c.groundLine.expired() && held(c, kDown);
+  const bool crouched = !c.isInAir() && held(c, kDown);
   if (back && crouched)
     c.changeMotion("crbdmg.png", "crdmg.png", "dmg.png");
   else if (back)
@@ -775,14 +786,14 @@ void CharaVisitorArialNDmg::onLand(Mover& m) {
 
 void CharaVisitorArialNDmg::updateMotion(Chara& c) {
   if (!c.isStunned()) return CharaVisitorNDmg::getInstance()->updateMotion(c);
-  if (!c.groundLine.expired()) {
+  if (!c.isInAir()) {
     c.wasHit = false;
     showKnockDown(c);
     return;
   }
   if (c.wasHit) {
     c.wasHit = false;
-    const double a = c.vel.angle();
+    const double a = physicsOf(c).vel.angle();
     if (std::fabs(a) < 45 || std::fabs(a) > 135)
       c.changeMotion("nflow.png", "sdmg.png", "dmg.png");
     else if (a > 0)
@@ -811,5 +822,5 @@ void CharaVisitorArialDead::updateMotion(Chara& c) { CharaVisitorArialNDmg::getI
 
 void CharaVisitorArialDead::onLand(Mover& m) {
   Chara& c = asChara(m);
-  if (!c.groundLine.expired()) c.changeVisitor(DEAD);
+  if (!c.isInAir()) c.changeVisitor(DEAD);
 }

@@ -10,8 +10,8 @@
 
 DroppedItem::DroppedItem(int kind, std::string name, const Coordinates& position, const Coordinates& velocity)
     : itemName(std::move(name)), itemKind(kind) {
-  pos = position;
-  lastMove = velocity;
+  placeAt(position);
+  setLastMove(velocity);
   MoverBody small = body();
   small.mass = 40.0;
   small.footHeight = 50;
@@ -36,7 +36,7 @@ DroppedItem::DroppedItem(int kind, std::string name, const Coordinates& position
 void DroppedItem::update() {
   if (!dropSprite) return;
   const float phase = static_cast<float>(2 * M_PI) * static_cast<float>(bobFrames) / 240.0f;
-  const double x = pos.x, y = pos.y + 5 * std::sin(phase) - 5;
+  const double x = physics().pos.x, y = physics().pos.y + 5 * std::sin(phase) - 5;
   dropSprite->x = x;
   dropSprite->y = y;
   dropSprite->update();

@@ -102,9 +102,10 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
     std::shared_ptr<MapMediator> hub = getHub();
     std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
     const std::shared_ptr<Skill> skill = player ? player->getUsingSkill() : nullptr;
-    NumberDrawer::getInstance()->addNumber(delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))),
-                                           getSerial(), skill ? skill->getId() : -1, skill ? skill->startCount : 0,
-                                           critical, strong, pos.x, pos.y + body().bodyHeight / 2.0);
+    NumberDrawer::getInstance()->addNumber(
+        delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))), getSerial(),
+        skill ? skill->getId() : -1, skill ? skill->startCount : 0, critical, strong, physics().pos.x,
+        physics().pos.y + body().bodyHeight / 2.0);
   }
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, figures_.maxHP)));
 }
@@ -197,7 +198,7 @@ void Enemy::dropItems() {
   std::shared_ptr<MapMediator> hub = getHub();
   if (!hub) return;
   for (std::size_t i = 0; i < dropped.size(); ++i)
-    hub->dropItem(dropped[i]->kind, angles[i], dropped[i]->itemName, pos.x, pos.y);
+    hub->dropItem(dropped[i]->kind, angles[i], dropped[i]->itemName, physics().pos.x, physics().pos.y);
 }
 
 std::wstring Enemy::labelText() const {
@@ -214,9 +215,9 @@ void Enemy::HPGauge::draw() {
   if (!e || inEventScene()) return;
   std::shared_ptr<Camera> camera = Camera::getInstance();
   const double zoom = camera->zoom;
-  const float sx = static_cast<float>((e->pos.x - camera->x) * zoom + platform::kScreenWidth / 2.0);
+  const float sx = static_cast<float>((e->physics().pos.x - camera->x) * zoom + platform::kScreenWidth / 2.0);
   const float sy = static_cast<float>(platform::kScreenHeight / 2.0 -
-                                      (e->pos.y + e->figures_.HPGaugePos - camera->y) * zoom);
+                                      (e->physics().pos.y + e->figures_.HPGaugePos - camera->y) * zoom);
   static const platform::Color red = platform::color(255, 50, 50), grey = platform::color(180, 180, 180),
                                white = platform::color(255, 255, 255), black = platform::color(0, 0, 0);
   platform::Graphics& g = platform::graphics();

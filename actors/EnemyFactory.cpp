@@ -26,10 +26,10 @@ int clusterOf(const Chara& summoner) {
 
 // Drops the enemy straight down onto the ground below it.
 void fall(Enemy& enemy) {
-  enemy.vel = Coordinates(0, -4000);
+  enemy.setVelocity(Coordinates(0, -4000));
   moveWithMapCollision(enemy);
-  enemy.pos = enemy.pos.plus(enemy.vel);
-  enemy.vel = enemy.lastMove = Coordinates();
+  enemy.moveByVelocity();
+  enemy.stopMoving();
 }
 
 bool insideMap(double x, double y, const Point<int>& size) {
@@ -62,7 +62,7 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, cluster);
   enemy->setHub(hub);
-  enemy->pos = point.getCentre();
+  enemy->placeAt(point.getCentre());
   enemy->spawnPoint = point.weak_from_this();
   finish(enemy, *record, *hub);
   return enemy;
@@ -86,9 +86,11 @@ std::shared_ptr<Enemy> createEnemyAt(const std::shared_ptr<MapMediator>& hub, co
     x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));
     y = std::clamp(y, 50.0, std::max(50.0, size.y - 100.0));
   }
-  enemy->pos = Coordinates(x, y);
+  enemy->placeAt(Coordinates(x, y));
   if (snapToGround) fall(*enemy);
-  if (y - enemy->pos.y > maxFall || !insideMap(enemy->pos.x, enemy->pos.y, size)) return nullptr;
+  if (y - enemy->physics().pos.y > maxFall ||
+      !insideMap(enemy->physics().pos.x, enemy->physics().pos.y, size))
+    return nullptr;
   finish(enemy, *record, *hub);
   return enemy;
 }
@@ -107,7 +109,7 @@ std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bo
   const int px = truncToInt(p.x);
   const int py = truncToInt(p.y + 50 + enemy->body().footHeight / 2.0);
   if (!insideMap(px, py, size)) return nullptr;
-  enemy->pos = Coordinates(px, py);
+  enemy->placeAt(Coordinates(px, py));
   fall(*enemy);
   finish(enemy, *record, *hub);
   return enemy;

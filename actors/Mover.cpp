@@ -72,7 +72,7 @@ void Mover::setImageFrame(int frame) {
   if (motionFixed) {
     if (frame == -1) return;
   } else {
-    shown->facingLeft = facingLeft;
+    shown->facingLeft = physics_.facingLeft;
   }
   shown->setFrame(frame);
   registerDrawn();
@@ -82,7 +82,7 @@ void Mover::restartMotion() {
   if (motionFixed) return;
   std::shared_ptr<Image> shown = currentImage.lock();
   if (!shown) return;
-  shown->facingLeft = facingLeft;
+  shown->facingLeft = physics_.facingLeft;
   shown->jumpToLoopStart();
   registerDrawn();
 }
@@ -152,8 +152,8 @@ void Mover::attachStarsImage(const std::shared_ptr<Mover>& owner) {
 
 void Mover::updateEffects() {
   for (const std::shared_ptr<Image>& effect : effectImages) {
-    effect->x = pos.x;
-    effect->y = pos.y;
+    effect->x = physics_.pos.x;
+    effect->y = physics_.pos.y;
   }
   std::erase_if(effectImages, [](const std::shared_ptr<Image>& effect) { return effect->finished; });
 }
@@ -167,7 +167,7 @@ void Mover::attachToCarrier(const std::shared_ptr<Mover>& newCarrier, bool force
   if (carried && !force) return;
   if (!carried) newCarrier->carriedMover = weak_from_this();
   carrier = newCarrier;
-  groundLine.reset();
+  physics_.groundLine.reset();
   currentImage.reset();
   stopSounds();
 }
@@ -198,8 +198,8 @@ void Mover::draw() {
 void Mover::update() {
   if (isPlacedByItself()) {
     if (std::shared_ptr<Image> shown = currentImage.lock()) {
-      shown->x = pos.x;
-      shown->y = pos.y;
+      shown->x = physics_.pos.x;
+      shown->y = physics_.pos.y;
       shown->update();
     }
     updateCarriedBody();
@@ -222,15 +222,15 @@ void Mover::updateCarriedBody() {
 void Mover::updateStars() {
   if (!starsImage) return;
   starsImage->update();
-  starsImage->x = pos.x;
-  starsImage->y = pos.y + getStarsOffsetY();
+  starsImage->x = physics_.pos.x;
+  starsImage->y = physics_.pos.y + getStarsOffsetY();
   starsImage->updateScreenPosition();
 }
 
 void Mover::show() {
   std::shared_ptr<Image> shown = currentImage.lock();
   if (!shown) return;
-  shown->facingLeft = facingLeft;
+  shown->facingLeft = physics_.facingLeft;
   shown->restart();
   registerDrawn();
 }
@@ -238,7 +238,7 @@ void Mover::show() {
 void Mover::hide() {
   std::shared_ptr<Image> shown = currentImage.lock();
   if (!shown) return;
-  shown->facingLeft = facingLeft;
+  shown->facingLeft = physics_.facingLeft;
   shown->rewind();
   Drawer::getInstance()->remove(self());
 }
@@ -247,15 +247,19 @@ void Mover::hide() {
 // Body box and movement
 
 // Summed as doubles: a script may move a body to the edge of the int range.
-int Mover::getLeft() const { return truncToInt(std::trunc(pos.x) - body_.bodyWidth / 2); }
-int Mover::getRight() const { return truncToInt(std::trunc(pos.x) + body_.bodyWidth / 2); }
-int Mover::getBottom() const { return truncToInt(std::trunc(pos.y) + body_.bodyShiftY - body_.bodyHeight / 2); }
-int Mover::getTop() const { return truncToInt(std::trunc(pos.y) + body_.bodyHeight / 2 + body_.bodyShiftY); }
+int Mover::getLeft() const { return truncToInt(std::trunc(physics_.pos.x) - body_.bodyWidth / 2); }
+int Mover::getRight() const { return truncToInt(std::trunc(physics_.pos.x) + body_.bodyWidth / 2); }
+int Mover::getBottom() const {
+  return truncToInt(std::trunc(physics_.pos.y) + body_.bodyShiftY - body_.bodyHeight / 2);
+}
+int Mover::getTop() const {
+  return truncToInt(std::trunc(physics_.pos.y) + body_.bodyHeight / 2 + body_.bodyShiftY);
+}
 
 void Mover::setGroundLine(const std::shared_ptr<GroundLine>& line) {
-  if (line && groundLine.expired()) lastLandPos = pos;
-  groundLine = line;
-  if (line) lastGroundLine = line;
+  if (line && physics_.groundLine.expired()) physics_.lastLandPos = physics_.pos;
+  physics_.groundLine = line;
+  if (line) physics_.lastGroundLine = line;
 }
 
 void Mover::changeVisitor(int kind) {
@@ -297,17 +301,17 @@ void Mover::toAir() {
 }
 
 bool Mover::isSlipCase() const {
-  std::shared_ptr<GroundLine> line = groundLine.lock();
+  std::shared_ptr<GroundLine> line = physics_.groundLine.lock();
   if (!line) return false;
   const double a = std::fabs(line->getAngle());
-  return a > line->slipAngle && a < 90.0 && water.expired() && !dashUp && line->autoFlowSpeed == 0.0;
+  return a > line->slipAngle && a < 90.0 && physics_.water.expired() && !dashUp && line->autoFlowSpeed == 0.0;
 }
 
 double Mover::getAirCof() const {
   const double air = airCofConstant();
-  std::shared_ptr<Water> w = water.lock();
+  std::shared_ptr<Water> w = physics_.water.lock();
   if (!w) return air;
-  return 1 - submergedRate * air + submergedRate * w->getViscosity();
+  return 1 - physics_.submergedRate * air + physics_.submergedRate * w->getViscosity();
 }
 
 double Mover::getTerminalVelocity() const {
@@ -353,8 +357,7 @@ void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
 }
 
 bool Mover::stepFree() {
-  vel = lastMove;
-  lastMove = Coordinates();
+  takeLastMove();
   if (!visitor) {
     logLine("pVisitorがありません");
     return false;
@@ -362,13 +365,13 @@ bool Mover::stepFree() {
   // The state may be replaced during the step: hold the one stepping.
   std::shared_ptr<MoverVisitor> v = visitor;
   v->step(*this);
-  pos = pos.plus(vel);
+  moveByVelocity();
   onFreeStep();
   return true;
 }
 
 std::string Mover::footstepSE() const {
-  std::shared_ptr<GroundLine> line = groundLine.lock();
+  std::shared_ptr<GroundLine> line = physics_.groundLine.lock();
   if (!line) return {};
   double submerged = getSubmergedRate();
   if (submerged > 0.0) return submerged < 0.6 ? "foot_water" : std::string();

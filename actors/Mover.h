@@ -61,6 +61,25 @@ struct MoverBody {
   bool poisonResistance = false;
 };
 
+// Where a body is and how it moves: the state its movement states step
+// (MoverVisitor) and the map's collision resolves.
+struct MoverPhysics {
+  Coordinates pos;
+  Coordinates vel;
+  // The velocity the last physics step left: the momentum of the next one.
+  Coordinates lastMove;
+  bool facingLeft = false;
+  std::weak_ptr<GroundLine> groundLine;
+  std::weak_ptr<GroundLine> lastGroundLine;
+  // Where the body last came down on a line from the air.
+  Coordinates lastLandPos;
+  // It hit a ceiling: the jump state takes no input in the next step.
+  bool hitCeiling = false;
+  std::weak_ptr<Water> water;
+  // How deep it is in that water, 0 (out) to 1.
+  double submergedRate = 0.0;
+};
+
 class Mover : public Thing,
               public Anchor,
               public DrawInterface,
@@ -95,7 +114,7 @@ class Mover : public Thing,
   ~Mover() override;
 
   int getThingType() const override { return MOVER; }
-  Coordinates getPos() const override { return pos; }
+  Coordinates getPos() const override { return physics_.pos; }
 
   // Draws the current motion image; false when there is none.
   virtual bool drawImage();
@@ -107,7 +126,7 @@ class Mover : public Thing,
   virtual void changeMotion2(const std::string& name1, const std::string& name2);
   virtual void stopMotion();
   virtual void setImage(const std::shared_ptr<Image>& image);
-  bool isDrawnLeft() const override { return facingLeft; }
+  bool isDrawnLeft() const override { return physics_.facingLeft; }
   int anchorSerial() const override { return getSerial(); }
   // The footstep of the line it stands on; "foot_water" while wading, none
   // in the air or deeper in water.
@@ -143,7 +162,7 @@ class Mover : public Thing,
   void stopSounds();
 
   const std::string& getImageDirName() const { return imageDirName; }
-  double getSubmergedRate() const { return submergedRate; }
+  double getSubmergedRate() const { return physics_.submergedRate; }
 
   // The bounding box, for the grids.
   int getLeft() const override;
@@ -158,14 +177,14 @@ class Mover : public Thing,
   void setHub(const std::weak_ptr<MapMediator>& onHub) { hub = onHub; }
 
   // Movement.
-  std::weak_ptr<GroundLine> getGroundLine() const { return groundLine; }
-  std::weak_ptr<GroundLine> getLastGroundLine() const { return lastGroundLine; }
+  std::weak_ptr<GroundLine> getGroundLine() const { return physics_.groundLine; }
+  std::weak_ptr<GroundLine> getLastGroundLine() const { return physics_.lastGroundLine; }
   // Also remembered as the last line stood on.
   void setGroundLine(const std::shared_ptr<GroundLine>& line);
   std::shared_ptr<MoverVisitor> getVisitor() const { return visitor; }
   void setVisitor(std::shared_ptr<MoverVisitor> v) { visitor = std::move(v); }
-  std::weak_ptr<Water> getWater() const { return water; }
-  bool isInAir() const { return groundLine.expired(); }
+  std::weak_ptr<Water> getWater() const { return physics_.water; }
+  bool isInAir() const { return physics_.groundLine.expired(); }
   // Plain bodies take the plain states by kind, without leave or enter.
   virtual void changeVisitor(int kind);
   // The state change when the body loses its ground.
@@ -195,6 +214,39 @@ class Mover : public Thing,
   // The air friction divides by the mass: a mass of 0 or below skips it.
   // Reported once per body.
   bool usableMass() const;
+  // Where the body is and how it moves. The movement states step it; the
+  // rest of the game moves a body through the verbs below.
+  const MoverPhysics& physics() const { return physics_; }
+  // Put there at once (a placement, a script, a carrier).
+  void placeAt(const Coordinates& p) { physics_.pos = p; }
+  // The displacement of the body's next move.
+  void setVelocity(const Coordinates& v) { physics_.vel = v; }
+  // Takes the displacement: the position moves by the velocity.
+  void moveByVelocity() { physics_.pos = physics_.pos.plus(physics_.vel); }
+  // No velocity and no momentum left.
+  void stopMoving() { physics_.vel = physics_.lastMove = Coordinates(); }
+  // The momentum the next step starts from (a thrown body).
+  void setLastMove(const Coordinates& v) { physics_.lastMove = v; }
+  // A step starts: the momentum becomes the velocity.
+  void takeLastMove() {
+    physics_.vel = physics_.lastMove;
+    physics_.lastMove = Coordinates();
+  }
+  void setFacingLeft(bool left) { physics_.facingLeft = left; }
+  // The line stood on is also the last one stood on.
+  void rememberGroundLine() {
+    if (std::shared_ptr<GroundLine> line = physics_.groundLine.lock()) physics_.lastGroundLine = line;
+  }
+  // In that water, submerged to `rate`; or out of any.
+  void wadeIn(const std::weak_ptr<Water>& in, double rate) {
+    physics_.water = in;
+    physics_.submergedRate = rate;
+  }
+  void leaveWater() {
+    physics_.water.reset();
+    physics_.submergedRate = 0;
+  }
+
   // The build of the body.
   const MoverBody& body() const { return body_; }
   // The body's box (the heroine crouches, AI scripts reshape theirs).
@@ -204,10 +256,8 @@ class Mover : public Thing,
     body_.bodyShiftY = shiftY;
   }
 
-  Coordinates pos;
   // Motion images by file name.
   std::map<std::string, std::shared_ptr<Image>> motionImages;
-  bool facingLeft = false;
   std::weak_ptr<Image> currentImage;
   std::weak_ptr<Image> previousImage;
   // While set, motion changes are refused and the image follows imageChange.
@@ -217,19 +267,9 @@ class Mover : public Thing,
   // In the order found; the body keeps the room from step to step.
   std::vector<HittedAttackInfo> hittedAttackInfos;
   bool wasHit = false;
-  Coordinates vel;
-  // The velocity the last physics step left: the momentum of the next one.
-  Coordinates lastMove;
   bool frictionEnabled = true;
-  std::weak_ptr<GroundLine> groundLine;
-  std::weak_ptr<GroundLine> lastGroundLine;
-  // Where the body last came down on a line from the air.
-  Coordinates lastLandPos;
   std::shared_ptr<MoverVisitor> visitor;
-  bool hitCeiling = false;
   double gravityDependence = 1.0;
-  std::weak_ptr<Water> water;
-  double submergedRate = 0.0;
   // While set the body never slips on steep lines.
   bool dashUp = false;
   std::weak_ptr<Mover> carrier;
@@ -259,6 +299,10 @@ class Mover : public Thing,
 
  private:
   friend struct MoverTestAccess;
+  // The movement states are the body's own physics, kept apart as
+  // strategies: they step this state directly (MoverVisitor::physicsOf).
+  friend class MoverVisitor;
+  MoverPhysics physics_;
   MoverBody body_;
   mutable bool massReported = false;
   std::weak_ptr<MapMediator> hub;

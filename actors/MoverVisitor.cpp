@@ -92,13 +92,14 @@ void resetMoverConstants() {
   cachedAirCof().reset();
 }
 
-void applyGravity(Mover& m) { m.vel.y -= m.gravityDependence * gravityConstant(); }
+void MoverVisitor::applyGravity(Mover& m) { physicsOf(m).vel.y -= m.gravityDependence * gravityConstant(); }
 
-void applyAirFriction(Mover& m) {
+void MoverVisitor::applyAirFriction(Mover& m) {
+  MoverPhysics& phys = physicsOf(m);
   if (!m.usableMass()) return;
   const double k = m.getAirCof();
-  m.vel.x -= k * m.vel.x / m.body().mass;
-  m.vel.y -= k * m.vel.y / m.body().mass;
+  phys.vel.x -= k * phys.vel.x / m.body().mass;
+  phys.vel.y -= k * phys.vel.y / m.body().mass;
 }
 
 bool moveWithMapCollision(Mover& m) {
@@ -107,12 +108,13 @@ bool moveWithMapCollision(Mover& m) {
 }
 
 void MoverVisitor::step(Mover& m) {
+  MoverPhysics& phys = physicsOf(m);
   if (std::shared_ptr<MapMediator> hub = m.getHub()) hub->checkWater(m);
   beforeStep(m);
-  if (m.groundLine.expired()) applyGravity(m);
+  if (m.isInAir()) applyGravity(m);
   applyAirFriction(m);
-  m.lastMove = m.vel;
-  if (!m.groundLine.expired()) followGround(m);
+  phys.lastMove = phys.vel;
+  if (!m.isInAir()) followGround(m);
   moveWithMapCollision(m);
   afterStep(m);
 }
@@ -125,22 +127,23 @@ void MoverVisitor::leaveGround(Mover& m) {
 }
 
 void MoverVisitor::followGround(Mover& m) {
-  std::shared_ptr<GroundLine> line = m.groundLine.lock();
-  if (!line || m.vel.x == 0.0) return;
+  MoverPhysics& phys = physicsOf(m);
+  std::shared_ptr<GroundLine> line = phys.groundLine.lock();
+  if (!line || phys.vel.x == 0.0) return;
   const double h = m.body().footHeight * 0.5;
-  const double x = m.pos.x, y = m.pos.y;
-  const bool right = m.vel.x > 0;
-  if (right ? !(x + m.vel.x > line->getEnd().x) : !(line->begin.x > x + m.vel.x)) return;
+  const double x = phys.pos.x, y = phys.pos.y;
+  const bool right = phys.vel.x > 0;
+  if (right ? !(x + phys.vel.x > line->getEnd().x) : !(line->begin.x > x + phys.vel.x)) return;
 
   std::shared_ptr<GroundLine> next = right ? line->nextLine.lock() : line->prevLine.lock();
   if (!next) return leaveGround(m);
   const double aL = line->getAngle(), aN = next->getAngle();
   // A wall rising at the junction: stop one unit short of it, on the line.
   if (aN == (right ? 90.0 : -90.0)) {
-    m.vel.x = next->begin.x + (right ? -1 : 1) - x;
-    const Coordinates p = pointOnLineAt(*line, x + m.vel.x, y);
-    m.vel.y = p.y + 1 - y + h;
-    m.lastMove = Coordinates();
+    phys.vel.x = next->begin.x + (right ? -1 : 1) - x;
+    const Coordinates p = pointOnLineAt(*line, x + phys.vel.x, y);
+    phys.vel.y = p.y + 1 - y + h;
+    phys.lastMove = Coordinates();
     return;
   }
   // Follow the next floor unless the slope turns down by more than 60 degrees.
@@ -153,93 +156,99 @@ void MoverVisitor::followGround(Mover& m) {
   const bool blocked = right ? (line->direction.quadrant() != 1 && next->direction.quadrant() == 1)
                              : (next->direction.quadrant() == 4 && line->direction.quadrant() != 4);
   if (m.isSlipCase() && blocked) {
-    m.lastMove = Coordinates();
+    phys.lastMove = Coordinates();
     m.setGroundLine(line);
   } else {
-    Coordinates turned = m.vel;
+    Coordinates turned = phys.vel;
     turned.rotate(aN - aL);
-    m.lastMove = turned;
+    phys.lastMove = turned;
   }
   const Coordinates junction = right ? next->begin : next->getEnd();
-  m.vel = Coordinates(junction.x - x, junction.y + h + 1 - y);
+  phys.vel = Coordinates(junction.x - x, junction.y + h + 1 - y);
 }
 
 bool MoverVisitor::tryLandOnLine(Mover& m, const std::shared_ptr<GroundLine>& line) {
+  MoverPhysics& phys = physicsOf(m);
   if (!line || !line->isFloor()) return false;
   const double h = m.body().footHeight * 0.5;
-  const Coordinates f0(m.pos.x, m.pos.y - h), f1(m.pos.x + m.vel.x, m.pos.y + m.vel.y - h);
+  const Coordinates f0(phys.pos.x, phys.pos.y - h), f1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y - h);
   if (!line->isCross(f0, f1)) return false;
   m.setGroundLine(line);
   onLand(m);
-  m.lastMove = m.isSlipCase() ? Coordinates() : alongLine(m.vel, *line);
+  phys.lastMove = m.isSlipCase() ? Coordinates() : alongLine(phys.vel, *line);
   const Coordinates i = intersectLines(f0, f1, line->begin, line->getEnd());
-  m.vel = Coordinates(i.x - m.pos.x, i.y + h + 1 - m.pos.y);
+  phys.vel = Coordinates(i.x - phys.pos.x, i.y + h + 1 - phys.pos.y);
   return true;
 }
 
 bool MoverVisitor::collideWithCeiling(Mover& m, const GroundLine& line) {
+  MoverPhysics& phys = physicsOf(m);
   const double a = line.getAngle();
   if (!(a < -90 || a > 90)) return false;
   const double h = m.body().footHeight * 0.5;
-  const Coordinates h0(m.pos.x, m.pos.y + h), h1(m.pos.x + m.vel.x, m.pos.y + m.vel.y + h);
+  const Coordinates h0(phys.pos.x, phys.pos.y + h), h1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y + h);
   if (!line.isCross(h0, h1) || line.isFloor()) return false;
-  if (!m.groundLine.expired()) {
-    m.vel = Coordinates();
-    m.lastMove = Coordinates();
+  if (!m.isInAir()) {
+    phys.vel = Coordinates();
+    phys.lastMove = Coordinates();
   } else {
-    m.lastMove = alongLine(m.vel, line);
+    phys.lastMove = alongLine(phys.vel, line);
     const Coordinates i = intersectLines(h0, h1, line.begin, line.getEnd());
-    m.vel = Coordinates(i.x - m.pos.x, i.y - h - 1 - m.pos.y);
+    phys.vel = Coordinates(i.x - phys.pos.x, i.y - h - 1 - phys.pos.y);
   }
-  m.hitCeiling = true;
+  phys.hitCeiling = true;
   return true;
 }
 
 bool MoverVisitor::collideAtLineCorner(Mover& m, const GroundLine& line) {
+  MoverPhysics& phys = physicsOf(m);
   std::shared_ptr<GroundLine> next = line.nextLine.lock();
   if (!next) return false;
   const Coordinates j = line.getEnd();
   const int kind = line.getKind(), nextKind = next->getKind();
   const double h = m.body().footHeight * 0.5;
   GroundLine body;
-  if (kind == GroundLine::CEILING && nextKind == GroundLine::FLOOR && m.vel.x > 0) {
-    body.begin = Coordinates(m.pos.x, m.pos.y + h);
+  if (kind == GroundLine::CEILING && nextKind == GroundLine::FLOOR && phys.vel.x > 0) {
+    body.begin = Coordinates(phys.pos.x, phys.pos.y + h);
     body.direction = Coordinates(0, -2 * h);
-  } else if (kind == GroundLine::FLOOR && nextKind == GroundLine::CEILING && m.vel.x < 0) {
-    body.begin = Coordinates(m.pos.x, m.pos.y - h);
+  } else if (kind == GroundLine::FLOOR && nextKind == GroundLine::CEILING && phys.vel.x < 0) {
+    body.begin = Coordinates(phys.pos.x, phys.pos.y - h);
     body.direction = Coordinates(0, 2 * h);
   } else {
     return false;
   }
-  if (!body.isCross(j, j.minus(m.vel))) return false;
-  m.lastMove.x = 0;
-  m.vel.x = m.vel.x > 0 ? j.x - m.pos.x - 1 : j.x - m.pos.x + 1;
+  if (!body.isCross(j, j.minus(phys.vel))) return false;
+  phys.lastMove.x = 0;
+  phys.vel.x = phys.vel.x > 0 ? j.x - phys.pos.x - 1 : j.x - phys.pos.x + 1;
   return true;
 }
 
 bool MoverVisitor::collideWithWall(Mover& m, const GroundLine& line) {
-  if (!isWall(line.getAngle()) || m.vel.x == 0.0) return false;
+  MoverPhysics& phys = physicsOf(m);
+  if (!isWall(line.getAngle()) || phys.vel.x == 0.0) return false;
   const double h = m.body().footHeight * 0.5;
   const Coordinates begin = line.begin, end = line.getEnd();
   GroundLine body;
   if (end.y < begin.y) {
-    body.begin = Coordinates(m.pos.x, m.pos.y - h);
+    body.begin = Coordinates(phys.pos.x, phys.pos.y - h);
     body.direction = Coordinates(0, 2 * h);
   } else {
-    body.begin = Coordinates(m.pos.x, m.pos.y + h);
+    body.begin = Coordinates(phys.pos.x, phys.pos.y + h);
     body.direction = Coordinates(0, -2 * h);
   }
-  const Coordinates head0(m.pos.x, m.pos.y + h), head1(m.pos.x + m.vel.x, m.pos.y + m.vel.y + h);
-  const Coordinates foot0(m.pos.x, m.pos.y - h), foot1(m.pos.x + m.vel.x, m.pos.y + m.vel.y - h);
-  const bool hit = body.isCross(end, end.minus(m.vel)) || body.isCross(begin, begin.minus(m.vel)) ||
+  const Coordinates head0(phys.pos.x, phys.pos.y + h),
+      head1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y + h);
+  const Coordinates foot0(phys.pos.x, phys.pos.y - h),
+      foot1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y - h);
+  const bool hit = body.isCross(end, end.minus(phys.vel)) || body.isCross(begin, begin.minus(phys.vel)) ||
                    line.isCross(head0, head1) || line.isCross(foot0, foot1);
   if (!hit) return false;
-  m.lastMove.x = 0;
-  m.vel.x = m.vel.x > 0 ? begin.x - m.pos.x - 1 : begin.x - m.pos.x + 1;
-  if (std::shared_ptr<GroundLine> ground = m.groundLine.lock()) {
-    m.lastMove.y = 0;
-    const Coordinates p = pointOnLineAt(*ground, m.pos.x + m.vel.x, m.pos.y);
-    m.vel.y = p.y + 1 - m.pos.y + h;
+  phys.lastMove.x = 0;
+  phys.vel.x = phys.vel.x > 0 ? begin.x - phys.pos.x - 1 : begin.x - phys.pos.x + 1;
+  if (std::shared_ptr<GroundLine> ground = phys.groundLine.lock()) {
+    phys.lastMove.y = 0;
+    const Coordinates p = pointOnLineAt(*ground, phys.pos.x + phys.vel.x, phys.pos.y);
+    phys.vel.y = p.y + 1 - phys.pos.y + h;
   }
   return true;
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "actors/Mover.h"
 #include "core/Singleton.h"
 
 class GroundLine;
-class Mover;
 
 class MoverVisitor {
  public:
@@ -54,12 +54,16 @@ class MoverVisitor {
   virtual bool collideAtLineCorner(Mover& m, const GroundLine& line);
   virtual bool collideWithWall(Mover& m, const GroundLine& line);
 
+ protected:
+  // The body's physics state, which only its movement states step.
+  static MoverPhysics& physicsOf(Mover& m) { return m.physics_; }
+  static void applyGravity(Mover& m);
+  static void applyAirFriction(Mover& m);
+
  private:
   void leaveGround(Mover& m);
 };
 
-void applyGravity(Mover& m);
-void applyAirFriction(Mover& m);
 // The map hub's collision of the body with the terrain; false without a hub.
 bool moveWithMapCollision(Mover& m);
 // Forgets the constants as read from the table, and which zero divisors were

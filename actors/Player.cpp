@@ -223,8 +223,8 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
     // (The lowest int has no positive counterpart: it shows as the highest.)
     const int shown = delta == INT_MIN ? INT_MAX : std::abs(delta);
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, shown, getSerial(), skill ? skill->getId() : -1,
-                                           skill ? skill->startCount : 0, critical, false, pos.x,
-                                           pos.y + body().bodyHeight / 2.0);
+                                           skill ? skill->startCount : 0, critical, false, physics().pos.x,
+                                           physics().pos.y + body().bodyHeight / 2.0);
   }
   const long long next = static_cast<long long>(figures_.hp) + delta;
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));
@@ -259,7 +259,8 @@ void Player::addExp(int n) {
   if (n <= 0) return;
   const int gained = static_cast<int>(getExpRate() * n);
   logMessage("経験値 +" + std::to_string(gained));
-  NumberDrawer::getInstance()->addNumber(4, gained, getSerial(), -1, -1, false, false, pos.x, pos.y + 50);
+  NumberDrawer::getInstance()->addNumber(4, gained, getSerial(), -1, -1, false, false, physics().pos.x,
+                                         physics().pos.y + 50);
   if (figures_.level >= kMaxLevel) {
     exp = 0;
     return;
@@ -464,8 +465,8 @@ void Player::draw() {
   drawImage();
   if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
   if (starsImage && starsImage->visible) {
-    starsImage->x = pos.x;
-    starsImage->y = pos.y;
+    starsImage->x = physics().pos.x;
+    starsImage->y = physics().pos.y;
     starsImage->draw();
   }
 }
@@ -481,10 +482,10 @@ void Player::update() {
     offset = Coordinates(imageChange.offsetX, imageChange.offsetY);
     angle = imageChange.angle;
   }
-  const double side = facingLeft ? -offset.x : offset.x;
+  const double side = physics().facingLeft ? -offset.x : offset.x;
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {
-    picture->x = pos.x + side;
-    picture->y = pos.y + offset.y;
+    picture->x = physics().pos.x + side;
+    picture->y = physics().pos.y + offset.y;
     picture->rot = angle;
     picture->red = getTint().red;
     picture->green = getTint().green;
@@ -503,7 +504,7 @@ void Player::show() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
   std::shared_ptr<Image> shown = currentImage.lock();
-  shown->facingLeft = hand->facingLeft = facingLeft;
+  shown->facingLeft = hand->facingLeft = physics().facingLeft;
   shown->restart();
   hand->restart();
   registerDrawn();
@@ -527,14 +528,14 @@ void Player::placeSwordImage(int angle, Coordinates offset) {
       shown->frameIndex >= static_cast<int>(record->second.frames.size()))
     return;
   const OnePlayerFrame& frame = record->second.frames[static_cast<std::size_t>(shown->frameIndex)];
-  const double sign = facingLeft ? -1.0 : 1.0;
+  const double sign = physics().facingLeft ? -1.0 : 1.0;
   const double baseX = (shown->xImageBias + offset.x) * sign, baseY = shown->yImageBias + offset.y;
   const double t = -angle * 2 * M_PI / 360;
   double wx = std::cos(t) * frame.weaponx - std::sin(t) * frame.weapony;
   const double wy = std::sin(t) * frame.weaponx + std::cos(t) * frame.weapony;
   if (isDrawnLeft()) wx = -wx;
-  setSwordImagePose(frame.weaponNum, isDrawnLeft(), pos.x + baseX + wx, pos.y + baseY + wy,
-                    angle + frame.weaponRot);
+  setSwordImagePose(frame.weaponNum, isDrawnLeft(), physics().pos.x + baseX + wx,
+                    physics().pos.y + baseY + wy, angle + frame.weaponRot);
 }
 
 void Player::setSwordImagePose(int frame, bool facingLeft, double x, double y, double angle) {

@@ -242,7 +242,7 @@ int checkAlive(lua_State* L) {
 }
 
 int setPos(lua_State* L) {
-  if (std::shared_ptr<Chara> c = charaOf(L)) c->pos = Coordinates(argNumber(L, 2), argNumber(L, 3));
+  if (std::shared_ptr<Chara> c = charaOf(L)) c->placeAt(Coordinates(argNumber(L, 2), argNumber(L, 3)));
   return answerNothing(L);
 }
 
@@ -287,7 +287,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
     case P_LAST_LAND_POS: {
       std::shared_ptr<MapMediator> hub = scriptHub(L);
       std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
-      return heroine ? answerPoint(L, heroine->lastLandPos) : answerNothing(L);
+      return heroine ? answerPoint(L, heroine->physics().lastLandPos) : answerNothing(L);
     }
     case USING_SKILL_NAME:
       return answer(L, c->getUsingSkillName());

@@ -236,7 +236,7 @@ void FriendAI::update() {
 void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> p,
                      std::pair<int, int> q) {
   const double columnLeft = cell.x * static_cast<double>(MapMediator::kCellSize);
-  const double landingX = companion.lastLandPos.x;
+  const double landingX = companion.physics().lastLandPos.x;
   if (q.first == p.first + 1 || q.second == p.second - 1) {
     // Onward to the left (or up): a jump from near the column's left edge.
     keys.setHeld(kLeftKey, keys.held(kLeftKey) + 1);

@@ -187,9 +187,9 @@ int direction(lua_State* L) {
   std::shared_ptr<Chara> chara = hub->getChara(false, name);
   std::shared_ptr<Player> player = hub->getPlayer();
   if (!chara) return answerNothing(L);
-  const bool charaRight = player && chara->pos.x > player->pos.x;
-  chara->facingLeft = charaRight;
-  if (player && player != chara) player->facingLeft = !charaRight;
+  const bool charaRight = player && chara->physics().pos.x > player->physics().pos.x;
+  chara->setFacingLeft(charaRight);
+  if (player && player != chara) player->setFacingLeft(!charaRight);
   return answerNothing(L);
 }
 
@@ -197,7 +197,7 @@ int getPos(lua_State* L) {
   const std::string name = argString(L, 1);
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<Chara> chara = hub ? hub->getChara(false, name) : nullptr;
-  const Coordinates at = chara ? chara->pos : Coordinates(kNowhere, kNowhere);
+  const Coordinates at = chara ? chara->physics().pos : Coordinates(kNowhere, kNowhere);
   lua_settop(L, 0);
   lua_pushnumber(L, at.x);
   lua_pushnumber(L, at.y);

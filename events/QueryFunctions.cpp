@@ -158,7 +158,8 @@ int groundAnswer(const Query& q, int callType) {
 int playerAnswer(const Query& q, int callType) {
   switch (callType) {
     case 1: return q.player ? q.pos(q.player->getPos()) : q.numbers({0, 0});
-    case 2: return q.player ? q.pos(q.player->vel) : q.numbers({0, 0});
+    case 2:
+      return q.player ? q.pos(q.player->physics().vel) : q.numbers({0, 0});
     case 16: {
       std::shared_ptr<Mover> capturer = q.player ? q.player->getCapturer().lock() : nullptr;
       return q.numbers({capturer ? 1.0 : 0.0});

@@ -190,12 +190,12 @@ void GameMain::installHooks() {
   scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
   scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
   scene.setPlayerPosition = [](const Coordinates& pos) {
-    if (std::shared_ptr<Player> player = livePlayer()) player->pos = pos;
+    if (std::shared_ptr<Player> player = livePlayer()) player->placeAt(pos);
   };
   scene.livePlayerPosition = []() -> std::optional<Coordinates> {
     std::shared_ptr<Player> player = livePlayer();
     if (!player) return std::nullopt;
-    return player->pos;
+    return player->physics().pos;
   };
   scene.liveMapName = []() -> std::optional<std::string> {
     std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();

@@ -239,7 +239,7 @@ void MapMediator::takeOverPlayer(std::shared_ptr<Player> p) {
   setPlayer(std::move(p));
 }
 
-Coordinates MapMediator::getPlayerPos() const { return player ? player->pos : playerPos; }
+Coordinates MapMediator::getPlayerPos() const { return player ? player->physics().pos : playerPos; }
 
 void MapMediator::setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table) {
   friends = table;
@@ -260,18 +260,17 @@ void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
 
 void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y) {
   if (!chara) return;
-  chara->vel = chara->lastMove = Coordinates();
-  chara->pos = Coordinates(x, y);
-  chara->water.reset();
-  chara->submergedRate = 0;
+  chara->stopMoving();
+  chara->placeAt(Coordinates(x, y));
+  chara->leaveWater();
   chara->setGroundLine(nullptr);
   chara->breakCombo();
   chara->clearStepCounters();
   if (snap) {
-    chara->vel = Coordinates(0, -kSnapDrop);
+    chara->setVelocity(Coordinates(0, -kSnapDrop));
     collideMover(*chara);
-    chara->pos = chara->pos.plus(chara->vel);
-    chara->vel = chara->lastMove = Coordinates();
+    chara->moveByVelocity();
+    chara->stopMoving();
   }
   charasByName.emplace(chara->getName(), chara);
 }
@@ -299,22 +298,22 @@ constexpr double kCompanionGroundReach = 60;
 
 bool MapMediator::placeBesideHeroine(const std::shared_ptr<Chara>& companion, int order) {
   if (!player || !companion || companion == player) return false;
-  const Coordinates at = player->pos;
+  const Coordinates at = player->physics().pos;
   const double feet = at.y - player->body().footHeight * 0.5;
   const double top = feet + kCompanionGroundReach + companion->body().footHeight;
-  const double behind = player->facingLeft ? 1.0 : -1.0;
+  const double behind = player->physics().facingLeft ? 1.0 : -1.0;
   for (const double side : {behind, -behind}) {
     const double x = at.x + side * kCompanionStep * (order + 1);
     if (wallBetween(at.x, x, feet, top)) continue;
     // Dropped from above onto the ground there, at most as far below the
     // heroine's feet as above them.
     placeChara(false, companion, x, feet + kCompanionGroundReach + companion->body().footHeight * 0.5);
-    companion->vel = Coordinates(0, -2 * kCompanionGroundReach);
+    companion->setVelocity(Coordinates(0, -2 * kCompanionGroundReach));
     collideMover(*companion);
-    if (companion->groundLine.expired()) continue;
-    companion->pos = companion->pos.plus(companion->vel);
-    companion->vel = companion->lastMove = Coordinates();
-    companion->facingLeft = player->facingLeft;
+    if (companion->physics().groundLine.expired()) continue;
+    companion->moveByVelocity();
+    companion->stopMoving();
+    companion->setFacingLeft(player->physics().facingLeft);
     return true;
   }
   companion->setGroundLine(nullptr);
@@ -359,8 +358,8 @@ void MapMediator::addMover(const std::shared_ptr<Mover>& mover) {
 
 void MapMediator::addMoverToGrid(const std::shared_ptr<Mover>& mover) {
   if (!mover) return;
-  const std::array<int, 4> r{cellIndex(mover->pos.x - 30), cellIndex(mover->pos.y - 30),
-                             cellIndex(mover->pos.x + 30), cellIndex(mover->pos.y + 30)};
+  const std::array<int, 4> r{cellIndex(mover->physics().pos.x - 30), cellIndex(mover->physics().pos.y - 30),
+                             cellIndex(mover->physics().pos.x + 30), cellIndex(mover->physics().pos.y + 30)};
   moverCells[mover->getSerial()] = r;
   for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
     for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
@@ -423,15 +422,15 @@ void MapMediator::update() {
   updateTalkBalloons();
   if (player && player == p && player->getLevel() != levelBefore) refreshHud(player);
   if (player && player == p) {
-    if (!insideMap(player->pos, getMapSize())) returnPlayerToMap(player);
+    if (!insideMap(player->physics().pos, getMapSize())) returnPlayerToMap(player);
   }
 }
 
 void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   const Point<int> size = getMapSize();
-  const Coordinates left = p->pos, saved = p->getSavedPos();
+  const Coordinates left = p->physics().pos, saved = p->getSavedPos();
   placeChara(true, p, saved.x, saved.y);
-  if (insideMap(p->pos, size)) return;
+  if (insideMap(p->physics().pos, size)) return;
   // The saved place leads out of the map itself: it lies inside solid ground
   // (which a body falls through from within) or over nothing, as a map change
   // to such a point leaves it. Drop her from the top of the map above it,
@@ -439,11 +438,11 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   const double x = std::isfinite(saved.x) ? std::clamp(saved.x, 0.0, static_cast<double>(size.x)) : size.x / 2.0;
   for (double top = size.y; top >= 0; top -= kSnapDrop) {
     placeChara(true, p, x, top);
-    if (insideMap(p->pos, size) && !p->getGroundLine().expired()) {
+    if (insideMap(p->physics().pos, size) && !p->getGroundLine().expired()) {
       p->rememberSafePos();
       logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
-              ") and her saved place leads out of it: dropped onto the ground at (" + std::to_string(p->pos.x) +
-              ", " + std::to_string(p->pos.y) + ")");
+              ") and her saved place leads out of it: dropped onto the ground at (" +
+              std::to_string(p->physics().pos.x) + ", " + std::to_string(p->physics().pos.y) + ")");
       return;
     }
   }
@@ -451,8 +450,8 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   placeChara(false, p, x, std::isfinite(saved.y) ? std::clamp(saved.y, 0.0, static_cast<double>(size.y)) : size.y / 2.0);
   p->rememberSafePos();
   logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
-          ") and there is no ground under her saved place: held at (" + std::to_string(p->pos.x) + ", " +
-          std::to_string(p->pos.y) + ")");
+          ") and there is no ground under her saved place: held at (" + std::to_string(p->physics().pos.x) +
+          ", " + std::to_string(p->physics().pos.y) + ")");
 }
 
 void MapMediator::updateEnemies() {
@@ -536,7 +535,7 @@ void MapMediator::updateMovers() {
     auto it = movers.find(id);
     if (it == movers.end() || it->second != mover) continue;
     if (!mover->stepFree()) continue;
-    if (mover->vel == Coordinates()) continue;
+    if (mover->physics().vel == Coordinates()) continue;
     removeMoverFromGrid(*mover);
     addMoverToGrid(mover);
   }
@@ -593,8 +592,8 @@ template <class G, class L>
 void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
   if (maxColumn < 0 || maxRow < 0) return;
   const double h = m.body().footHeight;
-  const double x = m.pos.x, vx = m.vel.x, vy = m.vel.y;
-  const double f = m.pos.y - h / 2, t = m.pos.y + h / 2;
+  const double x = m.physics().pos.x, vx = m.physics().vel.x, vy = m.physics().vel.y;
+  const double f = m.physics().pos.y - h / 2, t = m.physics().pos.y + h / 2;
   auto addRows = [&](int c, int r0, int r1) {
     if (c < 0 || c > maxColumn) return;
     for (int r = std::max(r0, 0); r <= std::min(r1, maxRow); ++r) out.push_back(cellAt(grid, c, r));
@@ -653,7 +652,7 @@ bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& l
   const double a = line->getAngle();
   // The state may change while the line is resolved (a landing): hold the
   // ground line and ask the state current at each response.
-  std::shared_ptr<GroundLine> g = m.groundLine.lock();
+  std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
   auto state = [&m]() { return m.getVisitor() ? m.getVisitor() : MoverVisitorJump::getInstance(); };
   if (a != 90.0 && a != -90.0) {
     const bool f = state()->tryLandOnLine(m, line);
@@ -730,8 +729,7 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
 bool MapMediator::checkWater(Mover& m) {
   for (const auto& water : waters)
     if (water->testMover(m)) return true;
-  m.water.reset();
-  m.submergedRate = 0;
+  m.leaveWater();
   return false;
 }
 
@@ -840,8 +838,8 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
       std::shared_ptr<DroppedItem> item = std::dynamic_pointer_cast<DroppedItem>(weak.lock());
       if (!item || item->getGroundLine().expired()) continue;
       const SpatialPartition<int, Enemy>::Range box{
-          truncToInt(item->pos.x - 30), truncToInt(item->pos.y - 30), truncToInt(item->pos.x + 30),
-          truncToInt(item->pos.y + 30)};
+          truncToInt(item->physics().pos.x - 30), truncToInt(item->physics().pos.y - 30),
+          truncToInt(item->physics().pos.x + 30), truncToInt(item->physics().pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
       Inventory::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);
@@ -862,5 +860,6 @@ std::shared_ptr<Chara> MapMediator::getChara(bool warn, const std::string& name)
 }
 
 Point<int> MapMediator::getCellOf(const Mover& chara) const {
-  return Point<int>(cellIndex(chara.pos.x), cellIndex(chara.pos.y - chara.body().footHeight * 0.5));
+  return Point<int>(cellIndex(chara.physics().pos.x),
+                    cellIndex(chara.physics().pos.y - chara.body().footHeight * 0.5));
 }

@@ -101,15 +101,14 @@ void MapMediator::moveTo(bool snap, bool shortMessage, const std::string& name, 
   if (!present) reportMissing(shortMessage, "moveTo", name);
   if (!chara) return;
   chara->setGroundLine(nullptr);
-  chara->pos = Coordinates(x, y);
+  chara->placeAt(Coordinates(x, y));
   if (!snap) return;
   // One collision move straight down: over a deep pit the character stays
   // in the air, 4000 below the target.
-  chara->vel = Coordinates(0, -4000);
+  chara->setVelocity(Coordinates(0, -4000));
   collideMover(*chara);
-  chara->pos = chara->pos.plus(chara->vel);
-  chara->vel = Coordinates();
-  chara->lastMove = Coordinates();
+  chara->moveByVelocity();
+  chara->stopMoving();
 }
 
 void MapMediator::generateChara(const std::string& name) {
@@ -196,7 +195,8 @@ void MapMediator::joinAsFriend(const std::string& name, const CharaData& record)
   auto companion = std::make_shared<Friend>(player, record);
   companion->setHub(weak_from_this());
   if (auto it = mapCharas.find(name); it != mapCharas.end()) {
-    if (it->second) companion->pos = Coordinates(it->second->pos.x, it->second->pos.y + 5);
+    if (it->second)
+      companion->placeAt(Coordinates(it->second->physics().pos.x, it->second->physics().pos.y + 5));
     charasByName.erase(name);
     mapCharas.erase(it);
   }

@@ -48,9 +48,10 @@ ScriptGround readAddGround2(lua_State* L, int first) {
 }
 
 void fileScriptGround(MapMediator& hub, const Mover& owner, const ScriptGround& ground) {
-  const double f = owner.facingLeft ? -1.0 : 1.0;
+  const double f = owner.physics().facingLeft ? -1.0 : 1.0;
   std::vector<Coordinates> world;
-  for (const Coordinates& p : ground.points) world.emplace_back(p.x * f + owner.pos.x, p.y + owner.pos.y);
+  for (const Coordinates& p : ground.points)
+    world.emplace_back(p.x * f + owner.physics().pos.x, p.y + owner.physics().pos.y);
   GroundData record;
   record.isClosed = ground.closed;
   for (std::size_t i = 0; i < world.size(); ++i) {
@@ -59,8 +60,8 @@ void fileScriptGround(MapMediator& hub, const Mover& owner, const ScriptGround& 
     const Coordinates& a = world[i];
     const Coordinates& b = last ? world.front() : world[i + 1];
     GroundLineData line;
-    line.begin = owner.facingLeft ? b : a;
-    line.end = owner.facingLeft ? a : b;
+    line.begin = owner.physics().facingLeft ? b : a;
+    line.end = owner.physics().facingLeft ? a : b;
     line.bound = ground.bound;
     line.slip = ground.slip;
     line.slipAngle = ground.slipAngle;

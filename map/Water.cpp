@@ -57,13 +57,12 @@ bool Water::testMover(Mover& m) {
   const double half = h * 0.5;
   const double foot = p.y - half;
   if (p.x < x || p.x > x + width || foot < y || foot > y + height) return false;
-  mover->water = weak_from_this();
   const double surface = y + height;
-  const double before = mover->submergedRate;
+  const double before = mover->physics().submergedRate;
   // A body without height cannot be partly under: it is in or out.
   double rate = 1.0;
   if (surface <= p.y + half && h > 0) rate = (surface - foot) / h;
-  mover->submergedRate = rate;
+  mover->wadeIn(weak_from_this(), rate);
   if ((before < 0.5 && rate > 0.5) || (before > 0.5 && rate < 0.5))
     SoundControler::getInstance()->playSE("dive", false, false, owner);
   return true;

@@ -133,7 +133,7 @@ int answerPlayer(lua_State* L, CharaQuery query) {
   std::shared_ptr<MapMediator> hub = scriptHub(L);
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) return answerNothing(L);
-  return answerPoint(L, query == CharaQuery::PlayerPos ? player->pos : player->vel);
+  return answerPoint(L, query == CharaQuery::PlayerPos ? player->physics().pos : player->physics().vel);
 }
 
 // The ground questions; a null line is the character in the air (or gone).
@@ -190,9 +190,9 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
   if (!c) return answerNothing(L);
   switch (query) {
     case CharaQuery::Pos:
-      return answerPoint(L, c->pos);
+      return answerPoint(L, c->physics().pos);
     case CharaQuery::Vel:
-      return answerPoint(L, c->vel);
+      return answerPoint(L, c->physics().vel);
     case CharaQuery::Name:
       return answer(L, c->getName());
     case CharaQuery::HP:
@@ -200,7 +200,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     case CharaQuery::MaxHP:
       return answer(L, c->getMaxHP());
     case CharaQuery::FacingLeft:
-      return answerFlag(L, c->facingLeft);
+      return answerFlag(L, c->physics().facingLeft);
     case CharaQuery::OwingMover:
       return answerFlag(L, !c->getOwingMover().expired());
     case CharaQuery::SlipCase:
@@ -234,16 +234,18 @@ int answerIntersection(lua_State* L) {
   return answerPoint(L, p);
 }
 
-Coordinates velocityAlongFacing(const Chara& c) { return {c.facingLeft ? -c.vel.x : c.vel.x, c.vel.y}; }
+Coordinates velocityAlongFacing(const Chara& c) {
+  return {c.physics().facingLeft ? -c.physics().vel.x : c.physics().vel.x, c.physics().vel.y};
+}
 
 Point<int> cursorAlongFacing(const Chara& c) {
   using namespace platform::keys;
   const bool left = c.getKeyHeldFrames(kLeft) != 0;
   const bool right = c.getKeyHeldFrames(kRight) != 0;
   int h = 0;
-  if ((right && !c.facingLeft) || (left && c.facingLeft))
+  if ((right && !c.physics().facingLeft) || (left && c.physics().facingLeft))
     h = 1;
-  else if ((right && c.facingLeft) || (left && !c.facingLeft))
+  else if ((right && c.physics().facingLeft) || (left && !c.physics().facingLeft))
     h = -1;
   int v = 0;
   if (c.getKeyHeldFrames(kUp) != 0)

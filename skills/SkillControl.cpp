@@ -162,7 +162,7 @@ int disableKB(lua_State* L) { return setModifier<&P::knockbackEnabled, false>(L)
 
 int setPos(lua_State* L) {
   const double x = argNumber(L, 2), y = argNumber(L, 3);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->pos = Coordinates(x, y); });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->placeAt(Coordinates(x, y)); });
 }
 // Overrides of 0 or less mean none.
 int setRunSpeed(lua_State* L) {

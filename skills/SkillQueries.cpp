@@ -355,7 +355,7 @@ int answerOwnerPair(lua_State* L, Read&& read) {
 }
 
 int getPos(lua_State* L) {
-  return answerOwnerPair(L, [](const Chara& c) { return c.pos; });
+  return answerOwnerPair(L, [](const Chara& c) { return c.physics().pos; });
 }
 int getVelocity(lua_State* L) {
   return answerOwnerPair(L, [](const Chara& c) { return velocityAlongFacing(c); });

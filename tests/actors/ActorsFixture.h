@@ -43,7 +43,7 @@ class ActorsTest : public ::testing::Test {
 template <class M>
 std::shared_ptr<M> ActorsTest::makeBody(double x, double y) {
   auto m = std::make_shared<M>();
-  m->pos.set(x, y);
+  m->placeAt(Coordinates(x, y));
   m->imageDirName = kDir;
   giveImages(m);
   return m;

@@ -90,7 +90,7 @@ class CharaAttackTest : public CharaDamageTest {
     bodyOf(t).footHeight = 50;
     bodyOf(t).mass = 10;
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
-    t->pos = Coordinates(x, 126);
+    physicsOf(t).pos = Coordinates(x, 126);
     t->setGroundLine(line);
     t->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(t);
@@ -155,19 +155,19 @@ TEST_F(CharaAttackTest, AnAttachedBoxMirrorsWithItsBodyAndALeftOneKeepsItsFacing
   Attack::Params p = box(10, 5);
   p.baseOffset = Coordinates(30, 10);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  owner->facingLeft = true;
-  EXPECT_EQ(a->getPos(), Coordinates(370, owner->pos.y + 10));
+  physicsOf(owner).facingLeft = true;
+  EXPECT_EQ(a->getPos(), Coordinates(370, owner->physics().pos.y + 10));
   a->addPos(5, 1);
-  EXPECT_EQ(a->getPos(), Coordinates(365, owner->pos.y + 11));
-  owner->vel = Coordinates(2, 0);
+  EXPECT_EQ(a->getPos(), Coordinates(365, owner->physics().pos.y + 11));
+  physicsOf(owner).vel = Coordinates(2, 0);
   a->setVel(3, 1);
   EXPECT_EQ(a->getVel(), Coordinates(-1, 1));  // the body's velocity and its own, mirrored
   EXPECT_DOUBLE_EQ(a->boxLeft(), 360.0);  // facing left the front is the left edge
   EXPECT_DOUBLE_EQ(a->boxRight(), 370.0);
 
   a->leave();
-  owner->facingLeft = false;
-  owner->pos = Coordinates(0, 0);
+  physicsOf(owner).facingLeft = false;
+  physicsOf(owner).pos = Coordinates(0, 0);
   const Coordinates left = a->getPos();
   EXPECT_EQ(left, Coordinates(365, 137));
   EXPECT_TRUE(a->isFacingLeft());
@@ -235,7 +235,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   p.criticalRate = 0.25;
   p.baseOffset = Coordinates(20, 0);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  owner->facingLeft = true;
+  physicsOf(owner).facingLeft = true;
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
   ASSERT_EQ(t->hittedAttackInfos.size(), 1u);
@@ -248,7 +248,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   EXPECT_EQ(h.kbKind, 1);
   EXPECT_EQ(h.kbPower, 7);
   EXPECT_EQ(h.kbVector, Coordinates(0, 1));
-  EXPECT_EQ(h.attackPos, Coordinates(460, owner->pos.y));
+  EXPECT_EQ(h.attackPos, Coordinates(460, owner->physics().pos.y));
   EXPECT_EQ(h.attackVel, Coordinates(-2, 0));
   EXPECT_TRUE(h.grab);
   EXPECT_EQ(h.criticalRate, 0.25);
@@ -336,7 +336,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;
   figuresOf(h).maxHP = figuresOf(h).hp = 100;
-  h->pos = Coordinates(500, 126);
+  physicsOf(h).pos = Coordinates(500, 126);
   h->setGroundLine(line);
   h->changeVisitor(MoverVisitor::STAND);
   hub->setPlayer(h);
@@ -365,7 +365,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   bodyOf(foe).footHeight = 50;
   bodyOf(foe).kbDamage = 10;
   bodyOf(foe).stunDamage = 40;
-  foe->pos = Coordinates(600, 126);
+  physicsOf(foe).pos = Coordinates(600, 126);
   foe->setGroundLine(line);
   foe->changeVisitor(MoverVisitor::STAND);
   hub->addEnemy(foe);
@@ -448,16 +448,16 @@ TEST_F(CharaAttackTest, KnockBackKindsSetOrAddTheVelocity) {
   };
   for (const Case& k : cases) {
     auto t = heroine(500);
-    t->vel = Coordinates(1, 0);
+    physicsOf(t).vel = Coordinates(1, 0);
     Mover::HittedAttackInfo h = hitOf(0, k.kind, k.vector);
     h.attackPos = k.attackPos;
     h.attackVel = Coordinates(5, -1);
     h.facingLeft = k.facingLeft;
     h.addVelocity = k.add;
-    t->groundLine.reset();  // in the air, so no landing test changes it
+    physicsOf(t).groundLine.reset();  // in the air, so no landing test changes it
     t->receiveAttack(h);
-    EXPECT_NEAR(t->vel.x, k.expected.x, 1e-9) << k.what;
-    EXPECT_NEAR(t->vel.y, k.expected.y, 1e-9) << k.what;
+    EXPECT_NEAR(t->physics().vel.x, k.expected.x, 1e-9) << k.what;
+    EXPECT_NEAR(t->physics().vel.y, k.expected.y, 1e-9) << k.what;
     EXPECT_TRUE(t->wasHit) << k.what;
     EXPECT_EQ(state(*t), "stand") << k.what;  // damage 0: no flinch
   }
@@ -494,9 +494,9 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   bodyOf(s).kbDamage = 10;
   bodyOf(s).stunDamage = 10;
   modifiersOf(s).knockbackEnabled = false;
-  s->groundLine.reset();
+  physicsOf(s).groundLine.reset();
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
-  EXPECT_EQ(s->vel, Coordinates(2, 0));
+  EXPECT_EQ(s->physics().vel, Coordinates(2, 0));
   EXPECT_FALSE(s->timers().stunned);
   EXPECT_EQ(s->timers().flinchHits, 0);
 
@@ -528,8 +528,8 @@ TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnIts
   t->stepMovement();
   EXPECT_EQ(t->taken, (std::vector<int>{20}));
   EXPECT_EQ(state(*t), "NDmg");
-  EXPECT_EQ(t->groundLine.lock(), line);
-  EXPECT_GT(t->pos.x, 500.0);
+  EXPECT_EQ(t->physics().groundLine.lock(), line);
+  EXPECT_GT(t->physics().pos.x, 500.0);
 }
 
 TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
@@ -538,10 +538,10 @@ TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
   Mover::HittedAttackInfo grab = hitOf(0);
   grab.grab = true;
   grab.owner = owner;
-  t->vel = Coordinates(1, 1);
+  physicsOf(t).vel = Coordinates(1, 1);
   t->receiveAttack(grab);
   EXPECT_EQ(t->getCapturer().lock(), owner);
-  EXPECT_EQ(t->vel, Coordinates(1, 1));  // no push
+  EXPECT_EQ(t->physics().vel, Coordinates(1, 1));  // no push
 
   addPicture("image/Ef/", "spark.png", 4);
   Mover::HittedAttackInfo sparked = hitOf(0);

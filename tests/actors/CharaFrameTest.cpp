@@ -49,7 +49,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   for (const Case k : {Case{1, 10}, Case{2, 20}, Case{3, 30}}) {
     auto c = walker();
     auto w = waterOf(k.type);
-    c->water = w;
+    physicsOf(c).water = w;
     std::vector<int> hp;
     for (int i = 0; i < 6; ++i) {
       c->updateAilments();
@@ -63,31 +63,31 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   // kept when the character goes back in.
   auto c = walker();
   auto poison = waterOf(1);
-  c->water = poison;
+  physicsOf(c).water = poison;
   c->updateAilments();
   c->updateAilments();
-  c->water.reset();
+  physicsOf(c).water.reset();
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 1.5);
-  c->water = poison;
+  physicsOf(c).water = poison;
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
   EXPECT_EQ(c->timers().ailmentExposure, 0.5);
-  c->water.reset();
+  physicsOf(c).water.reset();
   for (int i = 0; i < 5; ++i) c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
 
   // Clean water clears it; resistance leaves it alone.
   timersOf(c).ailmentExposure = 2.0;
   auto clean = waterOf(0);
-  c->water = clean;
+  physicsOf(c).water = clean;
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
   bodyOf(c).poisonResistance = true;
   timersOf(c).ailmentExposure = 2.0;
-  c->water = poison;
+  physicsOf(c).water = poison;
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 2.0);
   EXPECT_EQ(c->getHP(), 90);
@@ -118,7 +118,7 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   record.name = "slime";
   auto first = std::make_shared<Enemy>(record);
   auto second = std::make_shared<Enemy>(record);
-  first->pos = Coordinates(10, 20);
+  physicsOf(first).pos = Coordinates(10, 20);
   EXPECT_EQ(c->registerSummoned(first), 1);
   EXPECT_EQ(c->registerSummoned(second), 2);
   EXPECT_TRUE(c->checkAlive(1));
@@ -163,7 +163,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   EXPECT_EQ(skill->frameCounter, 0);
   EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
   EXPECT_TRUE(c->modifiers().canRun);
-  EXPECT_EQ(c->pos, carrier->pos);
+  EXPECT_EQ(c->physics().pos, carrier->physics().pos);
 }
 
 TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {

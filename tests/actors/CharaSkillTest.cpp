@@ -281,22 +281,22 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
 TEST_F(CharaSkillTest, SkillVelocityIsMirroredAndLiftsAStandingCharacter) {
   auto c = fighter();
   auto hop = give(c, 1, "hop");
-  c->facingLeft = true;
+  physicsOf(c).facingLeft = true;
   EXPECT_TRUE(AbstractCharaVisitor::applySkillVelocity(*c));  // no skill: true, nothing changes
   c->startSkill(1);
-  c->vel = Coordinates(1, 1);
+  physicsOf(c).vel = Coordinates(1, 1);
   EXPECT_FALSE(AbstractCharaVisitor::applySkillVelocity(*c));
-  EXPECT_EQ(c->vel, Coordinates(1, 1));
+  EXPECT_EQ(c->physics().vel, Coordinates(1, 1));
   hop->setVelocity(3, 2);
   hop->addVelocity(1, 4);
   EXPECT_TRUE(AbstractCharaVisitor::applySkillVelocity(*c));
-  EXPECT_EQ(c->vel, Coordinates(-4, 6));
+  EXPECT_EQ(c->physics().vel, Coordinates(-4, 6));
 
   // The standing control step takes it off the ground into Jump.
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_TRUE(c->groundLine.expired());
-  EXPECT_EQ(c->vel, Coordinates(-4, 6));
+  EXPECT_TRUE(c->physics().groundLine.expired());
+  EXPECT_EQ(c->physics().vel, Coordinates(-4, 6));
 }
 
 TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsTheKeptButton) {
@@ -385,7 +385,7 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   c->getVisitor()->beforeStep(*c);
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_TRUE(c->groundLine.expired());
+  EXPECT_TRUE(c->physics().groundLine.expired());
 }
 
 TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
@@ -404,14 +404,14 @@ TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
   auto dash = give(s, 1, "dash");
   s->startSkill(1);
   dash->setVelocity(0, -10);
-  s->vel = Coordinates();
+  physicsOf(s).vel = Coordinates();
   CharaVisitorSlip::applySkillStart(*s);
-  EXPECT_EQ(s->groundLine.lock(), slope);
-  EXPECT_GT(s->vel.y, -10.0);  // stopped at the line instead of going through it
+  EXPECT_EQ(s->physics().groundLine.lock(), slope);
+  EXPECT_GT(s->physics().vel.y, -10.0);  // stopped at the line instead of going through it
   dash->frameCounter = 1;
-  s->vel = Coordinates();
+  physicsOf(s).vel = Coordinates();
   CharaVisitorSlip::applySkillStart(*s);  // later steps are left alone
-  EXPECT_EQ(s->vel, Coordinates());
+  EXPECT_EQ(s->physics().vel, Coordinates());
 }
 
 TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {

@@ -97,11 +97,11 @@ TEST_F(CharaStateTest, ChangeVisitorInstallsByKindAndFallsBackToRun) {
 TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
   auto flat = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 300);
-  c->pos = Coordinates(300, 200);
+  physicsOf(c).pos = Coordinates(300, 200);
   int n = 0;
   Coordinates before;
   while (c->isInAir() && n++ < 100) {
-    before = c->pos;
+    before = c->physics().pos;
     steps(*c, 1);
   }
   EXPECT_EQ(state(*c), "Run");
@@ -128,15 +128,15 @@ TEST_F(CharaStateTest, SteppingOffALedgePullsDownByTwoThatStep) {
   line->slip = 10;
   line->slipAngle = 50;
   auto c = chara(line, 499, MoverVisitor::RUN);
-  c->lastMove = Coordinates(5, 0);
+  physicsOf(c).lastMove = Coordinates(5, 0);
   c->frictionEnabled = false;
   c->heldKeys[kRight] = 1;
-  const double y = c->pos.y;
+  const double y = c->physics().pos.y;
   steps(*c, 1);
   EXPECT_TRUE(c->isInAir());
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_NEAR(c->pos.y, y - 2.0, 1e-9);
-  EXPECT_DOUBLE_EQ(c->lastMove.y, 0.0);
+  EXPECT_NEAR(c->physics().pos.y, y - 2.0, 1e-9);
+  EXPECT_DOUBLE_EQ(c->physics().lastMove.y, 0.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,14 +155,14 @@ TEST_F(CharaStateTest, RunTargetShrinksUphillAndGrowsDownhill) {
     c->heldKeys[key] = 1;
     const Coordinates target = u.scaled(10 * factor);
     ASSERT_TRUE(CharaVisitorRun::runInput(*c));
-    EXPECT_NEAR(c->vel.x, target.x / 10, 1e-9);
-    EXPECT_NEAR(c->vel.y, target.y / 10, 1e-9);
+    EXPECT_NEAR(c->physics().vel.x, target.x / 10, 1e-9);
+    EXPECT_NEAR(c->physics().vel.y, target.y / 10, 1e-9);
     for (int i = 0; i < 30; ++i) {
       CharaVisitorRun::runInput(*c);
-      EXPECT_LE(std::fabs(c->vel.x), std::fabs(target.x) + 1e-9);
+      EXPECT_LE(std::fabs(c->physics().vel.x), std::fabs(target.x) + 1e-9);
     }
-    EXPECT_NEAR(c->vel.x, target.x, 1e-9);
-    EXPECT_EQ(c->facingLeft, key == kLeft);
+    EXPECT_NEAR(c->physics().vel.x, target.x, 1e-9);
+    EXPECT_EQ(c->physics().facingLeft, key == kLeft);
   }
 }
 
@@ -174,48 +174,48 @@ TEST_F(CharaStateTest, ALineWithoutFrictionGivesTheWholeTargetAtOnceWithOneRepor
   takeLog();
   CharaVisitorRun::runInput(*c);
   CharaVisitorRun::runInput(*c);
-  EXPECT_EQ(c->vel, Coordinates(10, 0));
+  EXPECT_EQ(c->physics().vel, Coordinates(10, 0));
   EXPECT_EQ(takeLog(), std::vector<std::string>{"slipが0です。その項を計算しません"});
 }
 
 TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->facingLeft = true;
+  physicsOf(c).facingLeft = true;
   c->heldKeys = {{kLeft, 1}, {kRight, 1}};
   EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
-  EXPECT_FALSE(c->facingLeft);
+  EXPECT_FALSE(c->physics().facingLeft);
   EXPECT_TRUE(c->hasTurned());
   EXPECT_EQ(state(*c), "Run");
   modifiersOf(c).canRun = false;
   c->heldKeys = {{kLeft, 1}};
   EXPECT_FALSE(CharaVisitorStand::checkRunInput(*c));
-  EXPECT_FALSE(c->facingLeft);
+  EXPECT_FALSE(c->physics().facingLeft);
 }
 
 TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
   auto belt = floorLine({{0, 100}, {2000, 100}}, 10, 3);
   auto c = chara(belt, 500, MoverVisitor::STAND);
   CharaVisitorStand::followFlow(*c);
-  EXPECT_EQ(c->vel, Coordinates(3, 0));
+  EXPECT_EQ(c->physics().vel, Coordinates(3, 0));
   EXPECT_FALSE(c->isSlipCase());
 
   c->changeVisitor(MoverVisitor::RUN);
-  c->vel = Coordinates(13, 0);
+  physicsOf(c).vel = Coordinates(13, 0);
   int n = 0;
   while (state(*c) == "Run" && n < 100) {
     ++n;
     CharaVisitorRun::brake(*c, true);
-    EXPECT_GE(c->vel.x, 3.0);
+    EXPECT_GE(c->physics().vel.x, 3.0);
   }
   EXPECT_EQ(n, 11);  // 10 less by 1 each step, and the reversal on the 11th
-  EXPECT_EQ(c->vel, Coordinates(3, 0));
+  EXPECT_EQ(c->physics().vel, Coordinates(3, 0));
   EXPECT_EQ(state(*c), "stand");
 
   c->frictionEnabled = false;
-  c->vel = Coordinates(9, 0);
+  physicsOf(c).vel = Coordinates(9, 0);
   EXPECT_FALSE(CharaVisitorRun::brake(*c, true));
-  EXPECT_EQ(c->vel, Coordinates(9, 0));
+  EXPECT_EQ(c->physics().vel, Coordinates(9, 0));
 }
 
 TEST_F(CharaStateTest, RunningThenReleasingComesToAStandOnTheGround) {
@@ -224,12 +224,12 @@ TEST_F(CharaStateTest, RunningThenReleasingComesToAStandOnTheGround) {
   c->heldKeys[kRight] = 1;
   steps(*c, 40);
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_GT(c->pos.x, 600);
-  EXPECT_DOUBLE_EQ(c->pos.y, 126);
+  EXPECT_GT(c->physics().pos.x, 600);
+  EXPECT_DOUBLE_EQ(c->physics().pos.y, 126);
   c->heldKeys.clear();
   steps(*c, 40);
   EXPECT_EQ(state(*c), "stand");
-  EXPECT_EQ(c->lastMove, Coordinates());
+  EXPECT_EQ(c->physics().lastMove, Coordinates());
 }
 
 // ---------------------------------------------------------------------------
@@ -249,13 +249,13 @@ TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
   EXPECT_TRUE(c->isInAir());
   EXPECT_EQ(state(*c), "Jump");
-  EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
+  EXPECT_DOUBLE_EQ(c->physics().vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
   EXPECT_EQ(c->timers().framesSinceJump, 0);
 
   timersOf(c).framesSinceJump = 100;
-  c->submergedRate = 0.5;
+  physicsOf(c).submergedRate = 0.5;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
-  c->submergedRate = 0.95;
+  physicsOf(c).submergedRate = 0.95;
   EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
 }
 
@@ -266,28 +266,28 @@ TEST_F(CharaStateTest, AJumpRisesAndLandsBackInRun) {
   steps(*c, 1);
   c->heldKeys.clear();
   EXPECT_TRUE(c->isInAir());
-  EXPECT_GT(c->pos.y, 126);
+  EXPECT_GT(c->physics().pos.y, 126);
   steps(*c, 120);
   EXPECT_FALSE(c->isInAir());
-  EXPECT_DOUBLE_EQ(c->pos.y, 126);
+  EXPECT_DOUBLE_EQ(c->physics().pos.y, 126);
 }
 
 TEST_F(CharaStateTest, AirSteeringApproachesItsTargetAndLeavesFasterSpeedsAlone) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   c->heldKeys[kRight] = 1;
   const double target = 10 * 1.0 * 0.5;  // run speed x RUN_COF x JUMP_RUN_COF
-  c->vel.x = 0;
+  physicsOf(c).vel.x = 0;
   EXPECT_TRUE(CharaVisitorJump::airSteer(*c));
-  EXPECT_DOUBLE_EQ(c->vel.x, target / 10);
+  EXPECT_DOUBLE_EQ(c->physics().vel.x, target / 10);
   for (int i = 0; i < 20; ++i) CharaVisitorJump::airSteer(*c);
-  EXPECT_DOUBLE_EQ(c->vel.x, target);
-  c->vel.x = 9;
+  EXPECT_DOUBLE_EQ(c->physics().vel.x, target);
+  physicsOf(c).vel.x = 9;
   CharaVisitorJump::airSteer(*c);
-  EXPECT_DOUBLE_EQ(c->vel.x, 9);
+  EXPECT_DOUBLE_EQ(c->physics().vel.x, 9);
   c->heldKeys = {{kLeft, 1}};
   CharaVisitorJump::airSteer(*c);
-  EXPECT_DOUBLE_EQ(c->vel.x, 9 - target / 10);
-  EXPECT_TRUE(c->facingLeft);
+  EXPECT_DOUBLE_EQ(c->physics().vel.x, 9 - target / 10);
+  EXPECT_TRUE(c->physics().facingLeft);
   EXPECT_FALSE(c->hasTurned());
 }
 
@@ -295,16 +295,16 @@ TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   const double terminal = 20 * kGravity / kAirCof;
   const double change = 0.021666666666666667 * terminal;
-  c->vel.y = -terminal;
+  physicsOf(c).vel.y = -terminal;
   c->heldKeys[kDown] = 1;
   int n = 0;
   while (CharaVisitorJump::fastFall(*c)) ++n;
   EXPECT_EQ(n, static_cast<int>(std::floor(0.5 * terminal / change)) + 1);
-  EXPECT_LT(c->vel.y, -1.5 * terminal);
+  EXPECT_LT(c->physics().vel.y, -1.5 * terminal);
   c->heldKeys.clear();
   EXPECT_TRUE(CharaVisitorJump::fastFall(*c));
-  EXPECT_NEAR(c->vel.y, -terminal - (n - 1) * change, 1e-9);
-  c->vel.y = -terminal + 0.1;
+  EXPECT_NEAR(c->physics().vel.y, -terminal - (n - 1) * change, 1e-9);
+  physicsOf(c).vel.y = -terminal + 0.1;
   EXPECT_FALSE(CharaVisitorJump::fastFall(*c));
 }
 
@@ -312,13 +312,13 @@ TEST_F(CharaStateTest, ACeilingHitSkipsTheNextControlStep) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   figuresOf(c).canAirJump = true;
   c->heldKeys = {{kRight, 1}, {kJumpKey, 1}, {kDown, 1}};
-  c->hitCeiling = true;
+  physicsOf(c).hitCeiling = true;
   c->getVisitor()->beforeStep(*c);
-  EXPECT_FALSE(c->hitCeiling);
-  EXPECT_EQ(c->vel, Coordinates());
+  EXPECT_FALSE(c->physics().hitCeiling);
+  EXPECT_EQ(c->physics().vel, Coordinates());
   c->getVisitor()->beforeStep(*c);
-  EXPECT_GT(c->vel.x, 0);
-  EXPECT_DOUBLE_EQ(c->vel.y, 12.0);  // the air jump
+  EXPECT_GT(c->physics().vel.x, 0);
+  EXPECT_DOUBLE_EQ(c->physics().vel.y, 12.0);  // the air jump
 }
 
 // ---------------------------------------------------------------------------
@@ -329,13 +329,13 @@ TEST_F(CharaStateTest, DropThroughOnlyOnAPassableLine) {
   auto thin = floorLine({{0, 400}, {1000, 400}}, 10, 0, true);
   for (auto [line, passes] : {std::pair{solid, false}, std::pair{thin, true}}) {
     auto c = chara(line, 500, MoverVisitor::CROUCH);
-    const double y = c->pos.y;
+    const double y = c->physics().pos.y;
     c->heldKeys = {{kDown, 1}, {kJumpKey, 1}};
     steps(*c, 1);
     EXPECT_EQ(c->isInAir(), passes);
     EXPECT_EQ(state(*c), passes ? "Jump" : "Crouch");
     if (passes) {
-      EXPECT_LT(c->pos.y, y - 2);
+      EXPECT_LT(c->physics().pos.y, y - 2);
     }
   }
 }
@@ -361,16 +361,16 @@ TEST_F(CharaStateTest, SteepLinesSlideDownAndJumpOffAtRightAngles) {
   auto c = chara(steep, 50, MoverVisitor::STAND);
   steps(*c, 1);
   EXPECT_EQ(state(*c), "Slip");
-  EXPECT_FALSE(c->facingLeft);
+  EXPECT_FALSE(c->physics().facingLeft);
   steps(*c, 3);
-  EXPECT_LT(c->vel.y, 0);  // down the slope
-  EXPECT_TRUE(c->facingLeft);
+  EXPECT_LT(c->physics().vel.y, 0);  // down the slope
+  EXPECT_TRUE(c->physics().facingLeft);
 
   c->heldKeys[kJumpKey] = 1;
   const double normal = (steep->getAngle() + 90) * M_PI / 180;
   ASSERT_TRUE(CharaVisitorSlip::jumpOff(*c));
-  EXPECT_NEAR(c->vel.x, 6 * std::cos(normal), 1e-9);
-  EXPECT_NEAR(c->vel.y, 6 * std::sin(normal), 1e-9);
+  EXPECT_NEAR(c->physics().vel.x, 6 * std::cos(normal), 1e-9);
+  EXPECT_NEAR(c->physics().vel.y, 6 * std::sin(normal), 1e-9);
   EXPECT_EQ(state(*c), "Jump");
 
   steep->slipAngle = 80;  // no longer steep for this line
@@ -421,7 +421,7 @@ TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   steps(*c, 1);  // blink 29
   EXPECT_EQ(c->getSavedPos(), Coordinates(1, 1));
   steps(*c, 1);  // blink 30
-  EXPECT_EQ(c->getSavedPos(), c->pos);
+  EXPECT_EQ(c->getSavedPos(), c->physics().pos);
 }
 
 TEST_F(CharaStateTest, PortalKeyHeldExactlyTenStepsFromTheFreeStates) {
@@ -448,15 +448,15 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   timersOf(c).flinchTimer = 3;
   timersOf(c).flinchHits = 2;
   timersOf(c).hitsSinceRecovery = 4;
-  c->vel = Coordinates(8, 0);
+  physicsOf(c).vel = Coordinates(8, 0);
   for (int i = 1; i <= 2; ++i) {
     c->getVisitor()->beforeStep(*c);
     EXPECT_EQ(state(*c), "NDmg") << i;
-    EXPECT_EQ(c->vel.x, 8.0 - i) << i;  // slowed by the run deceleration / slip, no snap
+    EXPECT_EQ(c->physics().vel.x, 8.0 - i) << i;  // slowed by the run deceleration / slip, no snap
   }
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_EQ(c->vel.x, 5.0);
+  EXPECT_EQ(c->physics().vel.x, 5.0);
   EXPECT_EQ(c->timers().invincibilityTimer, 30);
   EXPECT_EQ(c->timers().flinchHits, 0);
   EXPECT_EQ(c->timers().hitsSinceRecovery, 0);
@@ -464,9 +464,9 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   // The slide passes the flow without snapping to it or standing.
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 50;
-  c->vel = Coordinates(0.5, 0);
+  physicsOf(c).vel = Coordinates(0.5, 0);
   CharaVisitorNDmg::slideFriction(*c);
-  EXPECT_EQ(c->vel.x, -0.5);
+  EXPECT_EQ(c->physics().vel.x, -0.5);
   EXPECT_EQ(state(*c), "NDmg");
 }
 
@@ -552,12 +552,12 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
     auto c = chara(line, 500, MoverVisitor::NDMG);
     giveMotions(*c);
     c->changeMotion("stand.png", "stand.png", "stand.png");
-    c->facingLeft = k.facingLeft;
-    c->vel = Coordinates(k.vx, 0);
+    physicsOf(c).facingLeft = k.facingLeft;
+    physicsOf(c).vel = Coordinates(k.vx, 0);
     if (k.crouched) c->heldKeys[kDown] = 1;
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.expected) << k.facingLeft << " " << k.vx << " " << k.crouched;
-    c->facingLeft = !k.facingLeft;
+    physicsOf(c).facingLeft = !k.facingLeft;
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.expected) << "kept";
   }
@@ -590,7 +590,7 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
     giveMotions(*c);
     timersOf(c).stunned = true;
     c->wasHit = true;
-    c->vel = k.vel;
+    physicsOf(c).vel = k.vel;
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
     EXPECT_FALSE(c->wasHit);
@@ -606,8 +606,8 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::DEAD);
   giveMotions(*c);
-  const Coordinates at = c->pos;
-  c->lastMove = Coordinates(3, 0);
+  const Coordinates at = c->physics().pos;
+  physicsOf(c).lastMove = Coordinates(3, 0);
   std::vector<int> alphas;
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
@@ -618,7 +618,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   EXPECT_EQ(alphas[30], 127);
   EXPECT_EQ(alphas[59], 4);
   EXPECT_EQ(alphas[60], 4);
-  EXPECT_EQ(c->pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
+  EXPECT_EQ(c->physics().pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
   EXPECT_EQ(c->timers().deathCounter, 60);
 }
@@ -626,7 +626,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
 TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::ARIAL_DEAD);
-  c->pos = Coordinates(500, 220);
+  physicsOf(c).pos = Coordinates(500, 220);
   c->frictionEnabled = false;
   giveMotions(*c);
   int n = 0;
@@ -639,14 +639,14 @@ TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   EXPECT_GT(n, 1);
   EXPECT_LT(c->getTint().alpha, 255);
   const double ground = line->getGroundPointAtX(500).y;
-  const double landedY = c->pos.y;
+  const double landedY = c->physics().pos.y;
   EXPECT_GE(landedY, ground);
   // The move carried in from the fall plays out once; then the body stays.
   c->stepMovement();
-  const Coordinates rest = c->pos;
+  const Coordinates rest = c->physics().pos;
   c->stepMovement();
   c->stepMovement();
-  EXPECT_EQ(c->pos, rest);
+  EXPECT_EQ(c->physics().pos, rest);
   EXPECT_GE(rest.y, ground);
   EXPECT_EQ(c->timers().deathCounter, n + 3);
 }
@@ -746,22 +746,22 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   insidesOf(c).name = "null";
   timersOf(c).invincibilityTimer = 2;
-  const Coordinates at = c->pos;
+  const Coordinates at = c->physics().pos;
   c->updateStep();
   EXPECT_EQ(c->timers().framesAlive, 1);
   EXPECT_EQ(c->timers().invincibilityTimer, 1);
-  EXPECT_EQ(c->pos, at);
+  EXPECT_EQ(c->physics().pos, at);
   EXPECT_EQ(c->timers().fadeInCounter, 0);
 
   auto holder = chara(line, 300, MoverVisitor::STAND);
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
-  holder->facingLeft = true;
+  physicsOf(holder).facingLeft = true;
   insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
   modifiersOf(carried).canRun = false;
   carried->updateStep();
-  EXPECT_EQ(carried->pos, holder->pos);
-  EXPECT_TRUE(carried->facingLeft);
+  EXPECT_EQ(carried->physics().pos, holder->physics().pos);
+  EXPECT_TRUE(carried->physics().facingLeft);
   EXPECT_FALSE(carried->getUsingSkill());
   EXPECT_TRUE(carried->modifiers().canRun);
   EXPECT_EQ(carried->timers().framesSinceJump, 100);  // no timer step
@@ -779,7 +779,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
-  air->pos = Coordinates(500, 600);
+  physicsOf(air).pos = Coordinates(500, 600);
   timersOf(air).flinchTimer = 40;
   insidesOf(air).kbCancelRequest = true;
   air->updateStep();
@@ -788,7 +788,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   for (bool heroine : {false, true}) {
     auto ground = chara(line, 500, MoverVisitor::STAND);
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
-    falling->pos = Coordinates(500, 600);
+    physicsOf(falling).pos = Coordinates(500, 600);
     for (const auto& k : {ground, falling}) {
       if (heroine) insidesOf(k).name = "duzi";
       figuresOf(k).hp = 0;
@@ -801,12 +801,12 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
 
 TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->pos = Coordinates(500, -1000);
-  c->lastMove = Coordinates(4, -9);
+  physicsOf(c).pos = Coordinates(500, -1000);
+  physicsOf(c).lastMove = Coordinates(4, -9);
   c->updateStep();
-  EXPECT_EQ(c->pos, Coordinates(500, -1000));
-  EXPECT_EQ(c->vel, Coordinates());
-  EXPECT_EQ(c->lastMove, Coordinates());
+  EXPECT_EQ(c->physics().pos, Coordinates(500, -1000));
+  EXPECT_EQ(c->physics().vel, Coordinates());
+  EXPECT_EQ(c->physics().lastMove, Coordinates());
 }
 
 TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {

@@ -162,11 +162,11 @@ TEST_F(CharaTest, FinalRunVelocityFollowsTheSlopeAndTheWater) {
   line->direction = Coordinates(100, 100);  // 45 degrees
   c.setGroundLine(line);
   const double k = std::sqrt(0.5);
-  c.vel = Coordinates(0, -1);  // going down: faster
+  physicsOf(c).vel = Coordinates(0, -1);  // going down: faster
   EXPECT_NEAR(c.getFinalRunVelocity().x, k * 225.0 / 180 * 8, 1e-9);
-  c.vel = Coordinates(0, 1);
+  physicsOf(c).vel = Coordinates(0, 1);
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 8, 1e-9);
-  c.submergedRate = 0.5;  // half of 3 and half of 8, truncated
+  physicsOf(c).submergedRate = 0.5;  // half of 3 and half of 8, truncated
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 5, 1e-9);
 }
 
@@ -195,8 +195,8 @@ TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
     int sign;
   } moves[] = {{false, 1, 1}, {false, 0, -1}, {false, -1, -1}, {true, -1, 1}, {true, 0, 1}, {true, 1, -1}};
   for (const auto& m : moves) {
-    c.facingLeft = m.left;
-    c.vel.x = m.vx;
+    physicsOf(c).facingLeft = m.left;
+    physicsOf(c).vel.x = m.vx;
     EXPECT_EQ(c.getMoveSign(), m.sign) << m.left << " " << m.vx;
   }
 

@@ -55,7 +55,7 @@ TEST_F(DroppedItemTest, TheMarkerFollowsTheKind) {
     EXPECT_EQ(item.isRecovery, c.recovery);
     EXPECT_EQ(bodyOf(item).mass, 40.0);
     EXPECT_EQ(bodyOf(item).footHeight, 50);
-    EXPECT_EQ(item.lastMove, Coordinates(3, 4));
+    EXPECT_EQ(item.physics().lastMove, Coordinates(3, 4));
     EXPECT_EQ(item.getLayer(), 1930);
   }
 }
@@ -67,16 +67,16 @@ TEST_F(DroppedItemTest, ItFallsLandsAndBobsOverItsRestingPoint) {
   auto item = std::dynamic_pointer_cast<DroppedItem>(hub->getMovers().begin()->second);
   for (int i = 0; i < 200; ++i) hub->update();
   EXPECT_FALSE(item->isInAir());
-  EXPECT_DOUBLE_EQ(item->pos.y, 126);
-  EXPECT_GT(item->pos.x, 300);  // thrown to the right, slid on
+  EXPECT_DOUBLE_EQ(item->physics().pos.y, 126);
+  EXPECT_GT(item->physics().pos.x, 300);  // thrown to the right, slid on
   EXPECT_EQ(item->bobFrames, 200);
   // A quarter period on (60 of 240 steps) the marker is at the resting point.
   item->bobFrames = 60;
   item->update();
-  EXPECT_NEAR(item->dropSprite->y, item->pos.y, 1e-4);
+  EXPECT_NEAR(item->dropSprite->y, item->physics().pos.y, 1e-4);
   item->bobFrames = 180;
   item->update();
-  EXPECT_NEAR(item->dropSprite->y, item->pos.y - 10, 1e-4);
+  EXPECT_NEAR(item->dropSprite->y, item->physics().pos.y - 10, 1e-4);
   rp->clearCalls();
   item->draw();
   EXPECT_EQ(rp->count("draw") + rp->count("drawRotated") + rp->count("drawRotatedAt"), 1);

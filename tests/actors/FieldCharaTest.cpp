@@ -86,7 +86,7 @@ class FieldCharaTest : public CharaDamageTest {
     saved.exp = exp;
     saved.currenTEN = 10;
     auto p = std::make_shared<Player>(saved, heroineRecord);
-    p->pos = Coordinates(500, 150);
+    physicsOf(p).pos = Coordinates(500, 150);
     hub->setPlayer(p);
     return p;
   }
@@ -427,7 +427,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   auto sword = std::make_shared<EquipItem>();
   Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
-  p->facingLeft = true;
+  physicsOf(p).facingLeft = true;
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
   EXPECT_EQ(sword->poseFacing, 1);
@@ -482,7 +482,7 @@ TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents)
   natsume.name = "ナツメ";
   natsume.aiName = "cpp";
   Friend companion(p, natsume);
-  EXPECT_EQ(companion.pos, p->pos);
+  EXPECT_EQ(companion.physics().pos, p->physics().pos);
   EXPECT_EQ(companion.aiName, "cpp");
   auto ai = std::make_shared<Pressing>();
   companion.setAI(ai);
@@ -520,7 +520,7 @@ class EnemyTest : public FieldCharaTest {
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
     e->setHub(hub);
-    e->pos = Coordinates(x, 150);
+    physicsOf(e).pos = Coordinates(x, 150);
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
   }
@@ -664,21 +664,21 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onFloor = createEnemyAt("カエル", 500, 400, true, false, 1000, *summoner);
   ASSERT_TRUE(onFloor);
   EXPECT_EQ(onFloor->getClusterIndex(), 2);
-  EXPECT_NEAR(onFloor->pos.y, 100 + bodyOf(onFloor).footHeight / 2.0, 1.0);
+  EXPECT_NEAR(onFloor->physics().pos.y, 100 + bodyOf(onFloor).footHeight / 2.0, 1.0);
   EXPECT_FALSE(createEnemyAt("カエル", 1999, 400, false, false, 0, *summoner));
   auto clamped = createEnemyAt("カエル", 5000, 400, false, true, 0, *summoner);
   ASSERT_TRUE(clamped);
-  EXPECT_EQ(clamped->pos.x, 1995);
+  EXPECT_EQ(clamped->physics().pos.x, 1995);
   auto onLine = createEnemyOnGround("カエル", 700, false, *summoner, *line);
   ASSERT_TRUE(onLine);
-  EXPECT_EQ(onLine->pos.x, 700);
+  EXPECT_EQ(onLine->physics().pos.x, 700);
   EXPECT_EQ(onLine->getGroundLine().lock(), line);
 }
 
 TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   auto summoner = enemy(500);
-  summoner->pos = Coordinates(500, 126);
-  summoner->facingLeft = true;
+  physicsOf(summoner).pos = Coordinates(500, 126);
+  physicsOf(summoner).facingLeft = true;
   auto skill = std::make_shared<Skill>(9);
   skill->setOwner(summoner);
   summoner->addSkill(9, skill);
@@ -697,9 +697,9 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
   auto first = insidesOf(summoner).summonedEnemies.at(1).lock();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->pos.x, 400);
+  EXPECT_EQ(first->physics().pos.x, 400);
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
-  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->pos.x, 100);  // absolute
+  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->physics().pos.x, 100);  // absolute
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
@@ -754,19 +754,19 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   auto placed = std::dynamic_pointer_cast<CharaObject>(hub->getChara(false, "村長"));
   ASSERT_TRUE(placed);
   // At the square's centre, dropped onto the floor.
-  EXPECT_EQ(placed->pos.x, 400);
-  EXPECT_NEAR(placed->pos.y, 100 + bodyOf(placed).footHeight / 2.0, 1.0);
+  EXPECT_EQ(placed->physics().pos.x, 400);
+  EXPECT_NEAR(placed->physics().pos.y, 100 + bodyOf(placed).footHeight / 2.0, 1.0);
   EXPECT_TRUE(placed->getOwnerFlag());
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);
-  EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->pos.y + 50));
+  EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->physics().pos.y + 50));
   EXPECT_EQ(placed->eventSide().eventRunSpeed, 3);
 
   // A record without a name does not fall.
   CharaData nobody;
   nobody.name = "null";
   CharaObject still(record, nobody, hub);
-  EXPECT_EQ(still.pos, Coordinates(400, 450));
+  EXPECT_EQ(still.physics().pos, Coordinates(400, 450));
 
   // A character the tables lack is left out with one line.
   takeLog();

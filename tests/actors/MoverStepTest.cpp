@@ -33,8 +33,8 @@ class MoverStepTest : public MapTest {
     auto m = body(x, on->getGroundPointAtX(static_cast<int>(x)).y + 26);
     m->setGroundLine(on);
     m->changeVisitor(MoverVisitor::RUN);
-    m->vel = v;
-    m->lastMove = v;
+    physicsOf(m).vel = v;
+    physicsOf(m).lastMove = v;
     return m;
   }
   static Coordinates dirAt(double degrees) {
@@ -48,33 +48,33 @@ TEST_F(MoverStepTest, FallsUnderGravityAndFrictionThenLandsOneAboveTheFloor) {
   auto m = body(500, 300);
   EXPECT_EQ(m->getVisitor()->getName(), "Jump");
   m->stepFree();
-  EXPECT_DOUBLE_EQ(m->vel.y, -kGravity + kAirCof * kGravity / 20);
+  EXPECT_DOUBLE_EQ(m->physics().vel.y, -kGravity + kAirCof * kGravity / 20);
   stepBody(*m, 100);
-  EXPECT_DOUBLE_EQ(m->pos.y, 126);  // feet at 101
+  EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);  // feet at 101
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
   EXPECT_FALSE(m->isInAir());
   stepBody(*m, 20);
-  EXPECT_DOUBLE_EQ(m->pos.y, 126);
-  EXPECT_DOUBLE_EQ(m->pos.x, 500);
+  EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);
+  EXPECT_DOUBLE_EQ(m->physics().pos.x, 500);
 }
 
 TEST_F(MoverStepTest, LandingKeepsTheMotionAlongTheLineUnlessItSlips) {
   // A gentle slope keeps the velocity projected onto it.
   auto gentle = addGround(groundData({{0, 100}, {1000, 100 + 1000 * std::tan(20 * M_PI / 180)}}, false));
   auto m = body(500, 320);
-  m->vel = Coordinates(0, -30);
+  physicsOf(m).vel = Coordinates(0, -30);
   MoverVisitorJump::getInstance()->tryLandOnLine(*m, gentle->lines.front());
   const Coordinates u = gentle->lines.front()->direction.normalized();
-  EXPECT_NEAR(m->lastMove.x, u.x * (-30 * u.y), 1e-9);
-  EXPECT_NEAR(m->lastMove.y, u.y * (-30 * u.y), 1e-9);
+  EXPECT_NEAR(m->physics().lastMove.x, u.x * (-30 * u.y), 1e-9);
+  EXPECT_NEAR(m->physics().lastMove.y, u.y * (-30 * u.y), 1e-9);
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
 
   // Steeper than the slip angle: no momentum, and the state is Slip.
   auto steep = bare(0, 0, 100, 200, 50);
   auto s = body(50, 150);
-  s->vel = Coordinates(5, -60);
+  physicsOf(s).vel = Coordinates(5, -60);
   EXPECT_TRUE(MoverVisitorJump::getInstance()->tryLandOnLine(*s, steep));
-  EXPECT_EQ(s->lastMove, Coordinates());
+  EXPECT_EQ(s->physics().lastMove, Coordinates());
   EXPECT_EQ(s->getVisitor()->getName(), "Slip");
 }
 
@@ -94,7 +94,7 @@ TEST_F(MoverStepTest, JunctionsAreFollowedUnlessTheSlopeDropsMoreThanSixty) {
     EXPECT_EQ(m->getGroundLine().lock() == n, c.follows);
     EXPECT_EQ(m->getVisitor()->getName(), c.follows ? "Run" : "Jump");
     if (c.follows) {
-      EXPECT_EQ(m->vel, Coordinates(10, 100 + 26 - m->pos.y));
+      EXPECT_EQ(m->physics().vel, Coordinates(10, 100 + 26 - m->physics().pos.y));
     }
   }
   // Reaching the end exactly is still on the line: the next is not looked at.
@@ -102,7 +102,7 @@ TEST_F(MoverStepTest, JunctionsAreFollowedUnlessTheSlopeDropsMoreThanSixty) {
   auto m = runner(l, 90, Coordinates(10, 0));
   MoverVisitorRun::getInstance()->followGround(*m);
   EXPECT_EQ(m->getGroundLine().lock(), l);
-  EXPECT_EQ(m->vel, Coordinates(10, 0));
+  EXPECT_EQ(m->physics().vel, Coordinates(10, 0));
 }
 
 TEST_F(MoverStepTest, AWallRisingAtTheJunctionStopsOneShort) {
@@ -111,8 +111,8 @@ TEST_F(MoverStepTest, AWallRisingAtTheJunctionStopsOneShort) {
   link(l, wall);
   auto m = runner(l, 90, Coordinates(20, 0));
   MoverVisitorRun::getInstance()->followGround(*m);
-  EXPECT_EQ(m->vel, Coordinates(9, 0));
-  EXPECT_EQ(m->lastMove, Coordinates());
+  EXPECT_EQ(m->physics().vel, Coordinates(9, 0));
+  EXPECT_EQ(m->physics().lastMove, Coordinates());
   EXPECT_EQ(m->getGroundLine().lock(), l);
 }
 
@@ -123,14 +123,14 @@ TEST_F(MoverStepTest, ASlipperySlopeRisingAheadCannotBeClimbed) {
   auto m = runner(l, 90, Coordinates(20, 0));
   MoverVisitorRun::getInstance()->followGround(*m);
   EXPECT_EQ(m->getGroundLine().lock(), l);
-  EXPECT_EQ(m->lastMove, Coordinates());
-  EXPECT_EQ(m->vel, Coordinates(10, 0));
+  EXPECT_EQ(m->physics().lastMove, Coordinates());
+  EXPECT_EQ(m->physics().vel, Coordinates(10, 0));
   // Without the slip (a conveyor never slips) the momentum turns with it.
   steep->autoFlowSpeed = 2;
   auto c = runner(l, 90, Coordinates(20, 0));
   MoverVisitorRun::getInstance()->followGround(*c);
   EXPECT_EQ(c->getGroundLine().lock(), steep);
-  EXPECT_NEAR(c->lastMove.angle(), steep->getAngle(), 1e-9);
+  EXPECT_NEAR(c->physics().lastMove.angle(), steep->getAngle(), 1e-9);
 }
 
 TEST_F(MoverStepTest, CeilingsStopGroundedBodiesDeadAndDeflectFlyingOnes) {
@@ -138,15 +138,15 @@ TEST_F(MoverStepTest, CeilingsStopGroundedBodiesDeadAndDeflectFlyingOnes) {
   addGround(groundData({{1000, 160}, {0, 160}}, false));  // a ceiling: runs left
   auto m = runner(hub->linesInCell(3, 0).front(), 500, Coordinates(4, 10));
   EXPECT_TRUE(hub->collideMover(*m));
-  EXPECT_EQ(m->vel, Coordinates());
-  EXPECT_EQ(m->lastMove, Coordinates());
-  EXPECT_TRUE(m->hitCeiling);
+  EXPECT_EQ(m->physics().vel, Coordinates());
+  EXPECT_EQ(m->physics().lastMove, Coordinates());
+  EXPECT_TRUE(m->physics().hitCeiling);
 
   auto f = body(500, 130);
-  f->vel = Coordinates(3, 10);
+  physicsOf(f).vel = Coordinates(3, 10);
   EXPECT_TRUE(hub->collideMover(*f));
-  EXPECT_DOUBLE_EQ(f->pos.y + f->vel.y + 25, 159);  // head one below
-  EXPECT_EQ(f->lastMove, Coordinates(3, 0));
+  EXPECT_DOUBLE_EQ(f->physics().pos.y + f->physics().vel.y + 25, 159);  // head one below
+  EXPECT_EQ(f->physics().lastMove, Coordinates(3, 0));
 }
 
 TEST_F(MoverStepTest, WedgeTipsStopBodiesMovingTowardsThemFromTheOpenSide) {
@@ -155,13 +155,13 @@ TEST_F(MoverStepTest, WedgeTipsStopBodiesMovingTowardsThemFromTheOpenSide) {
   auto floor = bare(100, 100, 200, 50);
   link(ceiling, floor);
   auto m = body(80, 100);
-  m->vel = Coordinates(30, 0);
-  m->lastMove = Coordinates(30, 0);
+  physicsOf(m).vel = Coordinates(30, 0);
+  physicsOf(m).lastMove = Coordinates(30, 0);
   EXPECT_TRUE(MoverVisitorJump::getInstance()->collideAtLineCorner(*m, *ceiling));
-  EXPECT_EQ(m->vel.x, 19);
-  EXPECT_EQ(m->lastMove.x, 0);
+  EXPECT_EQ(m->physics().vel.x, 19);
+  EXPECT_EQ(m->physics().lastMove.x, 0);
   auto back = body(120, 100);
-  back->vel = Coordinates(-30, 0);
+  physicsOf(back).vel = Coordinates(-30, 0);
   EXPECT_FALSE(MoverVisitorJump::getInstance()->collideAtLineCorner(*back, *ceiling));
 }
 
@@ -170,22 +170,22 @@ TEST_F(MoverStepTest, WallsStopBodiesOneShortAndKeepThemOnTheirFloor) {
   auto wall = bare(200, 300, 200, 100);  // runs down: solid to the left
   auto m = runner(floor, 230, Coordinates(-40, 0));
   EXPECT_TRUE(MoverVisitorRun::getInstance()->collideWithWall(*m, *wall));
-  EXPECT_EQ(m->vel, Coordinates(-29, 0));
-  EXPECT_EQ(m->lastMove, Coordinates(0, 0));
+  EXPECT_EQ(m->physics().vel, Coordinates(-29, 0));
+  EXPECT_EQ(m->physics().lastMove, Coordinates(0, 0));
   // Moving away, or not moving sideways, never responds.
   auto away = runner(floor, 230, Coordinates(40, 0));
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*away, *wall));
   auto still = body(201, 300);
-  still->vel = Coordinates(0, -200);
+  physicsOf(still).vel = Coordinates(0, -200);
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*still, *wall));
 }
 
 TEST_F(MoverStepTest, ALineFiledInTwoCellsMovesTheBodyOnce) {
   addGround(groundData({{0, 100}, {400, 100}}, false));
   auto m = body(149, 130);
-  m->lastMove = Coordinates(4, -10);
+  physicsOf(m).lastMove = Coordinates(4, -10);
   m->stepFree();
-  EXPECT_DOUBLE_EQ(m->pos.y, 126);
+  EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
 }
 
@@ -232,7 +232,7 @@ TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
   EXPECT_EQ(m->getLeft(), INT_MIN);
   EXPECT_EQ(m->getRight(), INT_MIN);
   EXPECT_EQ(m->getTop(), INT_MAX);
-  m->pos = Coordinates(2147483640.0, -1e12);
+  physicsOf(m).pos = Coordinates(2147483640.0, -1e12);
   bodyOf(m).bodyShiftY = INT_MIN;
   EXPECT_EQ(m->getRight(), INT_MAX);
   EXPECT_EQ(m->getLeft(), 2147483640 - 25);
@@ -244,8 +244,8 @@ TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) 
   bodyOf(m).mass = 0;
   takeLog();
   stepBody(*m, 5);
-  EXPECT_TRUE(std::isfinite(m->pos.x) && std::isfinite(m->pos.y));
-  EXPECT_DOUBLE_EQ(m->pos.y, 500 - kGravity * (1 + 2 + 3 + 4 + 5));
+  EXPECT_TRUE(std::isfinite(m->physics().pos.x) && std::isfinite(m->physics().pos.y));
+  EXPECT_DOUBLE_EQ(m->physics().pos.y, 500 - kGravity * (1 + 2 + 3 + 4 + 5));
   EXPECT_EQ(takeLog().size(), 1u);
   // A friction of 0 has no terminal speed to report.
   SolidDataFacade::getInstance()->setConstant("AIR_COF", 0);
@@ -256,10 +256,10 @@ TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) 
 TEST_F(MoverStepTest, WithoutAStateAFreeBodyIsNotStepped) {
   auto m = body(10, 500);
   m->setVisitor(nullptr);
-  m->lastMove = Coordinates(5, 0);
+  physicsOf(m).lastMove = Coordinates(5, 0);
   takeLog();
   EXPECT_FALSE(m->stepFree());
-  EXPECT_EQ(m->pos, Coordinates(10, 500));
+  EXPECT_EQ(m->physics().pos, Coordinates(10, 500));
   EXPECT_EQ(takeLog(), std::vector<std::string>{"pVisitorがありません"});
 }
 

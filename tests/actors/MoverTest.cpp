@@ -63,7 +63,7 @@ TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
   addPicture("stand.png", 4).loopStartNum = 1;
   addPicture("walk.png", 3);
   auto m = makeBody();
-  m->facingLeft = true;
+  physicsOf(m).facingLeft = true;
   m->changeMotion("stand.png", "stand.png", "stand.png");
   auto stand = m->findMotionImage("stand.png");
   EXPECT_TRUE(stand->facingLeft);
@@ -103,7 +103,7 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
 
   m->hide();
   ASSERT_FALSE(m->isRegistered());
-  m->facingLeft = true;
+  physicsOf(m).facingLeft = true;
   platform::LogCapture log;
   m->setImageFrame(-1);
   EXPECT_TRUE(log.lines().empty());
@@ -213,7 +213,7 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   auto walk = carried->findMotionImage("walk.png");
 
   // Its own pass neither places nor draws it.
-  carried->pos.set(300, 20);
+  carried->placeAt(Coordinates(300, 20));
   carried->update();
   EXPECT_EQ(walk->x, 0.0);
   rp->clearCalls();
@@ -242,7 +242,7 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   carried->attachToCarrier(other, false);
   carried->changeMotion("walk.png", "walk.png", "walk.png");
   other.reset();
-  carried->pos.set(300, 40);
+  carried->placeAt(Coordinates(300, 40));
   rp->clearCalls();
   carried->update();
   carried->draw();

@@ -28,7 +28,7 @@ class FriendAITest : public maptest::MapTest {
   // Puts a body's foot point (y - 25 with foot height 50) in the cell.
   static void putInCell(Chara& c, int col, int row, double dx = 75) {
     bodyOf(c).footHeight = 50;
-    c.pos = Coordinates(col * 151 + dx, row * 151 + 75 + 25);
+    physicsOf(c).pos = Coordinates(col * 151 + dx, row * 151 + 75 + 25);
   }
   // A floor across row 1 of all five columns.
   void flatFloor() { addGround(groundData({{0, 200}, {754, 200}}, false)); }
@@ -103,7 +103,7 @@ TEST_F(FriendAITest, EachStepKindSetsItsKeys) {
   for (const auto& c : cases) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*companion, 2, 1);
-    companion->lastLandPos = Coordinates(c.landingX, 200);
+    physicsOf(companion).lastLandPos = Coordinates(c.landingX, 200);
     ai->path = {c.p, c.q};
     for (int step = 0; step < 2; ++step) {
       ai->planTimer = 1;  // keep the hand-made path
@@ -163,7 +163,7 @@ TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*heroine, c.goal.first, c.goal.second);
     putInCell(*companion, c.own.first, c.own.second);
-    companion->lastLandPos = Coordinates(c.landingX, 200);
+    physicsOf(companion).lastLandPos = Coordinates(c.landingX, 200);
     ai->path = {c.goal, c.own};
     ai->goalCol = c.goal.first;
     ai->goalRow = c.goal.second;
@@ -189,7 +189,7 @@ TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
 TEST_F(FriendAITest, ACompanionOutsideTheMapFailsItsPlan) {
   flatFloor();
   putInCell(*heroine, 4, 1);
-  companion->pos = Coordinates(-500, 100);
+  physicsOf(companion).pos = Coordinates(-500, 100);
   EXPECT_EQ(ai->planPath(), 1);
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ"}));
 }

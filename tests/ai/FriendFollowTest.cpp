@@ -38,7 +38,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   auto ground = addGround(groundData({{0, 250}, {600, 250}, {600, 100}, {1500, 100}}, false));
   auto heroine = std::make_shared<Player>();
   bodyOf(heroine).footHeight = 50;
-  heroine->pos = Coordinates(1200, 125);
+  physicsOf(heroine).pos = Coordinates(1200, 125);
   heroine->setGroundLine(ground->lines.back());
   hub->setPlayer(heroine);
 
@@ -56,32 +56,35 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
   bodyOf(companion).footHeight = 50;
-  companion->pos = Coordinates(150, 275);
+  physicsOf(companion).pos = Coordinates(150, 275);
   companion->setGroundLine(ground->lines.front());
   takeLog();
 
   bool passedTheCliff = false;
   // The heroine's cell is column 7, x 1057 to 1208.
-  for (int step = 0; step < 600 && companion->pos.x < 1057; ++step) {
+  for (int step = 0; step < 600 && physicsOf(companion).pos.x < 1057; ++step) {
     companion->updateStep();
-    passedTheCliff = passedTheCliff || companion->pos.x > 590;
+    passedTheCliff = passedTheCliff || companion->physics().pos.x > 590;
   }
-  EXPECT_GE(companion->pos.x, 1057) << companion->pos.x << "," << companion->pos.y;
-  EXPECT_LT(companion->pos.y, 200);  // down on the shore
+  EXPECT_GE(companion->physics().pos.x, 1057)
+      << companion->physics().pos.x << "," << companion->physics().pos.y;
+  EXPECT_LT(companion->physics().pos.y, 200);  // down on the shore
   EXPECT_TRUE(passedTheCliff);
   // Arrived, she lets go of her keys and stays by the heroine rather than
   // running on past her.
   for (int step = 0; step < 120; ++step) companion->updateStep();
-  EXPECT_LT(std::abs(companion->pos.x - heroine->pos.x), 151.0) << companion->pos.x;
+  EXPECT_LT(std::abs(companion->physics().pos.x - heroine->physics().pos.x), 151.0)
+      << companion->physics().pos.x;
   EXPECT_EQ(companion->getAI()->getKeyInputFrame(FriendAI::kRightKey), 0);
   const auto lines = takeLog();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
 
   // The heroine walks off along the shore: however long the companion stood
   // by her, she sets off after her again.
-  heroine->pos = Coordinates(700, 125);
-  for (int step = 0; step < 600 && companion->pos.x >= 755; ++step) companion->updateStep();
-  EXPECT_LT(companion->pos.x, 755) << companion->pos.x << "," << companion->pos.y;
+  physicsOf(heroine).pos = Coordinates(700, 125);
+  for (int step = 0; step < 600 && physicsOf(companion).pos.x >= 755; ++step) companion->updateStep();
+  EXPECT_LT(companion->physics().pos.x, 755)
+      << companion->physics().pos.x << "," << companion->physics().pos.y;
 }
 
 }  // namespace

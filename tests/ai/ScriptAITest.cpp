@@ -164,7 +164,7 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   EXPECT_EQ(std::make_tuple(bodyOf(chara).bodyWidth, bodyOf(chara).bodyHeight, bodyOf(chara).bodyShiftY),
             std::make_tuple(40, 80, 5));
   eval("setPos(" + id + ", 120.5, 300)");
-  EXPECT_EQ(chara->pos, Coordinates(120.5, 300));
+  EXPECT_EQ(chara->physics().pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
   EXPECT_TRUE(insidesOf(chara).kbCancelRequest);
   eval("setMapMessage(0, 'door', 3.7)");
@@ -182,12 +182,12 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
 TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   makeAI("function ai(id) return 0, 0, 0, 0 end");
   const std::string id = idText();
-  heroine->pos = Coordinates(300, 400);
-  heroine->lastLandPos = Coordinates(250, 380);
-  chara->pos = Coordinates(10, 20);
+  physicsOf(heroine).pos = Coordinates(300, 400);
+  physicsOf(heroine).lastLandPos = Coordinates(250, 380);
+  physicsOf(chara).pos = Coordinates(10, 20);
   figuresOf(chara).hp = 7;
   figuresOf(chara).maxHP = 9;
-  chara->facingLeft = true;
+  physicsOf(chara).facingLeft = true;
   auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
   using V = std::vector<std::string>;
   EXPECT_EQ(q("P_POS"), (V{"300.000000", "400.000000"}));

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -178,14 +179,14 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     SetUp();
     playingConfig().isMonoralMode = c.mono;
     auto player = std::make_shared<Player>();
-    player->pos = Coordinates(0, 50);
+    physicsOf(player).pos = Coordinates(0, 50);
     if (c.hub) {
       GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
       GameMainProbe::mapMediator()->setPlayer(player);
     }
     Camera::getInstance()->x = 100;
     auto owner = std::make_shared<Mover>();
-    owner->pos = Coordinates(c.ownerX, 50);
+    physicsOf(owner).pos = Coordinates(c.ownerX, 50);
     int h = sc().playSE("hit", false, false, owner);
     EXPECT_EQ(rec->soundVolume(h), c.volume);
     EXPECT_EQ(rec->soundPan(h), c.pan);
@@ -205,7 +206,7 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
   GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
   GameMainProbe::mapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
-  owner->pos = Coordinates(1e12, 0);
+  physicsOf(owner).pos = Coordinates(1e12, 0);
   EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
 }
 
@@ -223,7 +224,7 @@ TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   EXPECT_EQ(rec->count("deleteSound"), 1);
 
   sc().setOwnedSEVolume(*owner, 2, 0.5);
-  owner->pos = Coordinates(800, 0);
+  physicsOf(owner).pos = Coordinates(800, 0);
   sc().update();  // the first step runs the clean-up and refreshes volumes
   EXPECT_EQ(rec->soundVolume(skill->handle), 63);
   EXPECT_EQ(rec->soundVolume(slide->handle), 127);
@@ -329,7 +330,7 @@ TEST_F(SoundTest, FootstepsFollowTheGroundAndTheWater) {
     auto line = std::make_shared<GroundLine>();
     line->footSE = "foot_grass";
     if (c.ground) owner->setGroundLine(line);
-    owner->submergedRate = c.submerged;
+    physicsOf(owner).submergedRate = c.submerged;
     int h = sc().playMotionSE("FOOT", true, false, owner);
     if (c.file) {
       EXPECT_EQ(rec->soundPath(h), c.file);

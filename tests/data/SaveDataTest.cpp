@@ -231,14 +231,14 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   camera->disableFollow();
 
   SDM::playData(2, false);
-  EXPECT_EQ(hub->getPlayer()->pos, Coordinates(300.0, 42.0));
+  EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(300.0, 42.0));
   EXPECT_EQ(camera->zoom, 1.0);
   EXPECT_TRUE(camera->follow);
   Coordinates target = camera->getFollowTarget();
   EXPECT_EQ(Coordinates(camera->x, camera->y), target);
 
   SDM::playData(2, true);
-  EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
+  EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(0.0, 0.0));  // where the new player was built
   GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
 }

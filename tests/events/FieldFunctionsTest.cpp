@@ -134,7 +134,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   auto villager = addTalker("村人", 100, 0);
   auto player = GameMainProbe::mapMediator()->getPlayer();
   ASSERT_TRUE(player);
-  player->pos = Coordinates(100, 0);
+  physicsOf(player).pos = Coordinates(100, 0);
   const ScriptCase cases[] = {
       {"moving", "moveChara('村人', 40.7, 300, 0) return getPos('村人')", {"40", "300"}},
       {"moving nobody",
@@ -147,16 +147,16 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
        {},
        {},
        [&] {
-         EXPECT_FALSE(villager->facingLeft);
-         EXPECT_TRUE(player->facingLeft);
+         EXPECT_FALSE(villager->physics().facingLeft);
+         EXPECT_TRUE(player->physics().facingLeft);
        }},
       {"right of the player",
        "moveChara('村人', 150, 0, 0) direction('村人')",
        {},
        {},
        [&] {
-         EXPECT_TRUE(villager->facingLeft);
-         EXPECT_FALSE(player->facingLeft);
+         EXPECT_TRUE(villager->physics().facingLeft);
+         EXPECT_FALSE(player->physics().facingLeft);
        }},
       {"speeds and layer",
        "changeEventRunSpeed('村人', 7.9) changeEventJumpPower('村人', 3) changeLayer('村人', 12)",
@@ -181,14 +181,14 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
 
 TEST_F(FieldFunctionsTest, DirectionWithoutANameNeedsAnOwnerWithACharacterName) {
   auto villager = addTalker("村長", 300, 0);
-  villager->facingLeft = false;
+  physicsOf(villager).facingLeft = false;
   const ScriptCase portalLike[] = {{"owner without a name", "direction()"}};
   runCases(portalLike);
-  EXPECT_FALSE(villager->facingLeft);
+  EXPECT_FALSE(villager->physics().facingLeft);
   owner->name = "村長";
   const ScriptCase named[] = {{"owner's name", "direction()"}};
   runCases(named);
-  EXPECT_TRUE(villager->facingLeft);
+  EXPECT_TRUE(villager->physics().facingLeft);
 }
 
 TEST_F(FieldFunctionsTest, GeneratedCompanionsAndFriendizedCharactersJoin) {
@@ -206,7 +206,7 @@ TEST_F(FieldFunctionsTest, GeneratedCompanionsAndFriendizedCharactersJoin) {
   eval("friendize('村人') friendize('誰か')");
   auto made = GameMainProbe::mapMediator()->getFriend("村人").lock();
   ASSERT_TRUE(made);
-  EXPECT_EQ(made->pos, Coordinates(0, 5));
+  EXPECT_EQ(made->physics().pos, Coordinates(0, 5));
   EXPECT_TRUE(GameMainProbe::mapMediator()->getFriend("誰か").expired());
 }
 

@@ -255,7 +255,7 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 }
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
-  player->pos = Coordinates(120, 340);
+  physicsOf(player).pos = Coordinates(120, 340);
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
@@ -316,7 +316,7 @@ TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
 }
 
 TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
-  player->groundLine.reset();
+  physicsOf(player).groundLine.reset();
   const ScriptCase air[] = {
       {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
   };
@@ -326,13 +326,13 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   line->direction = Coordinates(300, 0);
   line->slip = 0.5;
   line->canPass = true;
-  player->groundLine = line;
+  physicsOf(player).groundLine = line;
   const ScriptCase flat[] = {
       {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
        {"1", "0", "0", "0.5", "1"}},
   };
   run(flat);
-  player->groundLine.reset();
+  physicsOf(player).groundLine.reset();
 }
 
 TEST_F(PlayFunctionsTest, ASaveAnswersWhetherTheFileWasWritten) {

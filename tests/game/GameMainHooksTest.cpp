@@ -162,7 +162,7 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   EXPECT_EQ(gameMain.getFieldState()->hud->hp, 77);
   EXPECT_EQ(gameMain.getFieldState()->hud->level, 3);
   ASSERT_EQ(hub->getFriends().count("トト"), 1u);
-  EXPECT_EQ(hub->getFriends().at("トト")->pos, player->pos);
+  EXPECT_EQ(hub->getFriends().at("トト")->physics().pos, player->physics().pos);
 
   // A new play over this one begins without her.
   addMap("game_start_map").fullDataLoaded = true;

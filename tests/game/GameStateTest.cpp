@@ -360,7 +360,7 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
   EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 33);
   EXPECT_EQ(camera.x, 5);
   // Dropped onto the ground: with none below, the whole drop of 4000.
-  EXPECT_EQ(player->pos, Coordinates(300, 400 - 4000));
+  EXPECT_EQ(player->physics().pos, Coordinates(300, 400 - 4000));
   EXPECT_EQ(hub->journal.front(), "placePlayerAndFriends down");
   EXPECT_FALSE(GameMainProbe::mapEntry());
 }

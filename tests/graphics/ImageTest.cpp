@@ -5,20 +5,21 @@
 #include <fstream>
 
 #include "ImageTestSupport.h"
-#include "support/Records.h"
-#include "support/Sounds.h"
 #include "actors/Chara.h"
+#include "core/FrameClock.h"
+#include "core/ScriptHost.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "platform/Log.h"
-#include "graphics/Drawer.h"
-#include "core/FrameClock.h"
 #include "game/GameMain.h"
+#include "graphics/Drawer.h"
 #include "graphics/Image.h"
-#include "core/ScriptHost.h"
+#include "platform/Log.h"
 #include "support/GameMainProbe.h"
+#include "support/MoverInside.h"
+#include "support/Records.h"
+#include "support/Sounds.h"
 
 using platform::recording::RecordingPlatform;
 
@@ -210,7 +211,7 @@ TEST_F(ImageTest, FollowsTheDrawnFacingOfALiveOwner) {
   ImageData d = sheet({0});
   for (const Case& c : cases) {
     auto owner = std::make_shared<Chara>();
-    owner->facingLeft = c.ownerLeft;
+    physicsOf(owner).facingLeft = c.ownerLeft;
     owner->imageChange.reverse = c.reverse;
     auto image = std::make_shared<Image>(d, true, c.follow, owner, 1.0);
     image->screenX = 100;

@@ -5,8 +5,9 @@
 #include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "platform/Services.h"
-#include "support/GameReset.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
+#include "support/MoverInside.h"
 
 namespace imagetest {
 
@@ -19,11 +20,11 @@ void setCamera(double x, double y, double zoom) {
 
 std::shared_ptr<Mover> makeOwner(double x, double y) {
   auto m = std::make_shared<Mover>();
-  m->pos = Coordinates(x, y);
+  physicsOf(m).pos = Coordinates(x, y);
   return m;
 }
 
-void moveOwner(Mover& owner, double x, double y) { owner.pos = Coordinates(x, y); }
+void moveOwner(Mover& owner, double x, double y) { physicsOf(owner).pos = Coordinates(x, y); }
 
 std::shared_ptr<platform::recording::RecordingPlatform> setUpWorld() {
   auto rp = platform::recording::installRecording();

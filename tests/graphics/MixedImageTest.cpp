@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "support/Sounds.h"
 #include "actors/Mover.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "platform/Log.h"
 #include "graphics/ImageSegments.h"
 #include "graphics/MixedImage.h"
+#include "platform/Log.h"
+#include "support/MoverInside.h"
+#include "support/Sounds.h"
 
 using platform::recording::RecordingPlatform;
 
@@ -97,7 +98,7 @@ TEST_F(MixedImageTest, SegmentsArePlacedByFacingAndTurnButMirroredByFacingOnly) 
 TEST_F(MixedImageTest, OwnerFacingLeftPlacesAndMirrorsTheSegments) {
   ImageData d = mixed(0);
   auto owner = imagetest::makeOwner(0, 0);
-  owner->facingLeft = true;
+  physicsOf(owner).facingLeft = true;
   auto image = std::make_shared<MixedImage>(d, false, true, owner, 1.0);
   const std::string h = std::to_string(image->mixedFrames[0].segments.front()->handle);
   EXPECT_TRUE(image->drawImage());

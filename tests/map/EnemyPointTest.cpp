@@ -1,12 +1,13 @@
 // Spawn points: distance, room, interval and the weighted kinds.
-#include "support/MapObjectsFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
+#include "core/Random.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "map/EnemyPoint.h"
 #include "map/MapMediator.h"
-#include "core/Random.h"
+#include "support/MapObjectsFixture.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(EnemyPointTest, NearPlayerFullPointOrNoKindsMakeNothing) {
   p.update();
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(p.counter, 0);
-  player->pos = Coordinates(50 + 500, 50);  // exactly the radius away
+  physicsOf(player).pos = Coordinates(50 + 500, 50);  // exactly the radius away
   p.update();
   EXPECT_EQ(made.size(), 1u);
 

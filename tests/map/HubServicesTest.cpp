@@ -38,10 +38,10 @@ TEST_F(MapTest, MoveToSnapsOnceAndReportsMissingNames) {
   hub->addChara(villager);
   // Over a pit with no floor within reach: one collision move, 4000 down.
   hub->moveTo(true, false, "村人", 300, 500);
-  EXPECT_EQ(villager->pos, Coordinates(300, -3500));
-  EXPECT_EQ(villager->vel, Coordinates());
+  EXPECT_EQ(villager->physics().pos, Coordinates(300, -3500));
+  EXPECT_EQ(villager->physics().vel, Coordinates());
   hub->moveTo(false, false, "村人", 10, 20);
-  EXPECT_EQ(villager->pos, Coordinates(10, 20));
+  EXPECT_EQ(villager->physics().pos, Coordinates(10, 20));
 
   log.clear();
   hub->moveTo(false, true, "誰か", 0, 0);
@@ -149,7 +149,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
   placed.charaName = "石";
   placed.hasEventKey = 1;
   auto stone = std::make_shared<CharaObject>(placed, record, hub);
-  stone->pos = Coordinates(320, 100);
+  physicsOf(stone).pos = Coordinates(320, 100);
   hub->addChara(stone);
 
   EXPECT_TRUE(hub->checkPlayerInTriggers(player));
@@ -159,7 +159,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
 
   // Past the box's right edge (320 + 30) she is out of it.
   stone->playerInTrigger = false;
-  player->pos = Coordinates(351, 100);
+  physicsOf(player).pos = Coordinates(351, 100);
   EXPECT_FALSE(hub->checkPlayerInTriggers(player));
   EXPECT_FALSE(stone->playerInTrigger);
 }

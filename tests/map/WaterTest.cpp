@@ -22,7 +22,7 @@ WaterData pool(int x, int y, int w, int h, int type = 0) {
 
 std::shared_ptr<Mover> body(double x, double y, int height) {
   auto m = std::make_shared<Mover>();
-  m->pos = Coordinates(x, y);
+  physicsOf(m).pos = Coordinates(x, y);
   bodyOf(m).footHeight = height;
   return m;
 }
@@ -51,10 +51,10 @@ TEST_F(MapTest, WaterRatesAndTheAreaEdges) {
     auto m = body(c.x, c.y, c.h);
     EXPECT_EQ(water->testMover(*m), c.inside) << c.x << "," << c.y;
     if (c.inside) {
-      EXPECT_DOUBLE_EQ(m->submergedRate, c.rate) << c.x << "," << c.y;
-      EXPECT_EQ(m->water.lock(), water);
+      EXPECT_DOUBLE_EQ(m->physics().submergedRate, c.rate) << c.x << "," << c.y;
+      EXPECT_EQ(m->physics().water.lock(), water);
     } else {
-      EXPECT_FALSE(m->water.lock());
+      EXPECT_FALSE(m->physics().water.lock());
     }
   }
 }
@@ -68,7 +68,7 @@ TEST_F(MapTest, DiveSoundsWhenTheRateCrossesOneHalf) {
   auto plays = [&](double before, double y) {
     rec->clearCalls();
     auto m = body(50, y, 100);
-    m->submergedRate = before;
+    physicsOf(m).submergedRate = before;
     water->testMover(*m);
     SoundControler::getInstance()->update();
     return rec->count("playSound") + rec->count("play");

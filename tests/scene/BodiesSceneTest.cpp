@@ -110,14 +110,14 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
               1e-12);
   steps(400);
 
-  EXPECT_DOUBLE_EQ(floor->pos.y, 126);
-  EXPECT_NEAR(floor->pos.x, 200, 1e-6);
+  EXPECT_DOUBLE_EQ(floor->physics().pos.y, 126);
+  EXPECT_NEAR(floor->physics().pos.x, 200, 1e-6);
   EXPECT_EQ(floor->getVisitor()->getName(), "Run");
 
   // Landing on the slope keeps the motion along it: down to the left, then
   // on along the floor, slowing in the air's friction.
-  EXPECT_DOUBLE_EQ(slope->pos.y, 126);
-  EXPECT_LT(slope->pos.x, 400);
+  EXPECT_DOUBLE_EQ(slope->physics().pos.y, 126);
+  EXPECT_LT(slope->physics().pos.x, 400);
 
   // Too steep to stand on: it stays where it landed, slipping.
   EXPECT_EQ(steep->getVisitor()->getName(), "Slip");
@@ -126,31 +126,31 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
   ASSERT_TRUE(steepLine);
   EXPECT_NEAR(steepLine->getAngle(), 73.3, 0.1);
 
-  EXPECT_DOUBLE_EQ(plateau->pos.y, 426);
+  EXPECT_DOUBLE_EQ(plateau->physics().pos.y, 426);
 
   // The wall stops it one short, on the floor.
-  EXPECT_DOUBLE_EQ(wall->pos.x, 1101);
-  EXPECT_DOUBLE_EQ(wall->pos.y, 126);
+  EXPECT_DOUBLE_EQ(wall->physics().pos.x, 1101);
+  EXPECT_DOUBLE_EQ(wall->physics().pos.y, 126);
 
   // Plain bodies stand on a drop-through platform.
-  EXPECT_DOUBLE_EQ(platform->pos.y, 276);
+  EXPECT_DOUBLE_EQ(platform->physics().pos.y, 276);
 
-  EXPECT_TRUE(ceiling->hitCeiling);
-  EXPECT_DOUBLE_EQ(ceiling->pos.y, 126);
+  EXPECT_TRUE(ceiling->physics().hitCeiling);
+  EXPECT_DOUBLE_EQ(ceiling->physics().pos.y, 126);
 
   // Stopped one short of the wedge's tip at x 2000.
-  EXPECT_DOUBLE_EQ(wedge->pos.x, 1999);
+  EXPECT_DOUBLE_EQ(wedge->physics().pos.x, 1999);
 
   // A plain body lies still on a conveyor: carrying is the characters' step.
-  EXPECT_DOUBLE_EQ(conveyor->pos.y, 126);
-  EXPECT_NEAR(conveyor->pos.x, 2450, 1e-6);
+  EXPECT_DOUBLE_EQ(conveyor->physics().pos.y, 126);
+  EXPECT_NEAR(conveyor->physics().pos.x, 2450, 1e-6);
   EXPECT_FALSE(conveyor->isSlipCase());
 
-  EXPECT_DOUBLE_EQ(onBlock->pos.y, 226);
-  EXPECT_DOUBLE_EQ(pool->pos.y, 126);
+  EXPECT_DOUBLE_EQ(onBlock->physics().pos.y, 226);
+  EXPECT_DOUBLE_EQ(pool->physics().pos.y, 126);
   EXPECT_EQ(pool->getSubmergedRate(), 1.0);
 
-  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir()) << m->pos.x;
+  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir()) << m->physics().pos.x;
 
   shoot(640, "left");
   shoot(1600, "middle");

@@ -30,11 +30,12 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
-#include "skills/Skill.h"
 #include "scene/DemoRootScene.h"
-#include "support/GameReset.h"
-#include "support/GameMainProbe.h"
+#include "skills/Skill.h"
 #include "support/BuildPaths.h"
+#include "support/GameMainProbe.h"
+#include "support/GameReset.h"
+#include "support/MoverInside.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,7 @@ class SkillScene : public scene::DemoRootScene {
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);
     heroine = std::make_shared<Player>(SaveData::PlayerData(), *duzi);
-    heroine->pos = Coordinates(300, 200);
+    physicsOf(heroine).pos = Coordinates(300, 200);
     hub->setPlayer(heroine);
     for (int i = 0; i < 30; ++i) hub->update();
     ASSERT_FALSE(heroine->getGroundLine().expired());
@@ -82,7 +83,7 @@ class SkillScene : public scene::DemoRootScene {
   }
 
   void shoot(const std::string& name) {
-    Camera::getInstance()->setPosition(heroine->pos.x, 360);
+    Camera::getInstance()->setPosition(heroine->physics().pos.x, 360);
     platform::system().clearScreen();
     Drawer::getInstance()->draw(false);
     fs::path out = fs::path(LAKESONG_BINARY_DIR) / "tests" / "scene";
@@ -105,7 +106,8 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   auto branch = std::make_shared<EquipItem>(swords.at("木の枝"));
   Equipment::getInstance()->equip(ITEM_SWORD, false, branch);
   ASSERT_EQ(heroine->getSwordLength(), 60);
-  auto frog = createEnemyAt("カエル", heroine->pos.x + 70, heroine->pos.y + 40, true, true, 1000, *heroine);
+  auto frog = createEnemyAt("カエル", heroine->physics().pos.x + 70, heroine->physics().pos.y + 40, true,
+                            true, 1000, *heroine);
   ASSERT_TRUE(frog);
   const int full = frog->getHP();
 

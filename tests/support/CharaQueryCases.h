@@ -34,13 +34,13 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
                                                 const std::shared_ptr<GroundLine>& line) {
   using R = std::vector<std::string>;
   auto point = [&](const Coordinates& p) { return R{host.number(p.x), host.number(p.y)}; };
-  heroine.pos = Coordinates(300, 400);
-  heroine.vel = Coordinates(6, -7);
-  chara.pos = Coordinates(1500, 226);
-  chara.vel = Coordinates(-2, 3);
+  physicsOf(heroine).pos = Coordinates(300, 400);
+  physicsOf(heroine).vel = Coordinates(6, -7);
+  physicsOf(chara).pos = Coordinates(1500, 226);
+  physicsOf(chara).vel = Coordinates(-2, 3);
   figuresOf(chara).hp = 17;
   figuresOf(chara).maxHP = 23;
-  chara.facingLeft = false;
+  physicsOf(chara).facingLeft = false;
   line->slip = 0.25;
   line->autoFlowSpeed = 1.5;
   line->slipAngle = 80;
@@ -52,10 +52,10 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     const char* key;
     R expected;
   } values[] = {
-      {"P_POS", point(heroine.pos)},
-      {"P_VEL", point(heroine.vel)},
-      {"MY_POS", point(chara.pos)},
-      {"MY_VEL", point(chara.vel)},
+      {"P_POS", point(heroine.physics().pos)},
+      {"P_VEL", point(heroine.physics().vel)},
+      {"MY_POS", point(chara.physics().pos)},
+      {"MY_VEL", point(chara.physics().vel)},
       {"MY_NAME", {host.text(chara.getName())}},
       {"MY_HP", {host.number(17)}},
       {"MY_MAXHP", {host.number(23)}},
@@ -97,7 +97,7 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     const char* key;
     std::function<void(bool)> set;
   } flags[] = {
-      {"MY_ISLEFT", [&](bool on) { chara.facingLeft = on; }},
+      {"MY_ISLEFT", [&](bool on) { physicsOf(chara).facingLeft = on; }},
       {"IS_STUN", [&](bool on) { timersOf(chara).stunned = on; }},
       {"IS_UKEMI", [&](bool on) { timersOf(chara).invincibilityTimer = on ? 5 : 0; }},
       {"IS_OWING_MOVER", [&](bool on) { chara.setCarriedMover(on ? carried : nullptr); }},

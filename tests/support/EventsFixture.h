@@ -75,7 +75,7 @@ class EventTest : public MapTest {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
     insidesOf(chara).name = name;
-    chara->pos = Coordinates(x, y);
+    physicsOf(chara).pos = Coordinates(x, y);
     GameMainProbe::mapMediator()->addChara(chara);
     return chara;
   }

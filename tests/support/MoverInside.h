@@ -9,6 +9,7 @@
 
 struct MoverTestAccess {
   static MoverBody& body(Mover& m) { return m.body_; }
+  static MoverPhysics& physics(Mover& m) { return m.physics_; }
 };
 
 namespace moverinside {
@@ -23,4 +24,8 @@ Mover& moverOf(const std::shared_ptr<T>& m) {
 template <class M>
 MoverBody& bodyOf(M&& m) {
   return MoverTestAccess::body(moverinside::moverOf(m));
+}
+template <class M>
+MoverPhysics& physicsOf(M&& m) {
+  return MoverTestAccess::physics(moverinside::moverOf(m));
 }

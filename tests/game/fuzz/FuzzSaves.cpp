@@ -271,7 +271,8 @@ class Game : public MapTest {
   }
 
   static void fight(const std::shared_ptr<MapMediator>& hub, const std::shared_ptr<Player>& heroine) {
-    std::shared_ptr<Enemy> frog = createEnemyAt(hub, "frog", heroine->pos.x + 40, heroine->pos.y, false, true, 0, 1);
+    std::shared_ptr<Enemy> frog = createEnemyAt(hub, "frog", heroine->physics().pos.x + 40,
+                                                heroine->physics().pos.y, false, true, 0, 1);
     if (frog) {
       for (int i = 0; i < 3; ++i) {
         Mover::HittedAttackInfo strike;

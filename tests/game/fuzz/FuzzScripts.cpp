@@ -46,6 +46,7 @@
 #include "skills/SkillScript.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
+#include "support/MoverInside.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class Field : public MapTest {
 
     auto mura = std::make_shared<CharaObject>(CharaData{});
     mura->setName("mura");
-    mura->pos = Coordinates(450, 300);
+    physicsOf(mura).pos = Coordinates(450, 300);
     hub->addChara(mura);
     mura->startEvent(1, "fuzz", mura, hub.get());
 
