@@ -133,12 +133,7 @@ void Chara::stepFadeIn() {
 
 void Chara::initParam() {
   mods_ = SkillModifiers();
-  frictionEnabled = true;
-  gravityDependence = 1.0;
-  motionFixed = dashUp = false;
-  imageChange.offsetX = imageChange.offsetY = 0.0;
-  imageChange.angle = 0;
-  imageChange.reverse = false;
+  clearBodyModifiers();
   if (std::shared_ptr<Image> shown = currentImage.lock()) shown->paused = false;
   releaseOwnedMover();
 }
@@ -261,7 +256,7 @@ void Chara::stepMotion() {
     return;
   }
   // The skill's last draw request holds while its script draws the owner.
-  if (motionFixed && usingSkill && !imageChange.name.empty()) {
+  if (bodyModifiers().motionFixed && usingSkill && !bodyModifiers().imageChange.name.empty()) {
     applySkillImage();
     return;
   }
@@ -366,10 +361,10 @@ void Chara::update() {
       shown->x = physics().pos.x;
       shown->y = physics().pos.y;
       shown->rot = 0.0;
-      if (motionFixed) {
-        shown->x += imageChange.offsetX;
-        shown->y += imageChange.offsetY;
-        shown->rot = imageChange.angle;
+      if (bodyModifiers().motionFixed) {
+        shown->x += bodyModifiers().imageChange.offsetX;
+        shown->y += bodyModifiers().imageChange.offsetY;
+        shown->rot = bodyModifiers().imageChange.angle;
       }
       shown->update();
       // The tint of the previous update: this one's is computed below.
@@ -542,12 +537,12 @@ void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
 void Chara::applySkillParams() {
   if (!usingSkill) return;
   const Skill::OwnerParams& p = usingSkill->params;
-  if (p.gravityDependence) gravityDependence = *p.gravityDependence;
+  if (p.gravityDependence) setGravityDependence(*p.gravityDependence);
   if (p.canRun) mods_.canRun = *p.canRun;
-  if (p.frictionEnabled) frictionEnabled = *p.frictionEnabled;
+  if (p.frictionEnabled) enableFriction(*p.frictionEnabled);
   if (p.canJump) mods_.canJump = *p.canJump;
-  if (p.motionFixed) motionFixed = *p.motionFixed;
-  if (p.imageChange) imageChange = *p.imageChange;
+  if (p.motionFixed) fixMotion(*p.motionFixed);
+  if (p.imageChange) setImageChange(*p.imageChange);
   if (p.cancelAllowed) mods_.cancelAllowed = *p.cancelAllowed;
   if (p.nextInputAllowed) mods_.nextInputAllowed = *p.nextInputAllowed;
   if (p.invincible) mods_.invincible = *p.invincible;
@@ -557,7 +552,7 @@ void Chara::applySkillParams() {
 }
 
 void Chara::applySkillImage() {
-  if (usingSkill && !imageChange.name.empty()) changeImage(imageChange);
+  if (usingSkill && !bodyModifiers().imageChange.name.empty()) changeImage(bodyModifiers().imageChange);
 }
 
 std::string Chara::getUsingSkillName() const { return usingSkill ? usingSkill->getName() : "null"; }

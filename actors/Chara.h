@@ -134,7 +134,7 @@ class Chara : public Mover {
   explicit Chara(const CharaData& record);
 
   // Mirrored once more while a skill's image change asks for it.
-  bool isDrawnLeft() const override { return physics().facingLeft != imageChange.reverse; }
+  bool isDrawnLeft() const override { return physics().facingLeft != bodyModifiers().imageChange.reverse; }
 
   // The character movement states by kind, with their leave and enter; the
   // damage and death kinds also end the skill, the owned sounds and the

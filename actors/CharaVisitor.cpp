@@ -440,7 +440,7 @@ namespace {
 // the relative motion before the step. `phys` is the character's own.
 bool decelerateOnLine(Chara& c, MoverPhysics& phys, Coordinates& flow, double& d) {
   std::shared_ptr<GroundLine> line = phys.groundLine.lock();
-  if (!line || !c.frictionEnabled) return false;
+  if (!line || !c.bodyModifiers().frictionEnabled) return false;
   flow = flowOf(*line);
   const Coordinates rel = phys.vel.minus(flow);
   const double g = rel.y <= 0 ? 1.0 : -1.0;

@@ -44,7 +44,7 @@ void Mover::setImage(const std::shared_ptr<Image>& image) {
 }
 
 void Mover::changeMotion(const std::string& name1, const std::string& name2, const std::string& name3) {
-  if (motionFixed) return;
+  if (bodyMods_.motionFixed) return;
   std::shared_ptr<Image> chosen;
   for (const std::string* name : {&name1, &name2, &name3}) {
     if ((chosen = findMotionImage(*name))) break;
@@ -69,7 +69,7 @@ void Mover::changeMotion2(const std::string& name1, const std::string& name2) {
 void Mover::setImageFrame(int frame) {
   std::shared_ptr<Image> shown = currentImage.lock();
   if (!shown) return;
-  if (motionFixed) {
+  if (bodyMods_.motionFixed) {
     if (frame == -1) return;
   } else {
     shown->facingLeft = physics_.facingLeft;
@@ -79,7 +79,7 @@ void Mover::setImageFrame(int frame) {
 }
 
 void Mover::restartMotion() {
-  if (motionFixed) return;
+  if (bodyMods_.motionFixed) return;
   std::shared_ptr<Image> shown = currentImage.lock();
   if (!shown) return;
   shown->facingLeft = physics_.facingLeft;
@@ -92,12 +92,12 @@ void Mover::stopMotion() {
 }
 
 void Mover::changeImage(const ImageChangeInfo& info) {
-  imageChange.name = info.name;
-  imageChange.frame = info.frame;
-  imageChange.offsetX = info.offsetX;
-  imageChange.offsetY = info.offsetY;
-  imageChange.angle = info.angle;
-  imageChange.reverse = info.reverse;
+  bodyMods_.imageChange.name = info.name;
+  bodyMods_.imageChange.frame = info.frame;
+  bodyMods_.imageChange.offsetX = info.offsetX;
+  bodyMods_.imageChange.offsetY = info.offsetY;
+  bodyMods_.imageChange.angle = info.angle;
+  bodyMods_.imageChange.reverse = info.reverse;
   int frame = info.frame;
   std::shared_ptr<Image> found = findMotionImage(info.name);
   if (!found) {
@@ -174,7 +174,16 @@ void Mover::attachToCarrier(const std::shared_ptr<Mover>& newCarrier, bool force
 
 void Mover::detachFromOwner() {
   carrier.reset();
-  motionFixed = false;
+  bodyMods_.motionFixed = false;
+}
+
+void Mover::clearBodyModifiers() {
+  const ImageChangeInfo shown = bodyMods_.imageChange;
+  bodyMods_ = MoverModifiers();
+  bodyMods_.imageChange.name = shown.name;
+  bodyMods_.imageChange.fallbackName = shown.fallbackName;
+  bodyMods_.imageChange.frame = shown.frame;
+  bodyMods_.imageChange.fallbackFrame = shown.fallbackFrame;
 }
 
 void Mover::stopSounds() { SoundControler::getInstance()->stopAllSEOf(*this); }
@@ -304,7 +313,8 @@ bool Mover::isSlipCase() const {
   std::shared_ptr<GroundLine> line = physics_.groundLine.lock();
   if (!line) return false;
   const double a = std::fabs(line->getAngle());
-  return a > line->slipAngle && a < 90.0 && physics_.water.expired() && !dashUp && line->autoFlowSpeed == 0.0;
+  return a > line->slipAngle && a < 90.0 && physics_.water.expired() && !bodyMods_.dashUp &&
+         line->autoFlowSpeed == 0.0;
 }
 
 double Mover::getAirCof() const {
@@ -318,7 +328,7 @@ double Mover::getTerminalVelocity() const {
   const double k = getAirCof();
   // Without friction there is no limit to report; 0 rather than infinity.
   if (k <= 0.0) return 0.0;
-  return -(gravityConstant() * body_.mass * gravityDependence / k);
+  return -(gravityConstant() * body_.mass * bodyMods_.gravityDependence / k);
 }
 
 bool Mover::usableMass() const {

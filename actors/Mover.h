@@ -80,6 +80,17 @@ struct MoverPhysics {
   double submergedRate = 0.0;
 };
 
+// What a running skill changes of its owner's body and picture.
+struct MoverModifiers {
+  double gravityDependence = 1.0;
+  bool frictionEnabled = true;
+  // While set the body never slips on steep lines.
+  bool dashUp = false;
+  // While set, motion changes are refused and the image follows imageChange.
+  bool motionFixed = false;
+  ImageChangeInfo imageChange;
+};
+
 class Mover : public Thing,
               public Anchor,
               public DrawInterface,
@@ -247,6 +258,19 @@ class Mover : public Thing,
     physics_.submergedRate = 0;
   }
 
+  // What the running skill changes of the body.
+  const MoverModifiers& bodyModifiers() const { return bodyMods_; }
+  void setGravityDependence(double d) { bodyMods_.gravityDependence = d; }
+  void enableFriction(bool on) { bodyMods_.frictionEnabled = on; }
+  void setDashUp(bool on) { bodyMods_.dashUp = on; }
+  void fixMotion(bool on) { bodyMods_.motionFixed = on; }
+  // Kept as it is (changeImage shows it at once).
+  void setImageChange(const ImageChangeInfo& info) { bodyMods_.imageChange = info; }
+  // The skill is over: gravity, friction and slipping as usual, the motion
+  // free, the image change neither moved, turned nor mirrored (its picture
+  // is remembered).
+  void clearBodyModifiers();
+
   // The build of the body.
   const MoverBody& body() const { return body_; }
   // The body's box (the heroine crouches, AI scripts reshape theirs).
@@ -260,18 +284,11 @@ class Mover : public Thing,
   std::map<std::string, std::shared_ptr<Image>> motionImages;
   std::weak_ptr<Image> currentImage;
   std::weak_ptr<Image> previousImage;
-  // While set, motion changes are refused and the image follows imageChange.
-  bool motionFixed = false;
-  ImageChangeInfo imageChange;
   std::vector<std::shared_ptr<Image>> effectImages;
   // In the order found; the body keeps the room from step to step.
   std::vector<HittedAttackInfo> hittedAttackInfos;
   bool wasHit = false;
-  bool frictionEnabled = true;
   std::shared_ptr<MoverVisitor> visitor;
-  double gravityDependence = 1.0;
-  // While set the body never slips on steep lines.
-  bool dashUp = false;
   std::weak_ptr<Mover> carrier;
   // The body this one carries.
   std::weak_ptr<Mover> carriedMover;
@@ -304,6 +321,7 @@ class Mover : public Thing,
   friend class MoverVisitor;
   MoverPhysics physics_;
   MoverBody body_;
+  MoverModifiers bodyMods_;
   mutable bool massReported = false;
   std::weak_ptr<MapMediator> hub;
 };

@@ -92,7 +92,9 @@ void resetMoverConstants() {
   cachedAirCof().reset();
 }
 
-void MoverVisitor::applyGravity(Mover& m) { physicsOf(m).vel.y -= m.gravityDependence * gravityConstant(); }
+void MoverVisitor::applyGravity(Mover& m) {
+  physicsOf(m).vel.y -= m.bodyModifiers().gravityDependence * gravityConstant();
+}
 
 void MoverVisitor::applyAirFriction(Mover& m) {
   MoverPhysics& phys = physicsOf(m);

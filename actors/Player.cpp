@@ -435,7 +435,7 @@ void Player::setImageFrame(int frame) {
   if (!hand) return;
   std::shared_ptr<Image> shown = currentImage.lock();
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {
-    if (motionFixed) {
+    if (bodyModifiers().motionFixed) {
       if (frame != -1) picture->setFrame(frame);
     } else {
       picture->restart();
@@ -478,9 +478,9 @@ void Player::update() {
   std::shared_ptr<Image> shown = currentImage.lock();
   Coordinates offset;
   int angle = 0;
-  if (motionFixed) {
-    offset = Coordinates(imageChange.offsetX, imageChange.offsetY);
-    angle = imageChange.angle;
+  if (bodyModifiers().motionFixed) {
+    offset = Coordinates(bodyModifiers().imageChange.offsetX, bodyModifiers().imageChange.offsetY);
+    angle = bodyModifiers().imageChange.angle;
   }
   const double side = physics().facingLeft ? -offset.x : offset.x;
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {

@@ -86,7 +86,7 @@ struct World {
       auto m = std::make_shared<Mover>();
       bodyOf(m).footHeight = 50;
       bodyOf(m).mass = 40;
-      physicsOf(m).pos = Coordinates((i + 0.5) * kWidth / count, 700 + nextValue(seed) % 3000);
+      m->placeAt(Coordinates((i + 0.5) * kWidth / count, 700 + nextValue(seed) % 3000));
       throwAgain(*m);
       hub->addMover(m);
       bodies.push_back(m);
@@ -104,7 +104,7 @@ struct World {
   void throwAgain(Mover& m) {
     m.setGroundLine(nullptr);
     m.changeVisitor(MoverVisitor::JUMP);
-    physicsOf(m).lastMove = Coordinates((nextValue(seed) % 21) - 10.0, 5 + nextValue(seed) % 10);
+    m.setLastMove(Coordinates((nextValue(seed) % 21) - 10.0, 5 + nextValue(seed) % 10));
   }
 };
 
@@ -127,8 +127,8 @@ void BM_CollideMover(benchmark::State& state) {
   Mover m;
   bodyOf(m).footHeight = 50;
   for (auto _ : state) {
-    physicsOf(m).pos = Coordinates(10050, 700);
-    physicsOf(m).vel = Coordinates(6, -12);
+    m.placeAt(Coordinates(10050, 700));
+    m.setVelocity(Coordinates(6, -12));
     m.setGroundLine(nullptr);
     benchmark::DoNotOptimize(world.hub->collideMover(m));
   }

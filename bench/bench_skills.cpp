@@ -132,7 +132,7 @@ struct World {
   void add(const char* script, double x, const std::shared_ptr<GroundLine>& line) {
     auto c = std::make_shared<BenchChara>(script);
     bodyOf(c).footHeight = 50;
-    physicsOf(c).pos = Coordinates(x, 126);
+    c->placeAt(Coordinates(x, 126));
     c->setGroundLine(line);
     c->changeVisitor(MoverVisitor::STAND);
     SkillData record;

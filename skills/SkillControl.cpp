@@ -185,7 +185,7 @@ int setOpacity(lua_State* L) {
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->setOpacity(n); });
 }
 int enableDashUp(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->dashUp = true; });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->setDashUp(true); });
 }
 int addHP(lua_State* L) {
   const int n = argInt(L, 2);
@@ -231,7 +231,7 @@ int changeImageOfOwingMover(lua_State* L) {
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) {
     std::shared_ptr<Mover> carried = c->getOwingMover().lock();
     if (!carried) return;
-    carried->motionFixed = true;
+    carried->fixMotion(true);
     carried->changeImage(info);
   });
 }

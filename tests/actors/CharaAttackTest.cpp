@@ -90,7 +90,7 @@ class CharaAttackTest : public CharaDamageTest {
     bodyOf(t).footHeight = 50;
     bodyOf(t).mass = 10;
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
-    physicsOf(t).pos = Coordinates(x, 126);
+    t->placeAt(Coordinates(x, 126));
     t->setGroundLine(line);
     t->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(t);
@@ -155,19 +155,19 @@ TEST_F(CharaAttackTest, AnAttachedBoxMirrorsWithItsBodyAndALeftOneKeepsItsFacing
   Attack::Params p = box(10, 5);
   p.baseOffset = Coordinates(30, 10);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  physicsOf(owner).facingLeft = true;
+  owner->setFacingLeft(true);
   EXPECT_EQ(a->getPos(), Coordinates(370, owner->physics().pos.y + 10));
   a->addPos(5, 1);
   EXPECT_EQ(a->getPos(), Coordinates(365, owner->physics().pos.y + 11));
-  physicsOf(owner).vel = Coordinates(2, 0);
+  owner->setVelocity(Coordinates(2, 0));
   a->setVel(3, 1);
   EXPECT_EQ(a->getVel(), Coordinates(-1, 1));  // the body's velocity and its own, mirrored
   EXPECT_DOUBLE_EQ(a->boxLeft(), 360.0);  // facing left the front is the left edge
   EXPECT_DOUBLE_EQ(a->boxRight(), 370.0);
 
   a->leave();
-  physicsOf(owner).facingLeft = false;
-  physicsOf(owner).pos = Coordinates(0, 0);
+  owner->setFacingLeft(false);
+  owner->placeAt(Coordinates(0, 0));
   const Coordinates left = a->getPos();
   EXPECT_EQ(left, Coordinates(365, 137));
   EXPECT_TRUE(a->isFacingLeft());
@@ -235,7 +235,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   p.criticalRate = 0.25;
   p.baseOffset = Coordinates(20, 0);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  physicsOf(owner).facingLeft = true;
+  owner->setFacingLeft(true);
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
   ASSERT_EQ(t->hittedAttackInfos.size(), 1u);
@@ -336,7 +336,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;
   figuresOf(h).maxHP = figuresOf(h).hp = 100;
-  physicsOf(h).pos = Coordinates(500, 126);
+  h->placeAt(Coordinates(500, 126));
   h->setGroundLine(line);
   h->changeVisitor(MoverVisitor::STAND);
   hub->setPlayer(h);
@@ -365,7 +365,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   bodyOf(foe).footHeight = 50;
   bodyOf(foe).kbDamage = 10;
   bodyOf(foe).stunDamage = 40;
-  physicsOf(foe).pos = Coordinates(600, 126);
+  foe->placeAt(Coordinates(600, 126));
   foe->setGroundLine(line);
   foe->changeVisitor(MoverVisitor::STAND);
   hub->addEnemy(foe);
@@ -448,7 +448,7 @@ TEST_F(CharaAttackTest, KnockBackKindsSetOrAddTheVelocity) {
   };
   for (const Case& k : cases) {
     auto t = heroine(500);
-    physicsOf(t).vel = Coordinates(1, 0);
+    t->setVelocity(Coordinates(1, 0));
     Mover::HittedAttackInfo h = hitOf(0, k.kind, k.vector);
     h.attackPos = k.attackPos;
     h.attackVel = Coordinates(5, -1);
@@ -538,7 +538,7 @@ TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
   Mover::HittedAttackInfo grab = hitOf(0);
   grab.grab = true;
   grab.owner = owner;
-  physicsOf(t).vel = Coordinates(1, 1);
+  t->setVelocity(Coordinates(1, 1));
   t->receiveAttack(grab);
   EXPECT_EQ(t->getCapturer().lock(), owner);
   EXPECT_EQ(t->physics().vel, Coordinates(1, 1));  // no push

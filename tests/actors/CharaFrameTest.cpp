@@ -118,7 +118,7 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   record.name = "slime";
   auto first = std::make_shared<Enemy>(record);
   auto second = std::make_shared<Enemy>(record);
-  physicsOf(first).pos = Coordinates(10, 20);
+  first->placeAt(Coordinates(10, 20));
   EXPECT_EQ(c->registerSummoned(first), 1);
   EXPECT_EQ(c->registerSummoned(second), 2);
   EXPECT_TRUE(c->checkAlive(1));
@@ -179,8 +179,8 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   skill->params.motionFixed = true;
   insidesOf(c).usingSkill = skill;
   c->updateStep();
-  EXPECT_TRUE(c->motionFixed);
-  EXPECT_EQ(c->imageChange.offsetX, 4.0);
+  EXPECT_TRUE(c->bodyModifiers().motionFixed);
+  EXPECT_EQ(c->bodyModifiers().imageChange.offsetX, 4.0);
   EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
 }
 

@@ -281,10 +281,10 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
 TEST_F(CharaSkillTest, SkillVelocityIsMirroredAndLiftsAStandingCharacter) {
   auto c = fighter();
   auto hop = give(c, 1, "hop");
-  physicsOf(c).facingLeft = true;
+  c->setFacingLeft(true);
   EXPECT_TRUE(AbstractCharaVisitor::applySkillVelocity(*c));  // no skill: true, nothing changes
   c->startSkill(1);
-  physicsOf(c).vel = Coordinates(1, 1);
+  c->setVelocity(Coordinates(1, 1));
   EXPECT_FALSE(AbstractCharaVisitor::applySkillVelocity(*c));
   EXPECT_EQ(c->physics().vel, Coordinates(1, 1));
   hop->setVelocity(3, 2);
@@ -404,12 +404,12 @@ TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
   auto dash = give(s, 1, "dash");
   s->startSkill(1);
   dash->setVelocity(0, -10);
-  physicsOf(s).vel = Coordinates();
+  s->setVelocity(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);
   EXPECT_EQ(s->physics().groundLine.lock(), slope);
   EXPECT_GT(s->physics().vel.y, -10.0);  // stopped at the line instead of going through it
   dash->frameCounter = 1;
-  physicsOf(s).vel = Coordinates();
+  s->setVelocity(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);  // later steps are left alone
   EXPECT_EQ(s->physics().vel, Coordinates());
 }

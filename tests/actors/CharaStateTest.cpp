@@ -97,7 +97,7 @@ TEST_F(CharaStateTest, ChangeVisitorInstallsByKindAndFallsBackToRun) {
 TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
   auto flat = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 300);
-  physicsOf(c).pos = Coordinates(300, 200);
+  c->placeAt(Coordinates(300, 200));
   int n = 0;
   Coordinates before;
   while (c->isInAir() && n++ < 100) {
@@ -128,8 +128,8 @@ TEST_F(CharaStateTest, SteppingOffALedgePullsDownByTwoThatStep) {
   line->slip = 10;
   line->slipAngle = 50;
   auto c = chara(line, 499, MoverVisitor::RUN);
-  physicsOf(c).lastMove = Coordinates(5, 0);
-  c->frictionEnabled = false;
+  c->setLastMove(Coordinates(5, 0));
+  c->enableFriction(false);
   c->heldKeys[kRight] = 1;
   const double y = c->physics().pos.y;
   steps(*c, 1);
@@ -181,7 +181,7 @@ TEST_F(CharaStateTest, ALineWithoutFrictionGivesTheWholeTargetAtOnceWithOneRepor
 TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  physicsOf(c).facingLeft = true;
+  c->setFacingLeft(true);
   c->heldKeys = {{kLeft, 1}, {kRight, 1}};
   EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->physics().facingLeft);
@@ -201,7 +201,7 @@ TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
   EXPECT_FALSE(c->isSlipCase());
 
   c->changeVisitor(MoverVisitor::RUN);
-  physicsOf(c).vel = Coordinates(13, 0);
+  c->setVelocity(Coordinates(13, 0));
   int n = 0;
   while (state(*c) == "Run" && n < 100) {
     ++n;
@@ -212,8 +212,8 @@ TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
   EXPECT_EQ(c->physics().vel, Coordinates(3, 0));
   EXPECT_EQ(state(*c), "stand");
 
-  c->frictionEnabled = false;
-  physicsOf(c).vel = Coordinates(9, 0);
+  c->enableFriction(false);
+  c->setVelocity(Coordinates(9, 0));
   EXPECT_FALSE(CharaVisitorRun::brake(*c, true));
   EXPECT_EQ(c->physics().vel, Coordinates(9, 0));
 }
@@ -448,7 +448,7 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   timersOf(c).flinchTimer = 3;
   timersOf(c).flinchHits = 2;
   timersOf(c).hitsSinceRecovery = 4;
-  physicsOf(c).vel = Coordinates(8, 0);
+  c->setVelocity(Coordinates(8, 0));
   for (int i = 1; i <= 2; ++i) {
     c->getVisitor()->beforeStep(*c);
     EXPECT_EQ(state(*c), "NDmg") << i;
@@ -464,7 +464,7 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   // The slide passes the flow without snapping to it or standing.
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 50;
-  physicsOf(c).vel = Coordinates(0.5, 0);
+  c->setVelocity(Coordinates(0.5, 0));
   CharaVisitorNDmg::slideFriction(*c);
   EXPECT_EQ(c->physics().vel.x, -0.5);
   EXPECT_EQ(state(*c), "NDmg");
@@ -552,12 +552,12 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
     auto c = chara(line, 500, MoverVisitor::NDMG);
     giveMotions(*c);
     c->changeMotion("stand.png", "stand.png", "stand.png");
-    physicsOf(c).facingLeft = k.facingLeft;
-    physicsOf(c).vel = Coordinates(k.vx, 0);
+    c->setFacingLeft(k.facingLeft);
+    c->setVelocity(Coordinates(k.vx, 0));
     if (k.crouched) c->heldKeys[kDown] = 1;
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.expected) << k.facingLeft << " " << k.vx << " " << k.crouched;
-    physicsOf(c).facingLeft = !k.facingLeft;
+    c->setFacingLeft(!k.facingLeft);
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.expected) << "kept";
   }
@@ -590,7 +590,7 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
     giveMotions(*c);
     timersOf(c).stunned = true;
     c->wasHit = true;
-    physicsOf(c).vel = k.vel;
+    c->setVelocity(k.vel);
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
     EXPECT_FALSE(c->wasHit);
@@ -607,7 +607,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   auto c = chara(line, 500, MoverVisitor::DEAD);
   giveMotions(*c);
   const Coordinates at = c->physics().pos;
-  physicsOf(c).lastMove = Coordinates(3, 0);
+  c->setLastMove(Coordinates(3, 0));
   std::vector<int> alphas;
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
@@ -626,8 +626,8 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
 TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::ARIAL_DEAD);
-  physicsOf(c).pos = Coordinates(500, 220);
-  c->frictionEnabled = false;
+  c->placeAt(Coordinates(500, 220));
+  c->enableFriction(false);
   giveMotions(*c);
   int n = 0;
   while (state(*c) == "ArialDead" && n < 100) {
@@ -756,7 +756,7 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto holder = chara(line, 300, MoverVisitor::STAND);
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
-  physicsOf(holder).facingLeft = true;
+  holder->setFacingLeft(true);
   insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
   modifiersOf(carried).canRun = false;
   carried->updateStep();
@@ -779,7 +779,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
-  physicsOf(air).pos = Coordinates(500, 600);
+  air->placeAt(Coordinates(500, 600));
   timersOf(air).flinchTimer = 40;
   insidesOf(air).kbCancelRequest = true;
   air->updateStep();
@@ -788,7 +788,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   for (bool heroine : {false, true}) {
     auto ground = chara(line, 500, MoverVisitor::STAND);
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
-    physicsOf(falling).pos = Coordinates(500, 600);
+    falling->placeAt(Coordinates(500, 600));
     for (const auto& k : {ground, falling}) {
       if (heroine) insidesOf(k).name = "duzi";
       figuresOf(k).hp = 0;
@@ -801,8 +801,8 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
 
 TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  physicsOf(c).pos = Coordinates(500, -1000);
-  physicsOf(c).lastMove = Coordinates(4, -9);
+  c->placeAt(Coordinates(500, -1000));
+  c->setLastMove(Coordinates(4, -9));
   c->updateStep();
   EXPECT_EQ(c->physics().pos, Coordinates(500, -1000));
   EXPECT_EQ(c->physics().vel, Coordinates());

@@ -164,7 +164,7 @@ TEST_F(CharaTest, FinalRunVelocityFollowsTheSlopeAndTheWater) {
   const double k = std::sqrt(0.5);
   physicsOf(c).vel = Coordinates(0, -1);  // going down: faster
   EXPECT_NEAR(c.getFinalRunVelocity().x, k * 225.0 / 180 * 8, 1e-9);
-  physicsOf(c).vel = Coordinates(0, 1);
+  c.setVelocity(Coordinates(0, 1));
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 8, 1e-9);
   physicsOf(c).submergedRate = 0.5;  // half of 3 and half of 8, truncated
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 5, 1e-9);
@@ -195,7 +195,7 @@ TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
     int sign;
   } moves[] = {{false, 1, 1}, {false, 0, -1}, {false, -1, -1}, {true, -1, 1}, {true, 0, 1}, {true, 1, -1}};
   for (const auto& m : moves) {
-    physicsOf(c).facingLeft = m.left;
+    c.setFacingLeft(m.left);
     physicsOf(c).vel.x = m.vx;
     EXPECT_EQ(c.getMoveSign(), m.sign) << m.left << " " << m.vx;
   }
@@ -283,15 +283,15 @@ TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   c->update();
   EXPECT_EQ(image(*c).alpha, 80);
   EXPECT_DOUBLE_EQ(image(*c).x, 100);
-  c->motionFixed = true;
-  c->imageChange.offsetX = 5;
-  c->imageChange.offsetY = -3;
-  c->imageChange.angle = 30;
+  c->fixMotion(true);
+  bodyModsOf(c).imageChange.offsetX = 5;
+  bodyModsOf(c).imageChange.offsetY = -3;
+  bodyModsOf(c).imageChange.angle = 30;
   c->update();
   EXPECT_DOUBLE_EQ(image(*c).x, 105);
   EXPECT_DOUBLE_EQ(image(*c).y, 97);
   EXPECT_DOUBLE_EQ(image(*c).rot, 30);
-  c->motionFixed = false;
+  c->fixMotion(false);
   c->update();
   EXPECT_DOUBLE_EQ(image(*c).rot, 0);
 

@@ -86,7 +86,7 @@ class FieldCharaTest : public CharaDamageTest {
     saved.exp = exp;
     saved.currenTEN = 10;
     auto p = std::make_shared<Player>(saved, heroineRecord);
-    physicsOf(p).pos = Coordinates(500, 150);
+    p->placeAt(Coordinates(500, 150));
     hub->setPlayer(p);
     return p;
   }
@@ -427,7 +427,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   auto sword = std::make_shared<EquipItem>();
   Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
-  physicsOf(p).facingLeft = true;
+  p->setFacingLeft(true);
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
   EXPECT_EQ(sword->poseFacing, 1);
@@ -520,7 +520,7 @@ class EnemyTest : public FieldCharaTest {
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
     e->setHub(hub);
-    physicsOf(e).pos = Coordinates(x, 150);
+    e->placeAt(Coordinates(x, 150));
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
   }
@@ -677,8 +677,8 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
 
 TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   auto summoner = enemy(500);
-  physicsOf(summoner).pos = Coordinates(500, 126);
-  physicsOf(summoner).facingLeft = true;
+  summoner->placeAt(Coordinates(500, 126));
+  summoner->setFacingLeft(true);
   auto skill = std::make_shared<Skill>(9);
   skill->setOwner(summoner);
   summoner->addSkill(9, skill);

@@ -33,8 +33,8 @@ class MoverStepTest : public MapTest {
     auto m = body(x, on->getGroundPointAtX(static_cast<int>(x)).y + 26);
     m->setGroundLine(on);
     m->changeVisitor(MoverVisitor::RUN);
-    physicsOf(m).vel = v;
-    physicsOf(m).lastMove = v;
+    m->setVelocity(v);
+    m->setLastMove(v);
     return m;
   }
   static Coordinates dirAt(double degrees) {
@@ -62,7 +62,7 @@ TEST_F(MoverStepTest, LandingKeepsTheMotionAlongTheLineUnlessItSlips) {
   // A gentle slope keeps the velocity projected onto it.
   auto gentle = addGround(groundData({{0, 100}, {1000, 100 + 1000 * std::tan(20 * M_PI / 180)}}, false));
   auto m = body(500, 320);
-  physicsOf(m).vel = Coordinates(0, -30);
+  m->setVelocity(Coordinates(0, -30));
   MoverVisitorJump::getInstance()->tryLandOnLine(*m, gentle->lines.front());
   const Coordinates u = gentle->lines.front()->direction.normalized();
   EXPECT_NEAR(m->physics().lastMove.x, u.x * (-30 * u.y), 1e-9);
@@ -72,7 +72,7 @@ TEST_F(MoverStepTest, LandingKeepsTheMotionAlongTheLineUnlessItSlips) {
   // Steeper than the slip angle: no momentum, and the state is Slip.
   auto steep = bare(0, 0, 100, 200, 50);
   auto s = body(50, 150);
-  physicsOf(s).vel = Coordinates(5, -60);
+  s->setVelocity(Coordinates(5, -60));
   EXPECT_TRUE(MoverVisitorJump::getInstance()->tryLandOnLine(*s, steep));
   EXPECT_EQ(s->physics().lastMove, Coordinates());
   EXPECT_EQ(s->getVisitor()->getName(), "Slip");
@@ -143,7 +143,7 @@ TEST_F(MoverStepTest, CeilingsStopGroundedBodiesDeadAndDeflectFlyingOnes) {
   EXPECT_TRUE(m->physics().hitCeiling);
 
   auto f = body(500, 130);
-  physicsOf(f).vel = Coordinates(3, 10);
+  f->setVelocity(Coordinates(3, 10));
   EXPECT_TRUE(hub->collideMover(*f));
   EXPECT_DOUBLE_EQ(f->physics().pos.y + f->physics().vel.y + 25, 159);  // head one below
   EXPECT_EQ(f->physics().lastMove, Coordinates(3, 0));
@@ -155,13 +155,13 @@ TEST_F(MoverStepTest, WedgeTipsStopBodiesMovingTowardsThemFromTheOpenSide) {
   auto floor = bare(100, 100, 200, 50);
   link(ceiling, floor);
   auto m = body(80, 100);
-  physicsOf(m).vel = Coordinates(30, 0);
-  physicsOf(m).lastMove = Coordinates(30, 0);
+  m->setVelocity(Coordinates(30, 0));
+  m->setLastMove(Coordinates(30, 0));
   EXPECT_TRUE(MoverVisitorJump::getInstance()->collideAtLineCorner(*m, *ceiling));
   EXPECT_EQ(m->physics().vel.x, 19);
   EXPECT_EQ(m->physics().lastMove.x, 0);
   auto back = body(120, 100);
-  physicsOf(back).vel = Coordinates(-30, 0);
+  back->setVelocity(Coordinates(-30, 0));
   EXPECT_FALSE(MoverVisitorJump::getInstance()->collideAtLineCorner(*back, *ceiling));
 }
 
@@ -176,14 +176,14 @@ TEST_F(MoverStepTest, WallsStopBodiesOneShortAndKeepThemOnTheirFloor) {
   auto away = runner(floor, 230, Coordinates(40, 0));
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*away, *wall));
   auto still = body(201, 300);
-  physicsOf(still).vel = Coordinates(0, -200);
+  still->setVelocity(Coordinates(0, -200));
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*still, *wall));
 }
 
 TEST_F(MoverStepTest, ALineFiledInTwoCellsMovesTheBodyOnce) {
   addGround(groundData({{0, 100}, {400, 100}}, false));
   auto m = body(149, 130);
-  physicsOf(m).lastMove = Coordinates(4, -10);
+  m->setLastMove(Coordinates(4, -10));
   m->stepFree();
   EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
@@ -232,7 +232,7 @@ TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
   EXPECT_EQ(m->getLeft(), INT_MIN);
   EXPECT_EQ(m->getRight(), INT_MIN);
   EXPECT_EQ(m->getTop(), INT_MAX);
-  physicsOf(m).pos = Coordinates(2147483640.0, -1e12);
+  m->placeAt(Coordinates(2147483640.0, -1e12));
   bodyOf(m).bodyShiftY = INT_MIN;
   EXPECT_EQ(m->getRight(), INT_MAX);
   EXPECT_EQ(m->getLeft(), 2147483640 - 25);
@@ -256,7 +256,7 @@ TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) 
 TEST_F(MoverStepTest, WithoutAStateAFreeBodyIsNotStepped) {
   auto m = body(10, 500);
   m->setVisitor(nullptr);
-  physicsOf(m).lastMove = Coordinates(5, 0);
+  m->setLastMove(Coordinates(5, 0));
   takeLog();
   EXPECT_FALSE(m->stepFree());
   EXPECT_EQ(m->physics().pos, Coordinates(10, 500));

@@ -63,7 +63,7 @@ TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
   addPicture("stand.png", 4).loopStartNum = 1;
   addPicture("walk.png", 3);
   auto m = makeBody();
-  physicsOf(m).facingLeft = true;
+  m->setFacingLeft(true);
   m->changeMotion("stand.png", "stand.png", "stand.png");
   auto stand = m->findMotionImage("stand.png");
   EXPECT_TRUE(stand->facingLeft);
@@ -95,7 +95,7 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   step();
   ASSERT_EQ(stand->current, 1u);
 
-  m->motionFixed = true;
+  m->fixMotion(true);
   m->changeMotion("walk.png", "walk.png", "walk.png");
   m->restartMotion();
   EXPECT_EQ(m->getMotionImageName(), "stand.png");
@@ -103,7 +103,7 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
 
   m->hide();
   ASSERT_FALSE(m->isRegistered());
-  physicsOf(m).facingLeft = true;
+  m->setFacingLeft(true);
   platform::LogCapture log;
   m->setImageFrame(-1);
   EXPECT_TRUE(log.lines().empty());
@@ -117,7 +117,7 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   EXPECT_FALSE(stand->facingLeft);
   EXPECT_TRUE(m->isRegistered());
 
-  m->motionFixed = false;
+  m->fixMotion(false);
   m->setImageFrame(2);
   EXPECT_EQ(stand->current, 2u);
   EXPECT_TRUE(stand->facingLeft);
@@ -139,7 +139,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
   for (const Case& c : cases) {
     auto m = makeBody();
     m->changeMotion("stand.png", "stand.png", "stand.png");
-    m->motionFixed = true;
+    m->fixMotion(true);
     ImageChangeInfo info{c.name, c.fallback, 2, 1, 7.0, -3.0, 45, true};
     platform::LogCapture log;
     m->changeImage(info);
@@ -147,16 +147,16 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
     EXPECT_EQ(m->getMotionImageName(), c.shown) << c.name;
     EXPECT_EQ(m->currentImage.lock()->frameIndex, c.frame) << c.name;
     // The request is kept in any case, for the drawing of the fixed motion.
-    EXPECT_EQ(m->imageChange.name, c.name);
-    EXPECT_EQ(m->imageChange.offsetX, 7.0);
-    EXPECT_EQ(m->imageChange.angle, 45);
-    EXPECT_TRUE(m->imageChange.reverse);
+    EXPECT_EQ(m->bodyModifiers().imageChange.name, c.name);
+    EXPECT_EQ(m->bodyModifiers().imageChange.offsetX, 7.0);
+    EXPECT_EQ(m->bodyModifiers().imageChange.angle, 45);
+    EXPECT_TRUE(m->bodyModifiers().imageChange.reverse);
   }
 
   // The same image at the same frame is left alone; another frame is taken.
   auto m = makeBody();
   m->changeMotion("stand.png", "stand.png", "stand.png");
-  m->motionFixed = true;
+  m->fixMotion(true);
   ImageChangeInfo info{"attack.png", "", 2, 0, 0, 0, 0, false};
   m->changeImage(info);
   auto stand = m->findMotionImage("stand.png");
@@ -202,13 +202,13 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   addSE("cry", "cry.ogg");
   const int crying = SoundControler::getInstance()->playSE("cry", false, true, carried);
   ASSERT_TRUE(rp->soundLive(crying));
-  carried->motionFixed = true;
+  carried->fixMotion(true);
   carried->attachToCarrier(carrier, false);
   EXPECT_EQ(carrier->getOwingMover().lock(), carried);
   EXPECT_EQ(carried->getMotionImageName(), "");
   // Taken up, it falls silent.
   EXPECT_FALSE(rp->soundLive(crying));
-  carried->motionFixed = false;
+  carried->fixMotion(false);
   carried->changeMotion("walk.png", "walk.png", "walk.png");
   auto walk = carried->findMotionImage("walk.png");
 
@@ -234,10 +234,10 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   EXPECT_EQ(carried->carrier.lock(), other);
   EXPECT_TRUE(other->getOwingMover().expired());
 
-  carried->motionFixed = true;
+  carried->fixMotion(true);
   carried->detachFromOwner();
   EXPECT_TRUE(carried->carrier.expired());
-  EXPECT_FALSE(carried->motionFixed);
+  EXPECT_FALSE(carried->bodyModifiers().motionFixed);
   // A dead carrier counts as none.
   carried->attachToCarrier(other, false);
   carried->changeMotion("walk.png", "walk.png", "walk.png");
@@ -257,11 +257,11 @@ TEST_F(MoverTest, ReleasedBodyIsFreeAndDrawnByItselfAgain) {
   auto carried = makeBody(300, 0);
   chara->changeMotion("stand.png", "stand.png", "stand.png");
   carried->attachToCarrier(chara, false);
-  carried->motionFixed = true;
+  carried->fixMotion(true);
   chara->releaseOwnedMover();
   EXPECT_TRUE(chara->getOwingMover().expired());
   EXPECT_TRUE(carried->carrier.expired());
-  EXPECT_FALSE(carried->motionFixed);
+  EXPECT_FALSE(carried->bodyModifiers().motionFixed);
 
   carried->changeMotion("walk.png", "walk.png", "walk.png");
   rp->clearCalls();

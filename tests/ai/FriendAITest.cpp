@@ -28,7 +28,7 @@ class FriendAITest : public maptest::MapTest {
   // Puts a body's foot point (y - 25 with foot height 50) in the cell.
   static void putInCell(Chara& c, int col, int row, double dx = 75) {
     bodyOf(c).footHeight = 50;
-    physicsOf(c).pos = Coordinates(col * 151 + dx, row * 151 + 75 + 25);
+    c.placeAt(Coordinates(col * 151 + dx, row * 151 + 75 + 25));
   }
   // A floor across row 1 of all five columns.
   void flatFloor() { addGround(groundData({{0, 200}, {754, 200}}, false)); }
@@ -189,7 +189,7 @@ TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
 TEST_F(FriendAITest, ACompanionOutsideTheMapFailsItsPlan) {
   flatFloor();
   putInCell(*heroine, 4, 1);
-  physicsOf(companion).pos = Coordinates(-500, 100);
+  companion->placeAt(Coordinates(-500, 100));
   EXPECT_EQ(ai->planPath(), 1);
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ"}));
 }

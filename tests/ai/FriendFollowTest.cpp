@@ -38,7 +38,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   auto ground = addGround(groundData({{0, 250}, {600, 250}, {600, 100}, {1500, 100}}, false));
   auto heroine = std::make_shared<Player>();
   bodyOf(heroine).footHeight = 50;
-  physicsOf(heroine).pos = Coordinates(1200, 125);
+  heroine->placeAt(Coordinates(1200, 125));
   heroine->setGroundLine(ground->lines.back());
   hub->setPlayer(heroine);
 
@@ -56,7 +56,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
   bodyOf(companion).footHeight = 50;
-  physicsOf(companion).pos = Coordinates(150, 275);
+  companion->placeAt(Coordinates(150, 275));
   companion->setGroundLine(ground->lines.front());
   takeLog();
 
@@ -81,7 +81,7 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
 
   // The heroine walks off along the shore: however long the companion stood
   // by her, she sets off after her again.
-  physicsOf(heroine).pos = Coordinates(700, 125);
+  heroine->placeAt(Coordinates(700, 125));
   for (int step = 0; step < 600 && physicsOf(companion).pos.x >= 755; ++step) companion->updateStep();
   EXPECT_LT(companion->physics().pos.x, 755)
       << companion->physics().pos.x << "," << companion->physics().pos.y;

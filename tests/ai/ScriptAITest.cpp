@@ -182,12 +182,12 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
 TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   makeAI("function ai(id) return 0, 0, 0, 0 end");
   const std::string id = idText();
-  physicsOf(heroine).pos = Coordinates(300, 400);
+  heroine->placeAt(Coordinates(300, 400));
   physicsOf(heroine).lastLandPos = Coordinates(250, 380);
-  physicsOf(chara).pos = Coordinates(10, 20);
+  chara->placeAt(Coordinates(10, 20));
   figuresOf(chara).hp = 7;
   figuresOf(chara).maxHP = 9;
-  physicsOf(chara).facingLeft = true;
+  chara->setFacingLeft(true);
   auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
   using V = std::vector<std::string>;
   EXPECT_EQ(q("P_POS"), (V{"300.000000", "400.000000"}));

@@ -179,14 +179,14 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     SetUp();
     playingConfig().isMonoralMode = c.mono;
     auto player = std::make_shared<Player>();
-    physicsOf(player).pos = Coordinates(0, 50);
+    player->placeAt(Coordinates(0, 50));
     if (c.hub) {
       GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
       GameMainProbe::mapMediator()->setPlayer(player);
     }
     Camera::getInstance()->x = 100;
     auto owner = std::make_shared<Mover>();
-    physicsOf(owner).pos = Coordinates(c.ownerX, 50);
+    owner->placeAt(Coordinates(c.ownerX, 50));
     int h = sc().playSE("hit", false, false, owner);
     EXPECT_EQ(rec->soundVolume(h), c.volume);
     EXPECT_EQ(rec->soundPan(h), c.pan);
@@ -206,7 +206,7 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
   GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
   GameMainProbe::mapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
-  physicsOf(owner).pos = Coordinates(1e12, 0);
+  owner->placeAt(Coordinates(1e12, 0));
   EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   EXPECT_EQ(rec->count("deleteSound"), 1);
 
   sc().setOwnedSEVolume(*owner, 2, 0.5);
-  physicsOf(owner).pos = Coordinates(800, 0);
+  owner->placeAt(Coordinates(800, 0));
   sc().update();  // the first step runs the clean-up and refreshes volumes
   EXPECT_EQ(rec->soundVolume(skill->handle), 63);
   EXPECT_EQ(rec->soundVolume(slide->handle), 127);

@@ -134,7 +134,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   auto villager = addTalker("村人", 100, 0);
   auto player = GameMainProbe::mapMediator()->getPlayer();
   ASSERT_TRUE(player);
-  physicsOf(player).pos = Coordinates(100, 0);
+  player->placeAt(Coordinates(100, 0));
   const ScriptCase cases[] = {
       {"moving", "moveChara('村人', 40.7, 300, 0) return getPos('村人')", {"40", "300"}},
       {"moving nobody",
@@ -181,7 +181,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
 
 TEST_F(FieldFunctionsTest, DirectionWithoutANameNeedsAnOwnerWithACharacterName) {
   auto villager = addTalker("村長", 300, 0);
-  physicsOf(villager).facingLeft = false;
+  villager->setFacingLeft(false);
   const ScriptCase portalLike[] = {{"owner without a name", "direction()"}};
   runCases(portalLike);
   EXPECT_FALSE(villager->physics().facingLeft);

@@ -255,7 +255,7 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 }
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
-  physicsOf(player).pos = Coordinates(120, 340);
+  player->placeAt(Coordinates(120, 340));
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");

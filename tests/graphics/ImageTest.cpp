@@ -211,8 +211,8 @@ TEST_F(ImageTest, FollowsTheDrawnFacingOfALiveOwner) {
   ImageData d = sheet({0});
   for (const Case& c : cases) {
     auto owner = std::make_shared<Chara>();
-    physicsOf(owner).facingLeft = c.ownerLeft;
-    owner->imageChange.reverse = c.reverse;
+    owner->setFacingLeft(c.ownerLeft);
+    bodyModsOf(owner).imageChange.reverse = c.reverse;
     auto image = std::make_shared<Image>(d, true, c.follow, owner, 1.0);
     image->screenX = 100;
     image->screenY = 200;

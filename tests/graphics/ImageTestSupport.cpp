@@ -20,7 +20,7 @@ void setCamera(double x, double y, double zoom) {
 
 std::shared_ptr<Mover> makeOwner(double x, double y) {
   auto m = std::make_shared<Mover>();
-  physicsOf(m).pos = Coordinates(x, y);
+  m->placeAt(Coordinates(x, y));
   return m;
 }
 

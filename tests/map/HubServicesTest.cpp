@@ -149,7 +149,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
   placed.charaName = "石";
   placed.hasEventKey = 1;
   auto stone = std::make_shared<CharaObject>(placed, record, hub);
-  physicsOf(stone).pos = Coordinates(320, 100);
+  stone->placeAt(Coordinates(320, 100));
   hub->addChara(stone);
 
   EXPECT_TRUE(hub->checkPlayerInTriggers(player));
@@ -159,7 +159,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
 
   // Past the box's right edge (320 + 30) she is out of it.
   stone->playerInTrigger = false;
-  physicsOf(player).pos = Coordinates(351, 100);
+  player->placeAt(Coordinates(351, 100));
   EXPECT_FALSE(hub->checkPlayerInTriggers(player));
   EXPECT_FALSE(stone->playerInTrigger);
 }

@@ -91,7 +91,7 @@ class MapMediatorTest : public MapTest {
     auto p = std::make_shared<NotedPlayer>();
     p->order = &order;
     insidesOf(p).name = "duzi";
-    physicsOf(p).pos = Coordinates(x, y);
+    p->placeAt(Coordinates(x, y));
     bodyOf(p).footHeight = 50;
     hub->setPlayer(p);
     return p;
@@ -99,7 +99,7 @@ class MapMediatorTest : public MapTest {
   std::shared_ptr<NotedEnemy> addEnemy(double x, double y, int cluster = 0) {
     auto e = std::make_shared<NotedEnemy>();
     e->order = &order;
-    physicsOf(e).pos = Coordinates(x, y);
+    e->placeAt(Coordinates(x, y));
     e->clusterIndex = cluster;
     hub->addEnemy(e);
     return e;
@@ -170,10 +170,10 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
   // A mover leaves the cells it was filed in, wherever it is now.
   auto m = body(100, 100);
   hub->addMoverToGrid(m);
-  physicsOf(m).pos = Coordinates(1000, 800);
+  m->placeAt(Coordinates(1000, 800));
   hub->removeMoverFromGrid(*m);
   MapMediator::CellList<Mover> cells;
-  physicsOf(probe).pos = Coordinates(100, 100);
+  probe->placeAt(Coordinates(100, 100));
   hub->collectMoverCells(*probe, cells);
   ASSERT_FALSE(cells.empty());
   for (const auto& cell : cells) EXPECT_TRUE(cell->empty());
@@ -182,15 +182,15 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
 TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
   addGround(groundData({{0, 10}, {2000, 10}}, false));
   auto m = body(400, 160, 50);
-  physicsOf(m).vel = Coordinates(0, -20);
+  m->setVelocity(Coordinates(0, -20));
   MapMediator::CellList<GroundLine> cells;
   hub->collectLineCells(*m, cells);
   EXPECT_EQ(cells.size(), 2u);  // rows 0 to 1 of column 2
 
   // Diagonal: across columns 0 to 2, each with the rows its stretch covers.
   cells.clear();
-  physicsOf(m).pos = Coordinates(100, 400);
-  physicsOf(m).vel = Coordinates(300, -300);
+  m->placeAt(Coordinates(100, 400));
+  m->setVelocity(Coordinates(300, -300));
   hub->collectLineCells(*m, cells);
   // Column 0: foot 375 to 324 -> rows 2..2 (+50 head: 2..2); column 1: rows
   // 1..2; column 2: rows 0..1.
@@ -264,7 +264,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   hub->addChara(villager);
   auto mover = std::make_shared<NotedMover>();
   mover->order = &order;
-  physicsOf(mover).pos = Coordinates(700, 700);
+  mover->placeAt(Coordinates(700, 700));
   hub->addMover(mover);
 
   hub->update();
@@ -272,7 +272,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
 
   // In the event states only the named characters and the fades run.
   order.clear();
-  physicsOf(p).pos = Coordinates(123, 456);
+  p->placeAt(Coordinates(123, 456));
   hub->updateEventMode();
   EXPECT_EQ(order, (Order{"player", "companion", "villager", "fade enemy"}));  // by name
   EXPECT_EQ(p->getSavedPos(), Coordinates(123, 456));
@@ -307,7 +307,7 @@ TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   insidesOf(p).savedPos = Coordinates(300, 400);
   hub->update();
   EXPECT_EQ(p->physics().pos, Coordinates(2000, 500));  // the border is inside
-  physicsOf(p).pos = Coordinates(2000.5, 500);
+  p->placeAt(Coordinates(2000.5, 500));
   hub->update();
   EXPECT_DOUBLE_EQ(p->physics().pos.x, 300);
   EXPECT_DOUBLE_EQ(p->physics().pos.y, 126);  // dropped onto the floor
@@ -340,7 +340,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
       {1150, false, 1150, -1},  // no ground at either side: on the heroine
   };
   for (const auto& c : cases) {
-    physicsOf(p).facingLeft = c.facingLeft;
+    p->setFacingLeft(c.facingLeft);
     hub->placePlayerAndFriends(true, c.x, 300);
     if (c.companionY < 0) {
       EXPECT_EQ(companion->physics().pos, p->physics().pos) << c.x;
@@ -376,7 +376,7 @@ TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTo
   // No ground under her at all: held inside the map at her saved place.
   auto q = addPlayer(1900, 500);
   insidesOf(q).savedPos = Coordinates(5000, 700);
-  physicsOf(q).pos = Coordinates(1900, -10);
+  q->placeAt(Coordinates(1900, -10));
   hub->update();
   EXPECT_DOUBLE_EQ(q->physics().pos.x, hub->getMapSize().x);
   EXPECT_DOUBLE_EQ(q->physics().pos.y, 700);
@@ -464,7 +464,7 @@ TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_TRUE(hub->pressEventKey(p));
   EXPECT_TRUE(object->portalKeyRequest && object->eventKeyRequest);
-  physicsOf(p).pos = Coordinates(1500, 800);
+  p->placeAt(Coordinates(1500, 800));
   EXPECT_FALSE(hub->pressEventKey(p));
 }
 
@@ -526,7 +526,7 @@ TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
   EXPECT_EQ(m->getWater().lock(), water);
   EXPECT_EQ(m->getSubmergedRate(), 1.0);
   EXPECT_DOUBLE_EQ(m->getAirCof(), 1 - kAirCof + 0.35);
-  physicsOf(m).pos = Coordinates(1500, 200);
+  m->placeAt(Coordinates(1500, 200));
   EXPECT_FALSE(hub->checkWater(*m));
   EXPECT_TRUE(m->getWater().expired());
   EXPECT_EQ(m->getSubmergedRate(), 0.0);

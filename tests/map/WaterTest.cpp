@@ -22,7 +22,7 @@ WaterData pool(int x, int y, int w, int h, int type = 0) {
 
 std::shared_ptr<Mover> body(double x, double y, int height) {
   auto m = std::make_shared<Mover>();
-  physicsOf(m).pos = Coordinates(x, y);
+  m->placeAt(Coordinates(x, y));
   bodyOf(m).footHeight = height;
   return m;
 }

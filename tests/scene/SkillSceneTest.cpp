@@ -60,7 +60,7 @@ class SkillScene : public scene::DemoRootScene {
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);
     heroine = std::make_shared<Player>(SaveData::PlayerData(), *duzi);
-    physicsOf(heroine).pos = Coordinates(300, 200);
+    heroine->placeAt(Coordinates(300, 200));
     hub->setPlayer(heroine);
     for (int i = 0; i < 30; ++i) hub->update();
     ASSERT_FALSE(heroine->getGroundLine().expired());

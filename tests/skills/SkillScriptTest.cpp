@@ -56,7 +56,7 @@ class SkillScriptTest : public CharaDamageTest {
     insidesOf(owner).name = "moki";
     figuresOf(owner).maxTension = 100;
     figuresOf(owner).tension = 100;
-    physicsOf(owner).pos = Coordinates(500, 126);
+    owner->placeAt(Coordinates(500, 126));
     owner->setGroundLine(line);
     owner->changeVisitor(MoverVisitor::STAND);
   }
@@ -448,8 +448,8 @@ TEST_F(SkillScriptTest, SlowMotionEntriesStayUntilAnyRunEnds) {
 TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   auto s = skill(kCounting);
   bodyOf(owner).mass = 2.9;
-  physicsOf(owner).facingLeft = true;
-  physicsOf(owner).vel = Coordinates(-3, 1);
+  owner->setFacingLeft(true);
+  owner->setVelocity(Coordinates(-3, 1));
   owner->heldKeys = {{203, 1}, {200, 1}, {208, 1}};
   using R = std::vector<std::string>;
   EXPECT_EQ(run(*s, "return getInfo(id, 999)"), R{});
@@ -551,7 +551,7 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   std::shared_ptr<EffectImage> first = s->effects.at(4);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA, 'image/Other/')");
   EXPECT_NE(s->effects.at(4), first);
-  physicsOf(owner).facingLeft = true;
+  owner->setFacingLeft(true);
   run(*s, "addEffectVel(id, 4, 3.7, 0) setEffectOpacity(id, 4, 250) setEffectOpacityVel(id, 4, 10)");
   EffectImage& e = *s->effects.at(4);
   EXPECT_EQ(e.vx, 0.0);
@@ -572,7 +572,7 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
 
 TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   auto s = skill(kCounting);
-  physicsOf(owner).pos = Coordinates(100, 200);
+  owner->placeAt(Coordinates(100, 200));
   auto groundOf = [&](int groundId) -> std::shared_ptr<Ground> {
     auto& filed = hub->scriptGrounds[owner->getSerial()];
     auto it = filed.find(groundId);
@@ -580,7 +580,7 @@ TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   };
   for (bool left : {false, true}) {
     SCOPED_TRACE(left);
-    physicsOf(owner).facingLeft = left;
+    owner->setFacingLeft(left);
     run(*s, "addGround(id, 1, -50, 0, 50, 0, 0, 0, 0, 0, 0)");
     std::shared_ptr<Ground> g = groundOf(1);
     ASSERT_TRUE(g);
@@ -691,7 +691,7 @@ class DemoSkillTest : public SkillScriptTest {
     figuresOf(heroine).power = 5;
     figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
     figuresOf(heroine).maxTension = 100;
-    physicsOf(heroine).pos = Coordinates(500, 126);
+    heroine->placeAt(Coordinates(500, 126));
     heroine->setGroundLine(line);
     heroine->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(heroine);
@@ -702,7 +702,7 @@ class DemoSkillTest : public SkillScriptTest {
     bodyOf(foe).footHeight = 50;
     bodyOf(foe).kbDamage = 1000;
     bodyOf(foe).stunDamage = 1000;
-    physicsOf(foe).pos = Coordinates(600, 126);
+    foe->placeAt(Coordinates(600, 126));
     foe->setGroundLine(line);
     foe->changeVisitor(MoverVisitor::STAND);
     hub->addEnemy(foe);

@@ -62,7 +62,7 @@ class CharaStateTest : public MapTest {
     figuresOf(c).jumpPower = 12;
     bodyOf(c).footHeight = 50;
     timersOf(c).framesSinceJump = 100;
-    physicsOf(c).pos = Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300);
+    c->placeAt(Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300));
     if (line) c->setGroundLine(line);
     c->changeVisitor(kind);
     return c;

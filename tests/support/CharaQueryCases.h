@@ -34,13 +34,13 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
                                                 const std::shared_ptr<GroundLine>& line) {
   using R = std::vector<std::string>;
   auto point = [&](const Coordinates& p) { return R{host.number(p.x), host.number(p.y)}; };
-  physicsOf(heroine).pos = Coordinates(300, 400);
-  physicsOf(heroine).vel = Coordinates(6, -7);
-  physicsOf(chara).pos = Coordinates(1500, 226);
-  physicsOf(chara).vel = Coordinates(-2, 3);
+  heroine.placeAt(Coordinates(300, 400));
+  heroine.setVelocity(Coordinates(6, -7));
+  chara.placeAt(Coordinates(1500, 226));
+  chara.setVelocity(Coordinates(-2, 3));
   figuresOf(chara).hp = 17;
   figuresOf(chara).maxHP = 23;
-  physicsOf(chara).facingLeft = false;
+  chara.setFacingLeft(false);
   line->slip = 0.25;
   line->autoFlowSpeed = 1.5;
   line->slipAngle = 80;

@@ -75,7 +75,7 @@ class EventTest : public MapTest {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
     insidesOf(chara).name = name;
-    physicsOf(chara).pos = Coordinates(x, y);
+    chara->placeAt(Coordinates(x, y));
     GameMainProbe::mapMediator()->addChara(chara);
     return chara;
   }

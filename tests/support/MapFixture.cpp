@@ -70,7 +70,7 @@ std::shared_ptr<Ground> MapTest::addGround(const GroundData& record) {
 
 std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
-  physicsOf(m).pos = Coordinates(x, y);
+  m->placeAt(Coordinates(x, y));
   bodyOf(m).footHeight = footHeight;
   // On the test's map, as the hub would hand it.
   if (hub) m->setHub(hub);

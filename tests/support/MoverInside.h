@@ -10,6 +10,7 @@
 struct MoverTestAccess {
   static MoverBody& body(Mover& m) { return m.body_; }
   static MoverPhysics& physics(Mover& m) { return m.physics_; }
+  static MoverModifiers& modifiers(Mover& m) { return m.bodyMods_; }
 };
 
 namespace moverinside {
@@ -28,4 +29,8 @@ MoverBody& bodyOf(M&& m) {
 template <class M>
 MoverPhysics& physicsOf(M&& m) {
   return MoverTestAccess::physics(moverinside::moverOf(m));
+}
+template <class M>
+MoverModifiers& bodyModsOf(M&& m) {
+  return MoverTestAccess::modifiers(moverinside::moverOf(m));
 }

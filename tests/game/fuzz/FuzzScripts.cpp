@@ -128,7 +128,7 @@ class Field : public MapTest {
 
     auto mura = std::make_shared<CharaObject>(CharaData{});
     mura->setName("mura");
-    physicsOf(mura).pos = Coordinates(450, 300);
+    mura->placeAt(Coordinates(450, 300));
     hub->addChara(mura);
     mura->startEvent(1, "fuzz", mura, hub.get());
 
