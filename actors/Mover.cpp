@@ -366,6 +366,12 @@ void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
   info.owner = owner;
 }
 
+Mover::HittedAttackInfo Mover::takeQueuedHit() {
+  HittedAttackInfo hit = std::move(hittedAttackInfos.front());
+  hittedAttackInfos.erase(hittedAttackInfos.begin());
+  return hit;
+}
+
 bool Mover::stepFree() {
   takeLastMove();
   if (!visitor) {
