@@ -25,7 +25,7 @@
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 namespace {
@@ -291,7 +291,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
-    if (skill) LearnedSkills::getInstance()->masterSkill(skill->name);
+    if (skill) FieldGame::current().play().skills().masterSkill(skill->name);
 }
 
 void Player::recover(int n) {

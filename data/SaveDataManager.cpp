@@ -203,7 +203,7 @@ bool SaveDataManager::saveAllSaveData() {
 
 // ------------------------------------------------------------------ slots
 
-void SaveDataManager::playData(int slot, bool keepScene) {
+void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
 
@@ -249,12 +249,12 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   if (itemStoreHooks().clear) itemStoreHooks().clear();
   data.itemData.buildForPlay();
   data.restoreItems();
-  data.restoreSkills();
+  play.restoreSkills(data);
 
   run(hooks().showPlayerStatus);
 }
 
-bool SaveDataManager::save() {
+bool SaveDataManager::save(const PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   if (self->pPlayingData && self->currentSlot >= 0) {
     SaveData& data = *self->pPlayingData;
@@ -264,7 +264,7 @@ bool SaveDataManager::save() {
     if (hooks().liveMapName)
       if (std::optional<std::string> name = hooks().liveMapName()) data.playerData.mapName = *name;
     data.storeItems();
-    data.storeSkills();
+    play.storeSkills(data);
     data.checkSum = 0;
     self->allSaveData.saveDatas[self->currentSlot] = data;
   }
@@ -378,8 +378,8 @@ int SaveDataManager::getCurrentSlot() {
   return self->pPlayingData ? self->currentSlot : -1;
 }
 
-void SaveDataManager::storeSkills() {
-  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->storeSkills();
+void SaveDataManager::storeSkills(const PlayRecord& play) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) play.storeSkills(*d);
 }
 
 void SaveDataManager::setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments) {
@@ -425,25 +425,6 @@ void SaveDataManager::setMessageLogOn(bool b) {
 }
 
 // ------------------------------------------------------------------ menus
-
-void SaveData::storeSkills() {
-  const auto& store = TabState::skillStore();
-  if (TabState::SkillStore* tab = store ? store() : nullptr) tab->storeSkillLevels(masteredSkillDatas.masteredSkills);
-}
-
-// Button entries of skills that are not mastered are dropped.
-void SaveData::restoreSkills() const {
-  const auto& store = TabState::skillStore();
-  TabState::SkillStore* tab = store ? store() : nullptr;
-  if (!tab) return;
-  tab->clear();
-  const auto& learned = masteredSkillDatas.masteredSkills;
-  for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
-  for (const auto& [button, name] : masteredSkillDatas.keyAssignments) {
-    auto it = learned.find(name);
-    if (it != learned.end()) tab->restoreKeyAssignment(button, it->second.skillLevel, name);
-  }
-}
 
 void SaveData::storeItems() {
   if (itemStoreHooks().capture) itemStoreHooks().capture(*this);

@@ -15,7 +15,7 @@
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 
 namespace {
 
@@ -115,14 +115,14 @@ int setTEN(lua_State* L) {
 // they use none of its data: a script whose event is gone changes nothing.
 int masterSkill(lua_State* L) {
   const std::string name = argString(L, 1);
-  if (Event::find(L)) LearnedSkills::getInstance()->masterSkill(name);
+  if (Event::find(L)) EventGame::current().play().skills().masterSkill(name);
   return answerNothing(L);
 }
 
 int setSkill(lua_State* L) {
   const std::string name = argString(L, 1);
   const int button = argInt(L, 2);
-  if (Event::find(L)) LearnedSkills::getInstance()->setSkill(name, button);
+  if (Event::find(L)) EventGame::current().play().skills().setSkill(name, button);
   return answerNothing(L);
 }
 

@@ -27,7 +27,7 @@
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 namespace {
@@ -104,7 +104,7 @@ int skillNameButton(int callType) {
 }
 
 std::string skillOnButton(int button) {
-  const auto& assignments = LearnedSkills::getInstance()->assignments();
+  const auto& assignments = EventGame::current().play().skills().assignments();
   auto it = assignments.find(button);
   return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
@@ -203,7 +203,7 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const std::shared_ptr<LearnedSkill> skill = LearnedSkills::getInstance()->find(argString(L, 2));
+      const std::shared_ptr<LearnedSkill> skill = EventGame::current().play().skills().find(argString(L, 2));
       return q.numbers({skill ? static_cast<double>(skill->level) : -1.0});
     }
     case 1012: {

@@ -26,6 +26,7 @@
 #include "menu/MapTab.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -242,6 +243,13 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::move(event); }
 
+std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(); }
+
+void GameMain::playData(int slot, bool keepScene) {
+  play_ = std::make_shared<Play>();
+  SaveDataManager::playData(slot, keepScene, *play_);
+}
+
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 
 void GameMain::updateMainEvent() {
@@ -325,6 +333,8 @@ void tearDownGame() {
   gameMain.image.reset();
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
+  // The play's items hold pictures.
+  gameMain.play_ = GameMain::unstartedPlay();
   Inventory::resetInstance();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.

@@ -127,8 +127,6 @@ void GameMain::installSeams() {
   };
   // Starting a play empties the equipment's slots, which sit above the data.
   TabState::clearEquipment() = [] { Equipment::getInstance()->clear(); };
-  // The save reaches the skills' model, which sits above the data.
-  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(LearnedSkills::getInstance().get()); };
   LearnedSkills::hooks().greetLearnedSkill = [](const SkillData& record) {
     static const int colour = static_cast<int>(platform::color(50, 200, 255));
     Logger::getInstance()->addLine(L"スキル「" + toWideString(record.secondName) + L"」を習得した！", colour);

@@ -124,11 +124,6 @@ class SaveData {
 
   // What moves between a save and the menu pages (defined with the save-data
   // manager, which reaches the pages).
-  // The skill page's learned levels into masteredSkills.
-  void storeSkills();
-  // The skill page rebuilt: learned skills, then the assignments of learned
-  // skills only.
-  void restoreSkills() const;
   // The item page's equipment, ordinary and important lists into the save.
   void storeItems();
   // The item page rebuilt from the save.

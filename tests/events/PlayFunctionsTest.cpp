@@ -10,12 +10,14 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/EventsFixture.h"
 #include "support/GameMainProbe.h"
@@ -201,9 +203,9 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
       {"not stored yet", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
   };
   run(cases);
-  EXPECT_EQ(LearnedSkills::getInstance()->skills().size(), 1u);
+  EXPECT_EQ(gameMain.play().skills().skills().size(), 1u);
   EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
       {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {}, [this] {
@@ -258,8 +260,8 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   player->pos = Coordinates(120, 340);
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
-  LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
-  LearnedSkills::getInstance()->addMasteredSkill("wave", 3);
+  gameMain.play().skills().restoreKeyAssignment(SKILL_KEY3, 1, "wave");
+  gameMain.play().skills().addMasteredSkill("wave", 3);
   owner->name = "";
   addTalker("elder", 0, 0)->layer = 2300;
   const std::string money = std::to_string(SaveDataManager::getMoney());

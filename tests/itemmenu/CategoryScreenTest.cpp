@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMain.h"
 #include "support/MapObjectsFixture.h"
 #include "balloons/NumInputBalloon.h"
 #include "balloons/SelectBalloon.h"
@@ -78,7 +79,7 @@ class ItemPageTest : public MapTest {
     addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
     Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
-    SaveDataManager::playData(0, true);
+    gameMain.playData(0, true);
     settle();
   }
   void TearDown() override {

@@ -11,12 +11,14 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "gui/SkillShapes.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "menu/GameMenu.h"
 #include "menu/SkillPage.h"
 #include "menu/SkillPageItems.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -52,10 +54,10 @@ class SkillPageTest : public ::testing::Test {
       r.kindName = std::string(name) == "oonami" ? "EX" : "ATK";
       addPicture("image/I/icon/", r.text2, 1, 48, 48);
     }
-    SaveDataManager::playData(-1, false);
+    gameMain.playData(-1, false);
     tab = SkillTab::getInstance();
-    for (const char* name : {"mizugiri", "hane", "oonami"}) LearnedSkills::getInstance()->masterSkill(name);
-    SaveDataManager::storeSkills();
+    for (const char* name : {"mizugiri", "hane", "oonami"}) gameMain.play().skills().masterSkill(name);
+    SaveDataManager::storeSkills(gameMain.play());
     menu = std::make_unique<GameMenu>();
     screen = std::make_unique<GameMenu::GMCE_Skill>(menu.get());
   }
@@ -107,8 +109,8 @@ class SkillPageTest : public ::testing::Test {
 };
 
 TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
-  LearnedSkills::getInstance()->setSkill("hane", SKILL_Z);
-  LearnedSkills::getInstance()->setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
+  gameMain.play().skills().setSkill("hane", SKILL_Z);
+  gameMain.play().skills().setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
   open();
   EXPECT_EQ(slotName(1), L"hane!");
   EXPECT_EQ(slotName(0), L"　　----　　");
@@ -120,7 +122,7 @@ TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
 }
 
 TEST_F(SkillPageTest, ClickingTwoSlotsSwapsThemAndCancelEndsASelection) {
-  LearnedSkills::getInstance()->setSkill("hane", SKILL_ZU);
+  gameMain.play().skills().setSkill("hane", SKILL_ZU);
   open();
   click(SkillTab::keySlotPosition(0));
   EXPECT_EQ(screen->selectedKey, 0);

@@ -8,6 +8,7 @@
 
 #include "data/SaveDataManager.h"
 #include "data/records/Items.h"
+#include "game/GameMain.h"
 #include "models/Equipment.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
@@ -35,7 +36,7 @@ class EquipmentTest : public ::testing::Test {
     e->TEN = ten;
     return e;
   }
-  static void play() { SaveDataManager::playData(-1, false); }
+  static void play() { gameMain.playData(-1, false); }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
   std::shared_ptr<Equipment> equipment;

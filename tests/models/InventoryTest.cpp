@@ -13,6 +13,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/TabState.h"
+#include "game/GameMain.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
 #include "support/CharaInside.h"
@@ -38,7 +39,7 @@ class InventoryTest : public MapTest {
     record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
     record(t.importantData, "key", ITEM_IMP);
     Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
-    SaveDataManager::playData(0, true);
+    gameMain.playData(0, true);
     Logger::getInstance()->clear();
   }
   void TearDown() override {

@@ -1,3 +1,4 @@
+#include "game/GameMain.h"
 #include "support/GameFixture.h"
 
 #include "platform/Services.h"
@@ -21,7 +22,7 @@ void GameFixture::TearDown() {
 }
 
 SaveData::ConfigData& GameFixture::playingConfig() {
-  if (!SaveDataManager::getPlayingData()) SaveDataManager::playData(1, true);
+  if (!SaveDataManager::getPlayingData()) gameMain.playData(1, true);
   return SaveDataManager::getPlayingData()->configData;
 }
 

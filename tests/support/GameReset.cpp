@@ -62,7 +62,6 @@ void resetGameState() {
   TabState::resetInstance();
   StatusTab::resetInstance();
   Equipment::resetInstance();
-  LearnedSkills::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();

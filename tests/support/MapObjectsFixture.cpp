@@ -77,7 +77,7 @@ void MapTest::SetUp() {
   rec = platform::recording::installRecording();
   resetGameState();
   GameMain::installHooks();
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   GameMainProbe::stateKind() = GameMain::FIELD;
   log.clear();
 }
