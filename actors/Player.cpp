@@ -24,7 +24,6 @@
 #include "input/Controller.h"
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "models/Equipment.h"
 #include "models/Play.h"
 #include "platform/Log.h"
 
@@ -38,7 +37,7 @@ int intConstant(const std::string& name) { return truncToInt(movementConstant(na
 
 HudFeed* hud() { return FieldGame::current().getHud(); }
 
-const Equipment& heroineEquipment() { return *Equipment::getInstance(); }
+const Equipment& heroineEquipment() { return FieldGame::current().play().equipment(); }
 std::shared_ptr<EquipItem> sword() { return heroineEquipment().sword(); }
 std::shared_ptr<EquipItem> star() { return heroineEquipment().star(); }
 

@@ -20,7 +20,6 @@
 #include "data/records/GameDataFiles.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "data/TabState.h"
 #include "platform/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -207,8 +206,6 @@ void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
 
-  if (const auto& clearEquipment = TabState::clearEquipment()) clearEquipment();
-
   auto stored = self->allSaveData.saveDatas.find(slot);
   self->pPlayingData = stored != self->allSaveData.saveDatas.end()
                            ? std::make_shared<SaveData>(stored->second)
@@ -246,9 +243,8 @@ void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   run(hooks().restoreFriends);
   run(hooks().resetCamera);
 
-  if (itemStoreHooks().clear) itemStoreHooks().clear();
   data.itemData.buildForPlay();
-  data.restoreItems();
+  play.restoreItems(data);
   play.restoreSkills(data);
 
   run(hooks().showPlayerStatus);
@@ -263,7 +259,7 @@ bool SaveDataManager::save(const PlayRecord& play) {
       if (std::optional<Coordinates> pos = hooks().livePlayerPosition()) data.playerData.position = *pos;
     if (hooks().liveMapName)
       if (std::optional<std::string> name = hooks().liveMapName()) data.playerData.mapName = *name;
-    data.storeItems();
+    play.storeItems(data);
     play.storeSkills(data);
     data.checkSum = 0;
     self->allSaveData.saveDatas[self->currentSlot] = data;
@@ -425,14 +421,6 @@ void SaveDataManager::setMessageLogOn(bool b) {
 }
 
 // ------------------------------------------------------------------ menus
-
-void SaveData::storeItems() {
-  if (itemStoreHooks().capture) itemStoreHooks().capture(*this);
-}
-
-void SaveData::restoreItems() const {
-  if (itemStoreHooks().restore) itemStoreHooks().restore(*this);
-}
 
 int getPlayerNextLevelExp() {
   const auto& f = SaveDataManager::sceneHooks().playerNextLevelExp;

@@ -90,7 +90,7 @@ class SaveDataManager : public Singleton<SaveDataManager> {
 
   // Starts a play from a slot (absent: a default play; below 1: the start
   // map with the message log off); the play the game has just made for it
-  // takes the slot's skills.
+  // takes the slot's items, equipment and skills.
   static void playData(int slot, bool keepScene, PlayRecord& play);
   // The live state and the play into the playing data and its slot, then
   // the file. A play tied to no slot (a new game plays -1 until a script

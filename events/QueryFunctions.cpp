@@ -14,7 +14,6 @@
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "data/TabState.h"
 #include "data/records/Items.h"
 #include "events/Event.h"
 #include "map/EventOwner.h"
@@ -110,7 +109,7 @@ std::string skillOnButton(int button) {
 }
 
 // The equipped item of a kind, or null.
-std::shared_ptr<EquipItem> equipped(int kind) { return Equipment::getInstance()->equipped(kind); }
+std::shared_ptr<EquipItem> equipped(int kind) { return EventGame::current().play().equipment().equipped(kind); }
 
 int ownerAnswer(const Query& q, int callType) {
   switch (callType) {

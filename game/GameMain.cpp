@@ -7,7 +7,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataLoader.h"
-#include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "balloons/SelectBalloon.h"
 #include "balloons/SystemBalloon.h"
@@ -22,10 +21,8 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/ItemTab.h"
-#include "models/Inventory.h"
 #include "menu/MapTab.h"
 #include "menu/StatusTab.h"
-#include "models/Equipment.h"
 #include "models/Play.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
@@ -247,6 +244,8 @@ std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(
 
 void GameMain::playData(int slot, bool keepScene) {
   play_ = std::make_shared<Play>();
+  // The item page shows a new play's equipment first.
+  ItemTab::getInstance()->showEquipmentFirst();
   SaveDataManager::playData(slot, keepScene, *play_);
 }
 
@@ -335,14 +334,11 @@ void tearDownGame() {
   gameMain.releaseStates();
   // The play's items hold pictures.
   gameMain.play_ = GameMain::unstartedPlay();
-  Inventory::resetInstance();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.
   MapTab::resetInstance();
   ConfigTab::resetInstance();
-  TabState::resetInstance();
   StatusTab::resetInstance();
-  Equipment::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();

@@ -11,7 +11,8 @@
 #include "events/Event.h"
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
-#include "models/Inventory.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 
@@ -41,7 +42,7 @@ void warpTo(const Point<int>& p) { Mouse::getInstance()->setPosition(p.x, p.y); 
 // when it was equipped or may not be sold.
 template <class T>
 void sellAndFollow(ItemContainer<T>& grid, const std::shared_ptr<ItemAndCount<T>>& entry, int n) {
-  const Sale sale = sell<T>(*Inventory::getInstance(), entry, n);
+  const Sale sale = sell<T>(FieldGame::current().play().inventory(), entry, n);
   if (sale.outcome == Sale::kRefused) {
     NoteBalloon::show(kImportantRefusal);
     return;
@@ -238,7 +239,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && Equipment::getInstance()->sword() == sel;
+  const bool equipped = sel && FieldGame::current().play().equipment().sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
     playScreenSE("error");
   else

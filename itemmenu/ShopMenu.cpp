@@ -19,7 +19,8 @@
 #include "input/Mouse.h"
 #include "itemmenu/CategoryQuestions.h"
 #include "menu/ItemTab.h"
-#include "models/Inventory.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Keys.h"
@@ -187,7 +188,7 @@ ShopMenu::ShopStateBuy::ShopStateBuy(const std::vector<Good>& list) {
 void ShopMenu::ShopStateBuy::buySelected(long long n) {
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
   if (!good) return;
-  switch (::buy(*Inventory::getInstance(), good->item->kind, good->item->Item::getName(), good->price, n)) {
+  switch (::buy(FieldGame::current().play().inventory(), good->item->kind, good->item->Item::getName(), good->price, n)) {
     case Purchase::kShortOfMoney:
       NoteBalloon::show(kShortOfMoney);
       break;

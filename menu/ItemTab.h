@@ -1,4 +1,4 @@
-// The item page's tab: the view and input over the inventory
+// The item page's tab: the view and input over the play's inventory
 // (models/Inventory). Its three categories (equipment, ordinary items,
 // important items) are singletons whose icon grids observe the inventory's
 // lists: a grid takes the list's entries and order before each step and
@@ -66,9 +66,10 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // composing screen.
   int focusedTab = -1;
 
-  // Makes the equipment category current, as it is after the inventory was
-  // emptied.
+  // Makes the equipment category current, as it is in a new play.
   void showEquipmentFirst();
+  // The inventory the categories show: the play's (FieldGame::play).
+  static Inventory& inventory();
 
   // ---- The page.
   // Clicks and confirms on the three category tabs; true on a hit. (The
@@ -194,7 +195,7 @@ class ItemTab::CategoryOf : public ItemTab::ItemTabCategory {
     container.sync();
     return container.getFirstRowEndPos();
   }
-  int entryCount() const override { return static_cast<int>(Inventory::getInstance()->list<T>().size()); }
+  int entryCount() const override { return static_cast<int>(ItemTab::inventory().list<T>().size()); }
   void drawSelectedDescription(int x, int y) override;
   bool isSelectionChanged() const override { return container.selectionChanged; }
   void onShow() override {

@@ -195,8 +195,8 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   ring->HP = 20;
   ring->RUN = 2;
   gameMain.playData(-1, true);  // a new play starts unequipped
-  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
-  Equipment::getInstance()->equip(ITEM_ACCE, false, ring);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
+  gameMain.play().equipment().equip(ITEM_ACCE, false, ring);
   SaveDataManager::setFlag("UP_STR", 5);
   SaveDataManager::setFlag("add_str_rate", 7);
   SaveDataManager::setFlag("add_str_frame", 0);  // the timed bonus has run out
@@ -249,7 +249,7 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // Taking the ring off: hit points within the new maximum, the HUD told.
   figuresOf(p).hp = 120;
-  Equipment::getInstance()->equip(ITEM_ACCE, false, nullptr);
+  gameMain.play().equipment().equip(ITEM_ACCE, false, nullptr);
   Player::clampHPAndTension(p);
   EXPECT_EQ(p->getHP(), 100);
   EXPECT_EQ(gauge()->hp, 100);
@@ -427,7 +427,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
   EXPECT_EQ(p->handImage.lock(), p->handImages["stand.png"]);
 
   auto sword = std::make_shared<EquipItem>();
-  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
   p->facingLeft = true;
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
@@ -455,7 +455,7 @@ TEST_F(FieldCharaTest, TheSwordPictureTakesItsPoseAndIsDrawnOnlyWhenEquipped) {
   blade->kind = ITEM_SWORD;
   blade->weaponImage = makeImage(record, false, false, nullptr, 1.0);
   blade->weaponImage->paused = true;
-  Equipment::getInstance()->equip(ITEM_SWORD, false, blade);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, blade);
   p.setSwordImagePose(2, true, 10.0, 20.0, 0.5);
   EXPECT_EQ(blade->poseFrame, 2);
   EXPECT_EQ(blade->poseFacing, 1);

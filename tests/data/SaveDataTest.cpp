@@ -16,7 +16,6 @@
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
 #include "models/Inventory.h"
@@ -295,10 +294,8 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   // A saved stack of none holds nothing and is not restored.
   s.itemData.etcItems = {{herb, 4}, {none, 0}, {none, INT_MIN}};
 
-  // The inventory sits above the save data and hands it its steps.
-  Inventory::installSaveDataHook();
   gameMain.playData(1, false);
-  Inventory* bag = Inventory::getInstance().get();
+  Inventory* bag = &gameMain.play().inventory();
   EXPECT_EQ(bag->getEquippedSwordIndex(), 1);
   EXPECT_EQ(bag->getEquippedStarIndex(), -1);
   EXPECT_EQ(bag->getEquippedAccessoryIndex(), 0);
@@ -413,12 +410,11 @@ TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) 
   EXPECT_EQ(SDM::getSaveData(1)->itemData.equipItems[0].kind, ITEM_SWORD);  // from the tables
   EXPECT_EQ(asked->count, (std::map<std::string, int>{}));
 
-  Inventory::installSaveDataHook();
   gameMain.playData(1, false);
-  EXPECT_EQ(Inventory::getInstance()->equipment().size(), 1000u);
+  EXPECT_EQ(gameMain.play().inventory().equipment().size(), 1000u);
   EXPECT_EQ(asked->count,
             (std::map<std::string, int>{{"equipIcon", 1000}, {"icon", 1000}, {"script", 1000}, {"weapon", 1000}}));
-  Inventory::getInstance()->equipment().at(0)->infoWindow();
+  gameMain.play().inventory().equipment().at(0)->infoWindow();
   EXPECT_EQ(asked->count["window"], 1);
   EXPECT_EQ(asked->count["interpreter"], 0);
 }

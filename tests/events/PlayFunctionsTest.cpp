@@ -56,12 +56,12 @@ class PlayFunctionsTest : public EventTest {
       lua_register(L, "equipped", equipped);
     });
   }
-  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
+  static std::shared_ptr<EquipItem> sword() { return gameMain.play().equipment().sword(); }
   // The equipment entries, as a table of their names.
   static int swords(lua_State* L) {
     lua_newtable(L);
     int i = 0;
-    for (const auto& entry : Inventory::getInstance()->equipment()) {
+    for (const auto& entry : gameMain.play().inventory().equipment()) {
       lua_pushstring(L, entry->name.c_str());
       lua_rawseti(L, -2, ++i);
     }
@@ -69,7 +69,7 @@ class PlayFunctionsTest : public EventTest {
   }
   // The equipped sword's place in the list.
   static int equipped(lua_State* L) {
-    lua_pushnumber(L, Inventory::getInstance()->getEquippedSwordIndex());
+    lua_pushnumber(L, gameMain.play().inventory().getEquippedSwordIndex());
     return 1;
   }
 
@@ -95,14 +95,14 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
       {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
-  EXPECT_TRUE(Inventory::getInstance()->ordinary().empty());
+  EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
 }
 
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
   blade.MAX = 10;
   blade.composePrefix = "-";
-  Inventory::getInstance()->gainAndEquipSword("blade");
+  gameMain.play().inventory().gainAndEquipSword("blade");
   std::shared_ptr<EquipItem> held = sword();
   ASSERT_TRUE(held);
   held->composePrefix = "sharp ";
@@ -129,8 +129,8 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   };
   run(cases);
   // The compose screen parks its choice with remember set.
-  Inventory::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  std::shared_ptr<EquipItem> material = Inventory::getInstance()->equipment().back();
+  gameMain.play().inventory().gainItem("blade", ITEM_SWORD, 1);
+  std::shared_ptr<EquipItem> material = gameMain.play().inventory().equipment().back();
   material->PLS = 4;
   EXPECT_EQ(event->bufferSword(true, material), 2);
   const ScriptCase composing[] = {

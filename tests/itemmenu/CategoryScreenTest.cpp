@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game/GameMain.h"
+#include "models/Play.h"
 #include "support/MapObjectsFixture.h"
 #include "balloons/NumInputBalloon.h"
 #include "balloons/SelectBalloon.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "events/Event.h"
 #include "graphics/Drawer.h"
 #include "graphics/Text.h"
@@ -78,7 +78,7 @@ class ItemPageTest : public MapTest {
     addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
     addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
-    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
+    Equipment::hooks().refreshPlayer = [this] { ++refreshes; };
     gameMain.playData(0, true);
     settle();
   }
@@ -126,7 +126,7 @@ class ItemPageTest : public MapTest {
   static int money() { return SaveDataManager::getPlayingData()->money; }
   static void setMoney(int m) { SaveDataManager::getPlayingData()->money = m; }
   static ItemTab& tab() { return *ItemTab::getInstance(); }
-  static Inventory& bag() { return *Inventory::getInstance(); }
+  static Inventory& bag() { return gameMain.play().inventory(); }
 
   std::shared_ptr<Player> player;
   int refreshes = 0;
@@ -177,9 +177,8 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   shop.sell->update(p);
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
-  // Emptying the inventory as a play starts brings the page back to the
-  // equipment.
-  itemStoreHooks().clear();
+  // A new play brings the page back to the equipment.
+  gameMain.playData(-1, true);
   EXPECT_EQ(tab().currentCategoryIndex, 0);
 }
 
@@ -216,7 +215,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   actInShop(equip, question, buyCursor);
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
-  EXPECT_FALSE(Equipment::getInstance()->sword());
+  EXPECT_FALSE(gameMain.play().equipment().sword());
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(question.isOpen());
   // The player is told that the sword came off.

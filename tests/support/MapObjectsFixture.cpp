@@ -12,7 +12,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"

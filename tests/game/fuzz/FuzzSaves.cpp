@@ -233,7 +233,7 @@ class Game : public MapTest {
       entry.getName();
       entry.getExplanation();
     };
-    const Inventory& bag = *Inventory::getInstance();
+    const Inventory& bag = gameMain.play().inventory();
     for (const auto& e : bag.equipment()) show(*e);
     for (const auto& e : bag.ordinary()) {
       show(*e);
