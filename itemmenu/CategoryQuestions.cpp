@@ -68,12 +68,12 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
   using State = EntryQuestion::State;
   Mouse& mouse = *Mouse::getInstance();
   ItemContainer<T>& grid = category.grid();
-  int& focusedTab = ItemTab::getInstance()->focusedTab;
-  ItemTab::getInstance()->frame = 50;
+  ItemTab& page = *ItemTab::getInstance();
+  page.showGridAtOnce();
   const bool active = Mouse::getInstance()->acted();
   if (active) {
-    focusedTab = -1;
-  } else if (focusedTab != -1) {
+    page.dropTabFocus();
+  } else if (page.getFocusedTab() != -1) {
     category.handleInput(false);
     if (category.entryCount() > 0) return;
     if (exitsRight(grid)) warpTo(p);
@@ -191,16 +191,17 @@ void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Poin
   }
 }
 
-void actWhenBuilt() { ItemTab::getInstance()->frame = 50; }
+void actWhenBuilt() { ItemTab::getInstance()->showGridAtOnce(); }
 
 bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   using namespace iteminput;
   ItemTab::EquipCategory& category = *ItemTab::EquipCategory::getInstance();
   ItemContainer<EquipItem>& grid = category.grid();
   Mouse& mouse = *Mouse::getInstance();
-  ItemTab::getInstance()->frame = 50;
+  ItemTab& page = *ItemTab::getInstance();
+  page.showGridAtOnce();
   const bool active = Mouse::getInstance()->acted();
-  if (active) ItemTab::getInstance()->focusedTab = -1;
+  if (active) page.dropTabFocus();
 
   if (question.state() == EntryQuestion::State::kCompose) {
     const std::shared_ptr<SelectBalloon> b = question.choice();

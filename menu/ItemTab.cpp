@@ -22,8 +22,6 @@ namespace {
 using platform::frame::W;
 using platform::frame::H;
 
-int& focusedCategoryTab() { return ItemTab::getInstance()->focusedTab; }
-
 }  // namespace
 
 // ------------------------------------------------------------------ input

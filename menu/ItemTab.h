@@ -64,7 +64,12 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // The category tab with the keyboard focus: 0 to 2, or -1 when the grid
   // (or the mouse) has the input. One for the item page, the shop and the
   // composing screen.
-  int focusedTab = -1;
+  int getFocusedTab() const { return focusedTab; }
+  // The pointer took the input: no category tab keeps the keyboard focus.
+  void dropTabFocus() { focusedTab = -1; }
+  // The grid shows at full strength from now on, without the page's
+  // fade-in (the shop and the composing screen).
+  void showGridAtOnce() { frame = 50; }
 
   // Makes the equipment category current, as it is in a new play.
   void showEquipmentFirst();
@@ -106,6 +111,10 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
  private:
   friend class Singleton<ItemTab>;
   ItemTab();
+  // The single tab's focus, for its categories.
+  static int& focusedCategoryTab() { return getInstance()->focusedTab; }
+
+  int focusedTab = -1;
 };
 
 class ItemTab::ItemTabCategory {

@@ -160,7 +160,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_TRUE(tab().updateTabs());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
   EXPECT_EQ(tab().currentCategory, ItemTab::categoryAt(2));
-  EXPECT_EQ(tab().focusedTab, 2);
+  EXPECT_EQ(tab().getFocusedTab(), 2);
   EXPECT_FALSE(m.leftPressed);
 
   // The current category's own tab still counts as a hit and changes nothing.
@@ -274,12 +274,12 @@ TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
   tab().selectCategory(1);
   auto& etc = *ItemTab::EtcCategory::getInstance();
   etc.grid().selectIndex(0);
-  tab().focusedTab = -1;
+  tab().dropTabFocus();
   settle();
   tap(kEscape);
   actInShop(etc, question, buyCursor);
   EXPECT_FALSE(etc.grid().getSelected().lock());
-  EXPECT_EQ(tab().focusedTab, 1);
+  EXPECT_EQ(tab().getFocusedTab(), 1);
   EXPECT_FALSE(iteminput::cancelPressed());
 }
 
