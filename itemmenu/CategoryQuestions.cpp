@@ -36,8 +36,6 @@ bool exitsRight(const ItemContainer<T>& grid) {
   return sel == grid.back() || grid.selectedColumn == static_cast<int>(grid.columns) - 1;
 }
 
-void warpTo(const Point<int>& p) { Mouse::getInstance()->setPosition(p.x, p.y); }
-
 // Sells n of the entry and follows with the grid: the sound, and the note
 // when it was equipped or may not be sold.
 template <class T>
@@ -62,21 +60,20 @@ std::shared_ptr<SelectBalloon> yesOrStop(const wchar_t* yes, bool byMouse) {
 }
 
 template <class T>
-void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<int>& p) {
+void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<int>& p, Mouse& mouse) {
   using namespace iteminput;
   using Entry = std::shared_ptr<ItemAndCount<T>>;
   using State = EntryQuestion::State;
-  Mouse& mouse = *Mouse::getInstance();
   ItemContainer<T>& grid = category.grid();
   ItemTab& page = *ItemTab::getInstance();
   page.showGridAtOnce();
-  const bool active = Mouse::getInstance()->acted();
+  const bool active = mouse.acted();
   if (active) {
     page.dropTabFocus();
   } else if (page.getFocusedTab() != -1) {
     category.handleInput(false);
     if (category.entryCount() > 0) return;
-    if (exitsRight(grid)) warpTo(p);
+    if (exitsRight(grid)) mouse.setPosition(p.x, p.y);
     return;
   }
 
@@ -122,7 +119,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     return;
   }
   if (exitsRight(grid)) {
-    warpTo(p);
+    mouse.setPosition(p.x, p.y);
     return;
   }
   if (!confirmPressed() && !mouse.leftPressed) return;
@@ -175,16 +172,16 @@ void EntryQuestion::refreshWith(ItemTab::ItemTabCategory& category) const {
   if (count_) count_->update();
 }
 
-void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p) {
+void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p, Mouse& mouse) {
   switch (category.categoryCode()) {
     case 0:
-      sellStep(static_cast<ItemTab::EquipCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::EquipCategory&>(category), question, p, mouse);
       break;
     case 2:
-      sellStep(static_cast<ItemTab::EtcCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::EtcCategory&>(category), question, p, mouse);
       break;
     case 3:
-      sellStep(static_cast<ItemTab::ImportantCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::ImportantCategory&>(category), question, p, mouse);
       break;
     default:
       break;

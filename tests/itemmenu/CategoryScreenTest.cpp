@@ -174,7 +174,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   m.y = y;
   m.leftPressed = true;
   Point<int> p{900, 200};
-  shop.sell->update(p);
+  shop.sell->update(p, *Mouse::getInstance());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
   // A new play brings the page back to the equipment.
@@ -206,13 +206,13 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   equip.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(equip, question, buyCursor);
+  actInShop(equip, question, buyCursor, *Mouse::getInstance());
   ASSERT_EQ(question.state(), EntryQuestion::State::kSellOne);
   EXPECT_EQ(question.choice()->getCursorIndex(), 1);
   settle();
   // "売る": the equipped sword leaves its slot, then the list.
   question.askChoice(EntryQuestion::State::kSellOne, std::make_shared<Chosen>(0));
-  actInShop(equip, question, buyCursor);
+  actInShop(equip, question, buyCursor, *Mouse::getInstance());
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
   EXPECT_FALSE(gameMain.play().equipment().sword());
@@ -246,7 +246,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
     settle();
     question.askCount(std::make_shared<Entered>(k.sold));
     const std::string name = etc.grid()[k.entry]->name;
-    actInShop(etc, question, buyCursor);
+    actInShop(etc, question, buyCursor, *Mouse::getInstance());
     EXPECT_EQ(money(), k.paid);
     EXPECT_EQ(bag().getItemCount(name, ITEM_ETC), k.left);
     EXPECT_FALSE(question.isOpen());
@@ -255,7 +255,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   etc.grid().selectIndex(0);
   settle();
   question.askCount(std::make_shared<Entered>(2));
-  actInShop(etc, question, buyCursor);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
   EXPECT_EQ(money(), INT_MAX);
 
   // An important item is refused before any question.
@@ -264,7 +264,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   important.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(important, question, buyCursor);
+  actInShop(important, question, buyCursor, *Mouse::getInstance());
   EXPECT_FALSE(question.isOpen());
   EXPECT_EQ(important.entryCount(), 1);
 }
@@ -277,7 +277,7 @@ TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
   tab().dropTabFocus();
   settle();
   tap(kEscape);
-  actInShop(etc, question, buyCursor);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
   EXPECT_FALSE(etc.grid().getSelected().lock());
   EXPECT_EQ(tab().getFocusedTab(), 1);
   EXPECT_FALSE(iteminput::cancelPressed());
@@ -305,7 +305,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
     settle();
     buy.countBalloon = std::make_shared<Entered>(k.count);
     Point<int> p{100, 100};
-    EXPECT_EQ(buy.update(p), 0);
+    EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
     EXPECT_EQ(money(), k.moneyAfter);
     EXPECT_EQ(bag().getItemCount("herb", ITEM_ETC), k.held);
     EXPECT_FALSE(buy.countBalloon);
@@ -319,12 +319,12 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   tap(kEnter);
   Mouse::getInstance()->x = 900;
   Point<int> p{100, 100};
-  EXPECT_EQ(buy.update(p), 0);
+  EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   ASSERT_TRUE(buy.choiceBalloon);
   EXPECT_EQ(buy.choiceBalloon->getCursorIndex(), 1);
   settle();
   buy.choiceBalloon = std::make_shared<Chosen>(0);
-  EXPECT_EQ(buy.update(p), 0);
+  EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(bag().getItemCount("ring", ITEM_ACCE), 1);
 }
