@@ -1,4 +1,3 @@
-#include "game/GameMain.h"
 #include "support/GameFixture.h"
 
 #include "platform/Services.h"
