@@ -71,8 +71,8 @@ std::string userFolderName(const std::string& canonicalRoot) {
   std::string base = std::filesystem::path(canonicalRoot).filename().string();
   std::string name;
   for (unsigned char c : base) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '_' || c == '-';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '_' || c == '-';
     // Anything else (a space, a character outside ASCII) is one '_'.
     if (plain)
       name.push_back(static_cast<char>(c));

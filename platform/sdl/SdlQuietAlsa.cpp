@@ -12,7 +12,8 @@ namespace platform::sdl {
 namespace {
 
 // ALSA's snd_lib_error_handler_t.
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
 
 void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 

@@ -94,8 +94,9 @@ TEST_F(SaveFolderChoiceTest, AWritableRootOrSaveFolderKeepsTheSavesInTheRoot) {
     EXPECT_EQ(choice.folder, c.inUserData ? userFolder() : "SaveData");
   }
   // Without any user data folder the root's is all there is.
-  EXPECT_EQ(savefolder::choose("/games/lake", Environment{"", "", [](const std::string&) { return false; }}).folder,
-            "SaveData");
+  EXPECT_EQ(
+      savefolder::choose("/games/lake", Environment{"", "", [](const std::string&) { return false; }}).folder,
+      "SaveData");
 }
 
 TEST_F(SaveFolderChoiceTest, RecordsARootShipsAreCopiedIntoANewUserFolderOnly) {
