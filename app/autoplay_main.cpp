@@ -1,6 +1,7 @@
 // Automated headless runs: lakesong-autoplay --root DIR [--frames N]
 // [--input FILE | --random SEED] [--rss-every N] [--shot FRAME:FILE.png]...
-// [--answer-quit yes|no] [--verbose] (lakesong-autoplay --help)
+// [--answer-quit yes|no] [--fullscreen | --window] [--verbose]
+// (lakesong-autoplay --help)
 #include "platform/Services.h"
 #include "app/AutoplayReports.h"
 #include "app/InputScript.h"
@@ -47,6 +48,7 @@ const char* const kHelp =
     "  --rss-every N           report the resident memory every N frames\n"
     "  --shot FRAME:FILE.png   save frame FRAME as a PNG (may be given many times)\n"
     "  --answer-quit yes|no    the answer of every yes/no box (default yes)\n"
+    "  --fullscreen, --window  the window mode the game starts in (default: window)\n"
     "  --verbose               also write the developer traces\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
@@ -73,6 +75,9 @@ struct AutoplayOptions {
   enum class Action { Play, Help, Version };
   Action action = Action::Play;
   bool verbose = false;
+  // The window mode the game starts in, as the game's own options set it
+  // (headless, it is what the configuration page and the reports show).
+  bool windowed = true;
   std::string root, inputFile;
   long frames = 600;
   long rssEvery = 0;
@@ -92,8 +97,11 @@ std::string parseOptions(int argc, char** argv, AutoplayOptions& o) {
       o.action = a == "--help" ? AutoplayOptions::Action::Help : AutoplayOptions::Action::Version;
       return std::string();
     }
-    if (a == "--verbose") {
-      o.verbose = true;
+    if (a == "--verbose" || a == "--fullscreen" || a == "--window") {
+      if (a == "--verbose")
+        o.verbose = true;
+      else
+        o.windowed = a == "--window";
       continue;
     }
     static const char* const valued[] = {"--root", "--frames", "--random", "--rss-every", "--input", "--shot",
@@ -185,9 +193,9 @@ bool saveShots(long n, std::map<long, std::vector<std::string>>& shots) {
 
 // Runs the game; false, with the reason logged, when it did not start or
 // its data could not be read.
-bool runGame(const GameMain::LoopHooks& hooks) {
+bool runGame(const GameMain::LoopHooks& hooks, bool windowed) {
   try {
-    if (startGame(hooks) >= 0) return true;
+    if (startGame(hooks, windowed) >= 0) return true;
     logLine("autoplay: the platform did not start");
   } catch (const FatalDataError& e) {
     logLine(e.what());
@@ -234,7 +242,7 @@ int main(int argc, char** argv) {
     if (const std::string music = watch.afterFrame(n); !music.empty()) logLine(music);
     shotsOk = saveShots(n, o.shots) && shotsOk;
   };
-  if (!runGame(hooks)) {
+  if (!runGame(hooks, o.windowed)) {
     tearDownGame();
     platform::uninstall();
     return 1;
