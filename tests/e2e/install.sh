@@ -78,6 +78,8 @@ if [ "$(id -u)" = 0 ]; then
   chown 65534:65534 "$work/xdg" "$work/home"
   chmod 755 "$work"
   as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  "${as_player[@]}" test -x "$autoplay" -a -r "$input" ||
+    fail "nobody cannot reach $autoplay or $input (the build tree must be readable by others)"
 fi
 export HOME="$work/home"
 unset DISPLAY WAYLAND_DISPLAY XDG_DATA_HOME SDL_VIDEODRIVER SDL_AUDIODRIVER SDL_RENDER_DRIVER
