@@ -21,6 +21,11 @@ fail() {
   echo "install: $*"
   exit 1
 }
+# The lines of a console but a sanitizer build's list of the leak
+# suppressions it used (a sanitizer's report fails the run by its status).
+console() {
+  grep -vE '^-+$|^Suppressions used:|^ +count +bytes +template|^ +[0-9]+ +[0-9]+ ' "$1" || true
+}
 # Makes the installed tree writable again, so that the next run can remove it.
 cleanup() {
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
@@ -104,9 +109,8 @@ rc=0
   timeout $((120 * slow)) "$autoplay" --root "$root" --frames 1600 --input "$input") >"$work/journey.txt" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "the journey on the installed root failed ($rc): $(cat "$work/journey.txt")"
 grep -q '^autoplay: 1600 frames' "$work/journey.txt" || fail "the journey did not run its frames: $(cat "$work/journey.txt")"
-if grep -v '^autoplay: ' "$work/journey.txt" | grep -q .; then
-  fail "the console shows more than the run's own lines: $(grep -v '^autoplay: ' "$work/journey.txt")"
-fi
+noise=$(console "$work/journey.txt" | grep -v '^autoplay: ' || true)
+[ -z "$noise" ] || fail "the console shows more than the run's own lines: $noise"
 saves=("$work"/xdg/lakesong/demo-*/SaveData)
 [ "${#saves[@]}" = 1 ] && [ -f "${saves[0]}" ] || fail "no save file in the user's data folder: $(ls -R "$work/xdg")"
 folder=$(basename "$(dirname "${saves[0]}")")
@@ -123,7 +127,9 @@ for _ in $(seq $((100 * slow))); do
   kill -0 "$gamepid" 2>/dev/null || break
   sleep 0.1
 done
-sleep 1
+# Past the title's first pictures: the game answers SIGTERM within half a
+# second once it is drawing frames.
+sleep "$slow"
 kill -0 "$gamepid" 2>/dev/null || fail "the entry's command ended by itself: $(cat "$work/headless.txt")"
 kill -TERM "$gamepid"
 rc=0
@@ -132,7 +138,8 @@ gamepid=
 [ "$rc" = 0 ] || fail "the entry's command ended with $rc at SIGTERM: $(cat "$work/headless.txt")"
 [ -f "$work/home/.local/share/lakesong/$folder/SaveData" ] ||
   fail "no save file in ~/.local/share/lakesong/$folder: $(ls -AR "$work/home")"
-[ ! -s "$work/headless.txt" ] || fail "the headless game wrote: $(cat "$work/headless.txt")"
+noise=$(console "$work/headless.txt")
+[ -z "$noise" ] || fail "the headless game wrote: $noise"
 
 # --- The entry's command in a real window with ALSA (no sound card in a
 # test machine, most likely): ALSA's own lines stay off the console.
@@ -149,15 +156,14 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${command[@]}" >"$work/window.txt" 2>&1 &
   gamepid=$!
   "$probe" wait "$gamepid" $((40 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
-  sleep 1
+  sleep $((2 * slow))
   kill -TERM "$gamepid"
   rc=0
   wait "$gamepid" || rc=$?
   gamepid=
   [ "$rc" = 0 ] || fail "the game in a window ended with $rc at SIGTERM: $(cat "$work/window.txt")"
-  if grep -v '^サウンドデバイスを開けませんでした: ' "$work/window.txt" | grep -q .; then
-    fail "the game in a window wrote more than the sound device's line: $(cat "$work/window.txt")"
-  fi
+  noise=$(console "$work/window.txt" | grep -v '^サウンドデバイスを開けませんでした: ' || true)
+  [ -z "$noise" ] || fail "the game in a window wrote more than the sound device's line: $noise"
   echo "in a window: $(cat "$work/window.txt")"
 fi
 
