@@ -21,6 +21,19 @@ fail() {
   echo "install: $*"
   exit 1
 }
+# Sends SIGTERM to the game and waits for it. The game ends at once in its
+# own way (status 0), or, when it does not answer within its half-second
+# grace (a sanitizer build on a machine loaded by a parallel test run), the
+# signal's default way (143); how soon and how cleanly it ends is
+# e2e_real_window's to judge, run alone. Anything else (a crash, a
+# sanitizer's abort) fails.
+endGame() {
+  kill -TERM "$gamepid"
+  rc=0
+  wait "$gamepid" || rc=$?
+  gamepid=
+  [ "$rc" = 0 ] || [ "$rc" = 143 ] || fail "$1 ended with $rc at SIGTERM: $(cat "$2")"
+}
 # The lines of a console but a sanitizer build's list of the leak
 # suppressions it used (a sanitizer's report fails the run by its status).
 console() {
@@ -119,7 +132,7 @@ json=$("$gdtool" dump "${saves[0]}" --as save) || fail "the save file cannot be 
 [[ "$json" == *'"key": 1'* && "$json" == *cunya_bedroom* ]] || fail "record 1 does not hold the bedroom: $json"
 
 # --- The entry's command, headless, saves in ~/.local/share: it starts, makes
-# the same folder there, says nothing, and ends at SIGTERM with status 0.
+# the same folder there, says nothing, and ends at SIGTERM.
 "${as_player[@]}" "${headless[@]}" "${command[@]}" >"$work/headless.txt" 2>&1 &
 gamepid=$!
 for _ in $(seq $((100 * slow))); do
@@ -127,15 +140,10 @@ for _ in $(seq $((100 * slow))); do
   kill -0 "$gamepid" 2>/dev/null || break
   sleep 0.1
 done
-# Past the title's first pictures: the game answers SIGTERM within half a
-# second once it is drawing frames.
+# Playing the title a moment.
 sleep "$slow"
 kill -0 "$gamepid" 2>/dev/null || fail "the entry's command ended by itself: $(cat "$work/headless.txt")"
-kill -TERM "$gamepid"
-rc=0
-wait "$gamepid" || rc=$?
-gamepid=
-[ "$rc" = 0 ] || fail "the entry's command ended with $rc at SIGTERM: $(cat "$work/headless.txt")"
+endGame "the entry's command" "$work/headless.txt"
 [ -f "$work/home/.local/share/lakesong/$folder/SaveData" ] ||
   fail "no save file in ~/.local/share/lakesong/$folder: $(ls -AR "$work/home")"
 noise=$(console "$work/headless.txt")
@@ -157,11 +165,7 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   gamepid=$!
   "$probe" wait "$gamepid" $((40 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
   sleep $((2 * slow))
-  kill -TERM "$gamepid"
-  rc=0
-  wait "$gamepid" || rc=$?
-  gamepid=
-  [ "$rc" = 0 ] || fail "the game in a window ended with $rc at SIGTERM: $(cat "$work/window.txt")"
+  endGame "the game in a window" "$work/window.txt"
   noise=$(console "$work/window.txt" | grep -v '^サウンドデバイスを開けませんでした: ' || true)
   [ -z "$noise" ] || fail "the game in a window wrote more than the sound device's line: $noise"
   echo "in a window: $(cat "$work/window.txt")"
