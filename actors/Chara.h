@@ -315,6 +315,7 @@ class Chara : public Mover {
   int getKeyPrevHeldFrames(int key) const { return controller().getPrevHeldFrames(key); }
   bool isKeyJustPressed(int key) const { return controller().isJustPressed(key); }
   bool isKeyJustReleased(int key) const { return controller().isJustReleased(key); }
+  bool isPointerJustPressed() const { return controller().isPointerJustPressed(); }
   // The event and portal keys' actions; the heroine and companions act.
   virtual void checkEvent() {}
   virtual void usePortal() {}
