@@ -133,7 +133,8 @@ void Drawer::Registry::clear() {
 }
 
 void Drawer::file(const Change& c) {
-  (c.screenSpace ? screen : world).added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true, c.mayCover});
+  (c.screenSpace ? screen : world)
+      .added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true, c.mayCover});
 }
 
 void Drawer::unfile(const Change& c) {

@@ -76,13 +76,15 @@ struct Lanes {
   // held in registers: the block is unrolled, so each lane is one load, one
   // XOR and one store, with no key fetched from memory.
   template <std::size_t... J>
-  __attribute__((always_inline)) static void bulk(const std::uint8_t* from, std::uint8_t* to, std::size_t lanes,
-                                                  const std::uint8_t* keyRun, std::index_sequence<J...>) {
+  __attribute__((always_inline)) static void bulk(const std::uint8_t* from, std::uint8_t* to,
+                                                  std::size_t lanes, const std::uint8_t* keyRun,
+                                                  std::index_sequence<J...>) {
     constexpr std::size_t kPerBlock = sizeof...(J), kBlock = kPerBlock * Width;
     Lane k[kPerBlock];
     ((load(k[J], keyRun + J * Width)), ...);
     std::size_t at = lanes / kPerBlock * kBlock;
-    for (std::size_t j = lanes % kPerBlock; j-- > 0;) keyOne(from + at + j * Width, to + at + j * Width, k[j]);
+    for (std::size_t j = lanes % kPerBlock; j-- > 0;)
+      keyOne(from + at + j * Width, to + at + j * Width, k[j]);
     while (at > 0) {
       at -= kBlock;
       // Highest lane first, as the whole pass runs backwards.
