@@ -135,10 +135,18 @@ step "close-box: no keeps the game" 10
 "$probe" click "$gamepid" 735 419
 showsTitle close-box-no
 kill -0 "$gamepid" 2>/dev/null || fail "the game ended after no"
-step "close-box: the game ends after yes" 10
+step "close-box: Return at once keeps the game" 10
 "$probe" close "$gamepid"
 "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
   fail "no question after the second close box: $(cat "$work/compare.log")"
+"$probe" key "$gamepid" Return
+showsTitle close-box-return
+kill -0 "$gamepid" 2>/dev/null || fail "the game ended on Return: the question did not start on no"
+step "close-box: the game ends after yes" 10
+"$probe" close "$gamepid"
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "no question after the third close box: $(cat "$work/compare.log")"
+"$probe" key "$gamepid" Left
 "$probe" key "$gamepid" Return
 endsInTime "yes to the close question"
 [ "$status" = 0 ] || fail "the game ended with status $status after yes"
