@@ -1,29 +1,37 @@
--- カエル: patrols its stretch of bank (its ground, but never farther than
--- REACH from where it appeared), hopping now and then, and lunges at the
--- heroine when she comes close. Keeping to its stretch, a frog never walks
--- across a room to where she stands still (the bedroom's memory stone).
+-- カエル: patrols its bank from one end to the other, hopping now and then,
+-- and lunges at the heroine when she comes close. A memory stone is a safe
+-- place: where a map has one (its event writes its x on the map's message
+-- board as "stone_x"), a frog turns back SAFE short of it and leaves alone
+-- a heroine standing by it.
 
 -- Per-creature state (each frog runs its own interpreter).
 local heading = nil  -- L_CUR or R_CUR once the first step has run
-local home = nil     -- the x it appeared at
-local REACH = 500
 local steps = 0
 local rest = 0       -- steps until the next lunge is allowed
 local tap = 0        -- the lunge is a tap of Z with no arrow held: 2 press, 1 release
+local SAFE = 260     -- how far from a memory stone a frog turns back
+local BY_STONE = 100 -- a heroine this close to the stone is left alone
 
 local function near(px, py, x, y)
   return px ~= nil and math.abs(px - x) < 180 and math.abs(py - y) < 100
 end
 
--- Turns at the ends of its stretch: the chain of floor it stands on, within
--- REACH of home.
+-- Turns at the ends of the chain of floor it stands on, and SAFE short of a
+-- memory stone.
 local function patrol(id, x)
   local bx = getInfo(id, GND_BEGIN)
   if bx == NULL_POS then return end
   local ex = getInfo(id, GND_END)
-  bx = math.max(bx, home - REACH)
-  ex = math.min(ex, home + REACH)
+  local stone = getMapMessage(id, "stone_x")
+  if stone >= 0 then
+    if stone < x then bx = math.max(bx, stone + SAFE) else ex = math.min(ex, stone - SAFE) end
+  end
   if x < bx + 40 then heading = R_CUR elseif x > ex - 40 then heading = L_CUR end
+end
+
+local function byStone(id, px)
+  local stone = getMapMessage(id, "stone_x")
+  return stone >= 0 and math.abs(px - stone) < BY_STONE
 end
 
 -- Enemies get to preload what they use.
@@ -41,9 +49,8 @@ function kaeruAI(id)
     return 0, 0, 0, 0
   end
   local x, y = getInfo(id, MY_POS)
-  home = home or x
   local px, py = getInfo(id, P_POS)
-  if near(px, py, x, y) then
+  if near(px, py, x, y) and not byStone(id, px) then
     heading = px < x and L_CUR or R_CUR
     if rest == 0 then
       -- Facing her now; the tap follows.
