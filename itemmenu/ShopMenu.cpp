@@ -105,6 +105,7 @@ ShopMenu::ShopMenu(std::wstring shopName, std::vector<Good> goods) {
   title->showAll();
   title->setPosition(W / 2, H / 9);
   window = BalloonImage::create(200, 50, 200, H - 70, W - 200, 50, W - 200, H - 70);
+  notesSince = Balloon::serial();
 }
 
 ShopMenu::~ShopMenu() = default;
@@ -126,6 +127,7 @@ int ShopMenu::step() {
     swapState();
     return 0;
   }
+  if (r == 1) NoteBalloon::closeShownSince(notesSince);
   return r;
 }
 

@@ -1,6 +1,6 @@
 # The heroine's defeat on a copy of the demo root: she waits among the
-# shore's creatures until her hit points reach 0; the field stops, the
-# screen darkens and a choice is offered; taking it goes back to the title,
+# shore's creatures until her hit points reach 0; the field stops, she lies
+# down, the screen darkens and a choice is offered; taking it goes back to the title,
 # and pressing start there begins a journey anew on the shore, with her
 # strength back. A second run ties the journey to record 1 at the shore's
 # stone first, which writes the record: the defeat then offers to go on from
@@ -21,6 +21,9 @@ endforeach()
 expect("she is still fighting" state_2600 STREQUAL "FIELD" AND hp_2600 GREATER 0)
 expect("at 0 hit points the field stops" state_2760 STREQUAL "EVENT_MAIN" AND hp_2760 EQUAL 0)
 expect("the choice waits" state_2950 STREQUAL "EVENT_MAIN")
+foreach(frame 2760 2950)
+  expect("at frame ${frame} the defeated heroine lies down" out MATCHES "autoplay: frame ${frame} heroine [^\n]* motion down.png")
+endforeach()
 expect("the choice goes back to the title and its music"
        out MATCHES "autoplay: frame 30[0-9][0-9] music sound/oboe.ogg")
 expect("from the title the journey begins anew by the door with her strength back"

@@ -33,8 +33,8 @@ function result()
   -- The fall.
   C_fadeoutBGM(0)
   C_playSE("player_down", 0)
-  -- Her stagger loops: she stays down while the screen darkens.
-  C_motion("duzi", "dmg.png", 1, 0)
+  -- She falls and lies still while the screen darkens, and as she chooses.
+  C_motion("duzi", "down.png", 1, 0)
   C_wait(40)
   coroutine.yield()
 
