@@ -5,7 +5,9 @@
 # camera has slid aside, so that the box at the screen's centre covers
 # neither him nor her; then the shopkeeper's visit
 # runs through her shop and back to the field; no event script fails and
-# every good of the shop is known.
+# every good of the shop is known. A second run asks him to compose with
+# the branch she wears as her only sword: he says there is nothing to
+# compose with, gives it back and the field comes back.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -54,3 +56,12 @@ math(EXPR aside "${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
 if(aside LESS 250 AND aside GREATER -250)
   message(FATAL_ERROR "with the smith's choice open the camera is ${aside} pixels from the heroine: the box covers the speakers")
 endif()
+
+# --- Composing with one sword: no screen of empty cells, the branch back in
+# her hands.
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+autoplay_in(DIR compose FRAMES 2520 INPUT ${COMPOSE_INPUT} SHOTS 2230 2510 PREFIX compose)
+expect_no_script_error()
+expect("the choice to compose is taken" out MATCHES "autoplay: frame 2230 heroine [^\n]* state EVENT_MAIN")
+expect("with one sword he hands it back and the field comes back"
+       out MATCHES "autoplay: frame 2510 heroine [^\n]* sword 木の枝 plus 0 held 1 [^\n]* state FIELD ")
