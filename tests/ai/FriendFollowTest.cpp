@@ -77,10 +77,15 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
 
   // The heroine walks off along the shore: however long the companion stood
-  // by her, she sets off after her again.
+  // by her, she sets off after her again, and stops a companion's distance
+  // from her.
   heroine->pos = Coordinates(700, 125);
-  for (int step = 0; step < 600 && companion->pos.x >= 755; ++step) companion->updateStep();
-  EXPECT_LT(companion->pos.x, 755) << companion->pos.x << "," << companion->pos.y;
+  for (int step = 0; step < 600 && companion->pos.x - 700 >= FriendAI::kKeepDistance; ++step)
+    companion->updateStep();
+  EXPECT_LT(companion->pos.x - 700, FriendAI::kKeepDistance) << companion->pos.x << "," << companion->pos.y;
+  for (int step = 0; step < 120; ++step) companion->updateStep();
+  EXPECT_GT(std::abs(companion->pos.x - 700), FriendAI::kTooClose) << companion->pos.x;
+  EXPECT_LT(std::abs(companion->pos.x - 700), FriendAI::kKeepDistance + 20) << companion->pos.x;
 }
 
 }  // namespace
