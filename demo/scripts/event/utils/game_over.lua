@@ -42,6 +42,13 @@ function result()
   -- chooses (the dark itself would cover the choice).
   C_black(90)
   coroutine.yield()
+  -- While it is dark the camera finds her low on the screen (170 pixels
+  -- below its centre), so that she lies in sight below the question rather
+  -- than under it.
+  local camX = get(CAM_POS)
+  local _, heroineY = get(P_POS)
+  C_cameraMove(1, camX, heroineY + 170)
+  coroutine.yield()
   C_wait(30)
   coroutine.yield()
   C_unblack(40)
@@ -72,6 +79,8 @@ function result()
   C_closeSystemMessage(1)
   coroutine.yield()
   enableSkip()
+  -- The camera follows her again, wherever she goes on.
+  startCamera()
 
   if answer == RECORD then
     -- The record's play takes over the scene; the heroine wakes where she
