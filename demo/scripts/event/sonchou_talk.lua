@@ -80,7 +80,11 @@ function result()
   C_mainSpeech("村長", "道中の足しに、これと\n湖を渡る術をさずけよう。")
   coroutine.yield()
   -- The welcome gift, once: the flag below keeps the talk from coming back.
-  -- Money: a nut would be eaten as it is given, and she comes here unhurt.
+  -- Money, and a nut when she comes hurt (the bedroom's frog): a nut is
+  -- eaten as it is given, so at full strength it would be wasted.
+  if get(HP) < get(MAXHP) then
+    gainItem("木の実", ETC, 1)
+  end
   addMoney(50)
   -- And how to cross the lake: learned here, bound on the menu's skill page.
   masterSkill("浮き石")
