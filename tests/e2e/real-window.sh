@@ -2,8 +2,9 @@
 # The game in a real X window (Xvfb, no desktop): the window shows the same
 # title as a headless run; the close box asks in the game's own window
 # (its picture leaves the title): a click on "いいえ" keeps the game on the
-# title, and after a second close box Return ("はい" has the focus) ends it
-# within a second with exit status 0; a click on the main title starts the
+# title, after a second close box Return at once keeps it too (the
+# question starts on "いいえ"), and after a third Left and Return ("はい")
+# end it within a second with exit status 0; a click on the main title starts the
 # game, and it ends within a second of SIGTERM, with status 0.
 #   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
 # LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which

@@ -77,9 +77,10 @@ local function compose()
   coroutine.yield()
   C_closeTalkBalloon("鍛冶屋")
   coroutine.yield()
-  -- The grid has no cursor until an arrow key (or the pointer) picks a
-  -- sword: the title says so.
-  C_compose("材料にする剣を選んでください\n（矢印キーで選ぶ）")
+  -- The grid's cursor follows the pointer: put it on the first cell, so
+  -- the screen opens with a cell chosen and the arrow keys go on from it.
+  moveMouseTo(340, 239)
+  C_compose("材料にする剣を選んでください")
   coroutine.yield()
   local material = getComposedIndex()
   if material >= 0 then
