@@ -12,6 +12,7 @@ int NoteBalloon::updateState() {
 }
 
 std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
+  if (!Drawer::getInstance()->hasRoomForOverlay()) return {};
   std::shared_ptr<NoteBalloon> b = create(text);
   Drawer::getInstance()->addOverlay(b);
   return b;

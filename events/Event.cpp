@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <unordered_set>
+#include <vector>
+
 #include "actors/Mover.h"
 #include "core/ScriptModule.h"
 #include "data/Scrambler.h"
@@ -72,16 +75,21 @@ void Event::update() {
   if (EventGame::current().isMenuOpen()) return;
   if (!started && cause() == 1) started = true;
   if (started && blocking.empty()) resume();
-  const std::list<std::shared_ptr<EventContent>> snapshot = contents;
+  // A command's step may queue or clear commands: step a snapshot, then drop
+  // the finished ones in one pass.
+  const std::vector<std::shared_ptr<EventContent>> snapshot(contents.begin(), contents.end());
+  std::unordered_set<const EventContent*> finished;
   for (const std::shared_ptr<EventContent>& command : snapshot) {
     const int result = command->update();
     if (result == 1) {
       blocking.erase(command->getSerial());
-      contents.remove(command);
+      finished.insert(command.get());
     } else if (result == 2) {
       blocking.erase(command->getSerial());
     }
   }
+  if (!finished.empty())
+    contents.remove_if([&](const std::shared_ptr<EventContent>& c) { return finished.count(c.get()) != 0; });
 }
 
 int Event::cause() {
@@ -156,9 +164,23 @@ void Event::restart() {
   EventGame::current().setSkipEnabled(true);
 }
 
-void Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
+bool Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
+  if (!command || !commandBound.admits(contents.size())) return false;
   contents.push_back(command);
   if (!noWait) blocking[command->getSerial()] = command;
+  return true;
+}
+
+void Event::fileText(int number, const std::shared_ptr<TextContent>& text) {
+  // Numbers whose texts have ended make room.
+  if (texts.size() >= kMostCommands) std::erase_if(texts, [](const auto& entry) { return entry.second.expired(); });
+  texts[number] = text;
+}
+
+bool Event::hasRoomForEffect() {
+  if (effects.size() >= kMostEffects)
+    std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  return effectBound.admits(effects.size());
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Bound.h"
 #include "map/EventBase.h"
 
 struct lua_State;
@@ -29,6 +30,11 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   static constexpr int kNoCluster = -2222;
   // What a script function writes when its interpreter has no live event.
   static constexpr const char* kMissLine = "該当するEventは存在しません。";
+  // Commands queued at once, and effects filed at once: a scene queues a
+  // handful before it yields and steers a few dozen effects. Past either a
+  // new one is refused, with one console line for the event.
+  static constexpr std::size_t kMostCommands = 256;
+  static constexpr std::size_t kMostEffects = 256;
 
   // An event without a script (a treasure box's): it never runs a script.
   Event();
@@ -55,8 +61,14 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Back to waiting for cause(), with the body from its start.
   void restart() override;
 
-  // Queues a command; unless noWait the body waits for it.
-  void queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Queues a command; unless noWait the body waits for it. False (nothing
+  // queued) when kMostCommands are queued.
+  bool queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Files the text command under its number (C_text's texts).
+  void fileText(int number, const std::shared_ptr<TextContent>& text);
+  // Room for one more effect in `effects`: a finished effect, which shows
+  // nothing and moves no more, makes room; false past kMostEffects.
+  bool hasRoomForEffect();
 
   // The event whose interpreter (or coroutine) L is, while it lives; else
   // null after writing kMissLine (unless missLine is false).
@@ -114,4 +126,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   bool loaded = false;
   // The body returned or failed: it is never resumed again.
   bool bodyDone = false;
+  Bound commandBound{kMostCommands, "event " + name + ": " + std::to_string(kMostCommands) +
+                                        " commands are queued; new ones are not queued"};
+  Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +
+                                      " effects are filed; new ones are not started"};
 };

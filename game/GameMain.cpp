@@ -264,6 +264,7 @@ HudFeed* GameMain::getHud() {
 
 void GameMain::showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
                                  bool waitForKey) {
+  if (!systemBalloons.count(id) && !systemBalloonBound.admits(systemBalloons.size())) return;
   std::shared_ptr<SystemBalloon>& balloon = systemBalloons[id];
   if (!balloon) balloon = std::make_shared<SystemBalloon>();
   if (layer >= 0) balloon->layer = layer;
@@ -296,6 +297,7 @@ int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, i
 void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
 
 void GameMain::openSelectBalloon(int id, const std::map<int, std::wstring>& choices) {
+  if (!selectBalloons.count(id) && !selectBalloonBound.admits(selectBalloons.size())) return;
   auto balloon =
       std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
   balloon->show();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bound.h"
 #include "core/Lifecycle.h"
 #include "data/MapEntryInfo.h"
 #include "events/EventGame.h"
@@ -213,6 +214,10 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<EventOwner> utilityEventOwner;
   std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
   std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
+  Bound systemBalloonBound{kMostBalloons, "balloons: " + std::to_string(kMostBalloons) +
+                                              " system balloons are open; new ones are not opened"};
+  Bound selectBalloonBound{kMostBalloons, "balloons: " + std::to_string(kMostBalloons) +
+                                              " choice balloons are open; new ones are not opened"};
   std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
