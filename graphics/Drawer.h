@@ -44,6 +44,7 @@ class Drawer : public Singleton<Drawer> {
   void addOverlay(const std::shared_ptr<DrawerOverlay>& overlay);
   // Room for one more overlay; the first refusal is said.
   bool hasRoomForOverlay() { return overlayBound.admits(overlays.size()); }
+  std::size_t overlayCount() const { return overlays.size(); }
 
   // Draws the world (and with withScreenLayers the screen drawables and the
   // overlays) and captures the screen into a picture that the Drawer

@@ -68,6 +68,8 @@ class NumberDrawer : public Singleton<NumberDrawer> {
 
   const Stacked& getStacked() const { return stacked; }
   const std::list<std::shared_ptr<NumberInField>>& getLoose() const { return loose; }
+  // Numbers up, stacked and loose.
+  std::size_t numberCount() const { return count; }
 
   // The constants, read from the constants table on first use.
   struct Pitch {
