@@ -98,6 +98,9 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
   part("sword", [&] { loadWeaponScript(*sword); });
 
   for (int step = 0; step < 3; ++step) {
+    // As the game loop holds one around each frame: the frame's scripts
+    // share its budget.
+    ScriptFrame frame;
     part("field step", [&] { hub->update(); });
     part("picture", [&] { picture->isOn(); });
     part("portal", [&] { portal->update(); });
