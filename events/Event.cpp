@@ -210,6 +210,13 @@ void Event::fileText(int number, const std::shared_ptr<TextContent>& text) {
   texts[number] = text;
 }
 
+void Event::fileSummoned(int number, const std::shared_ptr<Enemy>& enemy) {
+  if (!enemy) return;
+  if (summonedEnemies.size() >= kMostSummonNumbers)
+    std::erase_if(summonedEnemies, [](const auto& entry) { return entry.second.expired(); });
+  summonedEnemies[number] = enemy;
+}
+
 bool Event::hasRoomForEffect() {
   if (effects.size() >= kMostEffects)
     std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
@@ -246,7 +253,7 @@ bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
 }  // namespace
 
 int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
-  if (!sword) return -1;
+  if (!sword || !swordBound.admits(swordBuffer.size())) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
   Inventory::getInstance()->loseEquipItem(sword);
@@ -273,6 +280,11 @@ bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(sword)) return false;
   std::shared_ptr<EquipItem> copy = Inventory::getInstance()->gainAndEquipSwordItem(sword);
-  if (copy) copiedFrom()[copy] = sword;
+  if (!copy) return false;
+  // Links of copies no longer held are let go before they pile up.
+  auto& links = copiedFrom();
+  if (links.size() >= kMostBufferedSwords)
+    std::erase_if(links, [](const auto& entry) { return entry.first.expired(); });
+  links[copy] = sword;
   return true;
 }

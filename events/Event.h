@@ -35,6 +35,11 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // new one is refused, with one console line for the event.
   static constexpr std::size_t kMostCommands = 256;
   static constexpr std::size_t kMostEffects = 256;
+  // Swords parked for composing (a scene parks two or three) and enemies
+  // summoned under numbers that are followed: past these a sword is not
+  // parked, and the numbers of enemies gone are forgotten.
+  static constexpr std::size_t kMostBufferedSwords = 256;
+  static constexpr std::size_t kMostSummonNumbers = 256;
 
   // An event without a script (a treasure box's): it never runs a script.
   Event();
@@ -64,6 +69,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Queues a command; unless noWait the body waits for it. False (nothing
   // queued) when kMostCommands are queued.
   bool queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Files an enemy summoned under the number (checkAlive follows it); an
+  // enemy not made files nothing.
+  void fileSummoned(int number, const std::shared_ptr<Enemy>& enemy);
   // Files the text command under its number (C_text's texts).
   void fileText(int number, const std::shared_ptr<TextContent>& text);
   // Room for one more effect in `effects`: a finished effect, which shows
@@ -76,7 +84,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
 
   // Files the sword under the next buffer number (numbers run 0, 1, 2 and
   // stay valid for the life of the event) and takes it from the heroine's
-  // items; remember makes it the compose choice. -1 for no sword.
+  // items; remember makes it the compose choice. -1 for no sword, and when
+  // kMostBufferedSwords are parked (the heroine keeps it).
   int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
   // The buffered sword, or null.
   std::shared_ptr<EquipItem> bufferedSword(int number) const;
@@ -130,4 +139,6 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
                                         " commands are queued; new ones are not queued"};
   Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +
                                       " effects are filed; new ones are not started"};
+  Bound swordBound{kMostBufferedSwords, "event " + name + ": " + std::to_string(kMostBufferedSwords) +
+                                            " swords are parked; no more are parked"};
 };

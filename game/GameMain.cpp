@@ -225,6 +225,16 @@ bool GameMain::isFastForward() const {
 }
 
 void GameMain::addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) {
+  // The newest request decides: the same one again changes nothing.
+  if (!speedChangers.empty() && !speedChangers.back().owner_before(changer) &&
+      !changer.owner_before(speedChangers.back()))
+    return;
+  if (!speedChangerBound.admits(speedChangers.size())) {
+    // Requests that have ended make room; else the oldest, which decides
+    // only once all the others have ended, gives way.
+    speedChangers.remove_if([](const auto& c) { return c.expired(); });
+    if (speedChangers.size() >= kMostSpeedChangers) speedChangers.pop_front();
+  }
   speedChangers.push_back(std::move(changer));
 }
 

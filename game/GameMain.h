@@ -221,8 +221,12 @@ class GameMain : public Lifecycle, public EventGame {
   std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
-  // Newest at the back.
+  // Newest at the back; at most kMostSpeedChangers (skills that slow the
+  // game take turns; a script asking again and again adds nothing).
+  static constexpr std::size_t kMostSpeedChangers = 64;
   std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
+  Bound speedChangerBound{kMostSpeedChangers, "slow motion: " + std::to_string(kMostSpeedChangers) +
+                                                  " requests are held; the oldest gives way"};
   bool skipEnabled = true;
   std::shared_ptr<GameMainImage> image;
 

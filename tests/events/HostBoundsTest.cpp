@@ -79,10 +79,13 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
       for (const auto& [id, ground] : grounds) n += ground->lines.size();
     return n;
   };
-  // (The log first: the gains below write lines too.)
+  // (The log first: the gains below write lines too; the parked swords
+  // before the equipment list is full.)
   const Flood floods[] = {
       {"message-log lines", "gainItem('herb', ETC, 1)", [] { return Logger::getInstance()->getPending().size(); },
        Logger::kMostPending, "message log: 200 lines are waiting; the oldest waiting lines give way to new ones"},
+      {"parked swords", "gainAndEquipSword('blade') bufferSword()", [this] { return event->swordBuffer.size(); },
+       Event::kMostBufferedSwords, "event quiet: 256 swords are parked; no more are parked"},
       {"equipment", "gainItem('blade', SWORD, 1)", [] { return Inventory::getInstance()->equipment().size(); },
        Inventory::kMostEntries, "items: the equipment list holds 999 entries; further gains are refused"},
       {"important items", "gainItem('key', IMP, 1)", [] { return Inventory::getInstance()->important().size(); },
@@ -142,6 +145,18 @@ TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
   calls("C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)", static_cast<int>(EventGame::kMostBalloons) + 1);
   calls("C_systemMessage(1, 10, 20, 0, 'y', 0, 0, 1)", 1);
   EXPECT_EQ(GameMainProbe::systemBalloons().at(1)->x, 10.0f);
+}
+
+// The numbers of summoned enemies are followed while they live: those of
+// enemies gone are forgotten once many pile up, a summons refused files
+// nothing.
+TEST_F(HostBoundsTest, NumbersOfSummonedEnemiesGoneAreForgotten) {
+  calls("summonEnemy(i, 'frog', 100, 100, 0) deleteAllEnemies()", 1000);
+  EXPECT_LE(event->summonedEnemies.size(), Event::kMostSummonNumbers);
+  calls("summonEnemy(i, 'nobody', 100, 100, 0)", 10);
+  EXPECT_LE(event->summonedEnemies.size(), Event::kMostSummonNumbers);
+  calls("summonEnemy(7, 'frog', 100, 100, 0)", 1);
+  calls("if checkAlive(7) ~= 1 then error('lost') end", 1);
 }
 
 }  // namespace

@@ -37,10 +37,9 @@ void runFuzzSkillStep(const Skill& skill, int frame) {
   lua_State* L = skill.getLuaState();
   if (!L) return;
   lua_settop(L, 0);
-  lua_getglobal(L, "fuzz");
   lua_pushnumber(L, skill.getId());
   lua_pushnumber(L, frame);
-  callScript(L, 2, 1, {"fuzz"});
+  if (callGlobal(L, "fuzz", 2, 1, {"fuzz"}) == ScriptCall::Returned) lua_settop(L, 0);
   lua_settop(L, 0);
 }
 
