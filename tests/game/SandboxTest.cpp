@@ -163,6 +163,28 @@ const SandboxCase kCases[] = {
      {}, "setmetatable(_G, {__newindex = function() error('no') end})"},
     {"an __newindex on the globals that loops", "say('ran')", Outcome::Prints, {"ran"}, {},
      "setmetatable(_G, {__newindex = function() while true do end end})"},
+    // What an event's script makes through the game's own objects, call
+    // after call, stops at its bound (tests/events/HostBoundsTest.cpp holds
+    // the bounds): a flood costs no frame its time.
+    {"a flood of gains", "for i = 1, 600 do gainItem('sword' .. i, SWORD, 1) end", Outcome::Prints, {}, {}, {},
+     false, kCause | kBody},
+    {"a flood of heals with their numbers and glows", "for i = 1, 600 do recover(1, 0) end", Outcome::Prints, {},
+     {}, {}, false, kCause | kBody},
+    {"a flood of system messages", "for i = 1, 600 do C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody},
+    {"a flood of choices", "for i = 1, 600 do C_select(1, i, 0, 0, 0, 2, {1, 'a', 2, 'b'}) end", Outcome::Prints,
+     {}, {}, {}, false, kCause | kBody},
+    {"a flood of notes", "for i = 1, 600 do C_noteBalloon('x', 1) end", Outcome::Prints, {}, {}, {}, false,
+     kCause | kBody},
+    {"a flood of effects", "for i = 1, 600 do effect('spark', i, 600, 1, 1, 0, 1, 100, 0, ADD) end", Outcome::Prints,
+     {}, {}, {}, false, kCause | kBody},
+    {"a flood of queued commands", "for i = 1, 600 do C_wait(600) end", Outcome::Prints, {}, {}, {}, false,
+     kCause | kBody},
+    {"the map's message board holds its bound of names",
+     "for i = 1, 5000 do setMapMessage(0, 'k' .. i, 1) end say(getMapMessage(0, 'k1'), getMapMessage(0, 'k5000'))",
+     Outcome::Prints, {"1\t-1"}, {}, {}, false, kCause | kBody},
+    {"money owes nothing", "addMoney(-2147483647) addMoney(-1) say(get(MONEY))", Outcome::Prints, {"0"}, {}, {},
+     false, kCause | kBody},
 };
 
 double cpuSeconds() {
