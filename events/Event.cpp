@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actors/Mover.h"
+#include "core/FrameClock.h"
 #include "core/ScriptModule.h"
 #include "data/Scrambler.h"
 #include "events/EventContent.h"
@@ -218,8 +219,12 @@ void Event::fileSummoned(int number, const std::shared_ptr<Enemy>& enemy) {
 }
 
 bool Event::hasRoomForEffect() {
-  if (effects.size() >= kMostEffects)
+  // Effects finish as they are stepped, between script calls: one look for
+  // the finished a step is enough.
+  if (effects.size() >= kMostEffects && effectsSwept != updateStepCount) {
+    effectsSwept = updateStepCount;
     std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  }
   return effectBound.admits(effects.size());
 }
 

@@ -6,6 +6,7 @@
 // registry (a weak reference, set by registerLuaStates).
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -139,6 +140,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
                                         " commands are queued; new ones are not queued"};
   Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +
                                       " effects are filed; new ones are not started"};
+  // The update step in which `effects` was last swept of finished ones.
+  std::int64_t effectsSwept = -1;
   Bound swordBound{kMostBufferedSwords, "event " + name + ": " + std::to_string(kMostBufferedSwords) +
                                             " swords are parked; no more are parked"};
 };

@@ -225,15 +225,19 @@ bool GameMain::isFastForward() const {
 }
 
 void GameMain::addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) {
-  // The newest request decides: the same one again changes nothing.
-  if (!speedChangers.empty() && !speedChangers.back().owner_before(changer) &&
-      !changer.owner_before(speedChangers.back()))
-    return;
-  if (!speedChangerBound.admits(speedChangers.size())) {
-    // Requests that have ended make room; else the oldest, which decides
-    // only once all the others have ended, gives way.
+  if (speedChangers.size() >= kMostSpeedChangers) {
+    // Requests that have ended make room; else the oldest gives way: it
+    // would decide only once every later one had ended. That is seen only
+    // when it is another skill's (a skill asking every frame pushes out its
+    // own), and only then said.
     speedChangers.remove_if([](const auto& c) { return c.expired(); });
-    if (speedChangers.size() >= kMostSpeedChangers) speedChangers.pop_front();
+    if (speedChangers.size() >= kMostSpeedChangers) {
+      const auto& oldest = speedChangers.front();
+      if (oldest.owner_before(changer) || changer.owner_before(oldest)) speedChangerBound.dropped();
+      speedChangers.pop_front();
+    }
+  } else {
+    speedChangerBound.room();
   }
   speedChangers.push_back(std::move(changer));
 }

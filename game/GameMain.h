@@ -221,8 +221,8 @@ class GameMain : public Lifecycle, public EventGame {
   std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
-  // Newest at the back; at most kMostSpeedChangers (skills that slow the
-  // game take turns; a script asking again and again adds nothing).
+  // Newest at the back; at most kMostSpeedChangers (a skill's requests
+  // every frame, or skills taking turns, push out the oldest).
   static constexpr std::size_t kMostSpeedChangers = 64;
   std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
   Bound speedChangerBound{kMostSpeedChangers, "slow motion: " + std::to_string(kMostSpeedChangers) +

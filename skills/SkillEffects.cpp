@@ -2,6 +2,7 @@
 #include "actors/Chara.h"
 #include "audio/SoundControler.h"
 #include "core/Bound.h"
+#include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/EffectImage.h"
 #include "skills/Skill.h"
@@ -81,8 +82,15 @@ constexpr std::size_t kMostSkillEffects = 256;
 bool roomForEffect(Skill& skill) {
   static Bound bound{kMostSkillEffects, "skill effects: a skill files " + std::to_string(kMostSkillEffects) +
                                             " effects; new ones are not started"};
-  if (skill.effects.size() >= kMostSkillEffects)
+  // Effects finish as they are stepped, between script calls: one look for
+  // the finished a step is enough.
+  static const Skill* sweptSkill = nullptr;
+  static std::int64_t sweptStep = -1;
+  if (skill.effects.size() >= kMostSkillEffects && (sweptSkill != &skill || sweptStep != updateStepCount)) {
+    sweptSkill = &skill;
+    sweptStep = updateStepCount;
     std::erase_if(skill.effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  }
   return bound.admits(skill.effects.size());
 }
 

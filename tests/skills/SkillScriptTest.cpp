@@ -22,6 +22,7 @@
 #include "graphics/EffectImage.h"
 #include "platform/Encoding.h"
 #include "skills/ScriptShared.h"
+#include "core/FrameClock.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
 #include "support/BuildPaths.h"
@@ -547,7 +548,9 @@ TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
                                                  "skill attacks: a skill holds 256 attacks; new ones are not made"}));
   run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   EXPECT_EQ(s->attacks.at(1)->power, 7);
+  // Effects finish as they are stepped, by the next step.
   s->effects.at(1)->finished = true;
+  advanceUpdateStep();
   run(*s, "startEffect(id, 'slash.png', 999, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
   EXPECT_EQ(s->effects.size(), 256u);
   EXPECT_EQ(s->effects.count(999), 1u);
