@@ -409,7 +409,7 @@ TEST_F(SandboxTest, AFullInterpreterAskingForARestartIsSwitchedOffNotAPanic) {
   for (const std::string& line : log.lines()) lines += line == "event/probe.luaはメモリの上限を超えたので、以後は呼びません";
   EXPECT_EQ(lines, 1) << ::testing::PrintToString(log.lines());
   // Emptied: its memory is back in the pool.
-  EXPECT_LT(scriptMemoryBytes(L), std::size_t{1} << 20);
+  EXPECT_LT(scriptMemoryBytes(L), std::size_t{1} << 20) << ::testing::PrintToString(log.lines());
   EXPECT_LT(scriptPoolBytes(), before + (std::size_t{1} << 20));
   log.clear();
   event->update();
