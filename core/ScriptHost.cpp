@@ -662,7 +662,10 @@ void drain(ScriptMemory* memory) {
   if (memory->drained || !memory->main) return;
   memory->drained = true;
   lua_settop(memory->main, 0);
+  // It is full: the protected call itself needs a little room.
+  ++hostCalls;
   if (lua_cpcall(memory->main, drainWork, nullptr) != 0) lua_settop(memory->main, 0);
+  --hostCalls;
 }
 
 // A host's call into an interpreter in progress: a switched-off interpreter
@@ -697,19 +700,21 @@ constexpr const char* kOffForMemory = "はメモリの上限を超えたので�
 // it: half of its own limit, or a quarter of the pool.
 bool holdsMuch(const ScriptMemory* m) { return m->used >= std::min(kScriptMemoryLimit / 2, pool().limit / 4); }
 
-// The game's pool is full and `victim`, holding little, was refused: the
-// interpreter holding the most, if it holds much, is the one to blame. It is
-// switched off and emptied (at once, or when the call into it ends).
-void relievePool(const ScriptMemory* victim) {
+ScriptMemory* biggestHolder() {
   ScriptMemory* biggest = nullptr;
   for (ScriptMemory* m : pool().members)
-    if (m != victim && !m->switchedOff && (!biggest || m->used > biggest->used)) biggest = m;
-  if (!biggest || !holdsMuch(biggest)) return;
-  switchOff(biggest, kOffForMemory);
-  if (biggest->entered == 0)
-    drain(biggest);
+    if (!m->switchedOff && (!biggest || m->used > biggest->used)) biggest = m;
+  return biggest;
+}
+
+// Switches off an interpreter that filled the game's pool and empties it (at
+// once, or when the call into it ends).
+void blameForPool(ScriptMemory* m) {
+  switchOff(m, kOffForMemory);
+  if (m->entered == 0)
+    drain(m);
   else
-    biggest->drainWanted = true;
+    m->drainWanted = true;
 }
 
 }  // namespace
@@ -749,11 +754,16 @@ void ScriptCallBudget::switchOffRunaway(lua_State* L, int status) {
       status == LUA_ERRRUN && (stopped == Stop::Budget || stopped == Stop::Time) && stoppedAt == depth;
   ScriptMemory* memory = memoryOf(L);
   if ((!ranOut && status != LUA_ERRMEM) || !memory || memory->switchedOff || stopped == Stop::Ending) return;
-  if (!ranOut && memory->poolRefused && !holdsMuch(memory)) {
-    // Refused because the game's scripts together are at their limit, not
-    // for what this one holds.
-    relievePool(memory);
-    return;
+  if (!ranOut && memory->poolRefused) {
+    // Refused because the game's scripts together are at their limit: the
+    // one that holds the most is to blame, if it holds much; this one goes
+    // on unless it is that one.
+    ScriptMemory* biggest = biggestHolder();
+    if (biggest && biggest != memory) {
+      if (holdsMuch(biggest)) blameForPool(biggest);
+      return;
+    }
+    if (!holdsMuch(memory)) return;
   }
   if (ranOut) {
     switchOff(memory, stopped == Stop::Time ? "は時間の上限を超えても終わらないので、以後は呼びません"

@@ -34,8 +34,8 @@ constexpr int kMaxCaptures = LUA_MAXCAPTURES;
 constexpr int kMaxPatternDepth = 200;
 // The work done in C is charged in instructions at about what the same
 // time costs in Lua instructions (measured with the loops of
-// bench/script-calls.sh): a step of the matcher as two, and one per four
-// bytes compared, copied or joined; in batches.
+// bench/bench_script_work.cpp): a step of the matcher as two, and one per
+// four bytes compared, copied or joined; in batches.
 constexpr long kWorkBatch = 4096;
 constexpr long kUnitsPerStep = 2;
 constexpr long kBytesPerUnit = 4;
@@ -506,6 +506,21 @@ int gsub(lua_State* L) {
   return 2;
 }
 
+// A string of `length` bytes made by `fill` in one block of its own (Lua's
+// own functions build theirs a byte at a time in small pieces that are
+// joined again and again: several times the time for a long string).
+template <class Fill>
+int pushFilled(lua_State* L, std::size_t length, Fill fill) {
+  if (length == 0) {
+    lua_pushliteral(L, "");
+    return 1;
+  }
+  auto* block = static_cast<char*>(lua_newuserdata(L, length));
+  fill(block);
+  lua_pushlstring(L, block, length);
+  return 1;
+}
+
 // string.rep: the count truncated toward zero, as Lua's own; a result an
 // interpreter could not hold is refused before any of it is built.
 int rep(lua_State* L) {
@@ -519,13 +534,39 @@ int rep(lua_State* L) {
   if (count > static_cast<lua_Number>(kScriptLargestBlock / length))
     return luaL_error(L, "string.rep: the result would be longer than a script may hold");
   const auto times = static_cast<std::size_t>(count);
-  chargeScriptWork(L, static_cast<long>(times + times * length / kBytesPerUnit));
-  luaL_Buffer b;
-  luaL_buffinit(L, &b);
-  for (std::size_t i = 0; i < times; ++i) luaL_addlstring(&b, s, length);
-  luaL_pushresult(&b);
-  return 1;
+  const std::size_t total = times * length;
+  // Copied twice (into a block, then into the string).
+  chargeScriptWork(L, static_cast<long>(1 + 2 * total / kBytesPerUnit));
+  return pushFilled(L, total, [&](char* out) {
+    std::memcpy(out, s, length);
+    // Doubling what is there.
+    for (std::size_t done = length; done < total; done *= 2)
+      std::memcpy(out + done, out, std::min(done, total - done));
+  });
 }
+
+// string.upper, string.lower and string.reverse, as Lua's own (the case
+// as the C library's toupper and tolower say, byte by byte).
+int caseOrOrder(lua_State* L, int (*map)(int)) {
+  std::size_t length = 0;
+  const char* s = luaL_checklstring(L, 1, &length);
+  // A byte at a time, into a new block and then into the string: two units
+  // a byte.
+  chargeScriptWork(L, static_cast<long>(1 + 2 * length));
+  return pushFilled(L, length, [&](char* out) {
+    if (map) {
+      char table[256];
+      for (int c = 0; c < 256; ++c) table[c] = static_cast<char>(map(c));
+      for (std::size_t i = 0; i < length; ++i) out[i] = table[uchar(s[i])];
+    } else {
+      for (std::size_t i = 0; i < length; ++i) out[i] = s[length - 1 - i];
+    }
+  });
+}
+
+int upper(lua_State* L) { return caseOrOrder(L, [](int c) { return std::toupper(c); }); }
+int lower(lua_State* L) { return caseOrOrder(L, [](int c) { return std::tolower(c); }); }
+int reverse(lua_State* L) { return caseOrOrder(L, nullptr); }
 
 // xpcall with the handler called once the failed call has unwound, as a
 // plain protected call of its own. Lua calls an xpcall handler before
@@ -610,7 +651,7 @@ int unpackBounded(lua_State* L) {
   if (first > last) return 0;
   const long long n = last - first + 1;
   if (n >= INT_MAX || !lua_checkstack(L, static_cast<int>(n))) return luaL_error(L, "too many results to unpack");
-  chargeScriptWork(L, static_cast<long>(n));
+  chargeScriptWork(L, static_cast<long>(2 * n));
   for (long long i = first; i <= last; ++i) lua_rawgeti(L, 1, static_cast<int>(i));
   return static_cast<int>(n);
 }
@@ -1151,7 +1192,8 @@ int formatChecked(lua_State* L) {
       const lua_Number limit = conversion == 'c' ? 2147483648.0 : 9223372036854775808.0;
       luaL_argcheck(L, v >= -limit && v < limit, arg, "number has no integer representation");
     } else if ((conversion == 's' || conversion == 'q') && lua_isstring(L, arg)) {
-      units += 1 + static_cast<long>(lua_objlen(L, arg) / (conversion == 'q' ? 2 : 4));
+      // %q looks at every byte.
+      units += 1 + static_cast<long>(lua_objlen(L, arg) / (conversion == 'q' ? 1 : 4));
     }
   }
   chargeScriptWork(L, units);
@@ -1257,12 +1299,12 @@ constexpr AllowedName kAllowedNames[] = {
     {"string", "gmatch", kAllHosts, Treatment::Replaced, gmatch},
     {"string", "gsub", kAllHosts, Treatment::Replaced, gsub},
     {"string", "len", kAllHosts},
-    {"string", "lower", kAllHosts, Treatment::Charged, nullptr, 1},
+    {"string", "lower", kAllHosts, Treatment::Replaced, lower},
     {"string", "match", kAllHosts, Treatment::Replaced, matchFirst},
     {"string", "rep", kAllHosts, Treatment::Replaced, rep},
-    {"string", "reverse", kAllHosts, Treatment::Charged, nullptr, 1},
+    {"string", "reverse", kAllHosts, Treatment::Replaced, reverse},
     {"string", "sub", kAllHosts, Treatment::Charged, nullptr, 16},
-    {"string", "upper", kAllHosts, Treatment::Charged, nullptr, 1},
+    {"string", "upper", kAllHosts, Treatment::Replaced, upper},
 
     {"table", "concat", kAllHosts, Treatment::Replaced, concatCharged},
     {"table", "foreach", kAllHosts, Treatment::Replaced, foreachCharged},

@@ -494,6 +494,7 @@ constexpr const char* kFiller =
     "  for i = 1, n do\n"
     "    if not pcall(function() keep[#keep + 1] = string.rep('x', 500000) .. #keep end) then return false end\n"
     "  end\n"
+    "  collectgarbage()\n"
     "  return true\n"
     "end\n"
     "function grow() keep[#keep + 1] = string.rep('y', 500000) .. #keep end\n"
@@ -532,7 +533,7 @@ TEST_F(ScriptHost, InterpretersShareOneMemoryPool) {
   LuaState small1("small.lua");
   ASSERT_EQ(luaL_dostring(hog, kFiller), 0);
   ASSERT_EQ(luaL_dostring(small1, kFiller), 0);
-  EXPECT_FALSE(fillUntilRefused(hog, 2, 12));
+  EXPECT_FALSE(fillUntilRefused(hog, 2, 10));
   lua_getglobal(small1, "grow");
   bool refused = false;
   for (int i = 0; i < 16 && !refused; ++i) {

@@ -398,3 +398,86 @@ TEST_F(SandboxTest, EveryCaseInEveryHost) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SmallPool {
+  explicit SmallPool(std::size_t bytes) { setScriptPoolLimit(bytes); }
+  ~SmallPool() { setScriptPoolLimit(kScriptPoolLimit); }
+};
+
+TEST_F(SandboxTest, AFullInterpreterAskingForARestartIsSwitchedOffNotAPanic) {
+  startHub("here", 500, 300);
+  addFullMap("here");
+  // The game's pool made small, so that the event fills it quickly.
+  SmallPool small(std::size_t{8} << 20);
+  auto event = startEvent(
+      "keep = {}\n"
+      "local function piece() keep[#keep + 1] = string.rep('x', 200000) .. #keep end\n"
+      "local function crumb() keep[#keep + 1] = {} end\n"
+      "function cause() return 1 end\n"
+      "function result()\n"
+      "  while pcall(piece) do coroutine.yield() end\n"
+      "  while pcall(crumb) do end\n"
+      "  return 1\n"
+      "end\n");
+  ASSERT_TRUE(event);
+  lua_State* L = event->getMainState();
+  const std::size_t before = scriptPoolBytes();
+  for (int i = 0; i < 100 && !scriptSwitchedOff(L); ++i) event->update();
+  EXPECT_TRUE(scriptSwitchedOff(L));
+  EXPECT_FALSE(log.contains("Lua panic"));
+  int lines = 0;
+  for (const std::string& line : log.lines()) lines += line == "event/probe.luaはメモリの上限を超えたので、以後は呼びません";
+  EXPECT_EQ(lines, 1) << ::testing::PrintToString(log.lines());
+  // Emptied: its memory is back in the pool.
+  EXPECT_LT(scriptMemoryBytes(L), std::size_t{1} << 20) << ::testing::PrintToString(log.lines());
+  EXPECT_LT(scriptPoolBytes(), before + (std::size_t{1} << 20));
+  log.clear();
+  event->update();
+  event->restart();
+  event->update();
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+}
+
+// A skill made inside an event's call (a summoned enemy's) shares the
+// event's budget. Its top level that never returns is stopped and switched
+// off inside its own protected call, and the event is stopped with it but not
+// blamed; a metatable its top level put on its globals does not reach the
+// host's registration, and the event goes on.
+TEST_F(SandboxTest, AScriptMadeInsideAnotherScriptsCallRunsAwayAlone) {
+  struct Case {
+    const char* what;
+    const char* skillTop;
+    bool skillOff;
+  };
+  const Case cases[] = {
+      {"a top level that loops", "while true do end", true},
+      {"an __newindex that loops", "setmetatable(_G, {__newindex = function() while true do end end})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    startHub("here", 500, 300);
+    addFullMap("here");
+    script("ai/probe.lua", "function probeai(id) return 0, 0, 0, 0 end");
+    script("skill/probe.lua", c.skillTop);
+    addScriptedEnemy("prober", "ai/probe.lua", "probeai", "probeskill", "probe");
+    auto event = startEvent("function cause() return 1 end\n"
+                            "function result() summonEnemy(1, 'prober', 600, 300, 0) print('after') end\n");
+    ASSERT_TRUE(event);
+    EXPECT_LT(timed([&] { event->update(); }), 0.25);
+    EXPECT_FALSE(log.contains("Lua panic"));
+    EXPECT_FALSE(scriptSwitchedOff(event->getMainState()));
+    int skillOff = 0;
+    for (const std::string& line : log.lines())
+      skillOff += line.rfind("skill/probe.luaは", 0) == 0 && line.find(kOff) != std::string::npos;
+    EXPECT_EQ(skillOff, c.skillOff ? 1 : 0) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.contains("event/probe.luaは"));
+    // Stopped with the skill, or on to its end.
+    EXPECT_EQ(log.contains("after"), !c.skillOff);
+  }
+}
+
+}  // namespace
