@@ -156,7 +156,7 @@ struct Field {
     GameMain::installSeams();
     gameMain.changeState(GameMain::FIELD);
 
-    SaveDataManager::playData(-1, true);
+    gameMain.playData(-1, true);
     SaveData::PlayerData saved;
     saved.HP = 120;
     heroine = std::make_shared<Player>(saved, tables.charaData["duzi"]);

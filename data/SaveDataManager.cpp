@@ -20,7 +20,6 @@
 #include "data/records/GameDataFiles.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "data/TabState.h"
 #include "platform/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -203,11 +202,9 @@ bool SaveDataManager::saveAllSaveData() {
 
 // ------------------------------------------------------------------ slots
 
-void SaveDataManager::playData(int slot, bool keepScene) {
+void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
-
-  if (const auto& clearEquipment = TabState::clearEquipment()) clearEquipment();
 
   auto stored = self->allSaveData.saveDatas.find(slot);
   self->pPlayingData = stored != self->allSaveData.saveDatas.end()
@@ -246,10 +243,9 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   run(hooks().restoreFriends);
   run(hooks().resetCamera);
 
-  if (itemStoreHooks().clear) itemStoreHooks().clear();
   data.itemData.buildForPlay();
-  data.restoreItems();
-  data.restoreSkills();
+  play.restoreItems(data);
+  play.restoreSkills(data);
 
   run(hooks().showPlayerStatus);
 }
@@ -260,7 +256,7 @@ bool SaveDataManager::roomForSlot(int slot) {
   return slots.count(slot) != 0 || self->slotBound.admits(slots.size());
 }
 
-bool SaveDataManager::save() {
+bool SaveDataManager::save(const PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   if (self->pPlayingData && self->currentSlot >= 0) {
     if (!roomForSlot(self->currentSlot)) return false;
@@ -270,8 +266,8 @@ bool SaveDataManager::save() {
       if (std::optional<Coordinates> pos = hooks().livePlayerPosition()) data.playerData.position = *pos;
     if (hooks().liveMapName)
       if (std::optional<std::string> name = hooks().liveMapName()) data.playerData.mapName = *name;
-    data.storeItems();
-    data.storeSkills();
+    play.storeItems(data);
+    play.storeSkills(data);
     data.checkSum = 0;
     self->allSaveData.saveDatas[self->currentSlot] = data;
   }
@@ -389,8 +385,8 @@ int SaveDataManager::getCurrentSlot() {
   return self->pPlayingData ? self->currentSlot : -1;
 }
 
-void SaveDataManager::storeSkills() {
-  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->storeSkills();
+void SaveDataManager::storeSkills(const PlayRecord& play) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) play.storeSkills(*d);
 }
 
 void SaveDataManager::setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments) {
@@ -436,33 +432,6 @@ void SaveDataManager::setMessageLogOn(bool b) {
 }
 
 // ------------------------------------------------------------------ menus
-
-void SaveData::storeSkills() {
-  const auto& store = TabState::skillStore();
-  if (TabState::SkillStore* tab = store ? store() : nullptr) tab->storeSkillLevels(masteredSkillDatas.masteredSkills);
-}
-
-// Button entries of skills that are not mastered are dropped.
-void SaveData::restoreSkills() const {
-  const auto& store = TabState::skillStore();
-  TabState::SkillStore* tab = store ? store() : nullptr;
-  if (!tab) return;
-  tab->clear();
-  const auto& learned = masteredSkillDatas.masteredSkills;
-  for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
-  for (const auto& [button, name] : masteredSkillDatas.keyAssignments) {
-    auto it = learned.find(name);
-    if (it != learned.end()) tab->restoreKeyAssignment(button, it->second.skillLevel, name);
-  }
-}
-
-void SaveData::storeItems() {
-  if (itemStoreHooks().capture) itemStoreHooks().capture(*this);
-}
-
-void SaveData::restoreItems() const {
-  if (itemStoreHooks().restore) itemStoreHooks().restore(*this);
-}
 
 int getPlayerNextLevelExp() {
   const auto& f = SaveDataManager::sceneHooks().playerNextLevelExp;

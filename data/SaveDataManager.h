@@ -1,8 +1,9 @@
 // The save file and the playing data: every slot of "SaveData/SaveData",
 // the SaveData of the play in progress and its slot number. Starting a play
-// copies a slot into the playing data and builds the scene from it; saving
-// copies the live state back and writes the whole file. Before any play the
-// accessors answer fixed defaults. Main thread only.
+// copies a slot into the playing data, builds the scene from it and fills
+// the play the game hands in; saving copies the live state and that play
+// back and writes the whole file. Before any play the accessors answer
+// fixed defaults. Main thread only.
 //
 // The operations are static; the state lives in the single instance, so
 // tests start afresh with resetInstance().
@@ -17,6 +18,7 @@
 
 #include "core/Bound.h"
 #include "data/MapEntryInfo.h"
+#include "data/PlayRecord.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
 #include "core/Singleton.h"
@@ -95,13 +97,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static bool saveAllSaveData();
 
   // Starts a play from a slot (absent: a default play; below 1: the start
-  // map with the message log off).
-  static void playData(int slot, bool keepScene);
-  // The live state into the playing data and its slot, then the file. A
-  // play tied to no slot (a new game plays -1 until a script plays a slot)
-  // keeps nothing: only the file is written again. A slot new to a full
-  // table is not made: nothing is written (false).
-  static bool save();
+  // map with the message log off); the play the game has just made for it
+  // takes the slot's items, equipment and skills.
+  static void playData(int slot, bool keepScene, PlayRecord& play);
+  // The live state and the play into the playing data and its slot, then
+  // the file. A play tied to no slot (a new game plays -1 until a script
+  // plays a slot) keeps nothing: only the file is written again. A slot new
+  // to a full table is not made: nothing is written (false).
+  static bool save(const PlayRecord& play);
   // Not into a slot new to a full table.
   static void copyData(int from, int to);
   static SaveData* getSaveData(int slot);
@@ -128,7 +131,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static int getSkillPoint();
   static void addSkillPoint(int n);
   static int getCurrentSlot();
-  static void storeSkills();
+  // The play's learned skill levels into the playing data.
+  static void storeSkills(const PlayRecord& play);
   static void setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments);
   static void setBGMVolume(double v);
   static void setSEVolume(double v);

@@ -12,6 +12,8 @@
 #include "gui/KeyRepeat.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 
@@ -19,8 +21,6 @@ namespace {
 
 using platform::frame::W;
 using platform::frame::H;
-
-int& focusedCategoryTab() { return ItemTab::getInstance()->focusedTab; }
 
 }  // namespace
 
@@ -61,13 +61,13 @@ void consumeCancel() {
 
 template <class T>
 void ItemContainer<T>::sync() {
-  const Inventory::List<T>& held = Inventory::getInstance()->list<T>();
+  const Inventory::List<T>& held = ItemTab::inventory().list<T>();
   if (!std::equal(this->begin(), this->end(), held.begin(), held.end())) this->assign(held.begin(), held.end());
 }
 
 template <class T>
 void ItemContainer<T>::followRemoval(const Entry& entry) {
-  const Inventory::List<T>& held = Inventory::getInstance()->list<T>();
+  const Inventory::List<T>& held = ItemTab::inventory().list<T>();
   if (std::find(held.begin(), held.end(), entry) != held.end()) return sync();
   auto it = std::find(this->begin(), this->end(), entry);
   const bool reselect = entry && it != this->end() && !Mouse::getInstance()->acted() && it + 1 == this->end() &&
@@ -78,7 +78,7 @@ void ItemContainer<T>::followRemoval(const Entry& entry) {
 
 template <class T>
 void ItemContainer<T>::sort() {
-  Inventory::getInstance()->sortByNumber<T>();
+  ItemTab::inventory().sortByNumber<T>();
   sync();
 }
 
@@ -271,7 +271,7 @@ void ItemTab::CategoryOf<T>::update(int frame) {
     refreshInfo();
     if (confirmPressed() || mouse.leftPressed) {
       if (const Entry e = container.getSelected().lock()) {
-        if (e->use() && Inventory::getInstance()->spendOne<T>(e)) container.followRemoval(e);
+        if (e->use() && ItemTab::inventory().spendOne<T>(e)) container.followRemoval(e);
       }
     }
     return;
@@ -315,6 +315,8 @@ std::shared_ptr<ItemTab::ItemTabCategory> ItemTab::categoryAt(int index) {
       return EquipCategory::getInstance();
   }
 }
+
+Inventory& ItemTab::inventory() { return FieldGame::current().play().inventory(); }
 
 void ItemTab::showEquipmentFirst() {
   currentCategoryIndex = 0;

@@ -16,10 +16,10 @@
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
 #include "models/Inventory.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
@@ -110,7 +110,7 @@ TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothin
 TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
   storeSlot(2).setFlag("chap2_end", 1);
   SDM::getAllSaveData().saveDatas[2].setFlag("chap1_end", 0);
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   platform::LogCapture log;
   EXPECT_EQ(SDM::getFlag("met_moki"), 2);
   EXPECT_EQ(SDM::getFlag("absent"), -1);
@@ -181,7 +181,7 @@ TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
     SDM::sceneHooks().changeMap = [&](const MapEntryInfo& e) {
       maps.push_back(e.mapName + (e.noDarken ? " (no darkening)" : ""));
     };
-    SDM::playData(c.slot, false);
+    gameMain.playData(c.slot, false);
     EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
     EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
     EXPECT_EQ(SDM::getConfigData().isMessageLogOn, c.messageLog) << c.slot;
@@ -210,7 +210,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   h.showPlayerStatus = [&] { steps.push_back("HUD"); };
   SolidDataFacade::getInstance()->tables().charaData["duzi"].name = "duzi";
 
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   EXPECT_EQ(steps, (std::vector<std::string>{"damage numbers", "stop SE", "stop BGM", "map lake_shore",
                                              "message log", "player HP 1 duzi", "friends", "HUD"}));
   // A stored HP of 0 starts with 1; the stored slot keeps its 0.
@@ -218,7 +218,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   EXPECT_EQ(SDM::getSaveData(2)->playerData.HP, 0);
 
   steps.clear();
-  SDM::playData(2, true);
+  gameMain.playData(2, true);
   EXPECT_EQ(steps, (std::vector<std::string>{"message log", "player HP 1 duzi", "friends", "HUD"}));
 }
 
@@ -235,14 +235,14 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   camera->setZoom(2.0);
   camera->disableFollow();
 
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   EXPECT_EQ(hub->getPlayer()->pos, Coordinates(300.0, 42.0));
   EXPECT_EQ(camera->zoom, 1.0);
   EXPECT_TRUE(camera->follow);
   Coordinates target = camera->getFollowTarget();
   EXPECT_EQ(Coordinates(camera->x, camera->y), target);
 
-  SDM::playData(2, true);
+  gameMain.playData(2, true);
   EXPECT_EQ(hub->getPlayer()->pos, Coordinates(0.0, 0.0));  // where the new player was built
   GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
@@ -259,7 +259,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   keys[SKILL_D] = "スーパーデバッグ斬り";
   keys[SKILL_JUMP_CANCEL] = "storm";  // not learned
 
-  SDM::playData(1, false);
+  gameMain.playData(1, false);
   const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
   EXPECT_EQ(playing.masteredSkills.size(), 1u);
   EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
@@ -267,7 +267,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
   // The learned skills hold what the save restored, at the saved levels.
-  LearnedSkills& skills = *LearnedSkills::getInstance();
+  LearnedSkills& skills = gameMain.play().skills();
   ASSERT_EQ(skills.skills().size(), 1u);
   EXPECT_EQ(skills.skills()[0]->record.name, "slash");
   EXPECT_EQ(skills.skills()[0]->level, 3);
@@ -277,7 +277,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
 
   // The learned skills rebuilt from the save by the save's own step.
   skills.clear();
-  SDM::getPlayingData()->restoreSkills();
+  gameMain.play().restoreSkills(*SDM::getPlayingData());
   EXPECT_EQ(skills.skills().size(), 1u);
   EXPECT_EQ(skills.assignments().size(), 1u);
 }
@@ -299,10 +299,8 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   // A saved stack of none holds nothing and is not restored.
   s.itemData.etcItems = {{herb, 4}, {none, 0}, {none, INT_MIN}};
 
-  // The inventory sits above the save data and hands it its steps.
-  Inventory::installSaveDataHook();
-  SDM::playData(1, false);
-  Inventory* bag = Inventory::getInstance().get();
+  gameMain.playData(1, false);
+  Inventory* bag = &gameMain.play().inventory();
   EXPECT_EQ(bag->getEquippedSwordIndex(), 1);
   EXPECT_EQ(bag->getEquippedStarIndex(), -1);
   EXPECT_EQ(bag->getEquippedAccessoryIndex(), 0);
@@ -313,8 +311,8 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EtcItem cake;
   cake.name = "cake";
   bag->addEtcItem(cake, 2);
-  LearnedSkills::getInstance()->addMasteredSkill("storm", 2);
-  EXPECT_TRUE(SDM::save());
+  gameMain.play().skills().addMasteredSkill("storm", 2);
+  EXPECT_TRUE(SDM::save(gameMain.play()));
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);
   EXPECT_EQ(saved.itemData.etcItems[1].first.name, "cake");
@@ -348,7 +346,7 @@ TEST_F(SaveDataTest, APlayHoldsTheRecordsFiguresToTheirRanges) {
     s.configData.totalVolume = s.configData.BGMVolume = s.configData.SEVolume = s.configData.voiceVolume = c.volume;
     s.masteredSkillDatas.masteredSkills["slash"] = {"slash", c.saved};
     s.currentSkillPoint = c.saved;
-    SDM::playData(1, false);
+    gameMain.playData(1, false);
     const SaveData& playing = *SDM::getPlayingData();
     EXPECT_EQ(playing.configData.messageSpeed, c.speed);
     for (double v : {playing.configData.totalVolume, playing.configData.BGMVolume, playing.configData.SEVolume,
@@ -364,7 +362,7 @@ TEST_F(SaveDataTest, APlayHoldsTheRecordsFiguresToTheirRanges) {
   s.masteredSkillDatas.masteredSkills["slash"] = {"slash", 1};
   for (int code : {INT_MIN, -1, 0, int{SKILL_X}, 15, int{SKILL_KEY9}, 29, INT_MAX})
     s.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(code)] = "slash";
-  SDM::playData(1, false);
+  gameMain.playData(1, false);
   EXPECT_EQ(SDM::getPlayingData()->masteredSkillDatas.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_KEY9, "slash"}}));
   // Points added past the int's end stop there.
@@ -417,12 +415,11 @@ TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) 
   EXPECT_EQ(SDM::getSaveData(1)->itemData.equipItems[0].kind, ITEM_SWORD);  // from the tables
   EXPECT_EQ(asked->count, (std::map<std::string, int>{}));
 
-  Inventory::installSaveDataHook();
-  SDM::playData(1, false);
-  EXPECT_EQ(Inventory::getInstance()->equipment().size(), 1000u);
+  gameMain.playData(1, false);
+  EXPECT_EQ(gameMain.play().inventory().equipment().size(), 1000u);
   EXPECT_EQ(asked->count,
             (std::map<std::string, int>{{"equipIcon", 1000}, {"icon", 1000}, {"script", 1000}, {"weapon", 1000}}));
-  Inventory::getInstance()->equipment().at(0)->infoWindow();
+  gameMain.play().inventory().equipment().at(0)->infoWindow();
   EXPECT_EQ(asked->count["window"], 1);
   EXPECT_EQ(asked->count["interpreter"], 0);
 }
@@ -430,14 +427,14 @@ TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) 
 TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
   SDM::loadAllSaveData();
   storeSlot(2);
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   SDM::sceneHooks().readPlayerStats = [](SaveData::PlayerData& p) {
     p.level = 7;
     p.HP = 33;
     return true;
   };
   SDM::getPlayingData()->checkSum = 99;
-  ASSERT_TRUE(SDM::save());
+  ASSERT_TRUE(SDM::save(gameMain.play()));
 
   SaveDataManager::resetInstance();
   SDM::loadAllSaveData();
@@ -454,9 +451,9 @@ TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
 TEST_F(SaveDataTest, NewGameSaveRewritesTheFileWithoutStoring) {
   SDM::loadAllSaveData();
   storeSlot(3);
-  SDM::playData(-1, false);
+  gameMain.playData(-1, false);
   SDM::getPlayingData()->money = 5;
-  ASSERT_TRUE(SDM::save());
+  ASSERT_TRUE(SDM::save(gameMain.play()));
   SaveDataManager::resetInstance();
   SDM::loadAllSaveData();
   EXPECT_EQ(SDM::getAllSaveData().saveDatas.size(), 1u);
@@ -518,7 +515,7 @@ TEST_F(SaveDataTest, DamagedSaveThatCannotBeMovedAsideRefusesEverySave) {
   EXPECT_NE(log.lines()[1].find("セーブしません"), std::string::npos) << log.lines()[1];
   storeSlot(1);
   log.clear();
-  EXPECT_FALSE(SDM::save());
+  EXPECT_FALSE(SDM::save(gameMain.play()));
   EXPECT_FALSE(SDM::saveAllSaveData());
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
@@ -596,7 +593,7 @@ TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
   std::filesystem::create_directories(std::string(SDM::kSavePath) + "/inside");
   {
     platform::LogCapture log;
-    EXPECT_FALSE(SDM::save());
+    EXPECT_FALSE(SDM::save(gameMain.play()));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
   }

@@ -17,6 +17,7 @@
 #include "graphics/NumberDrawer.h"
 #include "map/GroundLine.h"
 #include "models/Inventory.h"
+#include "models/Play.h"
 #include "support/EventsFixture.h"
 #include "support/GameMainProbe.h"
 
@@ -48,7 +49,7 @@ class HostBoundsTest : public EventTest {
     addFont("LOG", 10, 20, 16);
     script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
     event = makeEvent("quiet");
-    SaveDataManager::playData(1, true);
+    gameMain.playData(1, true);
     SaveDataManager::getAllSaveData().saveDatas[1] = SaveData();
     log.clear();
   }
@@ -86,9 +87,9 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
        Logger::kMostPending, "message log: 200 lines are waiting; the oldest waiting lines give way to new ones"},
       {"parked swords", "gainAndEquipSword('blade') bufferSword()", [this] { return event->swordBuffer.size(); },
        Event::kMostBufferedSwords, "event quiet: 256 swords are parked; no more are parked"},
-      {"equipment", "gainItem('blade', SWORD, 1)", [] { return Inventory::getInstance()->equipment().size(); },
+      {"equipment", "gainItem('blade', SWORD, 1)", [] { return gameMain.play().inventory().equipment().size(); },
        Inventory::kMostEntries, "items: the equipment list holds 999 entries; further gains are refused"},
-      {"important items", "gainItem('key', IMP, 1)", [] { return Inventory::getInstance()->important().size(); },
+      {"important items", "gainItem('key', IMP, 1)", [] { return gameMain.play().inventory().important().size(); },
        Inventory::kMostEntries, "items: the important-item list holds 999 entries; further gains are refused"},
       {"damage numbers", "recover(1, 0)", [] { return NumberDrawer::getInstance()->numberCount(); },
        NumberDrawer::kMostNumbers, "damage numbers: 512 are up; new ones are not shown"},
