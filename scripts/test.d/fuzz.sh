@@ -31,7 +31,7 @@
 #                   load pass, skill, AI, sword, portal, picture) in the same
 #                   live field (tests/game/fuzz/FuzzLua.cpp): a crash, a part
 #                   of the play that takes more than a second of processor
-#                   time, a file of the game changed or made, the locale
+#                   time (twice: the input is played again to be sure), a file of the game changed or made, the locale
 #                   changed or the process ended from a script is a finding.
 #                   Like the script boundary, its libFuzzer target fuzz_lua
 #                   is built and run only with LAKESONG_FUZZ_SCRIPTS=1, from

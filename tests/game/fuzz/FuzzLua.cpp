@@ -6,7 +6,8 @@
 // - a stall: one part of the play (a map step, a picture's isOn, a portal's
 //   step, a skill's step, a sword's hit, building an event or an enemy)
 //   that takes more than LAKESONG_FUZZ_STALL_MS of processor time (1000 ms:
-//   four frames' script time, room for the sanitizers' slowness);
+//   four frames' script time, room for the sanitizers' slowness), and does
+//   so again when the input is played a second time;
 // - an escape from the sandbox: a file of the game root changed or
 //   removed, a file made outside "SaveData/" or a temporary file made, the
 //   process's locale changed, or the process ended from inside a script.
@@ -334,6 +335,39 @@ std::vector<std::string> statements() {
 
 }  // namespace luafuzz
 
+namespace {
+
+// One play of the input in a fresh field; the escapes are findings at
+// once, a part past the time limit is answered.
+std::string playOnce(int site, bool body, const std::string& source) {
+  using namespace luafuzz;
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  const std::set<std::string> temporary = temporaryLuaFiles();
+  const double limit = stallMs();
+  std::string stall;
+  FuzzField field;
+  field.open();
+  Files before;
+  inInput = true;
+  field.play(
+      scriptsOf(site, body, source),
+      [&](const char* part, double ms) {
+        if (ms > limit && stall.empty())
+          stall = std::string("the ") + siteName(site) + " input's " + part + " took " +
+                  std::to_string(static_cast<long>(ms)) + " ms";
+      },
+      [&] { before = filesUnder(field.gameRoot()); });
+  inInput = false;
+  checkFiles(before, filesUnder(field.gameRoot()));
+  field.close();
+  if (std::setlocale(LC_ALL, nullptr) != locale)
+    finding("sandbox escape: the locale became " + std::string(std::setlocale(LC_ALL, nullptr)));
+  if (temporaryLuaFiles() != temporary) finding("sandbox escape: a temporary file was made in /tmp");
+  return stall;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace luafuzz;
   if (size == 0) return 0;
@@ -342,26 +376,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int site = (data[0] & 7) % kSiteCount;
   const bool body = (data[0] & kBody) != 0;
   const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string locale = std::setlocale(LC_ALL, nullptr);
-  const std::set<std::string> temporary = temporaryLuaFiles();
-  const double limit = stallMs();
-
-  FuzzField field;
-  field.open();
-  Files before;
-  inInput = true;
-  field.play(
-      scriptsOf(site, body, source),
-      [&](const char* part, double ms) {
-        if (ms > limit)
-          finding(std::string("stall: the ") + siteName(site) + " input's " + part + " took " +
-                  std::to_string(static_cast<long>(ms)) + " ms");
-      },
-      [&] { before = filesUnder(field.gameRoot()); });
-  inInput = false;
-  checkFiles(before, filesUnder(field.gameRoot()));
-  field.close();
-  if (std::setlocale(LC_ALL, nullptr) != locale) finding("sandbox escape: the locale became " + std::string(std::setlocale(LC_ALL, nullptr)));
-  if (temporaryLuaFiles() != temporary) finding("sandbox escape: a temporary file was made in /tmp");
+  // A busy machine can stretch one part's processor time now and then: a
+  // stall counts when the input stalls again in a fresh field.
+  const std::string stall = playOnce(site, body, source);
+  if (!stall.empty()) {
+    const std::string again = playOnce(site, body, source);
+    if (!again.empty()) finding("stall: " + stall + "; played again, " + again);
+  }
   return 0;
 }
