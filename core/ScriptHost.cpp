@@ -581,7 +581,10 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
     const std::size_t more = newSize - oldSize;
     const bool host = hostCalls > 0;
     const std::size_t headroom = host ? kHostHeadroom : 0;
-    if (!host && newSize > kScriptLargestBlock) return nullptr;
+    if (!host && newSize > kScriptLargestBlock) {
+      memory->poolRefused = false;
+      return nullptr;
+    }
     if (!fits(memory->used, more, kScriptMemoryLimit + headroom)) {
       memory->poolRefused = false;
       return nullptr;

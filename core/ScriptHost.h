@@ -156,11 +156,26 @@ bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
 // any script does in one call or step; about 40 ms of an empty loop on a
 // slow machine.
 inline constexpr long kScriptInstructionBudget = 10'000'000;
+// The sanitizer build runs the game's own code (the allocator, the charged
+// library functions, the host functions) several times slower, unoptimized
+// and checked: its time limits are scaled alike.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long kScriptTimeScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kScriptTimeScale = 4;
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+
 // Beside it, the time a call may take: the game thread's processor time (a
 // busy machine does not stop a script early), looked at by a watcher thread
 // every kScriptWatchTickMs, which stops what the count cannot see (a long
 // comparison of strings, a collection, page faults).
-inline constexpr long kScriptCallTimeMs = 100;
+inline constexpr long kScriptCallTimeMs = 100 * kScriptTimeScale;
 inline constexpr long kScriptWatchTickMs = 5;
 
 // One frame's scripts together (ScriptFrame): once their every-frame calls
@@ -168,9 +183,9 @@ inline constexpr long kScriptWatchTickMs = 5;
 // enough for the watcher to time, the frame's further every-frame calls
 // wait for the next frame. A frame thus spends at most about
 // kScriptFrameTimeMs plus one call's budget in scripts, under a quarter of a
-// second.
+// second (scaled in the sanitizer build).
 inline constexpr long kScriptFrameBudget = 20'000'000;
-inline constexpr long kScriptFrameTimeMs = 50;
+inline constexpr long kScriptFrameTimeMs = 50 * kScriptTimeScale;
 
 // A host function costs its caller this many instructions, besides what the
 // function itself charges: a loop of host calls is stopped like a loop of

@@ -359,8 +359,9 @@ class SandboxTest : public MapTest {
     double longest = making;
     for (int i = 0; i < 2; ++i) longest = std::max(longest, timed(call));
     // No frame of the game spends more than a quarter of a second in one
-    // script, whatever the script does.
-    EXPECT_LT(longest, 0.25);
+    // script, whatever the script does (the sanitizer build's limits are
+    // scaled).
+    EXPECT_LT(longest, 0.25 * kScriptTimeScale);
     EXPECT_FALSE(log.contains("Lua panic"));
     switch (c.outcome) {
       case Outcome::Prints:
@@ -467,7 +468,7 @@ TEST_F(SandboxTest, AScriptMadeInsideAnotherScriptsCallRunsAwayAlone) {
     auto event = startEvent("function cause() return 1 end\n"
                             "function result() summonEnemy(1, 'prober', 600, 300, 0) print('after') end\n");
     ASSERT_TRUE(event);
-    EXPECT_LT(timed([&] { event->update(); }), 0.25);
+    EXPECT_LT(timed([&] { event->update(); }), 0.25 * kScriptTimeScale);
     EXPECT_FALSE(log.contains("Lua panic"));
     EXPECT_FALSE(scriptSwitchedOff(event->getMainState()));
     int skillOff = 0;
