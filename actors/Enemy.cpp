@@ -88,10 +88,12 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
     }
     dropItems();
   }
-  std::ostringstream address;
-  address << static_cast<const void*>(this);
-  logLine(name + "(addres:" + address.str() + ")のHP == " + std::to_string(figures_.hp) + "/" +
-          std::to_string(figures_.maxHP));
+  if (platform::isVerbose()) {
+    std::ostringstream address;
+    address << static_cast<const void*>(this);
+    logTrace(name + "(addres:" + address.str() + ")のHP == " + std::to_string(figures_.hp) + "/" +
+             std::to_string(figures_.maxHP));
+  }
   return damage;
 }
 

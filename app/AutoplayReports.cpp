@@ -162,7 +162,8 @@ std::string randomPlayLine(const RandomPlay& play, long mapsEntered) {
 
 std::vector<std::string> endLines() {
   std::vector<std::string> lines{"autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
-                                 GameMain::stateName(gameMain.getStateKind())};
+                                     GameMain::stateName(gameMain.getStateKind()),
+                                 "autoplay: windowed " + std::to_string(platform::system().isWindowed())};
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

@@ -194,7 +194,7 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
   fs::current_path(previous);
   // The AI steps should run clean: a failing step's report in the loop
   // means the figure measures reports. (The companions' path search writes
-  // its own trace lines; those are part of their step.)
+  // its trace only in a verbose run, as in play.)
   platform::LogCapture lines(false);
   // The thread's CPU time of each step, to show that the first steps
   // measured cost what the last do.

@@ -1,4 +1,5 @@
-// The save file and the playing data: every slot of "SaveData/SaveData",
+// The save file and the playing data: every slot of "SaveData/SaveData"
+// (or of the save file in the folder the program chose: data/SaveFolder.h),
 // the SaveData of the play in progress and its slot number. Starting a play
 // copies a slot into the playing data, builds the scene from it and fills
 // the play the game hands in; saving copies the live state and that play
@@ -78,13 +79,23 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   using FileWriter = platform::FileWriter;
   static FileWriter& fileWriter();
 
-  static const char* const kSavePath;    // "SaveData/SaveData"
+  // The folder of the save file: "SaveData" under the game root unless the
+  // program chose another (a root that cannot be written saves in the
+  // user's data folder); empty puts the root's back. Kept for the process.
+  static void setSaveFolder(const std::string& folder);
+  static const std::string& saveFolder();
+  // The save file, "SaveData/SaveData" in the root's folder.
+  static std::string savePath();
   // The save is written to this name with a unique suffix first, then
   // renamed over the save; one left by a killed save goes at the next load.
-  static const char* const kTempPath;
+  static std::string tempPath();
   // An unreadable save is moved here, or to the first free of this name
   // followed by ".1" to ".99".
-  static const char* const kBrokenPath;
+  static std::string brokenPath();
+  // The three in the root's own folder.
+  static const char* const kSavePath;    // "SaveData/SaveData"
+  static const char* const kTempPath;    // "SaveData/SaveData.tmp"
+  static const char* const kBrokenPath;  // "SaveData/SaveData.broken"
 
   // Reads the save file. A missing file is created empty; a damaged one is
   // moved aside and play goes on with empty slots; one that exists but

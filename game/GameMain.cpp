@@ -371,14 +371,15 @@ void tearDownGame() {
   SolidDataFacade::resetInstance();
 }
 
-int startGame(const GameMain::LoopHooks& hooks) {
+int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
   cfg.captionCp932 = "みずうみのうた";
   cfg.width = platform::kScreenWidth;
   cfg.height = platform::kScreenHeight;
-  cfg.windowed = true;
+  cfg.windowed = windowed;
+  gameMain.windowed = windowed;
   cfg.iconId = 103;
   if (!sys.init(cfg)) return -1;
 
@@ -491,7 +492,7 @@ void GameMain::applyMapChange() {
         player->hittedAttackInfos.clear();
         if (player->getCapturer().lock()) {
           player->detachFromOwner();
-          logLine("maru end");
+          logTrace("maru end");
         }
       }
     }

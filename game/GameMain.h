@@ -203,7 +203,7 @@ class GameMain : public Lifecycle, public EventGame {
 
  private:
   friend void tearDownGame();
-  friend int startGame(const LoopHooks& hooks);
+  friend int startGame(const LoopHooks& hooks, bool windowed);
   // Tests set and read what the game keeps to itself (tests/support).
   friend struct GameMainProbe;
 
@@ -261,7 +261,8 @@ extern GameMain gameMain;
 // for the caller to report.
 void tearDownGame();
 
-// Start-up of the game on an installed platform: window, font, archives,
+// Start-up of the game on an installed platform: window (in full screen
+// unless `windowed`; the configuration page switches it), font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
 // when the platform cannot start, else 0.
-int startGame(const GameMain::LoopHooks& hooks = {});
+int startGame(const GameMain::LoopHooks& hooks = {}, bool windowed = true);

@@ -161,7 +161,7 @@ int ItemTab::ItemTabCategory::draw(const std::function<void()>& overGrid, const 
 }
 
 void ItemTab::ItemTabCategory::moveMouseToTab(int i) {
-  logLine("categ " + std::to_string(i));
+  logTrace("categ " + std::to_string(i));
   if (i < 0) i = focusedCategoryTab();
   focusedCategoryTab() = i;
   if (i < 0 || i > 2) return;
@@ -190,9 +190,9 @@ bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
     }
   }
   if ((focusedCategoryTab() == categoryCode() && confirmPressed()) || keyFiresByRepeat(kRight)) {
-    logLine("Enter");
+    logTrace("Enter");
     if (!ItemTab::getInstance()->currentCategory->refreshSelection()) return false;
-    logLine("first");
+    logTrace("first");
     consumeConfirm();
     playScreenSE("container_select");
     focusedCategoryTab() = -1;

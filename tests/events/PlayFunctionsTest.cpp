@@ -153,6 +153,7 @@ TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
 }
 
 TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
+  platform::VerboseLog traces;
   const int money = SaveDataManager::getMoney();
   figuresOf(player).maxHP = 100;
   figuresOf(player).hp = 50;

@@ -79,6 +79,7 @@ void resetGameState() {
   SaveDataManager::fileWriter() = [](const void* data, std::size_t size, std::FILE* f) {
     return std::fwrite(data, 1, size, f);
   };
+  SaveDataManager::setSaveFolder("");
   SoundControler::setListener(nullptr);
   Camera::setFollowSource(nullptr);
   qz::setUseArchive(false);
