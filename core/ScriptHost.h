@@ -158,8 +158,11 @@ bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
 inline constexpr long kScriptInstructionBudget = 10'000'000;
 // The sanitizer build runs the game's own code (the allocator, the charged
 // library functions, the host functions) several times slower, unoptimized
-// and checked: its time limits are scaled alike.
-#if defined(__SANITIZE_ADDRESS__)
+// and checked: its time limits are scaled alike. The build says so to every
+// file (its test files are not instrumented themselves, and must see the
+// same figures as the game under them); a fuzzing build says so through the
+// compiler.
+#if defined(LAKESONG_SANITIZED) || defined(__SANITIZE_ADDRESS__)
 inline constexpr long kScriptTimeScale = 4;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
