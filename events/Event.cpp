@@ -20,7 +20,7 @@ Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterInd
       groundOwner(std::make_shared<Mover>()),
       name(std::move(name_)),
       clusterIndex(clusterIndex_) {
-  interpreter = std::make_unique<LuaState>("event/" + name + ".lua");
+  interpreter = std::make_unique<LuaState>("event/" + name + ".lua", ScriptHostKind::Event);
   mainState = interpreter->get();
   if (!mainState) return;
   // The top level runs before any host function or constant exists: it may
@@ -47,12 +47,46 @@ int Event::getClusterSize() const {
   return hub ? hub->getAliveEnemyCount(clusterIndex) : 0;
 }
 
+namespace {
+
+// A new body coroutine, made inside a protected call (the interpreter may be
+// full, and the look-up of result may run the script's own metamethods).
+struct ThreadMaking {
+  int oldRef;
+  lua_State* thread;
+  int ref;
+};
+
+int makeThreadWork(lua_State* L) {
+  auto* making = static_cast<ThreadMaking*>(lua_touserdata(L, 1));
+  if (making->oldRef != LUA_NOREF) {
+    luaL_unref(L, LUA_REGISTRYINDEX, making->oldRef);
+    making->oldRef = LUA_NOREF;
+  }
+  lua_State* thread = lua_newthread(L);
+  making->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  // Looked up here and moved: an error raised on the new thread itself
+  // would have no protected call to go to.
+  lua_getfield(L, LUA_GLOBALSINDEX, "result");
+  lua_xmove(L, thread, 1);
+  making->thread = thread;
+  return 0;
+}
+
+}  // namespace
+
 void Event::makeThread() {
-  if (threadRef != LUA_NOREF) luaL_unref(mainState, LUA_REGISTRYINDEX, threadRef);
-  thread = lua_newthread(mainState);
-  threadRef = luaL_ref(mainState, LUA_REGISTRYINDEX);
-  lua_getglobal(thread, "result");
-  bodyDone = false;
+  ThreadMaking making{threadRef, nullptr, LUA_NOREF};
+  const bool made = runInInterpreter(mainState, makeThreadWork, &making);
+  // The old thread is let go once its reference is.
+  if (making.oldRef == LUA_NOREF) {
+    threadRef = making.ref;
+    thread = making.thread;
+  }
+  // Without a body (the interpreter could not make one, or is switched
+  // off) there is nothing to resume.
+  bodyDone = !made || !thread;
+  if (!made) thread = nullptr;
 }
 
 void Event::registerLuaStates(const std::shared_ptr<Event>& self) {
@@ -85,21 +119,14 @@ void Event::update() {
 }
 
 int Event::cause() {
-  // A switched-off script never starts.
-  if (!mainState || scriptSwitchedOff(mainState)) return 0;
+  // A switched-off script never starts; nor, this frame, one whose frame's
+  // scripts have spent the frame's budget.
+  if (!mainState) return 0;
   lua_settop(mainState, 0);
-  lua_getglobal(mainState, "cause");
-  ScriptCallBudget budget;
-  if (const int status = lua_pcall(mainState, 0, 1, 0); status != 0) {
-    const char* raw = lua_tostring(mainState, -1);
-    const std::string message = raw ? raw : "";
-    lua_settop(mainState, 0);
-    if (budget.stoppedForEnd()) return 0;
-    logLine(message);
-    reportScriptError({name + ".luaのcauseの中身が不正です", ScriptErrorLayout::LineThenCause}, message);
-    budget.switchOffRunaway(mainState, status);
+  if (callGlobal(mainState, "cause", 0, 1,
+                 {name + ".luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause}) !=
+      ScriptCall::Returned)
     return 0;
-  }
   int answer = 0;
   if (lua_type(mainState, -1) == LUA_TNUMBER) answer = argInt(mainState, -1);
   lua_settop(mainState, 0);
@@ -108,36 +135,42 @@ int Event::cause() {
 
 void Event::runLoadPass() {
   loaded = true;
-  LuaState scratch("event/" + name + ".luaのload()");
+  LuaState scratch("event/" + name + ".luaのload()", ScriptHostKind::Event);
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
   runScriptFile(L, file, {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
-  registerModules(L, eventLoadModules);
   lua_settop(L, 0);
-  lua_getglobal(L, "load");
-  callScript(L, 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine});
+  if (registerModules(L, eventLoadModules))
+    callGlobal(L, "load", 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine},
+               ScriptCallKind::Once);
   lua_settop(L, 0);
 }
 
 int Event::resume() {
   if (!mainState) return 0;
   std::shared_ptr<Event> self = weak_from_this().lock();
+  // The frame's scripts have spent its budget: the step waits for the next
+  // frame, load() pass and all.
+  if (scriptFrameSpent()) return 0;
   if (!loaded) runLoadPass();
   // A body that returned or failed is dead: resuming it again only fails.
   // So is the body of a script switched off.
-  if (bodyDone || scriptSwitchedOff(mainState)) {
+  if (bodyDone || !thread || scriptSwitchedOff(mainState)) {
     bodyDone = true;
     return 0;
   }
   lua_State* body = thread;
   int status = 0;
-  {
-    ScriptCallBudget budget;
-    status = lua_resume(body, 0);
-    // A failing body ends without a line, but one that cannot return is
-    // switched off with its line like any other script.
-    if (status != 0 && status != LUA_YIELD) budget.switchOffRunaway(body, status);
+  // A failing body ends without a line, but one that cannot return is
+  // switched off with its line like any other script.
+  if (resumeScript(body, status) == ScriptCall::Deferred) return 0;
+  if (scriptSwitchedOff(mainState)) {
+    // Switched off for its memory, the interpreter has been emptied, the
+    // body's thread with it.
+    thread = nullptr;
+    bodyDone = true;
+    return 0;
   }
   if (status != LUA_YIELD) bodyDone = true;
   int answer = 0;
@@ -152,7 +185,7 @@ int Event::resume() {
 void Event::restart() {
   started = false;
   composeChoice = -1;
-  if (mainState) makeThread();
+  if (mainState && !scriptSwitchedOff(mainState)) makeThread();
   EventGame::current().setSkipEnabled(true);
 }
 

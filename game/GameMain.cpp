@@ -33,6 +33,7 @@
 #include "platform/System.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
+#include "core/ScriptHost.h"
 #include "game/GameState.h"
 #include "graphics/Image.h"
 #include "input/Keyboard.h"
@@ -112,14 +113,18 @@ int GameMain::run(const LoopHooks& hooks) {
     // fade back after a very long session.
     if (framesSinceMapLoad < INT32_MAX) ++framesSinceMapLoad;
 
-    stepFrame();
-
     bool drawn = true;
-    if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
-      Drawer::getInstance()->draw(true);
-      drawn = false;
-    } else {
-      drawFrame();
+    {
+      // The frame's scripts share one budget, whichever their interpreters
+      // (core/ScriptHost.h).
+      ScriptFrame scriptFrame;
+      stepFrame();
+      if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
+        Drawer::getInstance()->draw(true);
+        drawn = false;
+      } else {
+        drawFrame();
+      }
     }
 
     if (hooks.afterDraw) hooks.afterDraw(shown);

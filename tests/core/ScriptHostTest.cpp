@@ -245,7 +245,7 @@ TEST_F(ScriptHost, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
     if (c.memory) {
       EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
     } else {
-      ScriptCallBudget budget(20'000'000);
+      ScriptCallBudget budget(2'000'000);
       EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
     }
     ASSERT_EQ(log.lines().size(), 3u) << ::testing::PrintToString(log.lines());
@@ -359,13 +359,28 @@ TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
 // there would jump over its C++ objects); the script's next allocation past
 // the limit fails as before.
 TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
+  // Filled over several calls (one call may not take long enough to fill
+  // it); once full, it calls the host function.
   ASSERT_TRUE(call("function grow() return string.rep('z', 200000) end\n"
                    "keep = {}\n"
-                   "while pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) do end\n"
-                   "return #big()",
-                   1));
-  EXPECT_EQ(lua_tonumber(lua, -1), 200'000);
-  lua_settop(lua, 0);
+                   "function fill()\n"
+                   "  for i = 1, 100 do\n"
+                   "    if not pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) then\n"
+                   "      return #big()\n"
+                   "    end\n"
+                   "  end\n"
+                   "  return false\n"
+                   "end",
+                   0));
+  double answer = 0;
+  for (int i = 0; i < 100 && answer == 0; ++i) {
+    lua_getglobal(lua, "fill");
+    ASSERT_TRUE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
+    answer = lua_tonumber(lua, -1);
+    lua_settop(lua, 0);
+  }
+  EXPECT_EQ(answer, 200'000);
+  EXPECT_GE(scriptMemoryBytes(lua), kScriptMemoryLimit - (std::size_t{1} << 20));
   lua_getglobal(lua, "grow");
   EXPECT_FALSE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
   ASSERT_FALSE(log.lines().empty());
