@@ -11,7 +11,8 @@
 //   - a table row whose first cell is one code span: the identifier it
 //     starts with; when that name is a constant, the row's second cell is
 //     its value.
-// Fenced code blocks are skipped.
+// Fenced code blocks are skipped. The sandbox page (docs/scripting/
+// sandbox.md) is held to the allow-list of Lua's libraries the same way.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "ai/AIFunctions.h"
+#include "core/ScriptLibraries.h"
 #include "core/ScriptModule.h"
 #include "events/EventScript.h"
 #include "graphics/ImageScript.h"
@@ -193,6 +195,49 @@ TEST(ScriptingReference, DocumentsEveryRegisteredNameOfEachHostAndNoOther) {
       EXPECT_TRUE(reg.functions.count(name) || reg.constants.count(name))
           << "docs/scripting/" << host.page << " documents " << name << ", which the " << host.host
           << " host does not register";
+  }
+}
+
+// The sandbox page lists every name of Lua's libraries a host's scripts
+// get: a table row whose first cell is one code span holding the name
+// ("print", "string.find") and whose second cell names the hosts ("all", or
+// host words). Checked both ways against the allow-list.
+TEST(ScriptingReference, SandboxPage) {
+  const std::string path = LAKESONG_SOURCE_DIR + "/docs/scripting/sandbox.md";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "cannot read " << path;
+  const struct {
+    ScriptHostKind kind;
+    const char* word;
+  } kinds[] = {{ScriptHostKind::Event, "event"},   {ScriptHostKind::Skill, "skill"},
+               {ScriptHostKind::AI, "AI"},         {ScriptHostKind::Weapon, "weapon"},
+               {ScriptHostKind::Image, "picture"}, {ScriptHostKind::Portal, "portal"}};
+  std::map<std::string, std::set<std::string>> documented;  // host word -> names
+  std::string line;
+  bool fenced = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) fenced = !fenced;
+    if (fenced || line.rfind("|", 0) != 0) continue;
+    const std::vector<std::string> row = cells(line);
+    if (row.size() < 2 || row[0].size() < 3 || row[0].front() != '`' || row[0].back() != '`') continue;
+    const std::string name = row[0].substr(1, row[0].size() - 2);
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") !=
+        std::string::npos)
+      continue;
+    for (const auto& k : kinds)
+      if (row[1] == "all" || (" " + row[1] + ",").find(" " + std::string(k.word) + ",") != std::string::npos)
+        documented[k.word].insert(name);
+  }
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.word);
+    std::set<std::string> allowed;
+    for (const std::string& name : allowedScriptNames(k.kind)) allowed.insert(name);
+    for (const std::string& name : allowed)
+      EXPECT_TRUE(documented[k.word].count(name))
+          << "the " << k.word << " host's scripts get " << name << ", which docs/scripting/sandbox.md does not list";
+    for (const std::string& name : documented[k.word])
+      EXPECT_TRUE(allowed.count(name)) << "docs/scripting/sandbox.md lists " << name << " for the " << k.word
+                                       << " host, whose scripts do not get it";
   }
 }
 
