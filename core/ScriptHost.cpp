@@ -521,6 +521,7 @@ namespace {
 // to find the one holding the most when the pool is full.
 struct ScriptPool {
   std::size_t used = 0;
+  std::size_t limit = kScriptPoolLimit;
   std::vector<ScriptMemory*> members;
 
   void add(ScriptMemory* m) {
@@ -585,7 +586,7 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
       memory->poolRefused = false;
       return nullptr;
     }
-    if (!fits(all.used, more, kScriptPoolLimit + headroom)) {
+    if (!fits(all.used, more, all.limit + headroom)) {
       memory->poolRefused = true;
       return nullptr;
     }
@@ -692,14 +693,18 @@ void switchOff(ScriptMemory* memory, const char* why) {
 
 constexpr const char* kOffForMemory = "はメモリの上限を超えたので、以後は呼びません";
 
-// The game's pool is full and `victim` was refused a little: the interpreter
-// holding the most (at least half of its own limit) is the one to blame. It
-// is switched off and emptied (at once, or when the call into it ends).
+// Whether an interpreter holds enough of the pool to be blamed for filling
+// it: half of its own limit, or a quarter of the pool.
+bool holdsMuch(const ScriptMemory* m) { return m->used >= std::min(kScriptMemoryLimit / 2, pool().limit / 4); }
+
+// The game's pool is full and `victim`, holding little, was refused: the
+// interpreter holding the most, if it holds much, is the one to blame. It is
+// switched off and emptied (at once, or when the call into it ends).
 void relievePool(const ScriptMemory* victim) {
   ScriptMemory* biggest = nullptr;
   for (ScriptMemory* m : pool().members)
     if (m != victim && !m->switchedOff && (!biggest || m->used > biggest->used)) biggest = m;
-  if (!biggest || biggest->used < kScriptMemoryLimit / 2) return;
+  if (!biggest || !holdsMuch(biggest)) return;
   switchOff(biggest, kOffForMemory);
   if (biggest->entered == 0)
     drain(biggest);
@@ -744,7 +749,7 @@ void ScriptCallBudget::switchOffRunaway(lua_State* L, int status) {
       status == LUA_ERRRUN && (stopped == Stop::Budget || stopped == Stop::Time) && stoppedAt == depth;
   ScriptMemory* memory = memoryOf(L);
   if ((!ranOut && status != LUA_ERRMEM) || !memory || memory->switchedOff || stopped == Stop::Ending) return;
-  if (!ranOut && memory->poolRefused && memory->used < kScriptMemoryLimit / 2) {
+  if (!ranOut && memory->poolRefused && !holdsMuch(memory)) {
     // Refused because the game's scripts together are at their limit, not
     // for what this one holds.
     relievePool(memory);
@@ -795,6 +800,8 @@ void spendScriptBudget(long units) {
 }
 
 std::size_t scriptPoolBytes() { return pool().used; }
+
+void setScriptPoolLimit(std::size_t bytes) { pool().limit = bytes; }
 
 std::size_t scriptMemoryBytes(lua_State* L) {
   const ScriptMemory* memory = memoryOf(L);

@@ -255,6 +255,8 @@ void spendScriptBudget(long units);
 // The bytes the game's interpreters hold together, and one interpreter's.
 std::size_t scriptPoolBytes();
 std::size_t scriptMemoryBytes(lua_State* L);
+// Tests: the pool's limit (kScriptPoolLimit unless set).
+void setScriptPoolLimit(std::size_t bytes);
 
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. A load or run failure is reported as above.

@@ -690,7 +690,9 @@ int concatCharged(lua_State* L) {
   luaL_buffinit(L, &b);
   for (long long i = first; i <= last; ++i) {
     lua_rawgeti(L, 1, static_cast<int>(i));
-    luaL_argcheck(L, lua_isstring(L, -1), 1, "table contains non-strings");
+    if (!lua_isstring(L, -1))
+      return luaL_error(L, "invalid value (%s) at index %d in table for 'concat'", luaL_typename(L, -1),
+                        static_cast<int>(i));
     meter.spend(kUnitsPerElement + static_cast<long>((lua_objlen(L, -1) + sepLength) / kBytesPerUnit));
     luaL_addvalue(&b);
     if (i != last) luaL_addlstring(&b, sep, sepLength);
@@ -909,7 +911,13 @@ int readPieces(lua_State* L) {
       lua_pop(L, 1);
       break;
     }
-    if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+    if (!lua_isstring(L, -1)) {
+      // Where load was called, as Lua's own reader says it.
+      luaL_where(L, 2);
+      lua_pushliteral(L, "reader function must return a string");
+      lua_concat(L, 2);
+      lua_error(L);
+    }
     meter.spend(kUnitsPerElement + static_cast<long>(lua_objlen(L, -1) / kBytesPerUnit));
     if (lua_objlen(L, -1) == 0) {
       lua_pop(L, 1);
