@@ -25,8 +25,12 @@ constexpr LuaConstant kWeaponScriptConstants[] = {
 constinit const ScriptModule weaponFunctions{"weapon", kWeaponScriptFunctions, kWeaponScriptConstants};
 
 namespace {
-
 constexpr const ScriptModule* kWeaponScriptModules[] = {&weaponFunctions};
+}  // namespace
+
+constinit const ScriptModuleList weaponScriptModules{kWeaponScriptModules};
+
+namespace {
 
 // stun(enemy id): the live enemy is stunned for its stun frames.
 int stun(lua_State* L) {
@@ -58,7 +62,7 @@ std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
   lua_State* L = holder->get();
   const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + scriptName);
   runScriptFile(L, path, {path + "が読み込めませんでした"});
-  registerModules(L, kWeaponScriptModules);
+  registerModules(L, weaponScriptModules);
   return std::shared_ptr<lua_State>(holder, L);
 }
 
