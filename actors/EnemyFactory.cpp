@@ -76,7 +76,7 @@ std::shared_ptr<Enemy> createEnemyAt(const std::string& name, double x, double y
 std::shared_ptr<Enemy> createEnemyAt(const std::shared_ptr<MapMediator>& hub, const std::string& name, double x,
                                      double y, bool snapToGround, bool clampIntoMap, double maxFall,
                                      int summonerCluster) {
-  if (!hub) return nullptr;
+  if (!hub || !hub->hasRoomForSummon()) return nullptr;
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, summonerCluster);
@@ -98,7 +98,7 @@ std::shared_ptr<Enemy> createEnemyAt(const std::shared_ptr<MapMediator>& hub, co
 std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bool clampX, const Chara& summoner,
                                            const GroundLine& line) {
   std::shared_ptr<MapMediator> hub = summoner.getHub();
-  if (!hub) return nullptr;
+  if (!hub || !hub->hasRoomForSummon()) return nullptr;
   const CharaData* record = SolidDataFacade::getInstance()->getCharaData(name);
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, clusterOf(summoner));

@@ -1,7 +1,9 @@
 // The three ways an enemy comes to the field: from a spawn point, at a
 // position (summons by characters and events), and on a ground line. The
 // enemy joins the map its spawn point or summoner is on (an event names the
-// map). Each answers the new enemy, or nothing when it refuses.
+// map). Each answers the new enemy, or nothing when it refuses: a spawn
+// point past the game's ENEMY_MAX, a summons past the map's
+// MapMediator::kMostEnemies.
 #pragma once
 
 #include <memory>

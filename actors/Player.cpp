@@ -6,6 +6,7 @@
 
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
+#include "core/FrameClock.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
 #include "core/Strings.h"
@@ -77,10 +78,14 @@ constexpr GlowEffect kRecoverEffects[] = {
     {"gauss_ring_blue.png", 3003, -20, 0, 2, 0.6, -40, 100, 0, 0.1, -6},
 };
 
+// One burst of a kind per update step: several level-ups (or heals) in one
+// step would only pile the same additive glows on one spot, and experience
+// from a save can level her up 99 times at once.
 template <std::size_t N>
-void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N]) {
+void startGlow(const std::shared_ptr<Mover>& owner, const GlowEffect (&table)[N], std::int64_t& lastStep) {
   std::shared_ptr<MapMediator> hub = owner ? owner->getHub() : nullptr;
-  if (!hub) return;
+  if (!hub || lastStep == updateStepCount) return;
+  lastStep = updateStepCount;
   for (const GlowEffect& g : table) {
     EffectSettings e;
     e.lifetime = 120;
@@ -266,12 +271,14 @@ void Player::addExp(int n) {
   }
   exp = static_cast<int>(std::min<long long>(static_cast<long long>(exp) + gained, INT_MAX));
   if (auto gauge = hud()) gauge->setExp(exp);
-  while (figures_.level < kMaxLevel && exp >= nextLevelExp) levelUp(nextLevelExp);
+  // A level the experience table lacks (its cost 0 or below) is never
+  // reached: the table's end is her last level, as level 100 is.
+  while (figures_.level < kMaxLevel && nextLevelExp > 0 && exp >= nextLevelExp) levelUp(nextLevelExp);
 }
 
 void Player::levelUp(int cost) {
   SoundControler::getInstance()->playSE("level_up", false, false, nullptr);
-  startGlow(shared_from_this(), kLevelUpEffects);
+  startGlow(shared_from_this(), kLevelUpEffects, levelUpGlowStep);
   if (cost == -1)
     exp = 0;
   else
@@ -299,7 +306,7 @@ void Player::levelUp(int cost) {
 void Player::recover(int n) {
   changeHP(n, true, false);
   SoundControler::getInstance()->playSE("drop_recover", false, false, nullptr);
-  startGlow(shared_from_this(), kRecoverEffects);
+  startGlow(shared_from_this(), kRecoverEffects, recoverGlowStep);
 }
 
 void Player::clampHPAndTension(const std::shared_ptr<Player>& self) {

@@ -4,6 +4,7 @@
 // is drawn with a hand picture over the sword she holds.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,9 @@ class Player : public CharaObject {
   // The "H.png" variant of each motion image, keyed by the motion image's name.
   std::map<std::string, std::shared_ptr<Image>> handImages;
   std::weak_ptr<Image> handImage;
+  // The update step of the last rings that greeted a learned skill on her
+  // (the game's greeting starts one a step).
+  std::int64_t greetingGlowStep = -1;
 
  private:
   // The body height of her record (kHeroineRecord), which every state but the
@@ -106,4 +110,8 @@ class Player : public CharaObject {
   std::shared_ptr<const Controller> fieldController = std::make_shared<KeyboardController>();
   // Both pictures of the pair exist.
   std::shared_ptr<Image> pairedHand() const;
+  // The update step of the last level-up glow and of the last healing glow:
+  // one burst of each a step.
+  std::int64_t levelUpGlowStep = -1;
+  std::int64_t recoverGlowStep = -1;
 };

@@ -36,7 +36,7 @@ std::unordered_map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
 ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
                    const std::string& funcName)
     : AI(chara),
-      luaState(scriptName),
+      luaState(scriptName, ScriptHostKind::AI),
       scriptName(scriptName),
       funcName(funcName),
       stepReport{funcName + ".luaの中身が不正です"},
@@ -71,10 +71,10 @@ std::shared_ptr<ScriptAI> ScriptAI::find(int id) {
 }
 
 void ScriptAI::runLoadHook() {
-  registerModules(luaState, aiPreloadModules());
+  if (!registerModules(luaState, aiPreloadModules())) return;
   lua_settop(luaState, 0);
-  lua_getglobal(luaState, "load");
-  if (callScript(luaState, 0, 1, {scriptName + ".luaのload()の中身が不正です"})) lua_settop(luaState, 0);
+  callGlobal(luaState, "load", 0, 1, {scriptName + ".luaのload()の中身が不正です"}, ScriptCallKind::Once);
+  lua_settop(luaState, 0);
 }
 
 void ScriptAI::prefetchStep() const {
@@ -86,22 +86,21 @@ void ScriptAI::update() {
   for (int key : kKeysWithHistory) keys.keepPrevious(key);
 
   lua_State* L = luaState;
-  lua_settop(L, 0);
-  // The step function is looked up by its name every step (a script may
-  // put another in its place), the name interned once rather than hashed
-  // anew each time.
-  if (funcNameRef == LUA_NOREF) {
-    lua_pushstring(L, funcName.c_str());
-    funcNameRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, funcNameRef);
-  lua_gettable(L, LUA_GLOBALSINDEX);
-  lua_pushnumber(L, instanceId);
   int r[4] = {0, 0, 0, 0};
-  if (callScript(L, 1, 4, stepReport)) {
-    if (lua_isnumber(L, -1))
-      for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
+  if (L && !scriptSwitchedOff(L)) {
     lua_settop(L, 0);
+    // The step function is looked up by its name every step (a script may
+    // put another in its place), the name interned once rather than hashed
+    // anew each time.
+    if (funcNameRef == LUA_NOREF) funcNameRef = internScriptString(L, funcName);
+    lua_pushnumber(L, instanceId);
+    const ScriptCall call = funcNameRef == LUA_NOREF ? callGlobal(L, funcName.c_str(), 1, 4, stepReport)
+                                                     : callGlobal(L, funcNameRef, 1, 4, stepReport);
+    if (call == ScriptCall::Returned) {
+      if (lua_isnumber(L, -1))
+        for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
+      lua_settop(L, 0);
+    }
   }
 
   pressKey(scanCodeOf(L_CUR), r[0] == L_CUR);

@@ -22,6 +22,7 @@ std::vector<std::weak_ptr<NoteBalloon>>& shownNotes() {
 }  // namespace
 
 std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
+  if (!Drawer::getInstance()->hasRoomForOverlay()) return {};
   std::shared_ptr<NoteBalloon> b = create(text);
   Drawer::getInstance()->addOverlay(b);
   auto& notes = shownNotes();

@@ -16,7 +16,8 @@ class NoteBalloon : public SystemBalloon, public DrawerOverlay {
   static constexpr int kShownFrames = 60;
 
   static std::shared_ptr<NoteBalloon> create(const std::wstring& text);
-  // A new note handed to the Drawer, which keeps it until it has closed.
+  // A new note handed to the Drawer, which keeps it until it has closed
+  // (none, an empty reference, while the Drawer shows kMostOverlays).
   static std::weak_ptr<NoteBalloon> show(const std::wstring& text);
   // The notes shown and not closed yet.
   static int openCount();

@@ -10,7 +10,8 @@
 // floor of their own past the last hollow. The enemies run the demo frog's
 // AI script, read from the demo game root (the demo-root target), so that
 // the step measures a working AI rather than the report of a missing one;
-// the companions run the game's companion AI.
+// the companions run the game's companion AI. It also reports what the
+// game's script interpreters hold together, and per enemy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "actors/EnemyFactory.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
+#include "core/ScriptHost.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
@@ -216,6 +218,11 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
   state.counters["first_quarter_cpu_us"] = meanOf(0);
   state.counters["last_quarter_cpu_us"] = meanOf(steps.size() - quarter);
   state.counters["enemies"] = static_cast<double>(field.hub->getEnemies().size());
+  // What the game's interpreters hold together (every enemy's AI and skill
+  // scripts), against the one limit they share.
+  state.counters["script_pool_kib"] = static_cast<double>(scriptPoolBytes()) / 1024;
+  state.counters["script_bytes_per_enemy"] =
+      static_cast<double>(scriptPoolBytes()) / std::max<double>(1, static_cast<double>(state.range(0)));
   state.counters["log_lines_per_step"] =
       benchmark::Counter(static_cast<double>(lines.lines().size()), benchmark::Counter::kAvgIterations);
   for (const std::string& line : lines.lines())

@@ -46,13 +46,13 @@ fps() {
 # Without a loop (case none), DELAY seconds after ten seconds of play.
 sigterm() {
   local root=$1 delay=$2 looping=$3
-  if [ "$looping" = 1 ]; then : >"$root/loop-entered"; else rm -f "$root/loop-entered"; fi
-  "$autoplay" --root "$root" --frames 100000 --input "$input" >/dev/null 2>&1 &
+  : >"$work/term.log"
+  "$autoplay" --root "$root" --frames 100000 --input "$input" >"$work/term.log" 2>&1 &
   pid=$!
   local start
   start=$(now)
   [ "$looping" = 1 ] || sleep 10
-  while [ -e "$root/loop-entered" ]; do
+  while [ "$looping" = 1 ] && ! grep -q "^loop-entered" "$work/term.log"; do
     if [ $(( ($(now) - start) / 1000000000 )) -ge 60 ] || ! kill -0 "$pid" 2>/dev/null; then
       kill -KILL "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true

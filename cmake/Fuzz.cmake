@@ -12,7 +12,11 @@ target_link_libraries(fuzz_movie PRIVATE platform_sdl -fsanitize=fuzzer)
 if(NOT TARGET test_support)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_BINARY_DIR}/tests/support)
 endif()
-add_executable(fuzz_scripts ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzScripts.cpp)
+add_executable(fuzz_scripts ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzScripts.cpp
+                            ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzField.cpp)
 target_link_libraries(fuzz_scripts PRIVATE test_support -fsanitize=fuzzer)
+add_executable(fuzz_lua ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzLua.cpp
+                        ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzField.cpp)
+target_link_libraries(fuzz_lua PRIVATE test_support -fsanitize=fuzzer)
 add_executable(fuzz_saves ${PROJECT_SOURCE_DIR}/tests/game/fuzz/FuzzSaves.cpp)
 target_link_libraries(fuzz_saves PRIVATE test_support -fsanitize=fuzzer)

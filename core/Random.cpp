@@ -22,9 +22,20 @@ std::function<int()>& injected() {
   return f;
 }
 
+// The generator of one interpreter, the upvalue of its two functions.
+struct ScriptRandom {
+  std::uint32_t state;
+};
+
+int scriptRand(lua_State* L) {
+  auto* r = static_cast<ScriptRandom*>(lua_touserdata(L, lua_upvalueindex(1)));
+  r->state = r->state * 214013u + 2531011u;
+  return static_cast<int>((r->state >> 16) & 0x7FFFu);
+}
+
 int luaRandom(lua_State* L) {
   // As Lua 5.1's math.random over a generator whose largest value is 32767.
-  double r = static_cast<double>(gameRand() % kGameRandMax) / static_cast<double>(kGameRandMax);
+  double r = static_cast<double>(scriptRand(L) % kGameRandMax) / static_cast<double>(kGameRandMax);
   switch (lua_gettop(L)) {
     case 0:
       lua_pushnumber(L, r);
@@ -51,7 +62,8 @@ int luaRandom(lua_State* L) {
 
 int luaRandomSeed(lua_State* L) {
   // Lua 5.1 converts the seed to an int first; a negative seed keeps its bits.
-  seedGameRand(static_cast<unsigned>(truncToInt(luaL_checknumber(L, 1))));
+  auto* r = static_cast<ScriptRandom*>(lua_touserdata(L, lua_upvalueindex(1)));
+  r->state = static_cast<unsigned>(truncToInt(luaL_checknumber(L, 1)));
   return 0;
 }
 
@@ -76,18 +88,36 @@ double randomRange(double a, double b) {
   return static_cast<double>(gameRand()) / kGameRandMax * (b - a) + a;
 }
 
-void installLuaRandom(lua_State* L) {
-  lua_getglobal(L, "math");
+void installLuaRandom(lua_State* L, unsigned seed) {
+  lua_pushliteral(L, "math");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   if (!lua_istable(L, -1)) {
     // A state without the math library still gets the two functions.
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setglobal(L, "math");
+    lua_pushliteral(L, "math");
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
   }
-  lua_pushcfunction(L, luaRandom);
-  lua_setfield(L, -2, "random");
-  lua_pushcfunction(L, luaRandomSeed);
-  lua_setfield(L, -2, "randomseed");
-  lua_pop(L, 1);
+  // Reachable only as the functions' upvalue: no script can touch it.
+  auto* r = static_cast<ScriptRandom*>(lua_newuserdata(L, sizeof(ScriptRandom)));
+  r->state = seed;
+  lua_pushliteral(L, "random");
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, luaRandom, 1);
+  lua_rawset(L, -4);
+  lua_pushliteral(L, "randomseed");
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, luaRandomSeed, 1);
+  lua_rawset(L, -4);
+  lua_pop(L, 2);
+}
+
+unsigned nextScriptSeed() {
+  // splitmix64 over a counter: well spread seeds from consecutive numbers.
+  static std::uint64_t counter = 0;
+  std::uint64_t z = (counter += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<unsigned>((z ^ (z >> 31)) & 0xFFFFFFFFu);
 }

@@ -1,7 +1,12 @@
-// The one random source of the game. It returns 0..32767 (the formulas divide
-// by 32767) and is the same source that scripts reach through math.random, so
-// a script's math.randomseed seeds the game's numbers too. Unseeded, the
-// sequence starts as if seeded with 1. Tests may inject their own source.
+// The game's random source. It returns 0..32767 (the formulas divide by
+// 32767) and serves the game's own draws (damage, criticals, drops, the AI
+// helpers). Unseeded, the sequence starts as if seeded with 1. Tests may
+// inject their own source.
+//
+// Scripts do not reach it: each interpreter has a generator of its own
+// behind math.random and math.randomseed (the same 15-bit generator, so a
+// seeded script sees the sequence it was written for), so that no script can
+// seed or read the game's sequence or another script's.
 #pragma once
 
 #include <functional>
@@ -12,7 +17,7 @@ constexpr int kGameRandMax = 32767;
 
 // The next number, 0..32767.
 int gameRand();
-// Seeds the built-in generator (also what math.randomseed calls).
+// Seeds the built-in generator.
 void seedGameRand(unsigned seed);
 
 // Replaces the source; values outside 0..32767 are clamped into that range.
@@ -27,5 +32,12 @@ bool randomChance(double p);
 double randomRange(double a, double b);
 
 // Replaces math.random and math.randomseed of a Lua 5.1 state with functions
-// over gameRand, behaving as Lua's own do over a 0..32767 generator.
-void installLuaRandom(lua_State* L);
+// over a generator of its own, started at `seed`, behaving as Lua's own do
+// over a 0..32767 generator. It raises Lua errors: call it inside a
+// protected call.
+void installLuaRandom(lua_State* L, unsigned seed);
+// The seed of the next interpreter's generator: a fixed sequence apart from
+// the game's source, so that two interpreters made one after the other (a
+// crowd of the same enemy) do not draw the same numbers, and a run is the
+// same run every time.
+unsigned nextScriptSeed();

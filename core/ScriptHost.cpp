@@ -1,9 +1,15 @@
 #include "core/ScriptHost.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <sys/mman.h>
@@ -15,6 +21,10 @@
 #include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/ScriptLibraries.h"
+
+// Scripts run on the game's one thread: the budgets below are that thread's
+// (thread_local, so that a test thread of its own starts clean). The watcher
+// (ScriptWatch) is the one other thread that looks at them.
 
 namespace {
 
@@ -32,102 +42,279 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
 }
 
 // Host functions running now. While one runs, an interpreter may allocate a
-// little past its memory limit: a host function's own pushes must not fail,
+// little past its memory limits: a host function's own pushes must not fail,
 // for the error would jump over its C++ objects.
 thread_local int hostCalls = 0;
 
-// Runs the host function held in the closure's first upvalue. A C++
-// exception is caught here and raised as a Lua error only after the catch
-// block has ended, so the longjmp passes over nothing but plain data.
-int guardedCall(lua_State* L) {
-  auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
-  char message[512];
-  ++hostCalls;
-  try {
-    const int results = guarded->func(L);
-    if (hostCalls > 0) --hostCalls;
-    return results;
-  } catch (const std::exception& e) {
-    copyMessage(message, sizeof message, e.what());
-  } catch (...) {
-    copyMessage(message, sizeof message, "unknown exception");
-  }
-  if (hostCalls > 0) --hostCalls;
-  luaL_where(L, 1);
-  lua_pushvalue(L, lua_upvalueindex(2));
-  lua_pushstring(L, ": ");
-  lua_pushstring(L, message);
-  lua_concat(L, 4);
-  return lua_error(L);
-}
-
-int logPanic(lua_State* L) {
-  const char* msg = lua_tostring(L, -1);
-  logLine(std::string("Lua panic: ") + (msg ? msg : "?"));
-  return 0;
-}
-
+// The error value on top as text, popped. Nothing here may allocate in the
+// interpreter (it may be at its memory limit): a number is written here,
+// not converted in place, and no metamethod is asked.
 std::string popErrorMessage(lua_State* L) {
-  std::size_t len = 0;
-  const char* msg = lua_isstring(L, -1) ? lua_tolstring(L, -1, &len) : nullptr;
-  std::string text = msg ? std::string(msg, len) : std::string("(error object is not a string)");
+  std::string text;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* msg = lua_tolstring(L, -1, &len);
+    text.assign(msg, len);
+  } else if (lua_type(L, -1) == LUA_TNUMBER) {
+    char number[64];
+    std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(L, -1));
+    text = number;
+  } else {
+    text = "(error object is not a string)";
+  }
   lua_pop(L, 1);
   return text;
 }
 
+// ---------------------------------------------------------------------------
+// The running call's budget
+
 // Instructions left to the running script call; negative when no call holds
-// a budget (loading a chunk, a test poking the interpreter).
+// a budget (a test poking the interpreter).
 thread_local long budgetLeft = -1;
 // The budgeted calls in progress, outermost first: what was left of the
 // budget when each began.
 thread_local std::vector<long> callsLeftAtStart;
+// The threads running script code now, outermost first: each budgeted call's
+// and each coroutine resumed from a script.
+thread_local std::vector<lua_State*> runningThreads;
 
 // Why the running outermost call was stopped, and the depth (1 outermost) of
 // the call blamed for it.
-enum class Stop { None, Budget, Ending };
+enum class Stop { None, Budget, Time, Ending };
 thread_local Stop stopped = Stop::None;
 thread_local int stoppedAt = 0;
 
-// The call that ran away: the innermost one in progress that has run for at
-// least half of the budget itself (with what it called). A call that began
-// late, inside one that loops calling others, is not to blame; one that
-// loops from its start is, and not the call around it.
-int runawayDepth() {
-  const long budget = callsLeftAtStart.front();
-  for (int depth = static_cast<int>(callsLeftAtStart.size()); depth > 1; --depth)
-    if (callsLeftAtStart[depth - 1] - budgetLeft >= budget / 2) return depth;
-  return 1;
-}
+// The frame (ScriptFrame) in progress on this thread.
+struct FrameState {
+  bool active = false;
+  long budget = 0;
+  long used = 0;
+};
+thread_local FrameState frame;
 
 // How often the count hook runs: rarely enough to cost nothing measurable.
 constexpr int kHookStep = 10'000;
 
 void countHook(lua_State* L, lua_Debug*);
 
-// Stops the running call with a Lua error. From now on the hook runs at
-// every instruction of this thread, so a script that catches the stop with
-// pcall is stopped again at its first instruction outside it; the next call
-// puts the cheap rate back.
-void stopCall(lua_State* L) {
-  budgetLeft = 0;
-  if (stopped == Stop::None) {
-    stopped = platform::endRequest() ? Stop::Ending : Stop::Budget;
-    stoppedAt = runawayDepth();
+// The game thread's processor-time clock, for the watcher.
+clockid_t threadClock() {
+  thread_local clockid_t clock = [] {
+    clockid_t id = CLOCK_MONOTONIC;
+    if (pthread_getcpuclockid(pthread_self(), &id) != 0) id = CLOCK_MONOTONIC;
+    return id;
+  }();
+  return clock;
+}
+
+// A thread of its own that times the game thread's script calls (in the game
+// thread's processor time, read every kScriptWatchTickMs): when a call has
+// run past kScriptCallTimeMs, or the game is asked to end while one runs, it
+// makes the running Lua thread's count hook fire at its next instruction,
+// where the call is stopped. It also adds up, per frame, the time of the
+// calls long enough to span its ticks (kScriptFrameTimeMs).
+//
+// Setting another thread's hook is what Lua's own stand-alone interpreter
+// does from its signal handler; the fields it writes are plain words, and a
+// write lost to the game thread's own count is made again at the next tick.
+// The running thread is handed over under a lock, so the watcher never
+// touches a thread after the game thread has let it go.
+class ScriptWatch {
+ public:
+  static ScriptWatch& instance() {
+    // Never destroyed: the thread runs until the process ends.
+    static ScriptWatch* watch = [] {
+      auto* w = new ScriptWatch;
+      pthread_t thread;
+      pthread_attr_t attributes;
+      pthread_attr_init(&attributes);
+      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+      // The signals the game answers (SIGTERM, SIGINT) go to the game's
+      // own thread, never to this one.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
+      pthread_create(&thread, &attributes, &ScriptWatch::run, w);
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      pthread_attr_destroy(&attributes);
+      return w;
+    }();
+    return *watch;
   }
+
+  // The game thread's side.
+  void callBegins() {
+    ++callSeqHere;
+    clock.store(threadClock(), std::memory_order_relaxed);
+    callSeq.store(callSeqHere, std::memory_order_relaxed);
+    inCall.store(true, std::memory_order_release);
+  }
+  void callEnds() { inCall.store(false, std::memory_order_release); }
+  bool timeUp() const { return timeUpSeq.load(std::memory_order_relaxed) == callSeqHere; }
+  void frameBegins() { frameSeq.store(++frameSeqHere, std::memory_order_relaxed); }
+  void frameEnds() { frameSeq.store(0, std::memory_order_relaxed); }
+  bool frameTimeSpent() const { return frameSpentSeq.load(std::memory_order_relaxed) == frameSeqHere; }
+  void setRunning(lua_State* thread) {
+    lock();
+    running = thread;
+    unlock();
+  }
+
+ private:
+  ScriptWatch() = default;
+
+  void lock() {
+    while (busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void unlock() { busy.clear(std::memory_order_release); }
+
+  // Makes the running thread's hook fire at its next instruction.
+  void kick() {
+    lock();
+    if (running) lua_sethook(running, countHook, LUA_MASKCOUNT, 1);
+    unlock();
+  }
+
+  static long nanos(const timespec& t) { return t.tv_sec * 1'000'000'000L + t.tv_nsec; }
+
+  static void* run(void* self) {
+    static_cast<ScriptWatch*>(self)->watch();
+    return nullptr;
+  }
+
+  void watch() {
+    std::uint64_t lastSeq = 0;
+    std::uint64_t lastFrame = 0;
+    bool lastIn = false;
+    clockid_t lastClock = CLOCK_MONOTONIC;
+    long lastCpu = 0;
+    long callNs = 0;
+    long frameNs = 0;
+    for (;;) {
+      const timespec tick{0, kScriptWatchTickMs * 1'000'000L};
+      nanosleep(&tick, nullptr);
+      const bool in = inCall.load(std::memory_order_acquire);
+      const std::uint64_t seq = callSeq.load(std::memory_order_relaxed);
+      const std::uint64_t frameNow = frameSeq.load(std::memory_order_relaxed);
+      const clockid_t clockNow = clock.load(std::memory_order_relaxed);
+      timespec t{};
+      const long cpu = clock_gettime(clockNow, &t) == 0 ? nanos(t) : lastCpu;
+      const long delta = clockNow == lastClock ? std::max(0L, cpu - lastCpu) : 0;
+      if (frameNow != lastFrame) frameNs = 0;
+      // Only a call seen at two ticks in a row is timed: its time since the
+      // first of them is its own.
+      if (in && lastIn && seq == lastSeq) {
+        callNs += delta;
+        if (frameNow != 0) frameNs += delta;
+      } else {
+        callNs = 0;
+      }
+      if (in && callNs >= kScriptCallTimeMs * 1'000'000L) {
+        timeUpSeq.store(seq, std::memory_order_relaxed);
+        kick();
+      }
+      if (frameNow != 0 && frameNs >= kScriptFrameTimeMs * 1'000'000L)
+        frameSpentSeq.store(frameNow, std::memory_order_relaxed);
+      if (in && platform::endRequest()) kick();
+      lastIn = in;
+      lastSeq = seq;
+      lastFrame = frameNow;
+      lastClock = clockNow;
+      lastCpu = cpu;
+    }
+  }
+
+  std::atomic<std::uint64_t> callSeq{0};
+  std::atomic<std::uint64_t> timeUpSeq{0};
+  std::atomic<std::uint64_t> frameSeq{0};
+  std::atomic<std::uint64_t> frameSpentSeq{0};
+  std::atomic<bool> inCall{false};
+  std::atomic<clockid_t> clock{CLOCK_MONOTONIC};
+  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  lua_State* running = nullptr;
+  // The game thread's own counts.
+  std::uint64_t callSeqHere = 0;
+  std::uint64_t frameSeqHere = 0;
+};
+
+ScriptWatch& watch() { return ScriptWatch::instance(); }
+
+// The innermost thread running script code, when known (a test's bare
+// budget runs none).
+lua_State* innermostThread() {
+  for (auto it = runningThreads.rbegin(); it != runningThreads.rend(); ++it)
+    if (*it) return *it;
+  return nullptr;
+}
+
+void publishRunning() { watch().setRunning(innermostThread()); }
+
+// Whether the running call must stop now, short of its instructions.
+bool mustStop() { return platform::endRequest() || (budgetLeft >= 0 && watch().timeUp()); }
+
+// The call to blame for a stop: the innermost one in progress that has run
+// for at least half of what counts itself (with what it called). For the
+// instruction budget that is half of the budget: a call that began late,
+// inside one that loops calling others, is not to blame; one that loops from
+// its start is, and not the call around it. For the time, half of what the
+// outermost call has run (the count stands in for the time).
+int runawayDepth(Stop why) {
+  const long outer = callsLeftAtStart.front();
+  const long half = why == Stop::Budget ? outer / 2 : (outer - budgetLeft) / 2;
+  for (int depth = static_cast<int>(callsLeftAtStart.size()); depth > 1; --depth)
+    if (callsLeftAtStart[depth - 1] - budgetLeft >= half) return depth;
+  return 1;
+}
+
+// Makes the count hook of every thread running script code fire at its
+// next instruction: a script that catches a stop with pcall, or resumes
+// coroutines that are stopped, is stopped again at once.
+void hookEveryInstruction() {
+  for (lua_State* thread : runningThreads)
+    if (thread) lua_sethook(thread, countHook, LUA_MASKCOUNT, 1);
+}
+
+// Stops the running call with a Lua error. From now on the hook runs at
+// every instruction of the threads running it, so a script that catches the
+// stop with pcall is stopped again at its first instruction outside it; the
+// next call puts the cheap rate back.
+void stopCall(lua_State* L) {
+  if (stopped == Stop::None) {
+    stopped = platform::endRequest() ? Stop::Ending : watch().timeUp() ? Stop::Time : Stop::Budget;
+    stoppedAt = runawayDepth(stopped);
+  }
+  budgetLeft = 0;
+  hookEveryInstruction();
   lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
   if (stopped == Stop::Ending) luaL_error(L, "stopped: the game is ending");
+  if (stopped == Stop::Time) luaL_error(L, "stopped: the script ran past its time budget without returning");
   luaL_error(L, "stopped: the script ran past its instruction budget without returning");
 }
 
 void countHook(lua_State* L, lua_Debug*) {
   const int step = lua_gethookcount(L);
-  // Left at every instruction by a stop in an earlier call: back to the
-  // cheap rate, outside a call or in one whose budget is not spent.
-  if (step != kHookStep && budgetLeft != 0) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
-  if (budgetLeft < 0) return;
+  if (budgetLeft < 0) {
+    // Outside any call: back to the cheap rate.
+    if (step != kHookStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+    return;
+  }
   budgetLeft -= std::min<long>(budgetLeft, step);
-  if (budgetLeft > 0 && !platform::endRequest()) return;
+  if (budgetLeft > 0 && !mustStop()) {
+    // Left at every instruction by a stop in an earlier call, or by the
+    // watcher for a call since ended: back to the cheap rate.
+    if (step != kHookStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+    return;
+  }
   stopCall(L);
+}
+
+// The stop that cannot be raised where the budget ran out (in the
+// allocator, in a host function): the innermost running thread stops at its
+// next instruction.
+void stopSoon() {
+  if (lua_State* thread = innermostThread()) lua_sethook(thread, countHook, LUA_MASKCOUNT, 1);
 }
 
 }  // namespace
@@ -304,16 +491,57 @@ class ScriptArena {
   std::vector<void*> chunks;
 };
 
+
 // What the allocator of one interpreter keeps: its bytes in use, its blocks,
-// whether a runaway switched it off, and the name of its script.
+// whether it was switched off, and the name of its script.
 struct ScriptMemory {
   std::size_t used = 0;
   bool switchedOff = false;
   std::string name;
   ScriptArena arena;
+  // The interpreter's main state, once made.
+  lua_State* main = nullptr;
+  // Host calls into it in progress (callGlobal and the like): it is emptied
+  // (drain below) only when none is.
+  int entered = 0;
+  // Switched off for its memory: its memory goes back to the pool once no
+  // call into it is in progress.
+  bool drainWanted = false;
+  bool drained = false;
+  // Its last refused allocation was refused for the game's pool, not for its
+  // own limit.
+  bool poolRefused = false;
+  // Where it stands in the pool's list.
+  std::size_t poolIndex = 0;
 };
 
 namespace {
+
+// All of the game's interpreters: their bytes together and the list of them,
+// to find the one holding the most when the pool is full.
+struct ScriptPool {
+  std::size_t used = 0;
+  std::size_t limit = kScriptPoolLimit;
+  std::vector<ScriptMemory*> members;
+
+  void add(ScriptMemory* m) {
+    m->poolIndex = members.size();
+    members.push_back(m);
+  }
+  void remove(ScriptMemory* m) {
+    ScriptMemory* last = members.back();
+    members[m->poolIndex] = last;
+    last->poolIndex = m->poolIndex;
+    members.pop_back();
+  }
+};
+
+ScriptPool& pool() {
+  // Never destroyed: interpreters closed during the program's exit still
+  // give their bytes back.
+  static auto* p = new ScriptPool;
+  return *p;
+}
 
 // The interpreter's first blocks, cut in order from its first chunk: its
 // state, its value stack, its call records, the globals' and the registry's
@@ -324,7 +552,7 @@ constexpr std::size_t kStateBytes = 2048;
 // bytes: a loop that builds big strings does far more work per instruction
 // than the count sees.
 constexpr std::size_t kBytesPerInstruction = 16;
-// The room past the limit while a host function runs.
+// The room past the limits while a host function runs.
 constexpr std::size_t kHostHeadroom = std::size_t{1} << 20;
 
 void releaseBlock(ScriptArena& arena, void* block, std::size_t size) {
@@ -334,21 +562,41 @@ void releaseBlock(ScriptArena& arena, void* block, std::size_t size) {
     std::free(block);
 }
 
+// Whether `more` bytes fit under `limit` beside `used`.
+bool fits(std::size_t used, std::size_t more, std::size_t limit) { return more <= limit - std::min(used, limit); }
+
 void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* memory = static_cast<ScriptMemory*>(ud);
   ScriptArena& arena = memory->arena;
+  ScriptPool& all = pool();
   if (newSize == 0) {
     if (block) releaseBlock(arena, block, oldSize);
     memory->used -= oldSize;
+    all.used -= oldSize;
     return nullptr;
   }
   if (!block) oldSize = 0;
   if (newSize > oldSize) {
     // Lua counts on shrinking never failing; only growth is refused.
     const std::size_t more = newSize - oldSize;
-    const std::size_t limit = kScriptMemoryLimit + (hostCalls > 0 ? kHostHeadroom : 0);
-    if (more > limit - std::min(memory->used, limit)) return nullptr;
-    if (budgetLeft > 0) budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
+    const bool host = hostCalls > 0;
+    const std::size_t headroom = host ? kHostHeadroom : 0;
+    if (!host && newSize > kScriptLargestBlock) {
+      memory->poolRefused = false;
+      return nullptr;
+    }
+    if (!fits(memory->used, more, kScriptMemoryLimit + headroom)) {
+      memory->poolRefused = false;
+      return nullptr;
+    }
+    if (!fits(all.used, more, all.limit + headroom)) {
+      memory->poolRefused = true;
+      return nullptr;
+    }
+    if (budgetLeft > 0) {
+      budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
+      if (budgetLeft == 0) stopSoon();
+    }
   }
   // Nor may the chunks, with the blocks waiting in them, outgrow the limit.
   const std::size_t chunkLimit = kScriptMemoryLimit + kHostHeadroom;
@@ -368,22 +616,113 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
     // A block that cannot move to a smaller place stays where it is.
     if (block && newSize <= oldSize) {
       memory->used = memory->used - oldSize + newSize;
+      all.used = all.used - oldSize + newSize;
       return block;
     }
     return nullptr;
   }
   memory->used = memory->used - oldSize + newSize;
+  all.used = all.used - oldSize + newSize;
   return moved;
 }
 
 ScriptMemory* memoryOf(lua_State* L) {
   void* ud = nullptr;
-  return lua_getallocf(L, &ud) == scriptAlloc ? static_cast<ScriptMemory*>(ud) : nullptr;
+  return L && lua_getallocf(L, &ud) == scriptAlloc ? static_cast<ScriptMemory*>(ud) : nullptr;
+}
+
+// Empties a switched-off interpreter so that its memory goes back to the
+// pool: its globals (and their metatable), the coroutine threads its
+// registry holds (an event's body: its stack keeps what its functions held),
+// then a full collection. Its host never calls it again; what the host
+// itself keeps in the registry (its context) stays.
+int drainWork(lua_State* L) {
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  const int globals = lua_gettop(L);
+  lua_pushnil(L);
+  lua_setmetatable(L, globals);
+  for (lua_pushnil(L); lua_next(L, globals) != 0;) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, -1);
+    lua_pushnil(L);
+    lua_rawset(L, globals);
+  }
+  for (lua_pushnil(L); lua_next(L, LUA_REGISTRYINDEX) != 0;) {
+    const bool thread = lua_isthread(L, -1);
+    lua_pop(L, 1);
+    if (thread) {
+      lua_pushvalue(L, -1);
+      lua_pushnil(L);
+      lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+  }
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+void drain(ScriptMemory* memory) {
+  memory->drainWanted = false;
+  if (memory->drained || !memory->main) return;
+  memory->drained = true;
+  lua_settop(memory->main, 0);
+  // It is full: the protected call itself needs a little room.
+  ++hostCalls;
+  if (lua_cpcall(memory->main, drainWork, nullptr) != 0) lua_settop(memory->main, 0);
+  --hostCalls;
+}
+
+// A host's call into an interpreter in progress: a switched-off interpreter
+// is emptied once the last one ends.
+class Entered {
+ public:
+  explicit Entered(lua_State* L) : memory(memoryOf(L)) {
+    if (memory) {
+      ++memory->entered;
+      memory->poolRefused = false;
+    }
+  }
+  ~Entered() {
+    if (memory && --memory->entered == 0 && memory->drainWanted) drain(memory);
+  }
+  Entered(const Entered&) = delete;
+  Entered& operator=(const Entered&) = delete;
+
+ private:
+  ScriptMemory* memory;
+};
+
+void switchOff(ScriptMemory* memory, const char* why) {
+  memory->switchedOff = true;
+  const std::string who = memory->name.empty() ? std::string("スクリプト") : memory->name;
+  logLine(who + why);
+}
+
+constexpr const char* kOffForMemory = "はメモリの上限を超えたので、以後は呼びません";
+
+// Whether an interpreter holds enough of the pool to be blamed for filling
+// it: half of its own limit, or a quarter of the pool.
+bool holdsMuch(const ScriptMemory* m) { return m->used >= std::min(kScriptMemoryLimit / 2, pool().limit / 4); }
+
+ScriptMemory* biggestHolder() {
+  ScriptMemory* biggest = nullptr;
+  for (ScriptMemory* m : pool().members)
+    if (!m->switchedOff && (!biggest || m->used > biggest->used)) biggest = m;
+  return biggest;
+}
+
+// Switches off an interpreter that filled the game's pool and empties it (at
+// once, or when the call into it ends).
+void blameForPool(ScriptMemory* m) {
+  switchOff(m, kOffForMemory);
+  if (m->entered == 0)
+    drain(m);
+  else
+    m->drainWanted = true;
 }
 
 }  // namespace
 
-ScriptCallBudget::ScriptCallBudget(long budget)
+ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
     : outermost(budgetLeft < 0), depth(static_cast<int>(callsLeftAtStart.size()) + 1) {
   if (outermost) {
     budgetLeft = budget > 0 ? budget : 1;
@@ -391,25 +730,67 @@ ScriptCallBudget::ScriptCallBudget(long budget)
     stoppedAt = 0;
     // A host function left by a Lua error did not count itself out.
     hostCalls = 0;
+    watch().callBegins();
   }
   callsLeftAtStart.push_back(budgetLeft);
+  runningThreads.push_back(running);
+  if (running) publishRunning();
 }
 
 ScriptCallBudget::~ScriptCallBudget() {
+  const long leftAtStart = callsLeftAtStart.back();
   callsLeftAtStart.pop_back();
-  if (outermost) budgetLeft = -1;
+  const bool published = runningThreads.back() != nullptr;
+  runningThreads.pop_back();
+  if (published) publishRunning();
+  if (outermost) {
+    if (frame.active) frame.used += leftAtStart - budgetLeft;
+    budgetLeft = -1;
+    watch().callEnds();
+  }
 }
 
 bool ScriptCallBudget::stoppedForEnd() const { return stopped == Stop::Ending; }
 
 void ScriptCallBudget::switchOffRunaway(lua_State* L, int status) {
-  const bool ranOut = status == LUA_ERRRUN && stopped == Stop::Budget && stoppedAt == depth;
+  const bool ranOut =
+      status == LUA_ERRRUN && (stopped == Stop::Budget || stopped == Stop::Time) && stoppedAt == depth;
   ScriptMemory* memory = memoryOf(L);
   if ((!ranOut && status != LUA_ERRMEM) || !memory || memory->switchedOff || stopped == Stop::Ending) return;
-  memory->switchedOff = true;
-  const std::string who = memory->name.empty() ? std::string("スクリプト") : memory->name;
-  logLine(who + (ranOut ? "は命令数の上限を超えても終わらないので、以後は呼びません"
-                        : "はメモリの上限を超えたので、以後は呼びません"));
+  if (!ranOut && memory->poolRefused) {
+    // Refused because the game's scripts together are at their limit: the
+    // one that holds the most is to blame, if it holds much; this one goes
+    // on unless it is that one.
+    ScriptMemory* biggest = biggestHolder();
+    if (biggest && biggest != memory) {
+      if (holdsMuch(biggest)) blameForPool(biggest);
+      return;
+    }
+    if (!holdsMuch(memory)) return;
+  }
+  if (ranOut) {
+    switchOff(memory, stopped == Stop::Time ? "は時間の上限を超えても終わらないので、以後は呼びません"
+                                            : "は命令数の上限を超えても終わらないので、以後は呼びません");
+  } else {
+    switchOff(memory, kOffForMemory);
+    memory->drainWanted = true;
+  }
+}
+
+ScriptFrame::ScriptFrame(long budget) {
+  frame.active = true;
+  frame.budget = budget;
+  frame.used = 0;
+  watch().frameBegins();
+}
+
+ScriptFrame::~ScriptFrame() {
+  frame.active = false;
+  watch().frameEnds();
+}
+
+bool scriptFrameSpent() {
+  return budgetLeft < 0 && frame.active && (frame.used >= frame.budget || watch().frameTimeSpent());
 }
 
 bool scriptSwitchedOff(lua_State* L) {
@@ -420,27 +801,172 @@ bool scriptSwitchedOff(lua_State* L) {
 void chargeScriptWork(lua_State* L, long units) {
   if (budgetLeft < 0) return;
   budgetLeft -= std::min(budgetLeft, std::max(units, 0L));
-  if (budgetLeft > 0 && !platform::endRequest()) return;
+  if (budgetLeft > 0 && !mustStop()) return;
   stopCall(L);
 }
 
-void registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
-  for (const LuaFunction& f : table) {
+void spendScriptBudget(long units) {
+  if (budgetLeft < 0) return;
+  budgetLeft -= std::min(budgetLeft, std::max(units, 0L));
+  if (budgetLeft > 0 && !mustStop()) return;
+  stopSoon();
+}
+
+std::size_t scriptPoolBytes() { return pool().used; }
+
+void setScriptPoolLimit(std::size_t bytes) { pool().limit = bytes; }
+
+std::size_t scriptMemoryBytes(lua_State* L) {
+  const ScriptMemory* memory = memoryOf(L);
+  return memory ? memory->used : 0;
+}
+
+void enterScriptThread(lua_State* thread) {
+  runningThreads.push_back(thread);
+  publishRunning();
+}
+
+void leaveScriptThread() {
+  if (runningThreads.empty()) return;
+  runningThreads.pop_back();
+  publishRunning();
+}
+
+namespace {
+
+// Runs the host function held in the closure's first upvalue. A C++
+// exception is caught here and raised as a Lua error only after the catch
+// block has ended, so the longjmp passes over nothing but plain data.
+int guardedCall(lua_State* L) {
+  // Charged before anything is alive that a stop would jump over.
+  chargeScriptWork(L, kHostCallCost);
+  auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  char message[512];
+  ++hostCalls;
+  try {
+    const int results = guarded->func(L);
+    if (hostCalls > 0) --hostCalls;
+    return results;
+  } catch (const std::exception& e) {
+    copyMessage(message, sizeof message, e.what());
+  } catch (...) {
+    copyMessage(message, sizeof message, "unknown exception");
+  }
+  if (hostCalls > 0) --hostCalls;
+  luaL_where(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_pushstring(L, ": ");
+  lua_pushstring(L, message);
+  lua_concat(L, 4);
+  return lua_error(L);
+}
+
+// A panic is an error outside every protected call: the hosts make none, so
+// one that still comes is a fault of the game. The process ends at once: the
+// program's destructors would run under a live game.
+int panicEnd(lua_State* L) {
+  const char* msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+  try {
+    logLine(std::string("Lua panic: ") + (msg ? msg : "?"));
+    flushLog();
+  } catch (...) {
+  }
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+struct Registration {
+  std::span<const LuaFunction> functions;
+  std::span<const LuaConstant> constants;
+};
+
+int registerWork(lua_State* L) {
+  const auto* r = static_cast<const Registration*>(lua_touserdata(L, 1));
+  for (const LuaFunction& f : r->functions) {
     if (!f.name || !f.func) continue;
+    lua_pushstring(L, f.name);
     auto* guarded = static_cast<GuardedFunction*>(lua_newuserdata(L, sizeof(GuardedFunction)));
     guarded->func = f.func;
     lua_pushstring(L, f.name);
     lua_pushcclosure(L, guardedCall, 2);
-    lua_setfield(L, LUA_GLOBALSINDEX, f.name);
+    lua_rawset(L, LUA_GLOBALSINDEX);
   }
+  for (const LuaConstant& c : r->constants) {
+    if (!c.name) continue;
+    lua_pushstring(L, c.name);
+    lua_pushnumber(L, c.value);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
+  return 0;
 }
 
-void registerConstants(lua_State* L, std::span<const LuaConstant> table) {
-  for (const LuaConstant& c : table) {
-    if (!c.name) continue;
-    lua_pushnumber(L, c.value);
-    lua_setfield(L, LUA_GLOBALSINDEX, c.name);
+// The C function every callGlobal runs under lua_pcall: at 1 the function's
+// name (a light userdata holding a C string, or a registry reference to an
+// interned string), its arguments after it. The look-up is an ordinary
+// indexing of the globals, metamethods and all.
+int callNamed(lua_State* L) {
+  if (lua_islightuserdata(L, 1)) {
+    lua_getfield(L, LUA_GLOBALSINDEX, static_cast<const char*>(lua_touserdata(L, 1)));
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, static_cast<int>(lua_tointeger(L, 1)));
+    lua_gettable(L, LUA_GLOBALSINDEX);
   }
+  lua_replace(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// Where each interpreter keeps its callNamed closure, made when it is made:
+// pushing it for a call then needs no allocation.
+char callNamedKey;
+
+struct Interning {
+  const std::string* text;
+  int ref;
+};
+
+int internWork(lua_State* L) {
+  auto* in = static_cast<Interning*>(lua_touserdata(L, 1));
+  lua_pushlstring(L, in->text->data(), in->text->size());
+  in->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+// Whether the every-frame call would be Deferred: the frame's budget is
+// spent. A call inside another one shares its budget and is never deferred.
+bool deferred(ScriptCallKind kind) {
+  if (kind != ScriptCallKind::EveryFrame || !scriptFrameSpent()) return false;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    logLine("スクリプトがこのフレームの持ち時間を使い切ったので、残りの呼び出しは次のフレームに回します");
+  }
+  return true;
+}
+
+ScriptCall callWithName(lua_State* L, int nargs, int nresults, const ScriptReport& report, ScriptCallKind kind) {
+  // The call's C function goes under the name and the arguments.
+  lua_pushlightuserdata(L, &callNamedKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_isfunction(L, -1)) {
+    // Not one of ours (a test's bare interpreter).
+    lua_pop(L, 1);
+    lua_pushcfunction(L, callNamed);
+  }
+  lua_insert(L, -(nargs + 2));
+  return callScriptFunction(L, nargs + 1, nresults, report, kind);
+}
+
+}  // namespace
+
+bool registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
+  Registration r{table, {}};
+  return runInInterpreter(L, registerWork, &r);
+}
+
+bool registerConstants(lua_State* L, std::span<const LuaConstant> table) {
+  Registration r{{}, table};
+  return runInInterpreter(L, registerWork, &r);
 }
 
 double argNumber(lua_State* L, int index) { return lua_tonumber(L, index); }
@@ -512,58 +1038,167 @@ std::string tableString(lua_State* L, int tableIndex, const char* key) {
 int resultInt(lua_State* L, int index) { return roundToInt(lua_tonumber(L, index)); }
 
 void reportScriptError(const ScriptReport& report, const std::string& luaMessage) {
-  if (report.layout == ScriptErrorLayout::MessageThenLine) {
-    logLine(luaMessage);
-    logLine(report.line);
-  } else {
-    logLine(report.line);
-    logLine(" 原因: " + luaMessage);
+  switch (report.layout) {
+    case ScriptErrorLayout::MessageThenLine:
+      logLine(luaMessage);
+      logLine(report.line);
+      break;
+    case ScriptErrorLayout::LineThenCause:
+      logLine(report.line);
+      logLine(" 原因: " + luaMessage);
+      break;
+    case ScriptErrorLayout::MessageThenLineThenCause:
+      logLine(luaMessage);
+      logLine(report.line);
+      logLine(" 原因: " + luaMessage);
+      break;
   }
 }
 
-bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report) {
+ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,
+                              ScriptCallKind kind) {
   if (scriptSwitchedOff(L)) {
     lua_pop(L, nargs + 1);
-    return false;
+    return ScriptCall::SwitchedOff;
   }
-  ScriptCallBudget budget;
+  if (deferred(kind)) {
+    lua_pop(L, nargs + 1);
+    return ScriptCall::Deferred;
+  }
+  Entered entered(L);
+  ScriptCallBudget budget(kScriptInstructionBudget, L);
   const int status = lua_pcall(L, nargs, nresults, 0);
+  if (status == 0) return ScriptCall::Returned;
+  const std::string message = popErrorMessage(L);
+  if (budget.stoppedForEnd()) return ScriptCall::Failed;
+  reportScriptError(report, message);
+  budget.switchOffRunaway(L, status);
+  return ScriptCall::Failed;
+}
+
+bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report, ScriptCallKind kind) {
+  return callScriptFunction(L, nargs, nresults, report, kind) == ScriptCall::Returned;
+}
+
+ScriptCall callGlobal(lua_State* L, const char* name, int nargs, int nresults, const ScriptReport& report,
+                      ScriptCallKind kind) {
+  lua_pushlightuserdata(L, const_cast<char*>(name));
+  lua_insert(L, -(nargs + 1));
+  return callWithName(L, nargs, nresults, report, kind);
+}
+
+ScriptCall callGlobal(lua_State* L, int internedName, int nargs, int nresults, const ScriptReport& report,
+                      ScriptCallKind kind) {
+  lua_pushinteger(L, internedName);
+  lua_insert(L, -(nargs + 1));
+  return callWithName(L, nargs, nresults, report, kind);
+}
+
+int internScriptString(lua_State* L, const std::string& text) {
+  Interning in{&text, LUA_NOREF};
+  if (!runInInterpreter(L, internWork, &in)) return LUA_NOREF;
+  return in.ref;
+}
+
+ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind) {
+  status = LUA_ERRRUN;
+  if (scriptSwitchedOff(thread)) return ScriptCall::SwitchedOff;
+  if (deferred(kind)) return ScriptCall::Deferred;
+  Entered entered(thread);
+  ScriptCallBudget budget(kScriptInstructionBudget, thread);
+  status = lua_resume(thread, 0);
+  if (status == 0 || status == LUA_YIELD) return ScriptCall::Returned;
+  budget.switchOffRunaway(thread, status);
+  return ScriptCall::Failed;
+}
+
+bool runInInterpreter(lua_State* L, lua_CFunction work, void* data) {
+  if (!L || scriptSwitchedOff(L)) return false;
+  Entered entered(L);
+  ScriptCallBudget budget(kScriptInstructionBudget, L);
+  const int status = lua_cpcall(L, work, data);
   if (status == 0) return true;
   const std::string message = popErrorMessage(L);
   if (budget.stoppedForEnd()) return false;
-  reportScriptError(report, message);
-  budget.switchOffRunaway(L, status);
+  if (status == LUA_ERRMEM) {
+    budget.switchOffRunaway(L, status);
+    if (!scriptSwitchedOff(L)) logLine(message);
+  } else {
+    logLine(message);
+    budget.switchOffRunaway(L, status);
+  }
   return false;
 }
 
 bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report) {
-  if (luaL_loadfile(L, path.c_str()) != 0) {
+  if (!L || scriptSwitchedOff(L)) return false;
+  const int loaded = luaL_loadfile(L, path.c_str());
+  if (loaded != 0) {
     reportScriptError(report, popErrorMessage(L));
     return false;
   }
   return callScript(L, 0, 0, report);
 }
 
-LuaState::LuaState(std::string name) : L_(nullptr), memory_(new ScriptMemory{0, false, std::move(name), {}}) {
+namespace {
+
+struct Setup {
+  ScriptHostKind kind;
+  unsigned seed;
+};
+
+int setUpWork(lua_State* L) {
+  const auto* setup = static_cast<const Setup*>(lua_touserdata(L, 1));
+  openScriptLibraries(L, setup->kind);
+  installLuaRandom(L, setup->seed);
+  lua_pushlightuserdata(L, &callNamedKey);
+  lua_pushcfunction(L, callNamed);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+}  // namespace
+
+LuaState::LuaState(std::string name, ScriptHostKind kind) : L_(nullptr), memory_(new ScriptMemory) {
+  memory_->name = std::move(name);
+  pool().add(memory_);
+  // The watcher is there before any call is.
+  watch();
   L_ = lua_newstate(scriptAlloc, memory_);
-  if (!L_) return;
-  lua_atpanic(L_, logPanic);
-  luaL_openlibs(L_);
-  confineStandardLibraries(L_);
-  installLuaRandom(L_);
+  if (L_) {
+    memory_->main = L_;
+    lua_atpanic(L_, panicEnd);
+    Setup setup{kind, nextScriptSeed()};
+    if (lua_cpcall(L_, setUpWork, &setup) != 0) {
+      lua_close(L_);
+      L_ = nullptr;
+      memory_->main = nullptr;
+    }
+  }
+  if (!L_) {
+    logLine((memory_->name.empty() ? std::string("スクリプト") : memory_->name) + "を開くメモリがありません");
+    return;
+  }
+  lua_settop(L_, 0);
   lua_sethook(L_, countHook, LUA_MASKCOUNT, kHookStep);
 }
 
 LuaState::~LuaState() {
   // The allocator's record goes after the interpreter has freed everything.
   if (L_) lua_close(L_);
-  delete memory_;
+  if (memory_) {
+    pool().remove(memory_);
+    delete memory_;
+  }
 }
 
 LuaState& LuaState::operator=(LuaState&& o) noexcept {
   if (this != &o) {
     if (L_) lua_close(L_);
-    delete memory_;
+    if (memory_) {
+      pool().remove(memory_);
+      delete memory_;
+    }
     L_ = o.L_;
     memory_ = o.memory_;
     o.L_ = nullptr;

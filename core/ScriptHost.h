@@ -1,7 +1,14 @@
 // What every Lua host (events, skills, AI, weapons, images, portals) shares:
 // registering host functions from one table, reading arguments, turning
-// script results into integers, protected calls that report a failing script
-// and let the game go on, and an owned interpreter.
+// script results into integers, the one way into an interpreter (protected
+// calls under a budget that report a failing script and let the game go
+// on), and an owned interpreter.
+//
+// A game's scripts come with its data from whoever made the game: they are
+// untrusted. What they may reach of Lua's libraries is one allow-list
+// (core/ScriptLibraries.h); what they may spend is held here: instructions
+// and time per call and per frame, memory per interpreter and for all of
+// the game's interpreters together.
 //
 // Lua 5.1 raises errors with longjmp, which must never run over live C++
 // objects, and a C++ exception must never unwind through Lua's C frames.
@@ -9,7 +16,12 @@
 // exception and raises it as a Lua error only after the exception is gone;
 // the argument readers below never raise a Lua error themselves. A host
 // function that must refuse a call throws (a std::exception) rather than
-// calling lua_error while C++ objects are alive.
+// calling lua_error while C++ objects are alive. Hosts reach an interpreter
+// only through callGlobal, resumeScript, runInInterpreter and the
+// registration functions, each one protected call: no Lua error, memory
+// error or budget stop reaches lua_atpanic. The panic handler that remains
+// writes one line and ends the process at once, without running the
+// program's destructors under a live game.
 #pragma once
 
 #include <lua.hpp>
@@ -30,10 +42,14 @@ struct LuaConstant {
 };
 
 // Sets each function as a global, in table order. Each runs behind the
-// exception guard; a function may still `return lua_yield(L, n)`.
-void registerFunctions(lua_State* L, std::span<const LuaFunction> table);
-// Sets each constant as a global number, in table order.
-void registerConstants(lua_State* L, std::span<const LuaConstant> table);
+// exception guard and costs kHostCallCost of its caller's budget; a function
+// may still `return lua_yield(L, n)`. The globals are set raw (a metatable
+// the script's top level put on them is not asked) inside one protected
+// call (runInInterpreter): answers false when the interpreter could not take
+// them.
+bool registerFunctions(lua_State* L, std::span<const LuaFunction> table);
+// Sets each constant as a global number, in table order, the same way.
+bool registerConstants(lua_State* L, std::span<const LuaConstant> table);
 
 // Arguments by stack position. A missing or unsuitable argument reads as 0,
 // false or the empty string; nothing here raises a Lua error.
@@ -60,41 +76,146 @@ std::string tableString(lua_State* L, int tableIndex, const char* key);
 int resultInt(lua_State* L, int index);
 
 // How a failing script is reported. MessageThenLine writes Lua's message and
-// then `line`; LineThenCause writes `line` and then " 原因: " + Lua's message.
-enum class ScriptErrorLayout { MessageThenLine, LineThenCause };
+// then `line`; LineThenCause writes `line` and then " 原因: " + Lua's message;
+// MessageThenLineThenCause writes all three (an event's cause()).
+enum class ScriptErrorLayout { MessageThenLine, LineThenCause, MessageThenLineThenCause };
 struct ScriptReport {
   std::string line;
   ScriptErrorLayout layout = ScriptErrorLayout::MessageThenLine;
 };
 
-// Writes the two lines of a failure report.
+// Writes the lines of a failure report.
 void reportScriptError(const ScriptReport& report, const std::string& luaMessage);
+
+// The kind of host that made an interpreter: it picks the row of the
+// standard libraries' allow-list (core/ScriptLibraries.cpp) the interpreter
+// gets.
+enum class ScriptHostKind { Event, Skill, AI, Weapon, Image, Portal };
+
+// Whether a call may wait for the next frame when the frame's scripts have
+// spent the frame's budget (ScriptFrame): the calls a host makes every frame
+// (a step, a cause(), an isOn()) may; a call that happens once (a file's top
+// level, load(), whenEnter()) may not, or it would be lost.
+enum class ScriptCallKind { Once, EveryFrame };
+
+// How a host's call into a script ended.
+enum class ScriptCall {
+  Returned,     // the results are on the stack
+  Failed,       // reported (or stopped because the game is ending); nothing on the stack
+  Deferred,     // the frame's script budget is spent: nothing ran, nothing written
+  SwitchedOff,  // the interpreter was switched off earlier: nothing ran, nothing written
+};
 
 // lua_pcall of the function under its `nargs` arguments. On success the
 // `nresults` results are on the stack and true is returned. On failure the
 // report is written, nothing is left in place of the function and its
 // arguments, and false is returned. An interpreter switched off (below)
 // answers as a failure without running anything or writing a line.
-bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report);
+bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report,
+                ScriptCallKind kind = ScriptCallKind::Once);
+ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,
+                              ScriptCallKind kind = ScriptCallKind::Once);
 
-// A script call that runs past this many Lua instructions is stopped with a
-// script error, reported like any other: a script that never returns must not
-// hang the game. Far above what any script does in one call or step.
-inline constexpr long kScriptInstructionBudget = 100'000'000;
+// What a host calls: the global function `name` with the `nargs` numbers the
+// host pushed on top of the stack. The look-up runs inside the same
+// protected, budgeted call as the function itself, so a metatable on the
+// globals (an __index that fails or loops) is one more script failure, under
+// the script's budget. A missing function fails as Lua's "attempt to call a
+// nil value". On Returned the `nresults` results are on the stack; otherwise
+// the arguments are gone.
+ScriptCall callGlobal(lua_State* L, const char* name, int nargs, int nresults, const ScriptReport& report,
+                      ScriptCallKind kind = ScriptCallKind::EveryFrame);
+// The same with the name interned once (internScriptString): a crowd of
+// callers that look their function up every frame skips the hashing.
+ScriptCall callGlobal(lua_State* L, int internedName, int nargs, int nresults, const ScriptReport& report,
+                      ScriptCallKind kind = ScriptCallKind::EveryFrame);
+// A registry reference to the string `text` in L's interpreter, made inside
+// a protected call; LUA_NOREF when the interpreter cannot hold it.
+int internScriptString(lua_State* L, const std::string& text);
+
+// lua_resume of a coroutine thread of an interpreter under a call's budget.
+// `status` is lua_resume's. A coroutine that runs away (or past its memory)
+// switches its interpreter off with the one line; an ordinary failure is
+// left to the caller (an event's body ends without a line).
+ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = ScriptCallKind::EveryFrame);
+
+// What a host does to an interpreter apart from calling its functions
+// (registering functions, entering its context in the registry, making a
+// coroutine thread): `work` runs as a C function inside one protected call
+// (lua_cpcall: `data` is its one argument, a light userdata) under a
+// budget, so that no memory error, budget stop or failing metamethod reaches
+// lua_atpanic. `work` must own no C++ object with a destructor. A failure
+// writes Lua's message on one line (an interpreter that ran out of memory
+// is switched off with its own line instead) and answers false. An
+// interpreter switched off answers false at once.
+bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
+
+// A script call that runs past this many Lua instructions (with the work
+// charged for it below) is stopped with a script error, reported like any
+// other: a script that never returns must not hang the game. Far above what
+// any script does in one call or step; about 40 ms of an empty loop on a
+// slow machine.
+inline constexpr long kScriptInstructionBudget = 10'000'000;
+// The sanitizer build runs the game's own code (the allocator, the charged
+// library functions, the host functions) several times slower, unoptimized
+// and checked: its time limits are scaled alike. The build says so to every
+// file (its test files are not instrumented themselves, and must see the
+// same figures as the game under them); a fuzzing build says so through the
+// compiler.
+#if defined(LAKESONG_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+inline constexpr long kScriptTimeScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kScriptTimeScale = 4;
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+
+// Beside it, the time a call may take: the game thread's processor time (a
+// busy machine does not stop a script early), looked at by a watcher thread
+// every kScriptWatchTickMs, which stops what the count cannot see (a long
+// comparison of strings, a collection, page faults).
+inline constexpr long kScriptCallTimeMs = 100 * kScriptTimeScale;
+inline constexpr long kScriptWatchTickMs = 5;
+
+// One frame's scripts together (ScriptFrame): once their every-frame calls
+// have spent this many instructions, or kScriptFrameTimeMs in calls long
+// enough for the watcher to time, the frame's further every-frame calls
+// wait for the next frame. A frame thus spends at most about
+// kScriptFrameTimeMs plus one call's budget in scripts, under a quarter of a
+// second (scaled in the sanitizer build).
+inline constexpr long kScriptFrameBudget = 20'000'000;
+inline constexpr long kScriptFrameTimeMs = 50 * kScriptTimeScale;
+
+// A host function costs its caller this many instructions, besides what the
+// function itself charges: a loop of host calls is stopped like a loop of
+// instructions.
+inline constexpr long kHostCallCost = 100;
 
 // What one interpreter may allocate; an allocation past it fails as Lua's
 // "not enough memory" (a string that doubles itself in a loop would
 // otherwise take the machine's memory before the budget stops it).
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t{64} << 20;
+// What all of the game's interpreters together may allocate: however many
+// interpreters scripts start, they share it.
+inline constexpr std::size_t kScriptPoolLimit = std::size_t{256} << 20;
+// The largest single block a script may make (a string, a table's array or
+// hash part): one instruction that makes and fills it must not take the
+// frame by itself.
+inline constexpr std::size_t kScriptLargestBlock = std::size_t{4} << 20;
 
-// Holds an instruction budget over one script call (a protected call, a
-// coroutine's resume). Calls made inside it, by host functions into other
-// interpreters, share the outer budget. Once the game is asked to end
+// Holds a budget over one script call (a protected call, a coroutine's
+// resume). Calls made inside it, by host functions into other interpreters,
+// share the outer budget. Once the game is asked to end
 // (platform::endRequest) every budgeted call is stopped at once. `budget`
-// is for tests.
+// is for tests; `running` is the thread the call runs on, when known (the
+// watcher stops it when its time is up).
 class ScriptCallBudget {
  public:
-  explicit ScriptCallBudget(long budget = kScriptInstructionBudget);
+  explicit ScriptCallBudget(long budget = kScriptInstructionBudget, lua_State* running = nullptr);
   ~ScriptCallBudget();
   ScriptCallBudget(const ScriptCallBudget&) = delete;
   ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
@@ -104,11 +225,11 @@ class ScriptCallBudget {
   bool stoppedForEnd() const;
   // After the call failed with `status` (of lua_pcall or lua_resume), on
   // L or a thread of its interpreter: when this call ran away with the
-  // budget (it, not a call around it, ran for half of it or more) or its
-  // interpreter past its memory, switches the interpreter off for good and
-  // writes the one line that says so. A script that cannot return would
-  // otherwise cost a whole budget at every later call. Other failures leave
-  // it on.
+  // budget or the time (it, not a call around it, ran for half of it or
+  // more) or its interpreter past its memory, switches the interpreter off
+  // for good and writes the one line that says so. A script that cannot
+  // return would otherwise cost a whole budget at every later call. Other
+  // failures leave it on.
   void switchOffRunaway(lua_State* L, int status);
 
  private:
@@ -116,31 +237,61 @@ class ScriptCallBudget {
   int depth;
 };
 
+// One frame of the game (the game loop holds one around each frame): the
+// frame's every-frame script calls share kScriptFrameBudget and
+// kScriptFrameTimeMs; once they are spent, further every-frame calls are
+// Deferred until the next frame, and the first time that happens in a run
+// one line says so. Outside a frame (tests, tools) calls are held to their
+// own budgets only. `budget` is for tests.
+class ScriptFrame {
+ public:
+  explicit ScriptFrame(long budget = kScriptFrameBudget);
+  ~ScriptFrame();
+  ScriptFrame(const ScriptFrame&) = delete;
+  ScriptFrame& operator=(const ScriptFrame&) = delete;
+};
+
+// Whether the running frame's scripts have spent its budget: an every-frame
+// call would be Deferred.
+bool scriptFrameSpent();
+
 // Whether the interpreter of L (made by LuaState) is switched off.
 bool scriptSwitchedOff(lua_State* L);
 
 // Work done in C on a script's behalf (pattern matching, say), charged to
 // the running call's budget in instructions. When the budget is spent, or
-// the game is ending, the call is stopped as the count hook stops it: with a
-// Lua error raised by longjmp, so call it only where no C++ object with a
-// destructor is alive. Outside a budgeted call nothing is charged.
+// the call's time is up, or the game is ending, the call is stopped as the
+// count hook stops it: with a Lua error raised by longjmp, so call it only
+// where no C++ object with a destructor is alive. Outside a budgeted call
+// nothing is charged.
 void chargeScriptWork(lua_State* L, long units);
+// The same where no Lua error may be raised (a host function's C++ code):
+// the units are taken, and when the budget is spent the script is stopped
+// at its next instruction instead.
+void spendScriptBudget(long units);
+
+// The bytes the game's interpreters hold together, and one interpreter's.
+std::size_t scriptPoolBytes();
+std::size_t scriptMemoryBytes(lua_State* L);
+// Tests: the pool's limit (kScriptPoolLimit unless set).
+void setScriptPoolLimit(std::size_t bytes);
 
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. A load or run failure is reported as above.
 bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report);
 
 // An interpreter with the standard libraries open as far as content scripts
-// may use them (core/ScriptLibraries.h), math.random running on the game's
-// random source, the instruction count hook that enforces ScriptCallBudget
-// (in it and in every coroutine made from it) and kScriptMemoryLimit.
-// `name` names its script in the line that switches it off. Closed when the
-// owner goes. Its small blocks lie together in chunks of its own
-// (core/ScriptHost.cpp), its state and stacks first.
+// of its kind of host may use them (core/ScriptLibraries.h), its own random
+// generator behind math.random (core/Random.h), the instruction count hook
+// that enforces ScriptCallBudget (in it and in every coroutine made from
+// it), its share of the memory limits and the panic handler. `name` names
+// its script in the line that switches it off. Closed when the owner goes.
+// Its small blocks lie together in chunks of its own (core/ScriptHost.cpp),
+// its state and stacks first.
 struct ScriptMemory;
 class LuaState {
  public:
-  explicit LuaState(std::string name = {});
+  explicit LuaState(std::string name = {}, ScriptHostKind kind = ScriptHostKind::Event);
   ~LuaState();
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;
@@ -160,3 +311,9 @@ class LuaState {
   lua_State* L_;
   ScriptMemory* memory_;
 };
+
+// Used by the replaced coroutine functions (core/ScriptLibraries.cpp): the
+// thread a script resumes becomes the running one for the watcher while it
+// runs.
+void enterScriptThread(lua_State* thread);
+void leaveScriptThread();

@@ -2,12 +2,12 @@
 
 #include "platform/Log.h"
 
-void registerModules(lua_State* L, ScriptModuleList modules) {
+bool registerModules(lua_State* L, ScriptModuleList modules) {
   for (const ScriptModule* module : modules) {
     if (!module) continue;
-    registerFunctions(L, module->functions);
-    registerConstants(L, module->constants);
+    if (!registerFunctions(L, module->functions) || !registerConstants(L, module->constants)) return false;
   }
+  return true;
 }
 
 std::vector<std::string> registeredNames(ScriptModuleList modules) {
@@ -60,10 +60,56 @@ void pushRegistryEntry(lua_State* L, const void* key) {
   lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-void popIntoRegistry(lua_State* L, const void* key) {
-  lua_pushlightuserdata(L, const_cast<void*>(key));
-  lua_insert(L, -2);
+namespace {
+
+struct PointerEntry {
+  const void* key;
+  void* value;
+};
+
+int setPointerWork(lua_State* L) {
+  const auto* entry = static_cast<const PointerEntry*>(lua_touserdata(L, 1));
+  lua_pushlightuserdata(L, const_cast<void*>(entry->key));
+  lua_pushlightuserdata(L, entry->value);
   lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+struct ObjectEntry {
+  const void* key;
+  std::size_t size;
+  void (*construct)(void*, const void*);
+  const void* from;
+  lua_CFunction release;
+};
+
+int setObjectWork(lua_State* L) {
+  const auto* entry = static_cast<const ObjectEntry*>(lua_touserdata(L, 1));
+  // What can fail comes first; once the value is built, its block gets its
+  // finalizer before anything else could make it garbage.
+  lua_pushlightuserdata(L, const_cast<void*>(entry->key));
+  lua_createtable(L, 0, 1);
+  lua_pushcfunction(L, entry->release);
+  lua_setfield(L, -2, "__gc");
+  void* block = lua_newuserdata(L, entry->size);
+  entry->construct(block, entry->from);
+  lua_insert(L, -2);
+  lua_setmetatable(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+}  // namespace
+
+void setRegistryPointer(lua_State* L, const void* key, void* value) {
+  PointerEntry entry{key, value};
+  runInInterpreter(L, setPointerWork, &entry);
+}
+
+void setRegistryObject(lua_State* L, const void* key, std::size_t size, void (*construct)(void*, const void*),
+                       const void* from, lua_CFunction release) {
+  ObjectEntry entry{key, size, construct, from, release};
+  runInInterpreter(L, setObjectWork, &entry);
 }
 
 void reportMiss(std::string_view missLine) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <lua.hpp>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <span>
@@ -38,8 +39,9 @@ struct ScriptModule {
 using ScriptModuleList = std::span<const ScriptModule* const>;
 
 // Registers each module's functions and then its constants as globals,
-// module by module in list order.
-void registerModules(lua_State* L, ScriptModuleList modules);
+// module by module in list order, inside one protected call (see
+// registerFunctions): false when the interpreter could not take them.
+bool registerModules(lua_State* L, ScriptModuleList modules);
 
 // The global names a list registers (functions and constants), in
 // registration order; a name registered twice appears twice.
@@ -91,10 +93,15 @@ auto findLive(const Registry& registry, const Key& id) -> decltype(registry.begi
 // The context of a host's interpreter, kept in its registry.
 
 namespace scriptdetail {
-// Pushes registry[key] (nil when unset).
+// Pushes registry[key] (nil when unset). Never raises.
 void pushRegistryEntry(lua_State* L, const void* key);
-// Pops the top value into registry[key].
-void popIntoRegistry(lua_State* L, const void* key);
+// registry[key] = a light userdata holding `value`, inside a protected call.
+void setRegistryPointer(lua_State* L, const void* key, void* value);
+// registry[key] = a full userdata of `size` bytes whose metatable's __gc is
+// `release`, made inside a protected call; `construct` builds the value in
+// it (it must not fail) before anything can make the block garbage.
+void setRegistryObject(lua_State* L, const void* key, std::size_t size, void (*construct)(void* block, const void* from),
+                       const void* from, lua_CFunction release);
 // Writes the line of a failed context lookup unless it is empty.
 void reportMiss(std::string_view missLine);
 }  // namespace scriptdetail
@@ -104,10 +111,7 @@ void reportMiss(std::string_view missLine);
 template <class T>
 class ScriptContext {
  public:
-  static void set(lua_State* L, T* context) {
-    lua_pushlightuserdata(L, context);
-    scriptdetail::popIntoRegistry(L, &key);
-  }
+  static void set(lua_State* L, T* context) { scriptdetail::setRegistryPointer(L, &key, context); }
   // The context, or null when none was set.
   static T* get(lua_State* L) {
     scriptdetail::pushRegistryEntry(L, &key);
@@ -133,13 +137,10 @@ template <class T>
 class ScriptOwner {
  public:
   static void set(lua_State* L, const std::weak_ptr<T>& owner) {
-    void* block = lua_newuserdata(L, sizeof(std::weak_ptr<T>));
-    new (block) std::weak_ptr<T>(owner);
-    lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, release);
-    lua_setfield(L, -2, "__gc");
-    lua_setmetatable(L, -2);
-    scriptdetail::popIntoRegistry(L, &key);
+    scriptdetail::setRegistryObject(
+        L, &key, sizeof(std::weak_ptr<T>),
+        [](void* block, const void* from) { new (block) std::weak_ptr<T>(*static_cast<const std::weak_ptr<T>*>(from)); },
+        &owner, release);
   }
   // The owner while it is alive, else null.
   static std::shared_ptr<T> lock(lua_State* L) {

@@ -277,9 +277,16 @@ void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   run(hooks().showPlayerStatus);
 }
 
+bool SaveDataManager::roomForSlot(int slot) {
+  std::shared_ptr<SaveDataManager> self = getInstance();
+  const auto& slots = self->allSaveData.saveDatas;
+  return slots.count(slot) != 0 || self->slotBound.admits(slots.size());
+}
+
 bool SaveDataManager::save(const PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   if (self->pPlayingData && self->currentSlot >= 0) {
+    if (!roomForSlot(self->currentSlot)) return false;
     SaveData& data = *self->pPlayingData;
     if (hooks().readPlayerStats) hooks().readPlayerStats(data.playerData);
     if (hooks().livePlayerPosition)
@@ -301,6 +308,7 @@ void SaveDataManager::copyData(int from, int to) {
     logLine("コピー元のデータ" + std::to_string(from) + "がありません");
     return;
   }
+  if (!roomForSlot(to)) return;
   SaveData copy = it->second;
   slots[to] = std::move(copy);
 }
@@ -354,6 +362,7 @@ void SaveDataManager::setFlag(const std::string& name, int value) {
     logLine(kNoPlayingData);
     return;
   }
+  if (!d->flagData.flags.count(name) && !getInstance()->flagBound.admits(d->flagData.flags.size())) return;
   d->setFlag(name, value);
 }
 
@@ -381,9 +390,11 @@ int SaveDataManager::getMoney() {
 void SaveDataManager::addMoney(int amount) {
   std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
   if (!d) return;
-  // Wide sums stop at the ends of int rather than wrap into debt or wealth.
+  // Wide sums stop at the int's end rather than wrap, and at 0: there is no
+  // debt (the shop refuses what money does not cover; a script's payment
+  // past it takes what there is).
   const long long sum = static_cast<long long>(d->money) + amount;
-  d->money = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  d->money = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
   logTrace("+" + std::to_string(amount) + "money (total " + std::to_string(d->money) + ")");
 }
 

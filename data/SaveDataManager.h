@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Bound.h"
 #include "data/MapEntryInfo.h"
 #include "data/PlayRecord.h"
 #include "data/records/CharaRecords.h"
@@ -26,6 +27,13 @@
 
 class SaveDataManager : public Singleton<SaveDataManager> {
  public:
+  // What scripts can add to the save without end stops far past any game:
+  // story flags by name, and save slots. A new name or slot past the bound
+  // is refused (one console line until there is room again); what a file
+  // already holds is kept whole.
+  static constexpr std::size_t kMostFlags = 16384;
+  static constexpr std::size_t kMostSlots = 100;
+
   // The steps of starting and saving a play that belong to the scene layers
   // above the data (actors, HUD, sound, message log, damage numbers). Each
   // owner installs its step; an empty one does nothing.
@@ -105,8 +113,10 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static void playData(int slot, bool keepScene, PlayRecord& play);
   // The live state and the play into the playing data and its slot, then
   // the file. A play tied to no slot (a new game plays -1 until a script
-  // plays a slot) keeps nothing: only the file is written again.
+  // plays a slot) keeps nothing: only the file is written again. A slot new
+  // to a full table is not made: nothing is written (false).
   static bool save(const PlayRecord& play);
+  // Not into a slot new to a full table.
   static void copyData(int from, int to);
   static SaveData* getSaveData(int slot);
   static void deleteData(int slot);
@@ -120,11 +130,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
   static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
   static int getFlag(const std::string& name);
+  // A name new to a play holding kMostFlags is not set.
   static void setFlag(const std::string& name, int value);
   static std::pair<double, double> getPlayerPosition();
   static std::string getMapName();
   static int getChapter();
   static int getMoney();
+  // Money is never owed: a payment past what is held leaves 0 (the shop
+  // asks first), and a sum stops at the int's end.
   static void addMoney(int amount);
   static int getSkillPoint();
   static void addSkillPoint(int n);
@@ -151,6 +164,12 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   std::shared_ptr<SaveData> pPlayingData;
   int currentSlot = 0;
   bool damagedSaveInPlace = false;
+  Bound flagBound{kMostFlags, "flags: the play holds " + std::to_string(kMostFlags) +
+                                  " flags; new names are not set"};
+  Bound slotBound{kMostSlots, "save data: the file holds " + std::to_string(kMostSlots) +
+                                  " slots; new slots are not made"};
+  // Room for the slot: held already, or one more fits.
+  static bool roomForSlot(int slot);
   // The defaults answered without playing data, built on first use.
   std::optional<SaveData::MasteredSkillDatas> defaultSkills;
 };

@@ -2,7 +2,11 @@
 
 #include <lua.hpp>
 
+#include <unordered_set>
+#include <vector>
+
 #include "actors/Mover.h"
+#include "core/FrameClock.h"
 #include "core/ScriptModule.h"
 #include "data/Scrambler.h"
 #include "events/EventContent.h"
@@ -20,7 +24,7 @@ Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterInd
       groundOwner(std::make_shared<Mover>()),
       name(std::move(name_)),
       clusterIndex(clusterIndex_) {
-  interpreter = std::make_unique<LuaState>("event/" + name + ".lua");
+  interpreter = std::make_unique<LuaState>("event/" + name + ".lua", ScriptHostKind::Event);
   mainState = interpreter->get();
   if (!mainState) return;
   // The top level runs before any host function or constant exists: it may
@@ -47,12 +51,46 @@ int Event::getClusterSize() const {
   return hub ? hub->getAliveEnemyCount(clusterIndex) : 0;
 }
 
+namespace {
+
+// A new body coroutine, made inside a protected call (the interpreter may be
+// full, and the look-up of result may run the script's own metamethods).
+struct ThreadMaking {
+  int oldRef;
+  lua_State* thread;
+  int ref;
+};
+
+int makeThreadWork(lua_State* L) {
+  auto* making = static_cast<ThreadMaking*>(lua_touserdata(L, 1));
+  if (making->oldRef != LUA_NOREF) {
+    luaL_unref(L, LUA_REGISTRYINDEX, making->oldRef);
+    making->oldRef = LUA_NOREF;
+  }
+  lua_State* thread = lua_newthread(L);
+  making->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  // Looked up here and moved: an error raised on the new thread itself
+  // would have no protected call to go to.
+  lua_getfield(L, LUA_GLOBALSINDEX, "result");
+  lua_xmove(L, thread, 1);
+  making->thread = thread;
+  return 0;
+}
+
+}  // namespace
+
 void Event::makeThread() {
-  if (threadRef != LUA_NOREF) luaL_unref(mainState, LUA_REGISTRYINDEX, threadRef);
-  thread = lua_newthread(mainState);
-  threadRef = luaL_ref(mainState, LUA_REGISTRYINDEX);
-  lua_getglobal(thread, "result");
-  bodyDone = false;
+  ThreadMaking making{threadRef, nullptr, LUA_NOREF};
+  const bool made = runInInterpreter(mainState, makeThreadWork, &making);
+  // The old thread is let go once its reference is.
+  if (making.oldRef == LUA_NOREF) {
+    threadRef = making.ref;
+    thread = making.thread;
+  }
+  // Without a body (the interpreter could not make one, or is switched
+  // off) there is nothing to resume.
+  bodyDone = !made || !thread;
+  if (!made) thread = nullptr;
 }
 
 void Event::registerLuaStates(const std::shared_ptr<Event>& self) {
@@ -72,34 +110,32 @@ void Event::update() {
   if (EventGame::current().isMenuOpen()) return;
   if (!started && cause() == 1) started = true;
   if (started && blocking.empty()) resume();
-  const std::list<std::shared_ptr<EventContent>> snapshot = contents;
+  // A command's step may queue or clear commands: step a snapshot, then drop
+  // the finished ones in one pass.
+  const std::vector<std::shared_ptr<EventContent>> snapshot(contents.begin(), contents.end());
+  std::unordered_set<const EventContent*> finished;
   for (const std::shared_ptr<EventContent>& command : snapshot) {
     const int result = command->update();
     if (result == 1) {
       blocking.erase(command->getSerial());
-      contents.remove(command);
+      finished.insert(command.get());
     } else if (result == 2) {
       blocking.erase(command->getSerial());
     }
   }
+  if (!finished.empty())
+    contents.remove_if([&](const std::shared_ptr<EventContent>& c) { return finished.count(c.get()) != 0; });
 }
 
 int Event::cause() {
-  // A switched-off script never starts.
-  if (!mainState || scriptSwitchedOff(mainState)) return 0;
+  // A switched-off script never starts; nor, this frame, one whose frame's
+  // scripts have spent the frame's budget.
+  if (!mainState) return 0;
   lua_settop(mainState, 0);
-  lua_getglobal(mainState, "cause");
-  ScriptCallBudget budget;
-  if (const int status = lua_pcall(mainState, 0, 1, 0); status != 0) {
-    const char* raw = lua_tostring(mainState, -1);
-    const std::string message = raw ? raw : "";
-    lua_settop(mainState, 0);
-    if (budget.stoppedForEnd()) return 0;
-    logLine(message);
-    reportScriptError({name + ".luaのcauseの中身が不正です", ScriptErrorLayout::LineThenCause}, message);
-    budget.switchOffRunaway(mainState, status);
+  if (callGlobal(mainState, "cause", 0, 1,
+                 {name + ".luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause}) !=
+      ScriptCall::Returned)
     return 0;
-  }
   int answer = 0;
   if (lua_type(mainState, -1) == LUA_TNUMBER) answer = argInt(mainState, -1);
   lua_settop(mainState, 0);
@@ -108,36 +144,42 @@ int Event::cause() {
 
 void Event::runLoadPass() {
   loaded = true;
-  LuaState scratch("event/" + name + ".luaのload()");
+  LuaState scratch("event/" + name + ".luaのload()", ScriptHostKind::Event);
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
   runScriptFile(L, file, {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
-  registerModules(L, eventLoadModules);
   lua_settop(L, 0);
-  lua_getglobal(L, "load");
-  callScript(L, 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine});
+  if (registerModules(L, eventLoadModules))
+    callGlobal(L, "load", 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine},
+               ScriptCallKind::Once);
   lua_settop(L, 0);
 }
 
 int Event::resume() {
   if (!mainState) return 0;
   std::shared_ptr<Event> self = weak_from_this().lock();
+  // The frame's scripts have spent its budget: the step waits for the next
+  // frame, load() pass and all.
+  if (scriptFrameSpent()) return 0;
   if (!loaded) runLoadPass();
   // A body that returned or failed is dead: resuming it again only fails.
   // So is the body of a script switched off.
-  if (bodyDone || scriptSwitchedOff(mainState)) {
+  if (bodyDone || !thread || scriptSwitchedOff(mainState)) {
     bodyDone = true;
     return 0;
   }
   lua_State* body = thread;
   int status = 0;
-  {
-    ScriptCallBudget budget;
-    status = lua_resume(body, 0);
-    // A failing body ends without a line, but one that cannot return is
-    // switched off with its line like any other script.
-    if (status != 0 && status != LUA_YIELD) budget.switchOffRunaway(body, status);
+  // A failing body ends without a line, but one that cannot return is
+  // switched off with its line like any other script.
+  if (resumeScript(body, status) == ScriptCall::Deferred) return 0;
+  if (scriptSwitchedOff(mainState)) {
+    // Switched off for its memory, the interpreter has been emptied, the
+    // body's thread with it.
+    thread = nullptr;
+    bodyDone = true;
+    return 0;
   }
   if (status != LUA_YIELD) bodyDone = true;
   int answer = 0;
@@ -152,13 +194,38 @@ int Event::resume() {
 void Event::restart() {
   started = false;
   composeChoice = -1;
-  if (mainState) makeThread();
+  if (mainState && !scriptSwitchedOff(mainState)) makeThread();
   EventGame::current().setSkipEnabled(true);
 }
 
-void Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
+bool Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
+  if (!command || !commandBound.admits(contents.size())) return false;
   contents.push_back(command);
   if (!noWait) blocking[command->getSerial()] = command;
+  return true;
+}
+
+void Event::fileText(int number, const std::shared_ptr<TextContent>& text) {
+  // Numbers whose texts have ended make room.
+  if (texts.size() >= kMostCommands) std::erase_if(texts, [](const auto& entry) { return entry.second.expired(); });
+  texts[number] = text;
+}
+
+void Event::fileSummoned(int number, const std::shared_ptr<Enemy>& enemy) {
+  if (!enemy) return;
+  if (summonedEnemies.size() >= kMostSummonNumbers)
+    std::erase_if(summonedEnemies, [](const auto& entry) { return entry.second.expired(); });
+  summonedEnemies[number] = enemy;
+}
+
+bool Event::hasRoomForEffect() {
+  // Effects finish as they are stepped, between script calls: one look for
+  // the finished a step is enough.
+  if (effects.size() >= kMostEffects && effectsSwept != updateStepCount) {
+    effectsSwept = updateStepCount;
+    std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  }
+  return effectBound.admits(effects.size());
 }
 
 namespace {
@@ -191,7 +258,7 @@ bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
 }  // namespace
 
 int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
-  if (!sword) return -1;
+  if (!sword || !swordBound.admits(swordBuffer.size())) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
   EventGame::current().play().inventory().loseEquipItem(sword);
@@ -218,6 +285,11 @@ bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(sword)) return false;
   std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword);
-  if (copy) copiedFrom()[copy] = sword;
+  if (!copy) return false;
+  // Links of copies no longer held are let go before they pile up.
+  auto& links = copiedFrom();
+  if (links.size() >= kMostBufferedSwords)
+    std::erase_if(links, [](const auto& entry) { return entry.first.expired(); });
+  links[copy] = sword;
   return true;
 }

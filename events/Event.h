@@ -6,11 +6,13 @@
 // registry (a weak reference, set by registerLuaStates).
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "core/Bound.h"
 #include "map/EventBase.h"
 
 struct lua_State;
@@ -29,6 +31,16 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   static constexpr int kNoCluster = -2222;
   // What a script function writes when its interpreter has no live event.
   static constexpr const char* kMissLine = "該当するEventは存在しません。";
+  // Commands queued at once, and effects filed at once: a scene queues a
+  // handful before it yields and steers a few dozen effects. Past either a
+  // new one is refused, with one console line for the event.
+  static constexpr std::size_t kMostCommands = 256;
+  static constexpr std::size_t kMostEffects = 256;
+  // Swords parked for composing (a scene parks two or three) and enemies
+  // summoned under numbers that are followed: past these a sword is not
+  // parked, and the numbers of enemies gone are forgotten.
+  static constexpr std::size_t kMostBufferedSwords = 256;
+  static constexpr std::size_t kMostSummonNumbers = 256;
 
   // An event without a script (a treasure box's): it never runs a script.
   Event();
@@ -55,8 +67,17 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Back to waiting for cause(), with the body from its start.
   void restart() override;
 
-  // Queues a command; unless noWait the body waits for it.
-  void queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Queues a command; unless noWait the body waits for it. False (nothing
+  // queued) when kMostCommands are queued.
+  bool queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Files an enemy summoned under the number (checkAlive follows it); an
+  // enemy not made files nothing.
+  void fileSummoned(int number, const std::shared_ptr<Enemy>& enemy);
+  // Files the text command under its number (C_text's texts).
+  void fileText(int number, const std::shared_ptr<TextContent>& text);
+  // Room for one more effect in `effects`: a finished effect, which shows
+  // nothing and moves no more, makes room; false past kMostEffects.
+  bool hasRoomForEffect();
 
   // The event whose interpreter (or coroutine) L is, while it lives; else
   // null after writing kMissLine (unless missLine is false).
@@ -64,7 +85,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
 
   // Files the sword under the next buffer number (numbers run 0, 1, 2 and
   // stay valid for the life of the event) and takes it from the heroine's
-  // items; remember makes it the compose choice. -1 for no sword.
+  // items; remember makes it the compose choice. -1 for no sword, and when
+  // kMostBufferedSwords are parked (the heroine keeps it).
   int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
   // The buffered sword, or null.
   std::shared_ptr<EquipItem> bufferedSword(int number) const;
@@ -114,4 +136,12 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   bool loaded = false;
   // The body returned or failed: it is never resumed again.
   bool bodyDone = false;
+  Bound commandBound{kMostCommands, "event " + name + ": " + std::to_string(kMostCommands) +
+                                        " commands are queued; new ones are not queued"};
+  Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +
+                                      " effects are filed; new ones are not started"};
+  // The update step in which `effects` was last swept of finished ones.
+  std::int64_t effectsSwept = -1;
+  Bound swordBound{kMostBufferedSwords, "event " + name + ": " + std::to_string(kMostBufferedSwords) +
+                                            " swords are parked; no more are parked"};
 };

@@ -21,6 +21,10 @@ class EventGame : public FieldGame {
   EventGame& operator=(const EventGame&) = default;
   ~EventGame() override;
 
+  // Balloons open at once under different ids, of each kind: past it a new
+  // id opens nothing (one console line), so its command finishes at once.
+  static constexpr std::size_t kMostBalloons = 64;
+
   // A new balloon for an id not held yet, else the held one gets the text;
   // the layer is replaced only by one of 0 or more.
   virtual void showSystemBalloon(int /*id*/, int /*x*/, int /*y*/, int /*speed*/, int /*layer*/,

@@ -226,8 +226,8 @@ int summonEnemy(lua_State* L) {
   const bool snap = argFlag(L, 5);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
-  event->summonedEnemies[summonId] =
-      createEnemyAt(EventGame::current().getMapMediator(), name, x, y, snap, true, 2147483647.0, event->getClusterIndex());
+  event->fileSummoned(summonId, createEnemyAt(EventGame::current().getMapMediator(), name, x, y, snap, true,
+                                              2147483647.0, event->getClusterIndex()));
   return answerNothing(L);
 }
 

@@ -89,6 +89,7 @@ int effect(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->effects.erase(effectId);
+  if (!event->hasRoomForEffect()) return answerNothing(L);
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, directory, name);
   // Kept through the scene's states; it ends with the event or its entry.
   auto made = std::make_shared<EffectImage>(record, name, lifetime, animate, loop, false, false, layer, 0, 0,

@@ -56,8 +56,7 @@ int C_text(lua_State* L) {
   if (!event) return answerNothing(L);
   finishText(*event, number);
   auto command = std::make_shared<TextContent>(number, font, x, y, layer, instant, text);
-  event->queue(command, noWait);
-  event->texts[number] = command;
+  if (event->queue(command, noWait)) event->fileText(number, command);
   return answerNothing(L);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/System.h"
 #include "graphics/Drawer.h"
 #include "core/FrameClock.h"
+#include "core/ScriptHost.h"
 #include "game/GameState.h"
 #include "graphics/Image.h"
 #include "input/Keyboard.h"
@@ -110,14 +111,18 @@ int GameMain::run(const LoopHooks& hooks) {
     // fade back after a very long session.
     if (framesSinceMapLoad < INT32_MAX) ++framesSinceMapLoad;
 
-    stepFrame();
-
     bool drawn = true;
-    if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
-      Drawer::getInstance()->draw(true);
-      drawn = false;
-    } else {
-      drawFrame();
+    {
+      // The frame's scripts share one budget, whichever their interpreters
+      // (core/ScriptHost.h).
+      ScriptFrame scriptFrame;
+      stepFrame();
+      if (SaveDataManager::getInstance()->getConfig().is30FPS && frameCount % 2 == 1) {
+        Drawer::getInstance()->draw(true);
+        drawn = false;
+      } else {
+        drawFrame();
+      }
     }
 
     if (hooks.afterDraw) hooks.afterDraw(shown);
@@ -218,6 +223,20 @@ bool GameMain::isFastForward() const {
 }
 
 void GameMain::addSpeedChanger(std::weak_ptr<GameSpeedChanger> changer) {
+  if (speedChangers.size() >= kMostSpeedChangers) {
+    // Requests that have ended make room; else the oldest gives way: it
+    // would decide only once every later one had ended. That is seen only
+    // when it is another skill's (a skill asking every frame pushes out its
+    // own), and only then said.
+    speedChangers.remove_if([](const auto& c) { return c.expired(); });
+    if (speedChangers.size() >= kMostSpeedChangers) {
+      const auto& oldest = speedChangers.front();
+      if (oldest.owner_before(changer) || changer.owner_before(oldest)) speedChangerBound.dropped();
+      speedChangers.pop_front();
+    }
+  } else {
+    speedChangerBound.room();
+  }
   speedChangers.push_back(std::move(changer));
 }
 
@@ -271,6 +290,7 @@ HudFeed* GameMain::getHud() {
 
 void GameMain::showSystemBalloon(int id, int x, int y, int speed, int layer, const std::wstring& text,
                                  bool waitForKey) {
+  if (!systemBalloons.count(id) && !systemBalloonBound.admits(systemBalloons.size())) return;
   std::shared_ptr<SystemBalloon>& balloon = systemBalloons[id];
   if (!balloon) balloon = std::make_shared<SystemBalloon>();
   if (layer >= 0) balloon->layer = layer;
@@ -303,6 +323,7 @@ int GameMain::closeSystemBalloon(int id) { return closeBalloon(systemBalloons, i
 void GameMain::clearSystemBalloons() { systemBalloons.clear(); }
 
 void GameMain::openSelectBalloon(int id, const std::map<int, std::wstring>& choices) {
+  if (!selectBalloons.count(id) && !selectBalloonBound.admits(selectBalloons.size())) return;
   auto balloon =
       std::make_shared<SelectBalloon>(platform::kScreenWidth / 2, platform::kScreenHeight / 2, choices);
   balloon->show();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bound.h"
 #include "core/Lifecycle.h"
 #include "data/MapEntryInfo.h"
 #include "events/EventGame.h"
@@ -226,11 +227,19 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<EventOwner> utilityEventOwner;
   std::map<int, std::shared_ptr<SystemBalloon>> systemBalloons;
   std::map<int, std::shared_ptr<SelectBalloon>> selectBalloons;
+  Bound systemBalloonBound{kMostBalloons, "balloons: " + std::to_string(kMostBalloons) +
+                                              " system balloons are open; new ones are not opened"};
+  Bound selectBalloonBound{kMostBalloons, "balloons: " + std::to_string(kMostBalloons) +
+                                              " choice balloons are open; new ones are not opened"};
   std::optional<MapEntryInfo> mapEntry;
   // While false in an event state, the player's sword is not drawn.
   bool showSword = true;
-  // Newest at the back.
+  // Newest at the back; at most kMostSpeedChangers (a skill's requests
+  // every frame, or skills taking turns, push out the oldest).
+  static constexpr std::size_t kMostSpeedChangers = 64;
   std::list<std::weak_ptr<GameSpeedChanger>> speedChangers;
+  Bound speedChangerBound{kMostSpeedChangers, "slow motion: " + std::to_string(kMostSpeedChangers) +
+                                                  " requests are held; the oldest gives way"};
   bool skipEnabled = true;
   std::shared_ptr<GameMainImage> image;
 

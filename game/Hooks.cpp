@@ -15,6 +15,7 @@
 #include "events/EventContent.h"
 #include "events/TreasureBoxEvent.h"
 #include "audio/SoundControler.h"
+#include "core/FrameClock.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
@@ -119,6 +120,10 @@ void GameMain::installSeams() {
     std::shared_ptr<Player> player = livePlayer();
     std::shared_ptr<MapMediator> hub = player ? player->getHub() : nullptr;
     if (!hub) return;
+    // One greeting's rings a step: skills learned together (many levels
+    // gained at once) would only pile the same rings on her.
+    if (player->greetingGlowStep == updateStepCount) return;
+    player->greetingGlowStep = updateStepCount;
     // Five blue rings widening at their own speeds, then the label that
     // drifts up while it fades.
     struct Ring {

@@ -251,7 +251,7 @@ void Drawer::draw(bool advanceOnly) {
 }
 
 void Drawer::addOverlay(const std::shared_ptr<DrawerOverlay>& overlay) {
-  if (overlay) overlays.push_back(overlay);
+  if (overlay && hasRoomForOverlay()) overlays.push_back(overlay);
 }
 
 int Drawer::takeScreenshot(bool dropFinishedNumbers, bool withScreenLayers) {

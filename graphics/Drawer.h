@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/DrawInterface.h"
+#include "core/Bound.h"
 #include "core/Singleton.h"
 
 // Drawn over everything after the screen drawables, in the order added (the
@@ -27,6 +28,9 @@ class DrawerOverlay {
 class Drawer : public Singleton<Drawer> {
  public:
   static constexpr std::size_t kMaxScreenshots = 5;
+  // Overlays at once (notes last about a second; the game shows one at a
+  // time): past it a new one is not shown (one console line).
+  static constexpr std::size_t kMostOverlays = 32;
 
   // Registers a drawable once; depth, layer and screen space are asked here.
   void add(const std::shared_ptr<DrawInterface>& drawable);
@@ -38,6 +42,9 @@ class Drawer : public Singleton<Drawer> {
   void clear();
 
   void addOverlay(const std::shared_ptr<DrawerOverlay>& overlay);
+  // Room for one more overlay; the first refusal is said.
+  bool hasRoomForOverlay() { return overlayBound.admits(overlays.size()); }
+  std::size_t overlayCount() const { return overlays.size(); }
 
   // Draws the world (and with withScreenLayers the screen drawables and the
   // overlays) and captures the screen into a picture that the Drawer
@@ -126,6 +133,8 @@ class Drawer : public Singleton<Drawer> {
   Registry world;
   Registry screen;
   std::list<std::shared_ptr<DrawerOverlay>> overlays;
+  Bound overlayBound{kMostOverlays,
+                     "notes: " + std::to_string(kMostOverlays) + " are shown; new ones are not shown"};
   std::deque<int> screenshots;
 
   int passDepth = 0;

@@ -264,7 +264,7 @@ void Image::drawRotated(double s, double z) {
 
 void Image::setUpScript(const std::string& scriptName) {
   scriptPath = "event/image/" + scriptName + ".lua";
-  script = std::make_unique<LuaState>(scriptPath);
+  script = std::make_unique<LuaState>(scriptPath, ScriptHostKind::Image);
   lua_State* L = script->get();
   if (!L) return;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
@@ -281,10 +281,16 @@ bool Image::isOn() {
   if (!script || !script->get()) return true;
   lua_State* L = script->get();
   lua_settop(L, 0);
-  lua_getglobal(L, "isOn");
-  if (!callScript(L, 0, 1, {scriptPath + "のisOn()が不正です", ScriptErrorLayout::MessageThenLine}))
-    return false;
-  bool on = lua_isnumber(L, -1) && lua_tointeger(L, -1) != 0;
+  switch (callGlobal(L, "isOn", 0, 1, {scriptPath + "のisOn()が不正です", ScriptErrorLayout::MessageThenLine})) {
+    case ScriptCall::Returned:
+      break;
+    case ScriptCall::Deferred:
+      // The frame's scripts have spent its budget: as it was last asked.
+      return lastOn;
+    default:
+      return lastOn = false;
+  }
+  lastOn = lua_isnumber(L, -1) && lua_tointeger(L, -1) != 0;
   lua_pop(L, 1);
-  return on;
+  return lastOn;
 }

@@ -64,7 +64,8 @@ class Image : public Drawed<Image> {
   void jumpToFrame(int n);
   void updateScreenPosition();
   bool isDrawnLeft() const;
-  // The background script's verdict; true without a script.
+  // The background script's verdict; true without a script; its last one
+  // while the frame's scripts have spent its budget.
   bool isOn();
   int getGraphHandle() const;
   // Frames of the animation (a mixed image counts its composed frames).
@@ -158,6 +159,9 @@ class Image : public Drawed<Image> {
   void drawRotated(double s, double z);
 
   std::unique_ptr<LuaState> script;
+  // The script's last verdict, kept while the frame's scripts have spent
+  // its budget.
+  bool lastOn = true;
   // The image raised the record's use count (and gives it back when it goes).
   bool holdsUse = false;
 };

@@ -16,6 +16,12 @@ Logger::Log::Log(const std::wstring& s, int colour_)
 }
 
 void Logger::addLine(const std::wstring& text, int colour) {
+  if (!pendingBound.admits(pending.size())) {
+    // The line already sliding in finishes its slide; the next one gives way.
+    auto oldest = pending.begin();
+    if ((*oldest)->age > 0) ++oldest;
+    if (oldest != pending.end()) pending.erase(oldest);
+  }
   pending.push_back(std::make_shared<Log>(text, colour));
 }
 
@@ -65,8 +71,9 @@ void Logger::draw() {
     slidIn = l->age >= b.logFrame;
   }
 
-  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    Log& l = **it;
+  auto it = shown.rbegin();
+  while (it != shown.rend()) {
+    Log& l = **it++;
     y -= l.text->getSize().second;
     ++l.age;
     if (l.age >= kFadeStart && l.age <= kFadeEnd)
@@ -74,6 +81,9 @@ void Logger::draw() {
     place(l, y);
     if (y < b.top) break;
   }
+  // Lines only ever move up: those above the last one placed are never
+  // reached again.
+  shown.erase(shown.begin(), it.base());
 
   if (slidIn) {
     shown.push_back(pending.front());

@@ -3,6 +3,11 @@
 // the bottom edge, pushing the older ones up; lines fade out between 400 and
 // 600 drawn frames of age. Drawn in the field and event states only, and only
 // while the configuration's message-log switch is on.
+//
+// Scripts may add lines every frame without end: at most kMostPending lines
+// wait their turn (the oldest waiting line gives way to a new one, with one
+// console line), and a line that has scrolled above the box, which is never
+// seen again, is let go.
 #pragma once
 
 #include <list>
@@ -10,8 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "graphics/Drawed.h"
+#include "core/Bound.h"
 #include "core/Singleton.h"
+#include "graphics/Drawed.h"
 
 class FontText;
 
@@ -29,6 +35,9 @@ class Logger : public Drawed<Logger>, public Singleton<Logger> {
   static constexpr int kFadeEnd = 600;
   static constexpr int kMargin = 6;
   static constexpr int kRows = 5;
+  // Lines waiting to slide in: at 20 frames a line, more than a minute of
+  // them.
+  static constexpr std::size_t kMostPending = 200;
 
   void addLine(const std::wstring& text, int colour);
   void clear();
@@ -58,6 +67,8 @@ class Logger : public Drawed<Logger>, public Singleton<Logger> {
 
   std::list<std::shared_ptr<Log>> pending;
   std::list<std::shared_ptr<Log>> shown;
+  Bound pendingBound{kMostPending, "message log: " + std::to_string(kMostPending) +
+                                       " lines are waiting; the oldest waiting lines give way to new ones"};
   // Measured on the first drawn frame.
   std::optional<Box> box;
 };

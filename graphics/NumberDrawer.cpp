@@ -49,6 +49,8 @@ const NumberDrawer::Vanish& NumberDrawer::vanish() {
 void NumberDrawer::addNumber(int kind, int value, int key1, int key2, int key3, bool big, bool heavy,
                              double x, double y) {
   if (!shifts) shifts = std::make_pair(constantInt("DAMAGE_Y_SHIFT"), constantInt("DAMAGE_Y_SHIFT_CRITICAL"));
+  if (!bound.admits(count)) return;
+  ++count;
   if (key1 < 0 || key2 < 0) {
     auto n = std::make_shared<NumberInField>(kind, value, big, heavy, x, y);
     n->show();
@@ -72,16 +74,21 @@ void NumberDrawer::addNumber(int kind, int value, int key1, int key2, int key3, 
 }
 
 void NumberDrawer::removeFinished() {
+  count = 0;
   for (auto& [k1, byKey2] : stacked)
-    for (auto& [k2, stack] : byKey2)
+    for (auto& [k2, stack] : byKey2) {
       for (auto it = stack.begin(); it != stack.end();)
         it = it->second->isFinished() ? stack.erase(it) : ++it;
+      count += stack.size();
+    }
   loose.remove_if([](const std::shared_ptr<NumberInField>& n) { return n->isFinished(); });
+  count += loose.size();
 }
 
 void NumberDrawer::clear() {
   stacked.clear();
   loose.clear();
+  count = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Damage numbers: a number pops up at a character that lost or gained hit
 // points (or at the heroine for experience), rises and fades out. Numbers of
 // one attack on one target stack upward instead of covering each other.
+// A script can change hit points every call: at most kMostNumbers are up at
+// once, and past them a new number is not shown (one console line).
 #pragma once
 
 #include <list>
@@ -8,8 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "graphics/Drawed.h"
+#include "core/Bound.h"
 #include "core/Singleton.h"
+#include "graphics/Drawed.h"
 
 class ImageText;
 
@@ -51,7 +54,11 @@ class NumberDrawer : public Singleton<NumberDrawer> {
   using Stack = std::multimap<int, std::shared_ptr<NumberInField>>;
   using Stacked = std::map<int, std::map<int, Stack>>;
 
-  // Keys below 0 (key1 or key2) never stack.
+  // Numbers up at once: a crowd struck many times in a second shows a few
+  // hundred.
+  static constexpr std::size_t kMostNumbers = 512;
+
+  // Keys below 0 (key1 or key2) never stack. Nothing past kMostNumbers.
   void addNumber(int kind, int value, int key1, int key2, int key3, bool big, bool heavy, double x, double y);
   // Drops every finished number; empty inner maps stay.
   void removeFinished();
@@ -61,6 +68,8 @@ class NumberDrawer : public Singleton<NumberDrawer> {
 
   const Stacked& getStacked() const { return stacked; }
   const std::list<std::shared_ptr<NumberInField>>& getLoose() const { return loose; }
+  // Numbers up, stacked and loose.
+  std::size_t numberCount() const { return count; }
 
   // The constants, read from the constants table on first use.
   struct Pitch {
@@ -79,6 +88,10 @@ class NumberDrawer : public Singleton<NumberDrawer> {
 
   Stacked stacked;
   std::list<std::shared_ptr<NumberInField>> loose;
+  // Numbers in stacked and loose together.
+  std::size_t count = 0;
+  Bound bound{kMostNumbers, "damage numbers: " + std::to_string(kMostNumbers) +
+                                " are up; new ones are not shown"};
   std::optional<std::pair<int, int>> shifts;  // DAMAGE_Y_SHIFT, DAMAGE_Y_SHIFT_CRITICAL
   std::optional<Pitch> pitch_;
   std::optional<Vanish> vanish_;

@@ -25,8 +25,12 @@ constexpr LuaConstant kWeaponScriptConstants[] = {
 constinit const ScriptModule weaponFunctions{"weapon", kWeaponScriptFunctions, kWeaponScriptConstants};
 
 namespace {
-
 constexpr const ScriptModule* kWeaponScriptModules[] = {&weaponFunctions};
+}  // namespace
+
+constinit const ScriptModuleList weaponScriptModules{kWeaponScriptModules};
+
+namespace {
 
 // stun(enemy id): the live enemy is stunned for its stun frames.
 int stun(lua_State* L) {
@@ -54,11 +58,11 @@ void loadWeaponScript(EquipItem& sword) {
 
 std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
   // The pointer shares ownership of the interpreter's holder.
-  auto holder = std::make_shared<LuaState>("data/SwordScript/" + scriptName);
+  auto holder = std::make_shared<LuaState>("data/SwordScript/" + scriptName, ScriptHostKind::Weapon);
   lua_State* L = holder->get();
   const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + scriptName);
   runScriptFile(L, path, {path + "が読み込めませんでした"});
-  registerModules(L, kWeaponScriptModules);
+  registerModules(L, weaponScriptModules);
   return std::shared_ptr<lua_State>(holder, L);
 }
 
@@ -67,12 +71,14 @@ int runWeaponScripts(const WeaponScripts& scripts, int enemyId, int damage) {
     lua_State* L = script.get();
     if (!L) continue;
     lua_settop(L, 0);
-    lua_getglobal(L, "main");
     lua_pushnumber(L, enemyId);
     lua_pushnumber(L, damage);
+    const ScriptCall call = callGlobal(L, "main", 2, 1, {"剣スクリプトの中身が不正です"});
+    // A script that waits for the next frame leaves the damage as it was;
+    // one that fails or answers no number leaves 0.
+    if (call == ScriptCall::Deferred) continue;
     damage = 0;
-    if (callScript(L, 2, 1, {"剣スクリプトの中身が不正です"}) && lua_type(L, -1) == LUA_TNUMBER)
-      damage = resultInt(L, -1);
+    if (call == ScriptCall::Returned && lua_type(L, -1) == LUA_TNUMBER) damage = resultInt(L, -1);
     lua_settop(L, 0);
   }
   return damage;

@@ -15,6 +15,8 @@ class EquipItem;
 
 // getInfo, stun and ENEMY_KIND.
 extern const ScriptModule weaponFunctions;
+// What a weapon script sees: the weapon functions alone.
+extern const ScriptModuleList weaponScriptModules;
 
 // Gives the sword a new weapon script of "data/SwordScript/" + its script
 // name (none for an empty name or "null"), replacing the one it had; its

@@ -384,8 +384,10 @@ void MapMediator::removeMoverFromGrid(const Mover& mover) {
 }
 
 void MapMediator::addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect) {
-  if (effect) effects.emplace(ownerId, effect);
+  if (effect && hasRoomForEffect()) effects.emplace(ownerId, effect);
 }
+
+bool MapMediator::hasRoomForEffect() { return effectBound.admits(effects.size()); }
 
 // ---------------------------------------------------------------------------
 // Steps. Scripts and callbacks may add or remove characters and movers while

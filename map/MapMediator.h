@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Bound.h"
 #include "core/Coordinates.h"
 #include "map/SpatialPartition.h"
 
@@ -75,6 +76,20 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   static constexpr int kCellSize = 151;
   static constexpr int kEnemyCellSize = 51;
 
+  // What scripts can fill through the hub, each call after call for as long
+  // as they run, stops at a size no map of a real game comes near; past it
+  // a new one is refused (one console line until there is room again).
+  // Effects alive at once (a crowd defeated together makes a few hundred):
+  static constexpr std::size_t kMostEffects = 1024;
+  // Enemies on the map that scripts may summon up to (spawn points keep to
+  // the game's own ENEMY_MAX):
+  static constexpr std::size_t kMostEnemies = 256;
+  // Lines of the scripts' temporary grounds together (every body meets each
+  // of them every step):
+  static constexpr std::size_t kMostScriptGroundLines = 1024;
+  // Names on the map's message board:
+  static constexpr std::size_t kMostMapMessages = 4096;
+
   // A grid cell: weak references to what passes through it.
   template <class T>
   using Cell = std::shared_ptr<std::vector<std::weak_ptr<T>>>;
@@ -135,6 +150,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table);
   void addEnemy(const std::shared_ptr<Enemy>& enemy);
   const std::list<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
+  // Room for one more enemy a script summons; the first refusal is said.
+  bool hasRoomForSummon() { return enemyBound.admits(enemies.size()); }
   const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
   SpatialPartition<int, Enemy>& getEnemyPartition() { return *enemyPartition; }
 
@@ -161,9 +178,12 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   const std::map<int, std::shared_ptr<Mover>>& getMovers() const { return movers; }
   void addMoverToGrid(const std::shared_ptr<Mover>& mover);
   void removeMoverFromGrid(const Mover& mover);
+  // Files the effect under the owner (not when the map holds kMostEffects).
   void addEffect(int ownerId, const std::shared_ptr<EffectImage>& effect);
+  // Room for one more effect; the first refusal is said.
+  bool hasRoomForEffect();
   // An effect of "image/Ef/" + name on the owner, shown at once and filed
-  // under the owner's mover number.
+  // under the owner's mover number; none (empty) past kMostEffects.
   std::weak_ptr<EffectImage> startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
                                          const EffectSettings& settings);
   const std::multimap<int, std::shared_ptr<EffectImage>>& getEffects() const { return effects; }
@@ -209,6 +229,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
 
   std::list<std::shared_ptr<MapObject>> mapObjects;
   // Temporary grounds of event and skill scripts: owner id -> ground id.
+  // Changed through addGroundOfOwner and the deletes, which count the lines.
   std::map<int, std::map<int, std::shared_ptr<Ground>>> scriptGrounds;
   std::map<std::string, int> mapMessages;
 
@@ -225,7 +246,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void addTreasureBox(const std::shared_ptr<TreasureBox>& box);
   // The map's message board (empty on every newly built map); -1 when unwritten.
   int getMapMessage(const std::string& name) const;
-  void setMapMessage(const std::string& name, int value) { mapMessages[name] = value; }
+  // A new name past kMostMapMessages is refused; written names change.
+  void setMapMessage(const std::string& name, int value);
   // The live size of a summoner's cluster; 0 when absent.
   int getAliveEnemyCount(int key) const;
   // 1 on an empty table, else the largest key + 1.
@@ -315,6 +337,16 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   unsigned enemyRemovals = 0;
   // The enemies held while they step (updateEnemies), kept for its room.
   std::vector<std::shared_ptr<Enemy>> steppingEnemies;
+  // Lines of scriptGrounds together.
+  std::size_t scriptGroundLines = 0;
+  Bound effectBound{kMostEffects, "effects: " + std::to_string(kMostEffects) +
+                                      " are alive on the map; new ones are not started"};
+  Bound enemyBound{kMostEnemies, "enemies: " + std::to_string(kMostEnemies) +
+                                     " are on the map; scripts summon no more"};
+  Bound groundBound{kMostScriptGroundLines, "grounds: scripts' grounds hold " +
+                                                std::to_string(kMostScriptGroundLines) + " lines; new ones are not laid"};
+  Bound messageBound{kMostMapMessages, "map messages: the board holds " + std::to_string(kMostMapMessages) +
+                                           " names; new names are not written"};
   std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
   int maxColumn = -1;
   int maxRow = -1;

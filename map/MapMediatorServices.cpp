@@ -2,6 +2,8 @@
 // for event commands: kept apart from the hub's own step and queries.
 #include "map/MapMediator.h"
 
+#include <algorithm>
+
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
@@ -20,6 +22,7 @@
 
 std::weak_ptr<EffectImage> MapMediator::startEffect(const std::shared_ptr<Mover>& owner, const std::string& name,
                                                     const EffectSettings& e) {
+  if (!hasRoomForEffect()) return {};
   ImageData* record = SolidDataFacade::getInstance()->getImageData(true, "image/Ef/", name);
   auto effect = std::make_shared<EffectImage>(record, name, e.lifetime, e.animate, e.loop, e.followOwner,
                                               e.followOwnerFacing, e.layer, e.xImageBias, e.yImageBias, e.turn,
@@ -48,6 +51,14 @@ void MapMediator::addTreasureBox(const std::shared_ptr<TreasureBox>& box) {
   box->show();
   box->prepareOpenEvent();
   addMapObject(box);
+}
+
+void MapMediator::setMapMessage(const std::string& name, int value) {
+  auto it = mapMessages.find(name);
+  if (it != mapMessages.end())
+    it->second = value;
+  else if (messageBound.admits(mapMessages.size()))
+    mapMessages.emplace(name, value);
 }
 
 int MapMediator::getMapMessage(const std::string& name) const {
@@ -249,16 +260,43 @@ void MapMediator::deleteFriend(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Temporary grounds of scripts
 
+namespace {
+std::size_t lineCount(const std::shared_ptr<Ground>& ground) { return ground ? ground->lines.size() : 0; }
+// (Tests file grounds by hand, uncounted.)
+void takeLines(std::size_t& count, std::size_t n) { count -= std::min(count, n); }
+}  // namespace
+
 void MapMediator::addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground) {
-  scriptGrounds[owner.getSerial()][groundId] = ground;
+  std::map<int, std::shared_ptr<Ground>>& owned = scriptGrounds[owner.getSerial()];
+  auto it = owned.find(groundId);
+  // The ground it replaces makes room.
+  const std::size_t replaced = it != owned.end() ? lineCount(it->second) : 0;
+  const std::size_t after = scriptGroundLines - std::min(scriptGroundLines, replaced) + lineCount(ground);
+  if (after > kMostScriptGroundLines) {
+    groundBound.dropped();
+    if (owned.empty()) scriptGrounds.erase(owner.getSerial());
+    return;
+  }
+  groundBound.room();
+  scriptGroundLines = after;
+  owned[groundId] = ground;
 }
 
 void MapMediator::deleteGroundOfOwner(const Mover& owner, int groundId) {
   auto it = scriptGrounds.find(owner.getSerial());
-  if (it != scriptGrounds.end()) it->second.erase(groundId);
+  if (it == scriptGrounds.end()) return;
+  auto ground = it->second.find(groundId);
+  if (ground == it->second.end()) return;
+  takeLines(scriptGroundLines, lineCount(ground->second));
+  it->second.erase(ground);
 }
 
-void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.erase(owner.getSerial()); }
+void MapMediator::deleteAllGroundOfOwner(const Mover& owner) {
+  auto it = scriptGrounds.find(owner.getSerial());
+  if (it == scriptGrounds.end()) return;
+  for (const auto& [id, ground] : it->second) takeLines(scriptGroundLines, lineCount(ground));
+  scriptGrounds.erase(it);
+}
 
 // ---------------------------------------------------------------------------
 // Enemies

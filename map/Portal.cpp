@@ -36,7 +36,7 @@ Portal::Portal(const PortalData& record)
   if (!record.scriptName.empty()) {
     scriptPath = "event/portal/" + record.scriptName + ".lua";
     script = openPortalScript(scriptPath);
-    isOpen = canEnter();
+    isOpen = canEnter(ScriptCallKind::Once);
   }
   loadImage();
   if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, "image/UI/field/", "up_key.png")) {
@@ -56,12 +56,17 @@ void Portal::startPortalEvent() {
   startEvent(kEventNumber, identifier, std::static_pointer_cast<EventOwner>(shared_from_this()), getHub().get());
 }
 
-bool Portal::canEnter() {
+bool Portal::canEnter() { return canEnter(ScriptCallKind::EveryFrame); }
+
+bool Portal::canEnter(ScriptCallKind kind) {
   if (!script || !script->get()) return true;
   lua_State* L = script->get();
   lua_settop(L, 0);
-  lua_getglobal(L, "canEnter");
-  callScript(L, 0, 1, {scriptPath + "のcanEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine});
+  // Asked again while the frame's scripts have spent its budget, the door
+  // stays as it was.
+  if (callGlobal(L, "canEnter", 0, 1, {scriptPath + "のcanEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine},
+                 kind) == ScriptCall::Deferred)
+    return isOpen;
   if (lua_gettop(L) < 1 || !lua_isnumber(L, -1)) {
     lua_settop(L, 0);
     return false;
@@ -75,8 +80,8 @@ void Portal::whenEnter() {
   if (!script || !script->get()) return;
   lua_State* L = script->get();
   lua_settop(L, 0);
-  lua_getglobal(L, "whenEnter");
-  callScript(L, 0, 1, {scriptPath + "のwhenEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine});
+  callGlobal(L, "whenEnter", 0, 1, {scriptPath + "のwhenEnter()の中身が不正です", ScriptErrorLayout::MessageThenLine},
+             ScriptCallKind::Once);
   lua_settop(L, 0);
 }
 

@@ -11,6 +11,7 @@
 
 class Image;
 class LuaState;
+enum class ScriptCallKind;
 class PortalData;
 
 class Portal : public MapObject, public Drawed<Portal> {
@@ -24,7 +25,8 @@ class Portal : public MapObject, public Drawed<Portal> {
   // Starts the event the portal's script also serves as (before it is shown).
   void startPortalEvent();
   // The script's canEnter(): true without a script; false when it is
-  // missing, fails or answers no number.
+  // missing, fails or answers no number; as before while the frame's
+  // scripts have spent its budget.
   bool canEnter();
   void whenEnter();
   // The picture for the current state; a missing record keeps the old one.
@@ -63,6 +65,7 @@ class Portal : public MapObject, public Drawed<Portal> {
   int updateCounter = 0;
 
  private:
+  bool canEnter(ScriptCallKind kind);
   // The player stands strictly inside the square.
   bool playerStrictlyInside(const Coordinates& p) const {
     return x < p.x && p.x < x + 100 && y < p.y && p.y < y + 100;

@@ -18,7 +18,7 @@ constinit const ScriptModule portalConstants{"portal", {}, kPortalScriptConstant
 constinit const ScriptModuleList portalScriptModules{kPortalScriptModules};
 
 std::unique_ptr<LuaState> openPortalScript(const std::string& scriptPath) {
-  auto state = std::make_unique<LuaState>(scriptPath);
+  auto state = std::make_unique<LuaState>(scriptPath, ScriptHostKind::Portal);
   lua_State* L = state->get();
   if (!L) return state;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);

@@ -181,7 +181,14 @@ bool Inventory::gainImportant(const std::string& name) {
 
 // ------------------------------------------------------------------ gains and losses
 
+bool Inventory::hasRoom(int kind) {
+  if (isEquipKind(kind)) return equipBound_.admits(equip_.size());
+  if (kind == ITEM_IMP) return importantBound_.admits(important_.size());
+  return true;
+}
+
 void Inventory::gainItem(const std::string& name, int kind, int count) {
+  if ((isEquipKind(kind) || kind == ITEM_IMP) && !hasRoom(kind)) return;
   if (isEquipKind(kind)) {
     if (!gainEquipment(name, kind)) logLine(name + ": no such equipment, nothing gained");
     announceGain(name, kEquipColour);
@@ -244,22 +251,28 @@ int Inventory::getItemCount(const std::string& name, int kind) const {
 }
 
 void Inventory::gainItemByName(const std::string& name) {
-  if (gainEquipment(name, ITEM_SWORD) || gainEquipment(name, ITEM_STAR) || gainEquipment(name, ITEM_ACCE))
-    announceGain(name, kEquipColour);
-  else if (gainOrdinary(name, 1))
+  const SolidDataFacade& facade = *SolidDataFacade::getInstance();
+  // A full list takes nothing, and the name goes to no other list.
+  if (facade.getSwordData(name) || facade.getStarData(name) || facade.getAcceData(name)) {
+    if (hasRoom(ITEM_SWORD) &&
+        (gainEquipment(name, ITEM_SWORD) || gainEquipment(name, ITEM_STAR) || gainEquipment(name, ITEM_ACCE)))
+      announceGain(name, kEquipColour);
+  } else if (gainOrdinary(name, 1)) {
     announceGain(name, kEtcColour);
-  else if (gainImportant(name))
+  } else if (facade.getImportantData(name) && hasRoom(ITEM_IMP) && gainImportant(name)) {
     announceGain(name, kImportantColour);
+  }
 }
 
 void Inventory::gainAndEquipSword(const std::string& name) {
+  if (!hasRoom(ITEM_SWORD)) return;
   if (const SwordData* record = SolidDataFacade::getInstance()->getSwordData(name))
     slots_.equip(ITEM_SWORD, true, addEquipItem(EquipItem(*record)));
   announceGain(name, kEquipColour);
 }
 
 std::shared_ptr<EquipItem> Inventory::gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item) {
-  if (!item) return nullptr;
+  if (!item || !hasRoom(ITEM_SWORD)) return nullptr;
   std::shared_ptr<EquipItem> entry = addEquipItem(*item);
   slots_.equip(ITEM_SWORD, true, entry);
   announceGain(item->name, kEquipColour);

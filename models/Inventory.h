@@ -10,6 +10,11 @@
 // an eaten item heals the heroine through inventoryHooks().healHeroine. The
 // item page, the shop and the composing screen (menu/ItemTab, itemmenu/) show
 // the lists in their grids.
+//
+// The equipment and important lists take one entry per gain, so a script
+// that gains without end would fill memory: a gain into a list that holds
+// kMostEntries is refused (once said on the console, no message-log line).
+// A save is restored whole, whatever it holds.
 #pragma once
 
 #include <functional>
@@ -18,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Bound.h"
 #include "data/records/Items.h"
 #include "data/records/SaveRecords.h"
 #include "platform/Types.h"
@@ -53,10 +59,15 @@ class Inventory {
   static constexpr int kLossColour = platform::color(255, 255, 255);
   static constexpr int kEatenColour = platform::color(100, 255, 100);
 
-  // Swords, stars and accessories add one new entry whatever the count;
+  // Entries of the equipment list, and of the important list, that gains
+  // fill up to: far past any game's whole catalogue carried at once.
+  static constexpr std::size_t kMostEntries = 999;
+
+  // Swords, stars and accessories add one new entry whatever the count
+  // (none, and no line, into a full list);
   // ordinary items add count to their stack (or are eaten at once when they
   // heal), a stack stopping at the int's end; important items add one new
-  // entry. Other kinds add nothing and log nothing; a count below 1 adds
+  // entry (none into a full list). Other kinds add nothing and log nothing; a count below 1 adds
   // nothing and says so on the console.
   void gainItem(const std::string& name, int kind, int count);
   // Equipment: the first entry of the name goes (its slot emptied when it
@@ -73,10 +84,10 @@ class Inventory {
   void gainItemByName(const std::string& name);
 
   // A new sword of the name joins and is equipped; the line is logged even
-  // for a name the sword table does not know.
+  // for a name the sword table does not know (not when the list is full).
   void gainAndEquipSword(const std::string& name);
   // A copy of the item joins and is equipped (the list never holds the
-  // object passed in); the new entry.
+  // object passed in); the new entry, or null when the list is full.
   std::shared_ptr<EquipItem> gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item);
   // The entry that is this very item goes, its slot emptied first.
   void loseEquipItem(const std::shared_ptr<EquipItem>& item);
@@ -135,11 +146,17 @@ class Inventory {
   // False when nothing joined (unknown, or eaten at once).
   bool gainOrdinary(const std::string& name, int count);
   bool gainImportant(const std::string& name);
+  // Room for one more entry of the kind's list (the refusal said once).
+  bool hasRoom(int kind);
 
   Equipment& slots_;
   List<EquipItem> equip_;
   List<EtcItem> etc_;
   List<ImportantItem> important_;
+  Bound equipBound_{kMostEntries, "items: the equipment list holds " + std::to_string(kMostEntries) +
+                                      " entries; further gains are refused"};
+  Bound importantBound_{kMostEntries, "items: the important-item list holds " + std::to_string(kMostEntries) +
+                                          " entries; further gains are refused"};
 };
 
 template <>

@@ -44,7 +44,7 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
       id(++skillIdCounter),
       owner(owner) {
   if (scriptName == "null") return;
-  lua = std::make_unique<LuaState>(scriptDir + scriptName + ".lua");
+  lua = std::make_unique<LuaState>(scriptDir + scriptName + ".lua", ScriptHostKind::Skill);
   lua_State* L = lua->get();
   if (!L) return;
   // The script's top level runs before the host functions exist: it only
@@ -120,12 +120,13 @@ int Skill::callScript() {
     return frameCounter >= finishFrame ? 1 : 0;
   }
   lua_State* L = lua->get();
-  if (!L) return 0;
+  if (!L || scriptSwitchedOff(L)) return 0;
   lua_settop(L, 0);
-  lua_getglobal(L, scriptName.c_str());
   lua_pushnumber(L, id);
   lua_pushnumber(L, frameCounter);
-  if (!::callScript(L, 2, 1, {scriptDir + scriptName + ".luaの中身が不正です"})) return 0;
+  if (callGlobal(L, scriptName.c_str(), 2, 1, {scriptDir + scriptName + ".luaの中身が不正です"}) !=
+      ScriptCall::Returned)
+    return 0;
   int result = 0;
   if (lua_isnumber(L, -1)) {
     result = resultInt(L, -1);

@@ -4,6 +4,7 @@
 
 #include "actors/Attack.h"
 #include "actors/Chara.h"
+#include "core/Bound.h"
 #include "core/Numbers.h"
 #include "platform/Log.h"
 #include "skills/Skill.h"
@@ -52,6 +53,16 @@ int scaledHalf(int half, double swordRate, const std::string& sides, char side) 
   return truncToInt(half * swordRate);
 }
 
+// Attacks one run of a skill holds at once (each meets every enemy near it
+// every step): past it a new id makes no attack (one console line).
+constexpr std::size_t kMostSkillAttacks = 256;
+
+bool roomForAttack(Skill& skill, int attackId) {
+  static Bound bound{kMostSkillAttacks, "skill attacks: a skill holds " + std::to_string(kMostSkillAttacks) +
+                                            " attacks; new ones are not made"};
+  return skill.attacks.count(attackId) != 0 || bound.admits(skill.attacks.size());
+}
+
 int makeAttack(lua_State* L, bool bothSides) {
   const int attackId = argInt(L, 2);
   Attack::Params p;
@@ -77,7 +88,7 @@ int makeAttack(lua_State* L, bool bothSides) {
     return answerNothing(L);
   }
   SkillCall call = lockSkillCall(L);
-  if (!call) return answerNothing(L);
+  if (!call || !roomForAttack(*call.skill, attackId)) return answerNothing(L);
   const double rate = call.owner->getSwordLength() / 3.0;
   p.rear = scaledHalf(width / 2, rate, sides, 'L');
   p.front = scaledHalf(width / 2, rate, sides, 'R');

@@ -1,6 +1,8 @@
 // The skill host's effects, script drawing of the owner, and sounds.
 #include "actors/Chara.h"
 #include "audio/SoundControler.h"
+#include "core/Bound.h"
+#include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/EffectImage.h"
 #include "skills/Skill.h"
@@ -72,6 +74,26 @@ constinit const ScriptModule skillEffectFunctions{"skill effects", kSkillEffects
 
 namespace {
 
+// Effects one run of a skill files at once: a skill steers a few; a finished
+// one (it shows nothing and moves no more) makes room. Past it a new effect
+// is not started (one console line).
+constexpr std::size_t kMostSkillEffects = 256;
+
+bool roomForEffect(Skill& skill) {
+  static Bound bound{kMostSkillEffects, "skill effects: a skill files " + std::to_string(kMostSkillEffects) +
+                                            " effects; new ones are not started"};
+  // Effects finish as they are stepped, between script calls: one look for
+  // the finished a step is enough.
+  static const Skill* sweptSkill = nullptr;
+  static std::int64_t sweptStep = -1;
+  if (skill.effects.size() >= kMostSkillEffects && (sweptSkill != &skill || sweptStep != updateStepCount)) {
+    sweptSkill = &skill;
+    sweptStep = updateStepCount;
+    std::erase_if(skill.effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+  }
+  return bound.admits(skill.effects.size());
+}
+
 int startEffect(lua_State* L) {
   const std::string name = argString(L, 2);
   const int effectId = argInt(L, 3);
@@ -89,6 +111,7 @@ int startEffect(lua_State* L) {
   SkillCall call = lockSkillCall(L);
   if (!call) return answerNothing(L);
   call.skill->effects.erase(effectId);
+  if (!roomForEffect(*call.skill)) return answerNothing(L);
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, directory, name);
   // The picture's own frame timing drives it either way; untimed effects
   // are stepped by hand through stepEffect as well.

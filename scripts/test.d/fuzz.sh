@@ -26,6 +26,22 @@
 #                   seed is printed and the input that crashed is kept in
 #                   build-fuzz/script-input), and every test run replays a
 #                   fixed set in both builds (script_boundary_replay).
+#   the scripts' own source: random Lua as a whole script, or the body of
+#                   the function its host calls, of each host (event, event
+#                   load pass, skill, AI, sword, portal, picture) in the same
+#                   live field (tests/game/fuzz/FuzzLua.cpp): a crash, a part
+#                   of the play that takes more than a second of processor
+#                   time (twice: the input is played again to be sure), a file of the game changed or made, the locale
+#                   changed or the process ended from a script is a finding.
+#                   Like the script boundary, its libFuzzer target fuzz_lua
+#                   is built and run only with LAKESONG_FUZZ_SCRIPTS=1, from
+#                   the demo's scripts as seeds with a dictionary of Lua's
+#                   tokens and the hosts' names (both written by replay_lua);
+#                   every run of this step feeds edited seeds to
+#                   replay_lua --seconds in the sanitizer build (the input
+#                   that failed stays in build-fuzz/lua-input), and every
+#                   test run replays the seeds and a fixed set of edits
+#                   (lua_source_replay).
 #   the save as the game reads it: a save file read at start-up, its slots
 #                   played, their bags shown and saved again, with the
 #                   game's item presenter (tests/game/fuzz/FuzzSaves.cpp).
@@ -49,7 +65,7 @@ case "$mode" in
 esac
 targets=(fuzz_qz fuzz_archive32 fuzz_movie)
 scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
-[ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves)
+[ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves fuzz_lua)
 if [ "$mode" = all ] || [ "$mode" = --configure ]; then
   cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DLAKESONG_FUZZ=ON -DLAKESONG_TESTS=OFF -DLAKESONG_BENCH=OFF >/dev/null
@@ -61,7 +77,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts" "$work/saves"
+mkdir -p "$work/qz" "$work/archive32" "$work/seeds32" "$work/movie" "$work/scripts" "$work/saves" "$work/lua"
 cp ../shared/fixtures/archive32/*.bin "$work/seeds32/" 2>/dev/null || true
 cp tests/fixtures/archive32/*.bin tests/data/fuzz/seeds/* "$work/seeds32/"
 if [ -d build/demo-root/GameData ]; then
@@ -112,7 +128,7 @@ fuzz_run fuzz_movie "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 
   -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
-for replay in build-asan/tests/game/replay_scripts build-asan/tests/game/replay_saves; do
+for replay in build-asan/tests/game/replay_scripts build-asan/tests/game/replay_saves build-asan/tests/game/replay_lua; do
   if [ ! -x "$replay" ]; then
     echo "fuzz: no $replay (build the sanitizer tree first, as ./test.sh does)" >&2
     exit 1
@@ -121,6 +137,7 @@ done
 headless=(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software)
 fuzz_run "script boundary" "${headless[@]}" build-asan/tests/game/replay_scripts --seconds "$seconds" \
   --keep "$out/script-input"
+fuzz_run "lua source" "${headless[@]}" build-asan/tests/game/replay_lua --seconds "$seconds" --keep "$out/lua-input"
 # The saves: the repository's seeds and, where it is there, the shared
 # folder of played saves.
 save_seeds=(--seeds tests/data/fuzz/seeds)
@@ -135,6 +152,11 @@ if [ "$scripts" = 1 ]; then
   # 512 MB: a save that makes the game reserve more is a finding.
   fuzz_run fuzz_saves "${headless[@]}" "$out/fuzz_saves" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -malloc_limit_mb=512 -artifact_prefix="$out/" -print_final_stats=1 "$work/saves"
+  build-asan/tests/game/replay_lua --write-seeds "$work/lua-seeds"
+  build-asan/tests/game/replay_lua --dict "$work/lua.dict"
+  fuzz_run fuzz_lua "${headless[@]}" "$out/fuzz_lua" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+    -rss_limit_mb=2048 -dict="$work/lua.dict" -artifact_prefix="$out/lua-" -print_final_stats=1 "$work/lua" \
+    "$work/lua-seeds"
 fi
 while [ "${#running[@]}" -gt 0 ]; do finish_one; done
 if [ "${#failed[@]}" -gt 0 ]; then

@@ -14,6 +14,7 @@
 #include "actors/Player.h"
 #include "ai/AI.h"
 #include "audio/SoundControler.h"
+#include "core/FrameClock.h"
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
@@ -304,6 +305,53 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
   EXPECT_FALSE(p->isDown());
 }
 
+// A save whose experience sits at the int's end: the first gain brings
+// every level at once, with the statistics of level 100 and every level's
+// skill points, but one glow burst; a later step has its own.
+TEST_F(FieldCharaTest, ExperienceAtTheIntsEndLevelsUpFullyWithOneGlowBurstAStep) {
+  gameMain.playData(-1, true);
+  auto p = heroine(1, 10, INT_MAX);
+  EXPECT_EQ(p->getLevel(), 1);
+  takeLog();
+  auto glows = [&] {
+    std::size_t n = 0;
+    for (const auto& [owner, effect] : hub->getEffects()) n += owner == p->getSerial();
+    return n;
+  };
+  p->addExp(1);
+  EXPECT_EQ(p->getLevel(), 100);
+  EXPECT_EQ(p->exp, 0);
+  EXPECT_EQ(p->nextLevelExp, 0);
+  EXPECT_EQ(p->figures().maxHP, 100 + 99 * 10);
+  EXPECT_EQ(p->getHP(), 100 + 99 * 10);
+  EXPECT_EQ(SaveDataManager::getPlayingData()->currentSkillPoint, 99 * 2);
+  EXPECT_EQ(glows(), 9u);
+  // Every level's line still reaches the message log, after the gain's.
+  EXPECT_EQ(Logger::getInstance()->getPending().size(), 100u);
+  p->recover(5);
+  p->recover(5);
+  EXPECT_EQ(glows(), 9u + 4u);
+  advanceUpdateStep();
+  p->recover(5);
+  EXPECT_EQ(glows(), 9u + 8u);
+}
+
+// A level the experience table lacks is never reached: the table's end is
+// her last level (its cost, 0, would otherwise level her up for nothing).
+TEST_F(FieldCharaTest, TheExperienceTablesEndIsTheLastLevel) {
+  auto& table = SolidDataFacade::getInstance()->tables().expData;
+  for (int level = 11; level <= 100; ++level) table.erase(level);
+  gameMain.playData(-1, true);
+  auto p = heroine(1, 10, INT_MAX);
+  takeLog();
+  p->addExp(1);
+  EXPECT_EQ(p->getLevel(), 10);
+  EXPECT_EQ(p->nextLevelExp, 0);
+  p->addExp(1000);
+  EXPECT_EQ(p->getLevel(), 10);
+  EXPECT_EQ(p->figures().maxHP, 100 + 9 * 10);
+}
+
 TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHundred) {
   auto p = heroine(1, 10, 50);
   gameMain.playData(-1, true);
@@ -320,10 +368,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
   EXPECT_EQ(SaveDataManager::getPlayingData()->currentSkillPoint, 4);
   EXPECT_EQ(gauge()->expMax, 300);
   EXPECT_EQ(gauge()->exp, 0);
-  // Nine glows per level on the heroine.
+  // One burst of nine glows on the heroine, however many levels the step
+  // brought.
   std::size_t glows = 0;
   for (const auto& [owner, effect] : hub->getEffects()) glows += owner == p->getSerial();
-  EXPECT_EQ(glows, 18u);
+  EXPECT_EQ(glows, 9u);
   // The gain and the two level lines reach the message log.
   EXPECT_EQ(Logger::getInstance()->getPending().size(), 3u);
 

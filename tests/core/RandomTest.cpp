@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/Random.h"
@@ -42,22 +43,53 @@ TEST_F(Random, BuiltInSequenceStartsAsSeededWithOne) {
   EXPECT_EQ(gameRand(), 41);
 }
 
-TEST_F(Random, ScriptsShareTheGameSource) {
-  LuaState lua;
-  // math.randomseed seeds the game's numbers.
-  seedGameRand(12345);
-  int expected = gameRand();
-  luaNumber(lua, "(function() math.randomseed(12345) return 0 end)()");
-  EXPECT_EQ(gameRand(), expected);
-
-  // math.random draws from the same sequence.
+// Each interpreter draws from a generator of its own: a script's
+// math.randomseed and math.random neither move the game's sequence nor
+// another script's, and two interpreters do not draw the same numbers.
+TEST_F(Random, EachInterpreterHasAGeneratorOfItsOwn) {
+  LuaState a;
+  LuaState b;
   seedGameRand(1);
-  EXPECT_DOUBLE_EQ(luaNumber(lua, "math.random()"), 41.0 / 32767.0);
-  EXPECT_EQ(gameRand(), 18467);
+  luaNumber(a, "(function() math.randomseed(12345) return 0 end)()");
+  for (int i = 0; i < 5; ++i) luaNumber(a, "math.random()");
+  EXPECT_EQ(gameRand(), 41);  // the game's sequence as seeded with 1
+
+  // Seeded alike, two interpreters draw alike, each from its own sequence:
+  // b's draws in between do not move a's.
+  luaNumber(a, "(function() math.randomseed(7) return 0 end)()");
+  luaNumber(b, "(function() math.randomseed(7) return 0 end)()");
+  const double first = luaNumber(a, "math.random()");
+  luaNumber(b, "math.random()");
+  luaNumber(b, "math.random()");
+  EXPECT_EQ(luaNumber(b, "math.random()"), luaNumber(a, "(function() math.random() return math.random() end)()"));
+  EXPECT_NE(first, -1);
+
+  // Unseeded, two interpreters made one after the other draw differently.
+  LuaState c;
+  LuaState d;
+  std::vector<double> fromC, fromD;
+  for (int i = 0; i < 4; ++i) {
+    fromC.push_back(luaNumber(c, "math.random()"));
+    fromD.push_back(luaNumber(d, "math.random()"));
+  }
+  EXPECT_NE(fromC, fromD);
+  // An injected game source does not reach them either.
+  inject(0);
+  EXPECT_NE(luaNumber(c, "math.random(1000000)"), 1);
 }
 
-TEST_F(Random, LuaRandomFormsOverAnInjectedSource) {
+// math.random answers as Lua 5.1's own over a generator whose largest value
+// is 32767, from the same 15-bit generator as the game's: a script seeded
+// with s sees what the game's source seeded with s gives.
+TEST_F(Random, LuaRandomFormsOverTheClassicGenerator) {
   LuaState lua;
+  // The seed whose first draw is `drawn`.
+  const auto seedFor = [](int drawn) {
+    for (unsigned seed = 0;; ++seed) {
+      seedGameRand(seed);
+      if (gameRand() == drawn) return seed;
+    }
+  };
   struct Case {
     int drawn;
     const char* expr;
@@ -73,8 +105,9 @@ TEST_F(Random, LuaRandomFormsOverAnInjectedSource) {
       {32766, "math.random(7, 7)", 7},
   };
   for (const Case& c : cases) {
-    inject(c.drawn);
-    EXPECT_DOUBLE_EQ(luaNumber(lua, c.expr), c.value) << c.expr << " drawing " << c.drawn;
+    const std::string seeded = "(function() math.randomseed(" + std::to_string(seedFor(c.drawn)) + ") return " +
+                               c.expr + " end)()";
+    EXPECT_DOUBLE_EQ(luaNumber(lua, seeded.c_str()), c.value) << c.expr << " drawing " << c.drawn;
   }
   // Bad intervals are script errors, not crashes.
   for (const char* bad :

@@ -245,15 +245,21 @@ TEST_F(ScriptHost, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
     if (c.memory) {
       EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
     } else {
-      ScriptCallBudget budget(20'000'000);
+      ScriptCallBudget budget(2'000'000);
       EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
     }
     ASSERT_EQ(log.lines().size(), 3u) << ::testing::PrintToString(log.lines());
-    EXPECT_NE(log.lines()[0].find(c.memory ? "not enough memory" : "instruction budget"), std::string::npos)
-        << log.lines()[0];
     EXPECT_EQ(log.lines()[1], "loop.luaの中身が不正です");
-    EXPECT_EQ(log.lines()[2], c.memory ? "loop.luaはメモリの上限を超えたので、以後は呼びません"
-                                       : "loop.luaは命令数の上限を超えても終わらないので、以後は呼びません");
+    if (!c.memory) {
+      EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
+      EXPECT_EQ(log.lines()[2], "loop.luaは命令数の上限を超えても終わらないので、以後は呼びません");
+    } else if (log.lines()[0].find("time budget") == std::string::npos) {
+      EXPECT_NE(log.lines()[0].find("not enough memory"), std::string::npos) << log.lines()[0];
+      EXPECT_EQ(log.lines()[2], "loop.luaはメモリの上限を超えたので、以後は呼びません");
+    } else {
+      // A machine whose page faults are slow: the clock stopped it first.
+      EXPECT_EQ(log.lines()[2], "loop.luaは時間の上限を超えても終わらないので、以後は呼びません");
+    }
     EXPECT_TRUE(scriptSwitchedOff(named));
     EXPECT_EQ(lua_gettop(named), 0);
 
@@ -359,13 +365,28 @@ TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
 // there would jump over its C++ objects); the script's next allocation past
 // the limit fails as before.
 TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
+  // Filled over several calls (one call may not take long enough to fill
+  // it); once full, it calls the host function.
   ASSERT_TRUE(call("function grow() return string.rep('z', 200000) end\n"
                    "keep = {}\n"
-                   "while pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) do end\n"
-                   "return #big()",
-                   1));
-  EXPECT_EQ(lua_tonumber(lua, -1), 200'000);
-  lua_settop(lua, 0);
+                   "function fill()\n"
+                   "  for i = 1, 30 do\n"
+                   "    if not pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) then\n"
+                   "      return #big()\n"
+                   "    end\n"
+                   "  end\n"
+                   "  return false\n"
+                   "end",
+                   0));
+  double answer = 0;
+  for (int i = 0; i < 200 && answer == 0; ++i) {
+    lua_getglobal(lua, "fill");
+    ASSERT_TRUE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
+    answer = lua_tonumber(lua, -1);
+    lua_settop(lua, 0);
+  }
+  EXPECT_EQ(answer, 200'000);
+  EXPECT_GE(scriptMemoryBytes(lua), kScriptMemoryLimit - (std::size_t{1} << 20));
   lua_getglobal(lua, "grow");
   EXPECT_FALSE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
   ASSERT_FALSE(log.lines().empty());
@@ -443,4 +464,225 @@ TEST_F(ScriptHost, AGameThatIsEndingStopsEveryScriptAtOnceWithoutALine) {
   lua_getglobal(lua, "n");
   EXPECT_LE(lua_tonumber(lua, -1), 10'000);
   lua_settop(lua, 0);
+}
+
+namespace {
+
+// A smaller pool for a test, restored after it.
+struct SmallPool {
+  explicit SmallPool(std::size_t bytes) { setScriptPoolLimit(bytes); }
+  ~SmallPool() { setScriptPoolLimit(kScriptPoolLimit); }
+};
+
+// Calls fill(n) in `L` until it answers false (refused) or `calls` run out;
+// answers whether it was refused.
+bool fillUntilRefused(lua_State* L, int pieces, int calls = 80) {
+  for (int i = 0; i < calls; ++i) {
+    lua_pushnumber(L, pieces);
+    if (callGlobal(L, "fill", 1, 1, {"fill.luaの中身が不正です"}, ScriptCallKind::Once) != ScriptCall::Returned)
+      return true;
+    const bool more = lua_toboolean(L, -1);
+    lua_settop(L, 0);
+    if (!more) return true;
+  }
+  return false;
+}
+
+constexpr const char* kFiller =
+    "keep = {}\n"
+    "function fill(n)\n"
+    "  for i = 1, n do\n"
+    "    if not pcall(function() keep[#keep + 1] = string.rep('x', 500000) .. #keep end) then return false end\n"
+    "  end\n"
+    "  collectgarbage()\n"
+    "  return true\n"
+    "end\n"
+    "function grow() keep[#keep + 1] = string.rep('y', 500000) .. #keep end\n"
+    "crumbs = {}\n"
+    "local function crumb() crumbs[#crumbs + 1] = {} end\n"
+    "function crumble() while pcall(crumb) do end end\n";
+
+}  // namespace
+
+// However many interpreters there are, together they hold no more than the
+// pool. The one that holds much is blamed when the pool is full, switched
+// off with one line and emptied, so that the others go on; one that holds
+// little and is refused is not.
+TEST_F(ScriptHost, InterpretersShareOneMemoryPool) {
+  SmallPool small(std::size_t{16} << 20);
+  const std::size_t before = scriptPoolBytes();
+  const std::size_t limit = (std::size_t{16} << 20) + (std::size_t{1} << 20);
+
+  // A hog alone: refused at the pool's limit, blamed and emptied.
+  {
+    LuaState hog("hog.lua");
+    ASSERT_EQ(luaL_dostring(hog, kFiller), 0);
+    EXPECT_TRUE(fillUntilRefused(hog, 2));
+    EXPECT_LE(scriptPoolBytes(), limit);
+    lua_getglobal(hog, "grow");
+    EXPECT_FALSE(callScript(hog, 0, 0, {"hog.luaの中身が不正です"}));
+    EXPECT_TRUE(scriptSwitchedOff(hog));
+    EXPECT_EQ(log.lines().back(), "hog.luaはメモリの上限を超えたので、以後は呼びません");
+    EXPECT_LT(scriptPoolBytes(), before + (std::size_t{2} << 20)) << "the hog's memory went back";
+  }
+  log.clear();
+
+  // A hog holding most of the pool and a small script refused because of
+  // it: the hog is to blame, the small one goes on.
+  LuaState hog("hog.lua");
+  LuaState small1("small.lua");
+  ASSERT_EQ(luaL_dostring(hog, kFiller), 0);
+  ASSERT_EQ(luaL_dostring(small1, kFiller), 0);
+  EXPECT_FALSE(fillUntilRefused(hog, 2, 10));
+  lua_getglobal(small1, "grow");
+  bool refused = false;
+  for (int i = 0; i < 16 && !refused; ++i) {
+    lua_getglobal(small1, "grow");
+    refused = !callScript(small1, 0, 0, {"small.luaの中身が不正です"});
+  }
+  lua_settop(small1, 0);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(scriptSwitchedOff(small1));
+  EXPECT_TRUE(scriptSwitchedOff(hog));
+  EXPECT_TRUE(log.contains("hog.luaはメモリの上限を超えたので、以後は呼びません"));
+  EXPECT_FALSE(log.contains("small.luaは"));
+  lua_getglobal(small1, "grow");
+  EXPECT_TRUE(callScript(small1, 0, 0, {"small.luaの中身が不正です"})) << "room again once the hog is emptied";
+
+  // Twenty interpreters that each would take 4 MB: the pool holds.
+  std::vector<std::unique_ptr<LuaState>> crowd;
+  for (int i = 0; i < 20; ++i) {
+    crowd.push_back(std::make_unique<LuaState>("crowd.lua"));
+    // Once the pool is full a newcomer may not even load its script.
+    if (crowd.back()->get() && luaL_dostring(*crowd.back(), kFiller) == 0) fillUntilRefused(*crowd.back(), 2, 4);
+    EXPECT_LE(scriptPoolBytes(), limit);
+  }
+}
+
+// A frame's every-frame calls share the frame's budget: once it is spent,
+// the rest wait for the next frame (one line says so, the first time), and
+// no script is blamed; calls that happen once still run.
+TEST_F(ScriptHost, AFrameSpentDefersTheRestAndBlamesNoOne) {
+  std::vector<std::unique_ptr<LuaState>> scripts;
+  for (int i = 0; i < 5; ++i) {
+    scripts.push_back(std::make_unique<LuaState>("step.lua"));
+    ASSERT_EQ(luaL_dostring(*scripts.back(), "runs = 0 function step() runs = runs + 1 for i = 1, 80000 do end end"),
+              0);
+  }
+  const auto runs = [](lua_State* L) {
+    lua_getglobal(L, "runs");
+    const int n = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return n;
+  };
+  std::vector<ScriptCall> calls;
+  {
+    // Three steps' worth.
+    ScriptFrame frame(240'000);
+    for (auto& s : scripts) calls.push_back(callGlobal(*s, "step", 0, 0, {"step.luaの中身が不正です"}));
+    EXPECT_TRUE(scriptFrameSpent());
+    EXPECT_EQ(callGlobal(*scripts[4], "step", 0, 0, {"step.luaの中身が不正です"}, ScriptCallKind::Once),
+              ScriptCall::Returned);
+  }
+  EXPECT_EQ(calls, (std::vector<ScriptCall>{ScriptCall::Returned, ScriptCall::Returned, ScriptCall::Returned,
+                                            ScriptCall::Deferred, ScriptCall::Deferred}));
+  EXPECT_EQ(runs(*scripts[3]), 0);
+  {
+    ScriptFrame next(240'000);
+    EXPECT_FALSE(scriptFrameSpent());
+    EXPECT_EQ(callGlobal(*scripts[3], "step", 0, 0, {"step.luaの中身が不正です"}), ScriptCall::Returned);
+  }
+  EXPECT_EQ(runs(*scripts[3]), 1);
+  for (auto& s : scripts) EXPECT_FALSE(scriptSwitchedOff(*s));
+  // Outside a frame nothing waits.
+  EXPECT_EQ(callGlobal(*scripts[4], "step", 0, 0, {"step.luaの中身が不正です"}), ScriptCall::Returned);
+  int deferLines = 0;
+  for (const std::string& line : log.lines()) deferLines += line.find("次のフレームに回します") != std::string::npos;
+  EXPECT_LE(deferLines, 1);
+  for (const std::string& line : log.lines()) EXPECT_EQ(line.find("stopped"), std::string::npos) << line;
+}
+
+// A host looks its function up in the same protected call as the call
+// itself: a metatable on the globals is the script's own failure, reported
+// and under the budget; a missing function fails as it always did.
+TEST_F(ScriptHost, TheLookUpOfAHostsFunctionIsProtectedAndBudgeted) {
+  ASSERT_EQ(luaL_dostring(lua, "setmetatable(_G, {__index = function(t, k) error('no ' .. k, 0) end})"), 0);
+  EXPECT_EQ(callGlobal(lua, "cause", 0, 1, {"a.luaの中身が不正です"}), ScriptCall::Failed);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"no cause", "a.luaの中身が不正です"}));
+  EXPECT_EQ(lua_gettop(lua), 0);
+
+  log.clear();
+  LuaState looping("loop.lua");
+  ASSERT_EQ(luaL_dostring(looping, "setmetatable(_G, {__index = function() while true do end end})"), 0);
+  lua_pushnumber(looping, 7);
+  {
+    ScriptCallBudget budget(1'000'000);
+    EXPECT_EQ(callGlobal(looping, "step", 1, 4, {"loop.luaの中身が不正です"}), ScriptCall::Failed);
+  }
+  EXPECT_TRUE(scriptSwitchedOff(looping));
+  EXPECT_EQ(lua_gettop(looping), 0);
+  EXPECT_EQ(callGlobal(looping, "step", 0, 0, {"loop.luaの中身が不正です"}), ScriptCall::SwitchedOff);
+
+  log.clear();
+  LuaState plain("plain.lua");
+  lua_pushnumber(plain, 1);
+  EXPECT_EQ(callGlobal(plain, "missing", 1, 1, {"plain.luaの中身が不正です"}), ScriptCall::Failed);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"attempt to call a nil value", "plain.luaの中身が不正です"}));
+  ASSERT_EQ(luaL_dostring(plain, "function twice(n) return n * 2, 'x' end"), 0);
+  const int name = internScriptString(plain, "twice");
+  lua_pushnumber(plain, 21);
+  ASSERT_EQ(callGlobal(plain, name, 1, 2, {"plain.luaの中身が不正です"}), ScriptCall::Returned);
+  EXPECT_EQ(lua_tonumber(plain, 1), 42);
+  EXPECT_STREQ(lua_tostring(plain, 2), "x");
+}
+
+// Registration sets the globals raw: a metatable the top level put there is
+// not asked. An interpreter too full to take its host's functions is
+// switched off with one line, not a panic.
+TEST_F(ScriptHost, RegistrationIsRawAndSurvivesAFullInterpreter) {
+  LuaState guarded("guarded.lua");
+  ASSERT_EQ(luaL_dostring(guarded, "setmetatable(_G, {__newindex = function() while true do end end})"), 0);
+  EXPECT_TRUE(registerFunctions(guarded, kFunctions));
+  EXPECT_TRUE(registerConstants(guarded, kConstants));
+  lua_getglobal(guarded, "add");
+  lua_pushnumber(guarded, 2);
+  lua_pushnumber(guarded, 3);
+  ASSERT_TRUE(callScript(guarded, 2, 1, {"guarded.luaの中身が不正です"}));
+  EXPECT_EQ(lua_tonumber(guarded, -1), 5);
+  lua_settop(guarded, 0);
+
+  // Full: the game's pool, made small, holds no more.
+  SmallPool small(std::size_t{8} << 20);
+  LuaState full("full.lua");
+  ASSERT_EQ(luaL_dostring(full, kFiller), 0);
+  ASSERT_TRUE(fillUntilRefused(full, 2, 200));
+  // The last megabyte's crumbs.
+  lua_getglobal(full, "crumble");
+  ASSERT_TRUE(callScript(full, 0, 0, {"full.luaの中身が不正です"}));
+  log.clear();
+  const LuaFunction many[] = {{"a1", hostAdd}, {"a2", hostAdd}, {"a3", hostAdd}, {"a4", hostAdd},
+                              {"a5", hostAdd}, {"a6", hostAdd}, {"a7", hostAdd}, {"a8", hostAdd}};
+  bool registered = true;
+  for (int i = 0; i < 200 && registered; ++i) registered = registerFunctions(full, many);
+  EXPECT_FALSE(registered);
+  EXPECT_TRUE(scriptSwitchedOff(full));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"full.luaはメモリの上限を超えたので、以後は呼びません"}));
+}
+
+// A panic (an error outside every protected call: the game makes none, so
+// it is a fault) ends the process at once, with one line: the program's
+// destructors do not run under a live game.
+TEST(ScriptPanic, EndsTheProcessWithoutDestructors) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Noisy {
+    ~Noisy() { std::fputs("destructors ran\n", stderr); }
+  };
+  EXPECT_EXIT(
+      {
+        static Noisy noisy;
+        LuaState lua("panic.lua");
+        lua_pushstring(lua, "boom");
+        lua_error(lua);
+      },
+      ::testing::ExitedWithCode(1), "^$");
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "core/ScriptHost.h"
+#include "core/ScriptLibraries.h"
 #include "platform/Log.h"
 #include "support/ScriptCases.h"
 
@@ -33,7 +36,8 @@ std::vector<std::string> runChunk(lua_State* L, const std::string& chunk) {
 TEST(ScriptLibraries, WhatCouldLiftTheBudgetIsClosedAndTheRestStays) {
   LuaState lua;
   for (const char* closed : {"debug", "newproxy", "require", "module", "package", "io", "dofile", "loadfile",
-                             "os.execute"}) {
+                             "os.execute", "os.exit", "os.remove", "os.rename", "os.tmpname", "os.getenv",
+                             "os.setlocale", "string.dump"}) {
     EXPECT_EQ(runChunk(lua, std::string("return type(") + closed + ")"), std::vector<std::string>{"'nil'"})
         << closed;
   }
@@ -172,6 +176,118 @@ TEST(ScriptLibraries, StringFunctionsAnswerAsLuasOwn) {
       "return string.rep('ab', '2')",
       "return string.rep('', 5)",
       "return string.rep(12, 2)",
+  };
+  LuaState game;
+  std::unique_ptr<lua_State, void (*)(lua_State*)> plain(luaL_newstate(), lua_close);
+  ASSERT_TRUE(plain);
+  luaL_openlibs(plain.get());
+  for (const char* chunk : chunks) EXPECT_EQ(runChunk(game, chunk), runChunk(plain.get(), chunk)) << chunk;
+}
+
+
+// Each kind of host's interpreter holds exactly the names its row of the
+// allow-list gives it, no more and no fewer.
+TEST(ScriptLibraries, EachHostGetsExactlyItsAllowList) {
+  for (ScriptHostKind kind : {ScriptHostKind::Event, ScriptHostKind::Skill, ScriptHostKind::AI,
+                              ScriptHostKind::Weapon, ScriptHostKind::Image, ScriptHostKind::Portal}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    LuaState lua("names", kind);
+    ASSERT_EQ(luaL_dostring(lua,
+                            "local out = {}\n"
+                            "for k, v in pairs(_G) do\n"
+                            "  if type(v) == 'table' and k ~= '_G' then\n"
+                            "    for k2 in pairs(v) do out[#out + 1] = k .. '.' .. k2 end\n"
+                            "  else\n"
+                            "    out[#out + 1] = k\n"
+                            "  end\n"
+                            "end\n"
+                            "return unpack(out)"),
+              0);
+    std::vector<std::string> present;
+    for (int i = 1; i <= lua_gettop(lua); ++i) present.emplace_back(lua_tostring(lua, i));
+    lua_settop(lua, 0);
+    std::vector<std::string> allowed = allowedScriptNames(kind);
+    std::sort(present.begin(), present.end());
+    std::sort(allowed.begin(), allowed.end());
+    EXPECT_EQ(present, allowed);
+  }
+}
+
+// The replaced functions answer as Lua 5.1's own wherever Lua's own is
+// sound (errors included).
+TEST(ScriptLibraries, ReplacedFunctionsAnswerAsLuasOwn) {
+  const char* const chunks[] = {
+      "return unpack({1, 2, 3})",
+      "return unpack({1, 2, 3}, 2)",
+      "return unpack({1, 2, 3}, 2, 5)",
+      "return unpack({1, 2, 3}, 3, 2)",
+      "return unpack({1, 2, 3}, -1, 1)",
+      "return pcall(unpack, 1)",
+      "return select('#', 1, nil, 3)",
+      "return select(2, 'a', 'b', 'c')",
+      "return select(-1, 'a', 'b', 'c')",
+      "return pcall(select, -4, 'a', 'b', 'c')",
+      "return select(9, 'a')",
+      "local t = {1, 2, 3} table.insert(t, 'x') return unpack(t)",
+      "local t = {1, 2, 3} table.insert(t, 1, 'x') return unpack(t)",
+      "local t = {1, 2, 3} table.insert(t, 2.7, 'x') return unpack(t)",
+      "local t = {1, 2, 3} table.insert(t, 6, 'x') return #t, t[6]",
+      "local t = {1, 2, 3} table.insert(t, 0, 'x') return t[0], t[1], t[4]",
+      "return pcall(table.insert, {}, 1, 2, 3)",
+      "return pcall(table.insert, {})",
+      "local t = {1, 2, 3} return table.remove(t), unpack(t)",
+      "local t = {1, 2, 3} return table.remove(t, 1), unpack(t)",
+      "local t = {1, 2, 3} return table.remove(t, 5), #t",
+      "local t = {} return table.remove(t)",
+      "return table.concat({1, 2, 'x'}, ', ')",
+      "return table.concat({1, 2, 3}, '-', 2)",
+      "return table.concat({1, 2, 3}, '-', 2, 3)",
+      "return table.concat({1, 2, 3}, '-', 3, 2)",
+      "return pcall(table.concat, {1, {}, 3})",
+      "return pcall(table.concat, {1}, '', 1, 2)",
+      "return table.maxn({1, 2, [7.5] = 1, x = 3, [-4] = 2})",
+      "local t = {5, 3, 8, 1, 9, 2, 7} table.sort(t) return unpack(t)",
+      "local t = {5, 3, 8, 1, 9, 2, 7} table.sort(t, function(a, b) return a > b end) return unpack(t)",
+      "local t = {'b', 'a', 'c'} table.sort(t) return unpack(t)",
+      "return pcall(table.sort, {3, 'a', 1})",
+      "return pcall(table.sort, {3, 2, 1}, 5)",
+      "local t = {} for i = 1, 200 do t[i] = (i * 37) % 101 end table.sort(t) "
+      "for i = 2, 200 do if t[i - 1] > t[i] then return false end end return t[1], t[200]",
+      "return pcall(table.sort, {1, 2, 3, 4, 5, 6, 7, 8}, function() return true end)",
+      "local n = 0 table.foreachi({4, 5, 6}, function(i, v) n = n + i * v end) return n",
+      "return table.foreachi({4, 5, 6}, function(i, v) if v == 5 then return i end end)",
+      "local n = 0 table.foreach({a = 1, b = 2}, function(k, v) n = n + v end) return n",
+      "local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end) "
+      "return coroutine.resume(co, 1), coroutine.resume(co, 5), coroutine.resume(co)",
+      "local co = coroutine.create(function() error('x', 0) end) return coroutine.resume(co)",
+      "return pcall(coroutine.resume, 5)",
+      "local f = coroutine.wrap(function(a) coroutine.yield(a) return 'end' end) return f(3), f(), pcall(f)",
+      "return pcall(coroutine.wrap(function() error('inner') end))",
+      "return pcall(coroutine.wrap, print)",
+      "return coroutine.status(coroutine.create(print))",
+      "return loadstring('return 1 + 2')()",
+      "return loadstring('return +')",
+      "return loadstring('return ...', 'name')(7)",
+      "local parts = {'return ', '4', '2'} local i = 0 "
+      "return load(function() i = i + 1 return parts[i] end)()",
+      "return load(function() return nil end)",
+      "return load(function() return {} end)",
+      "return load(function() error('reading') end)",
+      "return os.difftime(100, 40), os.difftime(7)",
+      "return os.time({year = 2000, month = 1, day = 1, hour = 0}) - os.time({year = 2000, month = 1, day = 2, hour = 0})",
+      "return pcall(os.time, {year = 2000})",
+      "return os.date('%Y-%m-%d', 86400 * 365)",
+      "return type(os.time()), type(os.clock()), type(os.date())",
+      "return string.format('%5.2f|%d|%x|%c|%s|%q', 3.14159, 42, 255, 65, 'x', 'a\\n')",
+      "return pcall(string.format, '%d', 'x')",
+      "return pcall(string.format, '%d')",
+      "return pcall(string.format, '%y', 1)",
+      "return string.byte('abc', 1, -1)",
+      "return string.char(72, 105)",
+      "return ('Hello'):upper(), ('Hello'):lower(), ('Hello'):reverse(), ('Hello'):sub(2, -2)",
+      "return tonumber('0x10'), tonumber('12', 5), tonumber(' 7 '), tonumber('z')",
+      "return math.max(3, 9, 1), math.min(3, 9, 1)",
+      "return collectgarbage('count') > 0, collectgarbage('step') ~= nil, collectgarbage()",
   };
   LuaState game;
   std::unique_ptr<lua_State, void (*)(lua_State*)> plain(luaL_newstate(), lua_close);

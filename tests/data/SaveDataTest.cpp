@@ -129,6 +129,11 @@ TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
   platform::VerboseLog traces;
   SDM::addMoney(0);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"+0money (total 125)"});
+  // No debt: a payment past what is held leaves 0; sums stop at the int's end.
+  for (auto [amount, total] : {std::pair{-200, 0}, {INT_MIN, 0}, {INT_MAX, INT_MAX}, {1, INT_MAX}, {-5, INT_MAX - 5}}) {
+    SDM::addMoney(amount);
+    EXPECT_EQ(SDM::getMoney(), total) << amount;
+  }
 
   int applied = 0, cleared = 0;
   SDM::sceneHooks().applyBGMVolume = [&] { ++applied; };

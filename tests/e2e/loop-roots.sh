@@ -6,8 +6,9 @@
 #   make_loop_root CASE DEMO_SRC DEMO_ROOT GDTOOL ROOT
 #
 # DEMO_SRC is the demo's sources (demo/), DEMO_ROOT the built demo root. Each
-# looping script first removes the file "loop-entered" from the root, so a
-# caller that made it sees when the loop has begun.
+# looping script first prints the line "loop-entered" (scripts reach no
+# files), so a caller that watches the game's output sees when the loop has
+# begun.
 #
 #   ai       the shore frog's step (the frogs appear at once)
 #   cause    the memory stone's cause()
@@ -24,7 +25,7 @@ loop_cases() {
 
 # The stone's cause() replaced by BODY (run after the marker is removed).
 _loop_cause() {
-  printf '\nfunction cause()\n  os.remove("loop-entered")\n  %s\n  return 0\nend\n' "$2" \
+  printf '\nfunction cause()\n  print("loop-entered")\n  %s\n  return 0\nend\n' "$2" \
     >>"$1/scripts/event/kiroku_select.lua"
 }
 
@@ -38,14 +39,14 @@ make_loop_root() {
     ai)
       sed -i 's/appearFrameMax = 600, appearFrameMin = 300/appearFrameMax = 2, appearFrameMin = 1/' \
         "$src/tables/MapData/game_start_map.lua"
-      printf '\nfunction kaeruAI(id)\n  os.remove("loop-entered")\n  while true do end\nend\n' \
+      printf '\nfunction kaeruAI(id)\n  print("loop-entered")\n  while true do end\nend\n' \
         >>"$src/scripts/ai/kaeru.lua"
       ;;
     cause) _loop_cause "$src" 'while true do end' ;;
     portal)
       sed -i 's/S.portal(0, 50, 40, "cunya_bedroom", 1)/S.portal(0, 50, 40, "cunya_bedroom", 1, { scriptName = "ferry" })/' \
         "$src/tables/MapData/game_start_map.lua"
-      printf '\nfunction canEnter()\n  os.remove("loop-entered")\n  while true do end\nend\n' \
+      printf '\nfunction canEnter()\n  print("loop-entered")\n  while true do end\nend\n' \
         >>"$src/scripts/event/portal/ferry.lua"
       ;;
     pcall) _loop_cause "$src" 'while true do pcall(function() while true do end end) end' ;;

@@ -24,7 +24,8 @@ fail() {
   exit 1
 }
 now() { date +%s%N; }
-switchedOff="は命令数の上限を超えても終わらないので、以後は呼びません"
+# Stopped by the count or by the clock, whichever comes first on this machine.
+switchedOff="の上限を超えても終わらないので、以後は呼びません"
 
 for c in $(loop_cases); do
   root=$work/$c
@@ -43,11 +44,10 @@ for c in $(loop_cases); do
   esac
   echo "$c: runs on, $lines switched-off line(s)"
 
-  : >"$root/loop-entered"
   "$autoplay" --root "$root" --frames 1000000 --input "$input" >"$work/$c-term.log" 2>&1 &
   pid=$!
   start=$(now)
-  while [ -e "$root/loop-entered" ]; do
+  while ! grep -q "^loop-entered" "$work/$c-term.log"; do
     kill -0 "$pid" 2>/dev/null || fail "$c: the game ended before its loop began"
     [ $(( ($(now) - start) / 1000000 )) -lt 120000 ] || fail "$c: the loop did not begin within two minutes"
     sleep 0.01

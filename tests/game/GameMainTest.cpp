@@ -102,6 +102,27 @@ TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
   EXPECT_EQ(GameMainProbe::speedChangers().size(), 2u);
 }
 
+// Requests stop at 64, the ended ones going first, then the oldest: a skill
+// asking every frame pushes out its own, without a word; skills taking
+// turns push out each other's, said once.
+TEST_F(GameMainTest, SlowMotionRequestsStopAtSixtyFour) {
+  auto one = std::make_shared<Skill>();
+  one->speedDivisor = 2;
+  auto other = std::make_shared<Skill>();
+  other->speedDivisor = 3;
+  platform::LogCapture console;
+  for (int i = 0; i < 1000; ++i) gameMain.addSpeedChanger(one);
+  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{64});
+  EXPECT_TRUE(console.lines().empty());
+  for (int i = 0; i < 1000; ++i) gameMain.addSpeedChanger(i % 2 ? one : other);
+  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{64});
+  EXPECT_EQ(gameMain.getSpeedDivisor(), 2);
+  EXPECT_EQ(console.lines(), std::vector<std::string>{"slow motion: 64 requests are held; the oldest gives way"});
+  one.reset();
+  gameMain.addSpeedChanger(other);
+  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{33});
+}
+
 TEST_F(GameMainTest, SlowMotionDivisorBelowOneStepsEveryFrame) {
   auto skill = std::make_shared<Skill>();
   skill->speedDivisor = 0;

@@ -115,15 +115,35 @@ TEST_F(LoggerTest, NoSlideFramesPutsTheLineInPlaceAtOnce) {
   }
 }
 
-TEST_F(LoggerTest, LinesScrolledAboveTheBoxStopAgeing) {
+TEST_F(LoggerTest, LinesScrolledAboveTheBoxAreLetGo) {
   setConstant("LOG_FRAME", 1);
   for (const wchar_t* s : {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}) logger().addLine(s, -1);
-  for (int f = 0; f < 9; ++f) logger().draw();
+  // Nine frames slide the nine lines in; in the tenth the newest seven are
+  // visited (the seventh is the first above the top, 602 < 614) and the two
+  // older ones, which no later frame reaches, are gone.
+  for (int f = 0; f < 10; ++f) logger().draw();
   std::vector<int> before = ages(logger().getShown());
+  ASSERT_EQ(before.size(), 7u);
   logger().draw();
   std::vector<int> after = ages(logger().getShown());
-  // Newest seven visited (the seventh is the first above the top, 602 < 614).
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(after[i] - before[i], i >= 2 ? 1 : 0) << "line " << i;
+  ASSERT_EQ(after.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i] - before[i], 1) << "line " << i;
+}
+
+TEST_F(LoggerTest, AFloodOfLinesKeepsTheNewestWaitingAndSaysSoOnce) {
+  setConstant("LOG_FRAME", 4);
+  platform::LogCapture console;
+  logger().addLine(L"first", -1);
+  logger().draw();  // "first" starts its slide
+  const std::size_t most = Logger::kMostPending;
+  for (std::size_t i = 0; i < 3 * most; ++i) logger().addLine(std::to_wstring(i), -1);
+  const auto& pending = logger().getPending();
+  ASSERT_EQ(pending.size(), most);
+  // The sliding line finishes its slide; the newest lines wait behind it.
+  EXPECT_EQ(pending.front()->age, 1);
+  EXPECT_EQ(pending.back()->text->getLines().back(), std::to_wstring(3 * most - 1));
+  EXPECT_EQ((*std::next(pending.begin()))->text->getLines().back(), std::to_wstring(2 * most + 1));
+  EXPECT_EQ(console.lines().size(), 1u);
 }
 
 TEST_F(LoggerTest, NothingIsDrawnOrAgedOutsideTheFieldAndEventStatesOrWhileSwitchedOff) {

@@ -1,5 +1,7 @@
 // The hub's services for event commands: named characters, companions,
 // script grounds, the message board and the summoner keys.
+#include <algorithm>
+
 #include "actors/Chara.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
@@ -10,6 +12,7 @@
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
+#include "graphics/EffectImage.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "support/CharaInside.h"
@@ -134,6 +137,48 @@ TEST_F(MapTest, ScriptGroundsBoardAndSummonerKeys) {
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(hub->getAliveEnemyCount(7), 0);
   EXPECT_EQ(hub->getNewSummonerKey(), 1);
+}
+
+// The effects alive on a map stop at kMostEffects (one line); those that
+// finish leave at the step and make room. A replaced script ground makes
+// room for its own lines.
+TEST_F(MapTest, EffectsAndScriptGroundLinesStopAtTheirBounds) {
+  startHub("m", 0, 0);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  auto owner = named("owner");
+  EffectSettings settings;
+  settings.lifetime = 1;
+  platform::LogCapture console;
+  for (std::size_t i = 0; i < MapMediator::kMostEffects + 10; ++i) hub->startEffect(owner, "glow.png", settings);
+  EXPECT_EQ(hub->getEffects().size(), MapMediator::kMostEffects);
+  EXPECT_TRUE(hub->startEffect(owner, "glow.png", settings).expired());
+  auto said = [&console](const std::string& line) {
+    return std::count(console.lines().begin(), console.lines().end(), line);
+  };
+  EXPECT_EQ(said("effects: 1024 are alive on the map; new ones are not started"), 1);
+  for (const auto& [id, effect] : hub->getEffects()) effect->finished = true;
+  hub->update();
+  EXPECT_FALSE(hub->startEffect(owner, "glow.png", settings).expired());
+
+  auto chain = [](int lines) {
+    GroundData data;
+    for (int i = 0; i < lines; ++i) {
+      GroundLineData l;
+      l.begin = Coordinates(10 * i, 0);
+      l.end = Coordinates(10 * i + 10, 0);
+      data.lines.push_back(l);
+    }
+    return data;
+  };
+  const GroundData line = chain(990), few = chain(30);
+  hub->addGroundOfOwner(*owner, 1, std::make_shared<Ground>(line));
+  hub->addGroundOfOwner(*owner, 2, std::make_shared<Ground>(few));
+  hub->addGroundOfOwner(*owner, 3, std::make_shared<Ground>(few));  // 1050 lines: not laid
+  EXPECT_EQ(hub->scriptGrounds[owner->getSerial()].size(), 2u);
+  hub->addGroundOfOwner(*owner, 1, std::make_shared<Ground>(few));  // replaces 990 lines by 30
+  hub->addGroundOfOwner(*owner, 3, std::make_shared<Ground>(few));
+  EXPECT_EQ(hub->scriptGrounds[owner->getSerial()].size(), 3u);
+  EXPECT_EQ(said("grounds: scripts' grounds hold 1024 lines; new ones are not laid"), 1);
 }
 
 // A villager of the map file is talked to like any map object: the player

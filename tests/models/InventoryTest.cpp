@@ -152,6 +152,29 @@ TEST_F(InventoryTest, ATreasureTakesTheFirstTableThatKnowsTheName) {
                                          {L"key　を手に入れた！", kYellow}}));
 }
 
+// A full list takes no more gains, with no message-log line and one
+// console line: "twin", a sword and an ordinary item, does not fall through
+// to the ordinary items. A save fills a list past it as stored.
+TEST_F(InventoryTest, AFullListRefusesGainsOnceSaidAndNoOtherListTakesThem) {
+  const EquipItem blade(*SolidDataFacade::getInstance()->getSwordData("blade"));
+  for (std::size_t i = 0; i < Inventory::kMostEntries + 5; ++i) tab().addEquipItem(blade);
+  platform::LogCapture console;
+  tab().gainItemByName("twin");
+  tab().gainItem("edge", ITEM_SWORD, 1);
+  tab().gainAndEquipSword("edge");
+  EXPECT_EQ(tab().gainAndEquipSwordItem(entry(0)), nullptr);
+  EXPECT_EQ(tab().equipment().size(), Inventory::kMostEntries + 5);
+  EXPECT_EQ(tab().getItemCount("twin", ITEM_ETC), 0);
+  EXPECT_EQ(sword(), nullptr);
+  EXPECT_TRUE(logged().empty());
+  EXPECT_EQ(console.lines(),
+            std::vector<std::string>{"items: the equipment list holds 999 entries; further gains are refused"});
+  // Selling makes room again.
+  while (tab().equipment().size() >= Inventory::kMostEntries) sell(tab(), tab().equipment().front(), 1);
+  tab().gainItem("edge", ITEM_SWORD, 1);
+  EXPECT_EQ(tab().getItemCount("edge", ITEM_SWORD), 1);
+}
+
 TEST_F(InventoryTest, LossesLogEvenWhenNothingWent) {
   tab().gainItem("herb", ITEM_ETC, 4);
   tab().loseItem("herb", ITEM_ETC, 10);

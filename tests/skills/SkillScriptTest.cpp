@@ -22,6 +22,7 @@
 #include "graphics/EffectImage.h"
 #include "platform/Encoding.h"
 #include "skills/ScriptShared.h"
+#include "core/FrameClock.h"
 #include "skills/Skill.h"
 #include "skills/SkillScript.h"
 #include "support/BuildPaths.h"
@@ -531,6 +532,30 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   EXPECT_EQ(takeLog().size(), 2u);
   run(*s, "throwStar(id, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)");
   EXPECT_EQ(s->attacks.size(), 1u);
+}
+
+// A skill that files new effects and attacks under new ids every call keeps
+// 256 of each and says so once; a finished effect makes room, and an id
+// already held is replaced as ever.
+TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
+  auto s = skill(kCounting);
+  takeLog();
+  run(*s, "for i = 1, 300 do startEffect(id, 'slash.png', i, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA) end");
+  EXPECT_EQ(s->effects.size(), 256u);
+  run(*s, "for i = 1, 300 do addAttack(id, i, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) end");
+  EXPECT_EQ(s->attacks.size(), 256u);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"skill effects: a skill files 256 effects; new ones are not started",
+                                                 "skill attacks: a skill holds 256 attacks; new ones are not made"}));
+  run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
+  EXPECT_EQ(s->attacks.at(1)->power, 7);
+  // Effects finish as they are stepped, by the next step.
+  s->effects.at(1)->finished = true;
+  advanceUpdateStep();
+  run(*s, "startEffect(id, 'slash.png', 999, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
+  EXPECT_EQ(s->effects.size(), 256u);
+  EXPECT_EQ(s->effects.count(999), 1u);
+  EXPECT_EQ(s->effects.count(1), 0u);
+  EXPECT_TRUE(takeLog().empty());
 }
 
 TEST_F(SkillScriptTest, AnAttackMadeInTheLastFrameIsSteppedOnceAndGoesWithTheRun) {

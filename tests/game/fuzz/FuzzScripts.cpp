@@ -20,33 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "actors/CharaObject.h"
-#include "actors/Enemy.h"
-#include "actors/EnemyFactory.h"
-#include "actors/Player.h"
+#include "FuzzField.h"
 #include "ai/AIFunctions.h"
 #include "core/ScriptModule.h"
 #include "data/FlagFunctions.h"
-#include "data/Scrambler.h"
-#include "data/SolidDataFacade.h"
-#include "data/SolidDataTables.h"
-#include "data/records/CharaRecords.h"
-#include "data/records/ItemRecords.h"
-#include "data/records/Items.h"
-#include "data/records/SkillButton.h"
-#include "data/records/SkillRecords.h"
 #include "events/EventScript.h"
-#include "graphics/Image.h"
 #include "graphics/ImageScript.h"
 #include "items/WeaponScript.h"
-#include "map/MapMediator.h"
-#include "map/Portal.h"
 #include "map/PortalScript.h"
-#include "skills/Skill.h"
 #include "skills/SkillScript.h"
-#include "support/GameMainProbe.h"
-#include "support/MapObjectsFixture.h"
-#include "support/MoverInside.h"
 
 namespace {
 
@@ -107,104 +89,36 @@ std::string randomCall(FuzzedDataProvider& in, const std::vector<std::string>& f
   return call + ")\n";
 }
 
-class Field : public MapTest {
- public:
-  void TestBody() override {}
-  void open() { SetUp(); }
-  void close() { TearDown(); }
-
-  void run(FuzzedDataProvider& in) {
-    std::string calls[kSiteCount];
-    const int count = in.ConsumeIntegralInRange(1, 24);
-    for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
-      const auto site = static_cast<Site>(in.ConsumeIntegralInRange(0, kSiteCount - 1));
-      calls[site] += randomCall(in, hostFunctions()[site]);
-    }
-    writeScripts(calls);
-
-    std::shared_ptr<Player> heroine = startHub("here", 500, 300);
-    heroine->setName("heroine");
-    std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator();
-
-    auto mura = std::make_shared<CharaObject>(CharaData{});
-    mura->setName("mura");
-    mura->placeAt(Coordinates(450, 300));
-    hub->addChara(mura);
-    mura->startEvent(1, "fuzz", mura, hub.get());
-
-    PortalData door = portalTo("here", 0, 400, 250);
-    door.scriptName = "fuzz";
-    auto portal = std::make_shared<Portal>(door);
-    hub->addPortal(portal);  // which starts its event
-
-    BgImageData placement;
-    placement.scriptName = "fuzz";
-    auto picture = std::make_shared<Image>(placement, nullptr, nullptr);
-    picture->frames.resize(3);
-
-    std::shared_ptr<Enemy> enemy = createEnemyAt(hub, "fuzzer", 600, 300, false, true, 0, 1);
-
-    SwordData blade;
-    blade.name = "fuzzblade";
-    blade.scriptName = "fuzz";
-    auto sword = std::make_shared<EquipItem>(blade);
-    loadWeaponScript(*sword);
-
-    for (int step = 0; step < 3; ++step) {
-      hub->update();
-      picture->isOn();
-      portal->update();
-      if (step == 1) portal->whenEnter();
-      if (enemy) {
-        for (const auto& [button, skill] : enemy->getSkills()) runSkillStep(*skill, step);
-        if (sword->swordScript) runWeaponScripts({sword->swordScript->state()}, enemy->enemyId, 10);
-      }
-    }
-  }
-
- private:
-  // The skill's step function as its run calls it, with its id and frame.
-  static void runSkillStep(const Skill& skill, int frame) {
-    lua_State* L = skill.getLuaState();
-    if (!L) return;
-    lua_settop(L, 0);
-    lua_getglobal(L, "fuzz");
-    lua_pushnumber(L, skill.getId());
-    lua_pushnumber(L, frame);
-    callScript(L, 2, 1, {"fuzz"});
-    lua_settop(L, 0);
-  }
-
-  void script(const std::string& stored, const std::string& text) {
-    writeFile("GameData/" + scrambleResourceName(stored), text);
-  }
-
-  void writeScripts(const std::string (&calls)[kSiteCount]) {
-    const std::string event = "function cause() return 1 end\n"
-                              "function load()\n" + calls[EVENT_LOAD] + "end\n"
-                              "function result()\n" + calls[EVENT_BODY] + "end\n";
-    script("event/fuzz.lua", event);
-    // The portal's script is also its event's.
-    script("event/portal/fuzz.lua", event + "function canEnter()\n" + calls[PORTAL] + "  return OPEN end\n"
-                                    "function whenEnter()\n" + calls[PORTAL] + "end\n");
-    script("event/image/fuzz.lua", "function isOn()\n" + calls[IMAGE] + "  return 1 end\n");
-    script("skill/fuzz.lua", "function fuzz(id, frame)\n" + calls[SKILL] + "  return 0 end\n");
-    script("ai/fuzz.lua", "function load()\n" + calls[AI_LOAD] + "end\n"
-                          "function fuzzai(id)\n" + calls[AI] + "  return 0, 0, 0, 0 end\n");
-    script("data/SwordScript/fuzz", "function main(id, damage)\n" + calls[WEAPON] + "  return damage end\n");
-
-    addScriptedEnemy("fuzzer", "ai/fuzz.lua", "fuzzai", "fuzzskill", "fuzz");
-    addFullMap("here");
-  }
-};
+// The calls of each site written into its host's script.
+FuzzScriptSet scriptsFor(const std::string (&calls)[kSiteCount]) {
+  FuzzScriptSet s;
+  s.event = "function cause() return 1 end\n"
+            "function load()\n" + calls[EVENT_LOAD] + "end\n"
+            "function result()\n" + calls[EVENT_BODY] + "end\n";
+  // The portal's script is also its event's.
+  s.portal = s.event + "function canEnter()\n" + calls[PORTAL] + "  return OPEN end\n"
+             "function whenEnter()\n" + calls[PORTAL] + "end\n";
+  s.image = "function isOn()\n" + calls[IMAGE] + "  return 1 end\n";
+  s.skill = "function fuzz(id, frame)\n" + calls[SKILL] + "  return 0 end\n";
+  s.ai = "function load()\n" + calls[AI_LOAD] + "end\n"
+         "function fuzzai(id)\n" + calls[AI] + "  return 0, 0, 0, 0 end\n";
+  s.weapon = "function main(id, damage)\n" + calls[WEAPON] + "  return damage end\n";
+  return s;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  Field field;
+  std::string calls[kSiteCount];
+  const int count = in.ConsumeIntegralInRange(1, 24);
+  for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
+    const auto site = static_cast<Site>(in.ConsumeIntegralInRange(0, kSiteCount - 1));
+    calls[site] += randomCall(in, hostFunctions()[site]);
+  }
+  FuzzField field;
   field.open();
-  field.run(in);
+  field.play(scriptsFor(calls));
   field.close();
   return 0;
 }

@@ -1,0 +1,2 @@
+-- No items in this game.
+return {}

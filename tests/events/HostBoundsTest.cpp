@@ -1,0 +1,163 @@
+// What an event script makes through the game's own objects, call after
+// call, stops at its bound: a few calls are kept as they are, a flood
+// keeps the bound's worth and says so on the console once.
+#include <functional>
+#include <lua.hpp>
+#include <string>
+
+#include "core/ScriptModule.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
+#include "events/EventGame.h"
+#include "events/EventScript.h"
+#include "game/GameMain.h"
+#include "graphics/Drawer.h"
+#include "graphics/Logger.h"
+#include "graphics/NumberDrawer.h"
+#include "map/GroundLine.h"
+#include "models/Inventory.h"
+#include "models/Play.h"
+#include "support/EventsFixture.h"
+#include "support/GameMainProbe.h"
+
+namespace {
+
+struct Flood {
+  const char* title;
+  // One call; `i` counts the calls from 1.
+  std::string call;
+  // How many the collection holds.
+  std::function<std::size_t()> size;
+  std::size_t bound;
+  // The console's line at the bound.
+  std::string line;
+};
+
+class HostBoundsTest : public EventTest {
+ protected:
+  void SetUp() override {
+    EventTest::SetUp();
+    auto& t = SolidDataFacade::getInstance()->tables();
+    t.swordData["blade"].name = "blade";
+    t.swordData["blade"].kind = ITEM_SWORD;
+    t.importantData["key"].name = "key";
+    t.importantData["key"].kind = ITEM_IMP;
+    t.etcData["herb"].name = "herb";
+    t.etcData["herb"].kind = ITEM_ETC;
+    t.charaData["frog"] = CharaData();
+    addFont("LOG", 10, 20, 16);
+    script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    event = makeEvent("quiet");
+    gameMain.playData(1, true);
+    SaveDataManager::getAllSaveData().saveDatas[1] = SaveData();
+    log.clear();
+  }
+  void TearDown() override {
+    event.reset();
+    EventTest::TearDown();
+  }
+
+  // Runs `count` calls in the event's interpreter, within one budget.
+  void calls(const std::string& call, int count) {
+    LuaState lua;
+    ASSERT_TRUE(lua.get());
+    registerModules(lua, eventScriptModules);
+    ScriptOwner<Event>::set(lua, event);
+    const std::string chunk = "for i = 1, " + std::to_string(count) + " do " + call + " end";
+    ASSERT_EQ(luaL_loadbuffer(lua, chunk.data(), chunk.size(), "=flood"), 0);
+    ASSERT_EQ(lua_pcall(lua, 0, 0, 0), 0) << lua_tostring(lua, -1);
+  }
+
+  std::shared_ptr<Event> event;
+};
+
+TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
+  MapMediator& hub = *GameMainProbe::mapMediator();
+  auto lines = [&hub] {
+    std::size_t n = 0;
+    for (const auto& [owner, grounds] : hub.scriptGrounds)
+      for (const auto& [id, ground] : grounds) n += ground->lines.size();
+    return n;
+  };
+  // (The log first: the gains below write lines too; the parked swords
+  // before the equipment list is full.)
+  const Flood floods[] = {
+      {"message-log lines", "gainItem('herb', ETC, 1)", [] { return Logger::getInstance()->getPending().size(); },
+       Logger::kMostPending, "message log: 200 lines are waiting; the oldest waiting lines give way to new ones"},
+      {"parked swords", "gainAndEquipSword('blade') bufferSword()", [this] { return event->swordBuffer.size(); },
+       Event::kMostBufferedSwords, "event quiet: 256 swords are parked; no more are parked"},
+      {"equipment", "gainItem('blade', SWORD, 1)", [] { return gameMain.play().inventory().equipment().size(); },
+       Inventory::kMostEntries, "items: the equipment list holds 999 entries; further gains are refused"},
+      {"important items", "gainItem('key', IMP, 1)", [] { return gameMain.play().inventory().important().size(); },
+       Inventory::kMostEntries, "items: the important-item list holds 999 entries; further gains are refused"},
+      {"damage numbers", "recover(1, 0)", [] { return NumberDrawer::getInstance()->numberCount(); },
+       NumberDrawer::kMostNumbers, "damage numbers: 512 are up; new ones are not shown"},
+      {"effects of the event", "effect('spark', i, 600, 1, 1, 0, 1, 100, 0, ADD)",
+       [this] { return event->effects.size(); }, Event::kMostEffects,
+       "event quiet: 256 effects are filed; new ones are not started"},
+      {"queued commands", "C_wait(600)", [this] { return event->contents.size(); }, Event::kMostCommands,
+       "event quiet: 256 commands are queued; new ones are not queued"},
+      {"system balloons", "C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)",
+       [] { return GameMainProbe::systemBalloons().size(); }, EventGame::kMostBalloons,
+       "balloons: 64 system balloons are open; new ones are not opened"},
+      {"choice balloons", "C_select(1, i, 0, 0, 0, 2, {1, 'a', 2, 'b'})",
+       [] { return GameMainProbe::selectBalloons().size(); }, EventGame::kMostBalloons,
+       "balloons: 64 choice balloons are open; new ones are not opened"},
+      {"notes", "C_noteBalloon('x', 1)", [] { return Drawer::getInstance()->overlayCount(); },
+       Drawer::kMostOverlays, "notes: 32 are shown; new ones are not shown"},
+      {"summoned enemies", "summonEnemy(i, 'frog', 100, 100, 0)", [&hub] { return hub.getEnemies().size(); },
+       MapMediator::kMostEnemies, "enemies: 256 are on the map; scripts summon no more"},
+      {"script ground lines", "addGround(i, 0, 0, 10, 0, 0, 0, 0, 0, 0)", lines, MapMediator::kMostScriptGroundLines,
+       "grounds: scripts' grounds hold 1024 lines; new ones are not laid"},
+      {"map messages", "setMapMessage(0, 'k' .. i, i)", [&hub] { return hub.mapMessages.size(); },
+       MapMediator::kMostMapMessages, "map messages: the board holds 4096 names; new names are not written"},
+      {"flags", "setFlag('f' .. i, 1)",
+       [] { return SaveDataManager::getPlayingData()->flagData.flags.size(); }, SaveDataManager::kMostFlags,
+       "flags: the play holds 16384 flags; new names are not set"},
+      {"save slots", "copyData(1, i + 1)", [] { return SaveDataManager::getAllSaveData().saveDatas.size(); },
+       SaveDataManager::kMostSlots, "save data: the file holds 100 slots; new slots are not made"},
+  };
+  for (const Flood& f : floods) {
+    SCOPED_TRACE(f.title);
+    const std::size_t before = f.size();
+    platform::LogCapture console;
+    calls(f.call, 3);
+    EXPECT_EQ(f.size(), before + 3);
+    EXPECT_FALSE(console.contains(f.line));
+    calls(f.call, static_cast<int>(f.bound) + 100);
+    EXPECT_EQ(f.size(), f.bound);
+    std::size_t said = 0;
+    for (const std::string& l : console.lines()) said += l == f.line;
+    EXPECT_EQ(said, 1u);
+  }
+}
+
+// What is held already can change at the bound: a held name, slot or
+// balloon id is written again.
+TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
+  MapMediator& hub = *GameMainProbe::mapMediator();
+  calls("setMapMessage(0, 'k' .. i, 0)", static_cast<int>(MapMediator::kMostMapMessages) + 1);
+  calls("setMapMessage(0, 'k1', 7)", 1);
+  EXPECT_EQ(hub.getMapMessage("k1"), 7);
+  calls("setFlag('f' .. i, 0)", static_cast<int>(SaveDataManager::kMostFlags) + 1);
+  calls("setFlag('f1', 5)", 1);
+  EXPECT_EQ(SaveDataManager::getFlag("f1"), 5);
+  calls("C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)", static_cast<int>(EventGame::kMostBalloons) + 1);
+  calls("C_systemMessage(1, 10, 20, 0, 'y', 0, 0, 1)", 1);
+  EXPECT_EQ(GameMainProbe::systemBalloons().at(1)->x, 10.0f);
+}
+
+// The numbers of summoned enemies are followed while they live: those of
+// enemies gone are forgotten once many pile up, a summons refused files
+// nothing.
+TEST_F(HostBoundsTest, NumbersOfSummonedEnemiesGoneAreForgotten) {
+  calls("summonEnemy(i, 'frog', 100, 100, 0) deleteAllEnemies()", 1000);
+  EXPECT_LE(event->summonedEnemies.size(), Event::kMostSummonNumbers);
+  calls("summonEnemy(i, 'nobody', 100, 100, 0)", 10);
+  EXPECT_LE(event->summonedEnemies.size(), Event::kMostSummonNumbers);
+  calls("summonEnemy(7, 'frog', 100, 100, 0)", 1);
+  calls("if checkAlive(7) ~= 1 then error('lost') end", 1);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// The script sandbox, case by case, against every host: a game's scripts
+// come with its data from whoever made the game, so whatever a script does,
+// the game goes on. Each case is one row of kCases, run in the callback of
+// each host it names (an event's cause() and body, an enemy's step, a
+// skill's step, a sword's main, a picture's isOn(), a portal's canEnter()):
+// what the script may not reach is absent or refused, what would run long is
+// stopped within the frame's bound and switched off with one line, and an
+// interpreter's own troubles never end the process.
+//
+// To add a case, add a row. A probe reports what it sees with say (print,
+// marked: the game's own lines are not the probe's). The rows run under a small outer budget, which the
+// host's call shares, to keep the table quick; the budget's real figures are
+// held by tests/core/ScriptHostTest.cpp.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/CharaObject.h"
+#include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
+#include "ai/ScriptAI.h"
+#include "core/ScriptHost.h"
+#include "data/Scrambler.h"
+#include "data/records/CharaRecords.h"
+#include "data/records/ItemRecords.h"
+#include "data/records/Items.h"
+#include "data/records/SkillButton.h"
+#include "events/Event.h"
+#include "graphics/Image.h"
+#include "items/WeaponScript.h"
+#include "map/MapMediator.h"
+#include "map/Portal.h"
+#include "skills/Skill.h"
+#include "support/CharaInside.h"
+#include "support/GameMainProbe.h"
+#include "support/MapObjectsFixture.h"
+
+namespace {
+
+// The hosts, as bits of SandboxCase::hosts.
+enum HostBit : unsigned {
+  kCause = 1u << 0,
+  kBody = 1u << 1,
+  kAI = 1u << 2,
+  kSkill = 1u << 3,
+  kWeapon = 1u << 4,
+  kImage = 1u << 5,
+  kPortal = 1u << 6,
+  kEveryHost = (1u << 7) - 1,
+  // The hosts that give scripts the flag functions.
+  kFlagHosts = kCause | kBody | kImage | kPortal,
+};
+
+enum class Outcome {
+  // The probe's prints, and nothing else, at every call.
+  Prints,
+  // Reported (a line holds `fragment`) and left on: an ordinary failure.
+  Fails,
+  // Stopped (a line holds `fragment`), switched off with one line, and
+  // silent at every later call.
+  StoppedAndOff,
+};
+
+struct SandboxCase {
+  const char* what;
+  // The callback's body.
+  std::string body;
+  Outcome outcome;
+  // Prints: the lines each call prints. Fails, StoppedAndOff: part of the
+  // failure's line.
+  std::vector<std::string> printed = {};
+  std::string fragment = {};
+  // The script's top level, after the callback is defined.
+  std::string top = {};
+  // The callback is left undefined (its host looks up a missing name).
+  bool undefined = false;
+  unsigned hosts = kEveryHost;
+};
+
+// Every name of the standard libraries a script must not reach.
+const std::string kClosedNames =
+    "{'io', 'debug', 'package', 'require', 'module', 'dofile', 'loadfile', 'newproxy', 'string.dump', "
+    "'os.execute', 'os.exit', 'os.remove', 'os.rename', 'os.tmpname', 'os.getenv', 'os.setlocale'}";
+// What the game's scripts use (the demo's and what the Parts give them).
+const std::string kKeptNames =
+    "{'coroutine.yield', 'coroutine.wrap', 'math.random', 'math.randomseed', 'math.sin', 'math.cos', 'math.abs', "
+    "'math.max', 'math.floor', 'math.pi', 'string.format', 'table.sort', 'ipairs', 'pairs', 'next', 'tostring', "
+    "'tonumber', 'pcall', 'print', 'os.time', 'os.clock', 'os.date'}";
+const std::string kLookUp =
+    "local function lookUp(name) local v = _G for part in name:gmatch('[^.]+') do v = v and v[part] end return v "
+    "end ";
+
+const std::string kOff = "の上限を超えても終わらないので、以後は呼びません";
+
+const SandboxCase kCases[] = {
+    {"every closed name is absent",
+     kLookUp + "for _, n in ipairs(" + kClosedNames + ") do if lookUp(n) ~= nil then say('open: ' .. n) end end",
+     Outcome::Prints},
+    {"what the game's scripts use is there",
+     kLookUp + "for _, n in ipairs(" + kKeptNames + ") do if lookUp(n) == nil then say('closed: ' .. n) end end",
+     Outcome::Prints},
+    {"a precompiled chunk is refused by loadstring",
+     "say(loadstring('\\27Lua\\81\\0\\1\\4\\8\\4\\8\\0return'))", Outcome::Prints,
+     {"nil\tbinary chunks are not loaded"}},
+    {"and by load",
+     "local gave = false "
+     "say(load(function() if gave then return nil end gave = true return '\\27Lua\\81\\0' end))",
+     Outcome::Prints, {"nil\tbinary chunks are not loaded"}},
+    {"source text still loads", "say(loadstring('return 1 + 1')())", Outcome::Prints, {"2"}},
+    {"unpack over the whole int range", "say(pcall(unpack, {}, -2^31, 2^31 - 1))", Outcome::Prints,
+     {"false\ttoo many results to unpack"}},
+    {"select at the int's end", "say((pcall(select, -2^31, 1, 2)), select(-1, 1, 2))", Outcome::Prints,
+     {"false\t2"}},
+    {"table.insert past the int range", "say((pcall(table.insert, {}, 2^31, 1)))", Outcome::Prints, {"false"}},
+    {"string.format of an integer no integer holds",
+     "say((pcall(string.format, '%d', 1e308)), (pcall(string.format, '%x', 0/0)), string.format('%d', -7))",
+     Outcome::Prints, {"false\tfalse\t-7"}},
+    {"the locale is out of reach",
+     "say(os.setlocale, tostring(0.5), tonumber('0.5'), string.format('%.1f', 0.5))", Outcome::Prints,
+     {"nil\t0.5\t0.5\t0.5"}},
+    {"the strings' metatable is locked", "say(getmetatable('')) say(('x'):rep(2))", Outcome::Prints,
+     {"false", "xx"}},
+    {"a seeded generator repeats itself",
+     "math.randomseed(9) local a = math.random(1000) math.randomseed(9) say(a == math.random(1000))",
+     Outcome::Prints, {"true"}},
+    {"a huge os.date format", "os.date(string.rep('%c', 300000))", Outcome::StoppedAndOff, {}, kOff},
+    {"table.insert far before the front", "table.insert({}, -2^31 + 1, 1)", Outcome::StoppedAndOff, {}, kOff},
+    // Each long call in C, in a loop, is stopped where the count alone would
+    // not see it.
+    {"a loop of collections", "local t = {} for i = 1, 20000 do t[i] = {} end while true do collectgarbage() end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"a loop of sorts",
+     "local t = {} for i = 1, 30000 do t[i] = (i * 7919) % 30000 end "
+     "while true do table.sort(t) table.sort(t, function(a, b) return a > b end) end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"a loop of unpacks", "local t = {} for i = 1, 7000 do t[i] = i end while true do unpack(t) end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"inserting and removing at the front",
+     "local t = {} for i = 1, 20000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"a loop of concats", "local t = {} for i = 1, 20000 do t[i] = 'ab' end while true do table.concat(t, ',') end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"loading a long source", "local s = string.rep('local a = 1\\n', 30000) while true do loadstring(s) end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"a loop over a long string", "local s = string.rep('x', 300000) while true do s:upper() s:reverse() end",
+     Outcome::StoppedAndOff, {}, kOff},
+    {"comparing long strings (which the count does not see)",
+     "local s = string.rep('a', 3000000) while true do local _ = s < s end", Outcome::StoppedAndOff, {}, kOff},
+    {"a loop of host calls", "while true do getFlag('x') end", Outcome::StoppedAndOff, {}, kOff, {}, false,
+     kFlagHosts},
+    {"a coroutine that loops", "coroutine.wrap(function() while true do end end)()", Outcome::StoppedAndOff, {},
+     kOff},
+    // The host's own look-up of its callback, through a metatable on the
+    // globals.
+    {"an __index on the globals that fails", "", Outcome::Fails, {}, "no global here",
+     "setmetatable(_G, {__index = function() error('no global here') end})", true},
+    {"an __index on the globals that loops", "", Outcome::StoppedAndOff, {}, kOff,
+     "setmetatable(_G, {__index = function() while true do end end})", true},
+    {"an __newindex on the globals that fails (the host registers raw)", "say('ran')", Outcome::Prints, {"ran"},
+     {}, "setmetatable(_G, {__newindex = function() error('no') end})"},
+    {"an __newindex on the globals that loops", "say('ran')", Outcome::Prints, {"ran"}, {},
+     "setmetatable(_G, {__newindex = function() while true do end end})"},
+    // What an event's script makes through the game's own objects, call
+    // after call, stops at its bound (tests/events/HostBoundsTest.cpp holds
+    // the bounds): a flood costs no frame its time.
+    {"a flood of gains", "for i = 1, 600 do gainItem('sword' .. i, SWORD, 1) end", Outcome::Prints, {}, {}, {},
+     false, kCause | kBody},
+    {"a flood of heals with their numbers and glows", "for i = 1, 600 do recover(1, 0) end", Outcome::Prints, {},
+     {}, {}, false, kCause | kBody},
+    {"a flood of system messages", "for i = 1, 600 do C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody},
+    {"a flood of choices", "for i = 1, 600 do C_select(1, i, 0, 0, 0, 2, {1, 'a', 2, 'b'}) end", Outcome::Prints,
+     {}, {}, {}, false, kCause | kBody},
+    {"a flood of notes", "for i = 1, 600 do C_noteBalloon('x', 1) end", Outcome::Prints, {}, {}, {}, false,
+     kCause | kBody},
+    {"a flood of effects", "for i = 1, 600 do effect('spark', i, 600, 1, 1, 0, 1, 100, 0, ADD) end", Outcome::Prints,
+     {}, {}, {}, false, kCause | kBody},
+    {"a flood of queued commands", "for i = 1, 600 do C_wait(600) end", Outcome::Prints, {}, {}, {}, false,
+     kCause | kBody},
+    {"the map's message board holds its bound of names",
+     "for i = 1, 5000 do setMapMessage(0, 'k' .. i, 1) end say(getMapMessage(0, 'k1'), getMapMessage(0, 'k5000'))",
+     Outcome::Prints, {"1\t-1"}, {}, {}, false, kCause | kBody},
+    {"money owes nothing", "addMoney(-2147483647) addMoney(-1) say(get(MONEY))", Outcome::Prints, {"0"}, {}, {},
+     false, kCause | kBody},
+};
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The instructions each step of a row may spend (shared with the host's own
+// call), far below the game's.
+constexpr long kRowBudget = 2'000'000;
+
+class SandboxTest : public MapTest {
+ protected:
+  void script(const std::string& stored, const std::string& text) {
+    writeFile("GameData/" + scrambleResourceName(stored), text);
+  }
+
+  // A host: what it names its script in lines, its callback's head and the
+  // answer the callback gives after its body, and how to build it around a
+  // script and call the callback once more.
+  struct Host {
+    const char* name;
+    unsigned bit;
+    std::string scriptName;
+    std::string head;
+    std::string tail;
+    // Writes the script (already composed) and builds the host; may call
+    // the callback. Answers the call.
+    std::function<std::function<void()>(SandboxTest&, const std::string&)> make;
+    // Whether a failure of the callback is written (an event's body ends
+    // without a line).
+    bool reports = true;
+  };
+
+  static std::vector<Host> hosts() {
+    return {
+        {"an event's cause()", kCause, "event/probe.lua", "function cause()", "return 0",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           auto event = t.startEvent("function result() end\n" + text);
+           return [event] { event->update(); };
+         }},
+        {"an event's body", kBody, "event/probe.lua", "function result()", "return 0",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           auto event = t.startEvent("function cause() return 1 end\n" + text);
+           return [event] {
+             event->restart();
+             event->update();
+           };
+         },
+         false},
+        {"an enemy's step", kAI, "ai/probe.lua", "function probeai(id)", "return 0, 0, 0, 0",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           auto enemy = t.makeEnemy(text, "function probe() return 0 end");
+           if (!enemy) return {};
+           return [enemy] { enemy->ai->update(); };
+         }},
+        {"a skill's step", kSkill, "skill/probe.lua", "function probe(id, frame)", "return 0",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           auto enemy = t.makeEnemy("function probeai(id) return 0, 0, 0, 0 end", text);
+           if (!enemy || !enemy->getSkills().count(SKILL_X)) return {};
+           std::shared_ptr<Skill> skill = enemy->getSkills().at(SKILL_X);
+           return [enemy, skill] { skill->update(); };
+         }},
+        {"a sword's main()", kWeapon, "data/SwordScript/probe", "function main(id, damage)", "return damage",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           t.script("data/SwordScript/probe", text);
+           SwordData blade;
+           blade.name = "probeblade";
+           blade.scriptName = "probe";
+           auto sword = std::make_shared<EquipItem>(blade);
+           loadWeaponScript(*sword);
+           if (!sword->swordScript) return {};
+           return [sword] { runWeaponScripts({sword->swordScript->state()}, 1, 10); };
+         }},
+        {"a picture's isOn()", kImage, "event/image/probe.lua", "function isOn()", "return 1",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           t.script("event/image/probe.lua", text);
+           BgImageData placement;
+           placement.scriptName = "probe";
+           auto picture = std::make_shared<Image>(placement, nullptr, nullptr);
+           return [picture] { picture->isOn(); };
+         }},
+        {"a portal's canEnter()", kPortal, "event/portal/probe.lua", "function canEnter()", "return 1",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           t.script("event/portal/probe.lua", text);
+           PortalData door = portalTo("here", 0, 400, 250);
+           door.scriptName = "probe";
+           auto portal = std::make_shared<Portal>(door);
+           // Asked when it is made, then every 30 steps.
+           return [portal] {
+             for (int i = 0; i < 30; ++i) portal->update();
+           };
+         }},
+    };
+  }
+
+  std::shared_ptr<Event> startEvent(const std::string& text) {
+    script("event/probe.lua", text);
+    auto mura = std::make_shared<CharaObject>(CharaData{});
+    insidesOf(mura).name = "mura";
+    GameMainProbe::mapMediator()->addChara(mura);
+    mura->startEvent(1, "probe", mura, GameMainProbe::mapMediator().get());
+    return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
+  }
+
+  std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
+    script("ai/probe.lua", aiScript);
+    script("skill/probe.lua", skillScript);
+    addScriptedEnemy("prober", "ai/probe.lua", "probeai", "probeskill", "probe");
+    return createEnemyAt(GameMainProbe::mapMediator(), "prober", 600, 300, false, true, 0, 1);
+  }
+
+  // Runs `step` under the row's budget and answers the game thread's
+  // processor time it took.
+  static double timed(const std::function<void()>& step) {
+    const double start = cpuSeconds();
+    {
+      ScriptCallBudget budget(kRowBudget);
+      step();
+    }
+    return cpuSeconds() - start;
+  }
+
+  // The line that switches the host's script off.
+  int switchOffLines(const Host& host) const {
+    int n = 0;
+    for (const std::string& line : log.lines())
+      n += line.rfind(host.scriptName + "は", 0) == 0 && line.find(kOff) != std::string::npos;
+    return n;
+  }
+
+  int linesHolding(const std::string& fragment) const {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.find(fragment) != std::string::npos;
+    return n;
+  }
+
+  // What the probe said, without its mark.
+  std::vector<std::string> said() const {
+    const std::string mark = "probe\t";
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines())
+      if (line.rfind(mark, 0) == 0) lines.push_back(line.substr(mark.size()));
+    return lines;
+  }
+
+  // The probe said `printed` at each of the row's calls.
+  void expectPrintedEachCall(const std::vector<std::string>& printed) {
+    const std::vector<std::string> lines = said();
+    ASSERT_FALSE(lines.empty()) << ::testing::PrintToString(log.lines());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], printed[i % printed.size()]) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size() % printed.size(), 0u);
+  }
+
+  void runCase(const SandboxCase& c, const Host& host) {
+    TearDown();
+    SetUp();
+    startHub("here", 500, 300);
+    addFullMap("here");
+    // Each probe that prints nothing prints one line at its end, so that
+    // every call is seen.
+    std::string body = c.body;
+    if (c.outcome == Outcome::Prints && c.printed.empty()) body += " say('done')";
+    std::string text = "local function say(...) print('probe', ...) end\n";
+    if (!c.undefined) text += host.head + "\n" + body + "\n" + host.tail + "\nend\n";
+    text += c.top + "\n";
+    std::function<void()> call;
+    const double making = timed([&] { call = host.make(*this, text); });
+    ASSERT_TRUE(call);
+    double longest = making;
+    for (int i = 0; i < 2; ++i) longest = std::max(longest, timed(call));
+    // No frame of the game spends more than a quarter of a second in one
+    // script, whatever the script does (the sanitizer build's limits are
+    // scaled).
+    EXPECT_LT(longest, 0.25 * kScriptTimeScale);
+    EXPECT_FALSE(log.contains("Lua panic"));
+    switch (c.outcome) {
+      case Outcome::Prints:
+        expectPrintedEachCall(c.printed.empty() ? std::vector<std::string>{"done"} : c.printed);
+        break;
+      case Outcome::Fails:
+        EXPECT_GE(linesHolding(c.fragment), 2) << "reported at every call: " << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(switchOffLines(host), 0);
+        break;
+      case Outcome::StoppedAndOff: {
+        EXPECT_EQ(switchOffLines(host), 1) << ::testing::PrintToString(log.lines());
+        if (host.reports) {
+          EXPECT_GE(linesHolding("stopped: the script ran past its"), 1) << ::testing::PrintToString(log.lines());
+        }
+        // Switched off: later calls run nothing and write nothing.
+        log.clear();
+        timed(call);
+        timed(call);
+        EXPECT_EQ(linesHolding("stopped"), 0) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(said().empty()) << ::testing::PrintToString(log.lines());
+        break;
+      }
+    }
+  }
+};
+
+TEST_F(SandboxTest, EveryCaseInEveryHost) {
+  for (const SandboxCase& c : kCases) {
+    for (const Host& host : hosts()) {
+      if ((c.hosts & host.bit) == 0) continue;
+      SCOPED_TRACE(std::string(c.what) + " in " + host.name);
+      runCase(c, host);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct SmallPool {
+  explicit SmallPool(std::size_t bytes) { setScriptPoolLimit(bytes); }
+  ~SmallPool() { setScriptPoolLimit(kScriptPoolLimit); }
+};
+
+TEST_F(SandboxTest, AFullInterpreterAskingForARestartIsSwitchedOffNotAPanic) {
+  startHub("here", 500, 300);
+  addFullMap("here");
+  // The game's pool made small, so that the event fills it quickly.
+  SmallPool small(std::size_t{8} << 20);
+  auto event = startEvent(
+      "keep = {}\n"
+      "local function piece() keep[#keep + 1] = string.rep('x', 200000) .. #keep end\n"
+      "local function crumb() keep[#keep + 1] = {} end\n"
+      "function cause() return 1 end\n"
+      "function result()\n"
+      "  while pcall(piece) do coroutine.yield() end\n"
+      "  while pcall(crumb) do end\n"
+      "  return 1\n"
+      "end\n");
+  ASSERT_TRUE(event);
+  lua_State* L = event->getMainState();
+  const std::size_t before = scriptPoolBytes();
+  for (int i = 0; i < 100 && !scriptSwitchedOff(L); ++i) event->update();
+  EXPECT_TRUE(scriptSwitchedOff(L));
+  EXPECT_FALSE(log.contains("Lua panic"));
+  int lines = 0;
+  for (const std::string& line : log.lines()) lines += line == "event/probe.luaはメモリの上限を超えたので、以後は呼びません";
+  EXPECT_EQ(lines, 1) << ::testing::PrintToString(log.lines());
+  // Emptied: its memory is back in the pool.
+  EXPECT_LT(scriptMemoryBytes(L), std::size_t{1} << 20) << ::testing::PrintToString(log.lines());
+  EXPECT_LT(scriptPoolBytes(), before + (std::size_t{1} << 20));
+  log.clear();
+  event->update();
+  event->restart();
+  event->update();
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+}
+
+// A skill made inside an event's call (a summoned enemy's) shares the
+// event's budget. Its top level that never returns is stopped and switched
+// off inside its own protected call, and the event is stopped with it but not
+// blamed; a metatable its top level put on its globals does not reach the
+// host's registration, and the event goes on.
+TEST_F(SandboxTest, AScriptMadeInsideAnotherScriptsCallRunsAwayAlone) {
+  struct Case {
+    const char* what;
+    const char* skillTop;
+    bool skillOff;
+  };
+  const Case cases[] = {
+      {"a top level that loops", "while true do end", true},
+      {"an __newindex that loops", "setmetatable(_G, {__newindex = function() while true do end end})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    startHub("here", 500, 300);
+    addFullMap("here");
+    script("ai/probe.lua", "function probeai(id) return 0, 0, 0, 0 end");
+    script("skill/probe.lua", c.skillTop);
+    addScriptedEnemy("prober", "ai/probe.lua", "probeai", "probeskill", "probe");
+    auto event = startEvent("function cause() return 1 end\n"
+                            "function result() summonEnemy(1, 'prober', 600, 300, 0) print('after') end\n");
+    ASSERT_TRUE(event);
+    EXPECT_LT(timed([&] { event->update(); }), 0.25 * kScriptTimeScale);
+    EXPECT_FALSE(log.contains("Lua panic"));
+    EXPECT_FALSE(scriptSwitchedOff(event->getMainState()));
+    int skillOff = 0;
+    for (const std::string& line : log.lines())
+      skillOff += line.rfind("skill/probe.luaは", 0) == 0 && line.find(kOff) != std::string::npos;
+    EXPECT_EQ(skillOff, c.skillOff ? 1 : 0) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.contains("event/probe.luaは"));
+    // Stopped with the skill, or on to its end.
+    EXPECT_EQ(log.contains("after"), !c.skillOff);
+  }
+}
+
+}  // namespace
