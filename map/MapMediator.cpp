@@ -455,24 +455,29 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
 }
 
 void MapMediator::updateEnemies() {
-  if (enemyPartition) enemyPartition->reset();
-  // Nothing here runs a script, so the list is walked in place.
-  for (auto it = enemies.begin(); it != enemies.end();) {
-    const std::shared_ptr<Enemy>& enemy = *it;
-    if (enemy->isDown()) {
-      auto count = aliveEnemyCounts.find(enemy->getClusterIndex());
+  // The walk drops the enemies that are down and files the others in the
+  // grid as they stand now. Nothing here runs a script, so the list is
+  // walked in place (kept in its order).
+  auto kept = enemies.begin();
+  for (auto it = enemies.begin(); it != enemies.end(); ++it) {
+    Enemy& enemy = **it;
+    if (enemy.isDown()) {
+      auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
       if (count != aliveEnemyCounts.end()) {
         if (count->second == 1)
           aliveEnemyCounts.erase(count);
         else
           --count->second;
       }
-      it = enemies.erase(it);
+      if (enemyPartition) enemyPartition->remove(enemy);
+      it->reset();
       continue;
     }
     if (enemyPartition) enemyPartition->insert(enemy);
-    ++it;
+    if (kept != it) *kept = std::move(*it);
+    ++kept;
   }
+  enemies.erase(kept, enemies.end());
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
   // linear in the number of enemies.
@@ -766,10 +771,7 @@ bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
   bool result = false;
   enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
                         truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
-                        [&](const std::weak_ptr<Enemy>& weak) {
-                          if (std::shared_ptr<Enemy> enemy = weak.lock())
-                            result |= tryHit(*enemy, *attack, attack, box, owner.get());
-                        });
+                        [&](Enemy& enemy) { result |= tryHit(enemy, *attack, attack, box, owner.get()); });
   if (result) reportHits(*attack);
   return result;
 }

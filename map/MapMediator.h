@@ -134,7 +134,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   const std::map<std::string, std::shared_ptr<Chara>>& getFriends() const { return friends; }
   void setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table);
   void addEnemy(const std::shared_ptr<Enemy>& enemy);
-  const std::list<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
+  const std::vector<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
   const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
   SpatialPartition<int, Enemy>& getEnemyPartition() { return *enemyPartition; }
 
@@ -298,7 +298,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::map<std::string, std::shared_ptr<Chara>> friends;
   std::multimap<std::string, std::shared_ptr<Chara>> mapCharas;
   std::list<std::shared_ptr<Ground>> grounds;
-  std::list<std::shared_ptr<Enemy>> enemies;
+  std::vector<std::shared_ptr<Enemy>> enemies;
   std::map<double, std::shared_ptr<Canvas>> canvases;
   std::list<std::shared_ptr<Water>> waters;
   std::list<std::shared_ptr<EnemyPoint>> enemyPoints;

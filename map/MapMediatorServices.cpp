@@ -5,6 +5,7 @@
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
+#include "actors/Enemy.h"
 #include "actors/Friend.h"
 #include "actors/Player.h"
 #include "ai/AI.h"
@@ -265,8 +266,9 @@ void MapMediator::deleteAllGroundOfOwner(const Mover& owner) { scriptGrounds.era
 
 void MapMediator::deleteAllEnemies() {
   ++enemyRemovals;
-  enemies.clear();
+  // The grid first: it holds no reference to the enemies it files.
   if (enemyPartition) enemyPartition->reset();
+  enemies.clear();
   // Scripts waiting on a summoner's cluster see it gone instead of waiting
   // for ever on enemies that no longer exist.
   aliveEnemyCounts.clear();
