@@ -346,24 +346,25 @@ bool Mover::isHitBy(const Attack::Box& b) const {
   return b.right > getLeft() && getRight() > b.left && getTop() > b.bottom && b.top > getBottom();
 }
 
-void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
+void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) { addHittedAttack(*attack, attack->strike()); }
+
+void Mover::addHittedAttack(const Attack& attack, const Attack::Strike& strike) {
   HittedAttackInfo& info = hittedAttackInfos.emplace_back();
-  info.power = attack->power;
-  info.damage = attack->computeDamage();
-  info.effectName = attack->effectName;
-  info.effectAngle = attack->effectAngle;
-  info.facingLeft = attack->isFacingLeft();
-  info.kbKind = attack->kbKind;
-  info.kbVector = attack->kbVector;
-  info.kbPower = attack->kbPower;
-  info.attackPos = attack->getPos();
-  info.attackVel = attack->getVel();
-  std::shared_ptr<Chara> owner = attack->getOwner();
-  if (owner) info.weaponScripts = owner->getWeaponScripts();
-  info.addVelocity = attack->addVelocity;
-  info.grab = attack->grab;
-  info.criticalRate = attack->criticalRate;
-  info.owner = owner;
+  info.power = attack.power;
+  info.damage = attack.computeDamage(strike.owner.get());
+  info.effectName = attack.effectName;
+  info.effectAngle = attack.effectAngle;
+  info.facingLeft = strike.facingLeft;
+  info.kbKind = attack.kbKind;
+  info.kbVector = attack.kbVector;
+  info.kbPower = attack.kbPower;
+  info.attackPos = strike.pos;
+  info.attackVel = strike.vel;
+  if (strike.owner) info.weaponScripts = strike.owner->getWeaponScripts();
+  info.addVelocity = attack.addVelocity;
+  info.grab = attack.grab;
+  info.criticalRate = attack.criticalRate;
+  info.owner = strike.owner;
 }
 
 bool Mover::stepFree() {

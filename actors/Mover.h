@@ -210,6 +210,8 @@ class Mover : public Thing,
   bool isHitBy(const Attack::Box& box) const;
   // Queues the record of a hit by the attack, damage included.
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
+  // The same with what the search read of the attack (Attack::strike).
+  void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
   // Reacts to one queued hit; plain bodies ignore hits.
   virtual void receiveAttack(const HittedAttackInfo& /*hit*/) {}
   // Applies a hit to the hit points and answers the damage taken; only the

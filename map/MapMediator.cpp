@@ -740,15 +740,14 @@ bool MapMediator::checkWater(Mover& m) {
 
 namespace {
 
-// Queues a hit of the attack (its box and owner given, found once for a
-// search) on the target when it is new, not the attack's own owner and the
-// target can take it.
-bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box,
-            const Chara* owner) {
-  if (!target.isHitBy(box) || attack.hasHit(target)) return false;
-  if (owner == &target) return false;
+// Queues a hit of the attack (what the search read of it given) on the
+// target when it is new, not the attack's own owner and the target can take
+// it.
+bool tryHit(Chara& target, Attack& attack, const Attack::Strike& strike) {
+  if (!target.isHitBy(strike.box) || attack.hasHit(target)) return false;
+  if (strike.owner.get() == &target) return false;
   if (!target.canTakeHits()) return false;
-  target.addHittedAttack(held);
+  target.addHittedAttack(attack, strike);
   attack.markHit(target);
   return true;
 }
@@ -763,25 +762,31 @@ void MapMediator::reportHits(Attack& attack) {
 }
 
 bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
-  if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
-  const Coordinates p = attack->getPos();
-  const double s = attack->isFacingLeft() ? -1 : 1;
-  const Attack::Box box = attack->box();
-  const std::shared_ptr<Chara> owner = attack->getOwner();
+  return attack && hitEnemies(*attack, attack->strike());
+}
+
+bool MapMediator::hitEnemies(Attack& attack, const Attack::Strike& strike) {
+  if (!FieldGame::current().inField() || !enemyPartition) return false;
+  const Coordinates& p = strike.pos;
+  const double s = strike.facingLeft ? -1 : 1;
   bool result = false;
-  enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
-                        truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
-                        [&](Enemy& enemy) { result |= tryHit(enemy, *attack, attack, box, owner.get()); });
-  if (result) reportHits(*attack);
+  enemyPartition->visit(truncToInt(p.x - attack.rear * s), truncToInt(p.y - attack.lower),
+                        truncToInt(p.x + attack.front * s), truncToInt(p.y + attack.upper),
+                        [&](Enemy& enemy) { result |= tryHit(enemy, attack, strike); });
+  if (result) reportHits(attack);
   return result;
 }
 
 bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
-  if (!attack || !FieldGame::current().inField()) return false;
-  if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
+  return attack && hitPlayer(*attack, attack->strike());
+}
+
+bool MapMediator::hitPlayer(Attack& attack, const Attack::Strike& strike) {
+  if (!FieldGame::current().inField()) return false;
+  if (!attack.active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
-  if (!p || !tryHit(*p, *attack, attack, attack->box(), attack->getOwner().get())) return false;
-  reportHits(*attack);
+  if (!p || !tryHit(*p, attack, strike)) return false;
+  reportHits(attack);
   return true;
 }
 

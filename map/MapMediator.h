@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actors/Attack.h"
 #include "core/Coordinates.h"
 #include "map/SpatialPartition.h"
 
@@ -193,6 +194,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   bool checkWater(Mover& m);
   bool hitEnemies(const std::shared_ptr<Attack>& attack);
   bool hitPlayer(const std::shared_ptr<Attack>& attack);
+  // The same with what the attack's step read of it once for both.
+  bool hitEnemies(Attack& attack, const Attack::Strike& strike);
+  bool hitPlayer(Attack& attack, const Attack::Strike& strike);
   bool checkPlayerInTriggers(const std::shared_ptr<Player>& p);
   bool pressPortalKey(const std::shared_ptr<Player>& p);
   bool pressEventKey(const std::shared_ptr<Player>& p);
