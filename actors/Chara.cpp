@@ -126,7 +126,7 @@ bool Chara::isFlinchReady() const {
 void Chara::stepFadeIn() {
   if (timers_.fadeInCounter <= 30) {
     setOpacity(static_cast<int>(timers_.fadeInCounter / 30.0 * 255));
-    if (std::shared_ptr<Image> shown = currentImage.lock()) shown->alpha = tint_.alpha;
+    if (std::shared_ptr<Image> shown = getCurrentImage()) shown->alpha = tint_.alpha;
   }
   ++timers_.fadeInCounter;
 }
@@ -134,7 +134,7 @@ void Chara::stepFadeIn() {
 void Chara::initParam() {
   mods_ = SkillModifiers();
   clearBodyModifiers();
-  if (std::shared_ptr<Image> shown = currentImage.lock()) shown->paused = false;
+  if (std::shared_ptr<Image> shown = getCurrentImage()) shown->paused = false;
   releaseOwnedMover();
 }
 
@@ -317,7 +317,7 @@ void Chara::startMotionImage(const std::string& motion) {
 }
 
 void Chara::startMotion(const std::string& motion, bool loop) {
-  if (!motionImages.count(motion)) return;
+  if (!getMotionImages().count(motion)) return;
   motionDrawInfo = std::make_shared<MotionDrawInfo>(MotionDrawInfo{motion, 0, loop});
   eventMotion = true;
 }
@@ -329,7 +329,7 @@ void Chara::endMotion() {
 
 bool Chara::isMotionFinished() {
   if (!eventMotion) return true;
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   if (!motionDrawInfo || motionDrawInfo->loop || !shown) return false;
   if (shown->finished) stopMotion();
   return shown->paused;
@@ -339,7 +339,8 @@ bool Chara::isMotionFinished() {
 // Drawable
 
 int Chara::getLayer() const {
-  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride : layer;
+  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride
+                                                                          : Mover::getLayer();
 }
 
 void Chara::setLayer(int n) {
@@ -357,7 +358,7 @@ void Chara::resetEventMoves() {
 void Chara::update() {
   if (isPlacedByItself()) {
     updateEffects();
-    if (std::shared_ptr<Image> shown = currentImage.lock()) {
+    if (std::shared_ptr<Image> shown = getCurrentImage()) {
       shown->x = physics().pos.x;
       shown->y = physics().pos.y;
       shown->rot = 0.0;
@@ -375,7 +376,7 @@ void Chara::update() {
     }
     updateCarriedBody();
   }
-  if (starsImage) starsImage->visible = false;
+  if (getStarsImage()) getStarsImage()->visible = false;
   updateTint();
   updateStars();
 }
@@ -398,7 +399,7 @@ void Chara::updateTint() {
     const double t = std::max(timers_.flinchTimer, timers_.stunTimer);
     tint_.green = tint_.blue = static_cast<int>((1 - t / frames) * 205 + 50);
   }
-  if (timers_.stunned && starsImage) starsImage->visible = true;
+  if (timers_.stunned && getStarsImage()) getStarsImage()->visible = true;
 }
 
 bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }
@@ -800,7 +801,7 @@ void Chara::showHitEffect(const HittedAttackInfo& hit) {
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", hit.effectName);
   if (!record) return;
   auto effect = std::make_shared<Image>(*record, false, false, weak_from_this().lock(), 1.0);
-  effectImages.push_back(effect);
+  addEffectImage(effect);
   effect->rot = hit.effectAngle;
   effect->facingLeft = hit.facingLeft;
   effect->x = physics().pos.x;

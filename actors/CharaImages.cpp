@@ -23,7 +23,7 @@ void setupCharaImages(const std::shared_ptr<Mover>& chara) {
   if (!chara) return;
   auto dir = SolidDataFacade::getInstance()->tables().imageData.find(chara->getImageDirName());
   if (dir != SolidDataFacade::getInstance()->tables().imageData.end()) {
-    for (auto& [file, record] : dir->second) chara->motionImages[file] = charaImage(record, chara);
+    for (auto& [file, record] : dir->second) chara->setMotionImage(file, charaImage(record, chara));
     chara->changeMotion("stand.png", "stand.png", "stand.png");
   }
   chara->attachStarsImage(chara);
@@ -33,7 +33,7 @@ void setupPlayerImages(const std::shared_ptr<Player>& player) {
   if (!player) return;
   for (const auto& [key, motion] : SolidDataFacade::getInstance()->tables().playerImage) {
     if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, motion.imageDirName, key))
-      player->motionImages[key] = std::make_shared<Image>(*r, false, true, player, 1.0);
+      player->setMotionImage(key, std::make_shared<Image>(*r, false, true, player, 1.0));
     const std::string hand = key.substr(0, key.find('.')) + "H.png";
     if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, motion.imageDirName, hand))
       player->handImages[key] = std::make_shared<Image>(*r, false, true, player, 1.0);
@@ -55,7 +55,7 @@ void addCharaImage(const std::string& key, const std::string& file,
     logLine("「" + dirName + file + "」という画像はありません。");
     return;
   }
-  chara->motionImages[key] = charaImage(*record, chara);
+  chara->setMotionImage(key, charaImage(*record, chara));
 }
 
 namespace {

@@ -50,7 +50,7 @@ int CharaObject::getTriggerBottom() const {
 }
 
 Point<float> CharaObject::getScreenPos() const {
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   if (!shown || !shown->record || !shown->record->isBalloonPositionActive) return EventOwner::getScreenPos();
   std::shared_ptr<Camera> camera = Camera::getInstance();
   const double zoom = camera->zoom;

@@ -61,7 +61,7 @@ Coordinates flowOf(const GroundLine& line) { return unitOf(line).scaled(line.aut
 bool sameSign(double a, double b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 bool imageFinished(const Chara& c) {
-  std::shared_ptr<Image> shown = c.currentImage.lock();
+  std::shared_ptr<Image> shown = c.getCurrentImage();
   return shown && shown->finished;
 }
 
@@ -199,9 +199,9 @@ void showCancelEffect(Chara& c) {
   std::shared_ptr<MapMediator> hub = c.getHub();
   if (!hub) return;
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", "gekiha2.png");
-  auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true, c.layer + 1, 0, 0,
-                                              false, 2, false, false, true, 1.0, 1.0, 0.0,
-                                              c.weak_from_this().lock(), 1.0);
+  auto effect = std::make_shared<EffectImage>(record, "gekiha2.png", 30, true, false, true, true,
+                                              c.Mover::getLayer() + 1, 0, 0, false, 2, false, false, true,
+                                              1.0, 1.0, 0.0, c.weak_from_this().lock(), 1.0);
   effect->show();
   hub->addEffect(c.getSerial(), effect);
 }
@@ -532,7 +532,7 @@ bool CharaVisitorJump::airJump(Chara& c) {
 
 void CharaVisitorJump::updateMotion(Chara& c) {
   std::shared_ptr<Image> samaso = c.findMotionImage("samaso.png");
-  if (samaso && samaso == c.currentImage.lock()) {
+  if (samaso && samaso == c.getCurrentImage()) {
     if (samaso->finished) c.changeMotion2("fall.png", "run.png");
     return;
   }
@@ -584,7 +584,7 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
 }
 
 void CharaVisitorCrouch::updateMotion(Chara& c) {
-  std::shared_ptr<Image> shown = c.currentImage.lock();
+  std::shared_ptr<Image> shown = c.getCurrentImage();
   if (!shown || shown->name == "samaso.png") return;
   if (shown->name == "crouch.png") {
     if (shown->finished && c.getMaxHP() > 0 &&

@@ -260,6 +260,20 @@ class Mover : public Thing,
     physics_.submergedRate = 0;
   }
 
+  // Motion images by file name; one of them is shown.
+  const std::map<std::string, std::shared_ptr<Image>>& getMotionImages() const { return motionImages; }
+  // Replaces any image of that name.
+  void setMotionImage(const std::string& name, const std::shared_ptr<Image>& image) {
+    motionImages[name] = image;
+  }
+  std::shared_ptr<Image> getCurrentImage() const { return currentImage.lock(); }
+  // The hit effects following the body until they have played.
+  void addEffectImage(const std::shared_ptr<Image>& effect) { effectImages.push_back(effect); }
+  // The stun stars (attachStarsImage), or none.
+  const std::shared_ptr<Image>& getStarsImage() const { return starsImage; }
+  // The body's own layer (a script moves it to another).
+  void setBodyLayer(int n) { layer = n; }
+
   // What the running skill changes of the body.
   const MoverModifiers& bodyModifiers() const { return bodyMods_; }
   void setGravityDependence(double d) { bodyMods_.gravityDependence = d; }
@@ -282,11 +296,6 @@ class Mover : public Thing,
     body_.bodyShiftY = shiftY;
   }
 
-  // Motion images by file name.
-  std::map<std::string, std::shared_ptr<Image>> motionImages;
-  std::weak_ptr<Image> currentImage;
-  std::weak_ptr<Image> previousImage;
-  std::vector<std::shared_ptr<Image>> effectImages;
   // In the order found; the body keeps the room from step to step.
   std::vector<HittedAttackInfo> hittedAttackInfos;
   bool wasHit = false;
@@ -294,10 +303,6 @@ class Mover : public Thing,
   std::weak_ptr<Mover> carrier;
   // The body this one carries.
   std::weak_ptr<Mover> carriedMover;
-  // Outer key of the image table under which the motion images are found.
-  std::string imageDirName;
-  int layer = -111;
-  std::shared_ptr<Image> starsImage;
 
  protected:
   // Each step of a free body, after it moved (dropped items count them).
@@ -324,6 +329,15 @@ class Mover : public Thing,
   MoverPhysics physics_;
   MoverBody body_;
   MoverModifiers bodyMods_;
+  // Motion images by file name.
+  std::map<std::string, std::shared_ptr<Image>> motionImages;
+  std::weak_ptr<Image> currentImage;
+  std::weak_ptr<Image> previousImage;
+  std::vector<std::shared_ptr<Image>> effectImages;
+  std::shared_ptr<Image> starsImage;
+  // Outer key of the image table under which the motion images are found.
+  std::string imageDirName;
+  int layer = -111;
   mutable bool massReported = false;
   std::weak_ptr<MapMediator> hub;
 };

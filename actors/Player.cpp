@@ -390,7 +390,7 @@ void Player::changeVisitor(int kind) {
 }
 
 void Player::onStunned() {
-  if (!currentImage.expired())
+  if (getCurrentImage())
     SoundControler::getInstance()->playSE("player_down", false, false, shared_from_this());
 }
 
@@ -409,7 +409,7 @@ void Player::checkTouchEvents() {
 // Pictures
 
 std::shared_ptr<Image> Player::pairedHand() const {
-  if (currentImage.expired()) return nullptr;
+  if (!getCurrentImage()) return nullptr;
   return handImage.lock();
 }
 
@@ -422,7 +422,7 @@ void Player::setImage(const std::shared_ptr<Image>& image) {
 }
 
 bool Player::drawImage() {
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
   if (!inEventScene() || FieldGame::current().isSwordShown()) drawSwordImage();
@@ -433,7 +433,7 @@ bool Player::drawImage() {
 void Player::setImageFrame(int frame) {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {
     if (bodyModifiers().motionFixed) {
       if (frame != -1) picture->setFrame(frame);
@@ -447,7 +447,7 @@ void Player::setImageFrame(int frame) {
 void Player::restartMotion() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  currentImage.lock()->jumpToLoopStart();
+  getCurrentImage()->jumpToLoopStart();
   hand->jumpToLoopStart();
   registerDrawn();
 }
@@ -455,7 +455,7 @@ void Player::restartMotion() {
 void Player::stopMotion() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  currentImage.lock()->paused = true;
+  getCurrentImage()->paused = true;
   hand->paused = true;
 }
 
@@ -464,10 +464,10 @@ void Player::draw() {
   if (!carrier.expired()) return;
   drawImage();
   if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
-  if (starsImage && starsImage->visible) {
-    starsImage->x = physics().pos.x;
-    starsImage->y = physics().pos.y;
-    starsImage->draw();
+  if (getStarsImage() && getStarsImage()->visible) {
+    getStarsImage()->x = physics().pos.x;
+    getStarsImage()->y = physics().pos.y;
+    getStarsImage()->draw();
   }
 }
 
@@ -475,7 +475,7 @@ void Player::update() {
   Chara::update();
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   Coordinates offset;
   int angle = 0;
   if (bodyModifiers().motionFixed) {
@@ -503,7 +503,7 @@ void Player::update() {
 void Player::show() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   shown->facingLeft = hand->facingLeft = physics().facingLeft;
   shown->restart();
   hand->restart();
@@ -513,13 +513,13 @@ void Player::show() {
 void Player::hide() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  currentImage.lock()->rewind();
+  getCurrentImage()->rewind();
   hand->rewind();
   Drawer::getInstance()->remove(self());
 }
 
 void Player::placeSwordImage(int angle, Coordinates offset) {
-  std::shared_ptr<Image> shown = currentImage.lock();
+  std::shared_ptr<Image> shown = getCurrentImage();
   if (!shown) return;
   auto& table = SolidDataFacade::getInstance()->tables().playerImage;
   auto record = table.find(shown->name);

@@ -218,9 +218,9 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   if (!player) return;
   player->setHub(weak_from_this());
   // Her pictures once: she keeps them from map to map.
-  if (player->motionImages.empty()) {
+  if (player->getMotionImages().empty()) {
     setupPlayerImages(player);
-    if (!player->motionImages.empty()) {
+    if (!player->getMotionImages().empty()) {
       player->changeMotion("stand.png", "stand.png", "stand.png");
       player->attachStarsImage(player);
     }

@@ -163,7 +163,7 @@ void MapMediator::changeLayer(const std::string& name, int layer) {
   if (!chara) return;
   // Filed again by the drawer under the new layer.
   chara->hide();
-  chara->layer = layer;
+  chara->setBodyLayer(layer);
   chara->show();
 }
 

@@ -8,8 +8,9 @@
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
 #include "platform/Services.h"
-#include "support/GameReset.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
+#include "support/MoverInside.h"
 
 namespace actorstest {
 
@@ -32,7 +33,7 @@ ImageData& ActorsTest::addPicture(const std::string& file, int frames, const std
 
 void ActorsTest::giveImages(const std::shared_ptr<Mover>& m) {
   for (auto& [file, record] : SolidDataFacade::getInstance()->tables().imageData[kDir])
-    m->motionImages[file] = makeImage(record, false, true, m, 1.0);
+    m->setMotionImage(file, makeImage(record, false, true, m, 1.0));
 }
 
 void ActorsTest::step() {

@@ -44,7 +44,7 @@ template <class M>
 std::shared_ptr<M> ActorsTest::makeBody(double x, double y) {
   auto m = std::make_shared<M>();
   m->placeAt(Coordinates(x, y));
-  m->imageDirName = kDir;
+  moverInsidesOf(m).imageDirName = kDir;
   giveImages(m);
   return m;
 }

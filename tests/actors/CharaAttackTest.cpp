@@ -550,13 +550,13 @@ TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
   sparked.facingLeft = true;
   auto u = heroine(700);
   u->receiveAttack(sparked);
-  ASSERT_EQ(u->effectImages.size(), 1u);
-  EXPECT_EQ(u->effectImages.front()->rot, 30.0);
-  EXPECT_TRUE(u->effectImages.front()->facingLeft);
+  ASSERT_EQ(moverInsidesOf(u).effectImages.size(), 1u);
+  EXPECT_EQ(moverInsidesOf(u).effectImages.front()->rot, 30.0);
+  EXPECT_TRUE(moverInsidesOf(u).effectImages.front()->facingLeft);
   takeLog();  // what the field made on the way (its HUD pictures) is not this test's
   sparked.effectName = "none.png";  // missing: no effect, nothing said
   u->receiveAttack(sparked);
-  EXPECT_EQ(u->effectImages.size(), 1u);
+  EXPECT_EQ(moverInsidesOf(u).effectImages.size(), 1u);
   EXPECT_TRUE(takeLog().empty());
 }
 

@@ -57,7 +57,7 @@ class CharaImagesTest : public ::testing::Test {
 
   std::shared_ptr<Chara> chara(const std::string& dir) {
     auto c = std::make_shared<Chara>();
-    c->imageDirName = dir;
+    moverInsidesOf(c).imageDirName = dir;
     return c;
   }
   static std::vector<std::string> keys(const std::map<std::string, std::shared_ptr<Image>>& images) {
@@ -75,16 +75,16 @@ class CharaImagesTest : public ::testing::Test {
 TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsShown) {
   auto moki = chara(kMoki);
   auto old = std::make_shared<Image>(t.imageData[kMoki]["stand.png"], true, false, nullptr, 2.0);
-  moki->motionImages["walk.png"] = old;
+  moki->setMotionImage("walk.png", old);
   platform::LogCapture log;
   setupCharaImages(moki);
   EXPECT_TRUE(log.lines().empty());
 
-  EXPECT_EQ(keys(moki->motionImages), (Lines{"magic.png", "stand.png", "walk.png"}));
-  EXPECT_NE(moki->motionImages["walk.png"], old);
-  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moki->motionImages["magic.png"]));
-  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moki->motionImages["stand.png"]));
-  for (const auto& [key, image] : moki->motionImages) {
+  EXPECT_EQ(keys(moverInsidesOf(moki).motionImages), (Lines{"magic.png", "stand.png", "walk.png"}));
+  EXPECT_NE(moverInsidesOf(moki).motionImages["walk.png"], old);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["magic.png"]));
+  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["stand.png"]));
+  for (const auto& [key, image] : moverInsidesOf(moki).motionImages) {
     EXPECT_EQ(image->owner.lock(), moki) << key;
     EXPECT_TRUE(image->followOwnerFacing) << key;
     EXPECT_FALSE(image->screenSpace) << key;
@@ -92,8 +92,8 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   }
   EXPECT_EQ(moki->getMotionImageName(), "stand.png");
   EXPECT_TRUE(moki->isRegistered());
-  ASSERT_TRUE(moki->starsImage);
-  EXPECT_FALSE(moki->starsImage->visible);
+  ASSERT_TRUE(moki->getStarsImage());
+  EXPECT_FALSE(moki->getStarsImage()->visible);
 }
 
 TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
@@ -112,26 +112,26 @@ TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
     platform::LogCapture log;
     setupCharaImages(body);
     EXPECT_EQ(log.lines(), c.messages) << c.dir;
-    EXPECT_EQ(body->motionImages.size(), c.images) << c.dir;
+    EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
     EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
-    EXPECT_TRUE(body->starsImage) << c.dir;
+    EXPECT_TRUE(body->getStarsImage()) << c.dir;
   }
 }
 
 TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplaces) {
   auto moki = chara(kMoki);
   setupCharaImages(moki);
-  auto stand = moki->motionImages["stand.png"];
+  auto stand = moverInsidesOf(moki).motionImages["stand.png"];
   platform::LogCapture log;
   addCharaImage("stand.png", "fly.png", moki);
   addCharaImage("stand.png", "stand.png", chara("image/C/none/"));
   EXPECT_EQ(log.lines(), (Lines{"「image/C/moki/fly.png」という画像はありません。",
                                 "「image/C/none/」という画像ディレクトリは未登録です。image.csvやmixed_"
                                 "image.csvを確認してください。"}));
-  EXPECT_EQ(moki->motionImages["stand.png"], stand);
+  EXPECT_EQ(moverInsidesOf(moki).motionImages["stand.png"], stand);
 
   addCharaImage("stand.png", "magic.png", moki);
-  auto magic = std::dynamic_pointer_cast<MixedImage>(moki->motionImages["stand.png"]);
+  auto magic = std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["stand.png"]);
   ASSERT_TRUE(magic);
   EXPECT_EQ(magic->owner.lock(), moki);
   EXPECT_TRUE(magic->followOwnerFacing);
@@ -149,11 +149,11 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   EXPECT_EQ(log.lines(), (Lines{"画像「image/P/cunya/jumpH.png」は存在しません",
                                 "ディレクトリimage/P/none/は存在しません",
                                 "ディレクトリimage/P/none/は存在しません"}));
-  EXPECT_EQ(keys(player->motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
+  EXPECT_EQ(keys(moverInsidesOf(player).motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
   EXPECT_EQ(player->handImages["stand.png"]->name, "standH.png");
   EXPECT_EQ(player->handImages["stand.png"]->owner.lock(), player);
-  EXPECT_EQ(player->motionImages["run.png"]->name, "run.png");
+  EXPECT_EQ(moverInsidesOf(player).motionImages["run.png"]->name, "run.png");
 }
 
 // Enemies (map build) and map characters (scripts) preload alike, each

@@ -62,7 +62,7 @@ class CharaTest : public ActorsTest {
     c->changeMotion("stand.png", "stand.png", "stand.png");
     return c;
   }
-  static Image& image(const Chara& c) { return *c.currentImage.lock(); }
+  static Image& image(const Chara& c) { return *c.getCurrentImage(); }
 };
 
 TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
@@ -250,10 +250,10 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   EXPECT_EQ(c->getTint().red, 255);
   EXPECT_EQ(c->getTint().green, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
   EXPECT_EQ(c->getTint().blue, c->getTint().green);
-  EXPECT_FALSE(c->starsImage->visible);
+  EXPECT_FALSE(c->getStarsImage()->visible);
   timersOf(c).stunned = true;
   c->update();
-  EXPECT_TRUE(c->starsImage->visible);
+  EXPECT_TRUE(c->getStarsImage()->visible);
   EXPECT_EQ(image(*c).green, 152);
 
   // With the damage tint switched off nothing is tinted and no stars show.
@@ -262,7 +262,7 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   ASSERT_FALSE(SaveDataManager::getConfigData().isCunyaRed);
   c->update();
   EXPECT_EQ(c->getTint().green, 255);
-  EXPECT_FALSE(c->starsImage->visible);
+  EXPECT_FALSE(c->getStarsImage()->visible);
 }
 
 TEST_F(CharaTest, NoStunFramesLeaveTheKnockBackUntintedWithOneReport) {
@@ -295,7 +295,7 @@ TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   c->update();
   EXPECT_DOUBLE_EQ(image(*c).rot, 0);
 
-  c->layer = -111;
+  c->setBodyLayer(-111);
   c->setLayer(300);
   EXPECT_EQ(c->getLayer(), -111);  // the override holds in the event states only
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;

@@ -44,7 +44,7 @@ TEST_F(MoverTest, ChangeMotionShowsTheFirstNameItHoldsElseStand) {
   EXPECT_EQ(m->getMotionImageName(), "walk.png");
   m->changeMotion2("a.png", "b.png");
   EXPECT_EQ(m->getMotionImageName(), "stand.png");
-  EXPECT_EQ(m->previousImage.lock(), m->findMotionImage("walk.png"));
+  EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), m->findMotionImage("walk.png"));
 }
 
 TEST_F(MoverTest, MissingNamesWithoutStandKeepTheShownImageAfterTheMessage) {
@@ -80,7 +80,7 @@ TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
   m->changeMotion("walk.png", "walk.png", "walk.png");
   EXPECT_EQ(stand->current, 0u);
   EXPECT_EQ(stand->lastChange, 0.0);
-  EXPECT_EQ(m->previousImage.lock(), stand);
+  EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), stand);
   EXPECT_EQ(m->findMotionImage("walk.png")->current, 0u);
   EXPECT_TRUE(m->isRegistered());
 }
@@ -145,7 +145,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
     m->changeImage(info);
     EXPECT_EQ(log.lines(), c.message ? Lines{c.message} : Lines{}) << c.name;
     EXPECT_EQ(m->getMotionImageName(), c.shown) << c.name;
-    EXPECT_EQ(m->currentImage.lock()->frameIndex, c.frame) << c.name;
+    EXPECT_EQ(m->getCurrentImage()->frameIndex, c.frame) << c.name;
     // The request is kept in any case, for the drawing of the fixed motion.
     EXPECT_EQ(m->bodyModifiers().imageChange.name, c.name);
     EXPECT_EQ(m->bodyModifiers().imageChange.offsetX, 7.0);
@@ -160,13 +160,13 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
   ImageChangeInfo info{"attack.png", "", 2, 0, 0, 0, 0, false};
   m->changeImage(info);
   auto stand = m->findMotionImage("stand.png");
-  ASSERT_EQ(m->previousImage.lock(), stand);
+  ASSERT_EQ(moverInsidesOf(m).previousImage.lock(), stand);
   m->changeImage(info);
-  EXPECT_EQ(m->previousImage.lock(), stand);
+  EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), stand);
   info.frame = 3;
   m->changeImage(info);
-  EXPECT_EQ(m->previousImage.lock(), m->findMotionImage("attack.png"));
-  EXPECT_EQ(m->currentImage.lock()->frameIndex, 3);
+  EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), m->findMotionImage("attack.png"));
+  EXPECT_EQ(m->getCurrentImage()->frameIndex, 3);
 }
 
 TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
@@ -178,18 +178,18 @@ TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
 
   m->replaceImage("stand.png", "stand2.png");
   EXPECT_EQ(m->getMotionImageName(), "stand2.png");
-  EXPECT_EQ(m->currentImage.lock(), m->findMotionImage("stand.png"));
+  EXPECT_EQ(m->getCurrentImage(), m->findMotionImage("stand.png"));
   EXPECT_TRUE(m->isRegistered());
 
-  auto shown = m->currentImage.lock();
+  auto shown = m->getCurrentImage();
   m->replaceImage("walk.png", "stand.png");
   EXPECT_EQ(m->findMotionImage("walk.png")->name, "stand.png");
-  EXPECT_EQ(m->currentImage.lock(), shown);
+  EXPECT_EQ(m->getCurrentImage(), shown);
 
   platform::LogCapture log;
   m->replaceImage("stand.png", "missing.png");
   EXPECT_EQ(log.lines(), Lines{"「image/C/moki/missing.png」という画像はありません。"});
-  EXPECT_EQ(m->currentImage.lock(), shown);
+  EXPECT_EQ(m->getCurrentImage(), shown);
 }
 
 TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
@@ -275,18 +275,18 @@ TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
   auto m = makeBody(10, 20);
   m->changeMotion("stand.png", "stand.png", "stand.png");
   m->attachStarsImage(m);
-  ASSERT_TRUE(m->starsImage);
-  EXPECT_EQ(m->starsImage->owner.lock(), m);
-  EXPECT_EQ(m->starsImage->getDepth(), 1.0);
-  EXPECT_FALSE(m->starsImage->screenSpace);
+  ASSERT_TRUE(m->getStarsImage());
+  EXPECT_EQ(m->getStarsImage()->owner.lock(), m);
+  EXPECT_EQ(m->getStarsImage()->getDepth(), 1.0);
+  EXPECT_FALSE(m->getStarsImage()->screenSpace);
 
   rp->clearCalls();
   step();
   EXPECT_EQ(drawnPictures(), Lines{"image/C/moki/stand.png"});
-  EXPECT_EQ(m->starsImage->x, 10.0);
-  EXPECT_EQ(m->starsImage->y, 70.0);
+  EXPECT_EQ(m->getStarsImage()->x, 10.0);
+  EXPECT_EQ(m->getStarsImage()->y, 70.0);
 
-  m->starsImage->visible = true;
+  m->getStarsImage()->visible = true;
   rp->clearCalls();
   step();
   EXPECT_EQ(drawnPictures(), (Lines{"image/C/moki/stand.png", "image/Ef/stars.png"}));
@@ -298,7 +298,7 @@ TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
   platform::LogCapture log;
   plain->attachStarsImage(plain);
   EXPECT_EQ(log.lines(), Lines{"ディレクトリimage/Ef/は存在しません"});
-  EXPECT_FALSE(plain->starsImage);
+  EXPECT_FALSE(plain->getStarsImage());
 }
 
 TEST_F(MoverTest, EffectsFollowTheBodyUntilTheirAnimationHasFinished) {
@@ -307,9 +307,9 @@ TEST_F(MoverTest, EffectsFollowTheBodyUntilTheirAnimationHasFinished) {
   std::vector<std::shared_ptr<Image>> effects;
   for (int i = 0; i < 3; ++i) effects.push_back(std::make_shared<Image>(spark, false, false, m, 1.0));
   effects[1]->finished = true;
-  m->effectImages = effects;
+  moverInsidesOf(m).effectImages = effects;
   m->update();
-  EXPECT_EQ(m->effectImages, (std::vector<std::shared_ptr<Image>>{effects[0], effects[2]}));
+  EXPECT_EQ(moverInsidesOf(m).effectImages, (std::vector<std::shared_ptr<Image>>{effects[0], effects[2]}));
   EXPECT_EQ(effects[2]->x, 40.0);
   EXPECT_EQ(effects[2]->y, 50.0);
 }

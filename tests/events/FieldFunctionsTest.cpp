@@ -165,7 +165,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
        [&] {
          EXPECT_EQ(villager->eventSide().eventRunSpeed, 7);
          EXPECT_EQ(villager->eventSide().eventJumpPower, 3);
-         EXPECT_EQ(villager->layer, 12);
+         EXPECT_EQ(moverInsidesOf(villager).layer, 12);
        }},
       {"silent and loud misses",
        "changeEventRunSpeed('誰か', 1) stopMotion('誰か') changeLayer('誰か', 1)",

@@ -261,7 +261,7 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
   LearnedSkills::getInstance()->addMasteredSkill("wave", 3);
   owner->name = "";
-  addTalker("elder", 0, 0)->layer = 2300;
+  addTalker("elder", 0, 0)->setBodyLayer(2300);
   const std::string money = std::to_string(SaveDataManager::getMoney());
   const ScriptCase cases[] = {
       {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},

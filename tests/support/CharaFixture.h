@@ -101,9 +101,9 @@ class CharaDamageTest : public CharaStateTest {
     for (const char* file : {"stand.png", "dmg.png", "bdmg.png", "crdmg.png", "crbdmg.png", "sdmg.png", "kzrot.png",
                              "downrot.png", "adownrot.png", "down.png", "adown.png", "nflow.png", "udmg.png",
                              "udmg2flowing.png", "flowing.png", "samaso.png"})
-      c.motionImages[file] = makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0);
+      c.setMotionImage(file, makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0));
   }
-  static void finishMotion(Chara& c) { c.currentImage.lock()->finished = true; }
+  static void finishMotion(Chara& c) { c.getCurrentImage()->finished = true; }
 };
 
 }  // namespace

@@ -8,6 +8,19 @@
 #include "actors/Mover.h"
 
 struct MoverTestAccess {
+  struct Insides {
+    std::map<std::string, std::shared_ptr<Image>>& motionImages;
+    std::weak_ptr<Image>& currentImage;
+    std::weak_ptr<Image>& previousImage;
+    std::vector<std::shared_ptr<Image>>& effectImages;
+    std::shared_ptr<Image>& starsImage;
+    std::string& imageDirName;
+    int& layer;
+  };
+  static Insides insides(Mover& m) {
+    return {m.motionImages, m.currentImage, m.previousImage, m.effectImages,
+            m.starsImage,   m.imageDirName, m.layer};
+  }
   static MoverBody& body(Mover& m) { return m.body_; }
   static MoverPhysics& physics(Mover& m) { return m.physics_; }
   static MoverModifiers& modifiers(Mover& m) { return m.bodyMods_; }
@@ -33,4 +46,9 @@ MoverPhysics& physicsOf(M&& m) {
 template <class M>
 MoverModifiers& bodyModsOf(M&& m) {
   return MoverTestAccess::modifiers(moverinside::moverOf(m));
+}
+// The body's other parts (its images, layer...).
+template <class M>
+MoverTestAccess::Insides moverInsidesOf(M&& m) {
+  return MoverTestAccess::insides(moverinside::moverOf(m));
 }
