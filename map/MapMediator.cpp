@@ -2,6 +2,7 @@
 #include "map/Portal.h"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
 
 #include "actors/Attack.h"
@@ -635,9 +636,11 @@ bool MapMediator::collideMover(Mover& m) {
     for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
       for (const auto& [id, ground] : owned)
         for (const auto& line : ground->lines) result |= collideWithLine(m, line);
-  CellList<GroundLine> cells;
-  collectLineCells(m, cells);
-  std::vector<std::shared_ptr<GroundLine>> walls;
+  // Every body's step asks: the few cells and walls it meets are kept in
+  // place rather than in memory of their own.
+  boost::container::small_vector<Cell<GroundLine>, 8> cells;
+  collectBandCells(m, groundLineGrid, cells);
+  boost::container::small_vector<std::shared_ptr<GroundLine>, 4> walls;
   for (const auto& cell : cells) {
     for (const auto& weak : *cell) {
       std::shared_ptr<GroundLine> line = weak.lock();
