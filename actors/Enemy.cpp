@@ -19,7 +19,8 @@
 #include "graphics/NumberDrawer.h"
 #include "graphics/Text.h"
 #include "map/MapMediator.h"
-#include "models/Equipment.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -87,10 +88,12 @@ int Enemy::takeDamage(const HittedAttackInfo& hit) {
     }
     dropItems();
   }
-  std::ostringstream address;
-  address << static_cast<const void*>(this);
-  logLine(name + "(addres:" + address.str() + ")のHP == " + std::to_string(figures_.hp) + "/" +
-          std::to_string(figures_.maxHP));
+  if (platform::isVerbose()) {
+    std::ostringstream address;
+    address << static_cast<const void*>(this);
+    logTrace(name + "(addres:" + address.str() + ")のHP == " + std::to_string(figures_.hp) + "/" +
+             std::to_string(figures_.maxHP));
+  }
   return damage;
 }
 
@@ -190,7 +193,7 @@ std::vector<int> Enemy::dropAngles(int n) {
 }
 
 void Enemy::dropItems() {
-  const double rate = Equipment::getInstance()->dropRate();
+  const double rate = FieldGame::current().play().equipment().dropRate();
   std::vector<const CharaData::DropItemInfo*> dropped;
   for (const CharaData::DropItemInfo& drop : drops)
     if (drop.prob * rate >= gameRand() / 32767.0) dropped.push_back(&drop);

@@ -24,8 +24,7 @@
 #include "input/Controller.h"
 #include "map/FieldGame.h"
 #include "map/MapMediator.h"
-#include "models/Equipment.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 namespace {
@@ -38,7 +37,7 @@ int intConstant(const std::string& name) { return truncToInt(movementConstant(na
 
 HudFeed* hud() { return FieldGame::current().getHud(); }
 
-const Equipment& heroineEquipment() { return *Equipment::getInstance(); }
+const Equipment& heroineEquipment() { return FieldGame::current().play().equipment(); }
 std::shared_ptr<EquipItem> sword() { return heroineEquipment().sword(); }
 std::shared_ptr<EquipItem> star() { return heroineEquipment().star(); }
 
@@ -294,7 +293,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
-    if (skill) LearnedSkills::getInstance()->masterSkill(skill->name);
+    if (skill) FieldGame::current().play().skills().masterSkill(skill->name);
 }
 
 void Player::recover(int n) {

@@ -68,17 +68,17 @@ int FriendAI::planPath() {
   const LineGrid& grid = hub->getGroundLineGrid();
   // A companion outside the map has no cell to start from.
   if (!insideGrid(grid, startCol, startRow)) {
-    logLine("無限ループ");
+    logTrace("無限ループ");
     return 1;
   }
   gridRows = static_cast<int>(grid[static_cast<std::size_t>(startCol)].size());
   openSet[keyOf(startCol, startRow)] = PathNode{startCol, startRow, -1, -1, heuristic(startCol, startRow), 0};
   if (!search(grid)) {
-    logLine("無限ループ");
+    logTrace("無限ループ");
     return 1;
   }
-  logLine("発見");
-  logLine(buildPath());
+  logTrace("発見");
+  logTrace(buildPath());
   ++planCount;
   return 0;
 }
@@ -163,6 +163,8 @@ std::string FriendAI::buildPath() {
     col = it->second.parentCol;
     row = it->second.parentRow;
   }
+  // The trace is written only in a verbose run: not built otherwise.
+  if (!platform::isVerbose()) return {};
   std::string trace = reachedStart ? "開始ノード>" : "";
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     if (it->first == goalCol && it->second == goalRow) {

@@ -55,7 +55,7 @@ class FriendAI : public AI {
   bool relaxNeighbour(const LineGrid& grid, const PathNode& node, int dx, int dy);
   static int cellKind(const LineGrid& grid, int col, int row);
   // Fills `path` from the goal back toward the start; returns the trace of
-  // the walk as read from the start.
+  // the walk as read from the start (empty unless traces are on).
   std::string buildPath();
 
   // Set keys from the grid's row count: column x rows + row, distinct for

@@ -26,8 +26,7 @@
 #include "menu/MapTab.h"
 #include "menu/StatusPage.h"
 #include "menu/StatusTab.h"
-#include "models/Equipment.h"
-#include "models/Inventory.h"
+#include "models/Play.h"
 #include "platform/Audio.h"
 #include "platform/Services.h"
 #include "platform/System.h"
@@ -87,10 +86,10 @@ std::string companions(const MapMediator& hub) {
 }
 
 std::string sword() {
-  std::shared_ptr<EquipItem> equipped = Equipment::getInstance()->sword();
+  std::shared_ptr<EquipItem> equipped = gameMain.play().equipment().sword();
   if (!equipped) return " sword none";
   int sameName = 0;
-  for (const auto& entry : Inventory::getInstance()->equipment()) sameName += entry->name == equipped->name ? 1 : 0;
+  for (const auto& entry : gameMain.play().inventory().equipment()) sameName += entry->name == equipped->name ? 1 : 0;
   return " sword " + equipped->name + " plus " + std::to_string(equipped->PLS) + " held " + std::to_string(sameName);
 }
 
@@ -163,7 +162,8 @@ std::string randomPlayLine(const RandomPlay& play, long mapsEntered) {
 
 std::vector<std::string> endLines() {
   std::vector<std::string> lines{"autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
-                                 GameMain::stateName(gameMain.getStateKind())};
+                                     GameMain::stateName(gameMain.getStateKind()),
+                                 "autoplay: windowed " + std::to_string(platform::system().isWindowed())};
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

@@ -1,18 +1,22 @@
 // Automated headless runs: lakesong-autoplay --root DIR [--frames N]
 // [--input FILE | --random SEED] [--rss-every N] [--shot FRAME:FILE.png]...
-// [--answer-quit yes|no]
+// [--answer-quit yes|no] [--fullscreen | --window] [--verbose]
+// (lakesong-autoplay --help)
 #include "platform/Services.h"
 #include "app/AutoplayReports.h"
 #include "app/InputScript.h"
+#include "app/Launch.h"
 #include "app/RandomPlay.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -27,12 +31,30 @@
 
 namespace {
 
-int usage(const std::string& why) {
-  std::cerr << "lakesong-autoplay: " << why << "\n"
-            << "usage: lakesong-autoplay --root DIR [--frames N] [--input FILE | --random SEED] [--rss-every N] "
-               "[--shot FRAME:FILE.png]... [--answer-quit yes|no]\n";
-  return 2;
-}
+const char* const kProgram = "lakesong-autoplay";
+
+int usage(const std::string& why) { return app::badCommandLine(kProgram, why); }
+
+const char* const kHelp =
+    "Usage: lakesong-autoplay --root DIR [OPTIONS]\n"
+    "Plays the game in DIR headless (no window, dummy sound, a clock of 1000/60 ms\n"
+    "a frame) for tests and screenshots, with diagnostic lines on standard output.\n"
+    "\n"
+    "Options:\n"
+    "  --root DIR              the game root (required)\n"
+    "  --frames N              frames to show (default 600)\n"
+    "  --input FILE            scripted input, one event per line (README.md)\n"
+    "  --random SEED           random but plausible play instead of an input script\n"
+    "  --rss-every N           report the resident memory every N frames\n"
+    "  --shot FRAME:FILE.png   save frame FRAME as a PNG (may be given many times)\n"
+    "  --answer-quit yes|no    the answer of every yes/no box (default yes)\n"
+    "  --fullscreen, --window  the window mode the game starts in (default: window)\n"
+    "  --verbose               also write the developer traces\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the run ends, 1 when the game cannot start or a\n"
+    "screenshot was not written, 2 for a bad command line or input script.\n";
 
 // A line that holds a path from the command line: those are in the
 // locale's encoding (UTF-8), not CP932, so they skip the log's conversion.
@@ -50,6 +72,12 @@ bool parseCount(const char* v, long least, long& out) {
 }
 
 struct AutoplayOptions {
+  enum class Action { Play, Help, Version };
+  Action action = Action::Play;
+  bool verbose = false;
+  // The window mode the game starts in, as the game's own options set it
+  // (headless, it is what the configuration page and the reports show).
+  bool windowed = true;
   std::string root, inputFile;
   long frames = 600;
   long rssEvery = 0;
@@ -64,6 +92,22 @@ std::string parseOptions(int argc, char** argv, AutoplayOptions& o) {
   o.sdl.headless = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    // The options without a value; --help and --version answer at once.
+    if (a == "--help" || a == "--version") {
+      o.action = a == "--help" ? AutoplayOptions::Action::Help : AutoplayOptions::Action::Version;
+      return std::string();
+    }
+    if (a == "--verbose" || a == "--fullscreen" || a == "--window") {
+      if (a == "--verbose")
+        o.verbose = true;
+      else
+        o.windowed = a == "--window";
+      continue;
+    }
+    static const char* const valued[] = {"--root", "--frames", "--random", "--rss-every", "--input", "--shot",
+                                         "--answer-quit"};
+    if (std::find(std::begin(valued), std::end(valued), a) == std::end(valued))
+      return app::unknownOption(kProgram, a);
     const char* v = i + 1 < argc ? argv[++i] : nullptr;
     if (!v) return "missing value after " + a;
     if (a == "--root") {
@@ -94,8 +138,6 @@ std::string parseOptions(int argc, char** argv, AutoplayOptions& o) {
       std::string s = v;
       if (s != "yes" && s != "no") return "--answer-quit takes yes or no";
       o.sdl.headlessAnswer = s == "yes" ? platform::Answer::Yes : platform::Answer::No;
-    } else {
-      return "unknown option " + a;
     }
   }
   if (o.root.empty()) return "--root is required";
@@ -151,9 +193,9 @@ bool saveShots(long n, std::map<long, std::vector<std::string>>& shots) {
 
 // Runs the game; false, with the reason logged, when it did not start or
 // its data could not be read.
-bool runGame(const GameMain::LoopHooks& hooks) {
+bool runGame(const GameMain::LoopHooks& hooks, bool windowed) {
   try {
-    if (startGame(hooks) >= 0) return true;
+    if (startGame(hooks, windowed) >= 0) return true;
     logLine("autoplay: the platform did not start");
   } catch (const FatalDataError& e) {
     logLine(e.what());
@@ -167,6 +209,14 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   AutoplayOptions o;
   if (const std::string why = parseOptions(argc, argv, o); !why.empty()) return usage(why);
+  if (o.action == AutoplayOptions::Action::Help) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (o.action == AutoplayOptions::Action::Version) {
+    std::cout << app::versionLine(kProgram) << "\n";
+    return 0;
+  }
   app::Script script;
   if (!o.inputFile.empty()) {
     std::ifstream in(o.inputFile);
@@ -174,7 +224,12 @@ int main(int argc, char** argv) {
     if (!in) return usage("cannot read " + o.inputFile);
     if (!app::parseScript(in, script, error)) return usage(o.inputFile + " " + error);
   }
-  if (chdir(o.root.c_str()) != 0) return usage("cannot enter " + o.root);
+  if (const std::string why = app::enterGameRoot(o.root); !why.empty()) return usage(why);
+  if (const std::string why = app::chooseSaveFolder(); !why.empty()) {
+    std::cerr << kProgram << ": " << why << std::endl;
+    return 1;
+  }
+  platform::setVerbose(o.verbose);
 
   platform::install(platform::sdl::makeSdlServices(o.sdl));
   bool shotsOk = true;
@@ -187,7 +242,7 @@ int main(int argc, char** argv) {
     if (const std::string music = watch.afterFrame(n); !music.empty()) logLine(music);
     shotsOk = saveShots(n, o.shots) && shotsOk;
   };
-  if (!runGame(hooks)) {
+  if (!runGame(hooks, o.windowed)) {
     tearDownGame();
     platform::uninstall();
     return 1;

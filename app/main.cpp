@@ -1,16 +1,45 @@
-// The game executable: starts the platform and runs the game in a window
-// (headless when SDL_VIDEODRIVER names the offscreen or dummy driver).
+// The game executable: lakesong [OPTIONS] [GAME_ROOT] (lakesong --help).
+// Starts the platform and runs the game in a window (headless when
+// SDL_VIDEODRIVER names the offscreen or dummy driver). --help, --version
+// and a bad command line answer before anything is started.
 #include "platform/Services.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Launch.h"
 #include "data/FatalDataError.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 
-int main() {
+int main(int argc, char** argv) {
+  app::GameCommand command;
+  if (const std::string why = app::parseGameCommand(std::vector<std::string>(argv + 1, argv + argc), command);
+      !why.empty())
+    return app::badCommandLine("lakesong", why);
+  if (command.action == app::GameCommand::Action::Help) {
+    std::cout << app::gameUsage();
+    return 0;
+  }
+  if (command.action == app::GameCommand::Action::Version) {
+    std::cout << app::versionLine("lakesong") << "\n";
+    return 0;
+  }
+  if (const std::string why = app::enterGameRoot(command.root); !why.empty())
+    return app::badCommandLine("lakesong", why);
+  if (const std::string why = app::chooseSaveFolder(); !why.empty()) {
+    std::cerr << "lakesong: " << why << std::endl;
+    return 1;
+  }
+  platform::setVerbose(command.verbose);
+
   platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));
   int code = 0;
   try {
-    code = startGame();
+    // -1: the platform did not start (SDL's reason is logged).
+    code = startGame({}, command.windowed) < 0 ? 1 : 0;
   } catch (const FatalDataError& e) {
     // Data the game cannot go on without: say which, and stop.
     logLine(e.what());

@@ -175,7 +175,7 @@ struct Field {
     GameMain::installSeams();
     gameMain.changeState(GameMain::FIELD);
 
-    SaveDataManager::playData(-1, true);
+    gameMain.playData(-1, true);
     SaveData::PlayerData saved;
     saved.HP = 120;
     heroine = std::make_shared<Player>(saved, tables.charaData["duzi"]);
@@ -226,7 +226,7 @@ void fieldStep(benchmark::State& state, bool withAI) {
   fs::current_path(previous);
   // The AI steps should run clean: a failing step's report in the loop
   // means the figure measures reports. (The companions' path search writes
-  // its own trace lines; those are part of their step.)
+  // its trace only in a verbose run, as in play.)
   platform::LogCapture lines(false);
   // The thread's CPU time of each step, to show that the first steps
   // measured cost what the last do.

@@ -38,7 +38,7 @@ bool setUpGame() {
   if (!platform::system().init(cfg)) return false;
   GameMain::installHooks();
   SolidDataLoader::load();
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   return true;
 }
 

@@ -20,7 +20,7 @@
 #include "data/records/GameDataFiles.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
-#include "data/TabState.h"
+#include "platform/Encoding.h"
 #include "platform/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -31,6 +31,21 @@ const char* const SaveDataManager::kBrokenPath = "SaveData/SaveData.broken";
 
 namespace {
 
+const char* const kRootSaveFolder = "SaveData";
+
+std::string& saveFolderSetting() {
+  static std::string folder = kRootSaveFolder;
+  return folder;
+}
+
+// A path as the log shows it: the folder may come from the environment (the
+// user's data folder), in the locale's encoding, not CP932.
+std::string shownSavePath(const std::string& path) {
+  const std::string& folder = saveFolderSetting();
+  if (folder == kRootSaveFolder || path.rfind(folder, 0) != 0) return path;
+  return platform::utf8ToCp932(folder) + path.substr(folder.size());
+}
+
 const char* const kNoPlayingData = "プレイ中のデータが空です。";
 
 const char* const kSaveRefused = "壊れたセーブファイルを退避できないため、セーブしません: ";
@@ -39,7 +54,7 @@ const char* const kSaveRefused = "壊れたセーブファイルを退避でき�
 // failed write leaves the old file whole. Answers the reason of a failure,
 // empty on success.
 std::string replaceFile(const std::string& path, const std::string& bytes) {
-  return platform::replaceFile(path, bytes, {SaveDataManager::fileWriter(), true});
+  return shownSavePath(platform::replaceFile(path, bytes, {SaveDataManager::fileWriter(), true}));
 }
 
 // Moves `path` to `target` unless something is there already.
@@ -56,19 +71,20 @@ bool moveWithoutReplacing(const std::string& path, const std::string& target) {
 // disk space is needed, to the first free name. Answers the name, or empty
 // when it could not be moved, with the reason.
 std::string moveDamagedSaveAside(std::string& reason) {
+  const std::string save = SaveDataManager::savePath();
   for (int n = 0; n < 100; ++n) {
-    std::string target = SaveDataManager::kBrokenPath;
+    std::string target = SaveDataManager::brokenPath();
     if (n > 0) target += "." + std::to_string(n);
-    if (moveWithoutReplacing(SaveDataManager::kSavePath, target)) return target;
+    if (moveWithoutReplacing(save, target)) return target;
     if (errno != EEXIST) break;
   }
-  reason = std::string(SaveDataManager::kSavePath) + ": " + std::strerror(errno);
+  reason = shownSavePath(save) + ": " + std::strerror(errno);
   return {};
 }
 
 // Temporary files of a save that was killed before its rename.
 void removeStaleTemporaryFiles() {
-  const std::filesystem::path temp(SaveDataManager::kTempPath);
+  const std::filesystem::path temp(SaveDataManager::tempPath());
   const std::string prefix = temp.filename().string();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(temp.parent_path(), ec)) {
@@ -138,6 +154,15 @@ SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
   return h;
 }
 
+void SaveDataManager::setSaveFolder(const std::string& folder) {
+  saveFolderSetting() = folder.empty() ? kRootSaveFolder : folder;
+}
+
+const std::string& SaveDataManager::saveFolder() { return saveFolderSetting(); }
+std::string SaveDataManager::savePath() { return saveFolder() + "/SaveData"; }
+std::string SaveDataManager::tempPath() { return saveFolder() + "/SaveData.tmp"; }
+std::string SaveDataManager::brokenPath() { return saveFolder() + "/SaveData.broken"; }
+
 SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
   static FileWriter w;  // empty: plain fwrite
   return w;
@@ -148,19 +173,19 @@ SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
 void SaveDataManager::loadAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
   removeStaleTemporaryFiles();
+  const std::string save = savePath();
   std::error_code ec;
-  if (!std::filesystem::exists(kSavePath, ec) && !ec) {
+  if (!std::filesystem::exists(save, ec) && !ec) {
     // First run: an empty save file from now on, in a folder made for it
-    // when the game root ships without one.
-    std::filesystem::create_directories(std::filesystem::path(kSavePath).parent_path(), ec);
-    if (!saveAllSaveData())
-      throw FatalDataError(std::string("セーブファイル") + kSavePath + "を作成できません");
+    // when the game root (or the user's data folder) has none.
+    std::filesystem::create_directories(saveFolder(), ec);
+    if (!saveAllSaveData()) throw FatalDataError("セーブファイル" + shownSavePath(save) + "を作成できません");
     return;
   }
   std::string bytes, reason;
-  if (!readWholeFile(kSavePath, bytes, reason)) {
+  if (!readWholeFile(save, bytes, reason)) {
     // Never replaced by an empty file: the slots may still be there.
-    throw FatalDataError(std::string("セーブファイル") + kSavePath + "を開けません: " + reason);
+    throw FatalDataError("セーブファイル" + shownSavePath(save) + "を開けません: " + reason);
   }
   try {
     // Only the records: a slot's items are built when it is played.
@@ -192,7 +217,7 @@ bool SaveDataManager::saveAllSaveData() {
   std::string reason;
   try {
     ItemsAsStored asStored;
-    reason = replaceFile(kSavePath, writeArchive(self->allSaveData));
+    reason = replaceFile(savePath(), writeArchive(self->allSaveData));
   } catch (const std::exception& e) {
     reason = e.what();
   }
@@ -203,11 +228,9 @@ bool SaveDataManager::saveAllSaveData() {
 
 // ------------------------------------------------------------------ slots
 
-void SaveDataManager::playData(int slot, bool keepScene) {
+void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
-
-  if (const auto& clearEquipment = TabState::clearEquipment()) clearEquipment();
 
   auto stored = self->allSaveData.saveDatas.find(slot);
   self->pPlayingData = stored != self->allSaveData.saveDatas.end()
@@ -246,15 +269,14 @@ void SaveDataManager::playData(int slot, bool keepScene) {
   run(hooks().restoreFriends);
   run(hooks().resetCamera);
 
-  if (itemStoreHooks().clear) itemStoreHooks().clear();
   data.itemData.buildForPlay();
-  data.restoreItems();
-  data.restoreSkills();
+  play.restoreItems(data);
+  play.restoreSkills(data);
 
   run(hooks().showPlayerStatus);
 }
 
-bool SaveDataManager::save() {
+bool SaveDataManager::save(const PlayRecord& play) {
   std::shared_ptr<SaveDataManager> self = getInstance();
   if (self->pPlayingData && self->currentSlot >= 0) {
     SaveData& data = *self->pPlayingData;
@@ -263,8 +285,8 @@ bool SaveDataManager::save() {
       if (std::optional<Coordinates> pos = hooks().livePlayerPosition()) data.playerData.position = *pos;
     if (hooks().liveMapName)
       if (std::optional<std::string> name = hooks().liveMapName()) data.playerData.mapName = *name;
-    data.storeItems();
-    data.storeSkills();
+    play.storeItems(data);
+    play.storeSkills(data);
     data.checkSum = 0;
     self->allSaveData.saveDatas[self->currentSlot] = data;
   }
@@ -361,7 +383,7 @@ void SaveDataManager::addMoney(int amount) {
   // Wide sums stop at the ends of int rather than wrap into debt or wealth.
   const long long sum = static_cast<long long>(d->money) + amount;
   d->money = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  logLine("+" + std::to_string(amount) + "money (total " + std::to_string(d->money) + ")");
+  logTrace("+" + std::to_string(amount) + "money (total " + std::to_string(d->money) + ")");
 }
 
 int SaveDataManager::getSkillPoint() {
@@ -378,8 +400,8 @@ int SaveDataManager::getCurrentSlot() {
   return self->pPlayingData ? self->currentSlot : -1;
 }
 
-void SaveDataManager::storeSkills() {
-  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) d->storeSkills();
+void SaveDataManager::storeSkills(const PlayRecord& play) {
+  if (std::shared_ptr<SaveData> d = getInstance()->pPlayingData) play.storeSkills(*d);
 }
 
 void SaveDataManager::setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments) {
@@ -425,33 +447,6 @@ void SaveDataManager::setMessageLogOn(bool b) {
 }
 
 // ------------------------------------------------------------------ menus
-
-void SaveData::storeSkills() {
-  const auto& store = TabState::skillStore();
-  if (TabState::SkillStore* tab = store ? store() : nullptr) tab->storeSkillLevels(masteredSkillDatas.masteredSkills);
-}
-
-// Button entries of skills that are not mastered are dropped.
-void SaveData::restoreSkills() const {
-  const auto& store = TabState::skillStore();
-  TabState::SkillStore* tab = store ? store() : nullptr;
-  if (!tab) return;
-  tab->clear();
-  const auto& learned = masteredSkillDatas.masteredSkills;
-  for (const auto& [name, skill] : learned) tab->addMasteredSkill(name, skill.skillLevel);
-  for (const auto& [button, name] : masteredSkillDatas.keyAssignments) {
-    auto it = learned.find(name);
-    if (it != learned.end()) tab->restoreKeyAssignment(button, it->second.skillLevel, name);
-  }
-}
-
-void SaveData::storeItems() {
-  if (itemStoreHooks().capture) itemStoreHooks().capture(*this);
-}
-
-void SaveData::restoreItems() const {
-  if (itemStoreHooks().restore) itemStoreHooks().restore(*this);
-}
 
 int getPlayerNextLevelExp() {
   const auto& f = SaveDataManager::sceneHooks().playerNextLevelExp;

@@ -1,8 +1,10 @@
-// The save file and the playing data: every slot of "SaveData/SaveData",
+// The save file and the playing data: every slot of "SaveData/SaveData"
+// (or of the save file in the folder the program chose: data/SaveFolder.h),
 // the SaveData of the play in progress and its slot number. Starting a play
-// copies a slot into the playing data and builds the scene from it; saving
-// copies the live state back and writes the whole file. Before any play the
-// accessors answer fixed defaults. Main thread only.
+// copies a slot into the playing data, builds the scene from it and fills
+// the play the game hands in; saving copies the live state and that play
+// back and writes the whole file. Before any play the accessors answer
+// fixed defaults. Main thread only.
 //
 // The operations are static; the state lives in the single instance, so
 // tests start afresh with resetInstance().
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "data/MapEntryInfo.h"
+#include "data/PlayRecord.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SaveRecords.h"
 #include "core/Singleton.h"
@@ -68,13 +71,23 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   using FileWriter = platform::FileWriter;
   static FileWriter& fileWriter();
 
-  static const char* const kSavePath;    // "SaveData/SaveData"
+  // The folder of the save file: "SaveData" under the game root unless the
+  // program chose another (a root that cannot be written saves in the
+  // user's data folder); empty puts the root's back. Kept for the process.
+  static void setSaveFolder(const std::string& folder);
+  static const std::string& saveFolder();
+  // The save file, "SaveData/SaveData" in the root's folder.
+  static std::string savePath();
   // The save is written to this name with a unique suffix first, then
   // renamed over the save; one left by a killed save goes at the next load.
-  static const char* const kTempPath;
+  static std::string tempPath();
   // An unreadable save is moved here, or to the first free of this name
   // followed by ".1" to ".99".
-  static const char* const kBrokenPath;
+  static std::string brokenPath();
+  // The three in the root's own folder.
+  static const char* const kSavePath;    // "SaveData/SaveData"
+  static const char* const kTempPath;    // "SaveData/SaveData.tmp"
+  static const char* const kBrokenPath;  // "SaveData/SaveData.broken"
 
   // Reads the save file. A missing file is created empty; a damaged one is
   // moved aside and play goes on with empty slots; one that exists but
@@ -87,12 +100,13 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static bool saveAllSaveData();
 
   // Starts a play from a slot (absent: a default play; below 1: the start
-  // map with the message log off).
-  static void playData(int slot, bool keepScene);
-  // The live state into the playing data and its slot, then the file. A
-  // play tied to no slot (a new game plays -1 until a script plays a slot)
-  // keeps nothing: only the file is written again.
-  static bool save();
+  // map with the message log off); the play the game has just made for it
+  // takes the slot's items, equipment and skills.
+  static void playData(int slot, bool keepScene, PlayRecord& play);
+  // The live state and the play into the playing data and its slot, then
+  // the file. A play tied to no slot (a new game plays -1 until a script
+  // plays a slot) keeps nothing: only the file is written again.
+  static bool save(const PlayRecord& play);
   static void copyData(int from, int to);
   static SaveData* getSaveData(int slot);
   static void deleteData(int slot);
@@ -115,7 +129,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static int getSkillPoint();
   static void addSkillPoint(int n);
   static int getCurrentSlot();
-  static void storeSkills();
+  // The play's learned skill levels into the playing data.
+  static void storeSkills(const PlayRecord& play);
   static void setSkillKeyAssignments(const std::map<eSkillButton, std::wstring>& assignments);
   static void setBGMVolume(double v);
   static void setSEVolume(double v);

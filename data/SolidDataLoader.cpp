@@ -60,7 +60,7 @@ void loadMapData(const std::string& name) {
   std::shared_ptr<SolidDataFacade> f = SolidDataFacade::getInstance();
   MapData* record = f->getMapData(name);
   if (!record || record->fullDataLoaded) return;
-  logLine("マップ" + name + "を読み込み中...");
+  logTrace("マップ" + name + "を読み込み中...");
   MapData full;
   {
     FullMapLayout layout(true);

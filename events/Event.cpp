@@ -10,7 +10,7 @@
 #include "events/EventGame.h"
 #include "graphics/EffectImage.h"
 #include "map/MapMediator.h"
-#include "models/Inventory.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 Event::Event() : groundOwner(std::make_shared<Mover>()) {}
@@ -183,7 +183,7 @@ bool sameSword(const SwordRef& a, const SwordRef& b) { return !a.owner_before(b)
 // Whether the heroine holds this sword or a returned copy of the same one.
 bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
   const SwordRef root = origin(sword);
-  for (const auto& entry : Inventory::getInstance()->equipment())
+  for (const auto& entry : EventGame::current().play().inventory().equipment())
     if (sameSword(origin(std::shared_ptr<EquipItem>(entry)), root)) return true;
   return false;
 }
@@ -194,7 +194,7 @@ int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
   if (!sword) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
-  Inventory::getInstance()->loseEquipItem(sword);
+  EventGame::current().play().inventory().loseEquipItem(sword);
   if (remember) composeChoice = number;
   return number;
 }
@@ -217,7 +217,7 @@ void Event::composeEquips(int target, int material) {
 bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(sword)) return false;
-  std::shared_ptr<EquipItem> copy = Inventory::getInstance()->gainAndEquipSwordItem(sword);
+  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword);
   if (copy) copiedFrom()[copy] = sword;
   return true;
 }

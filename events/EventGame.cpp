@@ -1,11 +1,22 @@
 #include "events/EventGame.h"
 
+#include "models/Play.h"
+
 namespace {
 EventGame* installed = nullptr;
 
+// A game that has not started: a play of its own that nobody started.
+class NoEventGame final : public EventGame {
+ public:
+  Play& play() override { return none; }
+
+ private:
+  Play none;
+};
+
 // Never destroyed: destructors running at exit may still ask.
 EventGame& noGame() {
-  static EventGame* const answers = new EventGame;
+  static EventGame* const answers = new NoEventGame;
   return *answers;
 }
 }  // namespace

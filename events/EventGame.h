@@ -40,6 +40,10 @@ class EventGame : public FieldGame {
   // Whether the skip key hurries the events.
   virtual void setSkipEnabled(bool /*enabled*/) {}
 
+  // A play starts from a save slot (SaveDataManager::playData): a new play
+  // replaces the one in progress whole and takes the slot's.
+  virtual void playData(int /*slot*/, bool /*keepScene*/) {}
+
   static EventGame& current();
   // Installs the game for the world's questions as well; nullptr restores
   // the answers of no game.

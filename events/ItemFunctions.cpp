@@ -13,9 +13,7 @@
 #include "events/EventGame.h"
 #include "graphics/Logger.h"
 #include "map/MapMediator.h"
-#include "models/Equipment.h"
-#include "models/Inventory.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 
 namespace {
 
@@ -67,14 +65,14 @@ std::shared_ptr<Player> livePlayer() {
 // gainItem(name, kind, count): the item page logs the gain.
 int gainItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  Inventory::getInstance()->gainItem(name, argInt(L, 2), argInt(L, 3));
+  EventGame::current().play().inventory().gainItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 // loseItem(name, kind, count): the item page logs the loss.
 int loseItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  Inventory::getInstance()->loseItem(name, argInt(L, 2), argInt(L, 3));
+  EventGame::current().play().inventory().loseItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -82,7 +80,7 @@ int loseItem(lua_State* L) {
 int getItemNum(lua_State* L) {
   const std::string name = argString(L, 1);
   const int kind = argInt(L, 2);
-  return answer(L, listedKind(kind) ? Inventory::getInstance()->getItemCount(name, kind) : 0);
+  return answer(L, listedKind(kind) ? EventGame::current().play().inventory().getItemCount(name, kind) : 0);
 }
 
 // addMoney(n): negative to pay.
@@ -115,20 +113,20 @@ int setTEN(lua_State* L) {
 // they use none of its data: a script whose event is gone changes nothing.
 int masterSkill(lua_State* L) {
   const std::string name = argString(L, 1);
-  if (Event::find(L)) LearnedSkills::getInstance()->masterSkill(name);
+  if (Event::find(L)) EventGame::current().play().skills().masterSkill(name);
   return answerNothing(L);
 }
 
 int setSkill(lua_State* L) {
   const std::string name = argString(L, 1);
   const int button = argInt(L, 2);
-  if (Event::find(L)) LearnedSkills::getInstance()->setSkill(name, button);
+  if (Event::find(L)) EventGame::current().play().skills().setSkill(name, button);
   return answerNothing(L);
 }
 
 // gainAndEquipSword(name): a new sword joins and is equipped.
 int gainAndEquipSword(lua_State* L) {
-  Inventory::getInstance()->gainAndEquipSword(argString(L, 1));
+  EventGame::current().play().inventory().gainAndEquipSword(argString(L, 1));
   return answerNothing(L);
 }
 
@@ -137,7 +135,7 @@ int gainAndEquipSword(lua_State* L) {
 int bufferSword(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answer(L, -1);
-  return answer(L, event->bufferSword(false, Equipment::getInstance()->sword()));
+  return answer(L, event->bufferSword(false, EventGame::current().play().equipment().sword()));
 }
 
 // powerUpSword(number, n): the plus value stops at the sword's maximum on

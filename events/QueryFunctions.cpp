@@ -14,7 +14,6 @@
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "data/TabState.h"
 #include "data/records/Items.h"
 #include "events/Event.h"
 #include "map/EventOwner.h"
@@ -27,7 +26,7 @@
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
-#include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 namespace {
@@ -104,13 +103,13 @@ int skillNameButton(int callType) {
 }
 
 std::string skillOnButton(int button) {
-  const auto& assignments = LearnedSkills::getInstance()->assignments();
+  const auto& assignments = EventGame::current().play().skills().assignments();
   auto it = assignments.find(button);
   return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
 
 // The equipped item of a kind, or null.
-std::shared_ptr<EquipItem> equipped(int kind) { return Equipment::getInstance()->equipped(kind); }
+std::shared_ptr<EquipItem> equipped(int kind) { return EventGame::current().play().equipment().equipped(kind); }
 
 int ownerAnswer(const Query& q, int callType) {
   switch (callType) {
@@ -204,7 +203,7 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const std::shared_ptr<LearnedSkill> skill = LearnedSkills::getInstance()->find(argString(L, 2));
+      const std::shared_ptr<LearnedSkill> skill = EventGame::current().play().skills().find(argString(L, 2));
       return q.numbers({skill ? static_cast<double>(skill->level) : -1.0});
     }
     case 1012: {

@@ -1,4 +1,5 @@
-// Event script functions: the save slots. None needs the event.
+// Event script functions: the save slots. None needs the event; the play
+// they save or start is the game's (EventGame).
 #include "events/EventScript.h"
 
 #include <string>
@@ -7,6 +8,8 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
+#include "events/EventGame.h"
+#include "models/Play.h"
 
 namespace {
 
@@ -30,12 +33,12 @@ namespace {
 
 // save(): whether the file was written (a failed write keeps the old file
 // and says so, so a save point can tell the player).
-int save(lua_State* L) { return answer(L, SaveDataManager::save() ? 1.0 : 0.0); }
+int save(lua_State* L) { return answer(L, SaveDataManager::save(EventGame::current().play()) ? 1.0 : 0.0); }
 
-// playData(slot): play goes on from the slot over the scene as it is; the
-// script moves the heroine to the saved place itself.
+// playData(slot): a new play goes on from the slot over the scene as it is;
+// the script moves the heroine to the saved place itself.
 int playData(lua_State* L) {
-  SaveDataManager::playData(argInt(L, 1), true);
+  EventGame::current().playData(argInt(L, 1), true);
   return answerNothing(L);
 }
 

@@ -4,7 +4,7 @@
 #include "data/SaveDataManager.h"
 #include "events/EventGame.h"
 #include "map/TreasureBox.h"
-#include "models/Inventory.h"
+#include "models/Play.h"
 #include "platform/Types.h"
 
 void TreasureBoxEvent::update() {
@@ -15,7 +15,7 @@ void TreasureBoxEvent::update() {
     case 0: {
       std::string text;
       for (const std::string& name : b->itemNames) {
-        Inventory::getInstance()->gainItemByName(name);
+        EventGame::current().play().inventory().gainItemByName(name);
         text += name + "\n";
       }
       text += "が入っていた！";

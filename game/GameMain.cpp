@@ -7,7 +7,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataLoader.h"
-#include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "balloons/SelectBalloon.h"
 #include "balloons/SystemBalloon.h"
@@ -22,10 +21,9 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 #include "menu/ItemTab.h"
-#include "models/Inventory.h"
 #include "menu/MapTab.h"
 #include "menu/StatusTab.h"
-#include "models/Equipment.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -242,6 +240,15 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::move(event); }
 
+std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(); }
+
+void GameMain::playData(int slot, bool keepScene) {
+  play_ = std::make_shared<Play>();
+  // The item page shows a new play's equipment first.
+  ItemTab::getInstance()->showEquipmentFirst();
+  SaveDataManager::playData(slot, keepScene, *play_);
+}
+
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 
 void GameMain::updateMainEvent() {
@@ -325,14 +332,13 @@ void tearDownGame() {
   gameMain.image.reset();
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
-  Inventory::resetInstance();
+  // The play's items hold pictures.
+  gameMain.play_ = GameMain::unstartedPlay();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.
   MapTab::resetInstance();
   ConfigTab::resetInstance();
-  TabState::resetInstance();
   StatusTab::resetInstance();
-  Equipment::resetInstance();
   Logger::resetInstance();
   NumberDrawer::resetInstance();
   SaveDataManager::resetInstance();
@@ -344,14 +350,15 @@ void tearDownGame() {
   SolidDataFacade::resetInstance();
 }
 
-int startGame(const GameMain::LoopHooks& hooks) {
+int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
   cfg.captionCp932 = "みずうみのうた";
   cfg.width = platform::kScreenWidth;
   cfg.height = platform::kScreenHeight;
-  cfg.windowed = true;
+  cfg.windowed = windowed;
+  gameMain.windowed = windowed;
   cfg.iconId = 103;
   if (!sys.init(cfg)) return -1;
 
@@ -464,7 +471,7 @@ void GameMain::applyMapChange() {
         player->hittedAttackInfos.clear();
         if (player->getCapturer().lock()) {
           player->detachFromOwner();
-          logLine("maru end");
+          logTrace("maru end");
         }
       }
     }

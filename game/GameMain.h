@@ -1,8 +1,9 @@
-// The single game object: the main loop, the game states, the live map hub
-// and what the whole game shares (black screen, main event, balloon
-// registries, pending map entry, slow-motion requests, event switches). The
-// sub-layers below reach it only through what it answers as EventGame (and
-// FieldGame, its base), installed in game/Hooks.cpp.
+// The single game object: the main loop, the game states, the play in
+// progress, the live map hub and what the whole game shares (black screen,
+// main event, balloon registries, pending map entry, slow-motion requests,
+// event switches). The sub-layers below reach it only through what it
+// answers as EventGame (and FieldGame, its base), installed in
+// game/Hooks.cpp.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ class GameStateField;
 class GameStateStartup;
 class Image;
 class MapMediator;
+class Play;
 class SelectBalloon;
 class SolidDataFacade;
 class SystemBalloon;
@@ -108,6 +110,14 @@ class GameMain : public Lifecycle, public EventGame {
   // The update of one displayed frame (slow motion included).
   void update();
   void drawFrame();
+
+  // The play in progress; one that nobody started before the first
+  // playData.
+  Play& play() override { return *play_; }
+  // Starts a play from a save slot: a new play replaces the one in progress
+  // whole, then the save fills it from the slot and builds the scene
+  // (SaveDataManager::playData).
+  void playData(int slot, bool keepScene) override;
 
   std::shared_ptr<MapMediator> getMapMediator() const override { return mapMediator; }
   // The program is shutting down: handle releases and screen clean-ups skip their work.
@@ -192,12 +202,13 @@ class GameMain : public Lifecycle, public EventGame {
 
  private:
   friend void tearDownGame();
-  friend int startGame(const LoopHooks& hooks);
+  friend int startGame(const LoopHooks& hooks, bool windowed);
   // Tests set and read what the game keeps to itself (tests/support).
   friend struct GameMainProbe;
 
   // One frame's worth of update steps (fast-forward or update()).
   void stepFrame();
+  static std::shared_ptr<Play> unstartedPlay();
 
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
@@ -206,6 +217,8 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<GameState> state;
   bool windowed = true;
   std::int32_t stateKind = STARTUP;
+  // Never null: replaced, not emptied.
+  std::shared_ptr<Play> play_ = unstartedPlay();
   std::shared_ptr<MapMediator> mapMediator;
   std::shared_ptr<BlackScr> blackScr;
   std::weak_ptr<EventBase> mainEvent;
@@ -239,7 +252,8 @@ extern GameMain gameMain;
 // for the caller to report.
 void tearDownGame();
 
-// Start-up of the game on an installed platform: window, font, archives,
+// Start-up of the game on an installed platform: window (in full screen
+// unless `windowed`; the configuration page switches it), font, archives,
 // screen clear colour, then the loop. Returns the process exit code: -1
 // when the platform cannot start, else 0.
-int startGame(const GameMain::LoopHooks& hooks = {});
+int startGame(const GameMain::LoopHooks& hooks = {}, bool windowed = true);

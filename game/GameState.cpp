@@ -269,7 +269,7 @@ void GameStateStartup::update() {
     ++startCountdown;
   } else if (startCountdown == 5) {
     sound.stopBGM();
-    SaveDataManager::getInstance()->playData(-1, false);
+    gameMain.playData(-1, false);
     gameMain.changeState(GameMain::FIELD);
     if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) {
       hub->updateEventOwners();

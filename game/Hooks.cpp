@@ -17,7 +17,6 @@
 #include "audio/SoundControler.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
-#include "data/TabState.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "map/EnemyPoint.h"
@@ -104,18 +103,6 @@ void GameMain::installSeams() {
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
   };
-  // The inventory lives above the save data that stores it; the item page
-  // shows the equipment first once the inventory was emptied or restored.
-  Inventory::installSaveDataHook();
-  ItemStoreHooks& store = itemStoreHooks();
-  store.clear = [clear = store.clear] {
-    clear();
-    ItemTab::getInstance()->showEquipmentFirst();
-  };
-  store.restore = [restore = store.restore](const SaveData& data) {
-    ItemTab::getInstance()->showEquipmentFirst();
-    restore(data);
-  };
   // The message log and the heroine live above the inventory.
   inventoryHooks().announce = [](const std::wstring& text, int colour) { Logger::getInstance()->addLine(text, colour); };
   inventoryHooks().healHeroine = [](int n) {
@@ -125,10 +112,6 @@ void GameMain::installSeams() {
   LearnedSkills::hooks().rebuildHeroineSkills = [] {
     if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
   };
-  // Starting a play empties the equipment's slots, which sit above the data.
-  TabState::clearEquipment() = [] { Equipment::getInstance()->clear(); };
-  // The save reaches the skills' model, which sits above the data.
-  TabState::skillStore() = [] { return static_cast<TabState::SkillStore*>(LearnedSkills::getInstance().get()); };
   LearnedSkills::hooks().greetLearnedSkill = [](const SkillData& record) {
     static const int colour = static_cast<int>(platform::color(50, 200, 255));
     Logger::getInstance()->addLine(L"スキル「" + toWideString(record.secondName) + L"」を習得した！", colour);
@@ -242,7 +225,7 @@ void GameMain::installHooks() {
   MapFactory::installRecordHooks();
   installItemPresenter();
   // Equipment changes hold her hit points and tension to the new maxima.
-  Equipment::getInstance()->refreshPlayer = [] {
+  Equipment::hooks().refreshPlayer = [] {
     if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);
   };
 }

@@ -119,7 +119,7 @@ void ImageSegmentHandleData::release() {
   loaded = false;
   platform::graphics().deletePicture(handle);
   handle = -1;
-  logLine("released : " + path);
+  logTrace("released : " + path);
 }
 
 bool loadImageSegment(ImageData::ImageSegmentData& segment) {

@@ -253,7 +253,7 @@ bool loadImageTextData(ImageTextData& data) {
   if (data.loaded) return false;
   data.loaded = true;
   const std::string path = data.directory + data.fileName;
-  logLine("imgtext : " + path);
+  logTrace("imgtext : " + path);
   std::vector<std::string> chars = imageTextCharacters(data);
   if (static_cast<int>(chars.size()) < data.totalNum) {
     // Entering the handles would run past the listed characters.

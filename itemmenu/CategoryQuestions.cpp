@@ -11,7 +11,8 @@
 #include "events/Event.h"
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
-#include "models/Inventory.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 
@@ -35,13 +36,11 @@ bool exitsRight(const ItemContainer<T>& grid) {
   return sel == grid.back() || grid.selectedColumn == static_cast<int>(grid.columns) - 1;
 }
 
-void warpTo(const Point<int>& p) { Mouse::getInstance()->setPosition(p.x, p.y); }
-
 // Sells n of the entry and follows with the grid: the sound, and the note
 // when it was equipped or may not be sold.
 template <class T>
 void sellAndFollow(ItemContainer<T>& grid, const std::shared_ptr<ItemAndCount<T>>& entry, int n) {
-  const Sale sale = sell<T>(*Inventory::getInstance(), entry, n);
+  const Sale sale = sell<T>(FieldGame::current().play().inventory(), entry, n);
   if (sale.outcome == Sale::kRefused) {
     NoteBalloon::show(kImportantRefusal);
     return;
@@ -61,21 +60,20 @@ std::shared_ptr<SelectBalloon> yesOrStop(const wchar_t* yes, bool byMouse) {
 }
 
 template <class T>
-void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<int>& p) {
+void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<int>& p, Mouse& mouse) {
   using namespace iteminput;
   using Entry = std::shared_ptr<ItemAndCount<T>>;
   using State = EntryQuestion::State;
-  Mouse& mouse = *Mouse::getInstance();
   ItemContainer<T>& grid = category.grid();
-  int& focusedTab = ItemTab::getInstance()->focusedTab;
-  ItemTab::getInstance()->frame = 50;
-  const bool active = Mouse::getInstance()->acted();
+  ItemTab& page = *ItemTab::getInstance();
+  page.showGridAtOnce();
+  const bool active = mouse.acted();
   if (active) {
-    focusedTab = -1;
-  } else if (focusedTab != -1) {
+    page.dropTabFocus();
+  } else if (page.getFocusedTab() != -1) {
     category.handleInput(false);
     if (category.entryCount() > 0) return;
-    if (exitsRight(grid)) warpTo(p);
+    if (exitsRight(grid)) mouse.setPosition(p.x, p.y);
     return;
   }
 
@@ -121,7 +119,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     return;
   }
   if (exitsRight(grid)) {
-    warpTo(p);
+    mouse.setPosition(p.x, p.y);
     return;
   }
   if (!confirmPressed() && !mouse.leftPressed) return;
@@ -174,32 +172,33 @@ void EntryQuestion::refreshWith(ItemTab::ItemTabCategory& category) const {
   if (count_) count_->update();
 }
 
-void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p) {
+void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p, Mouse& mouse) {
   switch (category.categoryCode()) {
     case 0:
-      sellStep(static_cast<ItemTab::EquipCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::EquipCategory&>(category), question, p, mouse);
       break;
     case 2:
-      sellStep(static_cast<ItemTab::EtcCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::EtcCategory&>(category), question, p, mouse);
       break;
     case 3:
-      sellStep(static_cast<ItemTab::ImportantCategory&>(category), question, p);
+      sellStep(static_cast<ItemTab::ImportantCategory&>(category), question, p, mouse);
       break;
     default:
       break;
   }
 }
 
-void actWhenBuilt() { ItemTab::getInstance()->frame = 50; }
+void actWhenBuilt() { ItemTab::getInstance()->showGridAtOnce(); }
 
 bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   using namespace iteminput;
   ItemTab::EquipCategory& category = *ItemTab::EquipCategory::getInstance();
   ItemContainer<EquipItem>& grid = category.grid();
   Mouse& mouse = *Mouse::getInstance();
-  ItemTab::getInstance()->frame = 50;
+  ItemTab& page = *ItemTab::getInstance();
+  page.showGridAtOnce();
   const bool active = Mouse::getInstance()->acted();
-  if (active) ItemTab::getInstance()->focusedTab = -1;
+  if (active) page.dropTabFocus();
 
   if (question.state() == EntryQuestion::State::kCompose) {
     const std::shared_ptr<SelectBalloon> b = question.choice();
@@ -238,7 +237,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && Equipment::getInstance()->sword() == sel;
+  const bool equipped = sel && FieldGame::current().play().equipment().sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
     playScreenSE("error");
   else

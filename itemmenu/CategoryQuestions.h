@@ -14,6 +14,7 @@
 #include "menu/ItemTab.h"
 
 class Event;
+class Mouse;
 
 // What a selling side or the composing screen has asked about the selected
 // entry: nothing, "売る" / "やめる", how many to sell, or "合成する" /
@@ -50,9 +51,10 @@ inline constexpr const wchar_t* kImportantRefusal = L"大切なアイテムで�
 // The note shown when the equipment sold was equipped: it is taken off.
 inline std::wstring soldEquippedNote(const std::wstring& name) { return name + L"の装備をはずして売った。"; }
 
-// One step of the category as the shop's selling side. p: the buying
-// side's cursor, where the pointer goes when the keyboard leaves right.
-void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p);
+// One step of the category as the shop's selling side, with the mouse the
+// shop read for the step. p: the buying side's cursor, where the pointer
+// goes when the keyboard leaves right.
+void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Point<int>& p, Mouse& mouse);
 // The step a selling side or compose screen runs when built: the grid shows
 // at full strength at once. It reads no input, so a press still held from
 // the script's last balloon cannot act on the grid.

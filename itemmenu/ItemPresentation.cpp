@@ -12,7 +12,8 @@
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
 #include "items/WeaponScript.h"
-#include "models/Equipment.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -233,7 +234,7 @@ int GameItemPresenter::drawIcon(EquipItem& item, const IconPlace& place) {
       drawIconText(mark, rightAligned(place, mark), place.y - 21, kComposedColour, place);
     }
   }
-  if (item.equipIcon && Equipment::getInstance()->isEquipped(item)) {
+  if (item.equipIcon && FieldGame::current().play().equipment().isEquipped(item)) {
     item.equipIcon->x = place.x;
     item.equipIcon->y = place.y;
     item.equipIcon->setDrawArea(place.x1, place.y1, place.x2, place.y2);
@@ -282,7 +283,7 @@ bool GameItemPresenter::use(EquipItem& item) {
   // Only an item the inventory holds in a shared pointer can sit in a slot.
   std::shared_ptr<EquipItem> self = item.weak_from_this().lock();
   if (!self) return false;
-  Equipment& equipment = *Equipment::getInstance();
+  Equipment& equipment = FieldGame::current().play().equipment();
   switch (item.kind) {
     case ITEM_ACCE:
     case ITEM_STAR:

@@ -19,7 +19,8 @@
 #include "input/Mouse.h"
 #include "itemmenu/CategoryQuestions.h"
 #include "menu/ItemTab.h"
-#include "models/Inventory.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Keys.h"
@@ -121,12 +122,16 @@ int ShopMenu::step() {
       now == std::static_pointer_cast<ShopState>(buy) ? std::static_pointer_cast<ShopState>(sell)
                                                       : std::static_pointer_cast<ShopState>(buy);
   Point<int> p = other->cursorPosition();
-  const int r = now->update(p);
-  if (r == -1) {
-    swapState();
-    return 0;
+  switch (now->update(p, *Mouse::getInstance())) {
+    case ShopState::Step::kSwitchSides:
+      swapState();
+      return 0;
+    case ShopState::Step::kClose:
+      return 1;
+    case ShopState::Step::kStay:
+      break;
   }
-  return r;
+  return 0;
 }
 
 void ShopMenu::swapState() {
@@ -187,7 +192,7 @@ ShopMenu::ShopStateBuy::ShopStateBuy(const std::vector<Good>& list) {
 void ShopMenu::ShopStateBuy::buySelected(long long n) {
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
   if (!good) return;
-  switch (::buy(*Inventory::getInstance(), good->item->kind, good->item->Item::getName(), good->price, n)) {
+  switch (::buy(FieldGame::current().play().inventory(), good->item->kind, good->item->Item::getName(), good->price, n)) {
     case Purchase::kShortOfMoney:
       NoteBalloon::show(kShortOfMoney);
       break;
@@ -199,36 +204,35 @@ void ShopMenu::ShopStateBuy::buySelected(long long n) {
   }
 }
 
-int ShopMenu::ShopStateBuy::update(Point<int>& p) {
+ShopMenu::ShopState::Step ShopMenu::ShopStateBuy::update(Point<int>& p, Mouse& mouse) {
   using namespace iteminput;
-  Mouse& mouse = *Mouse::getInstance();
   if (choiceBalloon) {
     choiceBalloon->update();
     choiceBalloon->updateState();
-    if (choiceBalloon->getState() != Balloon::kClosing) return 0;
+    if (choiceBalloon->getState() != Balloon::kClosing) return Step::kStay;
     if (!choiceBalloon->cancelled && choiceBalloon->getResult() == 0) buySelected(1);
-    if (!Mouse::getInstance()->acted()) goods.focusCursor();
+    if (!mouse.acted()) goods.focusCursor();
     choiceBalloon.reset();
-    return 0;
+    return Step::kStay;
   }
   if (countBalloon) {
     countBalloon->updateState();
-    if (countBalloon->getState() != Balloon::kClosing) return 0;
+    if (countBalloon->getState() != Balloon::kClosing) return Step::kStay;
     if (countBalloon->decided && !countBalloon->cancelled) buySelected(countBalloon->getValue());
     countBalloon.reset();
-    return 0;
+    return Step::kStay;
   }
   goods.update();
-  if (wantsSwitch()) return -1;
+  if (wantsSwitch(mouse)) return Step::kSwitchSides;
   if (cancelPressed()) {
     mouse.setPosition(p.x, p.y);
-    return 0;
+    return Step::kStay;
   }
-  if (mouse.rightPressed) return 1;
+  if (mouse.rightPressed) return Step::kClose;
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
   if (keyFiresByRepeat(platform::keys::kLeft) && (!good || goods.selectedColumn == 0)) {
     mouse.setPosition(p.x, p.y);
-    return 0;
+    return Step::kStay;
   }
   if (good && good->item && (confirmPressed() || mouse.leftPressed)) {
     if (good->item->kind == ITEM_ETC || good->item->kind == ITEM_CONSUME) {
@@ -236,13 +240,13 @@ int ShopMenu::ShopStateBuy::update(Point<int>& p) {
     } else {
       choiceBalloon =
           std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"買う"}, {1, L"やめる"}});
-      if (!Mouse::getInstance()->acted()) choiceBalloon->choiceList->selectIndex(1);
+      if (!mouse.acted()) choiceBalloon->choiceList->selectIndex(1);
     }
   }
-  return 0;
+  return Step::kStay;
 }
 
-bool ShopMenu::ShopStateBuy::wantsSwitch() const { return !choiceBalloon && Mouse::getInstance()->x < W / 2; }
+bool ShopMenu::ShopStateBuy::wantsSwitch(const Mouse& mouse) const { return !choiceBalloon && mouse.x < W / 2; }
 
 void ShopMenu::ShopStateBuy::refresh() {
   if (caption) caption->update();
@@ -277,23 +281,21 @@ ShopMenu::ShopStateSell::ShopStateSell() {
   caption = shopCaption("sell.png", W / 2 - 175, 170);
 }
 
-int ShopMenu::ShopStateSell::update(Point<int>& p) {
+ShopMenu::ShopState::Step ShopMenu::ShopStateSell::update(Point<int>& p, Mouse& mouse) {
   // With a question open the category tabs take no click.
   if (!question.isOpen()) ItemTab::getInstance()->updateTabs();
   ItemTab::ItemTabCategory& category = sellingCategory();
   category.setOffset(-175, 18);
-  actInShop(category, question, p);
-  if (wantsSwitch()) return -1;
-  if (iteminput::cancelPressed() || Mouse::getInstance()->rightPressed) {
+  actInShop(category, question, p, mouse);
+  if (wantsSwitch(mouse)) return Step::kSwitchSides;
+  if (iteminput::cancelPressed() || mouse.rightPressed) {
     playScreenSE("ui_cancel");
-    return 1;
+    return Step::kClose;
   }
-  return 0;
+  return Step::kStay;
 }
 
-bool ShopMenu::ShopStateSell::wantsSwitch() const {
-  return !question.isOpen() && Mouse::getInstance()->x > W / 2;
-}
+bool ShopMenu::ShopStateSell::wantsSwitch(const Mouse& mouse) const { return !question.isOpen() && mouse.x > W / 2; }
 
 void ShopMenu::ShopStateSell::refresh() {
   ItemTab::ItemTabCategory& category = sellingCategory();

@@ -22,6 +22,7 @@ class FontText;
 class HandleImage;
 class Image;
 class Item;
+class Mouse;
 class NumInputBalloon;
 class SelectBalloon;
 
@@ -60,7 +61,8 @@ class ShopMenu : public Drawed<ShopMenu>, public CommandScreen {
   ~ShopMenu() override;
 
   // One update step: 0 while open, 1 once closed. The first step only shows
-  // the shop.
+  // the shop; every later one reads the mouse once and hands it to the side
+  // that has the input.
   int step();
   int stepFor(const std::weak_ptr<Event>& /*caller*/) override { return step(); }
   void swapState();
@@ -82,10 +84,14 @@ class ShopMenu : public Drawed<ShopMenu>, public CommandScreen {
 
 class ShopMenu::ShopState {
  public:
+  // What a side's step asks of the shop.
+  enum class Step { kStay, kClose, kSwitchSides };
+
   virtual ~ShopState() = default;
-  // 0 stay, 1 close the shop, -1 switch sides. p: the other side's cursor.
-  virtual int update(Point<int>& p) = 0;
-  virtual bool wantsSwitch() const = 0;
+  // One step of the side with the input. p: the other side's cursor.
+  virtual Step update(Point<int>& p, Mouse& mouse) = 0;
+  // The pointer has crossed to the other side (and no question holds it).
+  virtual bool wantsSwitch(const Mouse& mouse) const = 0;
   virtual void refresh() = 0;
   // Where the pointer goes when the keyboard comes to this side.
   virtual Point<int> cursorPosition() const = 0;
@@ -97,8 +103,8 @@ class ShopMenu::ShopState {
 class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
  public:
   explicit ShopStateBuy(const std::vector<Good>& list);
-  int update(Point<int>& p) override;
-  bool wantsSwitch() const override;
+  Step update(Point<int>& p, Mouse& mouse) override;
+  bool wantsSwitch(const Mouse& mouse) const override;
   void refresh() override;
   Point<int> cursorPosition() const override;
   void draw() override;
@@ -119,8 +125,8 @@ class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
 class ShopMenu::ShopStateSell : public ShopMenu::ShopState {
  public:
   ShopStateSell();
-  int update(Point<int>& p) override;
-  bool wantsSwitch() const override;
+  Step update(Point<int>& p, Mouse& mouse) override;
+  bool wantsSwitch(const Mouse& mouse) const override;
   void refresh() override;
   Point<int> cursorPosition() const override;
   void draw() override;

@@ -1,12 +1,14 @@
 // What the world (the map, its characters, skills, AIs and balloons) asks of
 // the game that runs it, which sits above it: the game state, the menu, the
-// live map and its replacement by a newly built one, the pending map change,
+// play in progress, the live map and its replacement by a newly built one,
+// the pending map change,
 // the main event, the balloons and black screen a map build clears, the
 // game-wide events every map steps, slow motion and the HUD. The events and
 // screens above the world ask the same (the events more: events/EventGame.h).
 //
 // The game installs its answers (game/Hooks.cpp); until then every question
-// answers as a game that has not started and every request does nothing.
+// answers as a game that has not started (its play an empty one that no save
+// reaches) and every request does nothing.
 // Objects on a map never ask for the live map here: they reach their own hub
 // through the reference it gave them (Mover::getHub, MapObject::getHub).
 #pragma once
@@ -17,6 +19,7 @@ class EventBase;
 class GameSpeedChanger;
 class HudFeed;
 class MapMediator;
+class Play;
 struct MapEntryInfo;
 
 class FieldGame {
@@ -41,6 +44,12 @@ class FieldGame {
   virtual bool isFastForward() const { return false; }
   // Whether the heroine's sword is drawn in the event states.
   virtual bool isSwordShown() const { return true; }
+
+  // The play in progress (models/Play): the inventory, the equipment and
+  // the learned skills of this journey. A new game or a load replaces it
+  // whole, so ask for it when it is needed and keep no reference past a
+  // call that may run a script.
+  virtual Play& play() = 0;
 
   // The live map; null while there is none.
   virtual std::shared_ptr<MapMediator> getMapMediator() const { return nullptr; }

@@ -202,7 +202,7 @@ std::shared_ptr<MapMediator> MapFactory::changeMap(const std::string& name, bool
     keepAlive();
     refresh(false);
   }
-  logLine(consoleLine);
+  logTrace(consoleLine);
 
   const long long t0 = sys.millis();
   while (!pendingLoads.empty()) {
@@ -212,7 +212,7 @@ std::shared_ptr<MapMediator> MapFactory::changeMap(const std::string& name, bool
     refresh(sys.millis() - t0 > kAnimationDelayMillis);
   }
   setAsyncLoad(false);
-  logLine("load end");
+  logTrace("load end");
 
   if (generation % kReleaseEvery == 0) releaseOldData();
   loadingImages.clear();
@@ -237,18 +237,18 @@ void MapFactory::pollPendingLoads() {
 }
 
 void MapFactory::releaseOldData() {
-  logLine("start releasing. loaded datas : " + std::to_string(loadGenerations.size()));
+  logTrace("start releasing. loaded datas : " + std::to_string(loadGenerations.size()));
   for (auto it = loadGenerations.begin(); it != loadGenerations.end();) {
     if (generation - it->second > kReleaseAge && it->first->useCount <= 0) {
       it->first->release();
-      logLine("release " + it->first->getPath() + " end");
+      logTrace("release " + it->first->getPath() + " end");
       it = loadGenerations.erase(it);
     } else {
       ++it;
     }
     refresh(true);
   }
-  logLine("release end");
+  logTrace("release end");
 }
 
 int MapFactory::buildMapByName(const std::string& name) {

@@ -33,7 +33,7 @@
 #include "map/GroundLine.h"
 #include "map/MapObject.h"
 #include "map/Water.h"
-#include "models/Inventory.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 
 namespace {
@@ -852,7 +852,7 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
           truncToInt(item->physics().pos.x + 30), truncToInt(item->physics().pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
-      Inventory::getInstance()->gainItem(item->getItemName(), item->itemKind, 1);
+      FieldGame::current().play().inventory().gainItem(item->getItemName(), item->itemKind, 1);
       removeMoverFromGrid(*item);
       movers.erase(item->getSerial());
       return;

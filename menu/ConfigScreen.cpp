@@ -78,7 +78,7 @@ void applyRow(int row, int k) {
 class BA_Config : public Button::Action {
  public:
   BA_Config(int row_, int column_, GUII_Config_LineText* item_)
-      : row(row_), column(column_), item(item_), cell(&item_->cell) {}
+      : row(row_), column(column_), item(item_), text(item_), cell(&item_->cell) {}
 
  protected:
   void apply() {
@@ -88,6 +88,7 @@ class BA_Config : public Button::Action {
   std::int32_t row;
   std::int32_t column;
   GUIItem* item;      // not owned
+  GUII_Config_LineText* text;  // the same item, not owned
   ConfigCell* cell;   // not owned
 };
 
@@ -122,9 +123,7 @@ class BA_Config_MouseUp : public BA_Config {
   void act() override {
     item->buttonState |= kReleased;
     const Mouse& mouse = *Mouse::getInstance();
-    auto it = item->owner->namedButtons.find(cellName(row, column));
-    if (it != item->owner->namedButtons.end() && it->second && it->second->contains({mouse.x, mouse.y}))
-      item->buttonState |= kLeft;
+    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kLeft;
     apply();
     // The release ends the drag: a later pass of the pointer over the meter
     // must not set it.
@@ -180,6 +179,7 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
       dxImages[cellName(row, 0)] = std::make_shared<GUII_Config_LineMeter>(this, cellOf(0), n, spec.markedTick);
       auto text = std::make_shared<GUII_Config_LineText>(this, cellOf(1), 1304);
       texts[cellName(row, 1)] = text;
+      cellTexts[row][1] = text;
       const Point<float> at = text->cell.position();
       const Button::Point place{truncToInt(at.x), truncToInt(at.y)};
       auto button = std::make_shared<Button>(place, std::make_shared<RectShape>(200, 20),
@@ -188,6 +188,7 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
                                              std::make_shared<BA_Config_MouseUp>(row, 1, text.get()),
                                              std::make_shared<BA_Config_MouseDrag>(row, 1, text.get()));
       namedButtons[cellName(row, 1)] = button.get();
+      text->button = button.get();
       setButton(place.first, place.second, std::move(button));
       auto& steps = configCellPositions[row];
       for (int j = 0; j < n; ++j) {
@@ -202,6 +203,7 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
     for (int k = 0; k < n; ++k) {
       auto text = std::make_shared<GUII_Config_LineText>(this, cellOf(k), 1304);
       texts[cellName(row, k)] = text;
+      cellTexts[row][k] = text;
       const Point<float> at = text->cell.position();
       const Button::Point place{truncToInt(at.x), truncToInt(at.y)};
       auto button = std::make_shared<Button>(place, std::make_shared<RectShape>(120.0 / (n - 1), 20),
@@ -210,6 +212,7 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
                                              std::make_shared<BA_Config_MouseDown>(row, k, text.get()), nullptr,
                                              nullptr);
       namedButtons[cellName(row, k)] = button.get();
+      text->button = button.get();
       setButton(place.first, place.second, std::move(button));
       configCellPositions[row][k] = at;
     }
@@ -217,6 +220,18 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
 }
 
 Tab* GameMenu::GMCE_Config::tab() { return ConfigTab::getInstance().get(); }
+
+void GameMenu::GMCE_Config::buttonReplaced(Button* old, Button* replacement) {
+  GameMenuCategoryExecuter::buttonReplaced(old, replacement);
+  for (const auto& row : cellTexts)
+    for (const std::shared_ptr<GUII_Config_LineText>& text : row)
+      if (text && text->button == old) text->button = replacement;
+}
+
+GUII_Config_LineText* GameMenu::GMCE_Config::cellText(int row, int column) const {
+  if (row < 0 || row >= kConfigRows || column < 0 || column >= 2) return nullptr;
+  return cellTexts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
+}
 
 void GameMenu::GMCE_Config::open() {
   frame = 0;
@@ -237,10 +252,7 @@ void GameMenu::GMCE_Config::applyChange(const ConfigCell& cell) {
   if (cell.row < 0 || cell.row >= kConfigRows) return;
   ConfigTab::getInstance()->columnOffset = 0;
   const int old = configCurrentChoices[cell.row];
-  auto textOf = [this, &cell](int column) -> GUII_Config_LineText* {
-    auto it = texts.find(cellName(cell.row, column));
-    return it == texts.end() ? nullptr : dynamic_cast<GUII_Config_LineText*>(it->second.get());
-  };
+  auto textOf = [this, &cell](int column) { return cellText(cell.row, column); };
   int chosen;
   if (!cell.isMeter) {
     chosen = cell.column;
@@ -285,7 +297,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
     setAlpha(0);
   }
   if (p == 0 || p == 1) {
-    const Point<float> at = cell.position(this);
+    const Point<float> at = cell.position(button);
     setPosition(truncToInt(at.x), truncToInt(at.y) - 13);
     const int d = counter - cell.row;
     if (d >= 0) {

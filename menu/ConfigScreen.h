@@ -3,6 +3,7 @@
 // on the playing data's configuration (which a save then keeps).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +13,7 @@
 
 class DrawObj_GUIConfigMeter;
 class DrawObj_GUIHilightBox;
+class GUII_Config_LineText;
 
 class GameMenu::GMCE_Config : public GameMenuCategoryExecuter {
  public:
@@ -30,6 +32,16 @@ class GameMenu::GMCE_Config : public GameMenuCategoryExecuter {
 
  protected:
   Tab* tab() override;
+  // The cells' texts follow a replaced button as the names do.
+  void buttonReplaced(Button* old, Button* replacement) override;
+
+ private:
+  // The texts of the cells that choose, by row and column: the two choices
+  // of a choice row, the value text (column 1) of a meter row. The maps of
+  // named items hold them too.
+  std::array<std::array<std::shared_ptr<GUII_Config_LineText>, 2>, kConfigRows> cellTexts;
+  // The text of a row's column; null for a column without one.
+  GUII_Config_LineText* cellText(int row, int column) const;
 };
 
 // A row's label, a choice or a meter's value text.
@@ -43,6 +55,9 @@ class GUII_Config_LineText : public GUIText {
   ConfigCell cell;
   // -1 just deselected, 0 plain, 1 just selected, 2 selected.
   std::int32_t selection = 0;
+  // The cell's button, which the text keeps on its place (a choice or a
+  // meter's value text); not owned.
+  Button* button = nullptr;
 };
 
 class GUII_Config_LineMeter : public GUIDxImage {

@@ -7,7 +7,7 @@
 #include "core/Numbers.h"
 #include "data/SaveDataManager.h"
 #include "data/records/SaveRecords.h"
-#include "gui/GUI.h"
+#include "gui/Button.h"
 #include "gui/KeyRepeat.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -37,7 +37,7 @@ int ConfigLayout::meterValueAt(int pointerX, int n) {
   return std::clamp(v, 0, n - 1);
 }
 
-Point<float> ConfigCell::position(GUIItem* owner) const {
+Point<float> ConfigCell::position(Button* button) const {
   const int y = ConfigLayout::rowY(row);
   const int n = count;
   double x;
@@ -53,13 +53,7 @@ Point<float> ConfigCell::position(GUIItem* owner) const {
     x = ConfigLayout::choiceX(column, n);
   }
   const Point<float> at(static_cast<float>(x), static_cast<float>(y));
-  if (owner && owner->owner && column >= 0 && (column == 1 || !isMeter)) {
-    char name[32];
-    std::snprintf(name, sizeof name, "config_%d_%d", row, column);
-    auto it = owner->owner->namedButtons.find(name);
-    if (it != owner->owner->namedButtons.end() && it->second)
-      it->second->position = {truncToInt(at.x), truncToInt(at.y)};
-  }
+  if (button && column >= 0 && (column == 1 || !isMeter)) button->position = {truncToInt(at.x), truncToInt(at.y)};
   return at;
 }
 

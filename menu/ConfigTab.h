@@ -12,7 +12,7 @@
 #include "core/Singleton.h"
 #include "menu/Tab.h"
 
-class GUIItem;
+class Button;
 
 constexpr int kConfigRows = 8;
 
@@ -46,9 +46,9 @@ struct ConfigCell {
   // meter and 1 its value text.
   std::int32_t column = -1;
 
-  // The cell's place on the screen. Given its owner item, a choice or a
-  // meter's value text also keeps the screen's button of that name on it.
-  Point<float> position(GUIItem* owner = nullptr) const;
+  // The cell's place on the screen. Given the cell's button, a choice or a
+  // meter's value text also keeps that button on it.
+  Point<float> position(Button* button = nullptr) const;
 };
 
 class ConfigTab : public Tab, public Singleton<ConfigTab> {

@@ -146,11 +146,15 @@ GameMenu::GameMenu() : GUI(false, true) {
   uiScale = platform::kScreenHeight / 720.0;
   dxImages["striped_circle"] = std::make_shared<GUII_stripedCircle>(this);
   for (int i = 0; i < 3; ++i) dxImages[numbered("maincircle%d", i)] = std::make_shared<GUII_mainCircle>(this, i);
-  images["base1"] = std::make_shared<GUII_OutCircle>(this, "base1.jpg", -1, 0);
+  baseCircle = std::make_shared<GUII_OutCircle>(this, "base1.jpg", -1, 0);
+  images["base1"] = baseCircle;
   for (int i = 0; i < 5; ++i) {
-    for (int j = 0; j < 2; ++j)
-      images[numbered("base1_%d%d", j, i)] = std::make_shared<GUII_OutCircle>(this, "base_circle.jpg", j, i);
-    images[numbered("categbtn%d", i)] = std::make_shared<GUII_CategBtn>(this, i);
+    for (int j = 0; j < 2; ++j) {
+      baseRims[j][i] = std::make_shared<GUII_OutCircle>(this, "base_circle.jpg", j, i);
+      images[numbered("base1_%d%d", j, i)] = baseRims[j][i];
+    }
+    categoryButtons[i] = std::make_shared<GUII_CategBtn>(this, i);
+    images[numbered("categbtn%d", i)] = categoryButtons[i];
   }
   images["trianglecursor"] = std::make_shared<GUII_Triangle>(this);
   auto field = std::make_shared<GUII_mainField>(this);
@@ -183,13 +187,13 @@ void GameMenu::forgetConstants() {
 void GameMenu::buildCategoryButtons() {
   for (int i = 0; i < 5; ++i) {
     const std::string key = numbered("categbtn%d", i);
-    auto picture = std::dynamic_pointer_cast<GUII_CategBtn>(images[key]);
+    GUII_CategBtn* picture = categoryButtons[i].get();
     const auto [x, y] = Tab::ringPosition(i);
     const Button::Point at{static_cast<int>(x), static_cast<int>(y)};
     auto button = std::make_shared<Button>(at, std::make_shared<CircleShape>(tabHitRadius(i)),
-                                           std::make_shared<BA_Categ_MouseOver>(this, i, picture.get()),
-                                           std::make_shared<BA_Categ_MouseOut>(this, i, picture.get()),
-                                           std::make_shared<BA_Categ_MouseDown>(this, i, picture.get()), nullptr,
+                                           std::make_shared<BA_Categ_MouseOver>(this, i, picture),
+                                           std::make_shared<BA_Categ_MouseOut>(this, i, picture),
+                                           std::make_shared<BA_Categ_MouseDown>(this, i, picture), nullptr,
                                            nullptr);
     namedButtons[key] = button.get();
     setButton(at.first, at.second, std::move(button));
@@ -285,7 +289,7 @@ void GameMenu::changeCategory(int index) {
 void GameMenu::resetBaseImages() {
   if (quitting()) return;
   hideAllItems();
-  images["base1"]->rot = 0.0;
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 5; ++i) images[numbered("base1_%d%d", j, i)]->rot = 0.0;
+  baseCircle->rot = 0.0;
+  for (const auto& rims : baseRims)
+    for (const std::shared_ptr<GUII_OutCircle>& rim : rims) rim->rot = 0.0;
 }

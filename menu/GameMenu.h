@@ -12,6 +12,8 @@
 
 #include "gui/GUI.h"
 
+class GUII_CategBtn;
+class GUII_OutCircle;
 class Tab;
 
 class GameMenu : public GUI {
@@ -91,4 +93,11 @@ class GameMenu : public GUI {
  private:
   void buildExecuters();
   void resetBaseImages();
+
+  // The pictures the menu comes back to after making them; the maps of
+  // named items hold them too. The base circle, its rims (two per
+  // category) and the category buttons.
+  std::shared_ptr<GUII_OutCircle> baseCircle;
+  std::array<std::array<std::shared_ptr<GUII_OutCircle>, 5>, 2> baseRims;
+  std::array<std::shared_ptr<GUII_CategBtn>, 5> categoryButtons;
 };

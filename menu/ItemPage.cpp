@@ -78,22 +78,32 @@ GameMenu::GMCE_Item::GMCE_Item(GameMenu* menu_)
     : GameMenuCategoryExecuter(menu_),
       selectedInfo([] { return ItemTab::getInstance()->getSelectedItemInfo(); }),
       selectionChanged([] { return ItemTab::getInstance()->isSelectionChanged(); }) {
-  for (int i = 0; i < 3; ++i) images[numbered("item_tab%d.png", i)] = std::make_shared<GUII_Item_KindButton>(this, i);
+  for (int i = 0; i < 3; ++i) {
+    kindButtons[i] = std::make_shared<GUII_Item_KindButton>(this, i);
+    images[numbered("item_tab%d.png", i)] = kindButtons[i];
+  }
   for (int i = 0; i < 2; ++i) dxImages[numbered("side_circle0%d", i)] = std::make_shared<GUII_Item_SideCircle0>(this, i);
   for (int j = 1; j <= 2; ++j)
     for (int side = 0; side < 2; ++side)
       images[numbered("side_circle%d", j * 10 + side)] = std::make_shared<GUII_Item_SideCircle1>(this, j - 1, side);
   dxImages["side_circle0_ss"] = std::make_shared<GUII_Item_SideCircle0_SS>(this);
-  dxImages["side_ssfield"] = std::make_shared<GUII_Item_screenShotField>(this);
-  for (int i = 0; i < 2; ++i) texts[numbered("side_itemtitle_%d", i)] = std::make_shared<GUII_Item_Side_Title>(this, i);
-  for (int i = 0; i < 3; ++i) texts[numbered("side_itemdesc_%d", i)] = std::make_shared<GUII_Item_Side_Desc>(this, i);
+  iconField = std::make_shared<GUII_Item_screenShotField>(this);
+  dxImages["side_ssfield"] = iconField;
+  for (int i = 0; i < 2; ++i) {
+    titles[i] = std::make_shared<GUII_Item_Side_Title>(this, i);
+    texts[numbered("side_itemtitle_%d", i)] = titles[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    descriptions[i] = std::make_shared<GUII_Item_Side_Desc>(this, i);
+    texts[numbered("side_itemdesc_%d", i)] = descriptions[i];
+  }
   buildItems();
 }
 
 void GameMenu::GMCE_Item::buildItems() {
   for (int i = 0; i < 3; ++i) {
     const std::string name = numbered("item_tab%d.png", i);
-    GUIItem* item = dynamic_cast<GUIItem*>(images[name].get());
+    GUIItem* item = kindButtons[i].get();
     const Button::Point at = kindButtonAt(i);
     // The circle without what lies 20 pixels or more right of its centre.
     auto b = std::make_shared<Button>(at, std::make_shared<SlicedCircleShape>(36, 20, 36),
@@ -120,32 +130,20 @@ void GameMenu::GMCE_Item::update() {
 
 void GameMenu::GMCE_Item::refresh() {
   const ItemPanelInfo info = selectedInfo ? selectedInfo() : ItemPanelInfo{};
-  auto title = [this](int i) { return std::dynamic_pointer_cast<GUII_Item_Side_Title>(texts[numbered("side_itemtitle_%d", i)]); };
-  std::shared_ptr<GUII_Item_Side_Title> name = title(0), label = title(1);
-  if (name && label) {
-    name->setText(info.name);
-    name->setColour(info.hasComposedItem ? rgb(255, 100, 100) : rgb(255, 255, 255));
-    label->setText(info.kindLabel);
-    const int nameWidth = 28 * name->getMaxLineLength() + 3;
-    const int labelWidth = 20 * label->getMaxLineLength();
-    for (GUII_Item_Side_Title* t : {name.get(), label.get()}) {
-      t->refresh = 1;
-      t->nameWidth = nameWidth;
-      t->labelWidth = labelWidth;
-    }
+  GUII_Item_Side_Title& name = *titles[0];
+  GUII_Item_Side_Title& label = *titles[1];
+  name.showText(info.name);
+  name.setColour(info.hasComposedItem ? rgb(255, 100, 100) : rgb(255, 255, 255));
+  label.showText(info.kindLabel);
+  const int nameWidth = 28 * name.getMaxLineLength() + 3;
+  const int labelWidth = 20 * label.getMaxLineLength();
+  for (GUII_Item_Side_Title* t : {&name, &label}) {
+    t->nameWidth = nameWidth;
+    t->labelWidth = labelWidth;
   }
   const std::wstring* desc[] = {&info.explanation, &info.statNames, &info.statValues};
-  for (int i = 0; i < 3; ++i) {
-    if (auto text = std::dynamic_pointer_cast<PageText>(texts[numbered("side_itemdesc_%d", i)])) {
-      text->setText(*desc[i]);
-      text->refresh = 1;
-    }
-  }
-  if (auto field = std::dynamic_pointer_cast<GUII_Item_screenShotField>(dxImages["side_ssfield"])) {
-    field->refresh = 1;
-    field->box->backColour = rgb(64, 84, 103);
-    field->box->overlayGraph = iconGraph(info.iconName);
-  }
+  for (int i = 0; i < 3; ++i) descriptions[i]->showText(*desc[i]);
+  iconField->showIcon(iconGraph(info.iconName));
 }
 
 // ---------------------------------------------------------------------------
@@ -349,6 +347,12 @@ std::int32_t GUII_Item_SideCircle0_SS::update(std::int32_t phase) {
 GUII_Item_screenShotField::GUII_Item_screenShotField(GUI* owner_) : GUIDxImage(owner_, 1264) {
   box = std::make_shared<DrawObj_screenShot>(this);
   setDrawObj(box);
+}
+
+void GUII_Item_screenShotField::showIcon(int graph) {
+  refresh = 1;
+  box->backColour = rgb(64, 84, 103);
+  box->overlayGraph = graph;
 }
 
 std::int32_t GUII_Item_screenShotField::update(std::int32_t phase) {

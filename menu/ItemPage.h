@@ -2,9 +2,11 @@
 // item grid and the side panel right of it with the selected item's name,
 // kind label, icon in a picture box, explanation and stat columns, framed by
 // circles and ornaments. The grid, its selection and the using belong to the
-// page's tab; the screen shows what the tab reports as selected.
+// page's tab; the screen shows what the tab reports as selected, through the
+// items it keeps by their types as it makes them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,10 @@
 class DrawObj_GUICircle;
 class DrawObj_screenShot;
 class DrawObj_stripedCircle;
+class GUII_Item_KindButton;
+class GUII_Item_Side_Desc;
+class GUII_Item_Side_Title;
+class GUII_Item_screenShotField;
 
 // What the side panel shows of the selected entry: the current category's
 // record. Nothing selected: empty texts and the empty icon.
@@ -45,6 +51,16 @@ class GameMenu::GMCE_Item : public GameMenuCategoryExecuter {
 
  protected:
   Tab* tab() override { return ItemTab::getInstance().get(); }
+
+ private:
+  // The items the buttons mark and refresh writes; the maps of named items
+  // hold them too.
+  std::array<std::shared_ptr<GUII_Item_KindButton>, 3> kindButtons;
+  // The item's name (0) and its kind label (1).
+  std::array<std::shared_ptr<GUII_Item_Side_Title>, 2> titles;
+  // The explanation, the stat names, the stat values.
+  std::array<std::shared_ptr<GUII_Item_Side_Desc>, 3> descriptions;
+  std::shared_ptr<GUII_Item_screenShotField> iconField;
 };
 
 // The centre of the side panel: (W/2 + 401, H/2), the length times uiScale.
@@ -93,9 +109,15 @@ class GUII_Item_screenShotField : public GUIDxImage {
  public:
   explicit GUII_Item_screenShotField(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // The icon's first picture (-1 none) in the box, revealed anew from the
+  // next step.
+  void showIcon(int graph);
   std::shared_ptr<DrawObj_screenShot> box;
   // Steps since the icon last changed; negative while the reveal waits.
   int iconSteps = 0;
+
+ private:
+  // Raised by showIcon, lowered once the reveal restarted.
   int refresh = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "gui/KeyRepeat.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 
@@ -19,8 +21,6 @@ namespace {
 
 using platform::frame::W;
 using platform::frame::H;
-
-int& focusedCategoryTab() { return ItemTab::getInstance()->focusedTab; }
 
 }  // namespace
 
@@ -61,13 +61,13 @@ void consumeCancel() {
 
 template <class T>
 void ItemContainer<T>::sync() {
-  const Inventory::List<T>& held = Inventory::getInstance()->list<T>();
+  const Inventory::List<T>& held = ItemTab::inventory().list<T>();
   if (!std::equal(this->begin(), this->end(), held.begin(), held.end())) this->assign(held.begin(), held.end());
 }
 
 template <class T>
 void ItemContainer<T>::followRemoval(const Entry& entry) {
-  const Inventory::List<T>& held = Inventory::getInstance()->list<T>();
+  const Inventory::List<T>& held = ItemTab::inventory().list<T>();
   if (std::find(held.begin(), held.end(), entry) != held.end()) return sync();
   auto it = std::find(this->begin(), this->end(), entry);
   const bool reselect = entry && it != this->end() && !Mouse::getInstance()->acted() && it + 1 == this->end() &&
@@ -78,7 +78,7 @@ void ItemContainer<T>::followRemoval(const Entry& entry) {
 
 template <class T>
 void ItemContainer<T>::sort() {
-  Inventory::getInstance()->sortByNumber<T>();
+  ItemTab::inventory().sortByNumber<T>();
   sync();
 }
 
@@ -161,7 +161,7 @@ int ItemTab::ItemTabCategory::draw(const std::function<void()>& overGrid, const 
 }
 
 void ItemTab::ItemTabCategory::moveMouseToTab(int i) {
-  logLine("categ " + std::to_string(i));
+  logTrace("categ " + std::to_string(i));
   if (i < 0) i = focusedCategoryTab();
   focusedCategoryTab() = i;
   if (i < 0 || i > 2) return;
@@ -190,9 +190,9 @@ bool ItemTab::ItemTabCategory::handleInput(bool allowLeave) {
     }
   }
   if ((focusedCategoryTab() == categoryCode() && confirmPressed()) || keyFiresByRepeat(kRight)) {
-    logLine("Enter");
+    logTrace("Enter");
     if (!ItemTab::getInstance()->currentCategory->refreshSelection()) return false;
-    logLine("first");
+    logTrace("first");
     consumeConfirm();
     playScreenSE("container_select");
     focusedCategoryTab() = -1;
@@ -271,7 +271,7 @@ void ItemTab::CategoryOf<T>::update(int frame) {
     refreshInfo();
     if (confirmPressed() || mouse.leftPressed) {
       if (const Entry e = container.getSelected().lock()) {
-        if (e->use() && Inventory::getInstance()->spendOne<T>(e)) container.followRemoval(e);
+        if (e->use() && ItemTab::inventory().spendOne<T>(e)) container.followRemoval(e);
       }
     }
     return;
@@ -315,6 +315,8 @@ std::shared_ptr<ItemTab::ItemTabCategory> ItemTab::categoryAt(int index) {
       return EquipCategory::getInstance();
   }
 }
+
+Inventory& ItemTab::inventory() { return FieldGame::current().play().inventory(); }
 
 void ItemTab::showEquipmentFirst() {
   currentCategoryIndex = 0;

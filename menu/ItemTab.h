@@ -1,4 +1,4 @@
-// The item page's tab: the view and input over the inventory
+// The item page's tab: the view and input over the play's inventory
 // (models/Inventory). Its three categories (equipment, ordinary items,
 // important items) are singletons whose icon grids observe the inventory's
 // lists: a grid takes the list's entries and order before each step and
@@ -64,11 +64,17 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // The category tab with the keyboard focus: 0 to 2, or -1 when the grid
   // (or the mouse) has the input. One for the item page, the shop and the
   // composing screen.
-  int focusedTab = -1;
+  int getFocusedTab() const { return focusedTab; }
+  // The pointer took the input: no category tab keeps the keyboard focus.
+  void dropTabFocus() { focusedTab = -1; }
+  // The grid shows at full strength from now on, without the page's
+  // fade-in (the shop and the composing screen).
+  void showGridAtOnce() { frame = 50; }
 
-  // Makes the equipment category current, as it is after the inventory was
-  // emptied.
+  // Makes the equipment category current, as it is in a new play.
   void showEquipmentFirst();
+  // The inventory the categories show: the play's (FieldGame::play).
+  static Inventory& inventory();
 
   // ---- The page.
   // Clicks and confirms on the three category tabs; true on a hit. (The
@@ -105,6 +111,10 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
  private:
   friend class Singleton<ItemTab>;
   ItemTab();
+  // The single tab's focus, for its categories.
+  static int& focusedCategoryTab() { return getInstance()->focusedTab; }
+
+  int focusedTab = -1;
 };
 
 class ItemTab::ItemTabCategory {
@@ -194,7 +204,7 @@ class ItemTab::CategoryOf : public ItemTab::ItemTabCategory {
     container.sync();
     return container.getFirstRowEndPos();
   }
-  int entryCount() const override { return static_cast<int>(Inventory::getInstance()->list<T>().size()); }
+  int entryCount() const override { return static_cast<int>(ItemTab::inventory().list<T>().size()); }
   void drawSelectedDescription(int x, int y) override;
   bool isSelectionChanged() const override { return container.selectionChanged; }
   void onShow() override {

@@ -51,10 +51,17 @@ inline bool opening(std::int32_t p) { return p == 0 || p == 1; }
 
 }  // namespace page
 
-// A page's text item: `refresh` is raised when the page gives it a new text.
+// A page's text item, which the page gives a new text through showText.
 class PageText : public GUIText {
  public:
   using GUIText::GUIText;
+
+  // The new text, acted on at the item's next step (placed anew, revealed
+  // again).
+  void showText(const std::wstring& text) {
+    setText(text);
+    refresh = 1;
+  }
 
   // The reveal starts again from the first character, one per step.
   void restartReveal() {
@@ -68,5 +75,7 @@ class PageText : public GUIText {
   // Shown on the drawer.
   bool shown() const { return isRegistered(); }
 
+ protected:
+  // Raised by showText, lowered by the item once it has acted on it.
   int refresh = 0;
 };

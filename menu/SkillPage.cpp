@@ -79,19 +79,27 @@ class BA_Skill_keys_MouseOut : public BA_Skill_keys {
   }
 };
 
+// The button the level-up actions belong to, set once it is made; they live
+// and go with it.
+struct LevelUpButton {
+  const Button* button = nullptr;
+};
+
 // The level-up button's actions do nothing while a key slot is selected.
 class BA_Skill_LvlUp : public Button::Action {
  public:
-  BA_Skill_LvlUp(GameMenu::GMCE_Skill* screen_, GUII_Skill_PowUp_Btn* button_) : screen(screen_), button(button_) {}
+  BA_Skill_LvlUp(GameMenu::GMCE_Skill* screen_, GUII_Skill_PowUp_Btn* button_, std::shared_ptr<const LevelUpButton> own_)
+      : screen(screen_), button(button_), own(std::move(own_)) {}
 
  protected:
   bool pointerInside() const {
-    const Button* b = screen->namedButtons["side_powup_skillbtn"];
+    const Button* b = own ? own->button : nullptr;
     const Mouse& m = *Mouse::getInstance();
     return b && b->contains({m.x, m.y});
   }
   GameMenu::GMCE_Skill* screen;   // not owned
   GUII_Skill_PowUp_Btn* button;   // not owned; null without the picture
+  std::shared_ptr<const LevelUpButton> own;
 };
 
 class BA_Skill_LvlUp_MouseOver : public BA_Skill_LvlUp {
@@ -209,11 +217,14 @@ void GameMenu::GMCE_Skill::buildItems() {
   {
     GUII_Skill_PowUp_Btn* picture = pictures.levelUpButton.get();
     const Button::Point at{W / 2 + truncToInt(466 * s), H / 2 - truncToInt(94 * s)};
+    auto own = std::make_shared<LevelUpButton>();
     auto button = std::make_shared<Button>(
         at, std::make_shared<DoubleRectShape>(242 * s, 70 * s, Button::Point{0, 0}, 242 * s, 70 * s, Button::Point{0, 0}),
-        std::make_shared<BA_Skill_LvlUp_MouseOver>(this, picture), std::make_shared<BA_Skill_LvlUp_MouseOut>(this, picture),
-        nullptr, std::make_shared<BA_Skill_LvlUp_MouseUp>(this, picture),
-        std::make_shared<BA_Skill_LvlUp_MouseDrag>(this, picture));
+        std::make_shared<BA_Skill_LvlUp_MouseOver>(this, picture, own),
+        std::make_shared<BA_Skill_LvlUp_MouseOut>(this, picture, own), nullptr,
+        std::make_shared<BA_Skill_LvlUp_MouseUp>(this, picture, own),
+        std::make_shared<BA_Skill_LvlUp_MouseDrag>(this, picture, own));
+    own->button = button.get();
     namedButtons["side_powup_skillbtn"] = button.get();
     setButton(at.first, at.second, std::move(button));
   }
@@ -312,71 +323,38 @@ void GameMenu::GMCE_Skill::refresh(int flags) {
   auto has = [&](int bit) { return all || (flags & bit) != 0; };
   Pictures& p = pictures;
 
-  if (has(kLevelUpButton)) {
-    p.levelUpButton->enabled = canLevelUp;
-    p.levelUpButton->refreshFlag = 1;
-  }
+  if (has(kLevelUpButton)) p.levelUpButton->setEnabled(canLevelUp);
   if (has(kPointsAndMeter)) {
-    if (!skills.gridMoved) {
-      p.skillPoints->refreshFlag = 1;
-      p.skillPoints->skillPoints = points;
-    }
-    for (const auto& meter : p.meters) {
-      meter->maxLevel = current.maxLevel;
-      meter->levelIndex = current.level - 1;
-      meter->refreshFlag = 1;
-    }
-    p.gauge->maxLevel = current.maxLevel;
-    p.gauge->levelIndex = current.level - 1;
-    p.gauge->refreshFlag = 1;
+    if (!skills.gridMoved) p.skillPoints->showPoints(points);
+    for (const auto& meter : p.meters) meter->showLevel(current.level - 1, current.maxLevel);
+    p.gauge->showLevel(current.level - 1, current.maxLevel);
   }
   if (has(kKeyList) || has(kSelection)) {
     if (has(kKeyList)) {
       static const wchar_t* labels[] = {L"Ｚ", L"Ｘ", L"　"};
-      for (int c = 0; c < 3; ++c) {
-        p.columnLabels[c]->content = labels[c];
-        p.columnLabels[c]->refreshFlag = 1;
-      }
+      for (int c = 0; c < 3; ++c) p.columnLabels[c]->showContent(labels[c]);
     }
     for (std::size_t k = 0; k < p.keySlots.size(); ++k) {
       GUII_Skill_SideKeyList_Icon& icon = *p.keySlots[k].icon;
       GUII_Skill_SideKeyList_Name& name = *p.keySlots[k].name;
       if (has(kKeyList)) {
-        icon.picture = icons[k].empty() ? nullptr : firstFrameOf("image/I/icon/", icons[k]);
-        icon.shape->picture = icon.picture ? icon.picture->handle : -1;
-        name.content = icons[k].empty() ? std::wstring(L"　　----　　") : names[k];
-        name.refreshFlag = 1;
+        icon.showPicture(icons[k].empty() ? nullptr : firstFrameOf("image/I/icon/", icons[k]));
+        name.showContent(icons[k].empty() ? std::wstring(L"　　----　　") : names[k]);
       }
       if (has(kSelection)) {
-        const int clear = selectedKey < 0 ? 0x1100 : 0x0100;
-        icon.selectedKey = selectedKey;
-        icon.refreshFlag = 1;
-        icon.buttonState &= ~clear;
-        name.selectedKey = selectedKey;
-        name.refreshFlag = 1;
-        name.buttonState &= ~clear;
-        for (const auto& darkener : p.keySlots[k].darkeners) {
-          darkener->buttonState &= ~clear;
-          darkener->selectedKey = selectedKey;
-          darkener->refreshFlag = 1;
-        }
+        icon.followSelection(selectedKey);
+        name.followSelection(selectedKey);
+        for (const auto& darkener : p.keySlots[k].darkeners) darkener->followSelection(selectedKey);
       }
     }
-    for (const auto& follower : p.field) {
-      follower->selectedKey = selectedKey;
-      follower->refreshFlag = 1;
-    }
+    for (const auto& follower : p.field) follower->followSelection(selectedKey);
   }
   if (has(kPanel)) {
-    p.title->content = current.displayName;
-    p.title->refreshFlag = 1;
-    p.description->content = current.explanation;
-    p.description->refreshFlag = 1;
-    p.screenshotField->refreshFlag = 1;
+    p.title->showContent(current.displayName);
+    p.description->showContent(current.explanation);
     screenshot = firstFrameOf("image/UI/ss/skill/", current.screenshotImage);
     screenshotIcon = firstFrameOf("image/I/icon/", current.iconImage);
-    p.screenshotField->shape->pictureGraph = screenshot ? screenshot->handle : -1;
-    p.screenshotField->shape->overlayGraph = screenshotIcon ? screenshotIcon->handle : -1;
+    p.screenshotField->showPictures(screenshot ? screenshot->handle : -1, screenshotIcon ? screenshotIcon->handle : -1);
   }
   if (flags >= 0 && (flags & kBursts)) {
     for (const auto& burst : p.bursts) burst->burstStart = true;

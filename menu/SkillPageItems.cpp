@@ -48,6 +48,10 @@ void place(GUIDxImage& item, double x, double y) {
   item.screenY = static_cast<float>(y);
 }
 
+// A new key selection takes the pointer's over mark off a key slot's item,
+// and with no slot selected its out mark too.
+void clearPointerMarks(GUIItem& item, int key) { item.buttonState &= ~(key < 0 ? 0x1100 : 0x0100); }
+
 }  // namespace
 
 void SkillPageText::retype(int interval) {
@@ -179,6 +183,12 @@ GUII_Skill_screenShotField::GUII_Skill_screenShotField(GUI* owner) : GUIDxImage(
   setDrawObj(shape);
 }
 
+void GUII_Skill_screenShotField::showPictures(int picture, int overlay) {
+  shape->pictureGraph = picture;
+  shape->overlayGraph = overlay;
+  refreshFlag = 1;
+}
+
 std::int32_t GUII_Skill_screenShotField::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (firstOpen(p) || firstClosing(p)) {
@@ -248,6 +258,12 @@ int GUII_Skill_LvMeter::levelFrame(int levelIndex, int maxLevel) {
   return maxLevel >= 10 ? (levelIndex + 1) / 2 : levelIndex;
 }
 
+void GUII_Skill_LvMeter::showLevel(int levelIndex_, int maxLevel_) {
+  levelIndex = levelIndex_;
+  maxLevel = maxLevel_;
+  refreshFlag = 1;
+}
+
 std::int32_t GUII_Skill_LvMeter::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (firstOpen(p) || firstClosing(p)) {
@@ -311,6 +327,12 @@ std::pair<double, double> GUII_Skill_LvMeterGage::arc(int levelIndex, int maxLev
   if (maxLevel <= 1) return {0.0, -1.0};
   const double end = ((levelIndex + 1) * 360 / maxLevel) * b - 90;
   return {end, static_cast<double>(tr(static_cast<double>(colourCount) * levelIndex / maxLevel))};
+}
+
+void GUII_Skill_LvMeterGage::showLevel(int levelIndex_, int maxLevel_) {
+  levelIndex = levelIndex_;
+  maxLevel = maxLevel_;
+  refreshFlag = 1;
 }
 
 std::int32_t GUII_Skill_LvMeterGage::update(std::int32_t phase) {
@@ -406,6 +428,11 @@ std::int32_t GUII_Skill_PowUp_Back::update(std::int32_t phase) {
 GUII_Skill_PowUp_Count::GUII_Skill_PowUp_Count(GUI* owner)
     : SkillPageText(1278, owner, 20, 19, static_cast<int>(platform::color(255, 255, 255)), 0, "GUI") {}
 
+void GUII_Skill_PowUp_Count::showPoints(int points) {
+  skillPoints = points;
+  refreshFlag = 1;
+}
+
 std::int32_t GUII_Skill_PowUp_Count::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (opening(p)) {
@@ -439,6 +466,11 @@ std::int32_t GUII_Skill_PowUp_Count::update(std::int32_t phase) {
 }
 
 GUII_Skill_PowUp_Btn::GUII_Skill_PowUp_Btn(GUI* owner) : GUIImage(owner, "skill_lvup.png") {}
+
+void GUII_Skill_PowUp_Btn::setEnabled(bool enabled_) {
+  enabled = enabled_;
+  refreshFlag = 1;
+}
 
 std::int32_t GUII_Skill_PowUp_Btn::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
@@ -569,6 +601,16 @@ std::int32_t updatePanelText(SkillPageText& text, int& refreshFlag, std::int32_t
 
 }  // namespace
 
+void GUII_Skill_Side_Title::showContent(const std::wstring& text) {
+  content = text;
+  refreshFlag = 1;
+}
+
+void GUII_Skill_Side_Desc::showContent(const std::wstring& text) {
+  content = text;
+  refreshFlag = 1;
+}
+
 std::int32_t GUII_Skill_Side_Title::update(std::int32_t phase) {
   return updatePanelText(*this, refreshFlag, phase, 8, tr(W / 2 + tr(424 * s())), tr(H / 2 + 103 * s()));
 }
@@ -583,6 +625,11 @@ std::int32_t GUII_Skill_Side_Desc::update(std::int32_t phase) {
 GUII_Skill_SideKeyList_KeyCore::GUII_Skill_SideKeyList_KeyCore(GUI* owner, int column_)
     : SkillPageText(1360, owner, 20, 19, static_cast<int>(platform::color(255, 255, 255)), 1, "GUI"),
       column(column_) {}
+
+void GUII_Skill_SideKeyList_KeyCore::showContent(const std::wstring& text) {
+  content = text;
+  refreshFlag = 1;
+}
 
 std::int32_t GUII_Skill_SideKeyList_KeyCore::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
@@ -661,6 +708,17 @@ GUII_Skill_SideKeyList_Icon::GUII_Skill_SideKeyList_Icon(GUI* owner, int slot_) 
   setDrawObj(shape);
 }
 
+void GUII_Skill_SideKeyList_Icon::showPicture(std::shared_ptr<HandleImage> icon) {
+  picture = std::move(icon);
+  shape->picture = picture ? picture->handle : -1;
+}
+
+void GUII_Skill_SideKeyList_Icon::followSelection(int key) {
+  selectedKey = key;
+  refreshFlag = 1;
+  clearPointerMarks(*this, key);
+}
+
 std::int32_t GUII_Skill_SideKeyList_Icon::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (firstOpen(p) || firstClosing(p)) {
@@ -705,6 +763,17 @@ GUII_Skill_SideKeyList_Name::GUII_Skill_SideKeyList_Name(GUI* owner, int slot_)
                     tr(102 * uiScale - 1) / 11, 1, "GUISML"),
       slot(slot_) {}
 
+void GUII_Skill_SideKeyList_Name::showContent(const std::wstring& text) {
+  content = text;
+  refreshFlag = 1;
+}
+
+void GUII_Skill_SideKeyList_Name::followSelection(int key) {
+  selectedKey = key;
+  refreshFlag = 1;
+  clearPointerMarks(*this, key);
+}
+
 std::int32_t GUII_Skill_SideKeyList_Name::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (firstOpen(p) || firstClosing(p)) {
@@ -746,6 +815,12 @@ GUII_Skill_SideKeyList_Darken::GUII_Skill_SideKeyList_Darken(GUI* owner, int slo
     : GUIDxImage(owner, 1270), slot(slot_), part(part_) {
   shape = std::make_shared<DrawObj_GUIBox>(this);
   setDrawObj(shape);
+}
+
+void GUII_Skill_SideKeyList_Darken::followSelection(int key) {
+  selectedKey = key;
+  refreshFlag = 1;
+  clearPointerMarks(*this, key);
 }
 
 std::int32_t GUII_Skill_SideKeyList_Darken::update(std::int32_t phase) {

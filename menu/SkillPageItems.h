@@ -3,8 +3,9 @@
 // description), the key list (column plates and labels, per slot an icon, a
 // name and two darkeners) and the key-selecting field (frame, prompt,
 // current-key box, dashed path to the grid). Each animates itself from its
-// own counter; the screen's refresh writes their fields and raises
-// refreshFlag, which the item lowers when it has acted on it.
+// own counter; the screen's refresh hands them what they show through their
+// verbs, which raise the item's refreshFlag, and the item lowers it when it
+// has acted on it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class SkillPageText : public GUIText {
   // Hidden, typed anew at one character every `interval` frames (0 all at
   // once), shown.
   void retype(int interval);
+  const std::wstring& getContent() const { return content; }
+
+ protected:
   std::wstring content;
 };
 
@@ -66,9 +70,13 @@ class GUII_Skill_screenShotField : public GUIDxImage {
  public:
   explicit GUII_Skill_screenShotField(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // The skill's screenshot and its icon over it (-1 none), revealed anew.
+  void showPictures(int picture, int overlay);
   int restartFrames = 0;
-  int refreshFlag = 0;
   std::shared_ptr<DrawObj_screenShot> shape;
+
+ private:
+  int refreshFlag = 0;
 };
 
 class GUII_Skill_LvMeter : public GUIImage {
@@ -77,7 +85,11 @@ class GUII_Skill_LvMeter : public GUIImage {
   std::int32_t update(std::int32_t phase) override;
   // The frame of "skilllv.png" for a level index and maximum level.
   static int levelFrame(int levelIndex, int maxLevel);
+  // The level (its index, -1 none) of the skill shown and its highest.
+  void showLevel(int levelIndex, int maxLevel);
   int index;
+
+ private:
   int maxLevel = 5;
   int levelIndex = 0;
   int refreshFlag = 0;
@@ -89,10 +101,14 @@ class GUII_Skill_LvMeterGage : public GUIDxImage {
   std::int32_t update(std::int32_t phase) override;
   // End angle (degrees) and colour position of the arc for progress b.
   static std::pair<double, double> arc(int levelIndex, int maxLevel, int colourCount, double b);
+  // The level (its index, -1 none) of the skill shown and its highest.
+  void showLevel(int levelIndex, int maxLevel);
+  std::shared_ptr<DrawObj_circleRainbowGage> shape;
+
+ private:
   int maxLevel = 6;
   int levelIndex = 0;
   int refreshFlag = 0;
-  std::shared_ptr<DrawObj_circleRainbowGage> shape;
 };
 
 class GUII_Skill_PowUp_Back : public GUIDxImage {
@@ -106,6 +122,10 @@ class GUII_Skill_PowUp_Count : public SkillPageText {
  public:
   explicit GUII_Skill_PowUp_Count(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // The skill points the heroine has to spend.
+  void showPoints(int points);
+
+ private:
   int refreshFlag = 0;
   int skillPoints = 5;
 };
@@ -114,9 +134,13 @@ class GUII_Skill_PowUp_Btn : public GUIImage {
  public:
   explicit GUII_Skill_PowUp_Btn(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // Whether a level can be bought for the skill shown.
+  void setEnabled(bool enabled);
+  int buttonFrame = -1;
+
+ private:
   bool enabled = true;
   int refreshFlag = 0;
-  int buttonFrame = -1;
 };
 
 class GUII_Skill_PowUp_Btn_ClickedFireFlower : public GUIDxImage {
@@ -136,6 +160,10 @@ class GUII_Skill_Side_Title : public SkillPageText {
  public:
   explicit GUII_Skill_Side_Title(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // The text, typed anew.
+  void showContent(const std::wstring& text);
+
+ private:
   int refreshFlag = 0;
 };
 
@@ -143,6 +171,10 @@ class GUII_Skill_Side_Desc : public SkillPageText {
  public:
   explicit GUII_Skill_Side_Desc(GUI* owner);
   std::int32_t update(std::int32_t phase) override;
+  // The text, typed anew.
+  void showContent(const std::wstring& text);
+
+ private:
   int refreshFlag = 0;
 };
 
@@ -152,7 +184,11 @@ class GUII_Skill_SideKeyList_KeyCore : public SkillPageText {
  public:
   GUII_Skill_SideKeyList_KeyCore(GUI* owner, int column_);
   std::int32_t update(std::int32_t phase) override;
+  // The column's label, typed anew.
+  void showContent(const std::wstring& text);
   int column;
+
+ private:
   int refreshFlag = 0;
 };
 
@@ -165,14 +201,22 @@ class GUII_Skill_SideKeyList : public GUIImage {
   bool shown = false;
 };
 
+// The key slots' items follow the key slot the screen has selected (-1
+// none): a new selection also takes the pointer's over mark off them, and
+// with no slot selected the out mark too.
 class GUII_Skill_SideKeyList_Icon : public GUIDxImage {
  public:
   GUII_Skill_SideKeyList_Icon(GUI* owner, int slot_);
   std::int32_t update(std::int32_t phase) override;
+  // The icon of the skill on the slot; null none.
+  void showPicture(std::shared_ptr<class HandleImage> icon);
+  void followSelection(int key);
   int slot;
+  std::shared_ptr<DrawObj_listSkillIcon> shape;
+
+ private:
   int refreshFlag = 0;
   int selectedKey = -1;
-  std::shared_ptr<DrawObj_listSkillIcon> shape;
   // Holds the icon's picture loaded while the slot shows it.
   std::shared_ptr<class HandleImage> picture;
 };
@@ -181,7 +225,12 @@ class GUII_Skill_SideKeyList_Name : public SkillPageText {
  public:
   GUII_Skill_SideKeyList_Name(GUI* owner, int slot_);
   std::int32_t update(std::int32_t phase) override;
+  // The name of the skill on the slot, typed anew.
+  void showContent(const std::wstring& text);
+  void followSelection(int key);
   int slot;
+
+ private:
   int refreshFlag = 0;
   int selectedKey = -1;
 };
@@ -190,11 +239,14 @@ class GUII_Skill_SideKeyList_Darken : public GUIDxImage {
  public:
   GUII_Skill_SideKeyList_Darken(GUI* owner, int slot_, int part_);
   std::int32_t update(std::int32_t phase) override;
+  void followSelection(int key);
   int slot;
   int part;
+  std::shared_ptr<DrawObj_GUIBox> shape;
+
+ private:
   int refreshFlag = 0;
   int selectedKey = -1;
-  std::shared_ptr<DrawObj_GUIBox> shape;
 };
 
 // ---- The key-selecting field. Its items follow the key selection rather
@@ -204,11 +256,19 @@ class GUII_Skill_SideKeyList_Darken : public GUIDxImage {
 class SelectionFollower {
  public:
   virtual ~SelectionFollower() = default;
-  int selectedKey = -1;
-  int refreshFlag = 0;
+  // The key slot the screen has selected (-1 none), acted on at the next
+  // step.
+  void followSelection(int key) {
+    selectedKey = key;
+    refreshFlag = 1;
+  }
+  int followedKey() const { return selectedKey; }
   bool shown = false;
 
  protected:
+  int selectedKey = -1;
+  int refreshFlag = 0;
+
   // One update of the item in the menu's phase; restartAt is the counter a
   // new selection brings the opening back to.
   std::int32_t follow(GUIItem& item, std::int32_t phase, int restartAt);

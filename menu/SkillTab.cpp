@@ -11,6 +11,8 @@
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Graphics.h"
 #include "platform/Services.h"
 #include "platform/Types.h"
@@ -75,7 +77,7 @@ int SkillTab::keySlotAt(int x, int y) {
 
 void SkillTab::assignToSelectedKey(const std::shared_ptr<SkillInTab>& skill) {
   assignedThisFrame = true;
-  if (!skill || !LearnedSkills::getInstance()->assign(skill->record().name, selectedKeyCode)) return;
+  if (!skill || !model().assign(skill->record().name, selectedKeyCode)) return;
   pickedSkill.reset();
   playSkillTabSE("skill_assign");
   showBanner(false);
@@ -95,25 +97,27 @@ void SkillTab::assignPickedSkill(int slot) {
 }
 
 void SkillTab::swapKeys(int slot, int otherSlot) {
-  LearnedSkills::getInstance()->swapButtons(keyIndexToCode(slot), keyIndexToCode(otherSlot));
+  model().swapButtons(keyIndexToCode(slot), keyIndexToCode(otherSlot));
 }
 
 bool SkillTab::levelUp() {
   const std::shared_ptr<SkillInTab> skill = picked();
-  if (!skill || !LearnedSkills::getInstance()->levelUp(skill->record().name)) return false;
+  if (!skill || !model().levelUp(skill->record().name)) return false;
   playSkillTabSE("skill_levelup");
   current.setFrom(*skill->skill);
   return true;
 }
 
+LearnedSkills& SkillTab::model() { return FieldGame::current().play().skills(); }
+
 void SkillTab::followLearnedSkills() {
-  const LearnedSkills& model = *LearnedSkills::getInstance();
-  if (model.clears() != clearsSeen) {
-    clearsSeen = model.clears();
+  const Play& play = FieldGame::current().play();
+  if (play.getSerial() != playSeen) {
+    playSeen = play.getSerial();
     current = AssignedSkill();
   }
   std::vector<std::shared_ptr<SkillInTab>> cells;
-  for (const auto& skill : model.skills()) {
+  for (const auto& skill : play.skills().skills()) {
     auto kept =
         std::find_if(grid.begin(), grid.end(), [&skill](const auto& cell) { return cell->skill == skill; });
     cells.push_back(kept != grid.end() ? *kept : std::make_shared<SkillInTab>(skill));

@@ -1,5 +1,5 @@
 // The skill page's tab: the view and input over the heroine's learned
-// skills (models/LearnedSkills), one for the program. Its grid shows the
+// skills (models/LearnedSkills, the play's), one for the program. Its grid shows the
 // learned list, sorted by the records' numbers, and it holds what the page
 // alone knows: the skill picked, the key slot the screen has selected, the
 // side panel's record and the signals to the screen. It takes the page's
@@ -74,9 +74,7 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
   // no point, no picked skill or it is at its cap.
   bool levelUp();
   // The skills on the buttons, as the key list shows them.
-  const LearnedSkills::Assignments& assignments() const {
-    return LearnedSkills::getInstance()->assignments();
-  }
+  const LearnedSkills::Assignments& assignments() const { return model().assignments(); }
 
   // Slot 0..8 <-> button code; 0 for others (both ways).
   static int keyIndexToCode(int slot);
@@ -132,8 +130,10 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
   friend class Singleton<SkillTab>;
   SkillTab() = default;
 
+  // The play's learned skills (FieldGame::play).
+  static LearnedSkills& model();
   // The grid's cells anew from the learned list, each skill keeping its
-  // cell; a cleared list (another save) also empties the side panel.
+  // cell; another play (a new game or a load) also empties the side panel.
   void followLearnedSkills();
   void keyboardKeySelected();
   void keyboardSkillPicked();
@@ -152,6 +152,6 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
   void pulseBanner();
   void warpToSlot(int slot);
 
-  // LearnedSkills::clears() when the grid last followed the list.
-  int clearsSeen = 0;
+  // The serial of the play whose skills the grid last followed.
+  int playSeen = 0;
 };

@@ -15,7 +15,8 @@
 #include "input/Mouse.h"
 #include "platform/Keys.h"
 #include "menu/SkillTab.h"
-#include "models/LearnedSkills.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ void SkillTab::hide() {
   frame = 0;
   pickedSkill.reset();
   grid.clearSelection();
-  SaveDataManager::storeSkills();
-  LearnedSkills::getInstance()->rebuildHeroine();
+  SaveDataManager::storeSkills(FieldGame::current().play());
+  model().rebuildHeroine();
   Drawed<SkillTab>::hide();
   showBanner(false);
 }

@@ -97,10 +97,15 @@ class BA_Status_Equip_MouseDown : public BA_Status_Equip {
 GameMenu::GMCE_Status::GMCE_Status(GameMenu* menu_) : GameMenuCategoryExecuter(menu_) {
   for (int i = 0; i < 2; ++i) images[numbered("bigqunya%d", i)] = std::make_shared<GUII_Status_BigCunya>(this, i);
   for (int j = 0; j < 2; ++j) {
-    dxImages[numbered("equip_button%d", j)] = std::make_shared<GUII_Status_EquipButton>(this, j);
-    images[numbered("equip_button_icon%d", j)] = std::make_shared<GUII_Status_EquipButtonIcon>(this, j);
+    equipButtons[j] = std::make_shared<GUII_Status_EquipButton>(this, j);
+    dxImages[numbered("equip_button%d", j)] = equipButtons[j];
+    equipIcons[j] = std::make_shared<GUII_Status_EquipButtonIcon>(this, j);
+    images[numbered("equip_button_icon%d", j)] = equipIcons[j];
   }
-  for (int i = 0; i < 2; ++i) texts[numbered("text_%d", i)] = std::make_shared<GUII_Status_Text>(this, i);
+  for (int i = 0; i < 2; ++i) {
+    columns[i] = std::make_shared<GUII_Status_Text>(this, i);
+    texts[numbered("text_%d", i)] = columns[i];
+  }
   buildItems();
 }
 
@@ -108,8 +113,8 @@ Tab* GameMenu::GMCE_Status::tab() { return StatusTab::getInstance().get(); }
 
 void GameMenu::GMCE_Status::buildItems() {
   for (int i = 0; i < 2; ++i) {
-    GUIItem* button = dynamic_cast<GUIItem*>(dxImages[numbered("equip_button%d", i)].get());
-    GUIItem* icon = dynamic_cast<GUIItem*>(images[numbered("equip_button_icon%d", i)].get());
+    GUIItem* button = equipButtons[i].get();
+    GUIItem* icon = equipIcons[i].get();
     const Button::Point at{static_cast<int>(StatusTab::buttonX(i)), static_cast<int>(StatusTab::buttonY())};
     auto b = std::make_shared<Button>(at, std::make_shared<CircleShape>(50),
                                       std::make_shared<BA_Status_Equip_MouseOver>(i, icon, button),
@@ -123,19 +128,10 @@ void GameMenu::GMCE_Status::buildItems() {
 void GameMenu::GMCE_Status::refreshStats() {
   const StatusTexts t = statusTexts();
   const std::wstring* content[] = {&t.labels, &t.values};
-  for (int i = 0; i < 2; ++i) {
-    auto text = std::dynamic_pointer_cast<PageText>(texts[numbered("text_%d", i)]);
-    if (!text) continue;
-    text->setText(*content[i]);
-    text->refresh = 1;
-  }
+  for (int i = 0; i < 2; ++i) columns[i]->showText(*content[i]);
 }
 
-const std::vector<std::wstring>& GameMenu::GMCE_Status::valueLines() const {
-  static const std::vector<std::wstring> none;
-  const auto values = texts.find("text_1");
-  return values != texts.end() && values->second ? values->second->getLines() : none;
-}
+const std::vector<std::wstring>& GameMenu::GMCE_Status::valueLines() const { return columns[1]->getLines(); }
 
 void GameMenu::GMCE_Status::update() {
   if (frame <= 0) {

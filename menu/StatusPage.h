@@ -4,6 +4,7 @@
 // equipped icons, the info window and the keys belong to its tab, StatusTab.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include "menu/PageItems.h"
 
 class DrawObj_GUICircle;
+class GUII_Status_EquipButton;
+class GUII_Status_EquipButtonIcon;
+class GUII_Status_Text;
 
 class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
  public:
@@ -30,6 +34,14 @@ class GameMenu::GMCE_Status : public GameMenuCategoryExecuter {
 
  protected:
   Tab* tab() override;
+
+ private:
+  // The items the buttons mark and refreshStats writes; the maps of named
+  // items hold them too. Index 0 the sword, 1 the accessory.
+  std::array<std::shared_ptr<GUII_Status_EquipButton>, 2> equipButtons;
+  std::array<std::shared_ptr<GUII_Status_EquipButtonIcon>, 2> equipIcons;
+  // The labels (0) and the values (1).
+  std::array<std::shared_ptr<GUII_Status_Text>, 2> columns;
 };
 
 // The statistics labels and values as the page shows them; empty texts

@@ -8,9 +8,13 @@
 #include "gui/KeyRepeat.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "map/FieldGame.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Types.h"
+
+Equipment& StatusTab::model() { return FieldGame::current().play().equipment(); }
 
 double StatusTab::buttonX(int index) {
   return platform::kScreenWidth / 2 + (index == 0 ? -78 : 78) * uiScale;

@@ -74,7 +74,8 @@ class StatusTab : public Tab, public Singleton<StatusTab>, public Drawed<StatusT
  private:
   friend class Singleton<StatusTab>;
   StatusTab() = default;
-  static Equipment& model() { return *Equipment::getInstance(); }
+  // The play's equipment (FieldGame::play).
+  static Equipment& model();
 
   int focus_ = -1;
 };

@@ -46,6 +46,11 @@ EquipmentStatRule equipmentStatRule(Equipment::Stat stat) {
 
 }  // namespace
 
+Equipment::Hooks& Equipment::hooks() {
+  static Hooks installed;
+  return installed;
+}
+
 std::weak_ptr<EquipItem> Equipment::*Equipment::slotOf(int kind) {
   switch (kind) {
     case ITEM_SWORD:

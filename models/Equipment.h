@@ -4,17 +4,15 @@
 // slots only observe the items: the inventory owns them, and a slot whose
 // item is gone reads as empty. Every change of a slot goes through here.
 //
-// One for the program, the single owner of the slots; starting a play
-// empties them (through the hook the game installs in the save data). The
-// status page (menu/StatusTab) is its face in the menu, and the heroine
-// draws the equipped sword in her hand.
+// One play's (models/Play), the single owner of the slots; a new play starts
+// with them empty. The status page (menu/StatusTab) is its face in the
+// menu, and the heroine draws the equipped sword in her hand.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/Singleton.h"
 #include "data/records/Items.h"
 
 // A play flag; -1 when absent or when no play is on (quietly: the field asks
@@ -29,10 +27,24 @@ int permanentBonus(const std::string& flag);
 // The rate flag while its frame flag is above 0, else 0.
 int timedBonus(const std::string& rate, const std::string& frame);
 
-class Equipment : public Singleton<Equipment> {
+class Equipment {
  public:
   // The heroine's statistics that equipment and flags raise.
   enum class Stat { Strength, MaxHP, Jump, Run, Defence };
+
+  // What a change of the equipment does to the heroine; installed by the
+  // game (empty: nothing).
+  struct Hooks {
+    // Holds her hit points and tension to her maxima after the equipment
+    // changed.
+    std::function<void()> refreshPlayer;
+  };
+  static Hooks& hooks();
+
+  // Every slot empty.
+  Equipment() = default;
+  Equipment(const Equipment&) = delete;
+  Equipment& operator=(const Equipment&) = delete;
 
   // A copy of the slot of an item kind (sword, star, accessory); empty for
   // any other kind.
@@ -75,18 +87,11 @@ class Equipment : public Singleton<Equipment> {
   double dropRate() const;
   double tensionRate() const;
 
-  // Holds the heroine's hit points and tension to her maxima after the
-  // equipment changed; installed by the game (empty: nothing).
-  std::function<void()> refreshPlayer;
-
  private:
-  friend class Singleton<Equipment>;
-  Equipment() = default;
-
   // The slot member of an item kind; null for any other kind.
   static std::weak_ptr<EquipItem> Equipment::*slotOf(int kind);
-  void refresh() const {
-    if (refreshPlayer) refreshPlayer();
+  static void refresh() {
+    if (hooks().refreshPlayer) hooks().refreshPlayer();
   }
 
   std::weak_ptr<EquipItem> sword_;

@@ -9,7 +9,6 @@
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "data/TabState.h"
 #include "models/Equipment.h"
 #include "platform/Log.h"
 
@@ -19,8 +18,6 @@ InventoryHooks& inventoryHooks() {
 }
 
 namespace {
-
-Equipment& inventorySlots() { return *Equipment::getInstance(); }
 
 void announce(const std::wstring& text, int colour) {
   if (inventoryHooks().announce) inventoryHooks().announce(text, colour);
@@ -100,7 +97,7 @@ bool Inventory::removeEntry(const Entry<T>& entry) {
   auto it = findEntry<T>(l, entry.get());
   if (!entry || it == l.end()) return false;
   if constexpr (std::is_same_v<T, EquipItem>) {
-    inventorySlots().takeOff(*entry);
+    slots_.takeOff(*entry);
   }
   l.erase(it);
   return true;
@@ -118,10 +115,10 @@ template bool Inventory::removeEntry<ImportantItem>(const Entry<ImportantItem>&)
 
 // ------------------------------------------------------------------ equipment
 
-bool Inventory::isEquipped(const EquipItem& item) { return inventorySlots().isEquipped(item); }
+bool Inventory::isEquipped(const EquipItem& item) const { return slots_.isEquipped(item); }
 
 int Inventory::equippedIndex(int kind) const {
-  const std::shared_ptr<EquipItem> locked = inventorySlots().equipped(kind);
+  const std::shared_ptr<EquipItem> locked = slots_.equipped(kind);
   if (!locked) return -1;
   int index = 0;
   for (const Entry<EquipItem>& e : equip_) {
@@ -135,7 +132,7 @@ void Inventory::equipByIndex(int index, bool refresh) {
   if (index < 0 || index >= static_cast<int>(equip_.size())) return;
   const Entry<EquipItem>& entry = equip_[static_cast<std::size_t>(index)];
   // A kind without a slot is left alone by the slots themselves.
-  inventorySlots().equip(entry->kind, refresh, entry);
+  slots_.equip(entry->kind, refresh, entry);
 }
 
 bool Inventory::gainEquipment(const std::string& name, int kind) {
@@ -257,14 +254,14 @@ void Inventory::gainItemByName(const std::string& name) {
 
 void Inventory::gainAndEquipSword(const std::string& name) {
   if (const SwordData* record = SolidDataFacade::getInstance()->getSwordData(name))
-    inventorySlots().equip(ITEM_SWORD, true, addEquipItem(EquipItem(*record)));
+    slots_.equip(ITEM_SWORD, true, addEquipItem(EquipItem(*record)));
   announceGain(name, kEquipColour);
 }
 
 std::shared_ptr<EquipItem> Inventory::gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item) {
   if (!item) return nullptr;
   std::shared_ptr<EquipItem> entry = addEquipItem(*item);
-  inventorySlots().equip(ITEM_SWORD, true, entry);
+  slots_.equip(ITEM_SWORD, true, entry);
   announceGain(item->name, kEquipColour);
   return entry;
 }
@@ -283,34 +280,29 @@ void Inventory::clearAllItems() {
   important_.clear();
 }
 
-void Inventory::installSaveDataHook() {
-  ItemStoreHooks& hooks = itemStoreHooks();
-  hooks.clear = [] { Inventory::getInstance()->clearAllItems(); };
-  hooks.capture = [](SaveData& data) {
-    const Inventory& inventory = *Inventory::getInstance();
-    auto& items = data.itemData;
-    items.equipItems.clear();
-    for (const Entry<EquipItem>& e : inventory.equip_) items.equipItems.push_back(static_cast<const EquipItem&>(*e));
-    data.playerData.equippingSwordNum = inventory.getEquippedSwordIndex();
-    data.playerData.equippingStarNum = inventory.getEquippedStarIndex();
-    data.playerData.equippingAcceNum = inventory.getEquippedAccessoryIndex();
-    items.etcItems.clear();
-    for (const Entry<EtcItem>& e : inventory.etc_) items.etcItems.emplace_back(static_cast<const EtcItem&>(*e), e->count);
-    items.importantItems.clear();
-    for (const Entry<ImportantItem>& e : inventory.important_)
-      items.importantItems.push_back(static_cast<const ImportantItem&>(*e));
-  };
-  hooks.restore = [](const SaveData& data) {
-    Inventory& inventory = *Inventory::getInstance();
-    inventory.clearAllItems();
-    for (const EquipItem& item : data.itemData.equipItems) inventory.addEquipItem(item);
-    // The heroine is refreshed once, after all three slots are set.
-    inventory.equipByIndex(data.playerData.equippingSwordNum, false);
-    inventory.equipByIndex(data.playerData.equippingStarNum, false);
-    inventory.equipByIndex(data.playerData.equippingAcceNum, true);
-    for (const auto& [item, count] : data.itemData.etcItems) inventory.addEtcItem(item, count);
-    for (const ImportantItem& item : data.itemData.importantItems) inventory.addImportantItem(item);
-  };
+void Inventory::store(SaveData& data) const {
+  auto& items = data.itemData;
+  items.equipItems.clear();
+  for (const Entry<EquipItem>& e : equip_) items.equipItems.push_back(static_cast<const EquipItem&>(*e));
+  data.playerData.equippingSwordNum = getEquippedSwordIndex();
+  data.playerData.equippingStarNum = getEquippedStarIndex();
+  data.playerData.equippingAcceNum = getEquippedAccessoryIndex();
+  items.etcItems.clear();
+  for (const Entry<EtcItem>& e : etc_) items.etcItems.emplace_back(static_cast<const EtcItem&>(*e), e->count);
+  items.importantItems.clear();
+  for (const Entry<ImportantItem>& e : important_) items.importantItems.push_back(static_cast<const ImportantItem&>(*e));
+}
+
+void Inventory::restore(const SaveData& data) {
+  slots_.clear();
+  clearAllItems();
+  for (const EquipItem& item : data.itemData.equipItems) addEquipItem(item);
+  // The heroine is refreshed once, after all three slots are set.
+  equipByIndex(data.playerData.equippingSwordNum, false);
+  equipByIndex(data.playerData.equippingStarNum, false);
+  equipByIndex(data.playerData.equippingAcceNum, true);
+  for (const auto& [item, count] : data.itemData.etcItems) addEtcItem(item, count);
+  for (const ImportantItem& item : data.itemData.importantItems) addImportantItem(item);
 }
 
 // ------------------------------------------------------------------ selling and buying
@@ -339,7 +331,7 @@ Sale sell(Inventory& inventory, const Inventory::Entry<T>& entry, int count) {
   }
   // An equipped entry leaves its slot before it goes, so the heroine keeps
   // no bonus of a sword she no longer holds.
-  if constexpr (std::is_same_v<T, EquipItem>) sale.unequipped = Inventory::isEquipped(*entry);
+  if constexpr (std::is_same_v<T, EquipItem>) sale.unequipped = inventory.isEquipped(*entry);
   inventory.removeEntry<T>(entry);
   return sale;
 }

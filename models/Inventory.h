@@ -1,9 +1,9 @@
 // The inventory: everything that gives, takes, counts, sells or buys items
 // goes through here (event scripts, treasure boxes, dropped items, the shop,
-// composing, the save data through its hooks). The items live in three
-// lists: equipment (swords, stars, accessories: one entry per item), ordinary
-// items (one stack per name) and important items (one entry per item). The
-// equipment slots (models/Equipment) only observe entries.
+// composing, the save through the play). The items live in three lists:
+// equipment (swords, stars, accessories: one entry per item), ordinary items
+// (one stack per name) and important items (one entry per item). The
+// equipment slots (models/Equipment, the same play's) only observe entries.
 //
 // It draws nothing and reads no input: each gain and loss is announced
 // through inventoryHooks().announce with a colour that tells the list, and
@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Singleton.h"
 #include "data/records/Items.h"
+#include "data/records/SaveRecords.h"
 #include "platform/Types.h"
+
+class Equipment;
 
 // What the inventory asks of those above it; the game installs these
 // (game/Hooks.cpp). Empty: the line is not shown, nobody is healed.
@@ -32,12 +34,17 @@ struct InventoryHooks {
 };
 InventoryHooks& inventoryHooks();
 
-class Inventory : public Singleton<Inventory> {
+class Inventory {
  public:
   template <class T>
   using Entry = std::shared_ptr<ItemAndCount<T>>;
   template <class T>
   using List = std::vector<Entry<T>>;
+
+  // An empty inventory whose equipment goes into these slots.
+  explicit Inventory(Equipment& slots) : slots_(slots) {}
+  Inventory(const Inventory&) = delete;
+  Inventory& operator=(const Inventory&) = delete;
 
   // Log colours.
   static constexpr int kEquipColour = platform::color(255, 100, 100);
@@ -74,7 +81,7 @@ class Inventory : public Singleton<Inventory> {
   // The entry that is this very item goes, its slot emptied first.
   void loseEquipItem(const std::shared_ptr<EquipItem>& item);
 
-  // Empties every list; the slots are the caller's.
+  // Empties every list; the slots are left as they are.
   void clearAllItems();
   // Position of the entry the slot of that kind observes: -1 for an empty
   // slot, the number of entries when the slot's item is not in the list.
@@ -85,9 +92,15 @@ class Inventory : public Singleton<Inventory> {
   // or a kind without a slot does nothing.
   void equipByIndex(int index, bool refresh);
   // Whether the slot of the item's own kind observes this very item.
-  static bool isEquipped(const EquipItem& item);
-  // Lets the save data capture and restore the inventory.
-  static void installSaveDataHook();
+  bool isEquipped(const EquipItem& item) const;
+
+  // ---- The save's side.
+  // The three lists and the equipped indices into the data.
+  void store(SaveData& data) const;
+  // The lists become the data's, and the slots hold the data's equipped
+  // entries (empty where an index points at none); the heroine is
+  // refreshed once, after the last slot.
+  void restore(const SaveData& data);
 
   // ---- The lists, in their order (the item page's grids show them).
   const List<EquipItem>& equipment() const { return equip_; }
@@ -115,9 +128,6 @@ class Inventory : public Singleton<Inventory> {
   bool removeEntry(const Entry<T>& entry);
 
  private:
-  friend class Singleton<Inventory>;
-  Inventory() = default;
-
   template <class T>
   List<T>& mutableList();
   int equippedIndex(int kind) const;
@@ -126,6 +136,7 @@ class Inventory : public Singleton<Inventory> {
   bool gainOrdinary(const std::string& name, int count);
   bool gainImportant(const std::string& name);
 
+  Equipment& slots_;
   List<EquipItem> equip_;
   List<EtcItem> etc_;
   List<ImportantItem> important_;

@@ -117,7 +117,16 @@ void LearnedSkills::rebuildHeroine() const {
 void LearnedSkills::clear() {
   learned.clear();
   assigned.clear();
-  clearCount += 1;
+}
+
+void LearnedSkills::restore(const SaveData::MasteredSkillDatas& data) {
+  clear();
+  const auto& mastered = data.masteredSkills;
+  for (const auto& [name, skill] : mastered) addMasteredSkill(name, skill.skillLevel);
+  for (const auto& [button, name] : data.keyAssignments) {
+    auto it = mastered.find(name);
+    if (it != mastered.end()) restoreKeyAssignment(button, it->second.skillLevel, name);
+  }
 }
 
 void LearnedSkills::addMasteredSkill(const std::string& name, int level) {

@@ -1,10 +1,11 @@
 // The heroine's learned skills: each skill she has learned with its level,
 // the skill on each button, and the rules of learning, binding and levelling.
-// Her level-ups and the event scripts learn and bind skills through it, the
-// skill page (menu/SkillTab) shows it and changes it, and the save moves it
-// in and out through TabState::SkillStore. It draws nothing, reads no input
-// and knows no heroine: her skills are rebuilt from the playing data, and
-// what it does to her goes through hooks(), which the game installs.
+// One play's (models/Play). Her level-ups and the event scripts learn and
+// bind skills through it, the skill page (menu/SkillTab) shows it and
+// changes it, and the save moves it in and out through the play. It draws
+// nothing, reads no input and knows no heroine: her skills are rebuilt from
+// the playing data, and what it does to her goes through hooks(), which the
+// game installs.
 #pragma once
 
 #include <functional>
@@ -13,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
-#include "data/TabState.h"
+#include "data/records/SaveRecords.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
 
@@ -44,7 +44,7 @@ struct AssignedSkill {
   int maxLevel = 5;
 };
 
-class LearnedSkills : public Singleton<LearnedSkills>, public TabState::SkillStore {
+class LearnedSkills {
  public:
   // The button that takes only EX skills (Z and X together), and takes
   // nothing else.
@@ -100,21 +100,23 @@ class LearnedSkills : public Singleton<LearnedSkills>, public TabState::SkillSto
   // The assignments into the playing data.
   void storeAssignments() const;
   void rebuildHeroine() const;
-  // Counts the clears (a save becoming the playing data), so that what shows
-  // the skills can tell that the ones it held are gone.
-  int clears() const { return clearCount; }
 
-  // ---- The save's side (TabState::SkillStore).
-  void clear() override;
-  void addMasteredSkill(const std::string& name, int level) override;
-  void restoreKeyAssignment(int code, int level, const std::string& name) override;
-  void storeSkillLevels(SkillLevels& out) const override;
+  // ---- The save's side.
+  using SkillLevels = std::map<std::string, SaveData::MasteredSkillDatas::MasteredSkillData>;
+  // Every learned skill's level into the map, adding missing names; other
+  // entries stay.
+  void storeSkillLevels(SkillLevels& out) const;
+  // The learned skills of the data in name order, then the assignments of
+  // those skills (the others are dropped); what was here goes.
+  void restore(const SaveData::MasteredSkillDatas& data);
+  // Empties the learned list and the assignments.
+  void clear();
+  // Appends a learned skill; a name without a record is skipped.
+  void addMasteredSkill(const std::string& name, int level);
+  // The skill on a button; a name without a record is skipped.
+  void restoreKeyAssignment(int code, int level, const std::string& name);
 
  private:
-  friend class Singleton<LearnedSkills>;
-  LearnedSkills() = default;
-
   Skills learned;
   Assignments assigned;
-  int clearCount = 0;
 };

@@ -10,7 +10,13 @@ LogCapture*& activeCapture() {
   static LogCapture* c = nullptr;
   return c;
 }
+// Read by every trace call, set once by the program before the game
+// starts: a plain flag on the main thread.
+bool verboseLog = false;
 }  // namespace
+
+void setVerbose(bool on) { verboseLog = on; }
+bool isVerbose() { return verboseLog; }
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet), previous_(activeCapture()) { activeCapture() = this; }
 LogCapture::~LogCapture() { activeCapture() = previous_; }
@@ -32,6 +38,10 @@ void logLine(const std::string& cp932Line) {
   std::string utf8 = platform::cp932ToUtf8(cp932Line);
   utf8.push_back('\n');
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void logTrace(const std::string& cp932Line) {
+  if (platform::isVerbose()) logLine(cp932Line);
 }
 
 void flushLog() { std::fflush(stdout); }

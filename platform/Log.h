@@ -2,6 +2,11 @@
 // standard output. A failing script writes lines every step, so the output
 // is flushed once a frame (the platform's frame wait calls flushLog) and at
 // exit rather than line by line. Tests can capture the lines.
+//
+// Lines tell of real problems (a missing file, a failing script, a refused
+// save). What only a developer follows (the companion's path search, map
+// loading, an enemy's hit points) is a trace: written only in a verbose run
+// (`lakesong --verbose`), off by default.
 #pragma once
 
 #include <functional>
@@ -10,10 +15,29 @@
 
 // Writes one line (no newline in `cp932Line` needed).
 void logLine(const std::string& cp932Line);
+// Writes one developer trace line: the same as logLine in a verbose run,
+// nothing otherwise.
+void logTrace(const std::string& cp932Line);
 // Sends the lines written so far on their way.
 void flushLog();
 
 namespace platform {
+
+// Whether developer traces are written (off at start).
+void setVerbose(bool on);
+bool isVerbose();
+
+// Traces on while alive (tests that read a trace), as they were after.
+class VerboseLog {
+ public:
+  VerboseLog() : was_(isVerbose()) { setVerbose(true); }
+  ~VerboseLog() { setVerbose(was_); }
+  VerboseLog(const VerboseLog&) = delete;
+  VerboseLog& operator=(const VerboseLog&) = delete;
+
+ private:
+  bool was_;
+};
 
 // Captures every logged line (as CP932) while alive; lines still go to
 // standard output unless `quiet`.

@@ -122,18 +122,6 @@ class SaveData {
   int getLevel() const { return playerData.level; }
   int getHP() const { return playerData.HP; }
 
-  // What moves between a save and the menu pages (defined with the save-data
-  // manager, which reaches the pages).
-  // The skill page's learned levels into masteredSkills.
-  void storeSkills();
-  // The skill page rebuilt: learned skills, then the assignments of learned
-  // skills only.
-  void restoreSkills() const;
-  // The item page's equipment, ordinary and important lists into the save.
-  void storeItems();
-  // The item page rebuilt from the save.
-  void restoreItems() const;
-
   template <class Ar>
   void serialize(Ar& ar, unsigned int version);
 };

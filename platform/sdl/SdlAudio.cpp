@@ -90,7 +90,10 @@ bool looksLikeSound(const std::string& path) {
 class SdlAudio final : public SdlAudioBase {
  public:
   SdlAudio(bool headless, bool frameClocked) {
-    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (headless)
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    else
+      quietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
     Mix_Init(MIX_INIT_OGG);
     // Closing waits for the device to play out what it holds; the dummy

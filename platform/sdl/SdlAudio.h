@@ -33,6 +33,10 @@ class SdlAudioBase : public Audio {
   virtual void advanceFrame() = 0;
 };
 
+// Keeps ALSA's own error lines off the console unless the run is verbose
+// (SdlQuietAlsa.cpp); before SDL's audio starts.
+void quietAlsaErrors();
+
 // `frameClocked`: the device stays paused and sounds end by the frames shown
 // (advanceFrame), not by the wall clock, so that a headless run of the game
 // plays the same however fast or loaded the machine is. Nothing is heard.

@@ -257,7 +257,7 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   EXPECT_EQ(image(*c).green, 152);
 
   // With the damage tint switched off nothing is tinted and no stars show.
-  SaveDataManager::playData(1, true);
+  gameMain.playData(1, true);
   SaveDataManager::setCunyaRed(false);
   ASSERT_FALSE(SaveDataManager::getConfigData().isCunyaRed);
   c->update();

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "support/CharaFixture.h"
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
@@ -193,9 +194,9 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
   ring->ATK = 1;
   ring->HP = 20;
   ring->RUN = 2;
-  SaveDataManager::playData(-1, true);  // a new play starts unequipped
-  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
-  Equipment::getInstance()->equip(ITEM_ACCE, false, ring);
+  gameMain.playData(-1, true);  // a new play starts unequipped
+  gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
+  gameMain.play().equipment().equip(ITEM_ACCE, false, ring);
   SaveDataManager::setFlag("UP_STR", 5);
   SaveDataManager::setFlag("add_str_rate", 7);
   SaveDataManager::setFlag("add_str_frame", 0);  // the timed bonus has run out
@@ -248,7 +249,7 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // Taking the ring off: hit points within the new maximum, the HUD told.
   figuresOf(p).hp = 120;
-  Equipment::getInstance()->equip(ITEM_ACCE, false, nullptr);
+  gameMain.play().equipment().equip(ITEM_ACCE, false, nullptr);
   Player::clampHPAndTension(p);
   EXPECT_EQ(p->getHP(), 100);
   EXPECT_EQ(gauge()->hp, 100);
@@ -305,7 +306,7 @@ TEST_F(FieldCharaTest, TheHeroineTakesDamageAgainstHerDefence) {
 
 TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHundred) {
   auto p = heroine(1, 10, 50);
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   takeLog();
   p->addExp(0);
   EXPECT_EQ(p->exp, 50);
@@ -377,7 +378,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   }
   skills["跳ね"].masterLevel = 2;
   auto p = heroine(1, 100);
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   SaveData& data = *SaveDataManager::getPlayingData();
   data.masteredSkillDatas.masteredSkills["水切り"].name = "水切り";
   data.masteredSkillDatas.masteredSkills["水切り"].skillLevel = 3;
@@ -407,7 +408,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   // A level-up learns the skills of the new level.
   p->addExp(100);
   EXPECT_EQ(p->getLevel(), 2);
-  const auto& learned = LearnedSkills::getInstance()->skills();
+  const auto& learned = gameMain.play().skills().skills();
   ASSERT_EQ(learned.size(), 1u);
   EXPECT_EQ(learned.front()->record.name, "跳ね");
 }
@@ -426,7 +427,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
   EXPECT_EQ(p->handImage.lock(), p->handImages["stand.png"]);
 
   auto sword = std::make_shared<EquipItem>();
-  Equipment::getInstance()->equip(ITEM_SWORD, false, sword);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
   p->setFacingLeft(true);
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
@@ -454,7 +455,7 @@ TEST_F(FieldCharaTest, TheSwordPictureTakesItsPoseAndIsDrawnOnlyWhenEquipped) {
   blade->kind = ITEM_SWORD;
   blade->weaponImage = makeImage(record, false, false, nullptr, 1.0);
   blade->weaponImage->paused = true;
-  Equipment::getInstance()->equip(ITEM_SWORD, false, blade);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, blade);
   p.setSwordImagePose(2, true, 10.0, 20.0, 0.5);
   EXPECT_EQ(blade->poseFrame, 2);
   EXPECT_EQ(blade->poseFacing, 1);
@@ -569,7 +570,7 @@ TEST_F(EnemyTest, DamageAgainstDefenceWithTheSwordScriptsSay) {
 
 TEST_F(EnemyTest, DefeatPaysExperienceOnceAndScattersTheDrops) {
   auto p = heroine(1, 100);
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   setRandomSource([] { return 16000; });
   auto e = enemy();
   hub->addEnemy(e);

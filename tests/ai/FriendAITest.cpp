@@ -15,6 +15,10 @@ using Cell = std::pair<int, int>;
 
 class FriendAITest : public maptest::MapTest {
  protected:
+  // The path search's trace is what these tests read: written only in a
+  // verbose run.
+  platform::VerboseLog traces;
+
   void SetUp() override {
     MapTest::SetUp();
     makeHub(755, 600);  // columns 0-4 of the map, rows 0-3
@@ -174,6 +178,19 @@ TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
     EXPECT_EQ(key(FriendAI::kRightKey), c.right) << c.goal.first << " " << c.landingX;
     EXPECT_EQ(key(FriendAI::kJumpKey), c.jump) << c.goal.first << " " << c.landingX;
   }
+}
+
+// Without --verbose the same plans write nothing, a failed one included.
+TEST_F(FriendAITest, ThePathSearchWritesItsTraceOnlyInAVerboseRun) {
+  platform::setVerbose(false);
+  flatFloor();
+  putInCell(*companion, 0, 1);
+  putInCell(*heroine, 4, 1);
+  ai->update();
+  EXPECT_EQ(ai->path, (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
+  companion->placeAt(Coordinates(-500, 100));
+  EXPECT_EQ(ai->planPath(), 1);
+  EXPECT_TRUE(takeLog().empty());
 }
 
 TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {

@@ -2,6 +2,7 @@
 // down a ledge and along the shore to the heroine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/Friend.h"
@@ -76,15 +77,22 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   EXPECT_LT(std::abs(companion->physics().pos.x - heroine->physics().pos.x), 151.0)
       << companion->physics().pos.x;
   EXPECT_EQ(companion->getAI()->getKeyInputFrame(FriendAI::kRightKey), 0);
-  const auto lines = takeLog();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
+  // Her walk, a plan every half second, wrote no trace of her path search
+  // (the fixture's missing pictures and constants are reported as ever).
+  for (const std::string& line : takeLog())
+    EXPECT_TRUE(line != "発見" && line.rfind("開始ノード>", 0) != 0 && line != "無限ループ") << line;
 
   // The heroine walks off along the shore: however long the companion stood
-  // by her, she sets off after her again.
+  // by her, she sets off after her again. In a verbose run each plan writes
+  // its trace.
+  platform::VerboseLog traces;
   heroine->placeAt(Coordinates(700, 125));
   for (int step = 0; step < 600 && physicsOf(companion).pos.x >= 755; ++step) companion->updateStep();
   EXPECT_LT(companion->physics().pos.x, 755)
       << companion->physics().pos.x << "," << companion->physics().pos.y;
+  const auto lines = takeLog();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("開始ノード>", 0) == 0; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/SaveDataManager.h"
+#include "game/GameMain.h"
 #include "support/GameRoot.h"
 #include "data/FlagFunctions.h"
 #include "support/ScriptCases.h"
@@ -19,7 +20,7 @@ class FlagFunctionsTest : public ::testing::Test {
   void startGame() {
     SaveData& slot = SDM::getAllSaveData().saveDatas[1];
     slot.setFlag("met_moki", 2);
-    SDM::playData(1, true);
+    gameMain.playData(1, true);
     ASSERT_NE(SDM::getPlayingData(), nullptr);
   }
 

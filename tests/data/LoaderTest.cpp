@@ -97,7 +97,10 @@ TEST_F(LoaderTest, MapFileIsReadOnceInFullAndLoadsItsEnemiesPictures) {
   };
 
   platform::LogCapture log;
-  SolidDataLoader::loadMapData("village");
+  {
+    platform::VerboseLog traces;
+    SolidDataLoader::loadMapData("village");
+  }
   EXPECT_EQ(log.lines(), std::vector<std::string>{"マップvillageを読み込み中..."});
   EXPECT_TRUE(village->fullDataLoaded);
   EXPECT_EQ(village->l_GroundData.size(), 1u);

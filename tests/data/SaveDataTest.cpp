@@ -16,10 +16,11 @@
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/archive/Archive32.h"
 #include "map/MapMediator.h"
 #include "models/Inventory.h"
+#include "models/Play.h"
+#include "platform/Encoding.h"
 #include "platform/Log.h"
 #include "graphics/Camera.h"
 #include "game/GameMain.h"
@@ -110,7 +111,7 @@ TEST_F(SaveDataTest, WithoutAPlayTheAccessorsAnswerTheDefaultsAndSettersDoNothin
 TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
   storeSlot(2).setFlag("chap2_end", 1);
   SDM::getAllSaveData().saveDatas[2].setFlag("chap1_end", 0);
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   platform::LogCapture log;
   EXPECT_EQ(SDM::getFlag("met_moki"), 2);
   EXPECT_EQ(SDM::getFlag("absent"), -1);
@@ -123,7 +124,11 @@ TEST_F(SaveDataTest, PlayingDataFlagsMoneyAndConfiguration) {
   SDM::getPlayingData()->money = 100;
   SDM::addMoney(25);
   EXPECT_EQ(SDM::getMoney(), 125);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"+25money (total 125)"});
+  // The money's trace only in a verbose run.
+  EXPECT_TRUE(log.lines().empty());
+  platform::VerboseLog traces;
+  SDM::addMoney(0);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"+0money (total 125)"});
 
   int applied = 0, cleared = 0;
   SDM::sceneHooks().applyBGMVolume = [&] { ++applied; };
@@ -176,7 +181,7 @@ TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
     SDM::sceneHooks().changeMap = [&](const MapEntryInfo& e) {
       maps.push_back(e.mapName + (e.noDarken ? " (no darkening)" : ""));
     };
-    SDM::playData(c.slot, false);
+    gameMain.playData(c.slot, false);
     EXPECT_EQ(SDM::getMapName(), c.map) << c.slot;
     EXPECT_EQ(maps, std::vector<std::string>{c.map}) << c.slot;
     EXPECT_EQ(SDM::getConfigData().isMessageLogOn, c.messageLog) << c.slot;
@@ -205,7 +210,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   h.showPlayerStatus = [&] { steps.push_back("HUD"); };
   SolidDataFacade::getInstance()->tables().charaData["duzi"].name = "duzi";
 
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   EXPECT_EQ(steps, (std::vector<std::string>{"damage numbers", "stop SE", "stop BGM", "map lake_shore",
                                              "message log", "player HP 1 duzi", "friends", "HUD"}));
   // A stored HP of 0 starts with 1; the stored slot keeps its 0.
@@ -213,7 +218,7 @@ TEST_F(SaveDataTest, PlayDataRunsTheSceneStepsInOrder) {
   EXPECT_EQ(SDM::getSaveData(2)->playerData.HP, 0);
 
   steps.clear();
-  SDM::playData(2, true);
+  gameMain.playData(2, true);
   EXPECT_EQ(steps, (std::vector<std::string>{"message log", "player HP 1 duzi", "friends", "HUD"}));
 }
 
@@ -230,14 +235,14 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   camera->setZoom(2.0);
   camera->disableFollow();
 
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(300.0, 42.0));
   EXPECT_EQ(camera->zoom, 1.0);
   EXPECT_TRUE(camera->follow);
   Coordinates target = camera->getFollowTarget();
   EXPECT_EQ(Coordinates(camera->x, camera->y), target);
 
-  SDM::playData(2, true);
+  gameMain.playData(2, true);
   EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(0.0, 0.0));  // where the new player was built
   GameMainProbe::mapMediator().reset();
   Camera::resetInstance();
@@ -254,7 +259,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
   keys[SKILL_D] = "スーパーデバッグ斬り";
   keys[SKILL_JUMP_CANCEL] = "storm";  // not learned
 
-  SDM::playData(1, false);
+  gameMain.playData(1, false);
   const auto& playing = SDM::getPlayingData()->masteredSkillDatas;
   EXPECT_EQ(playing.masteredSkills.size(), 1u);
   EXPECT_EQ(playing.masteredSkills.count("slash"), 1u);
@@ -262,7 +267,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_JUMP_CANCEL, "storm"}}));
 
   // The learned skills hold what the save restored, at the saved levels.
-  LearnedSkills& skills = *LearnedSkills::getInstance();
+  LearnedSkills& skills = gameMain.play().skills();
   ASSERT_EQ(skills.skills().size(), 1u);
   EXPECT_EQ(skills.skills()[0]->record.name, "slash");
   EXPECT_EQ(skills.skills()[0]->level, 3);
@@ -272,7 +277,7 @@ TEST_F(SaveDataTest, DebugSkillsAreStrippedAndOnlyLearnedAssignmentsRestored) {
 
   // The learned skills rebuilt from the save by the save's own step.
   skills.clear();
-  SDM::getPlayingData()->restoreSkills();
+  gameMain.play().restoreSkills(*SDM::getPlayingData());
   EXPECT_EQ(skills.skills().size(), 1u);
   EXPECT_EQ(skills.assignments().size(), 1u);
 }
@@ -294,10 +299,8 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   // A saved stack of none holds nothing and is not restored.
   s.itemData.etcItems = {{herb, 4}, {none, 0}, {none, INT_MIN}};
 
-  // The inventory sits above the save data and hands it its steps.
-  Inventory::installSaveDataHook();
-  SDM::playData(1, false);
-  Inventory* bag = Inventory::getInstance().get();
+  gameMain.playData(1, false);
+  Inventory* bag = &gameMain.play().inventory();
   EXPECT_EQ(bag->getEquippedSwordIndex(), 1);
   EXPECT_EQ(bag->getEquippedStarIndex(), -1);
   EXPECT_EQ(bag->getEquippedAccessoryIndex(), 0);
@@ -308,8 +311,8 @@ TEST_F(SaveDataTest, ItemsGoToTheItemPageAndBackWhenSaved) {
   EtcItem cake;
   cake.name = "cake";
   bag->addEtcItem(cake, 2);
-  LearnedSkills::getInstance()->addMasteredSkill("storm", 2);
-  EXPECT_TRUE(SDM::save());
+  gameMain.play().skills().addMasteredSkill("storm", 2);
+  EXPECT_TRUE(SDM::save(gameMain.play()));
   const SaveData& saved = *SDM::getSaveData(1);
   ASSERT_EQ(saved.itemData.etcItems.size(), 2u);
   EXPECT_EQ(saved.itemData.etcItems[1].first.name, "cake");
@@ -343,7 +346,7 @@ TEST_F(SaveDataTest, APlayHoldsTheRecordsFiguresToTheirRanges) {
     s.configData.totalVolume = s.configData.BGMVolume = s.configData.SEVolume = s.configData.voiceVolume = c.volume;
     s.masteredSkillDatas.masteredSkills["slash"] = {"slash", c.saved};
     s.currentSkillPoint = c.saved;
-    SDM::playData(1, false);
+    gameMain.playData(1, false);
     const SaveData& playing = *SDM::getPlayingData();
     EXPECT_EQ(playing.configData.messageSpeed, c.speed);
     for (double v : {playing.configData.totalVolume, playing.configData.BGMVolume, playing.configData.SEVolume,
@@ -359,7 +362,7 @@ TEST_F(SaveDataTest, APlayHoldsTheRecordsFiguresToTheirRanges) {
   s.masteredSkillDatas.masteredSkills["slash"] = {"slash", 1};
   for (int code : {INT_MIN, -1, 0, int{SKILL_X}, 15, int{SKILL_KEY9}, 29, INT_MAX})
     s.masteredSkillDatas.keyAssignments[static_cast<eSkillButton>(code)] = "slash";
-  SDM::playData(1, false);
+  gameMain.playData(1, false);
   EXPECT_EQ(SDM::getPlayingData()->masteredSkillDatas.keyAssignments,
             (std::map<eSkillButton, std::string>{{SKILL_X, "slash"}, {SKILL_KEY9, "slash"}}));
   // Points added past the int's end stop there.
@@ -412,27 +415,45 @@ TEST_F(SaveDataTest, TheFileIsReadAsStoredAndAPlayBuildsOnlyWhatGoesIntoTheBag) 
   EXPECT_EQ(SDM::getSaveData(1)->itemData.equipItems[0].kind, ITEM_SWORD);  // from the tables
   EXPECT_EQ(asked->count, (std::map<std::string, int>{}));
 
-  Inventory::installSaveDataHook();
-  SDM::playData(1, false);
-  EXPECT_EQ(Inventory::getInstance()->equipment().size(), 1000u);
+  gameMain.playData(1, false);
+  EXPECT_EQ(gameMain.play().inventory().equipment().size(), 1000u);
   EXPECT_EQ(asked->count,
             (std::map<std::string, int>{{"equipIcon", 1000}, {"icon", 1000}, {"script", 1000}, {"weapon", 1000}}));
-  Inventory::getInstance()->equipment().at(0)->infoWindow();
+  gameMain.play().inventory().equipment().at(0)->infoWindow();
   EXPECT_EQ(asked->count["window"], 1);
   EXPECT_EQ(asked->count["interpreter"], 0);
 }
 
-TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
+// The save file's own tests, in both places a save file is kept: the game
+// root's "SaveData/" and a folder in the user's data folder (an absolute
+// path outside the root, here with a name outside ASCII as a home folder
+// may have), which the program chooses for a root that cannot be written.
+class SaveFileTest : public SaveDataTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SaveDataTest::SetUp();
+    if (GetParam()) {
+      const std::string user = reinterpret_cast<const char*>(u8"ユーザー");
+      SDM::setSaveFolder((root.root() / "home" / user / ".local/share/lakesong/demo-0123456789abcdef").string());
+    }
+    std::filesystem::create_directories(SDM::saveFolder());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, SaveFileTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InTheUsersDataFolder" : "InTheGameRoot"; });
+
+TEST_P(SaveFileTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
   SDM::loadAllSaveData();
   storeSlot(2);
-  SDM::playData(2, false);
+  gameMain.playData(2, false);
   SDM::sceneHooks().readPlayerStats = [](SaveData::PlayerData& p) {
     p.level = 7;
     p.HP = 33;
     return true;
   };
   SDM::getPlayingData()->checkSum = 99;
-  ASSERT_TRUE(SDM::save());
+  ASSERT_TRUE(SDM::save(gameMain.play()));
 
   SaveDataManager::resetInstance();
   SDM::loadAllSaveData();
@@ -443,15 +464,15 @@ TEST_F(SaveDataTest, SaveStoresTheLiveStateAndTheFileReadsBack) {
   EXPECT_EQ(back->money, 900);
   EXPECT_EQ(back->checkSum, 0);
   EXPECT_EQ(back->getFlag("met_moki"), 2);
-  EXPECT_FALSE(std::filesystem::exists(SDM::kTempPath));
+  EXPECT_FALSE(std::filesystem::exists(SDM::tempPath()));
 }
 
-TEST_F(SaveDataTest, NewGameSaveRewritesTheFileWithoutStoring) {
+TEST_P(SaveFileTest, NewGameSaveRewritesTheFileWithoutStoring) {
   SDM::loadAllSaveData();
   storeSlot(3);
-  SDM::playData(-1, false);
+  gameMain.playData(-1, false);
   SDM::getPlayingData()->money = 5;
-  ASSERT_TRUE(SDM::save());
+  ASSERT_TRUE(SDM::save(gameMain.play()));
   SaveDataManager::resetInstance();
   SDM::loadAllSaveData();
   EXPECT_EQ(SDM::getAllSaveData().saveDatas.size(), 1u);
@@ -459,25 +480,26 @@ TEST_F(SaveDataTest, NewGameSaveRewritesTheFileWithoutStoring) {
   EXPECT_EQ(SDM::getSaveData(-1), nullptr);
 }
 
-TEST_F(SaveDataTest, MissingSaveFileIsCreatedEmpty) {
-  // A game root may come without its save folder.
-  std::filesystem::remove_all("SaveData");
+TEST_P(SaveFileTest, MissingSaveFileIsCreatedEmpty) {
+  // A game root may come without its save folder, and the user's data
+  // folder is made on the first save.
+  std::filesystem::remove_all(GetParam() ? root.root() / "home" : "SaveData");
   SDM::loadAllSaveData();
-  ASSERT_TRUE(std::filesystem::is_regular_file(SDM::kSavePath));
+  ASSERT_TRUE(std::filesystem::is_regular_file(SDM::savePath()));
   AllSaveData back;
-  readArchiveFile(SDM::kSavePath, back);
+  readArchiveFile(SDM::savePath(), back);
   EXPECT_TRUE(back.saveDatas.empty());
 }
 
-TEST_F(SaveDataTest, DamagedSaveFileIsMovedAsideAndPlayGoesOnEmpty) {
+TEST_P(SaveFileTest, DamagedSaveFileIsMovedAsideAndPlayGoesOnEmpty) {
   storeSlot(1);
   ASSERT_TRUE(SDM::saveAllSaveData());
-  std::string good = fileBytes(SDM::kSavePath);
+  std::string good = fileBytes(SDM::savePath());
   const std::string damaged = good.substr(0, good.size() / 2);
   // An earlier damaged copy is never overwritten: the next free name.
-  std::ofstream(SDM::kBrokenPath) << "earlier";
-  std::ofstream(std::string(SDM::kBrokenPath) + ".1") << "earlier too";
-  std::ofstream(SDM::kSavePath, std::ios::binary | std::ios::trunc) << damaged;
+  std::ofstream(SDM::brokenPath()) << "earlier";
+  std::ofstream(SDM::brokenPath() + ".1") << "earlier too";
+  std::ofstream(SDM::savePath(), std::ios::binary | std::ios::trunc) << damaged;
 
   SaveDataManager::resetInstance();
   platform::LogCapture log;
@@ -485,27 +507,27 @@ TEST_F(SaveDataTest, DamagedSaveFileIsMovedAsideAndPlayGoesOnEmpty) {
   EXPECT_TRUE(SDM::getAllSaveData().saveDatas.empty());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::loadAllSaveData()", 0), 0u) << log.lines()[0];
-  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".2"), damaged);
-  EXPECT_EQ(fileBytes(SDM::kBrokenPath), "earlier");
-  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".1"), "earlier too");
+  EXPECT_EQ(fileBytes(SDM::brokenPath() + ".2"), damaged);
+  EXPECT_EQ(fileBytes(SDM::brokenPath()), "earlier");
+  EXPECT_EQ(fileBytes(SDM::brokenPath() + ".1"), "earlier too");
 
   // Play on and save: the damaged copy stays.
   storeSlot(3);
   ASSERT_TRUE(SDM::saveAllSaveData());
-  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".2"), damaged);
+  EXPECT_EQ(fileBytes(SDM::brokenPath() + ".2"), damaged);
   AllSaveData back;
-  readArchiveFile(SDM::kSavePath, back);
+  readArchiveFile(SDM::savePath(), back);
   EXPECT_EQ(back.saveDatas.count(3), 1u);
 }
 
 // Renaming needs no disk space, so a full disk cannot lose the damaged
 // file; when it still cannot go aside (here: every name is taken), saving
 // would replace the only copy, so every save is refused until it can go.
-TEST_F(SaveDataTest, DamagedSaveThatCannotBeMovedAsideRefusesEverySave) {
+TEST_P(SaveFileTest, DamagedSaveThatCannotBeMovedAsideRefusesEverySave) {
   const std::string damaged = "serialization::archive, but cut short";
-  std::ofstream(SDM::kSavePath, std::ios::binary) << damaged;
+  std::ofstream(SDM::savePath(), std::ios::binary) << damaged;
   for (int n = 0; n < 100; ++n)
-    std::ofstream(std::string(SDM::kBrokenPath) + (n ? "." + std::to_string(n) : "")) << n;
+    std::ofstream(SDM::brokenPath() + (n ? "." + std::to_string(n) : "")) << n;
 
   platform::LogCapture log;
   SDM::loadAllSaveData();
@@ -513,49 +535,49 @@ TEST_F(SaveDataTest, DamagedSaveThatCannotBeMovedAsideRefusesEverySave) {
   EXPECT_NE(log.lines()[1].find("セーブしません"), std::string::npos) << log.lines()[1];
   storeSlot(1);
   log.clear();
-  EXPECT_FALSE(SDM::save());
+  EXPECT_FALSE(SDM::save(gameMain.play()));
   EXPECT_FALSE(SDM::saveAllSaveData());
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
-  EXPECT_EQ(fileBytes(SDM::kSavePath), damaged);
+  EXPECT_EQ(fileBytes(SDM::savePath()), damaged);
 
   // Once a name is free the damaged file goes there and saving works again.
-  std::filesystem::remove(std::string(SDM::kBrokenPath) + ".42");
+  std::filesystem::remove(SDM::brokenPath() + ".42");
   EXPECT_TRUE(SDM::saveAllSaveData());
-  EXPECT_EQ(fileBytes(std::string(SDM::kBrokenPath) + ".42"), damaged);
+  EXPECT_EQ(fileBytes(SDM::brokenPath() + ".42"), damaged);
   AllSaveData back;
-  readArchiveFile(SDM::kSavePath, back);
+  readArchiveFile(SDM::savePath(), back);
   EXPECT_EQ(back.saveDatas.count(1), 1u);
 }
 
 // A link planted where the temporary file is made is never written through,
 // and temporary files of a killed save go at the next start.
-TEST_F(SaveDataTest, SavingNeverWritesThroughALinkAndStaleTemporaryFilesGo) {
+TEST_P(SaveFileTest, SavingNeverWritesThroughALinkAndStaleTemporaryFilesGo) {
   const std::filesystem::path outside = root.root() / "outside.txt";
   std::ofstream(outside) << "not the game's";
-  std::filesystem::create_symlink(outside, SDM::kTempPath);
-  std::ofstream(std::string(SDM::kTempPath) + ".1a2b3c4d") << "left by a killed save";
+  std::filesystem::create_symlink(outside, SDM::tempPath());
+  std::ofstream(SDM::tempPath() + ".1a2b3c4d") << "left by a killed save";
 
   SDM::loadAllSaveData();
   storeSlot(2);
   ASSERT_TRUE(SDM::saveAllSaveData());
   EXPECT_EQ(fileBytes(outside.string()), "not the game's");
-  for (const auto& entry : std::filesystem::directory_iterator("SaveData"))
+  for (const auto& entry : std::filesystem::directory_iterator(SDM::saveFolder()))
     EXPECT_EQ(entry.path().filename(), "SaveData");
 
   // Planted again after the start: the save still does not follow it.
-  std::filesystem::create_symlink(outside, SDM::kTempPath);
+  std::filesystem::create_symlink(outside, SDM::tempPath());
   ASSERT_TRUE(SDM::saveAllSaveData());
   EXPECT_EQ(fileBytes(outside.string()), "not the game's");
-  EXPECT_TRUE(std::filesystem::is_symlink(SDM::kTempPath));
+  EXPECT_TRUE(std::filesystem::is_symlink(SDM::tempPath()));
 }
 
 // Under a file size limit the write fails like a full disk: the game is not
 // killed by SIGXFSZ halfway through a save.
-TEST_F(SaveDataTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+TEST_P(SaveFileTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
   storeSlot(1);
   ASSERT_TRUE(SDM::saveAllSaveData());
-  const std::string old = fileBytes(SDM::kSavePath);
+  const std::string old = fileBytes(SDM::savePath());
   SDM::getSaveData(1)->playerData.mapName = std::string(4096, 'x');
   auto saveUnderLimit = [&] {
     rlimit limit;
@@ -563,41 +585,48 @@ TEST_F(SaveDataTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
     setrlimit(RLIMIT_FSIZE, &limit);
     platform::LogCapture quiet;
     const bool saved = SDM::saveAllSaveData();
-    std::_Exit(!saved && fileBytes(SDM::kSavePath) == old && quiet.lines().size() == 1 ? 0 : 1);
+    std::_Exit(!saved && fileBytes(SDM::savePath()) == old && quiet.lines().size() == 1 ? 0 : 1);
   };
   EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(SaveDataTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
-  std::filesystem::create_directory(SDM::kSavePath);
+TEST_P(SaveFileTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
+  std::filesystem::create_directory(SDM::savePath());
   EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
-  EXPECT_TRUE(std::filesystem::is_directory(SDM::kSavePath));
-  // Nor can a missing one be created where its folder cannot be made.
-  std::filesystem::remove(SDM::kSavePath);
-  std::filesystem::remove("SaveData");
-  std::ofstream("SaveData") << "a file where the folder should be";
+  EXPECT_TRUE(std::filesystem::is_directory(SDM::savePath()));
+  // Nor can a missing one be created where its folder cannot be made; the
+  // message names the file as the player knows its path.
+  std::filesystem::remove(SDM::savePath());
+  std::filesystem::remove(SDM::saveFolder());
+  std::ofstream(SDM::saveFolder()) << "a file where the folder should be";
   platform::LogCapture quiet;
-  EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
+  try {
+    SDM::loadAllSaveData();
+    ADD_FAILURE() << "no FatalDataError";
+  } catch (const FatalDataError& e) {
+    EXPECT_NE(platform::cp932ToUtf8(e.what()).find(SDM::savePath()), std::string::npos)
+        << platform::cp932ToUtf8(e.what());
+  }
 }
 
-TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
+TEST_P(SaveFileTest, FailedWritesKeepTheOldFileAndAreReported) {
   storeSlot(1);
   ASSERT_TRUE(SDM::saveAllSaveData());
-  const std::string old = fileBytes(SDM::kSavePath);
+  const std::string old = fileBytes(SDM::savePath());
   SDM::getSaveData(1)->money = 1;
 
   // The new file cannot take the save's name (a folder is in its place).
-  std::filesystem::rename(SDM::kSavePath, "SaveData/kept");
-  std::filesystem::create_directories(std::string(SDM::kSavePath) + "/inside");
+  std::filesystem::rename(SDM::savePath(), SDM::saveFolder() + "/kept");
+  std::filesystem::create_directories(SDM::savePath() + "/inside");
   {
     platform::LogCapture log;
-    EXPECT_FALSE(SDM::save());
+    EXPECT_FALSE(SDM::save(gameMain.play()));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("(ex) SaveDataManager::saveAllSaveData()", 0), 0u) << log.lines()[0];
   }
-  std::filesystem::remove_all(SDM::kSavePath);
-  std::filesystem::rename("SaveData/kept", SDM::kSavePath);
-  EXPECT_EQ(fileBytes(SDM::kSavePath), old);
+  std::filesystem::remove_all(SDM::savePath());
+  std::filesystem::rename(SDM::saveFolder() + "/kept", SDM::savePath());
+  EXPECT_EQ(fileBytes(SDM::savePath()), old);
 
   // The write stops halfway (a full disk).
   SDM::fileWriter() = [](const void* d, std::size_t n, std::FILE* f) { return std::fwrite(d, 1, n / 2, f); };
@@ -606,8 +635,8 @@ TEST_F(SaveDataTest, FailedWritesKeepTheOldFileAndAreReported) {
     EXPECT_FALSE(SDM::saveAllSaveData());
     EXPECT_EQ(log.lines().size(), 1u);
   }
-  EXPECT_EQ(fileBytes(SDM::kSavePath), old);
-  for (const auto& entry : std::filesystem::directory_iterator("SaveData"))
+  EXPECT_EQ(fileBytes(SDM::savePath()), old);
+  for (const auto& entry : std::filesystem::directory_iterator(SDM::saveFolder()))
     EXPECT_EQ(entry.path().filename(), "SaveData");
 }
 

@@ -13,12 +13,13 @@ endmacro()
 
 # One autoplay run on a copy of the demo root in WORK/DIR, over the save
 # file SAVE when given, with the input file INPUT and screenshots saved as
-# WORK/PREFIX_FRAME.png (PREFIX is DIR unless given). Leaves the run's
+# WORK/PREFIX_FRAME.png (PREFIX is DIR unless given), and further autoplay
+# options ARGS (--verbose for the developer traces). Leaves the run's
 # console in the caller's `out`.
 #
-#   autoplay_in(DIR d FRAMES n INPUT file SHOTS f1 f2 ... [PREFIX name] [SAVE file])
+#   autoplay_in(DIR d FRAMES n INPUT file SHOTS f1 f2 ... [PREFIX name] [SAVE file] [ARGS a1 a2 ...])
 function(autoplay_in)
-  cmake_parse_arguments(_run "" "DIR;FRAMES;INPUT;PREFIX;SAVE" "SHOTS" ${ARGN})
+  cmake_parse_arguments(_run "" "DIR;FRAMES;INPUT;PREFIX;SAVE" "SHOTS;ARGS" ${ARGN})
   if(NOT _run_PREFIX)
     set(_run_PREFIX ${_run_DIR})
   endif()
@@ -28,7 +29,7 @@ function(autoplay_in)
   if(_run_SAVE)
     file(COPY ${_run_SAVE} DESTINATION ${dir}/SaveData)
   endif()
-  set(args)
+  set(args ${_run_ARGS})
   foreach(frame ${_run_SHOTS})
     list(APPEND args --shot ${frame}:${WORK}/${_run_PREFIX}_${frame}.png)
   endforeach()

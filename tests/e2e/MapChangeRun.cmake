@@ -1,6 +1,6 @@
 # A new game, then through the doors to the bedroom and back to the shore on
 # a copy of the demo root: each change builds its map in the build's order
-# on one console line, the map's music follows, the heroine is put where
+# on one console line (the map build's trace: a verbose run), the map's music follows, the heroine is put where
 # its door leads, nothing the maps name is missing, and screenshots of
 # both maps are written.
 if(NOT EXISTS ${ROOT}/GameData)
@@ -10,7 +10,7 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
 file(MAKE_DIRECTORY ${WORK}/root/SaveData)
 
-execute_process(COMMAND ${AUTOPLAY} --root . --frames 1100 --input ${INPUT}
+execute_process(COMMAND ${AUTOPLAY} --root . --frames 1100 --input ${INPUT} --verbose
                         --shot 690:${WORK}/shore.png --shot 705:${WORK}/fade_in.png
                         --shot 880:${WORK}/bedroom.png --shot 1090:${WORK}/shore_again.png
   WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

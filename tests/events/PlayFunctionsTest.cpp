@@ -10,12 +10,14 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/EventsFixture.h"
 #include "support/GameMainProbe.h"
@@ -54,12 +56,12 @@ class PlayFunctionsTest : public EventTest {
       lua_register(L, "equipped", equipped);
     });
   }
-  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
+  static std::shared_ptr<EquipItem> sword() { return gameMain.play().equipment().sword(); }
   // The equipment entries, as a table of their names.
   static int swords(lua_State* L) {
     lua_newtable(L);
     int i = 0;
-    for (const auto& entry : Inventory::getInstance()->equipment()) {
+    for (const auto& entry : gameMain.play().inventory().equipment()) {
       lua_pushstring(L, entry->name.c_str());
       lua_rawseti(L, -2, ++i);
     }
@@ -67,7 +69,7 @@ class PlayFunctionsTest : public EventTest {
   }
   // The equipped sword's place in the list.
   static int equipped(lua_State* L) {
-    lua_pushnumber(L, Inventory::getInstance()->getEquippedSwordIndex());
+    lua_pushnumber(L, gameMain.play().inventory().getEquippedSwordIndex());
     return 1;
   }
 
@@ -93,14 +95,14 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
       {"the first of the name goes", "loseItem('blade', SWORD, 1) return #swords(), equipped()", {"1", "0"}},
   };
   run(cases);
-  EXPECT_TRUE(Inventory::getInstance()->ordinary().empty());
+  EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
 }
 
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
   blade.MAX = 10;
   blade.composePrefix = "-";
-  Inventory::getInstance()->gainAndEquipSword("blade");
+  gameMain.play().inventory().gainAndEquipSword("blade");
   std::shared_ptr<EquipItem> held = sword();
   ASSERT_TRUE(held);
   held->composePrefix = "sharp ";
@@ -127,8 +129,8 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   };
   run(cases);
   // The compose screen parks its choice with remember set.
-  Inventory::getInstance()->gainItem("blade", ITEM_SWORD, 1);
-  std::shared_ptr<EquipItem> material = Inventory::getInstance()->equipment().back();
+  gameMain.play().inventory().gainItem("blade", ITEM_SWORD, 1);
+  std::shared_ptr<EquipItem> material = gameMain.play().inventory().equipment().back();
   material->PLS = 4;
   EXPECT_EQ(event->bufferSword(true, material), 2);
   const ScriptCase composing[] = {
@@ -151,6 +153,7 @@ TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
 }
 
 TEST_F(PlayFunctionsTest, MoneyHealthAndTension) {
+  platform::VerboseLog traces;
   const int money = SaveDataManager::getMoney();
   figuresOf(player).maxHP = 100;
   figuresOf(player).hp = 50;
@@ -201,9 +204,9 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
       {"not stored yet", "setSkill('wave', SKILL_X)", {}, {"スキルwaveは習得されていないので割り当てられません"}},
   };
   run(cases);
-  EXPECT_EQ(LearnedSkills::getInstance()->skills().size(), 1u);
+  EXPECT_EQ(gameMain.play().skills().skills().size(), 1u);
   EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
       {"bound into the playing data", "setSkill('wave', SKILL_X)", {}, {}, [this] {
@@ -258,8 +261,8 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
   player->placeAt(Coordinates(120, 340));
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
-  LearnedSkills::getInstance()->restoreKeyAssignment(SKILL_KEY3, 1, "wave");
-  LearnedSkills::getInstance()->addMasteredSkill("wave", 3);
+  gameMain.play().skills().restoreKeyAssignment(SKILL_KEY3, 1, "wave");
+  gameMain.play().skills().addMasteredSkill("wave", 3);
   owner->name = "";
   addTalker("elder", 0, 0)->setBodyLayer(2300);
   const std::string money = std::to_string(SaveDataManager::getMoney());

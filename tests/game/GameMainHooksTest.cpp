@@ -6,6 +6,7 @@
 #include "audio/SoundControler.h"
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
@@ -105,7 +106,7 @@ TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
 
   // A new play starts on its map.
   addMap("cunya_bedroom").fullDataLoaded = true;
-  SaveDataManager::playData(2, false);
+  gameMain.playData(2, false);
   EXPECT_EQ(gameMain.getMapMediator()->getMapName(), "cunya_bedroom");
   EXPECT_TRUE(imageHooks().gamePlaying());
   EXPECT_EQ(sound.getBGMName(), "");
@@ -116,7 +117,7 @@ TEST_F(GameMainHooksTest, StartingAPlayStopsTheSoundsAndEmptiesTheMessageLog) {
 
 TEST_F(GameMainHooksTest, TheConfiguredMusicVolumeReachesThePlayingMusic) {
   gameMain.init();
-  SaveDataManager::playData(2, true);
+  gameMain.playData(2, true);
   SoundControler& sound = *SoundControler::getInstance();
   sound.playBGM("oboe.ogg", false);
   auto plays = rec->callsNamed("play");
@@ -151,7 +152,7 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   gameMain.init();
   addMap("cunya_bedroom").fullDataLoaded = true;
 
-  SaveDataManager::playData(2, false);
+  gameMain.playData(2, false);
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   std::shared_ptr<Player> player = hub->getPlayer();
   ASSERT_TRUE(player);
@@ -166,9 +167,9 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
 
   // A new play over this one begins without her.
   addMap("game_start_map").fullDataLoaded = true;
-  SaveDataManager::playData(-1, false);
+  gameMain.playData(-1, false);
   EXPECT_TRUE(gameMain.getMapMediator()->getFriends().empty());
-  SaveDataManager::playData(2, false);
+  gameMain.playData(2, false);
   hub = gameMain.getMapMediator();
   player = hub->getPlayer();
   ASSERT_TRUE(player);

@@ -366,6 +366,7 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
 }
 
 TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
+  platform::VerboseLog traces;
   makeHub("lake");
   auto carrier = std::make_shared<Chara>();
   player->carrier = carrier;

@@ -469,7 +469,7 @@ TEST_F(BackgroundImageTest, MissingRecordGivesAHundredSquareThatNeverDraws) {
 
 TEST_F(BackgroundImageTest, ScriptSwitchesTheImageByFlagsWhileAGameIsPlayed) {
   SaveDataManager::resetInstance();
-  SaveDataManager::playData(1, true);
+  gameMain.playData(1, true);
   SaveDataManager::setFlag("lamp", 0);
   writeScript("lamp", "function isOn() return getFlag('lamp') end\n");
   ImageData d = sheet({0});

@@ -145,7 +145,7 @@ TEST_F(LoggerTest, NothingIsDrawnOrAgedOutsideTheFieldAndEventStatesOrWhileSwitc
   Logger::installSaveDataHook();
   {
     platform::LogCapture quiet;
-    SaveDataManager::playData(1, true);
+    gameMain.playData(1, true);
   }
   ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
   logger().addLine(L"?", -1);

@@ -157,6 +157,7 @@ TEST_F(MixedImageTest, SegmentsOfOnePathShareOnePicture) {
   EXPECT_TRUE(rp->pictureLive(h));
 
   platform::LogCapture log;
+  platform::VerboseLog traces;
   imageSegmentHandles().at("image/parts/arm.png")->release();
   EXPECT_FALSE(rp->pictureLive(h));
   EXPECT_EQ(log.lines(), std::vector<std::string>{"released : image/parts/arm.png"});

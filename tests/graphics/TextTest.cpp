@@ -218,6 +218,7 @@ TEST_F(TextTest, DrawBlendsOnlyBelowFullAlphaAndResets) {
 }
 
 TEST_F(TextTest, ImageTextDrawsGlyphsAndReportsMissingOnes) {
+  platform::VerboseLog traces;
   addTextSheet("image/Font/", "n.png", {"01234", "56789"}, 10, 12, 14);
   ImageText t("image/Font/", "n.png", -1, -1, 500, 500, 0, 4000, true);
   EXPECT_TRUE(log.contains("imgtext : image/Font/n.png"));
@@ -254,9 +255,9 @@ TEST_F(TextTest, SheetListingFewerCharactersThanGlyphsIsReportedOnceAndDrawsNoth
   t.draw();
   EXPECT_EQ(rec->count("draw"), 0);
   EXPECT_EQ(rec->count("loadDividedPicture"), 0);
-  // The load's own line and one line about the sheet; nothing per draw.
-  ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(log.lines()[0], "imgtext : image/Font/short.png");
+  // One line about the sheet (the load's trace is off); nothing per draw.
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("imgtext : image/Font/short.png"), std::string::npos);
   EXPECT_FALSE(log.contains("という文字に対応する画像はありません。"));
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMain.h"
+#include "models/Play.h"
 #include "support/MapObjectsFixture.h"
 #include "balloons/NumInputBalloon.h"
 #include "balloons/SelectBalloon.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "events/Event.h"
 #include "graphics/Drawer.h"
 #include "graphics/Text.h"
@@ -77,8 +78,8 @@ class ItemPageTest : public MapTest {
     addFont("SELECT_BAL", 20, 24, 20).maxCols = 40;
     addFont("SYS_BAL", 20, 24, 20).maxCols = 40;
     addSE("error", "error.ogg");
-    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
-    SaveDataManager::playData(0, true);
+    Equipment::hooks().refreshPlayer = [this] { ++refreshes; };
+    gameMain.playData(0, true);
     settle();
   }
   void TearDown() override {
@@ -125,7 +126,7 @@ class ItemPageTest : public MapTest {
   static int money() { return SaveDataManager::getPlayingData()->money; }
   static void setMoney(int m) { SaveDataManager::getPlayingData()->money = m; }
   static ItemTab& tab() { return *ItemTab::getInstance(); }
-  static Inventory& bag() { return *Inventory::getInstance(); }
+  static Inventory& bag() { return gameMain.play().inventory(); }
 
   std::shared_ptr<Player> player;
   int refreshes = 0;
@@ -159,7 +160,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_TRUE(tab().updateTabs());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
   EXPECT_EQ(tab().currentCategory, ItemTab::categoryAt(2));
-  EXPECT_EQ(tab().focusedTab, 2);
+  EXPECT_EQ(tab().getFocusedTab(), 2);
   EXPECT_FALSE(m.leftPressed);
 
   // The current category's own tab still counts as a hit and changes nothing.
@@ -173,12 +174,11 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   m.y = y;
   m.leftPressed = true;
   Point<int> p{900, 200};
-  shop.sell->update(p);
+  shop.sell->update(p, *Mouse::getInstance());
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
-  // Emptying the inventory as a play starts brings the page back to the
-  // equipment.
-  itemStoreHooks().clear();
+  // A new play brings the page back to the equipment.
+  gameMain.playData(-1, true);
   EXPECT_EQ(tab().currentCategoryIndex, 0);
 }
 
@@ -206,16 +206,16 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   equip.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(equip, question, buyCursor);
+  actInShop(equip, question, buyCursor, *Mouse::getInstance());
   ASSERT_EQ(question.state(), EntryQuestion::State::kSellOne);
   EXPECT_EQ(question.choice()->getCursorIndex(), 1);
   settle();
   // "売る": the equipped sword leaves its slot, then the list.
   question.askChoice(EntryQuestion::State::kSellOne, std::make_shared<Chosen>(0));
-  actInShop(equip, question, buyCursor);
+  actInShop(equip, question, buyCursor, *Mouse::getInstance());
   EXPECT_EQ(money(), 100);
   EXPECT_EQ(equip.entryCount(), 0);
-  EXPECT_FALSE(Equipment::getInstance()->sword());
+  EXPECT_FALSE(gameMain.play().equipment().sword());
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(question.isOpen());
   // The player is told that the sword came off.
@@ -246,7 +246,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
     settle();
     question.askCount(std::make_shared<Entered>(k.sold));
     const std::string name = etc.grid()[k.entry]->name;
-    actInShop(etc, question, buyCursor);
+    actInShop(etc, question, buyCursor, *Mouse::getInstance());
     EXPECT_EQ(money(), k.paid);
     EXPECT_EQ(bag().getItemCount(name, ITEM_ETC), k.left);
     EXPECT_FALSE(question.isOpen());
@@ -255,7 +255,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   etc.grid().selectIndex(0);
   settle();
   question.askCount(std::make_shared<Entered>(2));
-  actInShop(etc, question, buyCursor);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
   EXPECT_EQ(money(), INT_MAX);
 
   // An important item is refused before any question.
@@ -264,7 +264,7 @@ TEST_F(ItemPageTest, SellingPaysPerPieceRefusesImportantItemsAndUnequipsFirst) {
   important.grid().selectIndex(0);
   settle();
   tap(kEnter);
-  actInShop(important, question, buyCursor);
+  actInShop(important, question, buyCursor, *Mouse::getInstance());
   EXPECT_FALSE(question.isOpen());
   EXPECT_EQ(important.entryCount(), 1);
 }
@@ -274,12 +274,12 @@ TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
   tab().selectCategory(1);
   auto& etc = *ItemTab::EtcCategory::getInstance();
   etc.grid().selectIndex(0);
-  tab().focusedTab = -1;
+  tab().dropTabFocus();
   settle();
   tap(kEscape);
-  actInShop(etc, question, buyCursor);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
   EXPECT_FALSE(etc.grid().getSelected().lock());
-  EXPECT_EQ(tab().focusedTab, 1);
+  EXPECT_EQ(tab().getFocusedTab(), 1);
   EXPECT_FALSE(iteminput::cancelPressed());
 }
 
@@ -305,7 +305,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
     settle();
     buy.countBalloon = std::make_shared<Entered>(k.count);
     Point<int> p{100, 100};
-    EXPECT_EQ(buy.update(p), 0);
+    EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
     EXPECT_EQ(money(), k.moneyAfter);
     EXPECT_EQ(bag().getItemCount("herb", ITEM_ETC), k.held);
     EXPECT_FALSE(buy.countBalloon);
@@ -319,12 +319,12 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   tap(kEnter);
   Mouse::getInstance()->x = 900;
   Point<int> p{100, 100};
-  EXPECT_EQ(buy.update(p), 0);
+  EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   ASSERT_TRUE(buy.choiceBalloon);
   EXPECT_EQ(buy.choiceBalloon->getCursorIndex(), 1);
   settle();
   buy.choiceBalloon = std::make_shared<Chosen>(0);
-  EXPECT_EQ(buy.update(p), 0);
+  EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(bag().getItemCount("ring", ITEM_ACCE), 1);
 }

@@ -12,10 +12,12 @@
 #include "data/SaveDataManager.h"
 #include "data/archive/Archive32.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "graphics/HandleImage.h"
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
 #include "models/Equipment.h"
+#include "models/Play.h"
 #include "support/Sounds.h"
 
 namespace {
@@ -176,7 +178,7 @@ TEST_F(EquipItemTest, PlusValuesAreHeldToTheirRangeFromSavesScriptsAndComposing)
     EXPECT_EQ(read.PLS, c.read);
     EXPECT_EQ(rowsOf(*read.plainInfoWindow())[5], L"こうげき　" + intToFullWidthWString(20 + c.read));
     auto equipped = std::make_shared<EquipItem>(read);
-    Equipment::getInstance()->equip(ITEM_SWORD, false, equipped);
+    gameMain.play().equipment().equip(ITEM_SWORD, false, equipped);
     EXPECT_EQ(Player().getSwordATK(), 20 + c.read);
 
     EquipItem powered = read;
@@ -211,9 +213,9 @@ TEST_F(EquipItemTest, UsingEquipsAndTakesOff) {
   auto other = std::make_shared<EquipItem>(sword("石の剣"));
   auto ring = std::make_shared<EquipItem>(accessory("指輪"));
   auto shuriken = std::make_shared<EquipItem>(star("手裏剣"));
-  std::shared_ptr<Equipment> equipment = Equipment::getInstance();
+  Equipment* equipment = &gameMain.play().equipment();
   int refreshes = 0;
-  equipment->refreshPlayer = [&] { ++refreshes; };
+  Equipment::hooks().refreshPlayer = [&] { ++refreshes; };
   takePlayed();
 
   EXPECT_FALSE(blade->use());
@@ -250,7 +252,7 @@ TEST_F(EquipItemTest, UsingEquipsAndTakesOff) {
 TEST_F(EquipItemTest, TheEquippedMarkIsDrawnOnTheEquippedItemOnly) {
   auto blade = std::make_shared<ItemAndCount<EquipItem>>(EquipItem(sword("木の剣")), 1);
   auto other = std::make_shared<EquipItem>(sword("石の剣"));
-  Equipment::getInstance()->equip(ITEM_SWORD, false, blade);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, blade);
   EXPECT_EQ(blade->equipIcon->blendMode, 2);
   EXPECT_EQ(blade->equipIcon->layer, 10001);
   const IconPlace place{300, 200, 250, 150, 350, 250, 255};

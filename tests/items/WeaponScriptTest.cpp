@@ -8,8 +8,10 @@
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/Scrambler.h"
+#include "game/GameMain.h"
 #include "items/WeaponScript.h"
 #include "models/Equipment.h"
+#include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/GameRoot.h"
 
@@ -73,7 +75,7 @@ TEST_F(WeaponScriptTest, TheOwnScriptRunsFirstAndTheComposedOneTakesItsResult) {
   iron->compose(blade("炎の剣", "plus"));
   EXPECT_EQ(runWeaponScripts(scriptsOf(*iron), 0, 5), 11);  // (5 x 2) + 1, not (5 + 1) x 2
   // The heroine's attacks carry both, in that order.
-  Equipment::getInstance()->equip(ITEM_SWORD, false, iron);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, iron);
   EXPECT_EQ(Player().getWeaponScripts(),
             (WeaponScripts{iron->swordScript->state(), iron->composedItem->swordScript->state()}));
 

@@ -114,6 +114,7 @@ TEST_F(MapFactoryTest, DarkeningFramesOutsideTheRange) {
 }
 
 TEST_F(MapFactoryTest, BuildStepsInOrderOnOneLineAndTheMapIsLive) {
+  platform::VerboseLog traces;
   MapData& m = addFullMap("field");
   m.displayName = L"野原";
   m.xdist = 3000;
@@ -212,6 +213,7 @@ TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {
 }
 
 TEST_F(MapFactoryTest, ReleaseOnlyEveryTenthChangeAndOnlyOldUnusedRecords) {
+  platform::VerboseLog traces;
   addFullMap("m");
   ImageData old, recent, used;
   old.directory = recent.directory = used.directory = "image/x/";

@@ -11,7 +11,6 @@
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "models/Inventory.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ImageRecords.h"
@@ -22,6 +21,7 @@
 #include "map/MapObject.h"
 #include "map/Portal.h"
 #include "map/Water.h"
+#include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapFixture.h"
@@ -548,7 +548,7 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   hub->dropItem(4, 90, "木の実", 1500, 200);
   for (int i = 0; i < 60; ++i) hub->update();
   for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir());
-  const auto& etc = Inventory::getInstance()->ordinary();
+  const auto& etc = gameMain.play().inventory().ordinary();
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 2u);
   ASSERT_EQ(etc.size(), 1u);

@@ -41,7 +41,7 @@ class ConfigPageTest : public ::testing::Test {
     resetGameState();
     platform::uninstall();
   }
-  void play() { SaveDataManager::playData(-1, false); }
+  void play() { gameMain.playData(-1, false); }
   SaveData::ConfigData& config() { return SaveDataManager::getPlayingData()->configData; }
   void build() {
     menu = std::make_unique<GameMenu>();
@@ -206,7 +206,7 @@ TEST_F(ConfigPageTest, ARecordsMessageSpeedAtTheIntsEndsOpensThePage) {
   for (auto [saved, shown] : {std::pair{INT_MIN, 7}, std::pair{INT_MAX, 0}}) {
     SCOPED_TRACE(saved);
     SaveDataManager::getAllSaveData().saveDatas[1].configData.messageSpeed = saved;
-    SaveDataManager::playData(1, false);
+    gameMain.playData(1, false);
     build();
     EXPECT_EQ(configCurrentChoices[4], shown);
   }

@@ -8,6 +8,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "graphics/Drawer.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -44,7 +45,7 @@ class MapPageTest : public ::testing::Test {
     resetGameState();
     platform::uninstall();
   }
-  void play() { SaveDataManager::playData(-1, false); }
+  void play() { gameMain.playData(-1, false); }
   void quietMouse() {
     Mouse& m = *Mouse::getInstance();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;

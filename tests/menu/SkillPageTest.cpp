@@ -11,12 +11,14 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "gui/SkillShapes.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "menu/GameMenu.h"
 #include "menu/SkillPage.h"
 #include "menu/SkillPageItems.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -52,10 +54,10 @@ class SkillPageTest : public ::testing::Test {
       r.kindName = std::string(name) == "oonami" ? "EX" : "ATK";
       addPicture("image/I/icon/", r.text2, 1, 48, 48);
     }
-    SaveDataManager::playData(-1, false);
+    gameMain.playData(-1, false);
     tab = SkillTab::getInstance();
-    for (const char* name : {"mizugiri", "hane", "oonami"}) LearnedSkills::getInstance()->masterSkill(name);
-    SaveDataManager::storeSkills();
+    for (const char* name : {"mizugiri", "hane", "oonami"}) gameMain.play().skills().masterSkill(name);
+    SaveDataManager::storeSkills(gameMain.play());
     menu = std::make_unique<GameMenu>();
     screen = std::make_unique<GameMenu::GMCE_Skill>(menu.get());
   }
@@ -91,7 +93,7 @@ class SkillPageTest : public ::testing::Test {
     step(at);
   }
   std::wstring slotName(int slot) {
-    return dynamic_cast<SkillPageText*>(screen->texts["keys_name_" + std::to_string(slot)].get())->content;
+    return dynamic_cast<SkillPageText*>(screen->texts["keys_name_" + std::to_string(slot)].get())->getContent();
   }
   std::map<int, std::wstring> assigned() const {
     std::map<int, std::wstring> out;
@@ -107,8 +109,8 @@ class SkillPageTest : public ::testing::Test {
 };
 
 TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
-  LearnedSkills::getInstance()->setSkill("hane", SKILL_Z);
-  LearnedSkills::getInstance()->setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
+  gameMain.play().skills().setSkill("hane", SKILL_Z);
+  gameMain.play().skills().setSkill("mizugiri", SKILL_KEY3);  // a digit key: no slot on the page
   open();
   EXPECT_EQ(slotName(1), L"hane!");
   EXPECT_EQ(slotName(0), L"　　----　　");
@@ -120,12 +122,12 @@ TEST_F(SkillPageTest, KeyListShowsTheSlotsSkillsAndSkipsButtonsWithoutASlot) {
 }
 
 TEST_F(SkillPageTest, ClickingTwoSlotsSwapsThemAndCancelEndsASelection) {
-  LearnedSkills::getInstance()->setSkill("hane", SKILL_ZU);
+  gameMain.play().skills().setSkill("hane", SKILL_ZU);
   open();
   click(SkillTab::keySlotPosition(0));
   EXPECT_EQ(screen->selectedKey, 0);
   auto* field = dynamic_cast<GUII_Skill_KeySelectingField*>(screen->dxImages["keyselfld"].get());
-  EXPECT_EQ(field->selectedKey, 0);
+  EXPECT_EQ(field->followedKey(), 0);
   click(SkillTab::keySlotPosition(5));
   EXPECT_EQ(assigned(), (std::map<int, std::wstring>{{SKILL_X, L"hane"}}));
   EXPECT_EQ(screen->selectedKey, -1);
@@ -203,9 +205,7 @@ TEST_F(SkillPageTest, MeterAndGaugeStayWithinWhatTheyCanShow) {
   }
   // A maximum level of 0 is said once, when the gauge is given it.
   GUII_Skill_LvMeterGage gauge(screen.get());
-  gauge.maxLevel = 0;
-  gauge.levelIndex = 0;
-  gauge.refreshFlag = 1;
+  gauge.showLevel(0, 0);
   for (int i = 0; i < 30; ++i) gauge.update(0);
   EXPECT_EQ(log.lines(), V{"スキルの最大レベル0は1として表示します"});
   EXPECT_DOUBLE_EQ(gauge.shape->endAngle, 0.0);
@@ -213,8 +213,7 @@ TEST_F(SkillPageTest, MeterAndGaugeStayWithinWhatTheyCanShow) {
   // A maximum level of 8 on a meter picture of six levels: the highest.
   addPicture("image/UI/menu/", "skilllv.png", 7, 96, 96);
   GUII_Skill_LvMeter meter(screen.get(), 2);
-  meter.maxLevel = 8;
-  meter.levelIndex = 7;
+  meter.showLevel(7, 8);
   for (int i = 0; i <= 25; ++i) meter.update(0);
   EXPECT_EQ(meter.current, 5u);
   EXPECT_EQ(log.lines().back(), "スキルレベル8の目盛りの絵がないので6番目の絵を出します");

@@ -10,11 +10,13 @@
 
 #include "data/SaveDataManager.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "graphics/Text.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "menu/SkillTab.h"
 #include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -49,9 +51,9 @@ class SkillTabTest : public ::testing::Test {
     resetGameState();
     platform::uninstall();
   }
-  void play() { SaveDataManager::playData(-1, false); }
+  void play() { gameMain.playData(-1, false); }
   void learn(std::initializer_list<const char*> names) {
-    for (const char* name : names) LearnedSkills::getInstance()->masterSkill(name);
+    for (const char* name : names) gameMain.play().skills().masterSkill(name);
   }
   // The grid's cell of a learned skill, once the page was shown.
   std::shared_ptr<SkillTab::SkillInTab> learned(const std::string& name) {
@@ -130,9 +132,9 @@ TEST_F(SkillTabTest, TheGridFollowsTheLearnedSkillsSortedWhenShown) {
   EXPECT_EQ(tab->grid[2], ukiishi);
   EXPECT_EQ(tab->current.name, L"ukiishi");
   tab->hide();
-  // Another save's skills replace them all, and the side panel empties.
-  LearnedSkills::getInstance()->clear();
-  LearnedSkills::getInstance()->addMasteredSkill("hane", 2);
+  // Another play's skills replace them all, and the side panel empties.
+  play();
+  gameMain.play().skills().addMasteredSkill("hane", 2);
   tab->show();
   ASSERT_EQ(tab->grid.size(), 1u);
   EXPECT_EQ(tab->grid[0]->level(), 2);

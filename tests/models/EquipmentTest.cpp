@@ -8,7 +8,9 @@
 
 #include "data/SaveDataManager.h"
 #include "data/records/Items.h"
+#include "game/GameMain.h"
 #include "models/Equipment.h"
+#include "models/Play.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameReset.h"
@@ -20,7 +22,7 @@ class EquipmentTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
-    equipment = Equipment::getInstance();
+    equipment = &gameMain.play().equipment();
   }
   void TearDown() override {
     resetGameState();
@@ -35,10 +37,14 @@ class EquipmentTest : public ::testing::Test {
     e->TEN = ten;
     return e;
   }
-  static void play() { SaveDataManager::playData(-1, false); }
+  // A new play: the slots are the new play's.
+  void play() {
+    gameMain.playData(-1, false);
+    equipment = &gameMain.play().equipment();
+  }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
-  std::shared_ptr<Equipment> equipment;
+  Equipment* equipment = nullptr;
 };
 
 TEST_F(EquipmentTest, FactorsFromEquipmentAndTimedBoosts) {
@@ -85,7 +91,7 @@ TEST_F(EquipmentTest, FactorsFromEquipmentAndTimedBoosts) {
 
 TEST_F(EquipmentTest, EquippingRefreshesOnlyWhenAskedTakingOffAlways) {
   int refreshes = 0;
-  equipment->refreshPlayer = [&] { ++refreshes; };
+  Equipment::hooks().refreshPlayer = [&] { ++refreshes; };
   auto blade = item(ITEM_SWORD, 0, 0, 0, 0);
   equipment->equip(ITEM_SWORD, false, blade);
   EXPECT_EQ(refreshes, 0);
@@ -112,7 +118,7 @@ TEST_F(EquipmentTest, EquippingRefreshesOnlyWhenAskedTakingOffAlways) {
 
 TEST_F(EquipmentTest, OnlyTheVeryItemInItsSlotIsTakenOff) {
   int refreshes = 0;
-  equipment->refreshPlayer = [&] { ++refreshes; };
+  Equipment::hooks().refreshPlayer = [&] { ++refreshes; };
   auto blade = item(ITEM_SWORD, 0, 0, 0, 0);
   auto twin = std::make_shared<EquipItem>(*blade);  // equal, but another object
   equipment->equip(ITEM_SWORD, false, blade);
@@ -129,7 +135,7 @@ TEST_F(EquipmentTest, OnlyTheVeryItemInItsSlotIsTakenOff) {
 
 TEST_F(EquipmentTest, StartingAPlayEmptiesTheSlotsWithoutRefreshing) {
   int refreshes = 0;
-  equipment->refreshPlayer = [&] { ++refreshes; };
+  Equipment::hooks().refreshPlayer = [&] { ++refreshes; };
   auto blade = item(ITEM_SWORD, 0, 0, 0, 0);
   auto ring = item(ITEM_ACCE, 0, 0, 0, 0);
   equipment->equip(ITEM_SWORD, false, blade);

@@ -12,9 +12,10 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
+#include "game/GameMain.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
+#include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
 #include "models/Equipment.h"
@@ -37,8 +38,8 @@ class InventoryTest : public MapTest {
     record(t.etcData, "gold", ITEM_ETC).sellPrice = INT_MAX;
     record(t.etcData, "apple", ITEM_ETC).recoverValue = 30;
     record(t.importantData, "key", ITEM_IMP);
-    Equipment::getInstance()->refreshPlayer = [this] { ++refreshes; };
-    SaveDataManager::playData(0, true);
+    Equipment::hooks().refreshPlayer = [this] { ++refreshes; };
+    gameMain.playData(0, true);
     Logger::getInstance()->clear();
   }
   void TearDown() override {
@@ -66,9 +67,9 @@ class InventoryTest : public MapTest {
     return out;
   }
 
-  static Inventory& tab() { return *Inventory::getInstance(); }
+  static Inventory& tab() { return gameMain.play().inventory(); }
   static std::shared_ptr<EquipItem> entry(std::size_t i) { return tab().equipment().at(i); }
-  static std::shared_ptr<EquipItem> sword() { return Equipment::getInstance()->sword(); }
+  static std::shared_ptr<EquipItem> sword() { return gameMain.play().equipment().sword(); }
   static int& money() { return SaveDataManager::getPlayingData()->money; }
 
   std::shared_ptr<Player> player;
@@ -213,7 +214,7 @@ TEST_F(InventoryTest, EquippedIndicesAreComputedFromTheSlots) {
   EXPECT_EQ(tab().getEquippedSwordIndex(), 2);
   // A slot observing an item the list does not hold: the number of entries.
   auto stray = std::make_shared<EquipItem>(*entry(0));
-  Equipment::getInstance()->equip(ITEM_SWORD, false, stray);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, stray);
   EXPECT_EQ(tab().getEquippedSwordIndex(), 5);
 }
 
@@ -252,9 +253,9 @@ TEST_F(InventoryTest, AnEquipmentEntryIsTheItemItsUseEquips) {
   tab().gainItem("ring", ITEM_ACCE, 1);
   std::shared_ptr<EquipItem> ring = entry(0);
   ring->use();
-  EXPECT_EQ(Equipment::getInstance()->accessory(), ring);
+  EXPECT_EQ(gameMain.play().equipment().accessory(), ring);
   ring->use();
-  EXPECT_FALSE(Equipment::getInstance()->accessory());
+  EXPECT_FALSE(gameMain.play().equipment().accessory());
 }
 
 TEST_F(InventoryTest, SellingPaysForWhatIsHeldUnequipsFirstAndRefusesImportantItems) {
@@ -288,7 +289,7 @@ TEST_F(InventoryTest, SellingPaysForWhatIsHeldUnequipsFirstAndRefusesImportantIt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tab().clearAllItems();
-    Equipment::getInstance()->clear();
+    gameMain.play().equipment().clear();
     tab().gainItem(c.name, c.kind, c.held);
     money() = c.moneyBefore;
     refreshes = 0;

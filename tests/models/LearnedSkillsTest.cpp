@@ -10,9 +10,11 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SaveRecords.h"
+#include "game/GameMain.h"
 #include "graphics/Logger.h"
 #include "graphics/Text.h"
 #include "models/LearnedSkills.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
@@ -34,15 +36,19 @@ class LearnedSkillsTest : public ::testing::Test {
     addSkill("hane", 2, "BUF", 3);
     addSkill("oonami", 4, "EX", 1);
     addSkill("twin", 1, "ATK", 5);  // shares mizugiri's number
-    skills = LearnedSkills::getInstance();
+    skills = &gameMain.play().skills();
     LearnedSkills::hooks().rebuildHeroineSkills = [this] { ++rebuilds; };
   }
   void TearDown() override {
-    skills.reset();
+    skills = nullptr;
     resetGameState();
     platform::uninstall();
   }
-  void play() { SaveDataManager::playData(-1, false); }
+  // A new play: the skills are the new play's.
+  void play() {
+    gameMain.playData(-1, false);
+    skills = &gameMain.play().skills();
+  }
   Bound bound() const {
     Bound out;
     for (const auto& [code, r] : skills->assignments()) out[code] = r.name;
@@ -57,7 +63,7 @@ class LearnedSkillsTest : public ::testing::Test {
   }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
-  std::shared_ptr<LearnedSkills> skills;
+  LearnedSkills* skills = nullptr;
   platform::LogCapture log;
   int rebuilds = 0;
 };
@@ -88,7 +94,7 @@ TEST_F(LearnedSkillsTest, LearningIsByNumberAndGreetsOnce) {
   EXPECT_EQ(log.lines(), V{"nothingというスキルは存在しません。"});
   // Nothing reaches the playing data before a store.
   EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().masteredSkills.count("hane"), 0u);
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   EXPECT_EQ(SaveDataManager::getMasteredSkillDatas().masteredSkills.at("hane").skillLevel, 1);
 }
 
@@ -98,9 +104,9 @@ TEST_F(LearnedSkillsTest, ScriptsBindOnlyStoredSkillsAndReplaceWhatIsThere) {
   skills->masterSkill("hane");
   skills->setSkill("hane", SKILL_X);  // learned, not stored yet
   EXPECT_TRUE(skills->assignments().empty());
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   skills->masterSkill("mizugiri");
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   skills->setSkill("hane", SKILL_X);
   skills->setSkill("hane", SKILL_Z);      // may sit on two buttons
   skills->setSkill("mizugiri", SKILL_X);  // a taken button: replaced
@@ -145,7 +151,7 @@ TEST_F(LearnedSkillsTest, AssigningFollowsTheExRuleMovesTheSkillAndRefusesTheUnl
   EXPECT_EQ(stored(), (std::map<eSkillButton, std::string>{{SKILL_ZX, "oonami"}, {SKILL_ZU, "hane"}}));
   EXPECT_EQ(rebuilds, 0);  // the page's closing rebuilds her
   // A skill on two buttons (by script) leaves only the first of them.
-  SaveDataManager::storeSkills();
+  SaveDataManager::storeSkills(gameMain.play());
   skills->setSkill("mizugiri", SKILL_X);
   skills->setSkill("mizugiri", SKILL_Z);
   EXPECT_TRUE(skills->assign("mizugiri", SKILL_XU));
@@ -195,9 +201,7 @@ TEST_F(LearnedSkillsTest, TheSavesSideClearsRestoresAndStoresLevels) {
   play();
   skills->masterSkill("hane");
   skills->restoreKeyAssignment(SKILL_X, 2, "hane");
-  const int clears = skills->clears();
   skills->clear();
-  EXPECT_EQ(skills->clears(), clears + 1);
   EXPECT_TRUE(skills->skills().empty());
   EXPECT_TRUE(skills->assignments().empty());
   log.clear();

@@ -73,7 +73,7 @@ class DrawablesScene : public scene::DemoRootScene {
     // slot with the message log on.
     {
       platform::LogCapture quiet;
-      SaveDataManager::playData(1, true);
+      gameMain.playData(1, true);
     }
     ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
     ASSERT_TRUE(SaveDataManager::getConfigData().isMessageLogOn);

@@ -27,6 +27,7 @@
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "models/Equipment.h"
+#include "models/Play.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
@@ -104,7 +105,7 @@ TEST_F(SkillScene, TheStrokeStrikesAFrogAndTheWaveSlowsTheGame) {
   auto& swords = SolidDataFacade::getInstance()->tables().swordData;
   ASSERT_EQ(swords.count("木の枝"), 1u);
   auto branch = std::make_shared<EquipItem>(swords.at("木の枝"));
-  Equipment::getInstance()->equip(ITEM_SWORD, false, branch);
+  gameMain.play().equipment().equip(ITEM_SWORD, false, branch);
   ASSERT_EQ(heroine->getSwordLength(), 60);
   auto frog = createEnemyAt("カエル", heroine->physics().pos.x + 70, heroine->physics().pos.y + 40, true,
                             true, 1000, *heroine);

@@ -21,7 +21,7 @@ void GameFixture::TearDown() {
 }
 
 SaveData::ConfigData& GameFixture::playingConfig() {
-  if (!SaveDataManager::getPlayingData()) SaveDataManager::playData(1, true);
+  if (!SaveDataManager::getPlayingData()) gameMain.playData(1, true);
   return SaveDataManager::getPlayingData()->configData;
 }
 

@@ -10,7 +10,6 @@
 #include "core/Random.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "data/TabState.h"
 #include "data/qz/QzReader.h"
 #include "data/records/RecordBasics.h"
 #include "events/TextContent.h"
@@ -34,8 +33,6 @@
 #include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
 #include "models/Equipment.h"
-#include "models/Inventory.h"
-#include "models/LearnedSkills.h"
 #include "menu/Tab.h"
 #include "title/TitleItems.h"
 
@@ -57,12 +54,8 @@ void resetGameState() {
   Keyboard::resetInstance();
   Mouse::resetInstance();
   SaveDataManager::resetInstance();
-  Inventory::resetInstance();
   resetItemTab();
-  TabState::resetInstance();
   StatusTab::resetInstance();
-  Equipment::resetInstance();
-  LearnedSkills::resetInstance();
   SkillTab::resetInstance();
   MapTab::resetInstance();
   ConfigTab::resetInstance();
@@ -82,9 +75,11 @@ void resetGameState() {
   imageHooks() = ImageHooks{};
   Text::hooks() = {};
   SaveDataManager::sceneHooks() = {};
+  Equipment::hooks() = {};
   SaveDataManager::fileWriter() = [](const void* data, std::size_t size, std::FILE* f) {
     return std::fwrite(data, 1, size, f);
   };
+  SaveDataManager::setSaveFolder("");
   SoundControler::setListener(nullptr);
   Camera::setFollowSource(nullptr);
   qz::setUseArchive(false);

@@ -12,7 +12,6 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/TabState.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
@@ -78,7 +77,7 @@ void MapTest::SetUp() {
   rec = platform::recording::installRecording();
   resetGameState();
   GameMain::installHooks();
-  SaveDataManager::playData(-1, true);
+  gameMain.playData(-1, true);
   GameMainProbe::stateKind() = GameMain::FIELD;
   log.clear();
 }

@@ -102,8 +102,11 @@ TEST_F(DemoAssetsTest, DemoRecipesMakeTheGameRootFiles) {
     EXPECT_LE(r.total, r.xSplit * r.ySplit) << path;
   }
 
+  // The game root's own files stay small (the desktop icons are installed
+  // elsewhere, not played).
   uintmax_t bytes = 0;
   for (auto& e : std::filesystem::recursive_directory_iterator(root()))
-    if (e.is_regular_file()) bytes += e.file_size();
+    if (e.is_regular_file() && std::filesystem::relative(e.path(), root()).begin()->string() != "desktop")
+      bytes += e.file_size();
   EXPECT_LT(bytes, 8u << 20);
 }

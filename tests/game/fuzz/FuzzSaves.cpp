@@ -41,6 +41,7 @@
 #include "menu/ConfigTab.h"
 #include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "models/Play.h"
 #include "platform/Keys.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
@@ -189,7 +190,7 @@ class Game : public MapTest {
   }
 
   void play(int slot) {
-    SaveDataManager::playData(slot, true);
+    gameMain.playData(slot, true);
     std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator();
     std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
     if (!heroine) return;
@@ -207,7 +208,7 @@ class Game : public MapTest {
     fight(hub, heroine);
     for (int step = 0; step < 3; ++step) hub->update();
 
-    if (!SaveDataManager::save()) return;
+    if (!SaveDataManager::save(gameMain.play())) return;
     // What the game wrote, it must read.
     AllSaveData back;
     ItemsAsStored asStored;
@@ -232,7 +233,7 @@ class Game : public MapTest {
       entry.getName();
       entry.getExplanation();
     };
-    const Inventory& bag = *Inventory::getInstance();
+    const Inventory& bag = gameMain.play().inventory();
     for (const auto& e : bag.equipment()) show(*e);
     for (const auto& e : bag.ordinary()) {
       show(*e);

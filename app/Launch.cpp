@@ -1,0 +1,97 @@
+#include "app/Launch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "LakesongVersion.h"
+#include "data/SaveDataManager.h"
+#include "data/SaveFolder.h"
+
+namespace app {
+
+std::string versionLine(const std::string& program) { return program + " " + kVersion; }
+
+int badCommandLine(const std::string& program, const std::string& why) {
+  std::cerr << program << ": " << why << std::endl;
+  return kBadCommandLine;
+}
+
+std::string unknownOption(const std::string& program, const std::string& option) {
+  return "unknown option " + option + " (" + program + " --help lists the options)";
+}
+
+std::string parseGameCommand(const std::vector<std::string>& args, GameCommand& out) {
+  bool optionsEnd = false;
+  bool rootGiven = false;
+  for (const std::string& a : args) {
+    const bool option = !optionsEnd && a.size() > 1 && a[0] == '-';
+    if (option && a == "--") {
+      optionsEnd = true;
+    } else if (option && a == "--help") {
+      out.action = GameCommand::Action::Help;
+      return {};
+    } else if (option && a == "--version") {
+      out.action = GameCommand::Action::Version;
+      return {};
+    } else if (option && a == "--fullscreen") {
+      out.windowed = false;
+    } else if (option && a == "--window") {
+      out.windowed = true;
+    } else if (option && a == "--verbose") {
+      out.verbose = true;
+    } else if (option) {
+      return unknownOption("lakesong", a);
+    } else if (rootGiven) {
+      return "one game root only (" + out.root + " and " + a + " given)";
+    } else {
+      out.root = a;
+      rootGiven = true;
+    }
+  }
+  if (rootGiven && out.root.empty()) return "the game root is an empty path";
+  return {};
+}
+
+std::string gameUsage() {
+  return "Usage: lakesong [OPTIONS] [GAME_ROOT]\n"
+         "Plays the game whose data is in the folder GAME_ROOT (the current folder\n"
+         "when none is given).\n"
+         "\n"
+         "Options:\n"
+         "  --fullscreen  start in full screen (this run only)\n"
+         "  --window      start in a window (the default)\n"
+         "  --verbose     also write the developer traces (the companion's path\n"
+         "                search, map loading, enemies' hit points) to standard output\n"
+         "  --help        show this help and exit\n"
+         "  --version     show the version and exit\n"
+         "\n"
+         "Saves (every record with its settings) go to GAME_ROOT/SaveData when the\n"
+         "game root can be written, else to $XDG_DATA_HOME/lakesong/NAME-HASH\n"
+         "(~/.local/share/lakesong/NAME-HASH when XDG_DATA_HOME is not set), one\n"
+         "folder for each game root.\n"
+         "Exit status: 0 when the game is quit, 1 when it cannot start or its data\n"
+         "cannot be read, 2 for a bad command line.\n";
+}
+
+std::string enterGameRoot(const std::string& root) {
+  if (!root.empty() && ::chdir(root.c_str()) != 0)
+    return "cannot enter the game root " + root + ": " + std::strerror(errno);
+  return {};
+}
+
+std::string chooseSaveFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (ec) return "cannot read the current folder: " + ec.message();
+  const savefolder::Choice choice = savefolder::choose(here.string(), savefolder::currentEnvironment());
+  SaveDataManager::setSaveFolder(choice.folder);
+  if (const std::string why = savefolder::seedFromRoot(choice); !why.empty())
+    return "cannot copy the game's records into " + choice.folder + ": " + why;
+  return {};
+}
+
+}  // namespace app

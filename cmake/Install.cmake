@@ -1,0 +1,26 @@
+# `cmake --install BUILD [--prefix DIR]`: the game in bin/, the demo's game
+# root (as the demo-root target builds it) in share/lakesong/demo, the
+# game's icon in share/icons/hicolor in the sizes desktops use, and a
+# desktop entry in share/applications that starts the installed game on
+# the installed root. The installed root is read-only for players: the
+# game keeps their saves in their own data folder (data/SaveFolder.h).
+include(GNUInstallDirs)
+install(TARGETS lakesong RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Not the saves ./run.sh made in the build's root, nor the icons, which go
+# where desktops look for them.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/demo-root/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/demo
+        PATTERN SaveData EXCLUDE PATTERN desktop EXCLUDE)
+# Drawn by the demo's recipes (demo/assets/desktop.lua).
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_BINARY_DIR}/demo-root/desktop/lakesong_${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lakesong.png)
+endforeach()
+# The entry names installed paths, so it is written at install time, when
+# the prefix is known.
+install(CODE "
+  set(LAKESONG_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/lakesong.desktop.in\")
+  set(LAKESONG_DESKTOP_WORK \"${PROJECT_BINARY_DIR}/desktop-entry\")
+  set(LAKESONG_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(LAKESONG_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
+")

@@ -1,0 +1,113 @@
+#include "data/SaveFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/FileReplace.h"
+
+namespace savefolder {
+namespace {
+
+constexpr const char* kRootFolder = "SaveData";
+constexpr const char* kSaveFile = "SaveData";
+// The program's folder in the user's data folder.
+constexpr const char* kProgramFolder = "lakesong";
+// The readable part of a folder name is cut to this many characters.
+constexpr std::size_t kNameLength = 40;
+
+std::uint64_t folderNameHash(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::string homeFromPasswordDatabase() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+bool isFolderOnDisk(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+Environment currentEnvironment() {
+  Environment env;
+  if (const char* x = std::getenv("XDG_DATA_HOME")) env.xdgDataHome = x;
+  if (const char* h = std::getenv("HOME"); h && *h)
+    env.home = h;
+  else
+    env.home = homeFromPasswordDatabase();
+  // access() answers for the real user and knows read-only mounts.
+  env.canWrite = [](const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; };
+  return env;
+}
+
+std::string userDataHome(const Environment& env) {
+  if (!env.xdgDataHome.empty() && env.xdgDataHome.front() == '/') return env.xdgDataHome;
+  if (!env.home.empty() && env.home.front() == '/') return env.home + "/.local/share";
+  return {};
+}
+
+std::string userFolderName(const std::string& canonicalRoot) {
+  std::string base = std::filesystem::path(canonicalRoot).filename().string();
+  std::string name;
+  for (unsigned char c : base) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '_' || c == '-';
+    // Anything else (a space, a character outside ASCII) is one '_'.
+    if (plain)
+      name.push_back(static_cast<char>(c));
+    else if (name.empty() || name.back() != '_')
+      name.push_back('_');
+  }
+  // No hidden folder, no "." or "..".
+  name.erase(0, name.find_first_not_of('.'));
+  if (name.size() > kNameLength) name.resize(kNameLength);
+  if (name.empty()) name = "game";
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(folderNameHash(canonicalRoot)));
+  return name + "-" + hash;
+}
+
+Choice choose(const std::string& canonicalRoot, const Environment& env) {
+  const Choice own{kRootFolder, false};
+  const bool writable = isFolderOnDisk(kRootFolder) ? env.canWrite(kRootFolder) : env.canWrite(".");
+  if (writable) return own;
+  const std::string home = userDataHome(env);
+  if (home.empty()) return own;
+  return Choice{home + "/" + kProgramFolder + "/" + userFolderName(canonicalRoot), true};
+}
+
+std::string seedFromRoot(const Choice& choice) {
+  if (!choice.inUserData) return {};
+  const std::string shipped = std::string(kRootFolder) + "/" + kSaveFile;
+  const std::string target = choice.folder + "/" + kSaveFile;
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec) || ec || !std::filesystem::is_regular_file(shipped, ec)) return {};
+  std::ifstream in(shipped, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (!in && !in.eof()) return {};
+  std::filesystem::create_directories(choice.folder, ec);
+  return platform::replaceFile(target, bytes);
+}
+
+}  // namespace savefolder

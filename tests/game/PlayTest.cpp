@@ -1,0 +1,138 @@
+// The play in progress is the game's and each new game or load replaces it
+// whole: one journey's items, equipment and skills never reach the next.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "actors/Player.h"
+#include "data/SaveDataManager.h"
+#include "data/SolidDataFacade.h"
+#include "events/EventGame.h"
+#include "game/GameMain.h"
+#include "menu/ItemTab.h"
+#include "menu/SkillTab.h"
+#include "menu/StatusTab.h"
+#include "models/Play.h"
+#include "support/MapObjectsFixture.h"
+#include "support/Records.h"
+
+namespace {
+
+class PlayTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    player = startHub("here", 0, 0);
+    SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
+    SwordData& blade = t.swordData["blade"];
+    blade.name = "blade";
+    blade.kind = ITEM_SWORD;
+    blade.STR = 7;
+    SwordData& edge = t.swordData["edge"];
+    edge.name = "edge";
+    edge.kind = ITEM_SWORD;
+    EtcData& herb = t.etcData["herb"];
+    herb.name = "herb";
+    herb.kind = ITEM_ETC;
+    ImportantData& key = t.importantData["key"];
+    key.name = "key";
+    key.kind = ITEM_IMP;
+    addSkill("mizugiri", 1, "ATK", 5);
+    addSkill("hane", 2, "BUF", 3);
+  }
+  void TearDown() override {
+    player.reset();
+    MapTest::TearDown();
+  }
+
+  // A journey's worth of everything: a sword equipped, a stack, an important
+  // item, a skill learned and bound, a flag and money.
+  static void playAJourney() {
+    Play& play = gameMain.play();
+    play.inventory().gainAndEquipSword("blade");
+    play.inventory().gainItem("herb", ITEM_ETC, 3);
+    play.inventory().gainItem("key", ITEM_IMP, 1);
+    play.skills().masterSkill("mizugiri");
+    play.skills().assign("mizugiri", SKILL_X);
+    SaveDataManager::setFlag("door_open", 1);
+    SaveDataManager::addMoney(500);
+  }
+
+  std::shared_ptr<Player> player;
+};
+
+TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
+  // The second journey is a new game, or a load of a slot that holds a
+  // sword of its own and another skill.
+  SaveData slot;
+  EquipItem edge(SolidDataFacade::getInstance()->tables().swordData["edge"]);
+  slot.itemData.equipItems = {edge};
+  slot.playerData.equippingSwordNum = 0;
+  slot.masteredSkillDatas.masteredSkills["hane"] = {"hane", 2};
+  SaveDataManager::getAllSaveData().saveDatas[1] = slot;
+
+  struct Case {
+    const char* what;
+    int slot;
+    const char* sword;  // held and equipped afterwards; null none
+    const char* skill;  // learned afterwards; null none
+  };
+  const Case cases[] = {{"a new game", -1, nullptr, nullptr}, {"a load", 1, "edge", "hane"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameMain.playData(-1, true);
+    playAJourney();
+    const Play& first = gameMain.play();
+    const int firstSerial = first.getSerial();
+    ASSERT_EQ(player->getPower(), 7);
+    // The item, status and skill pages have shown the first journey.
+    ItemTab::EquipCategory& equipPage = *ItemTab::EquipCategory::getInstance();
+    ASSERT_EQ(equipPage.grid().size(), 1u);
+    ASSERT_TRUE(StatusTab::getInstance()->getSword().lock());
+    SkillTab::getInstance()->show();
+    SkillTab::getInstance()->current.setFrom(*first.skills().find("mizugiri"));
+    SkillTab::getInstance()->hide();
+    const std::weak_ptr<EquipItem> blade = first.equipment().sword();
+    const std::weak_ptr<LearnedSkill> mizugiri = first.skills().find("mizugiri");
+
+    gameMain.playData(c.slot, true);
+    const Play& second = gameMain.play();
+    EXPECT_NE(second.getSerial(), firstSerial);
+    // The world, the events and the screens all reach the second.
+    EXPECT_EQ(&FieldGame::current().play(), &second);
+    EXPECT_EQ(&EventGame::current().play(), &second);
+
+    // Items and equipment: only the slot's.
+    const Inventory& bag = second.inventory();
+    ASSERT_EQ(bag.equipment().size(), c.sword ? 1u : 0u);
+    if (c.sword) EXPECT_EQ(bag.equipment()[0]->name, c.sword);
+    EXPECT_TRUE(bag.ordinary().empty());
+    EXPECT_TRUE(bag.important().empty());
+    EXPECT_EQ(bag.getItemCount("herb", ITEM_ETC), 0);
+    const std::shared_ptr<EquipItem> sword = second.equipment().sword();
+    EXPECT_EQ(sword ? sword->name : "", c.sword ? c.sword : "");
+    EXPECT_EQ(player->getPower(), 0);
+    EXPECT_EQ(equipPage.grid().size(), c.sword ? 1u : 0u);
+    EXPECT_EQ(StatusTab::getInstance()->getSword().lock(), sword);
+
+    // Skills: only the slot's, and the skill page forgets what it showed.
+    ASSERT_EQ(second.skills().skills().size(), c.skill ? 1u : 0u);
+    if (c.skill) EXPECT_EQ(second.skills().skills()[0]->record.name, c.skill);
+    EXPECT_TRUE(second.skills().assignments().empty());
+    SkillTab::getInstance()->show();
+    EXPECT_EQ(SkillTab::getInstance()->grid.size(), c.skill ? 1u : 0u);
+    EXPECT_EQ(SkillTab::getInstance()->current, SkillTab::AssignedSkill());
+    SkillTab::getInstance()->hide();
+
+    // The playing data: the first journey's flag and money are gone too.
+    EXPECT_EQ(SaveDataManager::getFlag("door_open"), -1);
+    EXPECT_EQ(SaveDataManager::getMoney(), 100);
+
+    // Nothing holds the first journey's sword or skill any more.
+    EXPECT_TRUE(blade.expired());
+    EXPECT_TRUE(mizugiri.expired());
+  }
+}
+
+}  // namespace
