@@ -22,7 +22,7 @@
 #include "map/Water.h"
 #include "platform/Log.h"
 
-Chara::Chara() { visitor = CharaVisitorJump::getInstance(); }
+Chara::Chara() { setVisitor(CharaVisitorJump::getInstance()); }
 
 Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondName), kindNames(r.attributes) {
   figures_.hp = r.maxHP;
@@ -39,7 +39,7 @@ Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondNa
   figures_.waterRunSpeed = r.waterRunSpeed;
   figures_.canAirJump = r.canAirJump;
   figures_.HPGaugePos = r.HPGaugePos;
-  visitor = CharaVisitorJump::getInstance();
+  setVisitor(CharaVisitorJump::getInstance());
   if (name != "null" && !name.empty()) initParam();
   timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
 }
@@ -86,7 +86,7 @@ void Chara::setTension(int n) {
 }
 
 bool Chara::isKnockedBack() const {
-  const int kind = visitor ? visitor->getKind() : -1;
+  const int kind = getVisitor() ? getVisitor()->getKind() : -1;
   return (kind == MoverVisitor::NDMG || kind == MoverVisitor::ARIAL_NDMG) && !timers_.stunned;
 }
 
@@ -147,14 +147,14 @@ double Chara::getAirCof() const { return Mover::getAirCof() * mods_.frictionFact
 
 void Chara::changeVisitor(int kind) {
   // The state being left may be released by the change: hold it.
-  std::shared_ptr<MoverVisitor> old = visitor;
+  std::shared_ptr<MoverVisitor> old = getVisitor();
   if (old && old->getKind() != kind) old->leave(*this);
   std::shared_ptr<MoverVisitor> next = charaVisitorOfKind(kind);
   if (!next) {
     logLine("呼ばれないはずのChangeVisitorです。");
     next = charaVisitorOfKind(MoverVisitor::RUN);
   }
-  visitor = next;
+  setVisitor(next);
   if (kind >= MoverVisitor::NDMG && kind <= MoverVisitor::ARIAL_DEAD) {
     // Knocked back or dying: the skill, its sounds and the grounds it made
     // go at once.
@@ -168,7 +168,7 @@ void Chara::changeVisitor(int kind) {
 void Chara::moveByState() {
   turned = false;
   // The state may be replaced during the step: hold the one stepping.
-  std::shared_ptr<MoverVisitor> stepping = visitor;
+  std::shared_ptr<MoverVisitor> stepping = getVisitor();
   stepping->step(*this);
   if (!body().zettaiStopFlag && physics().pos.y > -1000) {
     moveByVelocity();
@@ -181,7 +181,7 @@ void Chara::moveByState() {
 void Chara::stepMovement() {
   takeLastMove();
   moveByState();
-  std::shared_ptr<MoverVisitor> current = visitor;
+  std::shared_ptr<MoverVisitor> current = getVisitor();
   current->afterStep(*this);
 }
 
@@ -198,7 +198,7 @@ void Chara::updateStep() {
   stepFadeIn();
   stepFadeOut();
 
-  if (std::shared_ptr<Mover> holder = carrier.lock()) {
+  if (std::shared_ptr<Mover> holder = getCarrier().lock()) {
     // Carried: the carrier decides where the character is, and a skill
     // cannot go on.
     setGroundLine(nullptr);
@@ -224,7 +224,7 @@ void Chara::updateStep() {
 
   if (kbCancelRequest) {
     kbCancelRequest = false;
-    const int kind = visitor->getKind();
+    const int kind = getVisitor()->getKind();
     if (kind == MoverVisitor::NDMG)
       changeVisitor(MoverVisitor::RUN);
     else if (kind == MoverVisitor::ARIAL_NDMG)
@@ -237,7 +237,7 @@ void Chara::updateStep() {
   if (figures_.tension == getMaxTension()) addTension(0);
   stepComboAndTension();
 
-  const int kind = visitor->getKind();
+  const int kind = getVisitor()->getKind();
   if (!isHeroine() && figures_.hp == 0 && kind != MoverVisitor::DEAD && kind != MoverVisitor::ARIAL_DEAD) {
     onDefeated();
     changeVisitor(physics().groundLine.expired() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
@@ -260,7 +260,7 @@ void Chara::stepMotion() {
     applySkillImage();
     return;
   }
-  std::shared_ptr<MoverVisitor> current = visitor;
+  std::shared_ptr<MoverVisitor> current = getVisitor();
   current->afterStep(*this);
 }
 
@@ -388,7 +388,7 @@ void Chara::updateTint() {
     tint_.red = tint_.green = (timers_.blinkCounter / 5) % 2 != 0 ? 200 : 100;
     return;
   }
-  const int kind = visitor ? visitor->getKind() : -1;
+  const int kind = getVisitor() ? getVisitor()->getKind() : -1;
   if (kind != MoverVisitor::NDMG && kind != MoverVisitor::ARIAL_NDMG) return;
   const int frames = getStunFrames();
   if (frames == 0) {
@@ -402,7 +402,7 @@ void Chara::updateTint() {
   if (timers_.stunned && getStarsImage()) getStarsImage()->visible = true;
 }
 
-bool Chara::isJumping() const { return visitor && visitor->getKind() == MoverVisitor::JUMP; }
+bool Chara::isJumping() const { return getVisitor() && getVisitor()->getKind() == MoverVisitor::JUMP; }
 
 // ---------------------------------------------------------------------------
 // Skills by button
@@ -609,7 +609,7 @@ int Chara::ownFriend(const std::string& friendName) {
   std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
   std::shared_ptr<Mover> self = weak_from_this().lock();
   if (!companion || !self) return 0;
-  carriedMover = companion;
+  setCarriedMover(companion);
   companion->attachToCarrier(self, true);
   return 1;
 }
@@ -729,15 +729,14 @@ void Chara::stepBodyAttacks() {
 
 void Chara::processHits() {
   if (!FieldGame::current().inField()) return;
-  while (!hittedAttackInfos.empty()) {
-    const HittedAttackInfo hit = std::move(hittedAttackInfos.front());
-    hittedAttackInfos.erase(hittedAttackInfos.begin());
+  while (hasQueuedHits()) {
+    const HittedAttackInfo hit = takeQueuedHit();
     receiveAttack(hit);
   }
 }
 
 void Chara::receiveAttack(const HittedAttackInfo& hit) {
-  wasHit = true;
+  noteHit();
   const int d = takeDamage(hit);
   showHitEffect(hit);
 
@@ -791,7 +790,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
   // Stays on its line unless the push carries the feet off it.
   if (std::shared_ptr<GroundLine> line = physics().groundLine.lock()) {
     setGroundLine(nullptr);
-    std::shared_ptr<MoverVisitor> state = visitor;
+    std::shared_ptr<MoverVisitor> state = getVisitor();
     state->tryLandOnLine(*this, line);
   }
 }

@@ -320,12 +320,12 @@ class Chara : public Mover {
   virtual void usePortal() {}
 
   // The body carrying this character.
-  std::weak_ptr<Mover> getCapturer() const { return carrier; }
+  std::weak_ptr<Mover> getCapturer() const { return getCarrier(); }
   // Lets go of the body this character carries: it is free and its motion
   // is its own again.
   void releaseOwnedMover() {
-    if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->detachFromOwner();
-    carriedMover.reset();
+    if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->detachFromOwner();
+    setCarriedMover(nullptr);
   }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   int getAttackSide() const { return attackSide; }

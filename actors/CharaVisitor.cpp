@@ -172,7 +172,7 @@ void AbstractCharaVisitor::onLand(Mover& m) {
   Chara& c = asChara(m);
   if (c.isSlipCase())
     c.changeVisitor(SLIP);
-  else if (c.visitor->getKind() != CROUCH)
+  else if (c.getVisitor()->getKind() != CROUCH)
     c.changeVisitor(RUN);
 }
 
@@ -634,7 +634,7 @@ void CharaVisitorSlip::applySkillStart(Chara& c) {
   if (!c.getUsingSkill() || c.getUsingSkill()->frameCounter != 0) return;
   applySkillVelocity(c);
   if (std::shared_ptr<GroundLine> line = physicsOf(c).groundLine.lock()) {
-    std::shared_ptr<MoverVisitor> state = c.visitor;
+    std::shared_ptr<MoverVisitor> state = c.getVisitor();
     state->tryLandOnLine(c, line);
   }
 }
@@ -748,8 +748,7 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
       else
         showMotion<"down.png", "sdmg.png", "dmg.png">(c);
       if (c.isHeroine()) playAt(c, "down", false);
-    } else if (c.wasHit) {
-      c.wasHit = false;
+    } else if (c.takeHitNote()) {
       showMotion<"kzrot.png", "sdmg.png", "dmg.png">(c);
     }
     return;
@@ -795,12 +794,11 @@ void CharaVisitorArialNDmg::onLand(Mover& m) {
 void CharaVisitorArialNDmg::updateMotion(Chara& c) {
   if (!c.isStunned()) return CharaVisitorNDmg::getInstance()->updateMotion(c);
   if (!c.isInAir()) {
-    c.wasHit = false;
+    c.takeHitNote();
     showKnockDown(c);
     return;
   }
-  if (c.wasHit) {
-    c.wasHit = false;
+  if (c.takeHitNote()) {
     const double a = physicsOf(c).vel.angle();
     if (std::fabs(a) < 45 || std::fabs(a) > 135)
       showMotion<"nflow.png", "sdmg.png", "dmg.png">(c);

@@ -158,7 +158,7 @@ void Enemy::prefetchParts() const {
   prefetchLines(ai.get(), kCacheLine);
   prefetchLines(frontBodyAttack.get(), sizeof(Attack));
   prefetchLines(backBodyAttack.get(), sizeof(Attack));
-  prefetchLines(visitor.get(), kCacheLine);
+  prefetchLines(getVisitor().get(), kCacheLine);
 }
 
 const Controller& Enemy::controller() const {

@@ -429,6 +429,12 @@ void Mover::addHittedAttack(const Attack& attack, const Attack::Strike& strike) 
   info.owner = strike.owner;
 }
 
+Mover::HittedAttackInfo Mover::takeQueuedHit() {
+  HittedAttackInfo hit = std::move(hittedAttackInfos.front());
+  hittedAttackInfos.erase(hittedAttackInfos.begin());
+  return hit;
+}
+
 bool Mover::stepFree() {
   takeLastMove();
   if (!visitor) {

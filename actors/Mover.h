@@ -178,6 +178,8 @@ class Mover : public Thing,
   void attachToCarrier(const std::shared_ptr<Mover>& newCarrier, bool force);
   void detachFromOwner();
   void setCarriedMover(const std::shared_ptr<Mover>& mover) { carriedMover = mover; }
+  // The body carrying this one, if any.
+  const std::weak_ptr<Mover>& getCarrier() const { return carrier; }
   std::weak_ptr<Mover> getOwingMover() const { return carriedMover; }
   // Stops every sound effect played for this body.
   void stopSounds();
@@ -202,7 +204,7 @@ class Mover : public Thing,
   std::weak_ptr<GroundLine> getLastGroundLine() const { return physics_.lastGroundLine; }
   // Also remembered as the last line stood on.
   void setGroundLine(const std::shared_ptr<GroundLine>& line);
-  std::shared_ptr<MoverVisitor> getVisitor() const { return visitor; }
+  const std::shared_ptr<MoverVisitor>& getVisitor() const { return visitor; }
   void setVisitor(std::shared_ptr<MoverVisitor> v) { visitor = std::move(v); }
   std::weak_ptr<Water> getWater() const { return physics_.water; }
   bool isInAir() const { return physics_.groundLine.expired(); }
@@ -222,6 +224,21 @@ class Mover : public Thing,
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   // The same with what the search read of the attack (Attack::strike).
   void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
+  // The hits queued in this frame, in the order found.
+  const std::vector<HittedAttackInfo>& getQueuedHits() const { return hittedAttackInfos; }
+  bool hasQueuedHits() const { return !hittedAttackInfos.empty(); }
+  // The first queued hit, taken off the queue.
+  HittedAttackInfo takeQueuedHit();
+  // Forgets the queued hits (a map change).
+  void clearQueuedHits() { hittedAttackInfos.clear(); }
+  // A hit was received; the movement state's motion answers it once.
+  void noteHit() { wasHit = true; }
+  // Whether a hit was received since the last answer; forgets it.
+  bool takeHitNote() {
+    const bool hit = wasHit;
+    wasHit = false;
+    return hit;
+  }
   // Reacts to one queued hit; plain bodies ignore hits.
   virtual void receiveAttack(const HittedAttackInfo& /*hit*/) {}
   // Applies a hit to the hit points and answers the damage taken; only the
@@ -304,14 +321,6 @@ class Mover : public Thing,
     body_.bodyShiftY = shiftY;
   }
 
-  // In the order found; the body keeps the room from step to step.
-  std::vector<HittedAttackInfo> hittedAttackInfos;
-  bool wasHit = false;
-  std::shared_ptr<MoverVisitor> visitor;
-  std::weak_ptr<Mover> carrier;
-  // The body this one carries.
-  std::weak_ptr<Mover> carriedMover;
-
  protected:
   // Each step of a free body, after it moved (dropped items count them).
   virtual void onFreeStep() {}
@@ -324,10 +333,6 @@ class Mover : public Thing,
   void updateStars();
   // A body of its own kind builds itself otherwise than from the record.
   void setBody(const MoverBody& b) { body_ = b; }
-
-  // Set while the carrier runs this body's update: a carried body is
-  // placed and animated only through its carrier.
-  bool updatingThroughCarrier = false;
 
  private:
   friend struct MoverTestAccess;
@@ -369,6 +374,16 @@ class Mover : public Thing,
   // Outer key of the image table under which the motion images are found.
   std::string imageDirName;
   int layer = -111;
+  // In the order found; the body keeps the room from step to step.
+  std::vector<HittedAttackInfo> hittedAttackInfos;
+  bool wasHit = false;
+  std::shared_ptr<MoverVisitor> visitor;
+  std::weak_ptr<Mover> carrier;
+  // The body this one carries.
+  std::weak_ptr<Mover> carriedMover;
+  // Set while the carrier runs this body's update: a carried body is
+  // placed and animated only through its carrier.
+  bool updatingThroughCarrier = false;
   mutable bool massReported = false;
   std::weak_ptr<MapMediator> hub;
 };

@@ -460,9 +460,9 @@ void Player::stopMotion() {
 
 void Player::draw() {
   if (inEventScene() && event_.imageHidden) return;
-  if (!carrier.expired()) return;
+  if (!getCarrier().expired()) return;
   drawImage();
-  if (std::shared_ptr<Mover> carried = carriedMover.lock()) carried->drawImage();
+  if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->drawImage();
   if (getStarsImage() && getStarsImage()->visible) {
     getStarsImage()->x = physics().pos.x;
     getStarsImage()->y = physics().pos.y;

@@ -468,7 +468,7 @@ void GameMain::applyMapChange() {
   if (!hub || entry.mapName != hub->getMapName()) {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
-        player->hittedAttackInfos.clear();
+        player->clearQueuedHits();
         if (player->getCapturer().lock()) {
           player->detachFromOwner();
           logTrace("maru end");

@@ -108,9 +108,10 @@ void GameMain::installSeams() {
   inventoryHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
-  // The heroine lives above the models that change her.
+  // The heroine lives above the models that change her. A new binding keeps
+  // her piggyback and flight skills as they are (their uses and script state).
   LearnedSkills::hooks().rebuildHeroineSkills = [] {
-    if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(false, player);
+    if (std::shared_ptr<Player> player = livePlayer()) player->rebuildSkills(true, player);
   };
   LearnedSkills::hooks().greetLearnedSkill = [](const SkillData& record) {
     static const int colour = static_cast<int>(platform::color(50, 200, 255));

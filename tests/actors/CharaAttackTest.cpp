@@ -138,7 +138,7 @@ TEST_F(CharaAttackTest, ActiveFramesAndIntervalHitEachBodyOncePerCycle) {
   }
   EXPECT_EQ(activeFrames, (std::vector<int>{1, 2, 3, 9, 10, 11, 17}));
   EXPECT_EQ(hitFrames, (std::vector<int>{1, 9, 17}));
-  EXPECT_EQ(t->hittedAttackInfos.size(), 3u);
+  EXPECT_EQ(t->getQueuedHits().size(), 3u);
   EXPECT_TRUE(a->hit);
 
   // Interval 0: active always, a hit every frame.
@@ -238,8 +238,8 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   owner->setFacingLeft(true);
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
-  ASSERT_EQ(t->hittedAttackInfos.size(), 1u);
-  const Mover::HittedAttackInfo& h = t->hittedAttackInfos.front();
+  ASSERT_EQ(t->getQueuedHits().size(), 1u);
+  const Mover::HittedAttackInfo& h = t->getQueuedHits().front();
   EXPECT_EQ(h.power, 10);
   EXPECT_EQ(h.damage, 50);
   EXPECT_EQ(h.effectName, "spark.png");
@@ -282,16 +282,16 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   EXPECT_EQ(front->targetSide, Attack::BOTH);
 
   foe->updateStep();
-  ASSERT_FALSE(t->hittedAttackInfos.empty());
-  EXPECT_EQ(t->hittedAttackInfos.front().damage, 0);
+  ASSERT_FALSE(t->getQueuedHits().empty());
+  EXPECT_EQ(t->getQueuedHits().front().damage, 0);
   EXPECT_EQ(foe->combo().comboCount, 0);
   EXPECT_FALSE(foe->combo().skillHit);
 
   // Without body or hit points, no push; a dead character builds none.
-  t->hittedAttackInfos.clear();
+  moverInsidesOf(t).hittedAttackInfos.clear();
   modifiersOf(foe).bodyEnabled = false;
   foe->updateStep();
-  EXPECT_TRUE(t->hittedAttackInfos.empty());
+  EXPECT_TRUE(t->getQueuedHits().empty());
   auto dead = attacker(900);
   figuresOf(dead).hp = 0;
   dead->resetBodyAttacks(dead);
@@ -317,7 +317,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
   ASSERT_EQ(strike->attacks.size(), 1u);
-  EXPECT_EQ(t->hittedAttackInfos.size(), 1u);
+  EXPECT_EQ(t->getQueuedHits().size(), 1u);
   EXPECT_TRUE(foe->combo().skillHit);
   EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
@@ -458,7 +458,7 @@ TEST_F(CharaAttackTest, KnockBackKindsSetOrAddTheVelocity) {
     t->receiveAttack(h);
     EXPECT_NEAR(t->physics().vel.x, k.expected.x, 1e-9) << k.what;
     EXPECT_NEAR(t->physics().vel.y, k.expected.y, 1e-9) << k.what;
-    EXPECT_TRUE(t->wasHit) << k.what;
+    EXPECT_TRUE(moverInsidesOf(t).wasHit) << k.what;
     EXPECT_EQ(state(*t), "stand") << k.what;  // damage 0: no flinch
   }
 }
@@ -509,22 +509,22 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
 
 TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   auto t = heroine(500);
-  t->hittedAttackInfos.push_back(hitOf(3));
-  t->hittedAttackInfos.push_back(hitOf(8));
+  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(3));
+  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(8));
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   t->processHits();
-  EXPECT_EQ(t->hittedAttackInfos.size(), 2u);
+  EXPECT_EQ(t->getQueuedHits().size(), 2u);
   EXPECT_TRUE(t->taken.empty());
   GameMainProbe::stateKind() = GameMain::FIELD;
   t->processHits();
-  EXPECT_TRUE(t->hittedAttackInfos.empty());
+  EXPECT_TRUE(t->getQueuedHits().empty());
   EXPECT_EQ(t->taken, (std::vector<int>{3, 8}));
 }
 
 TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnItsLine) {
   auto t = heroine(500);
   bodyOf(t).kbDamage = 10;
-  t->hittedAttackInfos.push_back(hitOf(20, 0, Coordinates(1, 0), 30));
+  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(20, 0, Coordinates(1, 0), 30));
   t->stepMovement();
   EXPECT_EQ(t->taken, (std::vector<int>{20}));
   EXPECT_EQ(state(*t), "NDmg");

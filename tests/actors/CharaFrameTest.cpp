@@ -155,10 +155,10 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
-  c->hittedAttackInfos.push_back(hit);
+  moverInsidesOf(c).hittedAttackInfos.push_back(hit);
   c->updateStep();
-  EXPECT_TRUE(c->hittedAttackInfos.empty());
-  EXPECT_TRUE(c->wasHit);
+  EXPECT_TRUE(c->getQueuedHits().empty());
+  EXPECT_TRUE(moverInsidesOf(c).wasHit);
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(skill->frameCounter, 0);
   EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back

@@ -568,10 +568,10 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
   c->changeMotion("dmg.png", "dmg.png", "dmg.png");
   c->getVisitor()->afterStep(*c);
   EXPECT_EQ(c->getMotionImageName(), "dmg.png");
-  c->wasHit = true;
+  moverInsidesOf(c).wasHit = true;
   c->getVisitor()->afterStep(*c);
   EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
-  EXPECT_FALSE(c->wasHit);
+  EXPECT_FALSE(moverInsidesOf(c).wasHit);
 }
 
 struct FlightCase {
@@ -589,11 +589,11 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
     auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
     giveMotions(*c);
     timersOf(c).stunned = true;
-    c->wasHit = true;
+    moverInsidesOf(c).wasHit = true;
     c->setVelocity(k.vel);
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
-    EXPECT_FALSE(c->wasHit);
+    EXPECT_FALSE(moverInsidesOf(c).wasHit);
     c->getVisitor()->afterStep(*c);
     EXPECT_EQ(c->getMotionImageName(), k.hit) << "not finished yet";
     finishMotion(*c);

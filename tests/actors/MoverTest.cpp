@@ -287,14 +287,14 @@ TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   // A second carrier is refused unless forced; forced, it does not learn of its load.
   auto other = makeBody();
   carried->attachToCarrier(other, false);
-  EXPECT_EQ(carried->carrier.lock(), carrier);
+  EXPECT_EQ(carried->getCarrier().lock(), carrier);
   carried->attachToCarrier(other, true);
-  EXPECT_EQ(carried->carrier.lock(), other);
+  EXPECT_EQ(carried->getCarrier().lock(), other);
   EXPECT_TRUE(other->getOwingMover().expired());
 
   carried->fixMotion(true);
   carried->detachFromOwner();
-  EXPECT_TRUE(carried->carrier.expired());
+  EXPECT_TRUE(carried->getCarrier().expired());
   EXPECT_FALSE(carried->bodyModifiers().motionFixed);
   // A dead carrier counts as none.
   carried->attachToCarrier(other, false);
@@ -318,7 +318,7 @@ TEST_F(MoverTest, ReleasedBodyIsFreeAndDrawnByItselfAgain) {
   carried->fixMotion(true);
   chara->releaseOwnedMover();
   EXPECT_TRUE(chara->getOwingMover().expired());
-  EXPECT_TRUE(carried->carrier.expired());
+  EXPECT_TRUE(carried->getCarrier().expired());
   EXPECT_FALSE(carried->bodyModifiers().motionFixed);
 
   carried->changeMotion("walk.png", "walk.png", "walk.png");

@@ -13,6 +13,8 @@
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
 #include "map/MapMediator.h"
+#include "models/Play.h"
+#include "skills/Skill.h"
 #include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
@@ -183,6 +185,35 @@ TEST_F(GameMainHooksTest, APlayBuildsTheHeroineAndHerCompanionsAndSavesHerStatis
   EXPECT_EQ(stats.exp, 60);
   EXPECT_EQ(stats.level, 3);
   EXPECT_EQ(SaveDataManager::sceneHooks().playerNextLevelExp(), 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameMainHooksTest, BindingASkillKeepsTheHeroinesPiggybackAndFlightAsTheyAre) {
+  auto& tables = SolidDataFacade::getInstance()->tables();
+  for (const char* name : {"おんぶ", "飛行"}) {
+    tables.skillData[name].name = name;
+    tables.skillData[name].scriptName = "null";
+  }
+  CharaData heroine;
+  heroine.name = "duzi";
+  heroine.mass = 10;
+  tables.charaData["duzi"] = heroine;
+  gameMain.init();
+  addMap("game_start_map").fullDataLoaded = true;
+  gameMain.playData(-1, false);
+  std::shared_ptr<Player> player = gameMain.getMapMediator()->getPlayer();
+  ASSERT_TRUE(player);
+  const std::shared_ptr<Skill> piggyback = player->getSkills().at(SKILL_PIGGYBACK);
+  const std::shared_ptr<Skill> flight = player->getSkills().at(SKILL_FLIGHT);
+  piggyback->totalUseCount = 4;
+
+  gameMain.play().skills().rebuildHeroine();
+  EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK), piggyback);
+  EXPECT_EQ(player->getSkills().at(SKILL_FLIGHT), flight);
+  EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK)->totalUseCount, 4);
 }
 
 }  // namespace

@@ -369,8 +369,8 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   platform::VerboseLog traces;
   makeHub("lake");
   auto carrier = std::make_shared<Chara>();
-  player->carrier = carrier;
-  player->hittedAttackInfos.resize(3);
+  moverInsidesOf(player).carrier = carrier;
+  moverInsidesOf(player).hittedAttackInfos.resize(3);
   enterState(GameMain::EVENT_SUB);
   addMap("cave").fullDataLoaded = true;
   gameMain.requestMapChange({.mapName = "cave", .x = 300, .y = 400, .toField = true});
@@ -379,7 +379,7 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   EXPECT_EQ(hub->getMapName(), "cave");
   EXPECT_EQ(hub->getPlayer(), player);
   EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 0);
-  EXPECT_TRUE(player->hittedAttackInfos.empty());
+  EXPECT_TRUE(player->getQueuedHits().empty());
   EXPECT_TRUE(player->getCapturer().expired());
   EXPECT_TRUE(log.contains("maru end"));
   EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);

@@ -429,9 +429,9 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   attack->owner = owner;
   attack->power = 1;
   EXPECT_TRUE(hub->hitEnemies(attack));
-  EXPECT_EQ(a->hittedAttackInfos.size(), 1u);
-  EXPECT_EQ(b->hittedAttackInfos.size(), 1u);
-  EXPECT_TRUE(dead->hittedAttackInfos.empty());
+  EXPECT_EQ(a->getQueuedHits().size(), 1u);
+  EXPECT_EQ(b->getQueuedHits().size(), 1u);
+  EXPECT_TRUE(dead->getQueuedHits().empty());
   EXPECT_EQ(owner->combo().comboCount, 1);
   EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
@@ -478,8 +478,8 @@ TEST_F(MapMediatorTest, TheEnemyGridFollowsMovesAndDepartures) {
   // A search finds the moved enemy at its new place only.
   auto attack = attackAt(300, 300, 20);
   EXPECT_TRUE(hub->hitEnemies(attack));
-  EXPECT_TRUE(first->hittedAttackInfos.empty());
-  EXPECT_EQ(third->hittedAttackInfos.size(), 1u);
+  EXPECT_TRUE(first->getQueuedHits().empty());
+  EXPECT_EQ(third->getQueuedHits().size(), 1u);
   // The defeated leave the grid with the list; a clear empties it.
   insidesOf(second).down = true;
   hub->update();

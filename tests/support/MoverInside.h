@@ -17,10 +17,15 @@ struct MoverTestAccess {
     std::shared_ptr<Image>& starsImage;
     std::string& imageDirName;
     int& layer;
+    std::vector<Mover::HittedAttackInfo>& hittedAttackInfos;
+    bool& wasHit;
+    std::weak_ptr<Mover>& carrier;
+    std::weak_ptr<Mover>& carriedMover;
   };
   static Insides insides(Mover& m) {
     return {m.motionImages, m.currentImage, m.previousImage, m.effectImages,
-            m.starsImage,   m.imageDirName, m.layer};
+            m.starsImage,   m.imageDirName, m.layer,         m.hittedAttackInfos,
+            m.wasHit,       m.carrier,      m.carriedMover};
   }
   static MoverBody& body(Mover& m) { return m.body_; }
   static MoverPhysics& physics(Mover& m) { return m.physics_; }
