@@ -106,7 +106,8 @@ Handle loadGlow(sdl::SdlGraphics& g) {
 // The level-up glows: the glow added at low strength, many times larger than
 // itself, over a filled frame, with nearest sampling, as a level-up draws
 // them. Per frame: Arg 0, four upright stretches inside the frame; 1, two
-// past its edge; 2, six turned ones; 3, all of them.
+// past its edge; 2, six turned ones; 3, all of them; 4, with bilinear
+// sampling, two upright and two turned ones past the frame's edge.
 void BM_Glows(benchmark::State& state) {
   Screen s;
   auto& g = *s.graphics;
@@ -121,7 +122,7 @@ void BM_Glows(benchmark::State& state) {
     s.system->clearScreen();
     g.setBlend(kBlendNone, 255);
     g.drawBox(0, 0, kScreenWidth, kScreenHeight, color(200, 170, 150), true);
-    g.setSampling(Sampling::Nearest);
+    g.setSampling(kind == 4 ? Sampling::Bilinear : Sampling::Nearest);
     const float grow = static_cast<float>(frame % 8);
     if (kind == 0 || kind == 3) {
       g.setBlend(kBlendAdd, 44);
@@ -140,12 +141,19 @@ void BM_Glows(benchmark::State& state) {
         g.drawRotated(600 + i * 20.0f, 380, 1.0 + i * 0.6, 0.35 + i * 0.7 + static_cast<double>(frame) * 0.01, glow,
                       true);
     }
+    if (kind == 4) {
+      g.setBlend(kBlendAdd, 40);
+      g.drawStretched(214 - grow, 80, 1033 + grow, 900, glow, true);
+      g.drawStretched(-100, -60 - grow, 700, 500, glow, true);
+      for (int i = 0; i < 2; ++i)
+        g.drawRotated(640, 360, 7.0 + i, 0.35 + i * 0.7 + static_cast<double>(frame) * 0.01, glow, true);
+    }
     g.setBlend(kBlendNone, 255);
     s.system->present();
     ++frame;
   }
 }
-BENCHMARK(BM_Glows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The ground of a field: from a height down past the screen's bottom, wider
 // than the screen, placed between whole pixels as a scrolling camera leaves

@@ -11,12 +11,14 @@
 // messages, step, draw) and the rest (present and the sleep to the tick).
 // The main thread's CPU time of a whole frame is what the game asks of the
 // machine; a frame whose wall time runs well past it waited for a core (or
-// for the X server) rather than computed.
+// for the X server) rather than computed. The process's resident memory is
+// read at the last frame, on the main title.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -26,6 +28,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
+#include "platform/sdl/SdlSystem.h"
 #include "game/GameMain.h"
 
 namespace {
@@ -34,6 +37,18 @@ using bench::percentile;
 
 double nowMs() { return bench::clockMs(CLOCK_MONOTONIC); }
 double threadCpuMs() { return bench::clockMs(CLOCK_THREAD_CPUTIME_ID); }
+
+// The process's resident memory in MiB (VmRSS), 0 when unknown.
+double residentMiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib / 1024.0;
+}
 
 // The process's user and system time, all threads.
 double processCpuMs() {
@@ -61,10 +76,12 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
 
   std::vector<double> at(kFrames + 1, 0.0), drawnAt(kFrames + 1, 0.0);
   std::vector<double> cpuAt(kFrames + 1, 0.0), cpuDrawnAt(kFrames + 1, 0.0);
-  double cpuFirst = 0, cpuLast = 0;
+  double cpuFirst = 0, cpuLast = 0, rssAtTitle = 0;
+  std::vector<double> shownAt(kFrames + 1, 0.0);
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{false}));
+    auto* sdlSystem = dynamic_cast<platform::sdl::SdlSystem*>(&platform::system());
     GameMain::LoopHooks hooks;
     hooks.maxFrames = kFrames;
     hooks.afterDraw = [&](long n) {
@@ -74,17 +91,22 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
     hooks.beforeMessages = [&](long n) {
       at[n] = nowMs();
       cpuAt[n] = threadCpuMs();
+      if (sdlSystem) shownAt[n] = static_cast<double>(sdlSystem->lastShownNs()) / 1e6;
       if (n == kFirst) cpuFirst = processCpuMs();
-      if (n == kFrames - 1) cpuLast = processCpuMs();
+      if (n == kFrames - 1) {
+        cpuLast = processCpuMs();
+        rssAtTitle = residentMiB();
+      }
     };
     startGame(hooks);
     platform::uninstall();
   }
   // Frame n runs from its wake-up at[n] to the next one, at[n + 1], and is
   // drawn at drawnAt[n].
-  std::vector<double> gaps, work, rest, frameCpu, workCpu, waited;
+  std::vector<double> gaps, shownGaps, work, rest, frameCpu, workCpu, waited;
   for (long n = kFirst + 1; n < kFrames; ++n) {
     gaps.push_back(at[n] - at[n - 1]);
+    shownGaps.push_back(shownAt[n] - shownAt[n - 1]);
     work.push_back(drawnAt[n - 1] - at[n - 1]);
     rest.push_back(at[n] - drawnAt[n - 1]);
     frameCpu.push_back(cpuAt[n] - cpuAt[n - 1]);
@@ -98,6 +120,9 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   state.counters["interval_p50_ms"] = percentile(gaps, 0.5);
   state.counters["interval_p99_ms"] = percentile(gaps, 0.99);
   state.counters["interval_max_ms"] = *std::max_element(gaps.begin(), gaps.end());
+  // Between the moments the window took each frame (the present done).
+  state.counters["shown_p50_ms"] = percentile(shownGaps, 0.5);
+  state.counters["shown_p99_ms"] = percentile(shownGaps, 0.99);
   state.counters["work_p99_ms"] = percentile(work, 0.99);
   state.counters["present_and_sleep_p99_ms"] = percentile(rest, 0.99);
   state.counters["frame_cpu_p99_ms"] = percentile(frameCpu, 0.99);
@@ -115,6 +140,7 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   state.counters["late_frames"] = static_cast<double>(late);
   state.counters["late_with_cpu_under_a_frame"] = static_cast<double>(lateUnderBudget);
   state.counters["cpu_share_of_core"] = (cpuLast - cpuFirst) / (at[kFrames - 1] - at[kFirst]);
+  state.counters["rss_at_title_mib"] = rssAtTitle;
 }
 // One whole run per process: the game's state is global.
 BENCHMARK(BM_IdleTitleInWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -116,6 +116,8 @@ std::string storedPath() { return fixture().dir + "/pack/stored.bin"; }
 
 void readWhole(benchmark::State& state, const std::string& path, bool plain) {
   Bytes buf(static_cast<std::size_t>(state.range(0)));
+  // Made (and written) before the clock runs, not inside the first run.
+  fixture();
   for (auto _ : state)
     if (!readOnce(path, plain, buf)) {
       state.SkipWithError("cannot open or short read");
@@ -133,24 +135,35 @@ BENCHMARK(BM_StoredEntryRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillis
 // The two reads above taken in turns, a whole file each, so that both see
 // the same load on a shared machine: "share" is the median over the turns
 // of plain-file time over stored-entry time (1 is as fast as a plain file).
-double secondsNow() {
+// Each read is timed on the thread's CPU clock (its time in the kernel
+// included: the copy out of the page cache is most of a read), so that the
+// turns the thread spends waiting for a core on a busy machine do not count,
+// and the files are made and read once before any turn, so that the first
+// turn neither writes them nor reads them from the disk.
+double cpuSecondsNow() {
   timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 void BM_StoredShareOfPlainRead(benchmark::State& state) {
   Bytes buf(static_cast<std::size_t>(state.range(0)));
   std::vector<double> shares;
+  for (int plain = 1; plain >= 0; --plain)
+    if (!readOnce(plain ? plainPath() : storedPath(), plain, buf)) {
+      state.SkipWithError("cannot open or short read");
+      return;
+    }
   for (auto _ : state) {
     double seconds[2];
     for (int plain = 1; plain >= 0; --plain) {
-      const double start = secondsNow();
-      if (!readOnce(plain ? plainPath() : storedPath(), plain, buf)) {
+      const std::string path = plain ? plainPath() : storedPath();
+      const double start = cpuSecondsNow();
+      if (!readOnce(path, plain, buf)) {
         state.SkipWithError("cannot open or short read");
         return;
       }
-      seconds[plain] = secondsNow() - start;
+      seconds[plain] = cpuSecondsNow() - start;
     }
     shares.push_back(seconds[1] / seconds[0]);
   }
@@ -160,7 +173,9 @@ void BM_StoredShareOfPlainRead(benchmark::State& state) {
   state.SetBytesProcessed(2 * static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(kFileSize));
 }
-BENCHMARK(BM_StoredShareOfPlainRead)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+// The last size reads each file whole in one call, as the game reads a
+// picture or a sound.
+BENCHMARK(BM_StoredShareOfPlainRead)->Arg(4096)->Arg(64 << 10)->Arg(kFileSize)->Unit(benchmark::kMillisecond);
 
 void decompressBench(benchmark::State& state, const Bytes& in) {
   Bytes packed = qz::compress(in.data(), in.size());

@@ -20,8 +20,14 @@ class DrawInterface {
   // A screen drawable that will paint every pixel of the screen opaquely in
   // this pass: what is drawn before it cannot be seen, so the Drawer runs
   // only the updates of those. Asked before the pass, so the answer must
-  // not change with the updates the pass runs.
-  virtual bool coversScreen() const { return false; }
+  // not change with the updates the pass runs. The Drawer asks each
+  // drawable once as it registers it, and a drawable whose answer is this
+  // one (it never covers) is not asked again: an override answers on its
+  // own, without calling this.
+  virtual bool coversScreen() const {
+    neverCovers = true;
+    return false;
+  }
   virtual void show() = 0;
   virtual void hide() = 0;
 
@@ -44,4 +50,6 @@ class DrawInterface {
   bool filedScreenSpace = false;
   double filedDepth = 0.0;
   int filedLayer = 0;
+  // Set by the plain coversScreen above: this drawable never covers.
+  mutable bool neverCovers = false;
 };

@@ -26,6 +26,13 @@ void Drawer::add(const std::shared_ptr<DrawInterface>& drawable) {
   c.layer = drawable->getLayer();
   c.id = drawable->id;
   c.drawable = drawable;
+  if (c.screenSpace) {
+    // Asked once here: the plain answer marks a drawable that never covers,
+    // and the passes ask only the others.
+    drawable->neverCovers = false;
+    static_cast<void>(drawable->coversScreen());
+    c.mayCover = !drawable->neverCovers;
+  }
 
   drawable->registered = true;
   drawable->filedScreenSpace = c.screenSpace;
@@ -100,27 +107,34 @@ void Drawer::Registry::unfile(const Entry& key) {
 }
 
 void Drawer::Registry::settle() {
+  if (marked == 0 && added.empty()) return;
   if (marked > 0) {
     std::erase_if(sorted, [](const Entry& e) { return !e.live; });
     marked = 0;
   }
-  if (added.empty()) return;
-  // Sorted once, then merged: many shows between two frames cost one pass.
-  std::stable_sort(added.begin(), added.end(), before);
-  const auto old = static_cast<std::ptrdiff_t>(sorted.size());
-  sorted.insert(sorted.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-  added.clear();
-  std::inplace_merge(sorted.begin(), sorted.begin() + old, sorted.end(), before);
+  if (!added.empty()) {
+    // Sorted once, then merged: many shows between two frames cost one pass.
+    std::stable_sort(added.begin(), added.end(), before);
+    const auto old = static_cast<std::ptrdiff_t>(sorted.size());
+    sorted.insert(sorted.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    added.clear();
+    std::inplace_merge(sorted.begin(), sorted.begin() + old, sorted.end(), before);
+  }
+  mayCover.clear();
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    if (sorted[i].mayCover) mayCover.push_back(i);
 }
 
 void Drawer::Registry::clear() {
   sorted.clear();
   added.clear();
+  mayCover.clear();
   marked = 0;
 }
 
 void Drawer::file(const Change& c) {
-  (c.screenSpace ? screen : world).added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true});
+  (c.screenSpace ? screen : world)
+      .added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true, c.mayCover});
 }
 
 void Drawer::unfile(const Change& c) {
@@ -157,11 +171,9 @@ void Drawer::settle() {
   screen.settle();
 }
 
-void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t drawFrom) {
-  // By index, over the entries there when the pass began: the list does not
-  // change during a pass.
-  const std::size_t n = r.sorted.size();
-  for (std::size_t i = 0; i < n; ++i) {
+template <bool kDrawn>
+inline void Drawer::stepRun(Registry& r, bool screenSpace, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
     Entry& e = r.sorted[i];
     if (!e.live) continue;
     std::shared_ptr<DrawInterface> d = e.drawable.lock();
@@ -178,15 +190,27 @@ void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t d
                    (screenSpace || sameDepth(d->filedDepth, e.depth));
     if (current) {
       d->update();
-      if (!advanceOnly && i >= drawFrom) d->draw();
+      if (kDrawn) d->draw();
     }
   }
+}
+
+void Drawer::step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t drawFrom) {
+  // By index, over the entries there when the pass began: the list does not
+  // change during a pass. The entries before the first drawn one and the
+  // rest are two runs, so that the loop over each asks nothing more of an
+  // entry than whether it is current.
+  const std::size_t n = r.sorted.size();
+  const std::size_t firstDrawn = advanceOnly ? n : std::min(drawFrom, n);
+  if (firstDrawn > 0) stepRun<false>(r, screenSpace, 0, firstDrawn);
+  stepRun<true>(r, screenSpace, firstDrawn, n);
 }
 
 void Drawer::worldPass(bool advanceOnly) { step(world, false, advanceOnly); }
 
 std::size_t Drawer::lastCover() const {
-  for (std::size_t i = screen.sorted.size(); i-- > 0;) {
+  for (std::size_t k = screen.mayCover.size(); k-- > 0;) {
+    const std::size_t i = screen.mayCover[k];
     const Entry& e = screen.sorted[i];
     if (!e.live) continue;
     const std::shared_ptr<DrawInterface> d = e.drawable.lock();
@@ -216,7 +240,7 @@ void Drawer::draw(bool advanceOnly) {
     PassScope scope(passDepth);
     // Under a drawable that covers the screen only the updates run: the
     // whole world, and the screen drawables before it.
-    const std::size_t cover = lastCover();
+    const std::size_t cover = screen.mayCover.empty() ? kNoCover : lastCover();
     const bool covered = cover != kNoCover;
     if (worldVisible) step(world, false, advanceOnly || covered);
     step(screen, true, advanceOnly, covered ? cover : 0);

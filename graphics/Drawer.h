@@ -66,6 +66,7 @@ class Drawer : public Singleton<Drawer> {
     int id = 0;
     std::weak_ptr<DrawInterface> drawable;
     bool live = true;  // false once removed, or found dead by a pass
+    bool mayCover = false;  // a screen drawable whose coversScreen has an answer of its own
   };
   // The drawables of one kind in drawing order: world ones farthest first (a
   // NaN depth as the farthest, so the order stays strict), then by layer and
@@ -78,6 +79,9 @@ class Drawer : public Singleton<Drawer> {
     std::vector<Entry> sorted;
     std::vector<Entry> added;
     std::size_t marked = 0;  // entries of `sorted` no longer live
+    // The indexes in `sorted` of the entries that may cover the screen, in
+    // order: a pass asks only these (most passes none) which one covers.
+    std::vector<std::size_t> mayCover;
 
     static bool before(const Entry& a, const Entry& b);
     void unfile(const Entry& key);
@@ -95,6 +99,7 @@ class Drawer : public Singleton<Drawer> {
     double depth = 0.0;
     int layer = 0;
     int id = 0;
+    bool mayCover = false;
     std::weak_ptr<DrawInterface> drawable;
   };
 
@@ -110,6 +115,9 @@ class Drawer : public Singleton<Drawer> {
   void overlayPass(bool advanceOnly);
   // Entries before drawFrom run their update only.
   void step(Registry& r, bool screenSpace, bool advanceOnly, std::size_t drawFrom = 0);
+  // The entries [from, to) of one list; drawn, or updated only.
+  template <bool kDrawn>
+  void stepRun(Registry& r, bool screenSpace, std::size_t from, std::size_t to);
   // The index in the screen list of the last live drawable that covers the
   // screen this pass; kNoCover when none does.
   static constexpr std::size_t kNoCover = static_cast<std::size_t>(-1);

@@ -42,11 +42,13 @@ class System {
 
   // Millisecond counter. Headless runs advance a fake clock per frame.
   virtual std::int64_t millis() = 0;
-  // Waits for the next 1/60 s tick (our replacement of the vertical-blank wait).
+  // Waits for the next 1/60 s tick (our replacement of the vertical-blank
+  // wait); the frame presented before it is shown at the tick.
   virtual void waitFrame() = 0;
 
   virtual void setBackgroundColor(int r, int g, int b) = 0;
   virtual void clearScreen() = 0;
+  // The frame is drawn: a window shows it at the next waitFrame's tick.
   virtual void present() = 0;
 
   // Asynchronous loading: while on, loads may report "still loading" until

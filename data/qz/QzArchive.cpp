@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -215,13 +216,23 @@ std::uint64_t Archive::keyPosition(const Entry& e, std::uint64_t pos) const {
   return e.dataSize + pos;
 }
 
+// A long read goes a piece at a time, each piece un-keyed right after the
+// read has brought it in, while it is still in the core's own cache: one
+// read of the whole and a keying pass after it would bring a buffer bigger
+// than that cache in from memory a second time.
 std::int64_t Archive::readStored(const Entry& e, std::uint64_t pos, void* buf, std::size_t n) const {
-  std::int64_t got = readKeyed(e, pos, buf, n);
-  if (got > 0) {
-    auto* p = static_cast<std::uint8_t*>(buf);
-    unKey(e, pos, p, p, static_cast<std::size_t>(got));
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  auto* p = static_cast<std::uint8_t*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t want = std::min(kPiece, n - done);
+    const std::int64_t got = readKeyed(e, pos + done, p + done, want);
+    if (got < 0) return -1;
+    unKey(e, pos + done, p + done, p + done, static_cast<std::size_t>(got));
+    done += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < want) break;
   }
-  return got;
+  return static_cast<std::int64_t>(done);
 }
 
 void Archive::unKey(const Entry& e, std::uint64_t pos, const std::uint8_t* from, std::uint8_t* to,

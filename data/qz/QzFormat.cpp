@@ -1,6 +1,7 @@
 #include "data/qz/QzFormat.h"
 
 #include <cstring>
+#include <utility>
 
 #include "BuildSettings.h"
 
@@ -71,6 +72,28 @@ struct Lanes {
     *reinterpret_cast<AnyLane*>(to) = *reinterpret_cast<const AnyLane*>(from) ^ k;
   }
 
+  // `lanes` whole lanes from aligned `to`, the key patterns of one block
+  // held in registers: the block is unrolled, so each lane is one load, one
+  // XOR and one store, with no key fetched from memory.
+  template <std::size_t... J>
+  __attribute__((always_inline)) static void bulk(const std::uint8_t* from, std::uint8_t* to,
+                                                  std::size_t lanes, const std::uint8_t* keyRun,
+                                                  std::index_sequence<J...>) {
+    constexpr std::size_t kPerBlock = sizeof...(J), kBlock = kPerBlock * Width;
+    Lane k[kPerBlock];
+    ((load(k[J], keyRun + J * Width)), ...);
+    std::size_t at = lanes / kPerBlock * kBlock;
+    for (std::size_t j = lanes % kPerBlock; j-- > 0;)
+      keyOne(from + at + j * Width, to + at + j * Width, k[j]);
+    while (at > 0) {
+      at -= kBlock;
+      // Highest lane first, as the whole pass runs backwards.
+      ((keyOne(from + at + (kPerBlock - 1 - J) * Width, to + at + (kPerBlock - 1 - J) * Width,
+               k[kPerBlock - 1 - J])),
+       ...);
+    }
+  }
+
   __attribute__((always_inline)) static void apply(const std::uint8_t* from, std::uint8_t* to, std::size_t n,
                                                    const Key& key, std::uint64_t pos) {
     // 192 bytes hold the 12-byte key a whole number of times and a whole
@@ -97,16 +120,8 @@ struct Lanes {
     tail ^= keyTail;
 
     const std::size_t start = (Width - reinterpret_cast<std::uintptr_t>(to) % Width) % Width;
-    Lane k[kPerBlock];
-    for (std::size_t j = 0; j < kPerBlock; ++j) load(k[j], pattern(pos + start) + j * Width);
     const std::size_t lanes = (n - start) / Width;
-    std::size_t at = start + lanes / kPerBlock * kBlock;
-    for (std::size_t j = lanes % kPerBlock; j-- > 0;)
-      keyOne(from + at + j * Width, to + at + j * Width, k[j]);
-    while (at > start) {
-      at -= kBlock;
-      for (std::size_t j = kPerBlock; j-- > 0;) keyOne(from + at + j * Width, to + at + j * Width, k[j]);
-    }
+    bulk(from + start, to + start, lanes, pattern(pos + start), std::make_index_sequence<kPerBlock>{});
     store(to, head);
     store(to + n - Width, tail);
   }

@@ -54,7 +54,8 @@ struct State {
   bool use = false;
   std::string ext;
   std::string key;  // empty: no key
-  std::vector<Slot> slots = std::vector<Slot>(kMaxArchives);
+  // Grown as archives open, up to kMaxArchives (a slot's index is its name).
+  std::vector<Slot> slots;
   int openFiles = 0;
   // The last archive found and the folder (absolute path) it stands for.
   int cacheSlot = -1;
@@ -209,7 +210,7 @@ int openSlot(State& s, const std::string& path) {
     return std::find_if(s.slots.begin(), s.slots.end(), [](const Slot& x) { return !x.archive; });
   };
   auto it = freeSlot();
-  if (it == s.slots.end()) {
+  if (it == s.slots.end() && s.slots.size() >= static_cast<std::size_t>(kMaxArchives)) {
     dropUnused(s);
     it = freeSlot();
     if (it == s.slots.end()) return -1;
@@ -222,6 +223,7 @@ int openSlot(State& s, const std::string& path) {
     reportOnce(s, path);
     return -1;
   }
+  if (it == s.slots.end()) it = s.slots.emplace(s.slots.end());
   it->archive = std::move(a);
   it->refs = 1;
   it->path = path;

@@ -175,8 +175,9 @@ class SdlInput final : public SdlInputBase {
  public:
   explicit SdlInput(Context& ctx) : ctx_(ctx) {
     // Controllers already plugged in are announced by DEVICEADDED events once
-    // the subsystem starts.
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    // the subsystem starts. A headless run reads no pad: it plays by its
+    // script alike on every machine (and starts without scanning devices).
+    if (!ctx_.headless && !SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
       ownsControllerSubsystem_ = true;
     // A controller announced before we existed is taken up here.
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)

@@ -100,11 +100,14 @@ void giveBack(std::size_t len) {
 }
 
 // A block of at least n bytes starting on a huge page, zeroed when `zero`,
-// or null. Its length is rounded up to whole huge pages where that wastes
-// at most a quarter of it (the tail would take small pages otherwise).
+// or null. A block of a huge page or more takes whole huge pages: its tail
+// in small pages would cost a fault for each (a decoded 1280 x 720 JPEG,
+// 2.6 MiB, some 170 of them, which at start-up outweigh the memory), and a
+// block kept for reuse then also serves a bigger size. A smaller one is
+// rounded up to a huge page where that wastes at most a quarter of it.
 void* mapBlock(std::size_t n, bool zero) {
   std::size_t len = roundUp(n, kHuge);
-  if ((len - n) * 4 > n) len = roundUp(n, kPage);
+  if (n < kHuge && (len - n) * 4 > n) len = roundUp(n, kPage);
   std::size_t got = 0;
   if (void* p = reuse(len, got)) {
     if (zero) std::memset(p, 0, n);

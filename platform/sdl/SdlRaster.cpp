@@ -833,158 +833,230 @@ bool Rasteriser::layerCovered(Uint32 colour, void* pixels, int pitch,
   return flush();
 }
 
-void Rasteriser::sample(const SampledDraw& d) {
-  const SDL_Rect& from = d.from;
-  const SDL_FRect& dst = d.dst;
-  const SDL_Rect& part = d.part;
-  const SDL_FPoint& centre = d.centre;
-  Uint32* const frame = d.frame;
-  const int stride = d.stride;
-  const bool linear = d.linear;
-  const double w = dst.w, h = dst.h;
-  const double rad = d.angleDeg * std::numbers::pi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
-  const double px = double(dst.x) + centre.x, py = double(dst.y) + centre.y;
-  std::vector<Uint32>& line = sampledRow_;
-  line.resize(static_cast<std::size_t>(part.w));
-  const bool flipX = d.flip & SDL_FLIP_HORIZONTAL, flipY = d.flip & SDL_FLIP_VERTICAL;
-  auto rowOf = [&](int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.pixels) +
-                                           static_cast<std::ptrdiff_t>(from.y + y) * d.pitch) +
-           from.x;
-  };
-  auto frameRow = [&](int row) { return frame + static_cast<std::ptrdiff_t>(part.y + row) * stride + part.x; };
-  auto outRow = [&](int row) {
-    if (frame) return line.data();
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(d.out) + static_cast<std::ptrdiff_t>(row) * d.outPitch);
-  };
-  // A row sampled into the line goes into the frame.
-  auto rowDone = [&](int row) {
-    if (frame) blitPixels(d.blit, line.data(), frameRow(row), line.size());
-  };
-  const double kx = from.w / w, ky = from.h / h;
+// Where the rows of a sampled draw come from and go: the picture's rows,
+// and each target row either in the caller's buffer or, into the frame,
+// sampled into one row of scratch and blitted from it.
+struct Rasteriser::SampleRows {
+  const SampledDraw& d;
+  std::vector<Uint32>& line;
 
-  if (d.angleDeg == 0.0) {
-    // Upright: each column samples the same texels on every row.
-    std::vector<Tap>& columns = columnTaps_;
-    columns.resize(static_cast<std::size_t>(part.w));
-    // Nearest sampling counts whole pixels into the draw, like SDL, whose
-    // copies place and size it in whole pixels.
-    const int left = static_cast<int>(dst.x), upper = static_cast<int>(dst.y);
-    const int wide = std::max(1, static_cast<int>(dst.w)), high = std::max(1, static_cast<int>(dst.h));
-    for (int col = 0; col < part.w; ++col) {
-      Tap& t = columns[static_cast<std::size_t>(col)];
-      if (!linear) {
-        const int i = part.x + col - left;
-        t = i < 0 || i >= wide ? Tap{-1, -1, 0} : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, from.w), 0, 0};
+  // Row y of the picture's drawn part, from its left column.
+  const Uint32* picture(int y) const {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.pixels) +
+                                           static_cast<std::ptrdiff_t>(d.from.y + y) * d.pitch) +
+           d.from.x;
+  }
+  Uint32* frameRow(int row) const {
+    return d.frame + static_cast<std::ptrdiff_t>(d.part.y + row) * d.stride + d.part.x;
+  }
+  // Where row `row` of the part is sampled to.
+  Uint32* out(int row) const {
+    if (d.frame) return line.data();
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(d.out) +
+                                     static_cast<std::ptrdiff_t>(row) * d.outPitch);
+  }
+  // A row sampled into the scratch row goes into the frame.
+  void done(int row) const {
+    if (d.frame) blitPixels(d.blit, line.data(), frameRow(row), line.size());
+  }
+  // A row the picture does not reach: clear in the caller's buffer, the
+  // frame's left as it is.
+  void missed(int row) const {
+    if (!d.frame) std::fill_n(out(row), d.part.w, 0u);
+  }
+};
+
+void Rasteriser::sample(const SampledDraw& d) {
+  sampledRow_.resize(static_cast<std::size_t>(d.part.w));
+  const SampleRows rows{d, sampledRow_};
+  if (d.angleDeg != 0.0) {
+    sampleTurned(rows);
+    return;
+  }
+  // Upright: each column samples the same texels on every row.
+  uprightColumns(d);
+  if (d.linear)
+    sampleUprightBilinear(rows);
+  else if (d.frame)
+    sampleUprightNearestIntoFrame(rows);
+  else
+    sampleUprightNearest(rows);
+}
+
+// The texels each column of the part shows (clear off the picture).
+// Nearest sampling counts whole pixels into the draw, like SDL, whose copies
+// place and size it in whole pixels.
+void Rasteriser::uprightColumns(const SampledDraw& d) {
+  const SDL_FRect& dst = d.dst;
+  const bool flipX = d.flip & SDL_FLIP_HORIZONTAL;
+  std::vector<Tap>& columns = columnTaps_;
+  columns.resize(static_cast<std::size_t>(d.part.w));
+  if (!d.linear) {
+    const int left = static_cast<int>(dst.x), wide = std::max(1, static_cast<int>(dst.w));
+    for (int col = 0; col < d.part.w; ++col) {
+      const int i = d.part.x + col - left;
+      columns[static_cast<std::size_t>(col)] =
+          i < 0 || i >= wide ? Tap{-1, -1, 0}
+                             : Tap{nearestAt(flipX ? wide - 1 - i : i, wide, d.from.w), 0, 0};
+    }
+    return;
+  }
+  const double w = dst.w, kx = d.from.w / w;
+  for (int col = 0; col < d.part.w; ++col) {
+    const double u = d.part.x + col + 0.5 - dst.x;
+    columns[static_cast<std::size_t>(col)] =
+        u < 0 || u >= w ? Tap{-1, -1, 0} : tapAt((flipX ? w - u : u) * kx, d.from.w);
+  }
+}
+
+// The picture row a target row shows by nearest sampling, -1 off the
+// picture.
+namespace {
+// The texels `columns` pick out of one picture row, in a row of their own.
+// Called once a picture row, not inlined: with the row's start handed in
+// whole, each texel is one load and one store (inlined, the compiler adds
+// the row's offset to every texel's address).
+__attribute__((noinline)) void layRow(const Uint32* __restrict texels, const Tap* __restrict columns,
+                                      Uint32* __restrict out, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) out[k] = texels[columns[k].i0];
+}
+
+int nearestRowOf(const SampledDraw& d, int row) {
+  const int upper = static_cast<int>(d.dst.y), high = std::max(1, static_cast<int>(d.dst.h));
+  const int j = d.part.y + row - upper;
+  if (j < 0 || j >= high) return -1;
+  return nearestAt(d.flip & SDL_FLIP_VERTICAL ? high - 1 - j : j, high, d.from.h);
+}
+}  // namespace
+
+void Rasteriser::sampleUprightNearest(const SampleRows& rows) {
+  const SampledDraw& d = rows.d;
+  for (int row = 0; row < d.part.h; ++row) {
+    const int texelRow = nearestRowOf(d, row);
+    if (texelRow < 0) {
+      rows.missed(row);
+      continue;
+    }
+    const Uint32* texels = rows.picture(texelRow);
+    const Tap* const columns = columnTaps_.data();
+    Uint32* o = rows.out(row);
+    for (int col = 0; col < d.part.w; ++col) o[col] = columns[col].i0 < 0 ? 0 : texels[columns[col].i0];
+  }
+}
+
+// Nearest into the frame: only the columns that show the picture (one run)
+// are blitted, and the picture row last laid out across them serves again
+// the next frame rows that show the same row. By the generic arithmetic the
+// laid row is made ready for the blit once for all the rows that show it.
+void Rasteriser::sampleUprightNearestIntoFrame(const SampleRows& rows) {
+  const SampledDraw& d = rows.d;
+  int firstCol = d.part.w, lastCol = -1;
+  for (int col = 0; col < d.part.w; ++col)
+    if (columnTaps_[static_cast<std::size_t>(col)].i0 >= 0) {
+      firstCol = std::min(firstCol, col);
+      lastCol = col;
+    }
+  if (firstCol > lastCol) return;
+  const std::size_t n = static_cast<std::size_t>(lastCol - firstCol + 1);
+  Uint32* const laid = rows.line.data() + firstCol;
+  const Tap* const columns = columnTaps_.data() + firstCol;
+  const bool generic = d.blit.generic();
+  int laidRow = -1;
+  for (int row = 0; row < d.part.h; ++row) {
+    const int texelRow = nearestRowOf(d, row);
+    if (texelRow < 0) continue;
+    if (texelRow != laidRow) {
+      const Uint32* texels = rows.picture(texelRow);
+      layRow(texels, columns, laid, n);
+      if (generic) premultiplyPixels(d.blit, laid, laid, n);
+      laidRow = texelRow;
+    }
+    Uint32* to = rows.frameRow(row) + firstCol;
+    if (generic)
+      blitPremultiplied(d.blit, laid, to, n);
+    else
+      blitPixels(d.blit, laid, to, n);
+  }
+}
+
+// Bilinear: the two picture rows a target row falls between, each mixed
+// across first (for each column the mix of its two texels), then the two
+// mixed down. A picture row mixed across is kept for the next target rows
+// that sample it: the last two made are kept.
+void Rasteriser::sampleUprightBilinear(const SampleRows& rows) {
+  const SampledDraw& d = rows.d;
+  const double h = d.dst.h, ky = d.from.h / h;
+  const bool flipY = d.flip & SDL_FLIP_VERTICAL;
+  std::array<std::vector<Uint32>, 2>& across = acrossRows_;
+  int acrossOf[2] = {-1, -1};
+  int older = 0;
+  auto acrossRow = [&](int y) -> const Uint32* {
+    for (int k = 0; k < 2; ++k)
+      if (acrossOf[k] == y) {
+        older = 1 - k;
+        return across[static_cast<std::size_t>(k)].data();
+      }
+    const int k = older;
+    older = 1 - k;
+    acrossOf[k] = y;
+    std::vector<Uint32>& mixed = across[static_cast<std::size_t>(k)];
+    mixed.resize(static_cast<std::size_t>(d.part.w));
+    const Uint32* texels = rows.picture(y);
+    const Tap* const columns = columnTaps_.data();
+    Uint32* const out = mixed.data();
+    for (int col = 0; col < d.part.w; ++col) {
+      const Tap& t = columns[col];
+      out[col] = t.i0 < 0 ? 0 : mixPixels(texels[t.i0], texels[t.i1], t.w);
+    }
+    return out;
+  };
+  for (int row = 0; row < d.part.h; ++row) {
+    const double v = d.part.y + row + 0.5 - d.dst.y;
+    if (v < 0 || v >= h) {
+      rows.missed(row);
+      continue;
+    }
+    const Tap ty = tapAt((flipY ? h - v : v) * ky, d.from.h);
+    const Uint32* top = acrossRow(ty.i0);
+    const Uint32* bottom = acrossRow(ty.i1);
+    mixRows(top, bottom, ty.w, rows.out(row), static_cast<std::size_t>(d.part.w));
+    rows.done(row);
+  }
+}
+
+// Turned: each target pixel's centre turned back about the draw's centre
+// into the stretched picture; one pixel to the right moves the sampled
+// point by the turned unit vector.
+void Rasteriser::sampleTurned(const SampleRows& rows) {
+  const SampledDraw& d = rows.d;
+  const SDL_Rect& from = d.from;
+  const SDL_FPoint& centre = d.centre;
+  const double w = d.dst.w, h = d.dst.h, kx = from.w / w, ky = from.h / h;
+  const double rad = d.angleDeg * std::numbers::pi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
+  const double px = double(d.dst.x) + centre.x, py = double(d.dst.y) + centre.y;
+  const bool flipX = d.flip & SDL_FLIP_HORIZONTAL, flipY = d.flip & SDL_FLIP_VERTICAL;
+  const double uStep = cs, vStep = -sn;
+  for (int row = 0; row < d.part.h; ++row) {
+    Uint32* o = rows.out(row);
+    const double ex = d.part.x + 0.5 - px, ey = d.part.y + row + 0.5 - py;
+    double u = centre.x + ex * cs + ey * sn, v = centre.y - ex * sn + ey * cs;
+    for (int col = 0; col < d.part.w; ++col, u += uStep, v += vStep) {
+      if (u < 0 || v < 0 || u >= w || v >= h) {
+        o[col] = 0;
         continue;
       }
-      const double u = part.x + col + 0.5 - dst.x;
-      t = u < 0 || u >= w ? Tap{-1, -1, 0} : tapAt((flipX ? w - u : u) * kx, from.w);
-    }
-    // Bilinear: a picture row mixed across, for each column the mix of its
-    // two texels (clear off the picture); the last two made are kept.
-    std::array<std::vector<Uint32>, 2>& across = acrossRows_;
-    int acrossOf[2] = {-1, -1};
-    int older = 0;
-    auto acrossRow = [&](int y) -> const Uint32* {
-      for (int k = 0; k < 2; ++k)
-        if (acrossOf[k] == y) {
-          older = 1 - k;
-          return across[static_cast<std::size_t>(k)].data();
-        }
-      const int k = older;
-      older = 1 - k;
-      acrossOf[k] = y;
-      std::vector<Uint32>& out = across[static_cast<std::size_t>(k)];
-      out.resize(static_cast<std::size_t>(part.w));
-      const Uint32* texels = rowOf(y);
-      for (int col = 0; col < part.w; ++col) {
-        const Tap& t = columns[static_cast<std::size_t>(col)];
-        out[static_cast<std::size_t>(col)] = t.i0 < 0 ? 0 : mixPixels(texels[t.i0], texels[t.i1], t.w);
-      }
-      return out.data();
-    };
-    // Nearest into the frame: the columns that show the picture (one run),
-    // and the picture row last laid out across them, which the next frame
-    // rows that show the same row blend again.
-    int firstCol = part.w, lastCol = -1, laidRow = -1;
-    if (frame && !linear)
-      for (int col = 0; col < part.w; ++col)
-        if (columns[static_cast<std::size_t>(col)].i0 >= 0) {
-          firstCol = std::min(firstCol, col);
-          lastCol = col;
-        }
-    for (int row = 0; row < part.h; ++row) {
-      Uint32* o = outRow(row);
-      if (!linear) {
-        const int j = part.y + row - upper;
-        if (j < 0 || j >= high) {
-          if (!frame) std::fill(o, o + part.w, 0u);
-          continue;
-        }
-        const int texelRow = nearestAt(flipY ? high - 1 - j : j, high, from.h);
-        const Uint32* texels = rowOf(texelRow);
-        if (frame) {
-          if (firstCol > lastCol) continue;
-          // By the generic arithmetic the laid row is made ready for the
-          // blit once for all the rows that show it.
-          const std::size_t n = static_cast<std::size_t>(lastCol - firstCol + 1);
-          if (texelRow != laidRow) {
-            for (int col = firstCol; col <= lastCol; ++col) line[static_cast<std::size_t>(col)] = texels[columns[static_cast<std::size_t>(col)].i0];
-            if (d.blit.generic()) premultiplyPixels(d.blit, line.data() + firstCol, line.data() + firstCol, n);
-            laidRow = texelRow;
-          }
-          if (d.blit.generic())
-            blitPremultiplied(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
-          else
-            blitPixels(d.blit, line.data() + firstCol, frameRow(row) + firstCol, n);
-          continue;
-        }
-        for (int col = 0; col < part.w; ++col) {
-          const Tap& t = columns[static_cast<std::size_t>(col)];
-          o[col] = t.i0 < 0 ? 0 : texels[t.i0];
-        }
-        rowDone(row);
+      const double su = (flipX ? w - u : u) * kx, sv = (flipY ? h - v : v) * ky;
+      if (!d.linear) {
+        o[col] = rows.picture(
+            std::min(static_cast<int>(sv), from.h - 1))[std::min(static_cast<int>(su), from.w - 1)];
         continue;
       }
-      const double v = part.y + row + 0.5 - dst.y;
-      if (v < 0 || v >= h) {
-        if (!frame) std::fill(o, o + part.w, 0u);
-        continue;
-      }
-      // The two picture rows mixed across first, then down: a row mixed
-      // across is kept for the next rows that sample it.
-      const Tap ty = tapAt((flipY ? h - v : v) * ky, from.h);
-      const Uint32* top = acrossRow(ty.i0);
-      const Uint32* bottom = acrossRow(ty.i1);
-      mixRows(top, bottom, ty.w, o, static_cast<std::size_t>(part.w));
-      rowDone(row);
+      const Tap tx = tapAt(su, from.w), ty = tapAt(sv, from.h);
+      const Uint32 *top = rows.picture(ty.i0), *bottom = rows.picture(ty.i1);
+      o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w),
+                         mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w), ty.w);
     }
-  } else {
-    // Turned: one pixel to the right moves the sampled point by the turned
-    // unit vector.
-    const double uStep = cs, vStep = -sn;
-    for (int row = 0; row < part.h; ++row) {
-      Uint32* o = outRow(row);
-      const double ex = part.x + 0.5 - px, ey = part.y + row + 0.5 - py;
-      double u = centre.x + ex * cs + ey * sn, v = centre.y - ex * sn + ey * cs;
-      for (int col = 0; col < part.w; ++col, u += uStep, v += vStep) {
-        if (u < 0 || v < 0 || u >= w || v >= h) {
-          o[col] = 0;
-          continue;
-        }
-        const double su = (flipX ? w - u : u) * kx, sv = (flipY ? h - v : v) * ky;
-        if (!linear) {
-          o[col] = rowOf(std::min(static_cast<int>(sv), from.h - 1))[std::min(static_cast<int>(su), from.w - 1)];
-          continue;
-        }
-        const Tap tx = tapAt(su, from.w), ty = tapAt(sv, from.h);
-        const Uint32 *top = rowOf(ty.i0), *bottom = rowOf(ty.i1);
-        o[col] = mixPixels(mixPixels(top[tx.i0], top[tx.i1], tx.w), mixPixels(bottom[tx.i0], bottom[tx.i1], tx.w),
-                           ty.w);
-      }
-      rowDone(row);
-    }
+    rows.done(row);
   }
 }
 

@@ -166,6 +166,15 @@ class Rasteriser {
 
  private:
   struct TileScratch;
+  // The steps of sample(): the columns' texels of an upright draw, then its
+  // rows by nearest sampling (into a buffer, or into the frame) or by
+  // bilinear sampling; a turned draw pixel by pixel.
+  struct SampleRows;
+  void uprightColumns(const SampledDraw& d);
+  void sampleUprightNearest(const SampleRows& rows);
+  void sampleUprightNearestIntoFrame(const SampleRows& rows);
+  void sampleUprightBilinear(const SampleRows& rows);
+  void sampleTurned(const SampleRows& rows);
   // Kept from draw to draw: the ground is drawn every frame.
   std::unique_ptr<TileScratch> tiles_;
   // The texels the columns of an upright sampled draw show, and a sampled

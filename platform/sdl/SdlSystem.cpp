@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlSystem.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Log.h"
+#include "platform/sdl/SdlRendererProbe.h"
 
 namespace platform::sdl {
 namespace {
@@ -58,24 +60,6 @@ extern "C" void onEndUnanswered(int) {
   if (const int sig = platform::endRequest()) endNow(sig);
 }
 
-// True unless the renderer draws on the CPU: the software renderer, or a
-// GL driver that rasterises in software (Mesa's llvmpipe and softpipe, the
-// classic swrast).
-bool drawsOnGpu(SDL_Renderer* r) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
-  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return true;
-  // The renderer's GL context is current once it is made.
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-  if (!name) return true;
-  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(name, software)) return false;
-  return true;
-}
-
 bool headlessDriverNamed() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
   return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
@@ -109,6 +93,11 @@ SDL_Surface* makeIcon() {
 SdlSystem::SdlSystem(std::shared_ptr<Context> ctx, bool headless, Answer headlessAnswer)
     : ctx_(std::move(ctx)), headless_(headless || headlessDriverNamed()), headlessAnswer_(headlessAnswer) {
   ctx_->headless = headless_;
+  // A window's renderer is asked of a child process from the start, so that
+  // the answer is there by the time init makes the window; unless
+  // SDL_RENDER_DRIVER names one.
+  RendererChoice named;
+  if (!headless_ && !rendererNamed(SDL_GetHint(SDL_HINT_RENDER_DRIVER), named)) probe_.start();
   ctx_->windowToLogical = [this](int wx, int wy, int& lx, int& ly) {
     SDL_Rect box;
     letterbox(box);
@@ -191,15 +180,21 @@ bool SdlSystem::init(const WindowConfig& cfg) {
         SDL_SetWindowIcon(ctx_->window, icon);
         SDL_FreeSurface(icon);
       }
-      // Pacing is ours; the renderer must not wait for the display.
-      ctx_->renderer =
-          SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
       // Without a GPU behind it (a GL driver that rasterises on the CPU, as
       // under Xvfb) a GPU renderer costs a core or more for what the
-      // software renderer draws in a fraction of one.
-      if (ctx_->renderer && !drawsOnGpu(ctx_->renderer)) {
-        SDL_DestroyRenderer(ctx_->renderer);
-        ctx_->renderer = nullptr;
+      // software renderer draws in a fraction of one; and once made, its
+      // driver stays loaded. The child process has tried one.
+      RendererChoice choice = RendererChoice::InProcess;
+      if (!rendererNamed(SDL_GetHint(SDL_HINT_RENDER_DRIVER), choice) && probe_.started())
+        choice = probe_.answer(kProbeTimeoutMs);
+      if (choice != RendererChoice::Software) {
+        // Pacing is ours; the renderer must not wait for the display.
+        ctx_->renderer =
+            SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (ctx_->renderer && !drawsOnGpu(ctx_->renderer)) {
+          SDL_DestroyRenderer(ctx_->renderer);
+          ctx_->renderer = nullptr;
+        }
       }
       if (!ctx_->renderer) makeSoftwareFrame();
     }
@@ -335,6 +330,14 @@ std::int64_t SdlSystem::millis() {
   return static_cast<std::int64_t>(SDL_GetTicks64());
 }
 
+namespace {
+std::int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+}  // namespace
+
 void SdlSystem::waitFrame() {
   flushLog();
   if (ctx_->trimDue) {
@@ -346,19 +349,49 @@ void SdlSystem::waitFrame() {
     if (headlessFrameHook_) headlessFrameHook_();
     return;
   }
-  // Sleep to an absolute deadline on the monotonic clock: the kernel wakes
-  // the thread within its timer slack (tens of microseconds) of the tick, so
-  // the frame keeps its pace without spinning a core for the last stretch,
-  // and a late wake-up does not push the following ticks back.
+  waitForTick();
+  show();
+}
+
+// Waits for the next 1/60 s tick on the monotonic clock, to an absolute
+// deadline, so that a late frame does not push the following ticks back;
+// the frame is shown right after it. A busy machine wakes a sleeping thread
+// late, by up to a few milliseconds: so the sleep ends short of the tick by
+// a margin, and the rest is spun on the clock. The margin follows how late
+// the wake-ups have lately been (the latest one, decaying by half in about
+// 45 frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
+// with more to run than it has cores the spin itself is taken away from
+// the thread, and only costs: after a spin that lost the core, the thread
+// sleeps to the tick itself for two seconds.
+void SdlSystem::waitForTick() {
   constexpr std::int64_t kPeriodNs = 1'000'000'000 / 60;
   constexpr std::int64_t kSecondNs = 1'000'000'000;
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  const std::int64_t now = static_cast<std::int64_t>(ts.tv_sec) * kSecondNs + ts.tv_nsec;
+  constexpr std::int64_t kMinMarginNs = 500'000, kMaxMarginNs = 2'000'000, kMarginOverNs = 250'000;
+  constexpr std::int64_t kTakenAwayNs = 300'000;
+  constexpr int kBackOffFrames = 120;
+  std::int64_t now = monotonicNs();
   if (nextTickNs_ == 0 || now > nextTickNs_ + 4 * kPeriodNs) nextTickNs_ = now;  // first frame, or far behind: resync
   nextTickNs_ += kPeriodNs;
-  const timespec deadline{static_cast<time_t>(nextTickNs_ / kSecondNs), static_cast<long>(nextTickNs_ % kSecondNs)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  const std::int64_t margin = spinBackOff_ > 0 ? 0 : std::clamp(wakeLateNs_ + kMarginOverNs, kMinMarginNs, kMaxMarginNs);
+  if (spinBackOff_ > 0) --spinBackOff_;
+  const std::int64_t wake = nextTickNs_ - margin;
+  if (now < wake) {
+    const timespec deadline{static_cast<time_t>(wake / kSecondNs), static_cast<long>(wake % kSecondNs)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+    now = monotonicNs();
+    wakeLateNs_ = std::max(now - wake, wakeLateNs_ - wakeLateNs_ / 64);
+  }
+  while (now < nextTickNs_) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    const std::int64_t was = now;
+    now = monotonicNs();
+    if (now - was > kTakenAwayNs) {
+      spinBackOff_ = kBackOffFrames;
+      wakeLateNs_ = 0;
+    }
   }
 }
 
@@ -379,6 +412,8 @@ void SdlSystem::clearScreen() {
   SDL_RenderClear(r);
 }
 
+// In a window the frame is shown at the next tick (waitFrame), right after
+// the wait: what can be made ready for it is made now, before the wait.
 void SdlSystem::present() {
   SDL_Renderer* r = ctx_->renderer;
   if (!ctx_->ready()) return;
@@ -387,8 +422,19 @@ void SdlSystem::present() {
     SDL_RenderFlush(r);
     return;
   }
+  if (ctx_->frameSurface) prepareSoftwareFrame();
+  showDue_ = true;
+}
+
+void SdlSystem::show() {
+  if (!showDue_) return;
+  showDue_ = false;
+  SDL_Renderer* r = ctx_->renderer;
+  if (!ctx_->ready() || !ctx_->window) return;
   if (ctx_->frameSurface) {
-    presentSoftwareFrame();
+    if (surfaceReady_) SDL_UpdateWindowSurface(ctx_->window);
+    surfaceReady_ = false;
+    shownNs_ = monotonicNs();
     return;
   }
   SDL_SetRenderTarget(r, nullptr);
@@ -407,12 +453,15 @@ void SdlSystem::present() {
   SDL_RenderCopy(r, ctx_->frame, nullptr, &dst);
   SDL_RenderPresent(r);
   SDL_SetRenderTarget(r, ctx_->frame);
+  shownNs_ = monotonicNs();
 }
 
 // The frame into the window's surface, letterboxed: copied when the
 // window is the frame's size, else stretched (with linear sampling, as the
-// GPU renderer shows it, where the surface's format allows).
-void SdlSystem::presentSoftwareFrame() {
+// GPU renderer shows it, where the surface's format allows). The surface
+// goes to the window when the frame is shown.
+void SdlSystem::prepareSoftwareFrame() {
+  surfaceReady_ = false;
   SDL_RenderFlush(ctx_->renderer);
   SDL_Surface* window = SDL_GetWindowSurface(ctx_->window);
   if (!window) return;
@@ -437,7 +486,7 @@ void SdlSystem::presentSoftwareFrame() {
       SDL_BlitScaled(frameSurface_, nullptr, window, &at);
     }
   }
-  SDL_UpdateWindowSurface(ctx_->window);
+  surfaceReady_ = true;
 }
 
 void SdlSystem::setAsyncLoad(bool on) { async_ = on; }
@@ -451,8 +500,14 @@ int SdlSystem::loadStatus(Handle h) {
 
 bool SdlSystem::playMovie(const std::string& path, int scale, int playType) {
   if (!started_) return false;
+  // Each picture is shown at once, at the movie's own pace.
   return platform::sdl::playMovie(
-      *ctx_, path, scale, playType, [this] { present(); }, [this] { return processMessages() == 0; });
+      *ctx_, path, scale, playType,
+      [this] {
+        present();
+        show();
+      },
+      [this] { return processMessages() == 0; });
 }
 
 }  // namespace platform::sdl

@@ -15,6 +15,7 @@
 #include "platform/System.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlQuestion.h"
+#include "platform/sdl/SdlRendererProbe.h"
 
 namespace platform::sdl {
 
@@ -77,13 +78,23 @@ class SdlSystem : public System {
   Context& context() { return *ctx_; }
   // Frames presented so far.
   std::int64_t presentedFrames() const { return presented_; }
+  // When a window last showed a frame (the monotonic clock, in ns; 0 before
+  // the first).
+  std::int64_t lastShownNs() const { return shownNs_; }
 
  private:
   void letterbox(SDL_Rect& out) const;
   void applyWindowMode();
   void makeSoftwareFrame();
-  void presentSoftwareFrame();
+  // The frame presented, made ready for the window and shown in it at the
+  // next tick.
+  void prepareSoftwareFrame();
+  void waitForTick();
+  void show();
 
+  // How long init waits for the child's answer on the renderer.
+  static constexpr int kProbeTimeoutMs = 5000;
+  RendererProbe probe_;
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlInputBase> input_;
   std::vector<std::function<void()>> releaseHooks_;
@@ -109,6 +120,11 @@ class SdlSystem : public System {
   std::uint8_t bgR_ = 0, bgG_ = 0, bgB_ = 0;
   std::int64_t fakeFrames_ = 0;  // waits so far in a headless run
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
+  std::int64_t wakeLateNs_ = 0;  // how late the sleeps end, lately (see waitForTick)
+  int spinBackOff_ = 0;          // frames left without spinning
+  bool showDue_ = false;         // a frame presented waits for the tick
+  std::int64_t shownNs_ = 0;
+  bool surfaceReady_ = false;    // the window's surface holds it
   std::int64_t presented_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AssetFile.h"
+#include "platform/sdl/TheoraLibrary.h"
 
 namespace platform::sdl {
 
@@ -20,18 +21,21 @@ class TheoraReader {
  public:
   static constexpr ogg_uint32_t kMaxFrameSide = 4096;
 
-  explicit TheoraReader(std::unique_ptr<AssetStream> in) : in_(std::move(in)) {
+  // Without the decoder (theoraLibrary) nothing opens.
+  explicit TheoraReader(std::unique_ptr<AssetStream> in) : in_(std::move(in)), th_(theoraLibrary()) {
     ogg_sync_init(&sync_);
-    th_info_init(&info_);
-    th_comment_init(&comment_);
+    if (!th_) return;
+    th_->info_init(&info_);
+    th_->comment_init(&comment_);
   }
   ~TheoraReader() {
-    if (decoder_) th_decode_free(decoder_);
-    if (setup_) th_setup_free(setup_);
     if (haveStream_) ogg_stream_clear(&stream_);
-    th_comment_clear(&comment_);
-    th_info_clear(&info_);
     ogg_sync_clear(&sync_);
+    if (!th_) return;
+    if (decoder_) th_->decode_free(decoder_);
+    if (setup_) th_->setup_free(setup_);
+    th_->comment_clear(&comment_);
+    th_->info_clear(&info_);
   }
   TheoraReader(const TheoraReader&) = delete;
   TheoraReader& operator=(const TheoraReader&) = delete;
@@ -39,6 +43,7 @@ class TheoraReader {
   // Finds the Theora stream among the first pages and reads its three
   // headers. false when the file holds no usable Theora video.
   bool open() {
+    if (!th_) return false;
     ogg_page page;
     ogg_packet packet;
     bool pastHeadersOfAll = false;
@@ -54,7 +59,7 @@ class TheoraReader {
         ogg_stream_init(&test, ogg_page_serialno(&page));
         ogg_stream_pagein(&test, &page);
         if (!haveStream_ && ogg_stream_packetout(&test, &packet) > 0 &&
-            th_decode_headerin(&info_, &comment_, &setup_, &packet) > 0) {
+            th_->decode_headerin(&info_, &comment_, &setup_, &packet) > 0) {
           stream_ = test;
           haveStream_ = true;
           headers_ = 1;
@@ -67,7 +72,7 @@ class TheoraReader {
     while (headers_ < 3) {
       int r = ogg_stream_packetpeek(&stream_, &packet);
       if (r > 0) {
-        if (th_decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) return false;
+        if (th_->decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) return false;
         ogg_stream_packetout(&stream_, &packet);
         ++headers_;
       } else if (r < 0) {
@@ -83,7 +88,7 @@ class TheoraReader {
     // which the decoder would allocate gigabytes for; a movie is shown in a
     // 1280 x 720 frame and no texture of ours is larger than this.
     if (info_.frame_width > kMaxFrameSide || info_.frame_height > kMaxFrameSide) return false;
-    decoder_ = th_decode_alloc(&info_, setup_);
+    decoder_ = th_->decode_alloc(&info_, setup_);
     return decoder_ != nullptr;
   }
 
@@ -97,9 +102,9 @@ class TheoraReader {
       int r = ogg_stream_packetout(&stream_, &packet);
       if (r > 0) {
         ogg_int64_t granule = 0;
-        int d = th_decode_packetin(decoder_, &packet, &granule);
+        int d = th_->decode_packetin(decoder_, &packet, &granule);
         if (d == 0) {
-          th_decode_ycbcr_out(decoder_, out);
+          th_->decode_ycbcr_out(decoder_, out);
           fresh = true;
           return true;
         }
@@ -133,12 +138,13 @@ class TheoraReader {
   }
 
   std::unique_ptr<AssetStream> in_;
+  const TheoraLibrary* th_;
   ogg_sync_state sync_;
   ogg_stream_state stream_{};
   bool haveStream_ = false;
   int headers_ = 0;
-  th_info info_;
-  th_comment comment_;
+  th_info info_{};
+  th_comment comment_{};
   th_setup_info* setup_ = nullptr;
   th_dec_ctx* decoder_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a real X window (Xvfb, no desktop): the window shows the same
-# title as a headless run; the close box asks in the game's own window
+# title as a headless run, drawn without a GL driver in the process; the close box asks in the game's own window
 # (its picture leaves the title): a click on "いいえ" keeps the game on the
 # title, and after a second close box Return ("はい" has the focus) ends it
 # within a second with exit status 0; a click on the main title starts the
@@ -124,6 +124,12 @@ startGame() {
 # the close box again and Return for "はい".
 startGame close-box
 showsTitle close-box
+# Xvfb has no GPU: the game draws with the software renderer, and the GL
+# driver it was asked of (Mesa's software rasteriser, LLVM) never comes into
+# its process.
+step "close-box: no GL driver in the game" 5
+gl=$(grep -E '_dri\.so|libLLVM|libGLX_mesa|libgallium' "/proc/$gamepid/maps" | awk '{print $6}' | sort -u || true)
+[ -z "$gl" ] || fail "the game maps a GL driver: $gl"
 step "close-box: the window asks" 10
 "$probe" close "$gamepid"
 "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||

@@ -149,6 +149,36 @@ TEST_F(DrawerTest, UnderAScreenCoverOnlyTheUpdatesRun) {
   EXPECT_EQ(log.size(), 5u);
 }
 
+// The drawer keeps the drawables that may cover apart from the rest; they
+// stay found as the list around them changes between passes: one shown
+// after the first pass, while entries before it are removed or die.
+TEST_F(DrawerTest, ACoverShownLaterIsFoundAsTheListAroundItChanges) {
+  auto w = make("w", 1.0, 0);
+  auto gone = make("gone", 1.0, 1, true);
+  auto dies = make("dies", 1.0, 2, true);
+  auto below = make("below", 1.0, 3, true);
+  auto first = make("first", 1.0, 4, true);
+  first->covers = true;
+  drawer().draw(false);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"first"}));
+
+  gone->hide();
+  dies.reset();
+  auto mid = make("mid", 1.0, 5, true);
+  auto later = std::make_shared<Probe>(log, "later", 1.0, 6, true);
+  later->covers = true;
+  later->show();
+  auto above = make("above", 1.0, 8, true);
+  log.clear();
+  drawer().draw(false);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"later", "above"}));
+  later->hide();
+  below->hide();
+  log.clear();
+  drawer().draw(false);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"first", "mid", "above"}));
+}
+
 TEST_F(DrawerTest, DeadDrawablesDropOutAtTheNextPassThatMeetsThem) {
   auto w = make("w", 1.0, 0);
   auto s = make("s", 1.0, 0, true);

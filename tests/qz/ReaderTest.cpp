@@ -263,13 +263,15 @@ TEST_F(QzReaderTest, StoredEntriesReadInAnyPiecesGiveTheSameBytes) {
   }
   // Window-sized and larger reads go straight into the caller's buffer: at
   // positions off the key's period, into destinations off any alignment,
-  // from inside the window of an earlier small read and past the end.
+  // from inside the window of an earlier small read and past the end; the
+  // longest over more than one of the pieces a long read is keyed in.
   struct Case {
     std::int64_t pos;
     std::size_t n, offset;
   };
   for (const Case& c : {Case{7, 65536, 1}, Case{65536 * 2 + 5, 70001, 3}, Case{11, 65535, 17},
-                        Case{100, 65537, 31}, Case{299999 - 65536, 65536 + 9, 5}, Case{250001, 65536, 2}}) {
+                        Case{100, 65537, 31}, Case{299999 - 65536, 65536 + 9, 5}, Case{250001, 65536, 2},
+                        Case{7, 290000, 3}, Case{13, 300000, 1}}) {
     Bytes small(10);
     ASSERT_EQ(s->seek(c.pos - 5, SEEK_SET), c.pos - 5);
     ASSERT_EQ(s->read(small.data(), small.size()), small.size());
