@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actors/Mover.h"
+#include "data/records/CharaRecords.h"
 #include "input/Controller.h"
 #include "skills/Skill.h"
 
@@ -206,7 +207,9 @@ class Chara : public Mover {
   void overrideMass(int n) { mods_.massOverride = n > 0 ? n : -1; }
   // Tension paid when one of the running skill's attacks next hits.
   void addTensionOnHit(int n);
-  bool isHeroine() const { return name == "duzi"; }
+  // Built from the heroine's record (kHeroineRecord): the rules that single
+  // her out ask this.
+  bool isHeroine() const { return name == kHeroineRecord; }
   // Knocked back on the ground or in the air, and not timers_.stunned.
   bool isKnockedBack() const;
   // +1 when the horizontal velocity points the way the character faces.
@@ -315,6 +318,7 @@ class Chara : public Mover {
   int getKeyPrevHeldFrames(int key) const { return controller().getPrevHeldFrames(key); }
   bool isKeyJustPressed(int key) const { return controller().isJustPressed(key); }
   bool isKeyJustReleased(int key) const { return controller().isJustReleased(key); }
+  bool isPointerJustPressed() const { return controller().isPointerJustPressed(); }
   // The event and portal keys' actions; the heroine and companions act.
   virtual void checkEvent() {}
   virtual void usePortal() {}

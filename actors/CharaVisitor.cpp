@@ -14,7 +14,6 @@
 #include "map/FieldGame.h"
 #include "graphics/EffectImage.h"
 #include "graphics/Image.h"
-#include "input/Mouse.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
 #include "platform/Keys.h"
@@ -317,7 +316,7 @@ bool AbstractCharaVisitor::checkEventKey(Chara& c) {
   if (!c.modifiers().canRun) return false;
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
   const bool pressed = (eventKey >= 0 && eventKey < 256 && c.getKeyHeldFrames(eventKey) == 1) ||
-                       c.getKeyHeldFrames(kEnter) == 1 || Mouse::getInstance()->leftPressed;
+                       c.getKeyHeldFrames(kEnter) == 1 || c.isPointerJustPressed();
   if (!pressed) return false;
   c.checkEvent();
   return true;

@@ -20,7 +20,7 @@
 Mover::Mover() : visitor(MoverVisitorJump::getInstance()) {}
 
 Mover::Mover(const CharaData& r)
-    : visitor(MoverVisitorJump::getInstance()), imageDirName(r.imageDirName), layer(r.layer) {
+    : imageDirName(r.imageDirName), layer(r.layer), visitor(MoverVisitorJump::getInstance()) {
   body_.mass = r.mass;
   body_.bodyWidth = r.body_w;
   body_.bodyHeight = r.body_h;

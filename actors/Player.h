@@ -99,7 +99,7 @@ class Player : public CharaObject {
   std::weak_ptr<Image> handImage;
 
  private:
-  // The body height of her record ("duzi"), which every state but the
+  // The body height of her record (kHeroineRecord), which every state but the
   // crouch restores.
   int standingBodyHeight = body().bodyHeight;
   // Hers alone: the keyboard unless something else was set.

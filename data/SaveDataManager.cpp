@@ -17,6 +17,7 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/archive/ArchiveFiles.h"
+#include "data/records/CharaRecords.h"
 #include "data/records/GameDataFiles.h"
 #include "data/records/SkillButton.h"
 #include "data/records/SkillRecords.h"
@@ -263,7 +264,7 @@ void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
 
   if (data.playerData.HP < 1) data.playerData.HP = 1;
 
-  const CharaData* heroine = facade->getCharaData("duzi");
+  const CharaData* heroine = facade->getCharaData(kHeroineRecord);
   run(hooks().buildPlayer, data.playerData, heroine);
   if (!keepScene) run(hooks().setPlayerPosition, data.playerData.position);
   run(hooks().restoreFriends);

@@ -1,6 +1,7 @@
 #include "input/Controller.h"
 
 #include "input/Keyboard.h"
+#include "input/Mouse.h"
 
 namespace {
 class NoKeys : public Controller {
@@ -29,6 +30,8 @@ bool KeyboardController::isJustPressed(int key) const { return Keyboard::getInst
 bool KeyboardController::isJustReleased(int key) const {
   return Keyboard::getInstance()->isJustReleased(key);
 }
+
+bool KeyboardController::isPointerJustPressed() const { return Mouse::getInstance()->leftPressed; }
 
 void ScriptedKeys::press(int key) {
   auto& entry = keys[key];

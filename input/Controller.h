@@ -23,6 +23,9 @@ class Controller {
   // Went down / came up this step.
   virtual bool isJustPressed(int key) const = 0;
   virtual bool isJustReleased(int key) const = 0;
+  // The pointer's main button went down this step (a click talks, as the
+  // event key does). Only the heroine's own keyboard has a pointer.
+  virtual bool isPointerJustPressed() const { return false; }
 
   // Holds no key, ever: the controller of a character nothing steers.
   static const Controller& none();
@@ -36,6 +39,8 @@ class KeyboardController : public Controller {
   int getPrevHeldFrames(int key) const override;
   bool isJustPressed(int key) const override;
   bool isJustReleased(int key) const override;
+  // The mouse's left button, as the main loop refreshed it this frame.
+  bool isPointerJustPressed() const override;
 };
 
 // Keys a script holds down one step at a time (an event's C_inputKey): a

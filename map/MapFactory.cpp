@@ -342,7 +342,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       hub->initGrids(map.xdist, map.ydist);
       if (HudFeed* hud = game.getHud()) hud->setMapName(map.getDisplayName());
       consoleLine += "MAP ";
-      return 3;
+      return 3;  // the backgrounds before the grounds (see kBuildDone)
     case 3:
       buildCanvases(map);
       consoleLine += "CANVAS ";

@@ -35,6 +35,10 @@ class NowLoadingImage {
 class MapFactory : public Singleton<MapFactory> {
  public:
   // Steps of a build; the build runs them in the order 0, 1, 3, 2, 4, ..., 8.
+  // The numbers name the steps, not their turn: the backgrounds (3) are
+  // built before the grounds (2), so that the ground's outside picture is
+  // shown after every background layer. Each step answers the next one's
+  // number, which the change keeps between frames.
   static constexpr int kBuildDone = 9;
 
   // The whole change; returns the new hub, live. A map the index lacks

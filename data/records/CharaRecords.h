@@ -8,6 +8,12 @@
 
 #include "data/records/RecordBasics.h"
 
+// The heroine's record. A play builds her from it, and a character of that
+// name is the heroine wherever the rules single her out: only her combo
+// chain raises the damage, she alone is not sent down at 0 hit points (the
+// game-over event takes her), she cries out when jumping and knocked down.
+inline constexpr const char* kHeroineRecord = "duzi";
+
 class CharaData {
  public:
   struct DropItemInfo {

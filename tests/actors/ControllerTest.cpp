@@ -20,6 +20,7 @@
 #include "game/GameMain.h"
 #include "input/Controller.h"
 #include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "platform/Keys.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
@@ -35,8 +36,10 @@ struct TestKeys : Controller {
   int getPrevHeldFrames(int key) const override { return prev.count(key) ? prev.at(key) : 0; }
   bool isJustPressed(int key) const override { return getHeldFrames(key) == 1; }
   bool isJustReleased(int key) const override { return released.count(key) != 0; }
+  bool isPointerJustPressed() const override { return clicked; }
   std::map<int, int> held, prev;
   std::set<int> released;
+  bool clicked = false;
 };
 
 // An AI whose bank holds Right for 4 steps.
@@ -71,8 +74,12 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   EXPECT_TRUE(heroine->isKeyJustReleased(kZ));
   // The chords read the same keys: X pressed while Right is held.
   EXPECT_EQ(AbstractCharaVisitor::getPressedSkillButton(*heroine, false), SKILL_XS);
+  // A click reaches her only through her keyboard.
+  Mouse::getInstance()->leftPressed = true;
+  EXPECT_FALSE(heroine->isPointerJustPressed());
 
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  EXPECT_FALSE(heroine->isPointerJustPressed());
   EXPECT_EQ(heroine->getKeyHeldFrames(kX), 0);
   heroine->countKeyPress(kLeft);
   EXPECT_EQ(heroine->getKeyHeldFrames(kLeft), 1);
@@ -81,6 +88,9 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   GameMainProbe::stateKind() = GameMain::FIELD;
   heroine->setFieldController(nullptr);
   EXPECT_EQ(heroine->getKeyHeldFrames(kRight), 9);
+  EXPECT_TRUE(heroine->isPointerJustPressed());
+  Mouse::getInstance()->leftPressed = false;
+  EXPECT_FALSE(heroine->isPointerJustPressed());
 }
 
 TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
@@ -136,6 +146,7 @@ TEST_F(ControllerTest, TheEventKeyIsReadThroughTheCharactersController) {
   auto c = std::make_shared<Checking>();
   modifiersOf(c).canRun = true;
   Keyboard::getInstance()->held[kEnter] = 1;  // not hers
+  Mouse::getInstance()->leftPressed = true;    // nor this
   EXPECT_FALSE(AbstractCharaVisitor::checkEventKey(*c));
 
   struct Case {
@@ -153,6 +164,10 @@ TEST_F(ControllerTest, TheEventKeyIsReadThroughTheCharactersController) {
     EXPECT_EQ(AbstractCharaVisitor::checkEventKey(*c), k.checks) << k.key << " " << k.frames;
     EXPECT_EQ(c->checks - before, k.checks ? 1 : 0) << k.key;
   }
+  // A click of her own pointer talks too.
+  c->keys.held.clear();
+  c->keys.clicked = true;
+  EXPECT_TRUE(AbstractCharaVisitor::checkEventKey(*c));
 }
 
 }  // namespace
