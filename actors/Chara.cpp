@@ -314,6 +314,9 @@ void Chara::landSkillHit() {
 void Chara::startMotionImage(const std::string& motion) {
   hide();
   changeMotion(motion, "stand.png", "stand.png");
+  // The motion asked for may be the one shown already, which changeMotion
+  // leaves alone: shown again (from its start), not left hidden.
+  show();
 }
 
 void Chara::startMotion(const std::string& motion, bool loop) {

@@ -1,5 +1,6 @@
 #include "ai/FriendAI.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -206,6 +207,10 @@ void FriendAI::update() {
     planTimer = 0;
     if (!replan()) return;
   }
+  if (std::shared_ptr<Player> heroine = hub->getPlayer(); heroine && keepDistance(*companion, *heroine)) {
+    ++planTimer;
+    return;
+  }
   if (path.empty() || (cell.x == goalCol && cell.y == goalRow)) {
     // In the heroine's cell: she has arrived and lets go. Keys still held
     // from the way here would run her on past the heroine, and against a
@@ -233,6 +238,44 @@ void FriendAI::update() {
   }
   steer(*companion, cell, path[at], path[at + 1]);
   ++planTimer;
+}
+
+bool FriendAI::keepDistance(const Chara& companion, const Chara& heroine) {
+  const Coordinates c = companion.getPos(), h = heroine.getPos();
+  const bool heroineStill = lastHeroineX && std::abs(h.x - *lastHeroineX) < 0.5;
+  const bool moved = !lastCompanionX || std::abs(c.x - *lastCompanionX) >= 0.2;
+  lastHeroineX = h.x;
+  lastCompanionX = c.x;
+  const double dx = h.x - c.x;
+  const bool together = !companion.isInAir() && !heroine.isInAir() && std::abs(h.y - c.y) < kSameFloor;
+  if (!heroineStill) asideGaveUp = false;
+  if (!together || std::abs(dx) >= kKeepDistance) {
+    asideKey = 0;
+    return false;
+  }
+  keys.setHeld(kJumpKey, 0);
+  // Stepping aside: begun when the heroine stands still on her, held on
+  // until they are kSpread apart, given up against a wall.
+  if (asideKey == 0 && heroineStill && !asideGaveUp && std::abs(dx) < kTooClose) {
+    // Away from her, or behind her back when they stand on one point.
+    const bool toLeft = dx > 0 || (dx == 0 && !heroine.isDrawnLeft());
+    asideKey = toLeft ? kLeftKey : kRightKey;
+    asideStuck = 0;
+  }
+  if (asideKey != 0) {
+    asideStuck = moved ? 0 : asideStuck + 1;
+    if (asideStuck >= kBlockedSteps) asideGaveUp = true;
+    if (std::abs(dx) >= kSpread || asideGaveUp) asideKey = 0;
+  }
+  const int other = asideKey == kLeftKey ? kRightKey : kLeftKey;
+  if (asideKey != 0) {
+    keys.setHeld(asideKey, keys.held(asideKey) + 1);
+    keys.setHeld(other, 0);
+  } else {
+    keys.setHeld(kLeftKey, 0);
+    keys.setHeld(kRightKey, 0);
+  }
+  return true;
 }
 
 void FriendAI::steer(const Chara& companion, const Point<int>& cell, std::pair<int, int> p,

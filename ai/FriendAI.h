@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,17 @@ class FriendAI : public AI {
   static constexpr int kJumpKey = platform::keys::kC;
   static constexpr int kReplanSteps = 30;
   static constexpr int kMaxExpansions = 3000;
+  // A companion's distance, on the heroine's floor: she lets go of the keys
+  // within kKeepDistance (sliding on a little), and when the heroine stands
+  // still closer than kTooClose she steps aside until kSpread apart.
+  static constexpr double kKeepDistance = 72;
+  static constexpr double kTooClose = 36;
+  static constexpr double kSpread = 60;
+  // Both stand on lines no further apart in height than this.
+  static constexpr double kSameFloor = 40;
+  // Steps of standing still against something before she gives up stepping
+  // aside (until the heroine moves again).
+  static constexpr int kBlockedSteps = 8;
 
   explicit FriendAI(const std::shared_ptr<Chara>& companion) : AI(companion) {}
 
@@ -71,12 +83,21 @@ class FriendAI : public AI {
   int planCount = 0;
   int pathIndex = 0;
   int gridRows = 0;
+  // Stepping aside: the key held (0 none), the steps it has not moved her,
+  // and whether it gave up.
+  std::optional<double> lastHeroineX, lastCompanionX;
+  int asideKey = 0;
+  int asideStuck = 0;
+  bool asideGaveUp = false;
 
  private:
   int heuristic(int col, int row) const;
   bool pathEntryIs(std::size_t index, const Point<int>& cell) const;
   // Plans again; false when that failed and the step ends.
   bool replan();
+  // Beside the heroine on her floor: keeps a companion's distance and
+  // answers true (the keys are set); elsewhere false, the path steers.
+  bool keepDistance(const Chara& companion, const Chara& heroine);
   // Steers her the way the path runs from Q to P: P the entry at the index,
   // Q the one after it (or, at the path's end, P the entry she heads for and
   // Q her own cell).

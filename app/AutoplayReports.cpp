@@ -12,6 +12,7 @@
 #include "actors/Player.h"
 #include "app/RandomPlay.h"
 #include "audio/SoundControler.h"
+#include "balloons/NoteBalloon.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
@@ -63,7 +64,7 @@ std::string fieldLine(long frame) {
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) return std::string();
   return "autoplay: frame " + std::to_string(frame) + heroine(*hub, *player) + sword() + companions(*hub) +
-         fighting(*player) + menu() + page() + settings();
+         fighting(*player) + menu() + page() + settings() + shown(*player);
 }
 
 std::string heroine(const MapMediator& hub, const Player& player) {
@@ -126,6 +127,12 @@ std::string settings() {
          std::to_string(SaveDataManager::getConfigData().is30FPS) + " windowed " +
          std::to_string(platform::system().isWindowed()) + " worldmap " + std::to_string(MapTab::getInstance()->state) +
          " places " + std::to_string(SolidDataFacade::getInstance()->getAllMapData().worldMapNodes.size());
+}
+
+std::string shown(const Player& player) {
+  const std::string motion = player.getMotionImageName();
+  return " motion " + (motion.empty() ? std::string("none") : motion) + " notes " +
+         std::to_string(NoteBalloon::openCount());
 }
 
 std::string memoryLine(long frame) {

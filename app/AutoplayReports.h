@@ -49,6 +49,9 @@ std::string page();
 // The music's volume on the audio device, the frame interval, the window
 // mode, and the world-map page's state with the places it marks.
 std::string settings();
+// The motion picture the heroine shows, and how many notes (short notices
+// over the game) are up.
+std::string shown(const Player& player);
 
 // The resident memory of the process at a frame, and where it is: SDL's
 // big blocks in use and kept, the C library's heap in use and held.

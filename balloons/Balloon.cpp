@@ -1,5 +1,7 @@
 #include "balloons/Balloon.h"
 
+#include <algorithm>
+
 #include "audio/SoundControler.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -201,6 +203,22 @@ void BalloonImage::show() { Drawer::getInstance()->add(shared_from_this()); }
 
 void BalloonImage::hide() { Drawer::getInstance()->remove(shared_from_this()); }
 
+BalloonImage::Tail BalloonImage::tail() const {
+  const float mid = static_cast<float>((topLeft.x + topRight.x) / 2);
+  const auto tx = static_cast<float>(tailTip.x), ty = static_cast<float>(tailTip.y);
+  const bool onScreen = tx >= 0 && tx <= platform::kScreenWidth && ty >= 0 && ty <= platform::kScreenHeight;
+  if (onScreen) return {mid, tx, ty};
+  // Off the screen: rooted on the bottom edge's straight part (clear of the
+  // corner pieces) under the point nearest her, 30 pixels long and leaning
+  // 24 pixels her way unless she is straight below.
+  constexpr float kLength = 30, kLean = 24;
+  const float edge = static_cast<float>(cornerSize + 10);
+  const float left = static_cast<float>(topLeft.x) + edge, right = static_cast<float>(topRight.x) - edge;
+  const float root = left < right ? std::clamp(tx, left, right) : mid;
+  const float lean = tx < root ? -kLean : (tx > root ? kLean : 0.0f);
+  return {root, root + lean, static_cast<float>(bottomLeft.y) + kLength};
+}
+
 void BalloonImage::draw() {
   if (pieces.empty()) return;
   platform::Graphics& g = platform::graphics();
@@ -226,8 +244,8 @@ void BalloonImage::draw() {
   g.drawStretched(L + k - 1, T + k, R - k, B - k, centreHandle, true);
   if (tailTarget) {
     g.setSampling(platform::Sampling::Bilinear);
-    const float mid = static_cast<float>((topLeft.x + topRight.x) / 2);
-    const float tx = static_cast<float>(tailTip.x), ty = static_cast<float>(tailTip.y);
+    const Tail t = tail();
+    const float mid = t.rootX, tx = t.tipX, ty = t.tipY;
     g.drawQuad(mid, B - 3, mid + 10, B - 3, tx, ty, mid - 10, B - 3, centreHandle, true);
     g.drawLine(mid + 10, B - 2, tx, ty + 1, tailColour, 2.0f);
     g.drawLine(mid - 10, B - 2, tx, ty + 1, tailColour, 2.0f);

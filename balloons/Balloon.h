@@ -131,6 +131,17 @@ class BalloonImage : public DrawInterface, public std::enable_shared_from_this<B
   }
   bool hasPieces() const { return !pieces.empty(); }
 
+  // The tail as drawn: the middle of its root on the box's bottom edge and
+  // its point. A speaker on the screen gets the point at tailTip; one off the
+  // screen a short tail from the stretch of the bottom edge nearest her,
+  // leaning her way (a tail to the far point would cross the screen as a
+  // long, thin, jagged wedge).
+  struct Tail {
+    float rootX;
+    float tipX, tipY;
+  };
+  Tail tail() const;
+
   // The colour of the tail's outline when the tail-colour picture is
   // missing: the balloons' dark ink.
   static constexpr int kDefaultTailRed = 64, kDefaultTailGreen = 48, kDefaultTailBlue = 40;

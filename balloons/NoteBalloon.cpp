@@ -1,5 +1,7 @@
 #include "balloons/NoteBalloon.h"
 
+#include <vector>
+
 std::shared_ptr<NoteBalloon> NoteBalloon::create(const std::wstring& text) {
   return std::shared_ptr<NoteBalloon>(new NoteBalloon(text));
 }
@@ -11,10 +13,33 @@ int NoteBalloon::updateState() {
   return Balloon::updateState();
 }
 
+namespace {
+// The notes shown, as long as the Drawer keeps them.
+std::vector<std::weak_ptr<NoteBalloon>>& shownNotes() {
+  static std::vector<std::weak_ptr<NoteBalloon>> notes;
+  return notes;
+}
+}  // namespace
+
 std::weak_ptr<NoteBalloon> NoteBalloon::show(const std::wstring& text) {
   std::shared_ptr<NoteBalloon> b = create(text);
   Drawer::getInstance()->addOverlay(b);
+  auto& notes = shownNotes();
+  std::erase_if(notes, [](const std::weak_ptr<NoteBalloon>& n) { return n.expired(); });
+  notes.push_back(b);
   return b;
+}
+
+int NoteBalloon::openCount() {
+  int n = 0;
+  for (const auto& weak : shownNotes())
+    if (auto note = weak.lock(); note && !note->isClosed()) ++n;
+  return n;
+}
+
+void NoteBalloon::closeShownSince(int since) {
+  for (const auto& weak : shownNotes())
+    if (auto note = weak.lock(); note && note->ownSerial > since) note->close();
 }
 
 void NoteBalloon::stepOverlay(bool drawn) {

@@ -18,6 +18,12 @@ class NoteBalloon : public SystemBalloon, public DrawerOverlay {
   static std::shared_ptr<NoteBalloon> create(const std::wstring& text);
   // A new note handed to the Drawer, which keeps it until it has closed.
   static std::weak_ptr<NoteBalloon> show(const std::wstring& text);
+  // The notes shown and not closed yet.
+  static int openCount();
+  // Starts closing every note shown after the balloon serial `since`
+  // (Balloon::serial() taken when a screen opened): a screen that closes
+  // takes the notes it showed along, rather than leaving them over the field.
+  static void closeShownSince(int since);
 
   int updateState() override;
 

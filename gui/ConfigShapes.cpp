@@ -74,3 +74,16 @@ int DrawObj_GUIHilightBox::draw() {
   resetState(g);
   return 1;
 }
+
+int DrawObj_GUIConfigCursor::draw() {
+  if (width <= 0 || height <= 0) return -1;
+  platform::Graphics& g = platform::graphics();
+  drawState(g, image->blendMode, image->alpha);
+  const int x1 = truncToInt(image->screenX - width / 2), y1 = truncToInt(image->screenY - height / 2);
+  const int x2 = truncToInt(image->screenX + width / 2), y2 = truncToInt(image->screenY + height / 2);
+  const platform::Color dark = platform::color(20, 24, 32), light = static_cast<platform::Color>(colour);
+  for (int i = 0; i < 2; ++i) g.drawBox(x1 - 2 - i, y1 - 2 - i, x2 + 2 + i, y2 + 2 + i, dark, false);
+  for (int i = 0; i < 2; ++i) g.drawBox(x1 - i, y1 - i, x2 + i, y2 + i, light, false);
+  resetState(g);
+  return 1;
+}

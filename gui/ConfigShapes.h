@@ -1,6 +1,7 @@
 // The configuration page's shapes: the meter of a row (a ruler with a tick
-// per step, black under white) and the highlight behind a row's current
-// value (a box, or a disc on a meter, breathing with the menu's clock).
+// per step, black under white), the highlight behind a row's current
+// value (a box, or a disc on a meter, breathing with the menu's clock) and
+// the cursor's frame around the cell under the pointer.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +32,17 @@ class DrawObj_GUIHilightBox : public DxImage::DxDrawObj {
   std::int32_t colour = -1;
   // The clock the opacity breathes by (the game menu's frame); none: steady.
   const std::int32_t* clock = nullptr;
+};
+
+// A frame of two-pixel lines, a dark one outside a light one, of width x
+// height centred on the item, so that it reads over bright and dark
+// scenery alike.
+class DrawObj_GUIConfigCursor : public DxImage::DxDrawObj {
+ public:
+  explicit DrawObj_GUIConfigCursor(DxImage* owner) : DxDrawObj(owner) {}
+  int draw() override;
+
+  double width = 0.0;
+  double height = 0.0;
+  std::int32_t colour = -1;
 };

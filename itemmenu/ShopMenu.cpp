@@ -106,6 +106,7 @@ ShopMenu::ShopMenu(std::wstring shopName, std::vector<Good> goods) {
   title->showAll();
   title->setPosition(W / 2, H / 9);
   window = BalloonImage::create(200, 50, 200, H - 70, W - 200, 50, W - 200, H - 70);
+  notesSince = Balloon::serial();
 }
 
 ShopMenu::~ShopMenu() = default;
@@ -127,6 +128,7 @@ int ShopMenu::step() {
       swapState();
       return 0;
     case ShopState::Step::kClose:
+      NoteBalloon::closeShownSince(notesSince);
       return 1;
     case ShopState::Step::kStay:
       break;

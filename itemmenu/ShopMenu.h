@@ -80,6 +80,9 @@ class ShopMenu : public Drawed<ShopMenu>, public CommandScreen {
   std::shared_ptr<FontText> title;
   std::shared_ptr<BalloonImage> window;
   std::uint32_t frameCount = 0;
+  // The balloon serial when the shop opened: the notes shown since (a sale
+  // of what she wears, money short) close with the shop.
+  int notesSince = 0;
 };
 
 class ShopMenu::ShopState {

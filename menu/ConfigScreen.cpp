@@ -46,6 +46,10 @@ std::string cellName(int row, int column) {
 }
 
 int rgb(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
+
+// The cursor's colour: the frame around the cell under the pointer, its text
+// and its row's label.
+int cursorColour() { return rgb(255, 214, 96); }
 double unit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
@@ -217,9 +221,20 @@ GameMenu::GMCE_Config::GMCE_Config(GameMenu* menu_) : GameMenuCategoryExecuter(m
       configCellPositions[row][k] = at;
     }
   }
+  dxImages["config_cursor"] = std::make_shared<GUII_Config_Cursor>(this);
 }
 
 Tab* GameMenu::GMCE_Config::tab() { return ConfigTab::getInstance().get(); }
+
+ConfigCell GameMenu::GMCE_Config::cellUnderPointer() const {
+  const Mouse& mouse = *Mouse::getInstance();
+  for (int row = 0; row < kConfigRows; ++row)
+    for (int column = 0; column < 2; ++column)
+      if (const GUII_Config_LineText* text = cellText(row, column);
+          text && text->button && text->button->contains({mouse.x, mouse.y}))
+        return text->cell;
+  return ConfigCell{-1, false, 0, -1};
+}
 
 void GameMenu::GMCE_Config::buttonReplaced(Button* old, Button* replacement) {
   GameMenuCategoryExecuter::buttonReplaced(old, replacement);
@@ -305,18 +320,22 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
       if (selection >= 1) {
         if (selection == 1) {
           selection = 2;
-          setColour(rgb(114, 164, 255));
           if (cell.isMeter) makeText();
         }
-        setAlpha(truncToInt(255 * f));
       } else {
-        if (selection == -1) {
-          selection = 0;
-          setColour(rgb(255, 255, 255));
-        }
-        setAlpha(truncToInt(((buttonState & kHovered) ? 210 : 255) * f));
+        if (selection == -1) selection = 0;
         if (buttonState & kLeft) buttonState = 0;
       }
+      setAlpha(truncToInt(255 * f));
+      // Under the cursor its row's label and its own text take the cursor's
+      // colour; a current choice is blue, the rest white.
+      const auto* screen = dynamic_cast<const GameMenu::GMCE_Config*>(owner);
+      const ConfigCell under = screen ? screen->cellUnderPointer() : ConfigCell{-1, false, 0, -1};
+      const bool cursorOnMe = under.row == cell.row && (cell.column == -1 || under.column == cell.column);
+      if (cursorOnMe)
+        setColour(cursorColour());
+      else
+        setColour(selection >= 1 ? rgb(114, 164, 255) : rgb(255, 255, 255));
     }
   } else {
     if (p == 3) {
@@ -360,6 +379,40 @@ std::int32_t GUII_Config_LineMeter::update(std::int32_t phase) {
   } else {
     if (p == 3) alpha = 255;
     alpha = truncToInt(255 - unit(-counter / 20.0) * 255);
+  }
+  advanceCounter(p);
+  return p;
+}
+
+GUII_Config_Cursor::GUII_Config_Cursor(GUI* owner_) : GUIDxImage(owner_, kLayer) {
+  shape = std::make_shared<DrawObj_GUIConfigCursor>(this);
+  shape->colour = cursorColour();
+  setDrawObj(shape);
+}
+
+std::int32_t GUII_Config_Cursor::update(std::int32_t phase) {
+  const std::int32_t p = refinePhase(phase);
+  if (p == 1) {
+    show();
+    alpha = 0;
+  }
+  if (p == 0 || p == 1) {
+    const auto* screen = dynamic_cast<const GameMenu::GMCE_Config*>(owner);
+    const ConfigCell under = screen ? screen->cellUnderPointer() : ConfigCell{-1, false, 0, -1};
+    // Once the rows have faded in.
+    if (under.row < 0 || counter < 12) {
+      shape->width = 0;
+    } else {
+      const Point<float> at = under.position();
+      screenX = at.x;
+      screenY = at.y;
+      shape->width = under.isMeter ? 208 : 124;
+      shape->height = 26;
+      alpha = 255;
+    }
+  } else {
+    if (p == 3) show();
+    alpha = truncToInt(255 - unit(-counter / 10.0) * 255);
   }
   advanceCounter(p);
   return p;

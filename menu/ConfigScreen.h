@@ -11,6 +11,7 @@
 #include "menu/ConfigTab.h"
 #include "menu/GameMenu.h"
 
+class DrawObj_GUIConfigCursor;
 class DrawObj_GUIConfigMeter;
 class DrawObj_GUIHilightBox;
 class GUII_Config_LineText;
@@ -29,6 +30,10 @@ class GameMenu::GMCE_Config : public GameMenuCategoryExecuter {
   // Reads the rows' current choices from the window mode and the
   // configuration (volumes and speeds outside their range are clamped).
   static void readCurrentChoices();
+
+  // The cell under the pointer (a choice, or a meter's value text, column
+  // 1), where the keyboard cursor puts it too; row -1 for none.
+  ConfigCell cellUnderPointer() const;
 
  protected:
   Tab* tab() override;
@@ -67,6 +72,17 @@ class GUII_Config_LineMeter : public GUIDxImage {
 
   ConfigCell cell;
   std::shared_ptr<DrawObj_GUIConfigMeter> shape;
+};
+
+// The cursor: a frame around the cell under the pointer (the keyboard's
+// cursor warps the pointer onto the cells), shown while there is one.
+class GUII_Config_Cursor : public GUIDxImage {
+ public:
+  static constexpr int kLayer = 1305;
+  explicit GUII_Config_Cursor(GUI* owner);
+  std::int32_t update(std::int32_t phase) override;
+
+  std::shared_ptr<DrawObj_GUIConfigCursor> shape;
 };
 
 class GUII_Config_HilightBox : public GUIDxImage {

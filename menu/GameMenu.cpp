@@ -203,6 +203,11 @@ void GameMenu::buildCategoryButtons() {
 void GameMenu::open() {
   isVisible = true;
   isClosing = false;
+  // The world map was passed over, never opened.
+  if (mapWaits) {
+    mapWaits = false;
+    currentCategory = previousCategory;
+  }
   // The menu never reopens on the configuration page.
   if (currentCategory == 4) currentCategory = 0;
   if (!Mouse::getInstance()->acted()) Tab::selectTab(currentCategory);
@@ -216,6 +221,7 @@ void GameMenu::update() {
       changeFrames = 0;
       skipOpening();
     }
+    const int ringBefore = Tab::selectedTab;
     for (auto& screen : executers) {
       if (!screen) continue;
       if (screen->state() == 1) {
@@ -224,6 +230,10 @@ void GameMenu::update() {
         screen->closeStep();
       }
     }
+    if (mapWaits) ringOnWaitingMap();
+    // The arrow keys moved the ring's selection: the page under it shows.
+    const int ring = Tab::selectedTab;
+    if (ring >= 0 && ring != ringBefore && ring != currentCategory) showRingSelection(ring);
   }
   updateButtons();
   updateItems();
@@ -278,12 +288,42 @@ void GameMenu::closeStep() {
 }
 
 void GameMenu::changeCategory(int index) {
-  if (index == currentCategory) return;
+  if (index == currentCategory) {
+    // A press on the world map's button that the ring passed over opens it.
+    if (mapWaits && executers[index]) {
+      mapWaits = false;
+      executers[index]->open();
+    }
+    return;
+  }
   previousCategory = currentCategory;
-  if (executers[currentCategory]) executers[currentCategory]->startClosing();
+  // A waiting world map was never opened: nothing of it to close.
+  if (executers[currentCategory] && !mapWaits) executers[currentCategory]->startClosing();
+  mapWaits = false;
   currentCategory = index;
   changeFrames = 0;
   if (executers[currentCategory]) executers[currentCategory]->open();
+}
+
+void GameMenu::showRingSelection(int index) {
+  if (index != 3) {
+    changeCategory(index);
+    return;
+  }
+  previousCategory = currentCategory;
+  if (executers[currentCategory] && executers[currentCategory]->state() == 1) executers[currentCategory]->startClosing();
+  currentCategory = 3;
+  changeFrames = 0;
+  mapWaits = true;
+}
+
+void GameMenu::ringOnWaitingMap() {
+  if (Tab::selectedTab == 3) MapTab::getInstance()->ringNavigate();
+  // Confirmed, or the mouse took over: the map's page opens.
+  if (Tab::selectedTab == -1 && mapWaits && executers[3]) {
+    mapWaits = false;
+    executers[3]->open();
+  }
 }
 
 void GameMenu::resetBaseImages() {

@@ -73,6 +73,12 @@ class GameMenu : public GUI {
   void buildCategoryButtons();
   void startClosing();
   void changeCategory(int index);
+  // The keyboard moved the ring's selection to another category: its page
+  // shows at once. The world map, which takes the menu's input once open,
+  // waits for the confirm key: until then no page shows.
+  void showRingSelection(int index);
+  // Passing over the world map's button by keyboard: its page not open yet.
+  bool mapWaitsForConfirm() const { return mapWaits; }
   // The category buttons' hit radius.
   static int tabHitRadius(int index);
   // The ring's constants are read once; tests that load another table
@@ -93,6 +99,11 @@ class GameMenu : public GUI {
  private:
   void buildExecuters();
   void resetBaseImages();
+  // The ring's keys while the world map waits for the confirm key (no page
+  // runs them then); the map opens once they leave the ring.
+  void ringOnWaitingMap();
+
+  bool mapWaits = false;
 
   // The pictures the menu comes back to after making them; the maps of
   // named items hold them too. The base circle, its rims (two per

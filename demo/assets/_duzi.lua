@@ -45,7 +45,9 @@ function D.figure(c, p, look)
   local K = colours(look)
   local hx, hy = 32 + p.lean * 6, 60 + p.bob
   local sx, sy = 32 + p.lean * 10, 41 + p.bob
-  c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = K.ink, alpha = 0.18, soft = 3}
+  if not p.noShadow then
+    c:ellipse{x = 32, y = 93, rx = 14, ry = 2.5, color = K.ink, alpha = 0.18, soft = 3}
+  end
 
   arm(c, sx - 1, sy, p.arm_b[1], p.arm_b[2], K.tunic_dk)
   leg(c, hx - 1, hy, p.leg_b[1], p.leg_b[2], K.trousers)
@@ -143,9 +145,63 @@ function D.shifted(c, dx, dy)
   return s
 end
 
+-- A canvas that draws through c turned a quarter anticlockwise about
+-- (px, py): the figure's top goes left, its front up (she lies on her back).
+function D.turned(c, px, py)
+  local function at(x, y) return px + (y - py), py - (x - px) end
+  local s = {}
+  function s.rect(_, a)
+    local b = {}
+    for k, v in pairs(a) do b[k] = v end
+    b.x, b.y = px + (a.y - py), py - (a.x + a.w - px)
+    b.w, b.h = a.h, a.w
+    return c:rect(b)
+  end
+  local function centred(name)
+    s[name] = function(_, a)
+      local b = {}
+      for k, v in pairs(a) do b[k] = v end
+      b.x, b.y = at(a.x, a.y)
+      if b.rx then b.rx, b.ry = a.ry, a.rx end
+      return c[name](c, b)
+    end
+  end
+  centred("ellipse")
+  centred("circle")
+  function s.line(_, a)
+    local b = {}
+    for k, v in pairs(a) do b[k] = v end
+    b.x0, b.y0 = at(a.x0, a.y0)
+    b.x1, b.y1 = at(a.x1, a.y1)
+    return c:line(b)
+  end
+  function s.polygon(_, a)
+    local b = {}
+    for k, v in pairs(a) do b[k] = v end
+    local pts = {}
+    for i = 1, #a.points, 2 do pts[i], pts[i + 1] = at(a.points[i], a.points[i + 1]) end
+    b.points = pts
+    return c:polygon(b)
+  end
+  function s.wash(_, a) return c:wash(a) end
+  return s
+end
+
 -- Field motion sheets: frames of 128 x 128 with the body centred and the
 -- feet 48 pixels below the centre (where the game puts a character's feet).
 local DX, DY = 32, 19
+
+-- Lying down (defeated): the standing figure turned about its hips and let
+-- down so that her back rests where her feet stood.
+local DOWN_PIVOT_X, DOWN_PIVOT_Y = 32, 60
+local DOWN_SHIFT_X, DOWN_SHIFT_Y = -2, 20
+local function down(i)
+  local p = D.pose(0, 0, 0)
+  p.noShadow = true
+  p.arm_f = {0.35, 0.2}
+  p.arm_b = {-0.25, -0.1}
+  return p
+end
 
 local function crouch(k)
   return {bob = 14 + k, lean = 0.3, leg_b = {0.9, -0.9}, leg_f = {1.3, -0.4},
@@ -165,6 +221,7 @@ local MOTIONS = {
   {"fall", 2, function(i) return D.pose(2, 4 + i * 2, 0) end},
   {"crouch", 2, crouch},
   {"dmg", 2, hurt},
+  {"down", 1, down, turned = true},
 }
 
 -- Every motion's sheet into dir (e.g. "image/P/cunya/") in the look given;
@@ -173,12 +230,25 @@ local MOTIONS = {
 function D.sheets(dir, look, hands)
   for _, m in ipairs(MOTIONS) do
     local name, count, pose = m[1], m[2], m[3]
+    -- Where a figure point lands in the frame (turned for lying down).
+    local function place(x, y)
+      if m.turned then
+        x, y = DOWN_PIVOT_X + (y - DOWN_PIVOT_Y) + DOWN_SHIFT_X, DOWN_PIVOT_Y - (x - DOWN_PIVOT_X) + DOWN_SHIFT_Y
+      end
+      return x + DX, y + DY
+    end
     picture {
       path = dir .. name .. ".png",
       frame = {128, 128},
       grid = {count, 1},
       draw = function(c, f)
-        D.figure(D.shifted(c, DX, DY), pose(f.col), look)
+        local into = D.shifted(c, DX, DY)
+        if m.turned then
+          -- Her shadow along the ground, then the figure lying over it.
+          c:ellipse{x = 32 + DX, y = 93 + DY, rx = 36, ry = 3, color = P.ink, alpha = 0.18, soft = 3}
+          into = D.turned(D.shifted(c, DX + DOWN_SHIFT_X, DY + DOWN_SHIFT_Y), DOWN_PIVOT_X, DOWN_PIVOT_Y)
+        end
+        D.figure(into, pose(f.col), look)
       end,
     }
     if hands then
@@ -187,9 +257,9 @@ function D.sheets(dir, look, hands)
         frame = {128, 128},
         grid = {count, 1},
         draw = function(c, f)
-          local hx, hy = D.hand(pose(f.col))
-          c:circle{x = hx + DX, y = hy + DY, r = 3, color = P.skin}
-          c:circle{x = hx + DX + 0.6, y = hy + DY + 0.6, r = 1.2, color = P.skin_dk}
+          local hx, hy = place(D.hand(pose(f.col)))
+          c:circle{x = hx, y = hy, r = 3, color = P.skin}
+          c:circle{x = hx + 0.6, y = hy + 0.6, r = 1.2, color = P.skin_dk}
         end,
       }
     end

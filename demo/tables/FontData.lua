@@ -12,7 +12,9 @@ end
 return {
   GUI = font("GUI", 18, 3, 255, 255, 255),
   GUIBIG = font("GUIBIG", 28, 4, 255, 255, 255),
-  GUISML = font("GUISML", 14, 2, 230, 230, 230),
+  -- The skill page's key slots set their names 11 pixels apart: the letters
+  -- are as wide, so a name keeps its own width.
+  GUISML = font("GUISML", 11, 2, 230, 230, 230),
   ITEM = font("ITEM", 16, 2, 255, 255, 255),
   ITEM_NAME = font("ITEM_NAME", 20, 3, 255, 255, 200),
   ITEM_MONEY = font("ITEM_MONEY", 18, 3, 255, 255, 50, { alignment = 2 }),

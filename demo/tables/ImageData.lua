@@ -27,6 +27,9 @@ return {
     ["fallH.png"] = sheet("image/P/cunya/", "fallH.png", 2, 2, 1, 128, 128, 6, { loopStartNum = 1 }),
     ["crouchH.png"] = sheet("image/P/cunya/", "crouchH.png", 2, 2, 1, 128, 128, 4, { loopStartNum = 1 }),
     ["dmgH.png"] = sheet("image/P/cunya/", "dmgH.png", 2, 2, 1, 128, 128, 6),
+    -- Lying on her back once her hit points are gone.
+    ["down.png"] = sheet("image/P/cunya/", "down.png", 1, 1, 1, 128, 128, 60),
+    ["downH.png"] = sheet("image/P/cunya/", "downH.png", 1, 1, 1, 128, 128, 60),
   },
   -- The companion, Natsume: the same six motions.
   ["image/P/natsume/"] = {

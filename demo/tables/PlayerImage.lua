@@ -23,4 +23,6 @@ return {
   ["fall.png"] = motion(2, 20, -30, 20.0),
   ["crouch.png"] = motion(2, 22, -50, 60.0),
   ["dmg.png"] = motion(2, 10, 10, -30.0),
+  -- Lying on her back, defeated: the sword on the ground beside her.
+  ["down.png"] = motion(1, 40, -40, 0.0),
 }

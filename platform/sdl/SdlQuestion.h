@@ -38,7 +38,8 @@ class QuestionBox {
   // X and N no; the pointer focuses a button and a left click on it answers.
   bool take(const SDL_Event& e, const ToFrame& toFrame);
   std::optional<Answer> answer() const { return answer_; }
-  // 0 the yes button, 1 the no button.
+  // 0 the yes button, 1 the no button. The question starts on no: a key
+  // still in flight when it opens (Enter, Z) must not end the game.
   int focus() const { return focus_; }
 
   // The buttons' rectangles in the frame: 0 yes, 1 no.
@@ -54,7 +55,7 @@ class QuestionBox {
   std::string text_;
   std::string caption_;
   Handle frame_ = kNone;
-  int focus_ = 0;
+  int focus_ = 1;
   std::optional<Answer> answer_;
 };
 

@@ -828,5 +828,19 @@ TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
   EXPECT_TRUE(c->isMotionFinished());
 }
 
+// An event asking for the motion already shown (a character told to stand
+// while standing) keeps the character on the screen.
+TEST_F(CharaUpdateTest, AnEventMotionOfThePictureShownKeepsTheCharacterDrawn) {
+  auto c = chara(nullptr, 500, MoverVisitor::JUMP);
+  giveMotions(*c);
+  c->changeMotion("dmg.png", "stand.png", "stand.png");
+  c->show();
+  ASSERT_TRUE(c->isRegistered());
+  c->startMotion("dmg.png", true);
+  c->updateStep();
+  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
+  EXPECT_TRUE(c->isRegistered());
+}
+
 }  // namespace
 }  // namespace maptest

@@ -180,6 +180,67 @@ TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
   }
 }
 
+// Standing on the heroine's floor, near her, the companion keeps a
+// companion's distance: she lets go of the keys, and when the heroine stands
+// still on her she steps aside, away from her (behind her back when they
+// stand on one point), until they are apart or a wall stops her.
+TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
+  auto floor = addGround(groundData({{0, 200}, {754, 200}}, false));
+  const struct {
+    const char* what;
+    double heroineX, companionX;
+    bool heroineFacesLeft;
+    int left, right;
+  } cases[] = {
+      {"within reach: she stops", 400, 340, false, 0, 0},
+      {"on her, the heroine to the right: she steps left", 400, 380, false, 2, 0},
+      {"on her, the heroine to the left: she steps right", 380, 400, false, 0, 2},
+      {"on one point: behind the heroine facing right", 400, 400, false, 2, 0},
+      {"on one point: behind the heroine facing left", 400, 400, true, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ai = std::make_shared<FriendAI>(companion);
+    putInCell(*heroine, 2, 1);
+    putInCell(*companion, 2, 1);
+    physicsOf(heroine).pos.x = c.heroineX;
+    physicsOf(companion).pos.x = c.companionX;
+    heroine->setFacingLeft(c.heroineFacesLeft);
+    heroine->setGroundLine(floor->lines.front());
+    companion->setGroundLine(floor->lines.front());
+    // A path that would run her on to the right. The first step sees where
+    // the heroine stands; the next two find her still.
+    ai->path = {{3, 1}, {2, 1}};
+    for (int step = 0; step < 3; ++step) {
+      ai->planTimer = 1;
+      ai->update();
+      physicsOf(companion).pos.x += c.left ? -1 : (c.right ? 1 : 0);
+    }
+    EXPECT_EQ(key(FriendAI::kLeftKey), c.left);
+    EXPECT_EQ(key(FriendAI::kRightKey), c.right);
+    EXPECT_EQ(key(FriendAI::kJumpKey), 0);
+  }
+
+  // Against a wall she cannot step aside: she gives up and stands.
+  ai = std::make_shared<FriendAI>(companion);
+  physicsOf(heroine).pos.x = 400;
+  physicsOf(companion).pos.x = 390;
+  for (int step = 0; step <= FriendAI::kBlockedSteps + 1; ++step) {
+    ai->planTimer = 1;
+    ai->update();
+  }
+  EXPECT_EQ(key(FriendAI::kLeftKey), 0);
+  EXPECT_EQ(key(FriendAI::kRightKey), 0);
+  // Off her floor (in the air) the path steers her again.
+  physicsOf(companion).pos.x = 200;
+  companion->toAir();
+  ai->path = {{3, 1}, {2, 1}};
+  ai->pathIndex = 0;
+  ai->planTimer = 1;
+  ai->update();
+  EXPECT_GT(key(FriendAI::kRightKey), 0);
+}
+
 // Without --verbose the same plans write nothing, a failed one included.
 TEST_F(FriendAITest, ThePathSearchWritesItsTraceOnlyInAVerboseRun) {
   platform::setVerbose(false);

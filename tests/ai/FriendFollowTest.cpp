@@ -83,16 +83,20 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
     EXPECT_TRUE(line != "発見" && line.rfind("開始ノード>", 0) != 0 && line != "無限ループ") << line;
 
   // The heroine walks off along the shore: however long the companion stood
-  // by her, she sets off after her again. In a verbose run each plan writes
-  // its trace.
+  // by her, she sets off after her again, and stops a companion's distance
+  // from her. In a verbose run each plan writes its trace.
   platform::VerboseLog traces;
   heroine->placeAt(Coordinates(700, 125));
-  for (int step = 0; step < 600 && physicsOf(companion).pos.x >= 755; ++step) companion->updateStep();
-  EXPECT_LT(companion->physics().pos.x, 755)
+  for (int step = 0; step < 600 && physicsOf(companion).pos.x - 700 >= FriendAI::kKeepDistance; ++step)
+    companion->updateStep();
+  EXPECT_LT(companion->physics().pos.x - 700, FriendAI::kKeepDistance)
       << companion->physics().pos.x << "," << companion->physics().pos.y;
   const auto lines = takeLog();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "発見"), lines.end());
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("開始ノード>", 0) == 0; }));
+  for (int step = 0; step < 120; ++step) companion->updateStep();
+  EXPECT_GT(std::abs(companion->physics().pos.x - 700), FriendAI::kTooClose) << companion->physics().pos.x;
+  EXPECT_LT(std::abs(companion->physics().pos.x - 700), FriendAI::kKeepDistance + 20) << companion->physics().pos.x;
 }
 
 }  // namespace

@@ -82,6 +82,60 @@ TEST_F(BalloonTest, OpensInSevenStepsFromThePointOfItsAnchorKeptOnTheScreen) {
   EXPECT_EQ(b->mark->screenX, 140 - 15);
 }
 
+TEST_F(BalloonTest, TheTailPointsAtTheSpeakerOrLeansShortTowardsOneOffTheScreen) {
+  struct Case {
+    const char* what;
+    double worldX, worldY;  // the camera is at the origin: screen = world + (640, 280)
+    // The drawn point: at the speaker, or off its root on the bottom edge.
+    bool atSpeaker;
+    int lean;
+  };
+  const Case cases[] = {
+      {"on the screen: at her", -600, 0, true, 0},
+      {"far off to the left: short, leaning left", -1400, 0, false, -24},
+      {"far off to the right: short, leaning right", 1400, 0, false, 24},
+      {"below the screen: short, straight down", 0, -600, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    owner->pos = Coordinates(c.worldX, c.worldY);
+    owner->talkBalloon.reset();
+    auto b = open(0, true);
+    for (int i = 0; i < 8; ++i) b->updateState();
+    const BalloonImage& f = *b->frame;
+    rec->clearCalls();
+    b->frame->draw();
+    // The tail is the last quad, and its two outline lines end at its point.
+    const auto quads = rec->callsNamed("drawQuad");
+    const auto lines = rec->callsNamed("drawLine");
+    ASSERT_FALSE(quads.empty());
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& q = quads.back().args;
+    const float rootX = std::stof(q[0]), tipX = std::stof(q[4]), tipY = std::stof(q[5]);
+    const float bottom = static_cast<float>(f.bottomLeft.y);
+    for (const auto& line : lines) {
+      EXPECT_FLOAT_EQ(std::stof(line.args[2]), tipX);
+      EXPECT_FLOAT_EQ(std::stof(line.args[3]), tipY + 1);
+    }
+    if (c.atSpeaker) {
+      EXPECT_FLOAT_EQ(tipX, static_cast<float>(f.tailTip.x));
+      EXPECT_FLOAT_EQ(tipY, static_cast<float>(f.tailTip.y));
+      continue;
+    }
+    // The box stays on the screen, and so does the whole tail: rooted on the
+    // bottom edge clear of the corners, 30 pixels long.
+    EXPECT_GE(f.topLeft.x, 0);
+    EXPECT_LE(f.topRight.x, 1280);
+    EXPECT_GE(rootX - 10, static_cast<float>(f.topLeft.x + f.cornerSize));
+    EXPECT_LE(rootX + 10, static_cast<float>(f.topRight.x - f.cornerSize));
+    EXPECT_FLOAT_EQ(tipX - rootX, static_cast<float>(c.lean));
+    EXPECT_FLOAT_EQ(tipY - bottom, 30.0f);
+    EXPECT_GE(tipX, 0.0f);
+    EXPECT_LE(tipX, 1280.0f);
+    EXPECT_LE(tipY, 720.0f);
+  }
+}
+
 TEST_F(BalloonTest, WithoutKeepOnScreenTheBoxCentresOnTheSpeaker) {
   auto b = open(0, false);
   for (int i = 0; i < 8; ++i) b->updateState();

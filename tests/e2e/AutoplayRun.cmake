@@ -102,3 +102,26 @@ function(expect what)
     message(FATAL_ERROR "${what}:\n${out}")
   endif()
 endfunction()
+
+# Measures one colour in a rectangle of a screenshot with the comparer
+# (COMPARE): `pixels_of(FILE X Y W H R G B TOLERANCE var)` sets var to how
+# many pixels of the rectangle are within TOLERANCE of the colour;
+# `columns_of(...)` sets var_runs and var_widest to the runs of neighbouring
+# columns holding such pixels and the widest of them.
+function(pixels_of file x y w h r g b tolerance var)
+  execute_process(COMMAND ${COMPARE} --count ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE said)
+  if(NOT rc EQUAL 0 OR NOT said MATCHES "pixels ([0-9]+)")
+    message(FATAL_ERROR "cannot measure ${file}: ${said}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+function(columns_of file x y w h r g b tolerance var)
+  execute_process(COMMAND ${COMPARE} --columns ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE said)
+  if(NOT rc EQUAL 0 OR NOT said MATCHES "runs ([0-9]+) widest ([0-9]+)")
+    message(FATAL_ERROR "cannot measure ${file}: ${said}")
+  endif()
+  set(${var}_runs ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(${var}_widest ${CMAKE_MATCH_2} PARENT_SCOPE)
+endfunction()

@@ -2,7 +2,7 @@
 # door into the bedroom and back: on each side of the door she arrives a
 # step from the heroine (not on her, hidden behind her) and stands by her on
 # the floor, neither left behind nor pressed jumping against the bedroom's
-# right wall beside the door.
+# right wall beside the door. Then she follows where the heroine walks.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 set(bedroom_frames 2700 2750 2800 2850 2890)
 set(village_frames 3100 3150 3200)
@@ -50,10 +50,13 @@ foreach(frame ${village_frames})
 endforeach()
 
 # --- Natsume follows where the heroine walks: along the flat street without
-# hopping, past the bed in the bedroom, over the flat stone on the island.
+# hopping, past the bed in the bedroom, over the flat stone on the island;
+# wherever the heroine has stopped she stands a companion's distance from
+# her (not on her, half hidden), and close by.
 set(street_frames 2020 2040 2060 2080 2100 2120)
+set(stopped_frames 2190 2650 3150)
 autoplay_in(DIR follow FRAMES 3200 INPUT ${CMAKE_CURRENT_LIST_DIR}/companion_follow_input.txt
-            SHOTS ${street_frames} 2650 3150 PREFIX follow)
+            SHOTS ${street_frames} ${stopped_frames} PREFIX follow)
 expect_no_script_error()
 foreach(frame ${street_frames})
   check(${frame} lakeside_village)
@@ -61,8 +64,17 @@ foreach(frame ${street_frames})
     message(FATAL_ERROR "at frame ${frame} Natsume (x ${cx}) is not behind the heroine (x ${hx}):\n${out}")
   endif()
 endforeach()
-# The bed stands from 480 to 720, the flat stone from 1420 to 1730.
+foreach(pair "2190;lakeside_village" "2650;cunya_bedroom" "3150;lake_shrine")
+  list(GET pair 0 frame)
+  list(GET pair 1 map)
+  check(${frame} ${map})
+  expect("at frame ${frame} the heroine stands still" out MATCHES "autoplay: frame ${frame} heroine -?[0-9]+ -?[0-9]+ stand ")
+  expect("at frame ${frame} Natsume (x ${cx}) keeps a companion's distance from the heroine (x ${hx})"
+         (dx LESS -39 AND dx GREATER -152) OR (dx GREATER 39 AND dx LESS 152))
+endforeach()
+# The bed stands from 480 to 720 (she walks in front of it), the flat stone
+# from 1420 to 1730.
 check(2650 cunya_bedroom)
-expect("Natsume follows the heroine past the bed (x ${cx})" cx LESS 480)
+expect("Natsume follows the heroine past the bed's right end (x ${cx})" cx LESS 720)
 check(3150 lake_shrine)
 expect("Natsume follows the heroine over the flat stone (x ${cx})" cx GREATER 1730)

@@ -1,6 +1,6 @@
 # The heroine's defeat on a copy of the demo root: she waits among the
-# shore's creatures until her hit points reach 0; the field stops, the
-# screen darkens and a choice is offered; taking it goes back to the title,
+# shore's creatures until her hit points reach 0; the field stops, she lies
+# down, the screen darkens and a choice is offered; taking it goes back to the title,
 # and pressing start there begins a journey anew on the shore, with her
 # strength back. A second run ties the journey to record 1 at the shore's
 # stone first, which writes the record: the defeat then offers to go on from
@@ -21,6 +21,16 @@ endforeach()
 expect("she is still fighting" state_2600 STREQUAL "FIELD" AND hp_2600 GREATER 0)
 expect("at 0 hit points the field stops" state_2760 STREQUAL "EVENT_MAIN" AND hp_2760 EQUAL 0)
 expect("the choice waits" state_2950 STREQUAL "EVENT_MAIN")
+foreach(frame 2760 2950)
+  expect("at frame ${frame} the defeated heroine lies down" out MATCHES "autoplay: frame ${frame} heroine [^\n]* motion down.png")
+endforeach()
+# She lies in sight below the question at the screen's centre (the screen
+# shows her 360 + camera y - her y from its top; the question ends at 402).
+if(NOT out MATCHES "autoplay: frame 2950 heroine -?[0-9]+ (-?[0-9]+) [A-Za-z]+ hp [0-9]+ camera -?[0-9]+ (-?[0-9]+) ")
+  message(FATAL_ERROR "no report at frame 2950:\n${out}")
+endif()
+math(EXPR lying_at "360 + ${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
+expect("while she chooses she lies below the question (at screen y ${lying_at})" lying_at GREATER 470 AND lying_at LESS 640)
 expect("the choice goes back to the title and its music"
        out MATCHES "autoplay: frame 30[0-9][0-9] music sound/oboe.ogg")
 expect("from the title the journey begins anew by the door with her strength back"

@@ -1,7 +1,8 @@
 # The game menu over the field on a copy of the demo root: a right click and
 # the menu key open it over the paused field, the arrows and the pointer walk
-# the ring, a page is entered and left, cancel closes it, and the heroine
-# runs again after each closing. The report of each screenshot frame says
+# the ring (the page under the ring's selection shows; the world map's waits
+# for Z), a page is entered and left, cancel closes it, and the heroine runs
+# again after each closing. The report of each screenshot frame says
 # where she is and how the menu stands.
 set(shots 690 712 740 770 790 830 850 870 890 920 985 1040 1090 1101 1110 1118 1130 1200 1265)
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
@@ -30,8 +31,8 @@ expect("a right click opens it on the item page, the ring left alone"
        menu_712 STREQUAL "open" AND category_712 EQUAL 0 AND ring_712 EQUAL -1)
 expect("the field is paused under it" x_712 EQUAL x_740 AND x_740 EQUAL x_830)
 expect("Left in the page reaches the category tabs, Left again the ring" ring_770 EQUAL 0 AND category_770 EQUAL 0)
-expect("Down walks the ring" ring_790 EQUAL 1 AND category_790 EQUAL 0)
-expect("Z on another category's button shows that page" category_830 EQUAL 1 AND ring_830 EQUAL 1)
+expect("Down walks the ring and shows the page under it" ring_790 EQUAL 1 AND category_790 EQUAL 1)
+expect("the ring keeps the input on the page's button" category_830 EQUAL 1 AND ring_830 EQUAL 1)
 expect("Z on the shown page's button enters it" ring_850 EQUAL -1 AND category_850 EQUAL 1)
 expect("X in the page goes back to the ring" ring_870 EQUAL 1 AND menu_870 STREQUAL "open")
 expect("Esc on the ring closes the menu" menu_890 STREQUAL "closing" OR menu_890 STREQUAL "closed")
@@ -42,6 +43,7 @@ expect("the menu key opens it on the last page with the ring on it"
 expect("the pointer clicks the status button" category_1090 EQUAL 2 AND ring_1090 EQUAL -1)
 expect("the status page keeps the input" ring_1101 EQUAL -1 AND menu_1101 STREQUAL "open")
 expect("X in the status page goes back to the ring" ring_1118 EQUAL 2 AND menu_1118 STREQUAL "open")
-expect("Down walks on" ring_1130 EQUAL 3)
+expect("Down walks on to the world map's button, whose page waits for Z" ring_1130 EQUAL 3 AND category_1130 EQUAL 3
+       AND out MATCHES "autoplay: frame 1130 heroine [^\n]* worldmap 0 ")
 expect("a right click on the ring closes it" menu_1200 STREQUAL "closed")
 expect("she runs again" x_1265 GREATER x_1200)

@@ -5,6 +5,15 @@
 // match, 1 on a mismatch (a diff picture, differing pixels magenta, is
 // written beside ACTUAL as ACTUAL.diff.png), 2 when a picture cannot be read.
 // With LAKESONG_UPDATE_REFERENCE set, ACTUAL becomes the reference instead.
+//
+// Or measures one colour in a rectangle of a screenshot (a pixel has it when
+// no channel is more than TOLERANCE away):
+//   picture-compare --count FILE X Y W H R G B TOLERANCE
+//     prints "pixels N": how many pixels of the rectangle have it;
+//   picture-compare --columns FILE X Y W H R G B TOLERANCE
+//     prints "runs N widest W": the runs of neighbouring columns of the
+//     rectangle with such a pixel, and the widest run (the letters of a
+//     line of text, apart or run together).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -38,7 +47,50 @@ int channelDistance(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+// --count and --columns.
+int measure(int argc, char** argv) {
+  if (argc != 11) {
+    std::fprintf(stderr, "usage: picture-compare --count|--columns FILE X Y W H R G B TOLERANCE\n");
+    return 2;
+  }
+  SDL_Surface* picture = readArgb(argv[2]);
+  if (!picture) {
+    std::printf("cannot read %s\n", argv[2]);
+    return 2;
+  }
+  int v[8];
+  for (int i = 0; i < 8; ++i) v[i] = std::atoi(argv[3 + i]);
+  const int x0 = std::max(v[0], 0), y0 = std::max(v[1], 0);
+  const int x1 = std::min(v[0] + v[2], picture->w), y1 = std::min(v[1] + v[3], picture->h);
+  const std::uint32_t colour = 0xFF000000u | (static_cast<std::uint32_t>(v[4]) << 16) |
+                               (static_cast<std::uint32_t>(v[5]) << 8) | static_cast<std::uint32_t>(v[6]);
+  long pixels = 0;
+  int runs = 0, widest = 0, run = 0;
+  for (int x = x0; x < x1; ++x) {
+    bool lit = false;
+    for (int y = y0; y < y1; ++y) {
+      if (channelDistance(pixel(picture, x, y), colour) <= v[7]) {
+        ++pixels;
+        lit = true;
+      }
+    }
+    if (lit) {
+      if (run++ == 0) ++runs;
+      widest = std::max(widest, run);
+    } else {
+      run = 0;
+    }
+  }
+  SDL_FreeSurface(picture);
+  if (std::string(argv[1]) == "--count")
+    std::printf("pixels %ld\n", pixels);
+  else
+    std::printf("runs %d widest %d\n", runs, widest);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string(argv[1]) == "--count" || std::string(argv[1]) == "--columns")) return measure(argc, argv);
   if (argc != 5) {
     std::fprintf(stderr, "usage: picture-compare ACTUAL.png REFERENCE.png TOLERANCE SHARE\n");
     return 2;

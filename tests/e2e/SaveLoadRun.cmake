@@ -2,7 +2,8 @@
 # one run ties a new journey to record 1, earns the crate's necklace and the
 # frogs' coins and writes the record at the bedroom's stone; a second program
 # over that save file loads record 1 through the shore stone's chooser and
-# must arrive where the first saved, with its money and flags.
+# must arrive where the first saved, with its money and flags, and stand
+# there unharmed by the room's frog.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 fresh_work()
 
@@ -54,7 +55,7 @@ expect("record 1 holds the bedroom, the money, the flags and the crate's one nec
        AND necklaces EQUAL 1)
 
 # --- A new program over that save file.
-play(load 1000 ${LOAD_INPUT} "780;950" ${WORK}/save/SaveData/SaveData)
+play(load 1800 ${LOAD_INPUT} "780;950;1790" ${WORK}/save/SaveData/SaveData)
 heroine_report(780)
 expect("the new game starts on the shore without a record" map STREQUAL "game_start_map" AND slot EQUAL -1
        AND money EQUAL 100)
@@ -66,3 +67,9 @@ expect("record 1 is loaded where it was saved, with its money"
        AND dy GREATER -3 AND dy LESS 3)
 expect("the loaded play holds the saved flags"
        out MATCHES "autoplay: flag frogs_beaten 1" AND out MATCHES "autoplay: flag hako_opened 1")
+# The memory stone is a safe place: standing there while the room's frog
+# comes out and roams, she loses nothing.
+set(loaded_hp ${hp})
+heroine_report(1790)
+expect("at the bedroom's stone the frog leaves her alone (hit points ${loaded_hp}, then ${hp})"
+       map STREQUAL "cunya_bedroom" AND hp EQUAL loaded_hp AND enemies GREATER 0)

@@ -22,6 +22,11 @@ expect("learned from the talk, it is on no button yet" NOT skills_2000 MATCHES "
 expect("the skill page is open" menu_2160 STREQUAL "open" AND category_2160 EQUAL 1)
 expect("the menu closes" menu_2320 STREQUAL "closed")
 expect("she has 浮き石 on Z with Left or Right" skills_2320 MATCHES " 12:浮き石:")
+# The key slots set a name's letters 11 pixels apart: the letters keep
+# their own width, each apart from the next (水切り on the first X slot).
+columns_of(${WORK}/skill_2200.png 799 62 100 18 230 230 230 60 name)
+expect("the X slot's name 水切り is set letter by letter (${name_runs} runs, the widest ${name_widest} pixels)"
+       name_runs GREATER 2 AND name_widest LESS 13)
 expect("Right with Z starts it" skills_2359 MATCHES " 12:浮き石:1")
 
 # --- 跳ね, learned at level 2, bound to Z on the skill page and pressed with

@@ -5,7 +5,11 @@
 # camera has slid aside, so that the box at the screen's centre covers
 # neither him nor her; then the shopkeeper's visit
 # runs through her shop and back to the field; no event script fails and
-# every good of the shop is known.
+# every good of the shop is known. A second run asks him to compose with
+# the branch she wears as her only sword: he says there is nothing to
+# compose with, gives it back and the field comes back; then, with the rod
+# bought, the screen of her swords opens with its first cell chosen (the
+# keyboard's cursor shows before any arrow key).
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -53,4 +57,24 @@ endif()
 math(EXPR aside "${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
 if(aside LESS 250 AND aside GREATER -250)
   message(FATAL_ERROR "with the smith's choice open the camera is ${aside} pixels from the heroine: the box covers the speakers")
+endif()
+
+# --- Composing with one sword: no screen of empty cells, the branch back in
+# her hands.
+include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
+autoplay_in(DIR compose FRAMES 3520 INPUT ${COMPOSE_INPUT} SHOTS 2230 2510 3100 3500 PREFIX compose)
+expect_no_script_error()
+expect("the choice to compose is taken" out MATCHES "autoplay: frame 2230 heroine [^\n]* state EVENT_MAIN")
+expect("with one sword he hands it back and the field comes back"
+       out MATCHES "autoplay: frame 2510 heroine [^\n]* sword 木の枝 plus 0 held 1 [^\n]* state FIELD ")
+
+# --- Two swords: the rod bought (150 - 120), his line read, the screen of
+# swords is open with the cursor's blue on the first cell and not beside it.
+expect("the rod was not bought" out MATCHES "autoplay: frame 3100 heroine [^\n]* money 30 [^\n]* state FIELD ")
+expect("the screen of swords is not open" out MATCHES "autoplay: frame 3500 heroine [^\n]* sword none [^\n]* state EVENT_MAIN ")
+pixels_of(${WORK}/compose_3500.png 316 215 48 48 50 89 150 12 first)
+pixels_of(${WORK}/compose_3500.png 366 215 48 48 50 89 150 12 second)
+if(first LESS 400 OR second GREATER 0)
+  message(FATAL_ERROR "the cursor's blue: ${first} pixels on the first cell, ${second} on the second; "
+                      "expected the first cell chosen as the screen opens")
 endif()

@@ -2,7 +2,8 @@
 # script enters the main event state, waits on the confirm key in a talk
 # balloon, runs its cut-scene and leaves for the field; no event script
 # fails, and every character on the way has its pictures. Natsume joins the
-# visitor at the end. Screenshots of the balloons are written.
+# visitor at the end, on the screen with her as she speaks (the camera back
+# on them after his question). Screenshots of the balloons are written.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -47,3 +48,15 @@ run(2000 FIELD "1060;1110;1400;1640;1800;1990")
 if(NOT run_out MATCHES "autoplay: frame 1990 heroine [^\n]* companions 1")
   message(FATAL_ERROR "Natsume did not join:\n${run_out}")
 endif()
+# Natsume's "はーい！よろしくね。": she and the heroine are on the screen, the
+# camera (the screen's centre) within 576 pixels of each.
+if(NOT run_out MATCHES "autoplay: frame 1800 heroine (-?[0-9]+) -?[0-9]+ [^\n]* camera (-?[0-9]+) [^\n]* companions 1 [^\n]* companion (-?[0-9]+) ")
+  message(FATAL_ERROR "no report of Natsume's line at frame 1800:\n${run_out}")
+endif()
+math(EXPR heroine_on_screen "${CMAKE_MATCH_1} - ${CMAKE_MATCH_2}")
+math(EXPR natsume_on_screen "${CMAKE_MATCH_3} - ${CMAKE_MATCH_2}")
+foreach(who heroine natsume)
+  if(${who}_on_screen LESS -576 OR ${who}_on_screen GREATER 576)
+    message(FATAL_ERROR "as Natsume speaks the ${who} is ${${who}_on_screen} pixels off the camera's centre:\n${run_out}")
+  endif()
+endforeach()

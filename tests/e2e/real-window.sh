@@ -2,8 +2,9 @@
 # The game in a real X window (Xvfb, no desktop): the window shows the same
 # title as a headless run, drawn without a GL driver in the process; the close box asks in the game's own window
 # (its picture leaves the title): a click on "いいえ" keeps the game on the
-# title, and after a second close box Return ("はい" has the focus) ends it
-# within a second with exit status 0; a click on the main title starts the
+# title, after a second close box Return at once keeps it too (the
+# question starts on "いいえ"), and after a third Left and Return ("はい")
+# end it within a second with exit status 0; a click on the main title starts the
 # game, and it ends within a second of SIGTERM, with status 0.
 #   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
 # LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
@@ -141,10 +142,18 @@ step "close-box: no keeps the game" 10
 "$probe" click "$gamepid" 735 419
 showsTitle close-box-no
 kill -0 "$gamepid" 2>/dev/null || fail "the game ended after no"
-step "close-box: the game ends after yes" 10
+step "close-box: Return at once keeps the game" 10
 "$probe" close "$gamepid"
 "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
   fail "no question after the second close box: $(cat "$work/compare.log")"
+"$probe" key "$gamepid" Return
+showsTitle close-box-return
+kill -0 "$gamepid" 2>/dev/null || fail "the game ended on Return: the question did not start on no"
+step "close-box: the game ends after yes" 10
+"$probe" close "$gamepid"
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "no question after the third close box: $(cat "$work/compare.log")"
+"$probe" key "$gamepid" Left
 "$probe" key "$gamepid" Return
 endsInTime "yes to the close question"
 [ "$status" = 0 ] || fail "the game ended with status $status after yes"

@@ -78,8 +78,8 @@ TEST_F(QuestionTest, KeysAndTheMouseAnswerItAndTheFrameComesBack) {
     Answer answer;
   };
   const Case cases[] = {
-      {"Enter answers the focused yes", {keyDown(SDL_SCANCODE_RETURN)}, Answer::Yes},
-      {"Right then Z answers no", {keyDown(SDL_SCANCODE_RIGHT), keyDown(SDL_SCANCODE_Z)}, Answer::No},
+      {"Enter answers the focused no", {keyDown(SDL_SCANCODE_RETURN)}, Answer::No},
+      {"Left then Z answers yes", {keyDown(SDL_SCANCODE_LEFT), keyDown(SDL_SCANCODE_Z)}, Answer::Yes},
       {"Escape is no", {keyDown(SDL_SCANCODE_ESCAPE)}, Answer::No},
       {"Y is yes", {keyDown(SDL_SCANCODE_Y, SDLK_y)}, Answer::Yes},
       {"a held key's repeats and the close box answer nothing",
@@ -110,10 +110,10 @@ TEST_F(QuestionTest, TheQuestionAndBothButtonsAreDrawnInTheFont) {
   sdl::QuestionBox box(*graphics, *fonts, "本当に終了しますか？", "ゲーム終了確認");
   box.draw();
   const SDL_Rect yes = sdl::QuestionBox::buttonRect(0), no = sdl::QuestionBox::buttonRect(1);
-  ASSERT_EQ(box.focus(), 0);
-  // The focused yes: dark letters on paper; no: paper letters on the bar.
-  EXPECT_GT(near(yes, Rgba{36, 50, 66}), 40);
-  EXPECT_GT(near(no, Rgba{244, 238, 222}), 40);
+  // It starts on no: dark letters on paper; yes: paper letters on the bar.
+  ASSERT_EQ(box.focus(), 1);
+  EXPECT_GT(near(no, Rgba{36, 50, 66}), 40);
+  EXPECT_GT(near(yes, Rgba{244, 238, 222}), 40);
   // The question's ten letters across the middle of the box, the caption in its bar.
   EXPECT_GT(near(SDL_Rect{440, 300, 400, 40}, Rgba{244, 238, 222}), 150);
   EXPECT_GT(near(SDL_Rect{390, 258, 200, 30}, Rgba{206, 212, 220}), 60);
@@ -122,11 +122,11 @@ TEST_F(QuestionTest, TheQuestionAndBothButtonsAreDrawnInTheFont) {
   EXPECT_LT(dimmed.r, 160);
   EXPECT_GT(dimmed.r, 60);
   // Moving the focus swaps the buttons' looks.
-  SDL_Event right = keyDown(SDL_SCANCODE_RIGHT);
-  EXPECT_TRUE(box.take(right, {}));
-  EXPECT_EQ(box.focus(), 1);
+  SDL_Event left = keyDown(SDL_SCANCODE_LEFT);
+  EXPECT_TRUE(box.take(left, {}));
+  EXPECT_EQ(box.focus(), 0);
   box.draw();
-  EXPECT_GT(near(no, Rgba{36, 50, 66}), 40);
+  EXPECT_GT(near(yes, Rgba{36, 50, 66}), 40);
   EXPECT_FALSE(box.answer());
 }
 

@@ -1,21 +1,40 @@
 -- カエル: patrols its bank from one end to the other, hopping now and then,
--- and lunges at the heroine when she comes close.
+-- and lunges at the heroine when she comes close. A memory stone is a safe
+-- place: where a map has one (its event writes its x on the map's message
+-- board as "stone_x"), a heroine standing still by it is left alone, and
+-- while she stands there a frog turns back SAFE short of the stone.
 
 -- Per-creature state (each frog runs its own interpreter).
 local heading = nil  -- L_CUR or R_CUR once the first step has run
 local steps = 0
 local rest = 0       -- steps until the next lunge is allowed
 local tap = 0        -- the lunge is a tap of Z with no arrow held: 2 press, 1 release
+local SAFE = 260     -- how far from a memory stone a frog turns back
+local BY_STONE = 100 -- a heroine this close to the stone is left alone
 
 local function near(px, py, x, y)
   return px ~= nil and math.abs(px - x) < 180 and math.abs(py - y) < 100
 end
 
--- Turns at the ends of the chain of floor it stands on.
-local function patrol(id, x)
+-- The memory stone's x while the heroine stands still by it, else nil (one
+-- running past it is fair game).
+local function guardingStone(id, px)
+  local stone = getMapMessage(id, "stone_x")
+  if px == nil or stone < 0 or math.abs(px - stone) >= BY_STONE then return nil end
+  local vx, vy = getInfo(id, P_VEL)
+  if vx == nil or math.abs(vx) > 0.5 or math.abs(vy) > 0.5 then return nil end
+  return stone
+end
+
+-- Turns at the ends of the chain of floor it stands on, and SAFE short of a
+-- stone she stands by.
+local function patrol(id, x, stone)
   local bx = getInfo(id, GND_BEGIN)
   if bx == NULL_POS then return end
   local ex = getInfo(id, GND_END)
+  if stone then
+    if stone < x then bx = math.max(bx, stone + SAFE) else ex = math.min(ex, stone - SAFE) end
+  end
   if x < bx + 40 then heading = R_CUR elseif x > ex - 40 then heading = L_CUR end
 end
 
@@ -35,7 +54,8 @@ function kaeruAI(id)
   end
   local x, y = getInfo(id, MY_POS)
   local px, py = getInfo(id, P_POS)
-  if near(px, py, x, y) then
+  local stone = guardingStone(id, px)
+  if near(px, py, x, y) and not stone then
     heading = px < x and L_CUR or R_CUR
     if rest == 0 then
       -- Facing her now; the tap follows.
@@ -45,7 +65,7 @@ function kaeruAI(id)
     end
     return heading, 0, 0, 0
   end
-  patrol(id, x)
+  patrol(id, x, stone)
   if steps % 120 == 0 then return heading, 0, C_KEY, 0 end
   return heading, 0, 0, 0
 end

@@ -54,23 +54,40 @@ local function temper()
   giveBack(number, "ほらよ。\n" .. name .. "、前より\nよく斬れるぜ。")
 end
 
+-- How many swords in her bag could be melted into another: every sword but
+-- the branch (its composePrefix "-" makes it no material).
+local function materials()
+  return getItemNum("釣り竿", SWORD) + getItemNum("櫂", SWORD)
+end
+
 local function compose()
+  -- The sword she wears is the one composed into: he takes it first.
+  local target = bufferSword()
+  if target < 0 then
+    C_mainSpeech("鍛冶屋", "剣を持ってねえじゃねえか。\n装備してから来な。")
+    coroutine.yield()
+    return
+  end
+  if materials() < 1 then
+    -- Nothing to choose from: no screen of empty cells.
+    giveBack(target, "合成には、材料にする剣が\nもう一本いるぜ。\n釣り竿か櫂を持ってきな。")
+    return
+  end
   C_mainSpeech("鍛冶屋", "合成か。\n材料にする剣を選びな。")
   coroutine.yield()
   C_closeTalkBalloon("鍛冶屋")
   coroutine.yield()
-  local target = bufferSword()
+  -- The grid's cursor follows the pointer: put it on the first cell, so
+  -- the screen opens with a cell chosen and the arrow keys go on from it.
+  moveMouseTo(340, 239)
   C_compose("材料にする剣を選んでください")
   coroutine.yield()
   local material = getComposedIndex()
-  if target >= 0 and material >= 0 then
+  if material >= 0 then
     composeEquips(target, material)
     giveBack(target, getEquipName(target) .. "に\n" .. getEquipName(material) .. "を合わせたぜ。")
-  elseif target >= 0 then
-    giveBack(target, "なんだ、やめるのか。\nまた来な。")
   else
-    C_mainSpeech("鍛冶屋", "なんだ、やめるのか。\nまた来な。")
-    coroutine.yield()
+    giveBack(target, "なんだ、やめるのか。\nまた来な。")
   end
 end
 

@@ -7,6 +7,8 @@ local SLOTS = 3
 local QUIT = 9
 
 function cause()
+  -- Where the stone stands, for the creatures of the map: they keep away.
+  setMapMessage(0, "stone_x", math.floor(get(OBJ_POS)))
   if get(CAN_TALK) == 1 and get(EVENT_KEY_FLAG) == 1 then
     return 1
   end

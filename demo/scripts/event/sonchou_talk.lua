@@ -68,6 +68,9 @@ function result()
   local wantsStory = getSelectInfo(1, CLICK) == 0
   C_closeSelect(1, 1)
   coroutine.yield()
+  -- Back onto them both while he answers: the rest of the talk is theirs,
+  -- Natsume's too.
+  C_cameraMove(20, camX, camY, 0)
   if wantsStory then
     C_mainSpeech("村長", "ほこらの鈴が鳴ると\n湖が歌いだすそうじゃ。")
   else
@@ -77,8 +80,11 @@ function result()
   C_mainSpeech("村長", "道中の足しに、これと\n湖を渡る術をさずけよう。")
   coroutine.yield()
   -- The welcome gift, once: the flag below keeps the talk from coming back.
-  -- A nut is eaten as it is given (one eating a gift), so it is one.
-  gainItem("木の実", ETC, 1)
+  -- Money, and a nut when she comes hurt (the bedroom's frog): a nut is
+  -- eaten as it is given, so at full strength it would be wasted.
+  if get(HP) < get(MAXHP) then
+    gainItem("木の実", ETC, 1)
+  end
   addMoney(50)
   -- And how to cross the lake: learned here, bound on the menu's skill page.
   masterSkill("浮き石")

@@ -25,7 +25,7 @@ return {
     -- A box opens to a heroine standing in one of its two lower 50-pixel
     -- cells, so it stands where both the ground and its corner are on them.
     { position = { x = 600, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
-      label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "木の実" }, isLeft = false,
+      label = "", boxName = "shore_chest", imageName = "wood", itemNames = { "小石" }, isLeft = false,
       extra = "open" },
   },
   m_l_BgImageData = {

@@ -28,7 +28,7 @@ return {
   },
   l_TreasureBoxData = {
     { position = { x = 1550, y = 150 }, objectKind = 0, events = {}, hasEventKey = 1,
-      label = "", boxName = "shrine_chest", imageName = "wood", itemNames = { "貝がら", "木の実" },
+      label = "", boxName = "shrine_chest", imageName = "wood", itemNames = { "貝がら", "魚のうろこ" },
       isLeft = false, extra = "open" },
   },
   m_l_BgImageData = {

@@ -48,7 +48,7 @@ return {
   l_TreasureBoxData = {
     {
       position = { x = 1500, y = 200 }, objectKind = 0, events = {}, hasEventKey = 1,
-      label = "", boxName = "shore_box", imageName = "wood", itemNames = { "貝の首飾り", "木の実" },
+      label = "", boxName = "shore_box", imageName = "wood", itemNames = { "貝の首飾り", "魚のうろこ" },
       isLeft = false, extra = "open",
     },
   },

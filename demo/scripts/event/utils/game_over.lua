@@ -33,14 +33,21 @@ function result()
   -- The fall.
   C_fadeoutBGM(0)
   C_playSE("player_down", 0)
-  -- Her stagger loops: she stays down while the screen darkens.
-  C_motion("duzi", "dmg.png", 1, 0)
+  -- She falls and lies still while the screen darkens, and as she chooses.
+  C_motion("duzi", "down.png", 1, 0)
   C_wait(40)
   coroutine.yield()
 
   -- The fade: the lake goes dark, and comes back dim around her as she
   -- chooses (the dark itself would cover the choice).
   C_black(90)
+  coroutine.yield()
+  -- While it is dark the camera finds her low on the screen (170 pixels
+  -- below its centre), so that she lies in sight below the question rather
+  -- than under it.
+  local camX = get(CAM_POS)
+  local _, heroineY = get(P_POS)
+  C_cameraMove(1, camX, heroineY + 170)
   coroutine.yield()
   C_wait(30)
   coroutine.yield()
@@ -72,6 +79,8 @@ function result()
   C_closeSystemMessage(1)
   coroutine.yield()
   enableSkip()
+  -- The camera follows her again, wherever she goes on.
+  startCamera()
 
   if answer == RECORD then
     -- The record's play takes over the scene; the heroine wakes where she
