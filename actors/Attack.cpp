@@ -53,12 +53,13 @@ bool Attack::step() {
     ++activeCount;
     // The searches take the attack by its shared handle; a box not held by
     // one (a test's stack object) cannot be queued and searches nothing. It
-    // searches the map its owner is on (else its base's).
-    std::shared_ptr<MapMediator> hub = hubOf();
-    std::shared_ptr<Attack> self = hub ? weak_from_this().lock() : nullptr;
-    if (self) {
-      if (targetSide == ENEMIES || targetSide == BOTH) result = hub->hitEnemies(self);
-      if (targetSide == PLAYER || targetSide == BOTH) result = hub->hitPlayer(self) || result;
+    // searches the map its owner is on (else its base's). What the searches
+    // need of the attack is read once for both.
+    const Strike found = strike();
+    std::shared_ptr<MapMediator> hub = found.owner ? found.owner->getHub() : hubOf();
+    if (hub && !weak_from_this().expired()) {
+      if (targetSide == ENEMIES || targetSide == BOTH) result = hub->hitEnemies(*this, found);
+      if (targetSide == PLAYER || targetSide == BOTH) result = hub->hitPlayer(*this, found) || result;
     }
   } else {
     ++idleCount;
@@ -99,8 +100,25 @@ Attack::Box Attack::box() const {
     p = Coordinates(base->physics().pos.x + f * baseOffset.x + relative.x,
                     base->physics().pos.y + baseOffset.y + relative.y);
   }
-  return left ? Box{p.x - front, p.x + rear, p.y - lower, p.y + upper}
-              : Box{p.x - rear, p.x + front, p.y - lower, p.y + upper};
+  return boxAt(p, left);
+}
+
+Attack::Strike Attack::strike() const {
+  Strike s;
+  s.owner = owner.lock();
+  if (std::shared_ptr<Mover> base = baseMover.lock()) {
+    const MoverPhysics& b = base->physics();
+    const double f = b.facingLeft ? -1.0 : 1.0;
+    s.pos = Coordinates(b.pos.x + f * baseOffset.x + relative.x, b.pos.y + baseOffset.y + relative.y);
+    s.vel = b.vel.plus(vel);
+    s.facingLeft = b.facingLeft;
+  } else {
+    s.pos = pos;
+    s.vel = vel;
+    s.facingLeft = fixedFacingLeft;
+  }
+  s.box = boxAt(s.pos, s.facingLeft);
+  return s;
 }
 
 Coordinates Attack::getVel() const {
@@ -157,8 +175,9 @@ void Attack::notifyOwnerHit() {
   o->landSkillHit();
 }
 
-int Attack::computeDamage() const {
-  std::shared_ptr<Chara> o = owner.lock();
+int Attack::computeDamage() const { return computeDamage(owner.lock().get()); }
+
+int Attack::computeDamage(const Chara* o) const {
   if (!o) return 0;
   const double atk = o->getATK(byStar);
   const double pow = o->getPower();

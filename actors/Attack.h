@@ -59,6 +59,10 @@ class Attack : public std::enable_shared_from_this<Attack> {
   bool isAttached() const { return !baseMover.expired(); }
 
   std::shared_ptr<Chara> getOwner() const { return owner.lock(); }
+  // What a search needs of the attack, read at once: where it is, how it
+  // moves and faces, its box, and its owner (none when gone).
+  struct Strike;
+  Strike strike() const;
   bool hasHit(const Mover& m) const;
   void markHit(const Mover& m);
   // The owner's combo grows by one hit.
@@ -67,6 +71,7 @@ class Attack : public std::enable_shared_from_this<Attack> {
   void notifyOwnerHit();
   // The damage of one hit at this moment (0 without an owner).
   int computeDamage() const;
+  int computeDamage(const Chara* owner) const;
 
   // The box from the lower-back to the upper-front corner, mirrored by the
   // facing: the back corner is x - rear * s, the front one x + front * s
@@ -76,6 +81,11 @@ class Attack : public std::enable_shared_from_this<Attack> {
   };
   // All four edges at once: a search tests one box against many bodies.
   Box box() const;
+  // The box of the attack at `p` facing left or right.
+  Box boxAt(const Coordinates& p, bool facingLeft) const {
+    return facingLeft ? Box{p.x - front, p.x + rear, p.y - lower, p.y + upper}
+                      : Box{p.x - rear, p.x + front, p.y - lower, p.y + upper};
+  }
   double boxLeft() const { return box().left; }
   double boxRight() const { return box().right; }
   double boxBottom() const { return box().bottom; }
@@ -122,4 +132,12 @@ class Attack : public std::enable_shared_from_this<Attack> {
   double baseSign() const;
   // The map hub the owner is on, else the base's; null on none.
   std::shared_ptr<MapMediator> hubOf() const;
+};
+
+struct Attack::Strike {
+  Coordinates pos;
+  Coordinates vel;
+  bool facingLeft = false;
+  Box box{};
+  std::shared_ptr<Chara> owner;
 };

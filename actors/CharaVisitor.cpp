@@ -65,14 +65,24 @@ bool imageFinished(const Chara& c) {
 }
 
 
+// The first of the motions the character has (changeMotion), the names
+// interned once each.
+template <MotionLiteral A, MotionLiteral B, MotionLiteral C = "stand.png">
+void showMotion(Chara& c) {
+  c.changeMotion(motionName<A>(), motionName<B>(), motionName<C>());
+}
+
 // The idle picture of Stand and Run.
 void showIdle(Chara& c) {
-  c.changeMotion(c.combo().skillAfterglow != 0.0 ? "active.png" : "stand.png", "stand.png", "stand.png");
+  if (c.combo().skillAfterglow != 0.0)
+    showMotion<"active.png", "stand.png", "stand.png">(c);
+  else
+    showMotion<"stand.png", "stand.png", "stand.png">(c);
 }
 
 bool landingPlays(const Chara& c) {
-  const std::string shown = c.getMotionImageName();
-  return (shown == "wakeup.png" || shown == "land.png") && !imageFinished(c);
+  return (c.showsPicture(motionName<"wakeup.png">()) || c.showsPicture(motionName<"land.png">())) &&
+         !imageFinished(c);
 }
 
 // The attack rule of one key: a tap or a hold of exactly 5 steps without a
@@ -289,7 +299,7 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
 
   phys.vel.y = c.getJumpVelocity();
   c.toAir();
-  c.changeMotion("jump.png", "stand.png", "stand.png");
+  showMotion<"jump.png", "stand.png", "stand.png">(c);
   c.noteJump();
   if (isMapHeroine(c) && !c.isInAir()) {
     playAt(c, "cunya_jump", false);
@@ -367,17 +377,16 @@ bool CharaVisitorStand::tryCrouch(Chara& c) {
 }
 
 void CharaVisitorStand::updateMotion(Chara& c) {
-  const std::string shown = c.getMotionImageName();
-  if (shown == "crouchup.png") {
-    if (imageFinished(c)) c.changeMotion2("stand.png", "stand.png");
+  if (c.showsPicture(motionName<"crouchup.png">())) {
+    if (imageFinished(c)) showMotion<"stand.png", "stand.png">(c);
     return;
   }
-  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
-  if (held(c, kDown)) return c.changeMotion("crouch.png", "stand.png", "stand.png");
+  if (c.hasTurned()) return showMotion<"turn.png", "run.png", "stand.png">(c);
+  if (held(c, kDown)) return showMotion<"crouch.png", "stand.png", "stand.png">(c);
   if (landingPlays(c)) return;
   const float ratio =
       c.getMaxHP() > 0 ? static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) : 1.0f;
-  if (!FieldGame::current().inEventState() && ratio <= 0.25f) return c.changeMotion("weak1.png", "stand.png", "stand.png");
+  if (!FieldGame::current().inEventState() && ratio <= 0.25f) return showMotion<"weak1.png", "stand.png", "stand.png">(c);
   showIdle(c);
 }
 
@@ -468,9 +477,9 @@ void CharaVisitorRun::updateMotion(Chara& c) {
     if (!landingPlays(c)) showIdle(c);
     return;
   }
-  if (c.hasTurned()) return c.changeMotion("turn.png", "run.png", "stand.png");
-  if (c.getMotionImageName() == "turn.png" && c.findMotionImage("turn.png") && !imageFinished(c)) return;
-  c.changeMotion("run.png", "stand.png", "stand.png");
+  if (c.hasTurned()) return showMotion<"turn.png", "run.png", "stand.png">(c);
+  if (c.showsPicture(motionName<"turn.png">()) && c.findMotionImage("turn.png") && !imageFinished(c)) return;
+  showMotion<"run.png", "stand.png", "stand.png">(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -530,17 +539,16 @@ bool CharaVisitorJump::airJump(Chara& c) {
 }
 
 void CharaVisitorJump::updateMotion(Chara& c) {
-  std::shared_ptr<Image> samaso = c.findMotionImage("samaso.png");
-  if (samaso && samaso == c.getCurrentImage()) {
-    if (samaso->finished) c.changeMotion2("fall.png", "run.png");
+  if (c.showsMotion(motionName<"samaso.png">())) {
+    if (imageFinished(c)) showMotion<"fall.png", "run.png">(c);
     return;
   }
   if (physicsOf(c).vel.y > 0)
-    c.changeMotion("jump.png", "run.png", "stand.png");
+    showMotion<"jump.png", "run.png", "stand.png">(c);
   else if (physicsOf(c).vel.y > -1)
-    c.changeMotion("samaso.png", "jump.png", "run.png");
+    showMotion<"samaso.png", "jump.png", "run.png">(c);
   else
-    c.changeMotion("fall.png", "run.png", "stand.png");
+    showMotion<"fall.png", "run.png", "stand.png">(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -552,7 +560,7 @@ void CharaVisitorCrouch::control(Chara& c) {
     return;
   }
   if (!held(c, kDown)) {
-    c.changeMotion("crouchup.png", "stand.png", "stand.png");
+    showMotion<"crouchup.png", "stand.png", "stand.png">(c);
     c.changeVisitor(STAND);
     return;
   }
@@ -577,7 +585,7 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
   phys.pos.y -= 2;
   c.changeVisitor(JUMP);
   phys.groundLine.reset();
-  c.changeMotion("samaso.png", "jump.png", "fall.png");
+  showMotion<"samaso.png", "jump.png", "fall.png">(c);
   c.noteJump();
   return true;
 }
@@ -588,10 +596,10 @@ void CharaVisitorCrouch::updateMotion(Chara& c) {
   if (shown->name == "crouch.png") {
     if (shown->finished && c.getMaxHP() > 0 &&
         static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) <= 0.25f)
-      c.changeMotion("weak2.png", "stand.png", "stand.png");
+      showMotion<"weak2.png", "stand.png", "stand.png">(c);
     return;
   }
-  if (shown->name != "weak2.png") c.changeMotion("crouch.png", "jump.png", "run.png");
+  if (shown->name != "weak2.png") showMotion<"crouch.png", "jump.png", "run.png">(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,7 +687,7 @@ void CharaVisitorSlip::updateFacing(Chara& c) {
     phys.facingLeft = false;
 }
 
-void CharaVisitorSlip::updateMotion(Chara& c) { c.changeMotion("fall.png", "stand.png", "stand.png"); }
+void CharaVisitorSlip::updateMotion(Chara& c) { showMotion<"fall.png", "stand.png", "stand.png">(c); }
 
 // ---------------------------------------------------------------------------
 // Knock-back and death
@@ -689,9 +697,9 @@ namespace {
 // Knocked down on the back or on the front, about half each.
 void showKnockDown(Chara& c) {
   if (gameRand() % 2 != 0)
-    c.changeMotion("downrot.png", "sdmg.png", "dmg.png");
+    showMotion<"downrot.png", "sdmg.png", "dmg.png">(c);
   else
-    c.changeMotion("adownrot.png", "sdmg.png", "dmg.png");
+    showMotion<"adownrot.png", "sdmg.png", "dmg.png">(c);
 }
 
 bool isMotion(const Chara& c, std::initializer_list<const char*> names) {
@@ -735,12 +743,12 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
     if (isMotion(c, {"kzrot.png", "downrot.png", "adownrot.png"})) {
       if (!imageFinished(c)) return;
       if (c.getMotionImageName() == "adownrot.png")
-        c.changeMotion("adown.png", "sdmg.png", "dmg.png");
+        showMotion<"adown.png", "sdmg.png", "dmg.png">(c);
       else
-        c.changeMotion("down.png", "sdmg.png", "dmg.png");
+        showMotion<"down.png", "sdmg.png", "dmg.png">(c);
       if (c.isHeroine()) playAt(c, "down", false);
     } else if (c.takeHitNote()) {
-      c.changeMotion("kzrot.png", "sdmg.png", "dmg.png");
+      showMotion<"kzrot.png", "sdmg.png", "dmg.png">(c);
     }
     return;
   }
@@ -752,13 +760,13 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
   const bool back = facing * vx > 0;
   const bool crouched = !c.isInAir() && held(c, kDown);
   if (back && crouched)
-    c.changeMotion("crbdmg.png", "crdmg.png", "dmg.png");
+    showMotion<"crbdmg.png", "crdmg.png", "dmg.png">(c);
   else if (back)
-    c.changeMotion("bdmg.png", "dmg.png", "stand.png");
+    showMotion<"bdmg.png", "dmg.png", "stand.png">(c);
   else if (crouched)
-    c.changeMotion("crdmg.png", "dmg.png", "stand.png");
+    showMotion<"crdmg.png", "dmg.png", "stand.png">(c);
   else
-    c.changeMotion("dmg.png", "stand.png", "stand.png");
+    showMotion<"dmg.png", "stand.png", "stand.png">(c);
 }
 
 void CharaVisitorArialNDmg::countDown(Chara& c) {
@@ -766,7 +774,7 @@ void CharaVisitorArialNDmg::countDown(Chara& c) {
   c.endFlinch();
   c.changeVisitor(JUMP);
   c.startUkemi();
-  c.changeMotion("samaso.png", "fall.png", "run.png");
+  showMotion<"samaso.png", "fall.png", "run.png">(c);
 }
 
 void CharaVisitorArialNDmg::control(Chara& c) {
@@ -792,19 +800,19 @@ void CharaVisitorArialNDmg::updateMotion(Chara& c) {
   if (c.takeHitNote()) {
     const double a = physicsOf(c).vel.angle();
     if (std::fabs(a) < 45 || std::fabs(a) > 135)
-      c.changeMotion("nflow.png", "sdmg.png", "dmg.png");
+      showMotion<"nflow.png", "sdmg.png", "dmg.png">(c);
     else if (a > 0)
-      c.changeMotion("udmg.png", "sdmg.png", "dmg.png");
+      showMotion<"udmg.png", "sdmg.png", "dmg.png">(c);
     else
-      c.changeMotion("flowing.png", "sdmg.png", "dmg.png");
+      showMotion<"flowing.png", "sdmg.png", "dmg.png">(c);
     return;
   }
   if (!imageFinished(c)) return;
   const std::string shown = c.getMotionImageName();
   if (shown == "nflow.png" || shown == "udmg2flowing.png")
-    c.changeMotion("flowing.png", "sdmg.png", "dmg.png");
+    showMotion<"flowing.png", "sdmg.png", "dmg.png">(c);
   else if (shown == "udmg.png")
-    c.changeMotion("udmg2flowing.png", "sdmg.png", "dmg.png");
+    showMotion<"udmg2flowing.png", "sdmg.png", "dmg.png">(c);
 }
 
 // No forces, no ground following, no collisions: the body stays put.
@@ -812,7 +820,7 @@ void CharaVisitorDead::commonStep(Chara& c) { control(c); }
 
 void CharaVisitorDead::control(Chara& c) { c.stepDeathFade(truncToInt(movementConstant<"DEAD_FRAME">())); }
 
-void CharaVisitorDead::updateMotion(Chara& c) { c.changeMotion("dmg.png", "stand.png", "stand.png"); }
+void CharaVisitorDead::updateMotion(Chara& c) { showMotion<"dmg.png", "stand.png", "stand.png">(c); }
 
 void CharaVisitorArialDead::control(Chara& c) { CharaVisitorDead::getInstance()->control(c); }
 void CharaVisitorArialDead::updateMotion(Chara& c) { CharaVisitorArialNDmg::getInstance()->updateMotion(c); }

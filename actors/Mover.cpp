@@ -41,29 +41,79 @@ void Mover::registerDrawn() { Drawer::getInstance()->add(self()); }
 void Mover::setImage(const std::shared_ptr<Image>& image) {
   previousImage = currentImage;
   currentImage = image;
+  ++motionCache_.shown;
+  motionCache_.shownFromTable = 0;
+  motionCache_.shownPicture = image ? MotionName(image->name) : MotionName();
+}
+
+void Mover::forgetCurrentImage() {
+  currentImage.reset();
+  ++motionCache_.shown;
+  motionCache_.shownFromTable = 0;
+  motionCache_.shownPicture = MotionName();
+}
+
+void Mover::setMotionImage(const std::string& name, const std::shared_ptr<Image>& image) {
+  std::shared_ptr<Image>& slot = motionImages[name];
+  if (image)
+    for (const auto& [key, held] : motionImages)
+      if (held == image && &held != &slot) motionCache_.tableAliases = true;
+  slot = image;
+  ++motionCache_.table;
 }
 
 void Mover::changeMotion(const std::string& name1, const std::string& name2, const std::string& name3) {
-  if (bodyMods_.motionFixed) return;
+  changeMotion(MotionName(name1), MotionName(name2), MotionName(name3));
+}
+
+void Mover::changeMotion(MotionName name1, MotionName name2, MotionName name3) {
+  if (bodyModifiers().motionFixed) return;
+  MotionCache& cache = motionCache_;
+  if (cache.requestTable == cache.table && cache.requestShown == cache.shown && cache.request[0] == name1 &&
+      cache.request[1] == name2 && cache.request[2] == name3)
+    return;
+  const std::uint32_t table = cache.table;
   std::shared_ptr<Image> chosen;
-  for (const std::string* name : {&name1, &name2, &name3}) {
-    if ((chosen = findMotionImage(*name))) break;
+  MotionName key;
+  for (MotionName name : {name1, name2, name3}) {
+    if ((chosen = findMotionImage(name.str()))) {
+      key = name;
+      break;
+    }
   }
-  if (!chosen) chosen = findMotionImage("stand.png");
+  if (!chosen) chosen = findMotionImage((key = motionName<"stand.png">()).str());
   if (!chosen) {
-    logLine(name1 + "も" + name2 + "も存在しません。");
+    logLine(name1.str() + "も" + name2.str() + "も存在しません。");
     return;
   }
   std::shared_ptr<Image> shown = currentImage.lock();
   // The image already shown keeps running: no restart.
-  if (shown && shown->name == chosen->name) return;
-  hide();
-  setImage(chosen);
-  show();
+  if (!shown || shown->name != chosen->name) {
+    hide();
+    setImage(chosen);
+    cache.shownFromTable = table;
+    cache.shownKey = key;
+    const std::uint32_t set = cache.shown;
+    show();
+    // Showing it changed the shown image again: answer the next request anew.
+    if (cache.shown != set) return;
+  }
+  // Remembered only while the image shown is held by the table, so that it
+  // cannot be let go of without a change of version.
+  if (!shownFromTable() || table != cache.table) return;
+  cache.request[0] = name1;
+  cache.request[1] = name2;
+  cache.request[2] = name3;
+  cache.requestTable = table;
+  cache.requestShown = cache.shown;
 }
 
 void Mover::changeMotion2(const std::string& name1, const std::string& name2) {
   changeMotion(name1, name2, "stand.png");
+}
+
+void Mover::changeMotion2(MotionName name1, MotionName name2) {
+  changeMotion(name1, name2, motionName<"stand.png">());
 }
 
 void Mover::setImageFrame(int frame) {
@@ -133,6 +183,18 @@ std::string Mover::getMotionImageName() const {
   return shown ? shown->name : std::string();
 }
 
+bool Mover::showsPicture(MotionName file) const {
+  if (shownFromTable()) return motionCache_.shownPicture == file;
+  std::shared_ptr<Image> shown = currentImage.lock();
+  return shown ? shown->name == file.str() : file == MotionName();
+}
+
+bool Mover::showsMotion(MotionName name) const {
+  if (shownFromTable() && !motionCache_.tableAliases) return motionCache_.shownKey == name;
+  std::shared_ptr<Image> found = findMotionImage(name.str());
+  return found && found == currentImage.lock();
+}
+
 std::shared_ptr<Image> Mover::findMotionImage(const std::string& name) const {
   auto it = motionImages.find(name);
   return it == motionImages.end() ? nullptr : it->second;
@@ -168,7 +230,7 @@ void Mover::attachToCarrier(const std::shared_ptr<Mover>& newCarrier, bool force
   if (!carried) newCarrier->carriedMover = weak_from_this();
   carrier = newCarrier;
   physics_.groundLine.reset();
-  currentImage.reset();
+  forgetCurrentImage();
   stopSounds();
 }
 
@@ -346,24 +408,25 @@ bool Mover::isHitBy(const Attack::Box& b) const {
   return b.right > getLeft() && getRight() > b.left && getTop() > b.bottom && b.top > getBottom();
 }
 
-void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) {
+void Mover::addHittedAttack(const std::shared_ptr<Attack>& attack) { addHittedAttack(*attack, attack->strike()); }
+
+void Mover::addHittedAttack(const Attack& attack, const Attack::Strike& strike) {
   HittedAttackInfo& info = hittedAttackInfos.emplace_back();
-  info.power = attack->power;
-  info.damage = attack->computeDamage();
-  info.effectName = attack->effectName;
-  info.effectAngle = attack->effectAngle;
-  info.facingLeft = attack->isFacingLeft();
-  info.kbKind = attack->kbKind;
-  info.kbVector = attack->kbVector;
-  info.kbPower = attack->kbPower;
-  info.attackPos = attack->getPos();
-  info.attackVel = attack->getVel();
-  std::shared_ptr<Chara> owner = attack->getOwner();
-  if (owner) info.weaponScripts = owner->getWeaponScripts();
-  info.addVelocity = attack->addVelocity;
-  info.grab = attack->grab;
-  info.criticalRate = attack->criticalRate;
-  info.owner = owner;
+  info.power = attack.power;
+  info.damage = attack.computeDamage(strike.owner.get());
+  info.effectName = attack.effectName;
+  info.effectAngle = attack.effectAngle;
+  info.facingLeft = strike.facingLeft;
+  info.kbKind = attack.kbKind;
+  info.kbVector = attack.kbVector;
+  info.kbPower = attack.kbPower;
+  info.attackPos = strike.pos;
+  info.attackVel = strike.vel;
+  if (strike.owner) info.weaponScripts = strike.owner->getWeaponScripts();
+  info.addVelocity = attack.addVelocity;
+  info.grab = attack.grab;
+  info.criticalRate = attack.criticalRate;
+  info.owner = strike.owner;
 }
 
 Mover::HittedAttackInfo Mover::takeQueuedHit() {

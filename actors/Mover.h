@@ -5,12 +5,14 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actors/Attack.h"
+#include "actors/MotionName.h"
 #include "actors/Thing.h"
 #include "core/Anchor.h"
 #include "core/Coordinates.h"
@@ -135,6 +137,10 @@ class Mover : public Thing,
   // A request for the image already shown changes nothing.
   virtual void changeMotion(const std::string& name1, const std::string& name2, const std::string& name3);
   virtual void changeMotion2(const std::string& name1, const std::string& name2);
+  // The same by interned names: a request repeated while the table and the
+  // shown image stay as they were is answered without a lookup.
+  void changeMotion(MotionName name1, MotionName name2, MotionName name3);
+  void changeMotion2(MotionName name1, MotionName name2);
   virtual void stopMotion();
   virtual void setImage(const std::shared_ptr<Image>& image);
   bool isDrawnLeft() const override { return physics_.facingLeft; }
@@ -158,6 +164,10 @@ class Mover : public Thing,
   void replaceImage(const std::string& motionName, const std::string& fileName);
   // File name of the current motion image; "" without one.
   std::string getMotionImageName() const;
+  // The current motion image's file name is `file` (getMotionImageName).
+  bool showsPicture(MotionName file) const;
+  // The image shown is the one the table holds under `name`.
+  bool showsMotion(MotionName name) const;
   std::shared_ptr<Image> findMotionImage(const std::string& name) const;
   Coordinates getMotionImageBias() const;
   // Makes the (hidden) stun stars from "image/Ef/stars.png", owned by `owner`.
@@ -212,6 +222,8 @@ class Mover : public Thing,
   bool isHitBy(const Attack::Box& box) const;
   // Queues the record of a hit by the attack, damage included.
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
+  // The same with what the search read of the attack (Attack::strike).
+  void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
   // The hits queued in this frame, in the order found.
   const std::vector<HittedAttackInfo>& getQueuedHits() const { return hittedAttackInfos; }
   bool hasQueuedHits() const { return !hittedAttackInfos.empty(); }
@@ -278,9 +290,7 @@ class Mover : public Thing,
   // Motion images by file name; one of them is shown.
   const std::map<std::string, std::shared_ptr<Image>>& getMotionImages() const { return motionImages; }
   // Replaces any image of that name.
-  void setMotionImage(const std::string& name, const std::shared_ptr<Image>& image) {
-    motionImages[name] = image;
-  }
+  void setMotionImage(const std::string& name, const std::shared_ptr<Image>& image);
   std::shared_ptr<Image> getCurrentImage() const { return currentImage.lock(); }
   // The hit effects following the body until they have played.
   void addEffectImage(const std::shared_ptr<Image>& effect) { effectImages.push_back(effect); }
@@ -332,6 +342,29 @@ class Mover : public Thing,
   MoverPhysics physics_;
   MoverBody body_;
   MoverModifiers bodyMods_;
+  // What the quick motion answers rest on (changeMotion, showsPicture,
+  // showsMotion): the table's version, raised by every change of it; the
+  // shown image's, raised by every change of it; the table version under
+  // which the shown image was taken from the table (0: not known to be), with
+  // its name there and its file name; whether an image stands in the table
+  // under two names; and the last request, which left the image it chose
+  // shown, with the versions it was answered under.
+  struct MotionCache {
+    std::uint32_t table = 1;
+    std::uint32_t shown = 0;
+    std::uint32_t shownFromTable = 0;
+    MotionName shownKey;
+    MotionName shownPicture;
+    bool tableAliases = false;
+    MotionName request[3];
+    std::uint32_t requestTable = 0;
+    std::uint32_t requestShown = 0;
+  } motionCache_;
+  // The shown image is the table's, as it was taken from it.
+  bool shownFromTable() const {
+    return motionCache_.shownFromTable != 0 && motionCache_.shownFromTable == motionCache_.table;
+  }
+  void forgetCurrentImage();
   // Motion images by file name.
   std::map<std::string, std::shared_ptr<Image>> motionImages;
   std::weak_ptr<Image> currentImage;

@@ -12,12 +12,33 @@
 // the step measures a working AI rather than the report of a missing one;
 // the companions run the game's companion AI. It also reports what the
 // game's script interpreters hold together, and per enemy.
+//
+// BM_FieldStepWithoutAI is the same field with the enemies' AI switched off
+// (no interpreter runs; the enemies stand in their pairs and push each
+// other): the C++ side of the step alone. At the end the program prints the
+// figures compared across crowd sizes: the mean step at each size and the
+// step at 1,000 enemies over the step at 100, with and without the AI.
+//
+// For an instruction and cache profile of the steps alone (not the set-up),
+// collect only inside measuredStep:
+//   valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*measuredStep*'
+//     bench_field --benchmark_filter='WithoutAI/100$'
+//
+// LAKESONG_FIELD_TRACE=file runs no benchmark: it steps each field 300 times
+// and writes, for every step, a hash of where each character is, its hit
+// points, movement state and picture, so that two builds can be shown to
+// play the field alike step for step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,7 +112,7 @@ struct Field {
   std::shared_ptr<Player> heroine;
   int width;
 
-  explicit Field(int enemies) : width(std::max(4000, enemies * 100)) {
+  Field(int enemies, bool withAI) : width(std::max(4000, enemies * 100)) {
     const int pairs = (enemies + 1) / 2;
     const double spacing = double(width) / pairs;
     auto facade = SolidDataFacade::getInstance();
@@ -165,8 +186,11 @@ struct Field {
     hub->addFriend("ナツメ");
     hub->addFriend("トト");
     // The enemies in pairs, close enough to push each other.
-    for (int i = 0; i < enemies; ++i)
-      createEnemyAt("カエル", (i / 2 + 0.5) * spacing + i % 2 * 30, 400, true, false, 1000, *heroine);
+    for (int i = 0; i < enemies; ++i) {
+      std::shared_ptr<Enemy> enemy =
+          createEnemyAt("カエル", (i / 2 + 0.5) * spacing + i % 2 * 30, 400, true, false, 1000, *heroine);
+      if (enemy && !withAI) enemy->setAI(nullptr);
+    }
     for (int i = 0; i < 60; ++i) hub->update();
   }
   ~Field() {
@@ -181,7 +205,17 @@ struct Field {
   }
 };
 
-void BM_FieldStepWithEnemies(benchmark::State& state) {
+// The mean thread CPU time of a measured step, by AI switched on or off and
+// number of enemies (the last run of each benchmark wins).
+std::map<std::pair<bool, int>, double>& stepMeans() {
+  static std::map<std::pair<bool, int>, double> means;
+  return means;
+}
+
+// One measured step, kept out of line so that a profiler can collect it alone.
+[[gnu::noinline]] void measuredStep(MapMediator& hub) { hub.update(); }
+
+void fieldStep(benchmark::State& state, bool withAI) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
   if (!fs::exists(root / "GameData")) {
@@ -190,7 +224,7 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
   }
   const fs::path previous = fs::current_path();
   fs::current_path(root);
-  Field field(static_cast<int>(state.range(0)));
+  Field field(static_cast<int>(state.range(0)), withAI);
   fs::current_path(previous);
   // The AI steps should run clean: a failing step's report in the loop
   // means the figure measures reports. (The companions' path search writes
@@ -206,7 +240,7 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
   };
   for (auto _ : state) {
     const double start = cpuUs();
-    field.hub->update();
+    measuredStep(*field.hub);
     steps.push_back(cpuUs() - start);
   }
   const std::size_t quarter = std::max<std::size_t>(1, steps.size() / 4);
@@ -231,9 +265,89 @@ void BM_FieldStepWithEnemies(benchmark::State& state) {
       break;
     }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  double sum = 0;
+  for (double us : steps) sum += us;
+  if (!steps.empty()) stepMeans()[{withAI, static_cast<int>(state.range(0))}] = sum / static_cast<double>(steps.size());
 }
+
+void BM_FieldStepWithEnemies(benchmark::State& state) { fieldStep(state, true); }
+void BM_FieldStepWithoutAI(benchmark::State& state) { fieldStep(state, false); }
 BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldStepWithoutAI)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The figures across crowd sizes, from the runs that were made.
+void printSummary() {
+  const auto& means = stepMeans();
+  for (bool withAI : {true, false}) {
+    std::string line;
+    char part[96];
+    for (int n : {10, 100, 1000}) {
+      auto it = means.find({withAI, n});
+      if (it == means.end()) continue;
+      std::snprintf(part, sizeof part, " %d: %.1f us", n, it->second);
+      line += part;
+    }
+    auto hundred = means.find({withAI, 100}), thousand = means.find({withAI, 1000});
+    if (hundred != means.end() && thousand != means.end() && hundred->second > 0) {
+      std::snprintf(part, sizeof part, "; 1000/100: %.1f x", thousand->second / hundred->second);
+      line += part;
+    }
+    if (!line.empty())
+      std::printf("field step %s, thread CPU a step (mean):%s\n", withAI ? "with the AI" : "AI switched off",
+                  line.c_str());
+  }
+}
+
+// What the trace hashes of a character: its place, hit points, movement
+// state and the picture it shows.
+void hashChara(std::uint64_t& h, const Chara& c) {
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k < size; ++k) h = (h ^ bytes[k]) * 1099511628211ull;
+  };
+  const Coordinates pos = c.getPos();
+  const int hp = c.getHP(), kind = c.getVisitor() ? c.getVisitor()->getKind() : -1;
+  const std::string picture = c.getMotionImageName();
+  mix(&pos.x, sizeof pos.x);
+  mix(&pos.y, sizeof pos.y);
+  mix(&hp, sizeof hp);
+  mix(&kind, sizeof kind);
+  mix(picture.data(), picture.size());
+}
+
+int writeTrace(const char* path) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
+  std::FILE* out = std::fopen(path, "w");
+  if (!out || !fs::exists(root / "GameData")) return 1;
+  platform::LogCapture lines(false);
+  for (bool withAI : {true, false})
+    for (int n : {10, 100, 1000}) {
+      const fs::path previous = fs::current_path();
+      fs::current_path(root);
+      Field field(n, withAI);
+      fs::current_path(previous);
+      for (int step = 0; step < 300; ++step) {
+        field.hub->update();
+        std::uint64_t h = 14695981039346656037ull;
+        hashChara(h, *field.hub->getPlayer());
+        for (const auto& [name, companion] : field.hub->getFriends()) hashChara(h, *companion);
+        for (const auto& enemy : field.hub->getEnemies()) hashChara(h, *enemy);
+        std::fprintf(out, "%s %d %d %016llx\n", withAI ? "ai" : "noai", n, step, static_cast<unsigned long long>(h));
+      }
+    }
+  std::fclose(out);
+  return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* trace = std::getenv("LAKESONG_FIELD_TRACE")) return writeTrace(trace);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printSummary();
+  return 0;
+}

@@ -65,12 +65,12 @@ GroundLine::GroundLine(const Coordinates& begin_, const Coordinates& direction_,
       slip(slip_),
       slipAngle(slipAngle_),
       autoFlowSpeed(autoFlowSpeed_),
+      canPass(canPass_),
+      isHitActive(isHitActive_),
+      layer(layer_),
       prevLine(prevLine_),
       nextLine(nextLine_),
-      canPass(canPass_),
-      footSE(std::move(footSE_)),
-      layer(layer_),
-      isHitActive(isHitActive_) {
+      footSE(std::move(footSE_)) {
   const LineDefaults& d = lineDefaults();
   takeDefault(slip, d.slip);
   takeDefault(slipAngle, d.slipAngle);

@@ -118,27 +118,31 @@ class GroundLine : public Thing, public std::enable_shared_from_this<GroundLine>
 
   static constexpr double kUnset = 2147483647.0;
 
-  // The floor, ceiling or wall strip, by the kind at construction.
-  std::shared_ptr<FloorImg> strip;
+  // What the collision of every body near the line reads comes first, so
+  // that it shares as few cache lines as it can.
   Coordinates begin;
   Coordinates direction;
-  double bound = 0.0;
-  double slip = 0.0;
-  double slipAngle = 0.0;
-  double autoFlowSpeed = 0.0;
-  std::weak_ptr<GroundLine> prevLine;
-  std::weak_ptr<GroundLine> nextLine;
-  bool canPass = false;
-  Coordinates chainEnd{kUnset, kUnset};
-  Coordinates chainBegin{kUnset, kUnset};
-  std::string footSE;
-  int layer = 2200;
-  bool isHitActive = true;
-  std::map<int, std::weak_ptr<Mover>> riders;
 
  private:
   mutable Coordinates angleDirection;
   mutable double angle = 0.0;
+
+ public:
+  double bound = 0.0;
+  double slip = 0.0;
+  double slipAngle = 0.0;
+  double autoFlowSpeed = 0.0;
+  bool canPass = false;
+  bool isHitActive = true;
+  int layer = 2200;
+  std::weak_ptr<GroundLine> prevLine;
+  std::weak_ptr<GroundLine> nextLine;
+  // The floor, ceiling or wall strip, by the kind at construction.
+  std::shared_ptr<FloorImg> strip;
+  Coordinates chainEnd{kUnset, kUnset};
+  Coordinates chainBegin{kUnset, kUnset};
+  std::string footSE;
+  std::map<int, std::weak_ptr<Mover>> riders;
 };
 
 // A group of lines: a closed outline or an open chain. Only a closed outline

@@ -2,6 +2,7 @@
 #include "map/Portal.h"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
 
 #include "actors/Attack.h"
@@ -457,24 +458,29 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
 }
 
 void MapMediator::updateEnemies() {
-  if (enemyPartition) enemyPartition->reset();
-  // Nothing here runs a script, so the list is walked in place.
-  for (auto it = enemies.begin(); it != enemies.end();) {
-    const std::shared_ptr<Enemy>& enemy = *it;
-    if (enemy->isDown()) {
-      auto count = aliveEnemyCounts.find(enemy->getClusterIndex());
+  // The walk drops the enemies that are down and files the others in the
+  // grid as they stand now. Nothing here runs a script, so the list is
+  // walked in place (kept in its order).
+  auto kept = enemies.begin();
+  for (auto it = enemies.begin(); it != enemies.end(); ++it) {
+    Enemy& enemy = **it;
+    if (enemy.isDown()) {
+      auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
       if (count != aliveEnemyCounts.end()) {
         if (count->second == 1)
           aliveEnemyCounts.erase(count);
         else
           --count->second;
       }
-      it = enemies.erase(it);
+      if (enemyPartition) enemyPartition->remove(enemy);
+      it->reset();
       continue;
     }
     if (enemyPartition) enemyPartition->insert(enemy);
-    ++it;
+    if (kept != it) *kept = std::move(*it);
+    ++kept;
   }
+  enemies.erase(kept, enemies.end());
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
   // linear in the number of enemies.
@@ -632,9 +638,11 @@ bool MapMediator::collideMover(Mover& m) {
     for (const auto& [owner, owned] : std::map<int, std::map<int, std::shared_ptr<Ground>>>(scriptGrounds))
       for (const auto& [id, ground] : owned)
         for (const auto& line : ground->lines) result |= collideWithLine(m, line);
-  CellList<GroundLine> cells;
-  collectLineCells(m, cells);
-  std::vector<std::shared_ptr<GroundLine>> walls;
+  // Every body's step asks: the few cells and walls it meets are kept in
+  // place rather than in memory of their own.
+  boost::container::small_vector<Cell<GroundLine>, 8> cells;
+  collectBandCells(m, groundLineGrid, cells);
+  boost::container::small_vector<std::shared_ptr<GroundLine>, 4> walls;
   for (const auto& cell : cells) {
     for (const auto& weak : *cell) {
       std::shared_ptr<GroundLine> line = weak.lock();
@@ -737,15 +745,14 @@ bool MapMediator::checkWater(Mover& m) {
 
 namespace {
 
-// Queues a hit of the attack (its box and owner given, found once for a
-// search) on the target when it is new, not the attack's own owner and the
-// target can take it.
-bool tryHit(Chara& target, Attack& attack, const std::shared_ptr<Attack>& held, const Attack::Box& box,
-            const Chara* owner) {
-  if (!target.isHitBy(box) || attack.hasHit(target)) return false;
-  if (owner == &target) return false;
+// Queues a hit of the attack (what the search read of it given) on the
+// target when it is new, not the attack's own owner and the target can take
+// it.
+bool tryHit(Chara& target, Attack& attack, const Attack::Strike& strike) {
+  if (!target.isHitBy(strike.box) || attack.hasHit(target)) return false;
+  if (strike.owner.get() == &target) return false;
   if (!target.canTakeHits()) return false;
-  target.addHittedAttack(held);
+  target.addHittedAttack(attack, strike);
   attack.markHit(target);
   return true;
 }
@@ -760,28 +767,31 @@ void MapMediator::reportHits(Attack& attack) {
 }
 
 bool MapMediator::hitEnemies(const std::shared_ptr<Attack>& attack) {
-  if (!attack || !FieldGame::current().inField() || !enemyPartition) return false;
-  const Coordinates p = attack->getPos();
-  const double s = attack->isFacingLeft() ? -1 : 1;
-  const Attack::Box box = attack->box();
-  const std::shared_ptr<Chara> owner = attack->getOwner();
+  return attack && hitEnemies(*attack, attack->strike());
+}
+
+bool MapMediator::hitEnemies(Attack& attack, const Attack::Strike& strike) {
+  if (!FieldGame::current().inField() || !enemyPartition) return false;
+  const Coordinates& p = strike.pos;
+  const double s = strike.facingLeft ? -1 : 1;
   bool result = false;
-  enemyPartition->visit(truncToInt(p.x - attack->rear * s), truncToInt(p.y - attack->lower),
-                        truncToInt(p.x + attack->front * s), truncToInt(p.y + attack->upper),
-                        [&](const std::weak_ptr<Enemy>& weak) {
-                          if (std::shared_ptr<Enemy> enemy = weak.lock())
-                            result |= tryHit(*enemy, *attack, attack, box, owner.get());
-                        });
-  if (result) reportHits(*attack);
+  enemyPartition->visit(truncToInt(p.x - attack.rear * s), truncToInt(p.y - attack.lower),
+                        truncToInt(p.x + attack.front * s), truncToInt(p.y + attack.upper),
+                        [&](Enemy& enemy) { result |= tryHit(enemy, attack, strike); });
+  if (result) reportHits(attack);
   return result;
 }
 
 bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
-  if (!attack || !FieldGame::current().inField()) return false;
-  if (!attack->active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
+  return attack && hitPlayer(*attack, attack->strike());
+}
+
+bool MapMediator::hitPlayer(Attack& attack, const Attack::Strike& strike) {
+  if (!FieldGame::current().inField()) return false;
+  if (!attack.active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   std::shared_ptr<Player> p = player;
-  if (!p || !tryHit(*p, *attack, attack, attack->box(), attack->getOwner().get())) return false;
-  reportHits(*attack);
+  if (!p || !tryHit(*p, attack, strike)) return false;
+  reportHits(attack);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actors/Attack.h"
 #include "core/Bound.h"
 #include "core/Coordinates.h"
 #include "map/SpatialPartition.h"
@@ -149,7 +150,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   const std::map<std::string, std::shared_ptr<Chara>>& getFriends() const { return friends; }
   void setFriends(const std::map<std::string, std::shared_ptr<Chara>>& table);
   void addEnemy(const std::shared_ptr<Enemy>& enemy);
-  const std::list<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
+  const std::vector<std::shared_ptr<Enemy>>& getEnemies() const { return enemies; }
   // Room for one more enemy a script summons; the first refusal is said.
   bool hasRoomForSummon() { return enemyBound.admits(enemies.size()); }
   const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
@@ -213,6 +214,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   bool checkWater(Mover& m);
   bool hitEnemies(const std::shared_ptr<Attack>& attack);
   bool hitPlayer(const std::shared_ptr<Attack>& attack);
+  // The same with what the attack's step read of it once for both.
+  bool hitEnemies(Attack& attack, const Attack::Strike& strike);
+  bool hitPlayer(Attack& attack, const Attack::Strike& strike);
   bool checkPlayerInTriggers(const std::shared_ptr<Player>& p);
   bool pressPortalKey(const std::shared_ptr<Player>& p);
   bool pressEventKey(const std::shared_ptr<Player>& p);
@@ -320,7 +324,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::map<std::string, std::shared_ptr<Chara>> friends;
   std::multimap<std::string, std::shared_ptr<Chara>> mapCharas;
   std::list<std::shared_ptr<Ground>> grounds;
-  std::list<std::shared_ptr<Enemy>> enemies;
+  std::vector<std::shared_ptr<Enemy>> enemies;
   std::map<double, std::shared_ptr<Canvas>> canvases;
   std::list<std::shared_ptr<Water>> waters;
   std::list<std::shared_ptr<EnemyPoint>> enemyPoints;

@@ -7,6 +7,7 @@
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
+#include "actors/Enemy.h"
 #include "actors/Friend.h"
 #include "actors/Player.h"
 #include "ai/AI.h"
@@ -303,8 +304,9 @@ void MapMediator::deleteAllGroundOfOwner(const Mover& owner) {
 
 void MapMediator::deleteAllEnemies() {
   ++enemyRemovals;
-  enemies.clear();
+  // The grid first: it holds no reference to the enemies it files.
   if (enemyPartition) enemyPartition->reset();
+  enemies.clear();
   // Scripts waiting on a summoner's cluster see it gone instead of waiting
   // for ever on enemies that no longer exist.
   aliveEnemyCounts.clear();

@@ -1,6 +1,7 @@
 // A uniform grid through which attack boxes find the enemies they may hit.
-// It is thrown away and refilled once per field step instead of following
-// every move, so a query costs only the cells under the box.
+// Its owner files its objects once per field step instead of following
+// every move, so a query costs only the cells under the box; an object that
+// stays in its cells is not written again.
 #pragma once
 
 #include <algorithm>
@@ -43,10 +44,15 @@ class Spatialized {
 template <class T, class E>
 class SpatialPartition {
  public:
-  // Entries in key order. A vector rather than a tree: the grid is emptied
-  // and refilled every step, and a cleared vector keeps its room, so a
-  // settled field files its enemies without allocating.
-  using Cell = std::vector<std::pair<int, std::weak_ptr<E>>>;
+  // Entries in key order, each the key and the object filed. The grid holds
+  // no reference: its owner files only objects it holds, takes each out
+  // (remove) before letting it go, and resets the grid before it lets go of
+  // all of them at once.
+  struct Entry {
+    int key;
+    E* object;
+  };
+  using Cell = std::vector<Entry>;
   using Grid = boost::multi_array<Cell, 2>;
   using Range = std::array<T, 4>;  // left, bottom, right, top
 
@@ -75,37 +81,55 @@ class SpatialPartition {
 
   void allocate() {
     cells = std::make_shared<Grid>(boost::extents[columns][rows]);
-    filled.clear();
+    filed.clear();
   }
-  // Empties every cell. The grid stays allocated and only the cells filled
-  // since the last reset are visited, since it is refilled every step.
+  // Empties every cell; the objects filed count as never filed. The grid
+  // stays allocated and only the cells of filed objects are visited.
   void reset() {
     if (cells)
-      for (const auto& [c, w] : filled) (*cells)[c][w].clear();
-    filled.clear();
+      for (E* object : filed) {
+        forCells(object->cellRange, [&](Cell& cell) { cell.clear(); });
+        object->cellRange = kNotFiled;
+      }
+    filed.clear();
   }
 
-  // Files the object in every cell its box covers and records that range.
-  void insert(const std::shared_ptr<E>& object) {
-    if (!object) return;
+  // Files the object in every cell its box covers now and records that
+  // range. An object filed before moves only when its range changed, so a
+  // crowd that stays in its cells costs no writes to the grid.
+  void insert(E& object) {
     if (!cells) allocate();
-    const Spatialized<T>& s = *object;
-    std::array<int, 4> r = getCellRange(s.getLeft(), s.getBottom(), s.getRight(), s.getTop());
-    object->cellRange = r;
-    for (int c = r[0]; c <= r[2]; ++c)
-      for (int w = r[1]; w <= r[3]; ++w) {
-        Cell& cell = (*cells)[c][w];
-        if (cell.empty()) filled.emplace_back(c, w);
-        file(cell, s.getKey(), object);
-      }
+    const Spatialized<T>& s = object;
+    const std::array<int, 4> r = getCellRange(s.getLeft(), s.getBottom(), s.getRight(), s.getTop());
+    const std::array<int, 4> old = object.cellRange;
+    if (old == r && old != kNotFiled) return;
+    const int key = s.getKey();
+    if (old == kNotFiled) {
+      filed.push_back(&object);
+    } else {
+      forCells(old, [&](Cell& cell) { erase(cell, key); });
+    }
+    object.cellRange = r;
+    forCells(r, [&](Cell& cell) { file(cell, key, object); });
+  }
+  void insert(const std::shared_ptr<E>& object) {
+    if (object) insert(*object);
+  }
+  // Takes the object out of every cell it was filed in.
+  void remove(E& object) {
+    if (!cells || object.cellRange == kNotFiled) return;
+    const int key = static_cast<const Spatialized<T>&>(object).getKey();
+    forCells(object.cellRange, [&](Cell& cell) { erase(cell, key); });
+    object.cellRange = kNotFiled;
+    std::erase(filed, &object);
   }
 
   // Every entry of the cells under the rectangle, columns outer and rows
   // inner, each cell in key order; an object filed in several of the cells
   // comes once per cell. The corners may come in any order.
-  std::shared_ptr<std::list<std::weak_ptr<E>>> query(T left, T bottom, T right, T top) const {
-    auto out = std::make_shared<std::list<std::weak_ptr<E>>>();
-    visit(left, bottom, right, top, [&](const std::weak_ptr<E>& entry) { out->push_back(entry); });
+  std::vector<E*> query(T left, T bottom, T right, T top) const {
+    std::vector<E*> out;
+    visit(left, bottom, right, top, [&](E& entry) { out.push_back(&entry); });
     return out;
   }
   // The same entries in the same order, handed to `f` one by one without
@@ -114,9 +138,11 @@ class SpatialPartition {
   void visit(T left, T bottom, T right, T top, F&& f) const {
     if (!cells) return;
     std::array<int, 4> r = getCellRange(left, bottom, right, top);
-    for (int c = r[0]; c <= r[2]; ++c)
+    for (int c = r[0]; c <= r[2]; ++c) {
+      const auto column = (*cells)[c];
       for (int w = r[1]; w <= r[3]; ++w)
-        for (const auto& entry : (*cells)[c][w]) f(entry.second);
+        for (const Entry& entry : column[w]) f(*entry.object);
+    }
   }
 
   // Clamped into the grid and ordered per axis.
@@ -154,17 +180,30 @@ class SpatialPartition {
   }
 
  private:
+  static constexpr std::array<int, 4> kNotFiled{-1, -1, -1, -1};
+
+  template <class F>
+  void forCells(const std::array<int, 4>& r, F&& f) {
+    for (int c = r[0]; c <= r[2]; ++c) {
+      auto column = (*cells)[c];
+      for (int w = r[1]; w <= r[3]; ++w) f(column[w]);
+    }
+  }
+
   // Files under the key, replacing an entry of the same key. Objects come
   // mostly in key order, so the place is nearly always the end.
-  static void file(Cell& cell, int key, const std::shared_ptr<E>& object) {
+  static void file(Cell& cell, int key, E& object) {
     auto at = cell.end();
-    if (!cell.empty() && cell.back().first >= key)
-      at = std::lower_bound(cell.begin(), cell.end(), key,
-                            [](const auto& entry, int k) { return entry.first < k; });
-    if (at != cell.end() && at->first == key)
-      at->second = object;
+    if (!cell.empty() && cell.back().key >= key)
+      at = std::lower_bound(cell.begin(), cell.end(), key, [](const Entry& entry, int k) { return entry.key < k; });
+    if (at != cell.end() && at->key == key)
+      at->object = &object;
     else
-      cell.emplace(at, key, object);
+      cell.insert(at, Entry{key, &object});
+  }
+  static void erase(Cell& cell, int key) {
+    auto at = std::lower_bound(cell.begin(), cell.end(), key, [](const Entry& entry, int k) { return entry.key < k; });
+    if (at != cell.end() && at->key == key) cell.erase(at);
   }
 
   static int index(T e, int size, int count) {
@@ -177,7 +216,6 @@ class SpatialPartition {
   int cellWidth;
   int cellHeight;
   std::shared_ptr<Grid> cells;
-  // Cells that became non-empty since the last reset (a cell emptied and
-  // filled again may come twice: clearing it twice is harmless).
-  std::vector<std::pair<int, int>> filled;
+  // The objects filed, for a reset.
+  std::vector<E*> filed;
 };

@@ -81,9 +81,9 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   EXPECT_TRUE(log.lines().empty());
 
   EXPECT_EQ(keys(moverInsidesOf(moki).motionImages), (Lines{"magic.png", "stand.png", "walk.png"}));
-  EXPECT_NE(moverInsidesOf(moki).motionImages["walk.png"], old);
-  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["magic.png"]));
-  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["stand.png"]));
+  EXPECT_NE(moverInsidesOf(moki).motionImages.at("walk.png"), old);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("magic.png")));
+  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png")));
   for (const auto& [key, image] : moverInsidesOf(moki).motionImages) {
     EXPECT_EQ(image->owner.lock(), moki) << key;
     EXPECT_TRUE(image->followOwnerFacing) << key;
@@ -121,17 +121,17 @@ TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
 TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplaces) {
   auto moki = chara(kMoki);
   setupCharaImages(moki);
-  auto stand = moverInsidesOf(moki).motionImages["stand.png"];
+  auto stand = moverInsidesOf(moki).motionImages.at("stand.png");
   platform::LogCapture log;
   addCharaImage("stand.png", "fly.png", moki);
   addCharaImage("stand.png", "stand.png", chara("image/C/none/"));
   EXPECT_EQ(log.lines(), (Lines{"「image/C/moki/fly.png」という画像はありません。",
                                 "「image/C/none/」という画像ディレクトリは未登録です。image.csvやmixed_"
                                 "image.csvを確認してください。"}));
-  EXPECT_EQ(moverInsidesOf(moki).motionImages["stand.png"], stand);
+  EXPECT_EQ(moverInsidesOf(moki).motionImages.at("stand.png"), stand);
 
   addCharaImage("stand.png", "magic.png", moki);
-  auto magic = std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages["stand.png"]);
+  auto magic = std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png"));
   ASSERT_TRUE(magic);
   EXPECT_EQ(magic->owner.lock(), moki);
   EXPECT_TRUE(magic->followOwnerFacing);
@@ -153,7 +153,7 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
   EXPECT_EQ(player->handImages["stand.png"]->name, "standH.png");
   EXPECT_EQ(player->handImages["stand.png"]->owner.lock(), player);
-  EXPECT_EQ(moverInsidesOf(player).motionImages["run.png"]->name, "run.png");
+  EXPECT_EQ(moverInsidesOf(player).motionImages.at("run.png")->name, "run.png");
 }
 
 // Enemies (map build) and map characters (scripts) preload alike, each

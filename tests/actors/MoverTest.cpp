@@ -192,6 +192,64 @@ TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
   EXPECT_EQ(m->getCurrentImage(), shown);
 }
 
+// The body answers a request it answered before from what it kept, so every
+// change of its table or of the shown image must reach that answer: a motion
+// a script adds, a picture put in place of the shown one, an image shown by
+// other means or let go of, one image under two names.
+TEST_F(MoverTest, RepeatedRequestsSeeEveryChangeOfTheTableAndTheShownImage) {
+  addPicture("stand.png", 2);
+  addPicture("jump.png", 2);
+  addPicture("stand2.png", 2);
+  auto m = makeBody();
+  const MotionName run = motionName<"run.png">(), stand = motionName<"stand.png">();
+  // Twice each time: the second is answered from what the first left.
+  auto ask = [&] {
+    for (int i = 0; i < 2; ++i) m->changeMotion(run, stand, stand);
+  };
+  ask();
+  EXPECT_TRUE(m->showsMotion(stand));
+  EXPECT_TRUE(m->showsPicture(motionName<"stand.png">()));
+
+  // A script gives it the motion asked for first.
+  m->replaceImage("run.png", "jump.png");
+  EXPECT_TRUE(m->showsMotion(stand));
+  ask();
+  EXPECT_TRUE(m->showsMotion(run));
+  EXPECT_FALSE(m->showsMotion(stand));
+  EXPECT_TRUE(m->showsPicture(motionName<"jump.png">()));
+  EXPECT_EQ(m->getMotionImageName(), "jump.png");
+
+  // The shown motion's picture put in place by a script.
+  m->replaceImage("run.png", "stand2.png");
+  ask();
+  EXPECT_EQ(m->getCurrentImage(), m->findMotionImage("run.png"));
+  EXPECT_TRUE(m->showsPicture(motionName<"stand2.png">()));
+  EXPECT_FALSE(m->showsPicture(motionName<"jump.png">()));
+
+  // Another image shown by other means, then the motion asked for again.
+  m->setImage(m->findMotionImage("stand.png"));
+  EXPECT_TRUE(m->showsMotion(stand));
+  ask();
+  EXPECT_TRUE(m->showsMotion(run));
+
+  // One image under two names is shown under either.
+  m->setMotionImage("walk.png", m->findMotionImage("run.png"));
+  EXPECT_TRUE(m->showsMotion(motionName<"walk.png">()));
+  EXPECT_FALSE(m->showsMotion(stand));
+
+  // An image of its own shown, then let go of: nothing is shown, and the
+  // request shows its motion again.
+  auto own = makeImage(SolidDataFacade::getInstance()->tables().imageData[kDir]["jump.png"], false, true, m, 1.0);
+  m->setImage(own);
+  EXPECT_TRUE(m->showsPicture(motionName<"jump.png">()));
+  own.reset();
+  EXPECT_TRUE(m->showsPicture(MotionName()));
+  EXPECT_FALSE(m->showsMotion(run));
+  ask();
+  EXPECT_TRUE(m->showsMotion(run));
+  EXPECT_TRUE(m->showsPicture(motionName<"stand2.png">()));
+}
+
 TEST_F(MoverTest, CarriedBodyIsPlacedAndDrawnByItsCarrierRightAfterIt) {
   addPicture("stand.png", 2);
   addPicture("walk.png", 2);

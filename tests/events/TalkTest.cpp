@@ -110,7 +110,7 @@ TEST_F(EventTest, TheEventKeyMarkStandsAboveTheOwnersPlaceNotItsBalloon) {
   picture.balloonPosition = Point<float>(0.0f, -140.0f);
   std::shared_ptr<Image> shown = makeImage(picture, false, true, stone, 1.0);
   stone->setMotionImage("stand.png", shown);
-  moverInsidesOf(stone).currentImage = shown;
+  stone->setImage(shown);
   stone->hasEventKey = true;
   GameMainProbe::stateKind() = GameMain::FIELD;
   GameMainProbe::state() = gameMain.getFieldState();

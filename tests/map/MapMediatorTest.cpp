@@ -214,24 +214,24 @@ TEST_F(MapMediatorTest, IntersectionsFindTheNearestEntry) {
 TEST_F(MapMediatorTest, ThePartitionClampsOrdersAndRelates) {
   using Partition = SpatialPartition<int, Enemy>;
   Partition& part = hub->getEnemyPartition();
-  EXPECT_TRUE(part.query(0, 0, 2000, 1000)->empty());
+  EXPECT_TRUE(part.query(0, 0, 2000, 1000).empty());
   auto left = addEnemy(-300, -300);
   auto edge = addEnemy(1995, 500);
   part.insert(left);
   part.insert(edge);
   EXPECT_EQ(left->cellRange, (std::array<int, 4>{0, 0, 0, 0}));
   EXPECT_EQ(edge->cellRange[2], part.getColumns() - 1);
-  EXPECT_EQ(part.query(-10, -10, 10, 10)->size(), 1u);
+  EXPECT_EQ(part.query(-10, -10, 10, 10).size(), 1u);
   // An attack facing left gives its corners in the other order.
-  EXPECT_EQ(part.query(2100, 600, 1900, 400)->size(), part.query(1900, 400, 2100, 600)->size());
+  EXPECT_EQ(part.query(2100, 600, 1900, 400).size(), part.query(1900, 400, 2100, 600).size());
   // A reset empties every cell, and the grid takes entries again after it.
   part.reset();
-  EXPECT_TRUE(part.query(-10000, -10000, 10000, 10000)->empty());
+  EXPECT_TRUE(part.query(-10000, -10000, 10000, 10000).empty());
   part.insert(edge);
-  EXPECT_EQ(part.query(1900, 400, 2100, 600)->size(), 1u);
-  EXPECT_TRUE(part.query(-10, -10, 10, 10)->empty());
+  EXPECT_EQ(part.query(1900, 400, 2100, 600).size(), 1u);
+  EXPECT_TRUE(part.query(-10, -10, 10, 10).empty());
   part.reset();
-  EXPECT_TRUE(part.query(1900, 400, 2100, 600)->empty());
+  EXPECT_TRUE(part.query(1900, 400, 2100, 600).empty());
 
   const Partition::Range a{0, 0, 10, 10};
   EXPECT_EQ(Partition::rangeRelation(a, {10, 0, 20, 10}), 0x100 | 0x20);
@@ -447,6 +447,53 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_EQ(takeLog().size(), 1u);
   modifiersOf(owner).invincible = true;
   EXPECT_FALSE(hub->hitPlayer(attackAt(1000, 500, 10)));
+}
+
+// The grid keeps its entries from step to step and moves only the enemies
+// whose cells changed: a search must find each where it stood at the step's
+// start, in the order of creation within a cell, and never one that left.
+TEST_F(MapMediatorTest, TheEnemyGridFollowsMovesAndDepartures) {
+  auto first = addEnemy(300, 300);
+  auto second = addEnemy(800, 300);
+  auto third = addEnemy(800, 300);
+  hub->update();
+  auto& part = hub->getEnemyPartition();
+  using Found = std::vector<Enemy*>;
+  EXPECT_EQ(part.query(290, 290, 310, 310), (Found{first.get()}));
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{second.get(), third.get()}));
+  // The last made moves in beside the others, the first joins them later:
+  // each cell keeps them in the order they were made.
+  third->placeAt(Coordinates(300, 300));
+  hub->update();
+  EXPECT_EQ(part.query(290, 290, 310, 310), (Found{first.get(), third.get()}));
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{second.get()}));
+  first->placeAt(Coordinates(800, 300));
+  hub->update();
+  EXPECT_EQ(part.query(290, 290, 310, 310), (Found{third.get()}));
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get(), second.get()}));
+  // A move within its cells leaves it where it is filed.
+  first->placeAt(Coordinates(801, 301));
+  hub->update();
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get(), second.get()}));
+  // A search finds the moved enemy at its new place only.
+  auto attack = attackAt(300, 300, 20);
+  EXPECT_TRUE(hub->hitEnemies(attack));
+  EXPECT_TRUE(first->getQueuedHits().empty());
+  EXPECT_EQ(third->getQueuedHits().size(), 1u);
+  // The defeated leave the grid with the list; a clear empties it.
+  insidesOf(second).down = true;
+  hub->update();
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get()}));
+  std::weak_ptr<Enemy> gone = second;
+  second.reset();
+  EXPECT_TRUE(gone.expired());
+  hub->deleteAllEnemies();
+  EXPECT_TRUE(part.query(0, 0, 2000, 1000).empty());
+  EXPECT_EQ(first->cellRange, (std::array<int, 4>{-1, -1, -1, -1}));
+  // Filed again after the clear, it comes once.
+  hub->addEnemy(first);
+  hub->update();
+  EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get()}));
 }
 
 TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {

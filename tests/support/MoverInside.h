@@ -9,8 +9,9 @@
 
 struct MoverTestAccess {
   struct Insides {
-    std::map<std::string, std::shared_ptr<Image>>& motionImages;
-    std::weak_ptr<Image>& currentImage;
+    // Read only: the body keeps track of every change of these.
+    const std::map<std::string, std::shared_ptr<Image>>& motionImages;
+    const std::weak_ptr<Image>& currentImage;
     std::weak_ptr<Image>& previousImage;
     std::vector<std::shared_ptr<Image>>& effectImages;
     std::shared_ptr<Image>& starsImage;
