@@ -296,7 +296,7 @@ void Chara::breakCombo() {
   timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
   combo_.chainHistory.clear();
   for (auto& [button, skill] : skills) {
-    if (skill) skill->comboUseCount = 0;
+    if (skill) skill->resetComboUses();
   }
 }
 
@@ -452,10 +452,8 @@ void Chara::startSkill(int button) {
     if (last && last->getButton() == button) breakCombo();
   }
   combo_.chainHistory.push_back(skill);
-  if (skill->kind == Skill::EX) combo_.exUsed = true;
-  ++skill->comboUseCount;
-  ++skill->totalUseCount;
-  ++skill->startCount;
+  if (skill->getKind() == Skill::EX) combo_.exUsed = true;
+  skill->countStart();
   usingSkill = skill;
   timers_.framesSinceSkill = 0;
   combo_.skillAfterglow = 1.0;
@@ -540,7 +538,7 @@ void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
 
 void Chara::applySkillParams() {
   if (!usingSkill) return;
-  const Skill::OwnerParams& p = usingSkill->params;
+  const Skill::OwnerParams& p = usingSkill->ownerParams();
   if (p.gravityDependence) setGravityDependence(*p.gravityDependence);
   if (p.canRun) mods_.canRun = *p.canRun;
   if (p.frictionEnabled) enableFriction(*p.frictionEnabled);

@@ -219,7 +219,7 @@ void showCancelEffect(Chara& c) {
 bool startsWhenKnockedBack(const Chara& c, int button) {
   auto it = c.getSkills().find(button);
   return it != c.getSkills().end() && it->second &&
-         (it->second->canStartWhenKB || it->second->canStartWhenStun);
+         (it->second->startsWhenKnockedBack() || it->second->startsWhenStunned());
 }
 
 // A skill with velocity this step lifts the character off its line.
@@ -235,7 +235,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   const int b = getPressedSkillButton(c, false);
   auto it = c.getSkills().find(b);
   if (b == 0 || it == c.getSkills().end() || !it->second) return;
-  if (!(stunned ? it->second->canStartWhenStun : it->second->canStartWhenKB)) return;
+  if (!(stunned ? it->second->startsWhenStunned() : it->second->startsWhenKnockedBack())) return;
   c.beforeSkillStart();
   c.tryStartSkill(b);
   c.endFlinch();
@@ -263,11 +263,11 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
     b = getPressedSkillButton(c, !c.isInAir());
     if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferButton(b);
   }
-  if (b == 0) return running->frameCounter;
-  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.combo().bufferedButton)) return running->frameCounter;
+  if (b == 0) return running->getFrameCounter();
+  if (!c.canCancelInto(b) || !c.cancelIntoSkill(c.combo().bufferedButton)) return running->getFrameCounter();
   // Jump-cancel, flight and piggyback go on as a running skill, so that
   // their velocity lifts the character this step.
-  if (b == SKILL_JUMP_CANCEL || b == SKILL_FLIGHT || b == SKILL_PIGGYBACK) return running->frameCounter;
+  if (b == SKILL_JUMP_CANCEL || b == SKILL_FLIGHT || b == SKILL_PIGGYBACK) return running->getFrameCounter();
   if (isMapHeroine(c)) {
     playAt(c, "cancel", false);
     showCancelEffect(c);
@@ -279,11 +279,12 @@ bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
   MoverPhysics& phys = physicsOf(c);
   std::shared_ptr<Skill> skill = c.getUsingSkill();
   if (!skill) return true;
-  if (!skill->velocitySet && !skill->velocityAdd) return false;
+  const std::optional<Coordinates>& set = skill->velocitySetRequest();
+  const std::optional<Coordinates>& add = skill->velocityAddRequest();
+  if (!set && !add) return false;
   const double s = phys.facingLeft ? -1.0 : 1.0;
-  if (skill->velocitySet) phys.vel = Coordinates(s * skill->velocitySet->x, skill->velocitySet->y);
-  if (skill->velocityAdd)
-    phys.vel = phys.vel.plus(Coordinates(s * skill->velocityAdd->x, skill->velocityAdd->y));
+  if (set) phys.vel = Coordinates(s * set->x, set->y);
+  if (add) phys.vel = phys.vel.plus(Coordinates(s * add->x, add->y));
   return true;
 }
 
@@ -630,7 +631,7 @@ void CharaVisitorSlip::control(Chara& c) {
 }
 
 void CharaVisitorSlip::applySkillStart(Chara& c) {
-  if (!c.getUsingSkill() || c.getUsingSkill()->frameCounter != 0) return;
+  if (!c.getUsingSkill() || c.getUsingSkill()->getFrameCounter() != 0) return;
   applySkillVelocity(c);
   if (std::shared_ptr<GroundLine> line = physicsOf(c).groundLine.lock()) {
     std::shared_ptr<MoverVisitor> state = c.getVisitor();

@@ -107,7 +107,7 @@ void Enemy::changeHP(int delta, bool showNumber, bool critical) {
     const std::shared_ptr<Skill> skill = player ? player->getUsingSkill() : nullptr;
     NumberDrawer::getInstance()->addNumber(
         delta > 0 ? 1 : 0, clampToInt(std::fabs(static_cast<double>(delta))), getSerial(),
-        skill ? skill->getId() : -1, skill ? skill->startCount : 0, critical, strong, physics().pos.x,
+        skill ? skill->getId() : -1, skill ? skill->getStartCount() : 0, critical, strong, physics().pos.x,
         physics().pos.y + body().bodyHeight / 2.0);
   }
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, figures_.maxHP)));

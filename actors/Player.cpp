@@ -227,8 +227,8 @@ void Player::changeHP(int delta, bool showNumber, bool critical) {
     // (The lowest int has no positive counterpart: it shows as the highest.)
     const int shown = delta == INT_MIN ? INT_MAX : std::abs(delta);
     NumberDrawer::getInstance()->addNumber(delta > 0 ? 3 : 2, shown, getSerial(), skill ? skill->getId() : -1,
-                                           skill ? skill->startCount : 0, critical, false, physics().pos.x,
-                                           physics().pos.y + body().bodyHeight / 2.0);
+                                           skill ? skill->getStartCount() : 0, critical, false,
+                                           physics().pos.x, physics().pos.y + body().bodyHeight / 2.0);
   }
   const long long next = static_cast<long long>(figures_.hp) + delta;
   figures_.hp = static_cast<int>(std::clamp<long long>(next, 0, std::max(0, getMaxHP())));

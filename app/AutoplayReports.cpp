@@ -100,7 +100,9 @@ std::string fighting(const Player& player) {
     text += " tension " + std::to_string(field->hud->tension) + "/" + std::to_string(field->hud->maxTension);
   text += std::string(" state ") + GameMain::stateName(gameMain.getStateKind()) + " skills";
   for (const auto& [button, skill] : player.getSkills())
-    if (skill) text += " " + std::to_string(button) + ":" + skill->name + ":" + std::to_string(skill->totalUseCount);
+    if (skill)
+      text += " " + std::to_string(button) + ":" + skill->getName() + ":" +
+              std::to_string(skill->getTotalUseCount());
   return text;
 }
 

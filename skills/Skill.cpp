@@ -135,6 +135,8 @@ int Skill::callScript() {
   return result;
 }
 
+void Skill::addTensionGain(int n) { tensionGain = addSaturated(tensionGain, n); }
+
 void Skill::finish() {
   frameCounter = 0;
   tensionGain = 0;

@@ -101,7 +101,45 @@ class Skill : public GameSpeedChanger, public ScriptMapSource, public std::enabl
   void addVelocity(double x, double y) {
     velocityAdd = Coordinates(static_cast<float>(x), static_cast<float>(y));
   }
+  // This step's velocity requests, each absent when not made.
+  const std::optional<Coordinates>& velocitySetRequest() const { return velocitySet; }
+  const std::optional<Coordinates>& velocityAddRequest() const { return velocityAdd; }
+  // The image the script asked for in this step.
+  void requestImage(const std::string& image) { imageRequest = image; }
+  // The modifiers this step set (see OwnerParams).
+  const OwnerParams& ownerParams() const { return params; }
+  // Whether script drawing is on in this run.
+  bool drawsByScript() const { return scriptDrawOn; }
 
+  // From the record.
+  int getKind() const { return kind; }
+  int getLevel() const { return level; }
+  bool startsWhenKnockedBack() const { return canStartWhenKB; }
+  bool startsWhenStunned() const { return canStartWhenStun; }
+
+  // The counters. A start counts as a use of the combo chain and of the
+  // skill's life, and as one more start.
+  void countStart() {
+    ++comboUseCount;
+    ++totalUseCount;
+    ++startCount;
+  }
+  // The owner's combo chain closed: its uses are free again.
+  void resetComboUses() { comboUseCount = 0; }
+  // Tension granted through the script (saturating); the run's end clears it.
+  void addTensionGain(int n);
+  int getStartCount() const { return startCount; }
+  int getComboUseCount() const { return comboUseCount; }
+  int getTotalUseCount() const { return totalUseCount; }
+  int getFrameCounter() const { return frameCounter; }
+  int getTensionGain() const { return tensionGain; }
+
+ private:
+  friend struct SkillTestAccess;
+  // The host functions run the skill from its script: they change the
+  // step's modifiers, the attacks and effects and script drawing directly
+  // (skills/SkillHostAccess.h).
+  friend struct SkillHostAccess;
   std::string name = "null";
   std::string explanation;
   std::string scriptDir;
@@ -145,7 +183,6 @@ class Skill : public GameSpeedChanger, public ScriptMapSource, public std::enabl
   int finishFrame = 1;
   std::function<void(Skill&, int frame)> onStep;
 
- private:
   // Built in code: it may start without a script.
   bool coded = false;
   // Calls the script for the current frame; its answer.

@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "platform/Log.h"
 #include "skills/Skill.h"
+#include "skills/SkillHostAccess.h"
 #include "skills/SkillScript.h"
 
 namespace {
@@ -60,7 +61,8 @@ constexpr std::size_t kMostSkillAttacks = 256;
 bool roomForAttack(Skill& skill, int attackId) {
   static Bound bound{kMostSkillAttacks, "skill attacks: a skill holds " + std::to_string(kMostSkillAttacks) +
                                             " attacks; new ones are not made"};
-  return skill.attacks.count(attackId) != 0 || bound.admits(skill.attacks.size());
+  const auto& attacks = SkillHostAccess::attacks(skill);
+  return attacks.count(attackId) != 0 || bound.admits(attacks.size());
 }
 
 int makeAttack(lua_State* L, bool bothSides) {
@@ -106,17 +108,19 @@ template <class Act>
 int onAttack(lua_State* L, Act&& act) {
   std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1));
   if (!skill) return answerNothing(L);
-  auto it = skill->attacks.find(argInt(L, 2));
-  if (it != skill->attacks.end() && it->second) act(*it->second);
+  const auto& attacks = SkillHostAccess::attacks(*skill);
+  auto it = attacks.find(argInt(L, 2));
+  if (it != attacks.end() && it->second) act(*it->second);
   return answerNothing(L);
 }
 
 int deleteAttack(lua_State* L) {
-  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) skill->attacks.erase(argInt(L, 2));
+  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1)))
+    SkillHostAccess::attacks(*skill).erase(argInt(L, 2));
   return answerNothing(L);
 }
 int deleteAllAttack(lua_State* L) {
-  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) skill->attacks.clear();
+  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) SkillHostAccess::attacks(*skill).clear();
   return answerNothing(L);
 }
 int setPosOfAttack(lua_State* L) {
@@ -138,8 +142,9 @@ int addVelOfAttack(lua_State* L) {
 int getIsAttackHit(lua_State* L) {
   std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1));
   if (!skill) return answer(L, 0);
-  auto it = skill->attacks.find(argInt(L, 2));
-  return answer(L, it != skill->attacks.end() && it->second && it->second->hit ? 1 : 0);
+  const auto& attacks = SkillHostAccess::attacks(*skill);
+  auto it = attacks.find(argInt(L, 2));
+  return answer(L, it != attacks.end() && it->second && it->second->hit ? 1 : 0);
 }
 int leaveAttack(lua_State* L) {
   return onAttack(L, [](Attack& a) { a.leave(); });

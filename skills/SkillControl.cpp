@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 #include "graphics/Camera.h"
 #include "skills/Skill.h"
+#include "skills/SkillHostAccess.h"
 #include "skills/SkillScript.h"
 
 namespace {
@@ -122,14 +123,14 @@ int onOwner(lua_State* L, Change&& change) {
 // A boolean modifier set on or off.
 template <std::optional<bool> Skill::OwnerParams::*field, bool value>
 int setModifier(lua_State* L) {
-  return onSkill(L, [](Skill& s) { s.params.*field = value; });
+  return onSkill(L, [](Skill& s) { SkillHostAccess::params(s).*field = value; });
 }
 
 using P = Skill::OwnerParams;
 
 int changeImage(lua_State* L) {
   const std::string name = argString(L, 2);
-  return onSkill(L, [&](Skill& s) { s.imageRequest = name; });
+  return onSkill(L, [&](Skill& s) { s.requestImage(name); });
 }
 int setVelocity(lua_State* L) {
   const double x = argNumber(L, 2), y = argNumber(L, 3);
@@ -141,7 +142,7 @@ int addVelocity(lua_State* L) {
 }
 int changeGravityDepend(lua_State* L) {
   const double factor = static_cast<float>(argNumber(L, 2));
-  return onSkill(L, [&](Skill& s) { s.params.gravityDependence = factor; });
+  return onSkill(L, [&](Skill& s) { SkillHostAccess::params(s).gravityDependence = factor; });
 }
 int enableRun(lua_State* L) { return setModifier<&P::canRun, true>(L); }
 int disableRun(lua_State* L) { return setModifier<&P::canRun, false>(L); }
@@ -195,7 +196,7 @@ int addHP(lua_State* L) {
 int addTension(lua_State* L) {
   const int n = argInt(L, 2);
   return onOwner(L, [&](Skill& s, const std::shared_ptr<Chara>& c) {
-    s.tensionGain = addSaturated(s.tensionGain, n);
+    s.addTensionGain(n);
     c->addTensionOnHit(n);
   });
 }

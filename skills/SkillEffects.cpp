@@ -6,6 +6,7 @@
 #include "data/SolidDataFacade.h"
 #include "graphics/EffectImage.h"
 #include "skills/Skill.h"
+#include "skills/SkillHostAccess.h"
 #include "skills/SkillScript.h"
 
 namespace {
@@ -86,12 +87,13 @@ bool roomForEffect(Skill& skill) {
   // the finished a step is enough.
   static const Skill* sweptSkill = nullptr;
   static std::int64_t sweptStep = -1;
-  if (skill.effects.size() >= kMostSkillEffects && (sweptSkill != &skill || sweptStep != updateStepCount)) {
+  auto& effects = SkillHostAccess::effects(skill);
+  if (effects.size() >= kMostSkillEffects && (sweptSkill != &skill || sweptStep != updateStepCount)) {
     sweptSkill = &skill;
     sweptStep = updateStepCount;
-    std::erase_if(skill.effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
+    std::erase_if(effects, [](const auto& entry) { return !entry.second || entry.second->finished; });
   }
-  return bound.admits(skill.effects.size());
+  return bound.admits(effects.size());
 }
 
 int startEffect(lua_State* L) {
@@ -110,7 +112,7 @@ int startEffect(lua_State* L) {
   const std::string directory = argCount(L) == 16 ? argString(L, 16) : "image/Ef/";
   SkillCall call = lockSkillCall(L);
   if (!call) return answerNothing(L);
-  call.skill->effects.erase(effectId);
+  SkillHostAccess::effects(*call.skill).erase(effectId);
   if (!roomForEffect(*call.skill)) return answerNothing(L);
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, directory, name);
   // The picture's own frame timing drives it either way; untimed effects
@@ -120,7 +122,7 @@ int startEffect(lua_State* L) {
                                               offsetX, offsetY, reverseMirror, blend, false, false, true,
                                               scaleX, scaleY, rotation, call.owner, 1.0);
   effect->show();
-  call.skill->effects[effectId] = effect;
+  SkillHostAccess::effects(*call.skill)[effectId] = effect;
   return answerNothing(L);
 }
 
@@ -129,8 +131,9 @@ template <class Act>
 int onEffect(lua_State* L, Act&& act) {
   std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1));
   if (!skill) return answerNothing(L);
-  auto it = skill->effects.find(argInt(L, 2));
-  if (it != skill->effects.end() && it->second) act(*it->second);
+  const auto& effects = SkillHostAccess::effects(*skill);
+  auto it = effects.find(argInt(L, 2));
+  if (it != effects.end() && it->second) act(*it->second);
   return answerNothing(L);
 }
 
@@ -138,11 +141,12 @@ int stepEffect(lua_State* L) {
   return onEffect(L, [](EffectImage& e) { e.stepAnimation(); });
 }
 int deleteEffect(lua_State* L) {
-  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) skill->effects.erase(argInt(L, 2));
+  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1)))
+    SkillHostAccess::effects(*skill).erase(argInt(L, 2));
   return answerNothing(L);
 }
 int deleteAllEffect(lua_State* L) {
-  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) skill->effects.clear();
+  if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) SkillHostAccess::effects(*skill).clear();
   return answerNothing(L);
 }
 int setEffectPos(lua_State* L) {
@@ -209,8 +213,8 @@ int addEffectOpacityVel(lua_State* L) {
 
 int setScriptDraw(lua_State* L, bool on) {
   if (std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1))) {
-    skill->scriptDrawOn = on;
-    skill->params.motionFixed = on;
+    SkillHostAccess::setScriptDraw(*skill, on);
+    SkillHostAccess::params(*skill).motionFixed = on;
   }
   return answerNothing(L);
 }
@@ -220,7 +224,7 @@ int disableScriptDrawMode(lua_State* L) { return setScriptDraw(L, false); }
 // Only while the run's script drawing is on.
 int requestDraw(lua_State* L, const ImageChangeInfo& info) {
   std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1));
-  if (skill && skill->scriptDrawOn) skill->params.imageChange = info;
+  if (skill && skill->drawsByScript()) SkillHostAccess::params(*skill).imageChange = info;
   return answerNothing(L);
 }
 int drawImage(lua_State* L) {

@@ -234,13 +234,13 @@ std::shared_ptr<Player> livePlayer(lua_State* L) {
 bool held(const Chara& c, int key) { return key >= 0 && c.getKeyHeldFrames(key) != 0; }
 
 bool keyPushed(const Skill& s, const Chara& c) {
-  if (s.button == SKILL_ZX) return held(c, kZ) || held(c, kX);
-  return held(c, skillButtonKeyCode(s.button));
+  if (s.getButton() == SKILL_ZX) return held(c, kZ) || held(c, kX);
+  return held(c, skillButtonKeyCode(s.getButton()));
 }
 
 bool cursorOfButtonPushed(const Skill& s, const Chara& c) {
   const bool up = held(c, kUp), down = held(c, kDown), side = held(c, kLeft) || held(c, kRight);
-  switch (s.button) {
+  switch (s.getButton()) {
     case SKILL_XU:
     case SKILL_DU:
     case SKILL_ZU:
@@ -260,7 +260,7 @@ bool cursorOfButtonPushed(const Skill& s, const Chara& c) {
     case 16:
       return false;
     default:
-      return s.button >= SKILL_X && s.button <= SKILL_KEY9 && !up && !down && !side;
+      return s.getButton() >= SKILL_X && s.getButton() <= SKILL_KEY9 && !up && !down && !side;
   }
 }
 
@@ -310,7 +310,7 @@ int answerSkillInfo(lua_State* L, int id, int key) {
     case MY_JUMP_VEL:
       return answer(L, c->getJumpVelocity());
     case SKILL_LEVEL:
-      return answer(L, skill->level);
+      return answer(L, skill->getLevel());
     case MY_FINAL_RUN_VEL:
       return answerPoint(L, c->getFinalRunVelocity());
     case MY_SWORD_SPD:
@@ -387,7 +387,7 @@ int getStarSpeed(lua_State* L) {
 }
 int getSkillLevel(lua_State* L) {
   std::shared_ptr<Skill> skill = Skill::find(argInt(L, 1));
-  return answer(L, skill ? skill->level : 0);
+  return answer(L, skill ? skill->getLevel() : 0);
 }
 int isInAir(lua_State* L) {
   return answerOwner(L, 0, [](const Chara& c) { return c.getGroundLine().expired() ? 1 : 0; });

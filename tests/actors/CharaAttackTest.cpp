@@ -20,6 +20,7 @@
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/SkillInside.h"
 
 namespace maptest {
 namespace {
@@ -303,27 +304,27 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto foe = attacker(500);
   insidesOf(foe).attackSide = Attack::PLAYER;
   auto strike = std::make_shared<Skill>(1);
-  strike->name = "strike";
-  strike->maxUseCount = 1;
-  strike->finishFrame = 3;
+  skillInsidesOf(strike).name = "strike";
+  skillInsidesOf(strike).maxUseCount = 1;
+  skillInsidesOf(strike).finishFrame = 3;
   strike->setOwner(foe);
   foe->addSkill(1, strike);
   Attack::Params p = box(10, 20);
   p.baseOffset = Coordinates(60, 0);
   p.interval = 10;  // one active frame, then a long pause
-  strike->onStep = [&](Skill& s, int frame) {
+  skillInsidesOf(strike).onStep = [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
   };
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
-  ASSERT_EQ(strike->attacks.size(), 1u);
+  ASSERT_EQ(skillInsidesOf(strike).attacks.size(), 1u);
   EXPECT_EQ(t->getQueuedHits().size(), 1u);
   EXPECT_TRUE(foe->combo().skillHit);
   EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
   EXPECT_FALSE(foe->getUsingSkill());
-  EXPECT_TRUE(strike->attacks.empty());
+  EXPECT_TRUE(skillInsidesOf(strike).attacks.empty());
   EXPECT_EQ(foe->combo().comboCount, 1);
   EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
 }
@@ -342,9 +343,9 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   hub->setPlayer(h);
   auto skillOn = [&](int button) {
     auto s = std::make_shared<Skill>(button);
-    s->name = "strike" + std::to_string(button);
-    s->maxUseCount = 5;
-    s->finishFrame = 3;
+    skillInsidesOf(s).name = "strike" + std::to_string(button);
+    skillInsidesOf(s).maxUseCount = 5;
+    skillInsidesOf(s).finishFrame = 3;
     s->setOwner(h);
     h->addSkill(button, s);
     return s;
@@ -354,7 +355,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.baseOffset = Coordinates(100, 0);
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
-  slash->onStep = kick->onStep = [&](Skill& s, int frame) {
+  skillInsidesOf(slash).onStep = skillInsidesOf(kick).onStep = [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
   };
 

@@ -13,6 +13,7 @@
 #include "skills/Skill.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
+#include "support/SkillInside.h"
 
 namespace maptest {
 namespace {
@@ -149,8 +150,8 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto carrier = walker();
   auto c = chara(line, 300, MoverVisitor::STAND);
   auto skill = std::make_shared<Skill>(1);
-  skill->frameCounter = 4;
-  skill->params.canRun = false;
+  skillInsidesOf(skill).frameCounter = 4;
+  skillInsidesOf(skill).params.canRun = false;
   insidesOf(c).usingSkill = skill;
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
@@ -160,8 +161,8 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   EXPECT_TRUE(c->getQueuedHits().empty());
   EXPECT_TRUE(moverInsidesOf(c).wasHit);
   EXPECT_FALSE(c->getUsingSkill());
-  EXPECT_EQ(skill->frameCounter, 0);
-  EXPECT_EQ(skill->params.canRun, true);  // finishing sets the skill's modifiers back
+  EXPECT_EQ(skill->getFrameCounter(), 0);
+  EXPECT_EQ(skill->ownerParams().canRun, true);  // finishing sets the skill's modifiers back
   EXPECT_TRUE(c->modifiers().canRun);
   EXPECT_EQ(c->physics().pos, carrier->physics().pos);
 }
@@ -170,13 +171,13 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   auto c = walker();
   giveMotions(*c);
   auto skill = std::make_shared<Skill>(1);
-  skill->finishFrame = 100;
+  skillInsidesOf(skill).finishFrame = 100;
   ImageChangeInfo change;
   change.name = "kzrot.png";
   change.fallbackName = "stand.png";
   change.offsetX = 4;
-  skill->params.imageChange = change;
-  skill->params.motionFixed = true;
+  skillInsidesOf(skill).params.imageChange = change;
+  skillInsidesOf(skill).params.motionFixed = true;
   insidesOf(c).usingSkill = skill;
   c->updateStep();
   EXPECT_TRUE(c->bodyModifiers().motionFixed);

@@ -14,6 +14,7 @@
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/SkillInside.h"
 
 namespace maptest {
 namespace {
@@ -46,9 +47,9 @@ class CharaSkillTest : public CharaDamageTest {
   static std::shared_ptr<Skill> give(const std::shared_ptr<KeyedChara>& c, int button, const std::string& name,
                                      int frames = 3) {
     auto s = std::make_shared<Skill>(button);
-    s->name = name;
-    s->maxUseCount = 3;
-    s->finishFrame = frames;
+    skillInsidesOf(s).name = name;
+    skillInsidesOf(s).maxUseCount = 3;
+    skillInsidesOf(s).finishFrame = frames;
     s->setOwner(c);
     c->addSkill(button, s);
     return s;
@@ -71,9 +72,9 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
   auto c = fighter();
   auto slash = give(c, 1, "slash");
   auto ex = give(c, 13, "burst");
-  ex->kind = Skill::EX;
+  skillInsidesOf(ex).kind = Skill::EX;
   auto costly = give(c, 5, "costly");
-  costly->startTension = 60;
+  skillInsidesOf(costly).startTension = 60;
 
   struct Case {
     const char* what;
@@ -97,7 +98,7 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
     insidesOf(c).usingSkill.reset();
     figuresOf(c).tension = k.tension;
     comboOf(c).exCoolDown = k.exCoolDown;
-    for (auto& [b, s] : c->getSkills()) s->comboUseCount = k.comboUses;
+    for (auto& [b, s] : c->getSkills()) skillInsidesOf(s).comboUseCount = k.comboUses;
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;
     EXPECT_EQ(c->getUsingSkill() != nullptr, k.starts) << k.what;
   }
@@ -117,8 +118,8 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   EXPECT_FALSE(c->combo().skillHit);
   EXPECT_EQ(c->timers().framesSinceSkill, 0);
   EXPECT_EQ(c->combo().skillAfterglow, 1.0);
-  EXPECT_EQ(slash->comboUseCount, 1);
-  EXPECT_EQ(slash->totalUseCount, 1);
+  EXPECT_EQ(slash->getComboUseCount(), 1);
+  EXPECT_EQ(slash->getTotalUseCount(), 1);
 
   c->startSkill(5);
   EXPECT_EQ(c->combo().comboCount, 4);  // another button goes on with the chain
@@ -127,9 +128,9 @@ TEST_F(CharaSkillTest, AStartOpensTheChainAndTheSameButtonTwiceBreaksIt) {
   c->startSkill(5);  // the same button again: a new chain
   EXPECT_EQ(c->combo().comboCount, 0);
   EXPECT_EQ(c->combo().chainHistory.size(), 1u);
-  EXPECT_EQ(kick->comboUseCount, 1);
-  EXPECT_EQ(kick->totalUseCount, 2);
-  EXPECT_EQ(slash->comboUseCount, 0);
+  EXPECT_EQ(kick->getComboUseCount(), 1);
+  EXPECT_EQ(kick->getTotalUseCount(), 2);
+  EXPECT_EQ(slash->getComboUseCount(), 0);
 
   // Piggyback and flight close the chain as they start.
   give(c, 18, "おんぶ");
@@ -160,7 +161,7 @@ TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXC
   EXPECT_EQ(c->combo().bufferedButton, 0);
 
   auto ex = give(c, 13, "burst");
-  ex->kind = Skill::EX;
+  skillInsidesOf(ex).kind = Skill::EX;
   c->startSkill(13);
   EXPECT_TRUE(c->combo().exUsed);
   c->endSkill();
@@ -220,13 +221,13 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   auto slash = give(c, 1, "slash");
   auto kick = give(c, 5, "kick");
   c->startSkill(1);
-  slash->frameCounter = 2;
+  skillInsidesOf(slash).frameCounter = 2;
   comboOf(c).comboCount = 2;
   comboOf(c).skillHit = true;
   modifiersOf(c).canRun = false;
   EXPECT_TRUE(c->cancelIntoSkill(5));
   EXPECT_EQ(c->getUsingSkill(), kick);
-  EXPECT_EQ(slash->frameCounter, 0);
+  EXPECT_EQ(slash->getFrameCounter(), 0);
   EXPECT_EQ(c->combo().comboCount, 2);
   EXPECT_TRUE(c->combo().chainRunning);
   EXPECT_EQ(c->combo().chainTimer, 0);
@@ -244,7 +245,7 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   auto slash = give(c, 1, "slash", 10);
   auto kick = give(c, 5, "kick", 10);
   auto rising = give(c, 9, "rising");
-  rising->canStartWhenKB = true;
+  skillInsidesOf(rising).canStartWhenKB = true;
 
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
   tap(*c, kX);
@@ -262,7 +263,7 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   EXPECT_EQ(c->getUsingSkill(), slash);
 
   // Running: D is pressed while next input is allowed, and is kept.
-  slash->frameCounter = 4;
+  skillInsidesOf(slash).frameCounter = 4;
   modifiersOf(c).nextInputAllowed = true;
   tap(*c, kD);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 4);
@@ -304,10 +305,10 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   auto slash = give(c, 1, "slash", 2);
   auto kick = give(c, 5, "kick", 2);
   std::vector<int> frames;
-  slash->onStep = [&](Skill& s, int frame) {
+  skillInsidesOf(slash).onStep = [&](Skill& s, int frame) {
     frames.push_back(frame);
-    s.params.canRun = false;
-    s.params.frictionFactor = 2.0;
+    skillInsidesOf(s).params.canRun = false;
+    skillInsidesOf(s).params.frictionFactor = 2.0;
   };
   c->startSkill(1);
   c->updateStep();
@@ -335,8 +336,8 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   auto aura = give(c, 1, "aura", 3);
   auto kick = give(c, 5, "kick", 10);
   int auraSteps = 0;
-  aura->onStep = [&](Skill&, int) { ++auraSteps; };
-  kick->onStep = [&](Skill& s, int) { s.params.invincible = true; };
+  skillInsidesOf(aura).onStep = [&](Skill&, int) { ++auraSteps; };
+  skillInsidesOf(kick).onStep = [&](Skill& s, int) { skillInsidesOf(s).params.invincible = true; };
   c->startSkill(1);
   c->bufferSkill(kick);  // not the executing one: nothing
   EXPECT_TRUE(c->getBufferedSkills().empty());
@@ -359,9 +360,9 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
 TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   auto c = fighter();
   auto rising = give(c, 9, "rising");
-  rising->canStartWhenKB = true;
+  skillInsidesOf(rising).canStartWhenKB = true;
   auto recover = give(c, 1, "recover");
-  recover->canStartWhenStun = true;
+  skillInsidesOf(recover).canStartWhenStun = true;
 
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 10;
@@ -381,7 +382,7 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   tap(*c, kX);
-  recover->comboUseCount = 3;  // spent: it cannot start
+  skillInsidesOf(recover).comboUseCount = 3;  // spent: it cannot start
   c->getVisitor()->beforeStep(*c);
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(state(*c), "Jump");
@@ -408,7 +409,7 @@ TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
   CharaVisitorSlip::applySkillStart(*s);
   EXPECT_EQ(s->physics().groundLine.lock(), slope);
   EXPECT_GT(s->physics().vel.y, -10.0);  // stopped at the line instead of going through it
-  dash->frameCounter = 1;
+  skillInsidesOf(dash).frameCounter = 1;
   s->setVelocity(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);  // later steps are left alone
   EXPECT_EQ(s->physics().vel, Coordinates());
@@ -437,8 +438,8 @@ TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {
   std::shared_ptr<Skill> s = c->getSkills().at(1);
   EXPECT_EQ(s->getOwner(), c);
   EXPECT_EQ(s->getButton(), 1);
-  EXPECT_EQ(s->kind, Skill::EX);
-  EXPECT_TRUE(s->canStartWhenKB);
+  EXPECT_EQ(s->getKind(), Skill::EX);
+  EXPECT_TRUE(s->startsWhenKnockedBack());
   EXPECT_TRUE(s->canStart());
   EXPECT_NE(s->getId(), Skill(1).getId());
 }

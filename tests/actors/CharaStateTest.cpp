@@ -19,6 +19,7 @@
 #include "support/GameMainProbe.h"
 #include "support/MapFixture.h"
 #include "support/Records.h"
+#include "support/SkillInside.h"
 
 namespace maptest {
 namespace {
@@ -695,7 +696,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   comboOf(c).comboCount = 7;
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
-  skill->comboUseCount = 3;
+  skillInsidesOf(skill).comboUseCount = 3;
   insidesOf(c).skills[1] = skill;
   comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
@@ -705,7 +706,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   EXPECT_EQ(c->combo().comboCount, 0);
   EXPECT_EQ(c->timers().tensionKeepTimer, 3);
   EXPECT_TRUE(c->combo().chainHistory.empty());
-  EXPECT_EQ(skill->comboUseCount, 0);
+  EXPECT_EQ(skill->getComboUseCount(), 0);
   EXPECT_EQ(c->getTension(), 46);
 }
 

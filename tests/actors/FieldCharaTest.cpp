@@ -439,7 +439,7 @@ TEST_F(FieldCharaTest, SkillsAreRebuiltFromTheFixedOnesAndTheLearnedAssignments)
   auto names = [&] {
     std::map<int, std::string> out;
     for (const auto& [button, skill] : p->getSkills())
-      out[button] = skill->getName() + ":" + std::to_string(skill->level);
+      out[button] = skill->getName() + ":" + std::to_string(skill->getLevel());
     return out;
   };
   EXPECT_EQ(names(), (std::map<int, std::string>{

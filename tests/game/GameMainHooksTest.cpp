@@ -18,6 +18,7 @@
 #include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/SkillInside.h"
 
 namespace {
 
@@ -208,12 +209,12 @@ TEST_F(GameMainHooksTest, BindingASkillKeepsTheHeroinesPiggybackAndFlightAsTheyA
   ASSERT_TRUE(player);
   const std::shared_ptr<Skill> piggyback = player->getSkills().at(SKILL_PIGGYBACK);
   const std::shared_ptr<Skill> flight = player->getSkills().at(SKILL_FLIGHT);
-  piggyback->totalUseCount = 4;
+  skillInsidesOf(piggyback).totalUseCount = 4;
 
   gameMain.play().skills().rebuildHeroine();
   EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK), piggyback);
   EXPECT_EQ(player->getSkills().at(SKILL_FLIGHT), flight);
-  EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK)->totalUseCount, 4);
+  EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK)->getTotalUseCount(), 4);
 }
 
 }  // namespace

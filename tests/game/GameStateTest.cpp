@@ -14,6 +14,7 @@
 #include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/SkillInside.h"
 #include "title/HomeMenu.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
     insidesOf(player).down = c.down;
     auto slow = std::make_shared<Skill>();
-    slow->speedDivisor = c.slowDivisor;
+    skillInsidesOf(slow).speedDivisor = c.slowDivisor;
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);
 
     auto field = gameMain.getFieldState();

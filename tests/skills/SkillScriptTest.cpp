@@ -32,6 +32,7 @@
 #include "support/GameMainProbe.h"
 #include "support/GameRoot.h"
 #include "support/ScriptCases.h"
+#include "support/SkillInside.h"
 
 namespace maptest {
 namespace {
@@ -261,7 +262,7 @@ TEST_F(SkillScriptTest, IdsCountUpAndARunCallsTheScriptFromFrameOneUntilItAnswer
   EXPECT_FALSE(s->update());
   EXPECT_FALSE(s->update());
   EXPECT_TRUE(s->update());
-  EXPECT_EQ(s->frameCounter, 0);
+  EXPECT_EQ(s->getFrameCounter(), 0);
   EXPECT_FALSE(s->update());  // the next run starts at frame 1 again
   EXPECT_EQ(run(*s, "return table.concat(frames, ',')"), std::vector<std::string>{"'1,2,3,1'"});
   const int id = s->getId();
@@ -311,7 +312,7 @@ TEST_F(SkillScriptTest, WaitsFollowTheWeaponSpeedTables) {
         skill(std::string("calls = 0\nfunction slash(id, frame) calls = calls + 1\n if frame == 1 then ") +
               c.call + " end end");
     s->update();
-    EXPECT_EQ(s->waitTarget, c.skipped);
+    EXPECT_EQ(skillInsidesOf(s).waitTarget, c.skipped);
     int steps = 0;
     while (run(*s, "return calls") == std::vector<std::string>{"1"} && steps < 20) {
       s->update();
@@ -326,21 +327,21 @@ TEST_F(SkillScriptTest, AWaitSetInTheLastFrameDelaysTheNextRun) {
   EXPECT_TRUE(s->update());
   s->finish();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(s->update());  // sword speed 5: three steps skipped
-  EXPECT_EQ(s->frameCounter, 0);
+  EXPECT_EQ(s->getFrameCounter(), 0);
   EXPECT_TRUE(s->update());
 }
 
 TEST_F(SkillScriptTest, TheStartTestNeedsAScriptTensionAndUsesLeft) {
   auto s = skill(kCounting);
   EXPECT_TRUE(s->canStart());
-  s->comboUseCount = 2;
+  skillInsidesOf(s).comboUseCount = 2;
   EXPECT_FALSE(s->canStart());
-  s->comboUseCount = 0;
-  s->startTension = 101;
+  skillInsidesOf(s).comboUseCount = 0;
+  skillInsidesOf(s).startTension = 101;
   EXPECT_FALSE(s->canStart());
 
   auto ex = skill(kCounting, 13, "EX");
-  ex->startTension = 10;
+  skillInsidesOf(ex).startTension = 10;
   figuresOf(owner).tension = 99;
   EXPECT_FALSE(ex->canStart());
   figuresOf(owner).tension = 100;
@@ -360,16 +361,16 @@ function slash(id, frame)
   if frame == 4 then setVelocity(id, 1.1, 0) changeGravityDepend(id, 0.3) end
 end)");
   s->update();
-  EXPECT_EQ(s->velocitySet, Coordinates(5, 0));
-  EXPECT_EQ(s->params.canRun, true);  // the last call of the step wins
+  EXPECT_EQ(s->velocitySetRequest(), Coordinates(5, 0));
+  EXPECT_EQ(s->ownerParams().canRun, true);  // the last call of the step wins
   s->update();
-  EXPECT_EQ(s->velocitySet, Coordinates(5, 2));
-  EXPECT_FALSE(s->params.canRun.has_value());
+  EXPECT_EQ(s->velocitySetRequest(), Coordinates(5, 2));
+  EXPECT_FALSE(s->ownerParams().canRun.has_value());
   s->update();
-  EXPECT_EQ(s->velocitySet, Coordinates(5, 2));
+  EXPECT_EQ(s->velocitySetRequest(), Coordinates(5, 2));
   s->update();
-  EXPECT_EQ(s->velocitySet->x, static_cast<double>(1.1f));
-  EXPECT_EQ(*s->params.gravityDependence, static_cast<double>(0.3f));
+  EXPECT_EQ(s->velocitySetRequest()->x, static_cast<double>(1.1f));
+  EXPECT_EQ(*s->ownerParams().gravityDependence, static_cast<double>(0.3f));
 }
 
 TEST_F(SkillScriptTest, TheOwnerTakesTheMarkedModifiersAndTheEndOfARunRestoresThem) {
@@ -404,15 +405,15 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   EXPECT_EQ(owner->modifiers().runSpeedOverride, 9);
   EXPECT_EQ(owner->modifiers().defOverride, 4);
   EXPECT_EQ(owner->modifiers().pendingTension, 7);
-  EXPECT_EQ(s->tensionGain, 7);
+  EXPECT_EQ(s->getTensionGain(), 7);
   // Gains past the int range are held to it.
   run(*s, "addTension(id, 2147483647) addTension(id, 2147483647)");
   EXPECT_EQ(owner->modifiers().pendingTension, INT_MAX);
-  EXPECT_EQ(s->tensionGain, INT_MAX);
+  EXPECT_EQ(s->getTensionGain(), INT_MAX);
   run(*s, "addTension(id, -1e300) addTension(id, -1e300) addTension(id, -1e300)");
   EXPECT_EQ(owner->modifiers().pendingTension, INT_MIN);
   modifiersOf(owner).pendingTension = 7;
-  s->tensionGain = 7;
+  skillInsidesOf(s).tensionGain = 7;
   EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
@@ -507,7 +508,7 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   insidesOf(owner).attackSide = 1;
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
-  Attack& a = *s->attacks.at(1);
+  Attack& a = *skillInsidesOf(s).attacks.at(1);
   EXPECT_EQ(a.rear, 10);
   EXPECT_EQ(a.front, 10);
   EXPECT_EQ(a.upper, 20);
@@ -515,8 +516,8 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   EXPECT_FALSE(a.addVelocity);
   EXPECT_FALSE(a.grab);
   run(*s, "addBskAttack(id, 1, 10, 0, 'LRU', 5, 10.9, 20, 3, 0, 2, 0, 1, 0, 'hit', 0, 1)");
-  Attack& b = *s->attacks.at(1);  // the same id replaces the first
-  EXPECT_EQ(s->attacks.size(), 1u);
+  Attack& b = *skillInsidesOf(s).attacks.at(1);  // the same id replaces the first
+  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 1u);
   EXPECT_EQ(b.rear, 5);
   EXPECT_EQ(b.front, 5);
   EXPECT_EQ(b.upper, 10);
@@ -528,10 +529,10 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
             (std::vector<std::string>{"0", "0"}));
   takeLog();
   run(*s, "addAttack(id, 2, 0, 0, '', 5, 10, 20, 3, 0, 2, 4, 1, 0, 'hit', 0)");
-  EXPECT_EQ(s->attacks.count(2), 0u);
+  EXPECT_EQ(skillInsidesOf(s).attacks.count(2), 0u);
   EXPECT_EQ(takeLog().size(), 2u);
   run(*s, "throwStar(id, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)");
-  EXPECT_EQ(s->attacks.size(), 1u);
+  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 1u);
 }
 
 // A skill that files new effects and attacks under new ids every call keeps
@@ -541,20 +542,20 @@ TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
   auto s = skill(kCounting);
   takeLog();
   run(*s, "for i = 1, 300 do startEffect(id, 'slash.png', i, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA) end");
-  EXPECT_EQ(s->effects.size(), 256u);
+  EXPECT_EQ(skillInsidesOf(s).effects.size(), 256u);
   run(*s, "for i = 1, 300 do addAttack(id, i, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) end");
-  EXPECT_EQ(s->attacks.size(), 256u);
+  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 256u);
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"skill effects: a skill files 256 effects; new ones are not started",
                                                  "skill attacks: a skill holds 256 attacks; new ones are not made"}));
   run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
-  EXPECT_EQ(s->attacks.at(1)->power, 7);
+  EXPECT_EQ(skillInsidesOf(s).attacks.at(1)->power, 7);
   // Effects finish as they are stepped, by the next step.
-  s->effects.at(1)->finished = true;
+  skillInsidesOf(s).effects.at(1)->finished = true;
   advanceUpdateStep();
   run(*s, "startEffect(id, 'slash.png', 999, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
-  EXPECT_EQ(s->effects.size(), 256u);
-  EXPECT_EQ(s->effects.count(999), 1u);
-  EXPECT_EQ(s->effects.count(1), 0u);
+  EXPECT_EQ(skillInsidesOf(s).effects.size(), 256u);
+  EXPECT_EQ(skillInsidesOf(s).effects.count(999), 1u);
+  EXPECT_EQ(skillInsidesOf(s).effects.count(1), 0u);
   EXPECT_TRUE(takeLog().empty());
 }
 
@@ -563,36 +564,36 @@ TEST_F(SkillScriptTest, AnAttackMadeInTheLastFrameIsSteppedOnceAndGoesWithTheRun
       "function slash(id, frame) addAttack(id, 1, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) return 1 "
       "end");
   EXPECT_TRUE(s->update());
-  ASSERT_EQ(s->attacks.size(), 1u);
-  EXPECT_EQ(s->attacks.at(1)->age, 1);
+  ASSERT_EQ(skillInsidesOf(s).attacks.size(), 1u);
+  EXPECT_EQ(skillInsidesOf(s).attacks.at(1)->age, 1);
   s->finish();
-  EXPECT_TRUE(s->attacks.empty());
+  EXPECT_TRUE(skillInsidesOf(s).attacks.empty());
 }
 
 TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   auto s = skill(kCounting);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
-  ASSERT_EQ(s->effects.count(4), 1u);
-  std::shared_ptr<EffectImage> first = s->effects.at(4);
+  ASSERT_EQ(skillInsidesOf(s).effects.count(4), 1u);
+  std::shared_ptr<EffectImage> first = skillInsidesOf(s).effects.at(4);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA, 'image/Other/')");
-  EXPECT_NE(s->effects.at(4), first);
+  EXPECT_NE(skillInsidesOf(s).effects.at(4), first);
   owner->setFacingLeft(true);
   run(*s, "addEffectVel(id, 4, 3.7, 0) setEffectOpacity(id, 4, 250) setEffectOpacityVel(id, 4, 10)");
-  EffectImage& e = *s->effects.at(4);
+  EffectImage& e = *skillInsidesOf(s).effects.at(4);
   EXPECT_EQ(e.vx, 0.0);
   EXPECT_EQ(e.alphaSpeed, 10.0);
   run(*s, "deleteEffect(id, 9) stepEffect(id, 9)");
-  EXPECT_EQ(s->effects.size(), 1u);
+  EXPECT_EQ(skillInsidesOf(s).effects.size(), 1u);
   run(*s, "drawImage(id, 'swing.png', 2, 0, 0, 0, 0)");
-  EXPECT_FALSE(s->params.imageChange.has_value());  // script drawing is off
+  EXPECT_FALSE(s->ownerParams().imageChange.has_value());  // script drawing is off
   run(*s, "enableScriptDrawMode(id) drawImage2(id, 'swing.png', 2, 'stand.png', 0, 3.9, 0, 45, 1)");
-  ASSERT_TRUE(s->params.imageChange.has_value());
-  EXPECT_EQ(s->params.imageChange->fallbackName, "stand.png");
-  EXPECT_EQ(s->params.imageChange->offsetX, 3.0);
-  EXPECT_TRUE(s->params.imageChange->reverse);
+  ASSERT_TRUE(s->ownerParams().imageChange.has_value());
+  EXPECT_EQ(s->ownerParams().imageChange->fallbackName, "stand.png");
+  EXPECT_EQ(s->ownerParams().imageChange->offsetX, 3.0);
+  EXPECT_TRUE(s->ownerParams().imageChange->reverse);
   s->finish();
-  EXPECT_TRUE(s->effects.empty());
-  EXPECT_FALSE(s->scriptDrawOn);
+  EXPECT_TRUE(skillInsidesOf(s).effects.empty());
+  EXPECT_FALSE(s->drawsByScript());
 }
 
 TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
@@ -781,8 +782,8 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
   EXPECT_EQ(foe->getHP(), struck);  // one hit, not one per beat
   EXPECT_EQ(heroine->combo().comboCount, 1);
-  EXPECT_TRUE(stroke->attacks.empty());
-  EXPECT_TRUE(stroke->effects.empty());
+  EXPECT_TRUE(skillInsidesOf(stroke).attacks.empty());
+  EXPECT_TRUE(skillInsidesOf(stroke).effects.empty());
   for (const std::string& line : takeLog()) EXPECT_EQ(line.find("lua"), std::string::npos) << line;
 }
 
@@ -824,7 +825,7 @@ TEST_F(DemoSkillTest, TheSteppingStoneStaysAfterItsSkillStepsAside) {
   auto& filed = hub->scriptGrounds[heroine->getSerial()];
   ASSERT_EQ(filed.count(1), 1u);
   // The step that buffers it also runs it once more from the buffered list.
-  EXPECT_EQ(stone->frameCounter, 2);
+  EXPECT_EQ(stone->getFrameCounter(), 2);
   for (int i = 0; i < 297; ++i) heroine->updateStep();
   EXPECT_EQ(filed.count(1), 1u);
   heroine->updateStep();
