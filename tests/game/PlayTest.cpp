@@ -106,7 +106,9 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     // Items and equipment: only the slot's.
     const Inventory& bag = second.inventory();
     ASSERT_EQ(bag.equipment().size(), c.sword ? 1u : 0u);
-    if (c.sword) EXPECT_EQ(bag.equipment()[0]->name, c.sword);
+    if (c.sword) {
+      EXPECT_EQ(bag.equipment()[0]->name, c.sword);
+    }
     EXPECT_TRUE(bag.ordinary().empty());
     EXPECT_TRUE(bag.important().empty());
     EXPECT_EQ(bag.getItemCount("herb", ITEM_ETC), 0);
@@ -118,7 +120,9 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
 
     // Skills: only the slot's, and the skill page forgets what it showed.
     ASSERT_EQ(second.skills().skills().size(), c.skill ? 1u : 0u);
-    if (c.skill) EXPECT_EQ(second.skills().skills()[0]->record.name, c.skill);
+    if (c.skill) {
+      EXPECT_EQ(second.skills().skills()[0]->record.name, c.skill);
+    }
     EXPECT_TRUE(second.skills().assignments().empty());
     SkillTab::getInstance()->show();
     EXPECT_EQ(SkillTab::getInstance()->grid.size(), c.skill ? 1u : 0u);
