@@ -15,15 +15,12 @@ build=${1:-build}
 seconds=${2:-30}
 calls=${3:-50000}
 shift 3 2>/dev/null || shift $#
-autoplay=$build/app/lakesong-autoplay
-gdtool=$build/tools/gdtool/gdtool
-[ -x "$autoplay" ] && [ -x "$gdtool" ] || { echo "build lakesong-autoplay and gdtool in $build" >&2; exit 2; }
-[ -d "$build/demo-root/GameData" ] || { echo "build the demo-root target in $build" >&2; exit 2; }
+. "$here/demo-tools.sh"
+demo_tools "$build"
 demo=$here/../demo
 input=$here/../tests/e2e/title_input.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 
 # The call each case makes; `i` counts the calls of a frame, `n` the frames.
 flood_call() {

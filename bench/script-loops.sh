@@ -14,10 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 seconds=${2:-30}
 shift 2 2>/dev/null || shift $#
-autoplay=$build/app/lakesong-autoplay
-gdtool=$build/tools/gdtool/gdtool
-[ -x "$autoplay" ] && [ -x "$gdtool" ] || { echo "build lakesong-autoplay and gdtool in $build" >&2; exit 2; }
-[ -d "$build/demo-root/GameData" ] || { echo "build the demo-root target in $build" >&2; exit 2; }
+. "$here/demo-tools.sh"
+demo_tools "$build"
 . "$here/../tests/e2e/loop-roots.sh"
 cases=${*:-none $(loop_cases)}
 input=$here/../tests/e2e/title_input.txt
@@ -28,7 +26,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 now() { date +%s%N; }
 
 # Frames per second from frame 600 on: each frame's line stamped as it comes.

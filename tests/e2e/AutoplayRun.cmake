@@ -108,20 +108,21 @@ endfunction()
 # many pixels of the rectangle are within TOLERANCE of the colour;
 # `columns_of(...)` sets var_runs and var_widest to the runs of neighbouring
 # columns holding such pixels and the widest of them.
-function(pixels_of file x y w h r g b tolerance var)
-  execute_process(COMMAND ${COMPARE} --count ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance}
+# The comparer's MODE (--count or --columns) over the rectangle; its answer
+# must match PATTERN, whose groups are left in the caller's CMAKE_MATCH_n.
+macro(_measure_colour mode pattern file x y w h r g b tolerance)
+  execute_process(COMMAND ${COMPARE} ${mode} ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance}
     RESULT_VARIABLE rc OUTPUT_VARIABLE said)
-  if(NOT rc EQUAL 0 OR NOT said MATCHES "pixels ([0-9]+)")
+  if(NOT rc EQUAL 0 OR NOT said MATCHES "${pattern}")
     message(FATAL_ERROR "cannot measure ${file}: ${said}")
   endif()
+endmacro()
+function(pixels_of file x y w h r g b tolerance var)
+  _measure_colour(--count "pixels ([0-9]+)" ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance})
   set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 function(columns_of file x y w h r g b tolerance var)
-  execute_process(COMMAND ${COMPARE} --columns ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE said)
-  if(NOT rc EQUAL 0 OR NOT said MATCHES "runs ([0-9]+) widest ([0-9]+)")
-    message(FATAL_ERROR "cannot measure ${file}: ${said}")
-  endif()
+  _measure_colour(--columns "runs ([0-9]+) widest ([0-9]+)" ${file} ${x} ${y} ${w} ${h} ${r} ${g} ${b} ${tolerance})
   set(${var}_runs ${CMAKE_MATCH_1} PARENT_SCOPE)
   set(${var}_widest ${CMAKE_MATCH_2} PARENT_SCOPE)
 endfunction()

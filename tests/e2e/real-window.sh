@@ -121,6 +121,14 @@ startGame() {
   "$probe" wait "$gamepid" "$stepLimit" >/dev/null || fail "no window"
 }
 
+# The close box clicked: the window's picture leaves the title for the
+# question (the argument names the click in the failure).
+asksToClose() {
+  "$probe" close "$gamepid"
+  "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+    fail "no question $1: $(cat "$work/compare.log")"
+}
+
 # The close box on the title: the question in the window, "いいえ", then
 # the close box again and Return for "はい".
 startGame close-box
@@ -132,9 +140,7 @@ step "close-box: no GL driver in the game" 5
 gl=$(grep -E '_dri\.so|libLLVM|libGLX_mesa|libgallium' "/proc/$gamepid/maps" | awk '{print $6}' | sort -u || true)
 [ -z "$gl" ] || fail "the game maps a GL driver: $gl"
 step "close-box: the window asks" 10
-"$probe" close "$gamepid"
-"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
-  fail "no question over the title: $(cat "$work/compare.log")"
+asksToClose "over the title"
 "$probe" capture "$gamepid" "$work/question.png" || true
 echo "asked: $(cat "$work/compare.log") (the window's picture: $work/question.png)"
 step "close-box: no keeps the game" 10
@@ -143,16 +149,12 @@ step "close-box: no keeps the game" 10
 showsTitle close-box-no
 kill -0 "$gamepid" 2>/dev/null || fail "the game ended after no"
 step "close-box: Return at once keeps the game" 10
-"$probe" close "$gamepid"
-"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
-  fail "no question after the second close box: $(cat "$work/compare.log")"
+asksToClose "after the second close box"
 "$probe" key "$gamepid" Return
 showsTitle close-box-return
 kill -0 "$gamepid" 2>/dev/null || fail "the game ended on Return: the question did not start on no"
 step "close-box: the game ends after yes" 10
-"$probe" close "$gamepid"
-"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
-  fail "no question after the third close box: $(cat "$work/compare.log")"
+asksToClose "after the third close box"
 "$probe" key "$gamepid" Left
 "$probe" key "$gamepid" Return
 endsInTime "yes to the close question"

@@ -23,19 +23,11 @@
 #   sandbox.sh AUTOPLAY GDTOOL DEMO_SRC DEMO_ROOT TITLE_INPUT SAVE WORK [LIMIT_MS] [EXTRA_MS]
 set -euo pipefail
 autoplay=$1 gdtool=$2 demo=$3 demoRoot=$4 input=$5 save=$6 work=$7 limit=${8:-200} extraMs=${9:-1500}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game-runs.sh"
 rm -rf "$work"
 mkdir -p "$work"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "sandbox: $*"
-  exit 1
-}
-now() { date +%s%N; }
-switchedOff="の上限を超えても終わらないので、以後は呼びません"
+game_runs_begin sandbox
 
 # The stone's cause() replaced by the case's code (appended to its script).
 probe() {
@@ -147,24 +139,10 @@ make_root sigterm
 root=$work/sigterm
 (cd "$root" && exec "$autoplay" --root . --frames 1000000 --input "$input") >"$work/sigterm.log" 2>&1 &
 pid=$!
-start=$(now)
-while ! grep -q "^loop-entered" "$work/sigterm.log"; do
-  kill -0 "$pid" 2>/dev/null || fail "sigterm: the game ended before its probe ran"
-  [ $(( ($(now) - start) / 1000000 )) -lt 120000 ] || fail "sigterm: the probe did not run within two minutes"
-  sleep 0.01
-done
+await_line "$pid" "$work/sigterm.log" loop-entered sigterm "its probe"
 # Well inside the probe's frames.
 sleep 0.5
-start=$(now)
-kill -TERM "$pid"
-while kill -0 "$pid" 2>/dev/null; do
-  [ $(( ($(now) - start) / 1000000 )) -lt 5000 ] || fail "sigterm: the game did not end within 5 s"
-  sleep 0.001
-done
-took=$(( ($(now) - start) / 1000000 ))
-status=0
-wait "$pid" 2>/dev/null || status=$?
-pid=
+end_by_sigterm "$pid" sigterm 5000 0.001
 echo "sigterm: ended $took ms after SIGTERM, status $status"
 [ "$status" = 0 ] || fail "sigterm: status $status"
 [ "$took" -le "$limit" ] || fail "sigterm: $took ms"

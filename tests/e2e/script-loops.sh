@@ -12,20 +12,10 @@ set -euo pipefail
 autoplay=$1 gdtool=$2 demo=$3 demoRoot=$4 input=$5 work=$6 limit=${7:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/loop-roots.sh"
+. "$here/game-runs.sh"
 rm -rf "$work"
 mkdir -p "$work"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "script loops: $*"
-  exit 1
-}
-now() { date +%s%N; }
-# Stopped by the count or by the clock, whichever comes first on this machine.
-switchedOff="の上限を超えても終わらないので、以後は呼びません"
+game_runs_begin "script loops"
 
 for c in $(loop_cases); do
   root=$work/$c
@@ -46,22 +36,8 @@ for c in $(loop_cases); do
 
   "$autoplay" --root "$root" --frames 1000000 --input "$input" >"$work/$c-term.log" 2>&1 &
   pid=$!
-  start=$(now)
-  while ! grep -q "^loop-entered" "$work/$c-term.log"; do
-    kill -0 "$pid" 2>/dev/null || fail "$c: the game ended before its loop began"
-    [ $(( ($(now) - start) / 1000000 )) -lt 120000 ] || fail "$c: the loop did not begin within two minutes"
-    sleep 0.01
-  done
-  start=$(now)
-  kill -TERM "$pid"
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $(( ($(now) - start) / 1000000 )) -lt "$limit" ] || fail "$c: the game did not end within $limit ms of SIGTERM"
-    sleep 0.005
-  done
-  took=$(( ($(now) - start) / 1000000 ))
-  status=0
-  wait "$pid" 2>/dev/null || status=$?
-  pid=
+  await_line "$pid" "$work/$c-term.log" loop-entered "$c" "its loop"
+  end_by_sigterm "$pid" "$c" "$limit" 0.005
   # 143: the signal's default action ended it, the loop not having answered
   # within the grace.
   echo "$c: ended $took ms after SIGTERM, status $status"

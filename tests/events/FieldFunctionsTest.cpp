@@ -25,7 +25,7 @@ class FieldFunctionsTest : public EventTest {
   void SetUp() override {
     EventTest::SetUp();
     for (const char* name : {"SLIP_DEFAULT", "BOUND_DEFAULT", "SLIPANGLE_DEFAULT"}) setConstant(name, 0);
-    script("host", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    script("host", kQuietScript);
     event = makeEvent("host");
   }
   void TearDown() override {
@@ -117,7 +117,7 @@ TEST_F(FieldFunctionsTest, GroundsTakeTheirLinesPointsAndFootstepFromTheArgument
 }
 
 TEST_F(FieldFunctionsTest, TwoEventsHaveTwoGroundsOfOneId) {
-  script("other", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+  script("other", kQuietScript);
   owner->startEvent(2, "other", owner, gameMain.getMapMediator().get());
   std::shared_ptr<Event> other = std::dynamic_pointer_cast<Event>(owner->childEvents[2]);
   const ScriptCase first[] = {{"", "addGround(1, 0, 0, 5, 0, 0, 0, 0, 0, 0)"}};

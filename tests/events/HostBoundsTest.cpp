@@ -38,16 +38,10 @@ class HostBoundsTest : public EventTest {
  protected:
   void SetUp() override {
     EventTest::SetUp();
-    auto& t = SolidDataFacade::getInstance()->tables();
-    t.swordData["blade"].name = "blade";
-    t.swordData["blade"].kind = ITEM_SWORD;
-    t.importantData["key"].name = "key";
-    t.importantData["key"].kind = ITEM_IMP;
-    t.etcData["herb"].name = "herb";
-    t.etcData["herb"].kind = ITEM_ETC;
-    t.charaData["frog"] = CharaData();
+    addPlainItems();
+    SolidDataFacade::getInstance()->tables().charaData["frog"] = CharaData();
     addFont("LOG", 10, 20, 16);
-    script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    script("quiet", kQuietScript);
     event = makeEvent("quiet");
     gameMain.playData(1, true);
     SaveDataManager::getAllSaveData().saveDatas[1] = SaveData();

@@ -29,17 +29,11 @@ class PlayFunctionsTest : public EventTest {
  protected:
   void SetUp() override {
     EventTest::SetUp();
-    auto& t = SolidDataFacade::getInstance()->tables();
-    t.swordData["blade"].name = "blade";
-    t.swordData["blade"].kind = ITEM_SWORD;
-    t.etcData["herb"].name = "herb";
-    t.etcData["herb"].kind = ITEM_ETC;
-    t.importantData["key"].name = "key";
-    t.importantData["key"].kind = ITEM_IMP;
+    addPlainItems();
     // The pictures a sword builds.
     addPicture("image/I/w/", "blade.png", 1, 16, 16);
     addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
-    script("quiet", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    script("quiet", kQuietScript);
     event = makeEvent("quiet");
     player = GameMainProbe::mapMediator()->getPlayer();
   }

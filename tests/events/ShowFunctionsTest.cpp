@@ -25,7 +25,7 @@ class ShowFunctionsTest : public EventTest {
     EventTest::SetUp();
     addPicture("image/Ef/", "spark.png", 4);
     addPicture("image/Ex/", "ring.png", 2);
-    script("host", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+    script("host", kQuietScript);
     event = makeEvent("host");
   }
   void TearDown() override {
@@ -131,7 +131,7 @@ TEST_F(ShowFunctionsTest, ImagesOffAndOnByName) {
 
 TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
   auto villager = addTalker("村人", 0, 0);
-  script("more", "function cause() return 0 end\nfunction load() end\nfunction result() end\n");
+  script("more", kQuietScript);
   const ScriptCase cases[] = {
       {"started", "addLua(3, '村人', 'more')", {}, {}, [&] {
          ASSERT_EQ(villager->childEvents.count(3), 1u);

@@ -23,7 +23,6 @@
 #include "actors/EnemyFactory.h"
 #include "ai/ScriptAI.h"
 #include "core/ScriptHost.h"
-#include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
@@ -199,10 +198,6 @@ constexpr long kRowBudget = 2'000'000;
 
 class SandboxTest : public MapTest {
  protected:
-  void script(const std::string& stored, const std::string& text) {
-    writeFile("GameData/" + scrambleResourceName(stored), text);
-  }
-
   // A host: what it names its script in lines, its callback's head and the
   // answer the callback gives after its body, and how to build it around a
   // script and call the callback once more.
@@ -251,7 +246,7 @@ class SandboxTest : public MapTest {
          }},
         {"a sword's main()", kWeapon, "data/SwordScript/probe", "function main(id, damage)", "return damage",
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.script("data/SwordScript/probe", text);
+           t.writeScript("data/SwordScript/probe", text);
            SwordData blade;
            blade.name = "probeblade";
            blade.scriptName = "probe";
@@ -262,7 +257,7 @@ class SandboxTest : public MapTest {
          }},
         {"a picture's isOn()", kImage, "event/image/probe.lua", "function isOn()", "return 1",
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.script("event/image/probe.lua", text);
+           t.writeScript("event/image/probe.lua", text);
            BgImageData placement;
            placement.scriptName = "probe";
            auto picture = std::make_shared<Image>(placement, nullptr, nullptr);
@@ -270,7 +265,7 @@ class SandboxTest : public MapTest {
          }},
         {"a portal's canEnter()", kPortal, "event/portal/probe.lua", "function canEnter()", "return 1",
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.script("event/portal/probe.lua", text);
+           t.writeScript("event/portal/probe.lua", text);
            PortalData door = portalTo("here", 0, 400, 250);
            door.scriptName = "probe";
            auto portal = std::make_shared<Portal>(door);
@@ -282,20 +277,10 @@ class SandboxTest : public MapTest {
     };
   }
 
-  std::shared_ptr<Event> startEvent(const std::string& text) {
-    script("event/probe.lua", text);
-    auto mura = std::make_shared<CharaObject>(CharaData{});
-    insidesOf(mura).name = "mura";
-    GameMainProbe::mapMediator()->addChara(mura);
-    mura->startEvent(1, "probe", mura, GameMainProbe::mapMediator().get());
-    return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
-  }
+  std::shared_ptr<Event> startEvent(const std::string& text) { return startScriptEvent("probe", text); }
 
   std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
-    script("ai/probe.lua", aiScript);
-    script("skill/probe.lua", skillScript);
-    addScriptedEnemy("prober", "ai/probe.lua", "probeai", "probeskill", "probe");
-    return createEnemyAt(GameMainProbe::mapMediator(), "prober", 600, 300, false, true, 0, 1);
+    return makeScriptedEnemy("prober", "probe", aiScript, skillScript);
   }
 
   // Runs `step` under the row's budget and answers the game thread's
@@ -462,8 +447,8 @@ TEST_F(SandboxTest, AScriptMadeInsideAnotherScriptsCallRunsAwayAlone) {
     SetUp();
     startHub("here", 500, 300);
     addFullMap("here");
-    script("ai/probe.lua", "function probeai(id) return 0, 0, 0, 0 end");
-    script("skill/probe.lua", c.skillTop);
+    writeScript("ai/probe.lua", "function probeai(id) return 0, 0, 0, 0 end");
+    writeScript("skill/probe.lua", c.skillTop);
     addScriptedEnemy("prober", "ai/probe.lua", "probeai", "probeskill", "probe");
     auto event = startEvent("function cause() return 1 end\n"
                             "function result() summonEnemy(1, 'prober', 600, 300, 0) print('after') end\n");

@@ -13,7 +13,6 @@
 #include "actors/Player.h"
 #include "ai/ScriptAI.h"
 #include "data/SaveDataManager.h"
-#include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
@@ -49,10 +48,6 @@ std::string switchedOffLine(const std::string& name) {
 
 class ScriptRunawayTest : public MapTest {
  protected:
-  void script(const std::string& stored, const std::string& text) {
-    writeFile("GameData/" + scrambleResourceName(stored), text);
-  }
-
   int switchOffLines(const std::string& name) const {
     int n = 0;
     for (const std::string& line : log.lines()) n += line == switchedOffLine(name);
@@ -60,21 +55,11 @@ class ScriptRunawayTest : public MapTest {
   }
 
   // The event of a map character that runs the script "event/loop.lua".
-  std::shared_ptr<Event> startLoopEvent(const std::string& text) {
-    script("event/loop.lua", text);
-    auto mura = std::make_shared<CharaObject>(CharaData{});
-    insidesOf(mura).name = "mura";
-    GameMainProbe::mapMediator()->addChara(mura);
-    mura->startEvent(1, "loop", mura, GameMainProbe::mapMediator().get());
-    return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
-  }
+  std::shared_ptr<Event> startLoopEvent(const std::string& text) { return startScriptEvent("loop", text); }
 
   // An enemy "looper" with the AI and skill scripts as given.
   std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
-    script("ai/loop.lua", aiScript);
-    script("skill/loop.lua", skillScript);
-    addScriptedEnemy("looper", "ai/loop.lua", "loopai", "loopskill", "loop");
-    return createEnemyAt(GameMainProbe::mapMediator(), "looper", 600, 300, false, true, 0, 1);
+    return makeScriptedEnemy("looper", "loop", aiScript, skillScript);
   }
 };
 
@@ -143,7 +128,7 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        }},
       {"a portal's canEnter() (asked when it is made, then every 30 steps)", "event/portal/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
-         script("event/portal/loop.lua", "function canEnter() " + kRunawayFlagged + " end");
+         writeScript("event/portal/loop.lua", "function canEnter() " + kRunawayFlagged + " end");
          PortalData door = portalTo("here", 0, 400, 250);
          door.scriptName = "loop";
          auto portal = std::make_shared<Portal>(door);
@@ -155,7 +140,7 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        }},
       {"a picture's isOn()", "event/image/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
-         script("event/image/loop.lua", "function isOn() " + kRunawayFlagged + " end");
+         writeScript("event/image/loop.lua", "function isOn() " + kRunawayFlagged + " end");
          BgImageData placement;
          placement.scriptName = "loop";
          auto picture = std::make_shared<Image>(placement, nullptr, nullptr);
@@ -165,7 +150,7 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        }},
       {"a sword's script", "data/SwordScript/loop",
        [&](std::function<void()>& again, std::function<int()>& calls) {
-         script("data/SwordScript/loop", "function main(id, damage) " + kRunaway + " end");
+         writeScript("data/SwordScript/loop", "function main(id, damage) " + kRunaway + " end");
          SwordData blade;
          blade.name = "loopblade";
          blade.scriptName = "loop";

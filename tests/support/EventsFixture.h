@@ -9,7 +9,10 @@
 #include "actors/CharaObject.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
+#include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
+#include "data/records/ItemRecords.h"
 #include "events/Event.h"
 #include "game/GameMain.h"
 #include "input/Keyboard.h"
@@ -22,6 +25,9 @@
 
 // The line a command logs when it names no live event.
 inline constexpr const char* kMiss = "該当するEventは存在しません。";
+
+// An event script whose callbacks do nothing, to call host functions from.
+inline constexpr const char* kQuietScript = "function cause() return 0 end\nfunction load() end\nfunction result() end\n";
 
 inline int flag(const std::string& name) { return SaveDataManager::getFlag(name); }
 
@@ -62,6 +68,17 @@ class EventTest : public MapTest {
 
   void script(const std::string& name, const std::string& text) {
     writeFile("GameData/" + scrambleResourceName("event/" + name + ".lua"), text);
+  }
+
+  // A sword "blade", a valuable "key" and a thing "herb" in the item tables.
+  static void addPlainItems() {
+    auto& t = SolidDataFacade::getInstance()->tables();
+    t.swordData["blade"].name = "blade";
+    t.swordData["blade"].kind = ITEM_SWORD;
+    t.importantData["key"].name = "key";
+    t.importantData["key"].kind = ITEM_IMP;
+    t.etcData["herb"].name = "herb";
+    t.etcData["herb"].kind = ITEM_ETC;
   }
 
   // As the owners make them.

@@ -7,7 +7,14 @@
 
 #include "platform/Services.h"
 
+#include "actors/CharaObject.h"
+#include "actors/Enemy.h"
+#include "actors/EnemyFactory.h"
 #include "actors/Player.h"
+#include "data/Scrambler.h"
+#include "events/Event.h"
+#include "support/CharaInside.h"
+#include "support/GameMainProbe.h"
 #include "support/GameReset.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -104,4 +111,25 @@ void MapTest::writeFile(const std::string& path, const std::string& text) {
   std::filesystem::path p = std::filesystem::path(root) / path;
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+void MapTest::writeScript(const std::string& stored, const std::string& text) {
+  writeFile("GameData/" + scrambleResourceName(stored), text);
+}
+
+std::shared_ptr<Event> MapTest::startScriptEvent(const std::string& name, const std::string& text) {
+  writeScript("event/" + name + ".lua", text);
+  auto mura = std::make_shared<CharaObject>(CharaData{});
+  insidesOf(mura).name = "mura";
+  GameMainProbe::mapMediator()->addChara(mura);
+  mura->startEvent(1, name, mura, GameMainProbe::mapMediator().get());
+  return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
+}
+
+std::shared_ptr<Enemy> MapTest::makeScriptedEnemy(const std::string& enemy, const std::string& name,
+                                                  const std::string& aiScript, const std::string& skillScript) {
+  writeScript("ai/" + name + ".lua", aiScript);
+  writeScript("skill/" + name + ".lua", skillScript);
+  addScriptedEnemy(enemy, "ai/" + name + ".lua", name + "ai", name + "skill", name);
+  return createEnemyAt(GameMainProbe::mapMediator(), enemy, 600, 300, false, true, 0, 1);
 }

@@ -13,6 +13,8 @@
 #include "platform/recording/RecordingPlatform.h"
 #include "support/Records.h"
 
+class Enemy;
+class Event;
 class Player;
 
 // A map record entered in the map index, its full data counted as read.
@@ -33,6 +35,15 @@ class MapTest : public ::testing::Test {
   std::shared_ptr<Player> startHub(const std::string& mapName, double x, double y);
   // A file of the scratch game folder.
   void writeFile(const std::string& path, const std::string& text);
+  // A script of the game data, stored under its scrambled name.
+  void writeScript(const std::string& stored, const std::string& text);
+  // Event 1 of a map character "mura", running the script "event/NAME.lua"
+  // written from `text`.
+  std::shared_ptr<Event> startScriptEvent(const std::string& name, const std::string& text);
+  // An enemy `enemy` at (600, 300) whose AI script is "ai/NAME.lua" (its
+  // step function NAMEai) and whose skill (NAMEskill) runs "skill/NAME.lua".
+  std::shared_ptr<Enemy> makeScriptedEnemy(const std::string& enemy, const std::string& name,
+                                           const std::string& aiScript, const std::string& skillScript);
 
   std::shared_ptr<platform::recording::RecordingPlatform> rec;
   platform::LogCapture log;

@@ -10,7 +10,6 @@
 #include "actors/EnemyFactory.h"
 #include "actors/Player.h"
 #include "core/ScriptHost.h"
-#include "data/Scrambler.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
@@ -51,15 +50,12 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
     act();
     if (timed) timed(name, fuzzFieldMs() - start);
   };
-  auto script = [this](const std::string& stored, const std::string& text) {
-    writeFile("GameData/" + scrambleResourceName(stored), text);
-  };
-  script("event/fuzz.lua", s.event);
-  script("event/portal/fuzz.lua", s.portal);
-  script("event/image/fuzz.lua", s.image);
-  script("skill/fuzz.lua", s.skill);
-  script("ai/fuzz.lua", s.ai);
-  script("data/SwordScript/fuzz", s.weapon);
+  writeScript("event/fuzz.lua", s.event);
+  writeScript("event/portal/fuzz.lua", s.portal);
+  writeScript("event/image/fuzz.lua", s.image);
+  writeScript("skill/fuzz.lua", s.skill);
+  writeScript("ai/fuzz.lua", s.ai);
+  writeScript("data/SwordScript/fuzz", s.weapon);
   addScriptedEnemy("fuzzer", "ai/fuzz.lua", "fuzzai", "fuzzskill", "fuzz");
   addFullMap("here");
   if (written) written();

@@ -18,16 +18,11 @@
 //   replay_lua --dict FILE         the tokens as a libFuzzer dictionary
 // The seeds come from the demo's scripts (--demo DIR, else the
 // repository's demo/scripts).
-#include <unistd.h>
-
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +32,7 @@
 
 #include "FuzzLua.h"
 #include "support/BuildPaths.h"
+#include "support/FuzzReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -44,36 +40,16 @@ namespace {
 
 using luafuzz::Seed;
 
-constexpr unsigned kInputSeconds = 60;
 // Changed seeds in the fixed run of the test step.
 constexpr int kFixedRuns = 40;
 // A source grows no larger than this through edits.
 constexpr std::size_t kMostSource = 64 * 1024;
-
-extern "C" void luaInputRanTooLong(int) {
-  static const char message[] = "lua fuzz: an input ran past 60 s (a hang; --keep names where it is)\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-  _exit(1);
-}
-
-double monotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 int usage() {
   std::fprintf(stderr,
                "usage: replay_lua [--demo DIR] [FILE... | --seconds N [--seed S] [--keep FILE] | --write-seeds DIR "
                "| --dict FILE]\n");
   return 2;
-}
-
-bool readNumber(const char* text, unsigned long long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtoull(text, &end, 10);
-  return errno == 0 && end != text && *end == '\0' && text[0] != '-';
 }
 
 // Edits of a seed's source.
@@ -180,32 +156,6 @@ class Mutator {
 
 void run(const std::vector<std::uint8_t>& input) { LLVMFuzzerTestOneInput(input.data(), input.size()); }
 
-int runTimed(const std::vector<Seed>& seeds, unsigned long long seconds, std::uint32_t seed, const char* keep) {
-  std::printf("lua fuzz: seed %u, %llu s\n", seed, seconds);
-  std::fflush(stdout);
-  Mutator mutator(seed, seeds);
-  std::signal(SIGALRM, luaInputRanTooLong);
-  const double end = monotonicSeconds() + static_cast<double>(seconds);
-  unsigned long runs = 0;
-  do {
-    const std::vector<std::uint8_t> input = mutator.next();
-    if (keep) {
-      std::ofstream file(keep, std::ios::binary | std::ios::trunc);
-      file.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-      if (!file) {
-        std::fprintf(stderr, "cannot write %s\n", keep);
-        return 1;
-      }
-    }
-    alarm(kInputSeconds);
-    run(input);
-    alarm(0);
-    ++runs;
-  } while (monotonicSeconds() < end);
-  std::printf("lua fuzz: %lu inputs run, seed %u\n", runs, seed);
-  return 0;
-}
-
 // libFuzzer's dictionary: one quoted token a line, quotes and backslashes
 // escaped.
 int writeDictionary(const char* path) {
@@ -254,25 +204,13 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && std::strcmp(args[0], "--dict") == 0) return writeDictionary(args[1]);
   if (args.size() == 2 && std::strcmp(args[0], "--write-seeds") == 0) return writeSeeds(seeds, args[1]);
   if (!args.empty() && std::strcmp(args[0], "--seconds") == 0) {
-    unsigned long long seconds = 0, seed = 0;
-    bool seeded = false;
-    const char* keep = nullptr;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-      if (i + 1 >= args.size()) return usage();
-      const char* value = args[i + 1];
-      if (std::strcmp(args[i], "--seconds") == 0) {
-        if (!readNumber(value, seconds) || seconds == 0) return usage();
-      } else if (std::strcmp(args[i], "--seed") == 0) {
-        if (!readNumber(value, seed) || seed > UINT32_MAX) return usage();
-        seeded = true;
-      } else if (std::strcmp(args[i], "--keep") == 0) {
-        keep = value;
-      } else {
-        return usage();
-      }
-    }
-    if (!seeded) seed = std::random_device{}() ^ static_cast<std::uint32_t>(std::time(nullptr));
-    return runTimed(seeds, seconds, static_cast<std::uint32_t>(seed), keep);
+    fuzzreplay::TimedOptions options;
+    if (!fuzzreplay::readTimedOptions(static_cast<int>(args.size()), args.data(), options)) return usage();
+    std::printf("lua fuzz: seed %u, %llu s\n", options.seed, options.seconds);
+    std::fflush(stdout);
+    Mutator mutator(options.seed, seeds);
+    return fuzzreplay::runTimed("lua", options.seconds, options.seed, options.keep, [&] { return mutator.next(); },
+                                run);
   }
   if (!args.empty()) {
     for (const char* path : args) {

@@ -16,16 +16,11 @@
 //                                        running after 60 s is a finding too.
 // Without --seeds the seeds are the repository's (tests/data/fuzz/seeds)
 // and, where it is there, the shared folder of played saves.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -35,6 +30,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/FuzzReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -111,27 +108,6 @@ Bytes changedSeed(const std::vector<Bytes>& seeds, std::mt19937& random) {
 
 void runOne(const Bytes& input) { LLVMFuzzerTestOneInput(input.data(), input.size()); }
 
-constexpr unsigned kInputSeconds = 60;
-
-extern "C" void saveInputRanTooLong(int) {
-  static const char message[] = "save fuzz: an input ran past 60 s (a hang; --keep names where it is)\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-  _exit(1);
-}
-
-double nowSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-bool parseCount(const char* text, unsigned long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoull(text, &end, 10);
-  return errno == 0 && end != text && *end == '\0' && text[0] != '-';
-}
-
 int usage() {
   std::fprintf(stderr,
                "usage: replay_saves [--seeds DIR]... | FILE... | --seconds N [--seed S] [--keep FILE] [--seeds DIR]...\n");
@@ -159,9 +135,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--keep") {
       keep = value;
     } else if (arg == "--seconds") {
-      if (!parseCount(value, seconds) || seconds == 0) return usage();
+      if (!fuzzreplay::readNumber(value, seconds) || seconds == 0) return usage();
     } else {
-      if (!parseCount(value, seed) || seed > UINT32_MAX) return usage();
+      if (!fuzzreplay::readNumber(value, seed) || seed > UINT32_MAX) return usage();
       seeded = true;
     }
   }
@@ -189,24 +165,6 @@ int main(int argc, char** argv) {
   std::printf("save fuzz: seed %llu, %llu s, %zu seeds\n", seed, seconds, seeds.size());
   std::fflush(stdout);
   std::mt19937 random(static_cast<std::uint32_t>(seed));
-  std::signal(SIGALRM, saveInputRanTooLong);
-  const double end = nowSeconds() + static_cast<double>(seconds);
-  unsigned long runs = 0;
-  do {
-    const Bytes input = changedSeed(seeds, random);
-    if (keep) {
-      std::ofstream out(keep, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-      if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", keep);
-        return 1;
-      }
-    }
-    alarm(kInputSeconds);
-    runOne(input);
-    alarm(0);
-    ++runs;
-  } while (nowSeconds() < end);
-  std::printf("save fuzz: %lu inputs run, seed %llu\n", runs, seed);
-  return 0;
+  return fuzzreplay::runTimed("save", seconds, static_cast<std::uint32_t>(seed), keep,
+                              [&] { return changedSeed(seeds, random); }, runOne);
 }
