@@ -83,8 +83,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Effects alive at once (a crowd defeated together makes a few hundred):
   static constexpr std::size_t kMostEffects = 1024;
   // Enemies on the map that scripts may summon up to (spawn points keep to
-  // the game's own ENEMY_MAX):
-  static constexpr std::size_t kMostEnemies = 256;
+  // the game's own ENEMY_MAX): room for a swarm of a thousand, which the
+  // field step is measured at (bench_field):
+  static constexpr std::size_t kMostEnemies = 1024;
   // Lines of the scripts' temporary grounds together (every body meets each
   // of them every step):
   static constexpr std::size_t kMostScriptGroundLines = 1024;

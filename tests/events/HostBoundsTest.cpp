@@ -101,7 +101,7 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
       {"notes", "C_noteBalloon('x', 1)", [] { return Drawer::getInstance()->overlayCount(); },
        Drawer::kMostOverlays, "notes: 32 are shown; new ones are not shown"},
       {"summoned enemies", "summonEnemy(i, 'frog', 100, 100, 0)", [&hub] { return hub.getEnemies().size(); },
-       MapMediator::kMostEnemies, "enemies: 256 are on the map; scripts summon no more"},
+       MapMediator::kMostEnemies, "enemies: 1024 are on the map; scripts summon no more"},
       {"script ground lines", "addGround(i, 0, 0, 10, 0, 0, 0, 0, 0, 0)", lines, MapMediator::kMostScriptGroundLines,
        "grounds: scripts' grounds hold 1024 lines; new ones are not laid"},
       {"map messages", "setMapMessage(0, 'k' .. i, i)", [&hub] { return hub.mapMessages.size(); },
