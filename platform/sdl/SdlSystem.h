@@ -81,6 +81,13 @@ class SdlSystem : public System {
   // When a window last showed a frame (the monotonic clock, in ns; 0 before
   // the first).
   std::int64_t lastShownNs() const { return shownNs_; }
+  // The tick that frame was due at, and when its show began (after the wait
+  // for the tick): the show's own time is lastShownNs() - lastShowBeganNs().
+  std::int64_t lastTickNs() const { return shownTickNs_; }
+  std::int64_t lastShowBeganNs() const { return showBeganNs_; }
+  // Whether the kernel took the short slice asked for the window's thread
+  // (see init): then the wait for the tick sleeps to it without spinning.
+  bool shortSliceTaken() const { return shortSlice_; }
 
  private:
   void letterbox(SDL_Rect& out) const;
@@ -94,6 +101,8 @@ class SdlSystem : public System {
 
   // How long init waits for the child's answer on the renderer.
   static constexpr int kProbeTimeoutMs = 5000;
+  // The slice asked for the window's thread: the kernel's shortest.
+  static constexpr std::uint64_t kShortSliceNs = 100'000;
   RendererProbe probe_;
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlInputBase> input_;
@@ -122,8 +131,12 @@ class SdlSystem : public System {
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
   std::int64_t wakeLateNs_ = 0;  // how late the sleeps end, lately (see waitForTick)
   int spinBackOff_ = 0;          // frames left without spinning
+  bool shortSlice_ = false;      // the thread wakes promptly: no spin needed
+  bool hurried_ = false;         // init asked for the slice and the priority
   bool showDue_ = false;         // a frame presented waits for the tick
   std::int64_t shownNs_ = 0;
+  std::int64_t shownTickNs_ = 0;
+  std::int64_t showBeganNs_ = 0;
   bool surfaceReady_ = false;    // the window's surface holds it
   std::int64_t presented_ = 0;
 };
