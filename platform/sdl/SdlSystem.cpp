@@ -401,14 +401,12 @@ void SdlSystem::waitFrame() {
 
 // Waits for the next 1/60 s tick on the monotonic clock, to an absolute
 // deadline, so that a late frame does not push the following ticks back;
-// the frame is shown right after it. With the short slice taken (see init)
-// the thread sleeps to the tick itself: the kernel hands it a busy core as
-// it wakes, and a spin would outrun the slice and lose the core to a task
-// on a longer one. Without it a busy machine wakes a sleeping thread late,
-// by up to a few milliseconds: so the sleep ends short of the tick by a
-// margin, and the rest is spun on the clock. The margin follows how late
-// the wake-ups have lately been (the latest one, decaying by half in about
-// 45 frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
+// the frame is shown right after it. A busy machine wakes a sleeping thread
+// late, by up to a few milliseconds (less with the short slice init asks
+// for): so the sleep ends short of the tick by a margin, and the rest is
+// spun on the clock. The margin follows how late the wake-ups have lately
+// been (the latest one, decaying by half in about 45 frames), between 0.5
+// and 2 ms: a few hundredths of a core. On a machine
 // with more to run than it has cores the spin itself is taken away from
 // the thread, and only costs: after a spin that lost the core, the thread
 // sleeps to the tick itself for two seconds.
@@ -421,7 +419,7 @@ void SdlSystem::waitForTick() {
   std::int64_t now = monotonicNs();
   if (nextTickNs_ == 0 || now > nextTickNs_ + 4 * kPeriodNs) nextTickNs_ = now;  // first frame, or far behind: resync
   nextTickNs_ += kPeriodNs;
-  const std::int64_t margin = (shortSlice_ || spinBackOff_ > 0) ? 0 : std::clamp(wakeLateNs_ + kMarginOverNs, kMinMarginNs, kMaxMarginNs);
+  const std::int64_t margin = spinBackOff_ > 0 ? 0 : std::clamp(wakeLateNs_ + kMarginOverNs, kMinMarginNs, kMaxMarginNs);
   if (spinBackOff_ > 0) --spinBackOff_;
   const std::int64_t wake = nextTickNs_ - margin;
   if (now < wake) {

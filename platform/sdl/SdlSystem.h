@@ -86,7 +86,7 @@ class SdlSystem : public System {
   std::int64_t lastTickNs() const { return shownTickNs_; }
   std::int64_t lastShowBeganNs() const { return showBeganNs_; }
   // Whether the kernel took the short slice asked for the window's thread
-  // (see init): then the wait for the tick sleeps to it without spinning.
+  // (see init).
   bool shortSliceTaken() const { return shortSlice_; }
 
  private:
@@ -131,7 +131,7 @@ class SdlSystem : public System {
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
   std::int64_t wakeLateNs_ = 0;  // how late the sleeps end, lately (see waitForTick)
   int spinBackOff_ = 0;          // frames left without spinning
-  bool shortSlice_ = false;      // the thread wakes promptly: no spin needed
+  bool shortSlice_ = false;      // the kernel took the short slice
   bool hurried_ = false;         // init asked for the slice and the priority
   bool showDue_ = false;         // a frame presented waits for the tick
   std::int64_t shownNs_ = 0;
