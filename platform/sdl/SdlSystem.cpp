@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include <malloc.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/Encoding.h"
@@ -87,38 +86,6 @@ SDL_Surface* makeIcon() {
     }
   }
   return s;
-}
-
-// The kernel's sched_attr as far as its first version goes (48 bytes): a
-// normal thread's nice and, since Linux 6.12, its slice in `runtime`.
-struct ThreadSchedAttr {
-  std::uint32_t size;
-  std::uint32_t policy;
-  std::uint64_t flags;
-  std::int32_t nice;
-  std::uint32_t priority;
-  std::uint64_t runtime;
-  std::uint64_t deadline;
-  std::uint64_t period;
-};
-static_assert(sizeof(ThreadSchedAttr) == 48);
-constexpr std::uint32_t kSchedNormal = 0;  // SCHED_OTHER
-
-// Asks for the calling thread's slice (0: the kernel's default). A shorter
-// slice is a latency hint: the thread's deadlines come sooner, so when it
-// wakes on a busy core it takes the core from a task on a longer slice at
-// once instead of waiting for that task's slice to end. Any user may ask it
-// of a normal thread; a thread run as batch or idle work is left as it is,
-// and the nice value is kept. True when the kernel reads the slice back
-// (kernels before 6.12 accept the call and ignore the slice).
-bool askSlice(std::uint64_t ns) {
-  ThreadSchedAttr attr{};
-  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != kSchedNormal) return false;
-  attr.size = sizeof attr;
-  attr.runtime = ns;
-  if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) return false;
-  ThreadSchedAttr now{};
-  return ns > 0 && syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) == 0 && now.runtime == ns;
 }
 
 }  // namespace
@@ -232,13 +199,9 @@ bool SdlSystem::init(const WindowConfig& cfg) {
       if (!ctx_->renderer) makeSoftwareFrame();
     }
     // The window's thread must wake at each tick on time even when the
-    // machine has more to run than cores, and it works a few milliseconds a
-    // frame: a 0.1 ms slice (taken without privileges), and the higher
-    // priority a desktop may grant a game (RealtimeKit over D-Bus, or the
-    // right to lower its nice value; harmless where neither is there).
-    shortSlice_ = askSlice(kShortSliceNs);
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
-    hurried_ = true;
+    // machine has more to run than cores; it works a few milliseconds a
+    // frame.
+    wakeUps_.ask();
   }
   if (ctx_->renderer && !ctx_->frameSurface)
     ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -286,11 +249,7 @@ void SdlSystem::shutdown() {
   frameSurface_ = nullptr;
   staging_ = nullptr;
   SDL_QuitSubSystem(sdlFlags_);
-  if (hurried_) {
-    askSlice(0);
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL);
-    shortSlice_ = hurried_ = false;
-  }
+  wakeUps_.giveBack();
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -403,10 +362,10 @@ void SdlSystem::waitFrame() {
 // deadline, so that a late frame does not push the following ticks back;
 // the frame is shown right after it. A busy machine wakes a sleeping thread
 // late, by up to a few milliseconds (less with the short slice init asks
-// for): so the sleep ends short of the tick by a margin, and the rest is
-// spun on the clock. The margin follows how late the wake-ups have lately
-// been (the latest one, decaying by half in about 45 frames), between 0.5
-// and 2 ms: a few hundredths of a core. On a machine
+// for, see PromptWakeUps): so the sleep ends short of the tick by a margin,
+// and the rest is spun on the clock. The margin follows how late the
+// wake-ups have lately been (the latest one, decaying by half in about 45
+// frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
 // with more to run than it has cores the spin itself is taken away from
 // the thread, and only costs: after a spin that lost the core, the thread
 // sleeps to the tick itself for two seconds.

@@ -14,6 +14,7 @@
 
 #include "platform/System.h"
 #include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlPromptWakeUps.h"
 #include "platform/sdl/SdlQuestion.h"
 #include "platform/sdl/SdlRendererProbe.h"
 
@@ -85,9 +86,8 @@ class SdlSystem : public System {
   // for the tick): the show's own time is lastShownNs() - lastShowBeganNs().
   std::int64_t lastTickNs() const { return shownTickNs_; }
   std::int64_t lastShowBeganNs() const { return showBeganNs_; }
-  // Whether the kernel took the short slice asked for the window's thread
-  // (see init).
-  bool shortSliceTaken() const { return shortSlice_; }
+  // Whether the kernel took the short slice asked for the window's thread.
+  bool shortSliceTaken() const { return wakeUps_.shortSlice(); }
 
  private:
   void letterbox(SDL_Rect& out) const;
@@ -101,8 +101,6 @@ class SdlSystem : public System {
 
   // How long init waits for the child's answer on the renderer.
   static constexpr int kProbeTimeoutMs = 5000;
-  // The slice asked for the window's thread: the kernel's shortest.
-  static constexpr std::uint64_t kShortSliceNs = 100'000;
   RendererProbe probe_;
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlInputBase> input_;
@@ -131,8 +129,7 @@ class SdlSystem : public System {
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
   std::int64_t wakeLateNs_ = 0;  // how late the sleeps end, lately (see waitForTick)
   int spinBackOff_ = 0;          // frames left without spinning
-  bool shortSlice_ = false;      // the kernel took the short slice
-  bool hurried_ = false;         // init asked for the slice and the priority
+  PromptWakeUps wakeUps_;        // asked for the window's thread while it is up
   bool showDue_ = false;         // a frame presented waits for the tick
   std::int64_t shownNs_ = 0;
   std::int64_t shownTickNs_ = 0;
