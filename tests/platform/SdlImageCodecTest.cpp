@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,44 @@ TEST(SdlImageCodec, JpegDecodesToRgbAsSdlImageDoes) {
   EXPECT_EQ(s->format->format, Uint32(SDL_PIXELFORMAT_RGB24));
   EXPECT_EQ(argb(s), referencePixels(bytes));
   SDL_FreeSurface(s);
+}
+
+// A CMYK JPEG (as Adobe's programs write them: ink stored inverted) turns
+// into RGB: full cyan and yellow ink make green, magenta and yellow red.
+TEST(SdlImageCodec, CmykJpegTurnsIntoRgb) {
+  const std::uint8_t inks[2][4] = {{0, 255, 0, 255}, {255, 0, 0, 255}};  // inverted C, M, Y, K
+  const Uint32 want[2] = {0xFF00FF00u, 0xFFFF0000u};
+  for (int i = 0; i < 2; ++i) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row(16 * 4);
+    for (int x = 0; x < 16; ++x) std::memcpy(&row[std::size_t(x) * 4], inks[i], 4);
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    SDL_Surface* s = decodeImage(mem, size);
+    std::free(mem);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    EXPECT_EQ(s->format->format, Uint32(SDL_PIXELFORMAT_RGB24));
+    for (Uint32 px : argb(s))
+      for (int shift : {0, 8, 16}) EXPECT_NEAR(int(px >> shift & 0xFF), int(want[i] >> shift & 0xFF), 3) << i;
+    SDL_FreeSurface(s);
+  }
 }
 
 // Other formats, broken files and truncated ones fail with a reason; none
