@@ -121,7 +121,7 @@ class Mixer {
   bool musicPlaying_ = false;
   bool musicPaused_ = false;
   int musicVolume_ = kMixerMaxVolume;
-  std::vector<std::int32_t> sum_;
+  std::vector<std::int64_t> sum_;  // at volume times level scale: many loud sounds outgrow 32 bits
   std::vector<std::int16_t> musicBuf_;
 };
 

@@ -107,6 +107,7 @@ TEST(SdlMixer, ChannelsAddAtTheirVolumeAndLevels) {
       {"right side off", 128, 255, 0, 1000, 1000, 1, 1000, 0},
       {"two channels add", 128, 255, 255, 1000, -3000, 2, 2000, -6000},
       {"clipped, not wrapped", 128, 255, 255, 30000, -30000, 2, 32767, -32768},
+      {"four at full scale, clipped", 128, 255, 255, 32767, -32768, 4, 32767, -32768},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
