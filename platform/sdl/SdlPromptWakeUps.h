@@ -20,7 +20,8 @@ class PromptWakeUps {
   // and ignore it). The priority is SDL's "high" thread priority: a lower
   // nice value where the user may set one, else through RealtimeKit where a
   // desktop runs it, else nothing. A thread the user runs as batch or idle
-  // work, or at a nice value of their own, is left as it is.
+  // work, or at a nice value of their own, is left as it is. Threads
+  // started from the thread afterwards get neither.
   void ask();
   // Gives back what ask() took, on the same thread: the kernel's default
   // slice and the nice value the thread had.

@@ -1,6 +1,7 @@
 // What the window's thread asks of the kernel and the desktop, and gives
 // back: asked only of a normal thread at the default nice value, the
-// thread's policy and nice value untouched otherwise, and restored after.
+// thread's policy and nice value untouched otherwise, restored after, and
+// not handed down to the threads it starts.
 // Each case runs on a thread of its own, so the test's own scheduling is
 // left alone.
 #include <gtest/gtest.h>
@@ -62,6 +63,12 @@ TEST(PromptWakeUps, ANormalThreadGetsTheSliceAndGivesItBack) {
       EXPECT_NE(during.slice, PromptWakeUps::kSliceNs);
     // Lower only where the user may lower it (or a desktop grants it).
     EXPECT_LE(during.nice, 0);
+    // A thread started meanwhile (a loader, a script's watcher) runs as any.
+    onThread([&] {
+      const Sched started = current();
+      EXPECT_EQ(started.nice, 0);
+      EXPECT_EQ(started.slice, before.slice);
+    });
     w.giveBack();
     const Sched after = current();
     EXPECT_FALSE(w.shortSlice());
