@@ -365,12 +365,13 @@ TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
 // there would jump over its C++ objects); the script's next allocation past
 // the limit fails as before.
 TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
-  // Filled over several calls (one call may not take long enough to fill
-  // it); once full, it calls the host function.
+  // Filled over many short calls (one call may not take long enough to fill
+  // it, and each stays far inside a call's processor time even on a
+  // machine whose cores are shared); once full, it calls the host function.
   ASSERT_TRUE(call("function grow() return string.rep('z', 200000) end\n"
                    "keep = {}\n"
                    "function fill()\n"
-                   "  for i = 1, 30 do\n"
+                   "  for i = 1, 8 do\n"
                    "    if not pcall(function() keep[#keep + 1] = string.rep('x', 65536) .. #keep end) then\n"
                    "      return #big()\n"
                    "    end\n"
@@ -379,7 +380,7 @@ TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
                    "end",
                    0));
   double answer = 0;
-  for (int i = 0; i < 200 && answer == 0; ++i) {
+  for (int i = 0; i < 400 && answer == 0; ++i) {
     lua_getglobal(lua, "fill");
     ASSERT_TRUE(callScript(lua, 0, 1, {"test.luaの中身が不正です"}));
     answer = lua_tonumber(lua, -1);
