@@ -79,7 +79,7 @@ void ScriptAI::runLoadHook() {
 
 void ScriptAI::prefetchStep() const {
   prefetchLines(this, sizeof *this);
-  luaState.prefetch();
+  luaState.readSetUpMemory();
 }
 
 void ScriptAI::update() {
