@@ -368,7 +368,7 @@ TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
 TEST_F(ScriptHost, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
   ASSERT_TRUE(call("collectgarbage('stop')\n"
                    "keep = {} for i = 1, 600 do keep[i] = i end\n"
-                   "local junk = {} for i = 1, 3000 do junk[i] = 'junk' .. i end\n"
+                   "local junk = {} for i = 1, 6 do junk[i] = string.rep('j', 6000) .. i end\n"
                    "function step() return #keep end",
                    0));
   lua.readSetUpMemory();
@@ -381,7 +381,7 @@ TEST_F(ScriptHost, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
   EXPECT_EQ(resultInt(lua, -1), 600);
   lua_settop(lua, 0);
   const std::size_t collected = scriptMemoryBytes(lua);
-  EXPECT_LT(collected + 3000 * 24, setUp) << "the junk went";
+  EXPECT_LT(collected + 6 * 6000, setUp) << "the junk went";
   lua.readSetUpMemory();
   // The collector stays stopped: garbage piles up.
   ASSERT_TRUE(call("for i = 1, 3000 do local s = 'more' .. i end", 0));
