@@ -44,7 +44,7 @@ class AI : public Controller {
   bool isJustPressed(int key) const override { return getIsKeyInputStart(key); }
   bool isJustReleased(int key) const override { return getIsKeyInputEnd(key); }
 
-  std::weak_ptr<Chara> getChara() const { return chara; }
+  const std::weak_ptr<Chara>& getChara() const { return chara; }
   // Swaps the picture of one motion of the character while it is alive.
   void replaceCharaImage(const std::string& motionName, const std::string& imageName);
 
