@@ -1,4 +1,4 @@
-// bench-libs: platform_sdl
+// bench-libs: platform_sdl PkgConfig::SDL2IMAGE
 // The headless draw path: per frame one full-screen polygon with a repeated
 // texture, then N rotated, scaled, alpha-blended sprites. Reports frames per
 // second. Then the level-up glows alone. Then a ground polygon filled with a

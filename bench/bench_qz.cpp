@@ -1,4 +1,4 @@
-// bench-libs: data platform_sdl
+// bench-libs: data platform_sdl PkgConfig::SDL2IMAGE
 // Packed archives: reading a stored entry against reading the same bytes
 // from a plain file, and decompression speed (bytes of output per second),
 // on made-up data and on the demo game's pictures as decoded in memory.

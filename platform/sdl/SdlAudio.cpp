@@ -1,12 +1,12 @@
-// Sounds over SDL2_mixer. Effects are decoded chunks shared between a sound
-// and its duplicates; each play buffer of a handle plays on a mixer channel of
-// our choosing, remembered as (channel, generation) so that a buffer whose
-// sound ended never touches the channel once another sound reuses it. Music
-// (the `stream` flag) is a Mix_Music, decoded while it plays.
+// Sounds over the game's mixer (SdlMixer.h). Effects are decoded sounds
+// shared between a sound and its duplicates; each play buffer of a handle
+// plays on a mixer channel of our choosing, remembered as (channel,
+// generation) so that a buffer whose sound ended never touches the channel
+// once another sound reuses it. Music (the `stream` flag) is decoded while it
+// plays.
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +16,15 @@
 
 #include "platform/Log.h"
 #include "platform/sdl/SdlAssetRW.h"
+#include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlParts.h"
 
 namespace platform::sdl {
 
 int mixerVolume(int volume) {
   if (volume <= 0) return 0;
-  if (volume >= 255) return MIX_MAX_VOLUME;
-  return static_cast<int>(std::lround(volume * static_cast<double>(MIX_MAX_VOLUME) / 255.0));
+  if (volume >= 255) return kMixerMaxVolume;
+  return static_cast<int>(std::lround(volume * static_cast<double>(kMixerMaxVolume) / 255.0));
 }
 
 void panLevels(int pan, std::uint8_t& left, std::uint8_t& right) {
@@ -40,21 +41,6 @@ constexpr int kInitialChannels = 32;
 // Sample frames left of a looping sound, or of one whose length is unknown.
 constexpr std::uint64_t kForever = ~std::uint64_t{0};
 
-// SDL_mixer 2.6 does not say which device it opened (Mix_PauseAudio came
-// later); the mixer's is the only one this process opens.
-void pauseOpenAudioDevices() {
-  for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
-    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) SDL_PauseAudioDevice(id, 1);
-  SDL_ClearError();
-}
-
-struct Chunk {
-  Mix_Chunk* chunk = nullptr;
-  ~Chunk() {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
-};
-
 struct Buffer {
   int channel = -1;
   std::uint32_t generation = 0;
@@ -66,17 +52,14 @@ struct Buffer {
 struct Sound {
   std::string path;
   bool stream = false;
-  std::shared_ptr<Chunk> chunk;  // effects
-  Mix_Music* music = nullptr;    // streamed music
+  std::shared_ptr<const Pcm> chunk;  // effects
+  std::shared_ptr<Music> music;      // streamed music
   std::vector<Buffer> buffers;
   int last = -1;  // the buffer started most recently; -1 before the first play
   int volume = 255;
   int pan = 0;
   std::uint32_t musicGeneration = 0;
   bool musicStopped = false;
-  ~Sound() {
-    if (music) Mix_FreeMusic(music);
-  }
 };
 
 bool looksLikeSound(const std::string& path) {
@@ -95,24 +78,19 @@ class SdlAudio final : public SdlAudioBase {
     else
       quietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) ownsSubsystem_ = true;
-    Mix_Init(MIX_INIT_OGG);
     // Closing waits for the device to play out what it holds; the dummy
     // device of headless runs sleeps through whole buffers, so it gets small
     // ones.
     const int samples = headless ? 256 : 1024;
-    if (ownsSubsystem_ && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, samples) == 0) {
+    if (ownsSubsystem_ && mixer_.open(samples)) {
       open_ = true;
-      channels_ = Mix_AllocateChannels(kInitialChannels);
+      channels_ = mixer_.allocateChannels(kInitialChannels);
       channelGen_.assign(channels_, 0);
       channelOwner_.assign(channels_, kNone);
       remaining_.assign(channels_, 0);
       if (frameClocked) {
-        pauseOpenAudioDevices();
-        int chans = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&rate_, &format, &chans);
-        bytesPerFrame_ = (SDL_AUDIO_BITSIZE(format) / 8) * std::max(1, chans);
-        frameClocked_ = rate_ > 0 && bytesPerFrame_ > 0;
+        mixer_.pauseDevice(true);
+        frameClocked_ = true;
       }
     } else {
       logLine(std::string("サウンドデバイスを開けませんでした: ") + SDL_GetError());
@@ -120,13 +98,10 @@ class SdlAudio final : public SdlAudioBase {
   }
 
   ~SdlAudio() override {
-    if (open_) {
-      Mix_HaltChannel(-1);
-      Mix_HaltMusic();
-    }
+    mixer_.halt(-1);
+    mixer_.haltMusic();
     sounds_.clear();
-    if (open_) Mix_CloseAudio();
-    Mix_Quit();
+    mixer_.close();
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -141,15 +116,13 @@ class SdlAudio final : public SdlAudioBase {
       if (stream) {
         SDL_RWops* rw = openAssetRW(path);
         if (!rw) return kNone;
-        s->music = Mix_LoadMUS_RW(rw, 1);
+        s->music = openMusic(rw);
         if (!s->music) return kNone;
       } else {
         SDL_RWops* rw = openAssetRW(path);
         if (!rw) return kNone;
-        Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
-        if (!c) return kNone;
-        s->chunk = std::make_shared<Chunk>();
-        s->chunk->chunk = c;
+        s->chunk = decodeSound(rw);
+        if (!s->chunk) return kNone;
       }
     } else if (!looksLikeSound(path)) {
       // Without a device nothing is decoded; a file that is missing or not a
@@ -164,7 +137,7 @@ class SdlAudio final : public SdlAudioBase {
   Handle duplicateSound(Handle h, int buffers) override {
     Sound* src = find(h);
     if (!src) return kNone;
-    // One Mix_Music cannot sound twice; music is opened again.
+    // One piece decodes from one position; music is opened again.
     if (src->stream) return loadSound(src->path, buffers, true);
     auto s = std::make_unique<Sound>();
     s->path = src->path;
@@ -189,7 +162,7 @@ class SdlAudio final : public SdlAudioBase {
       for (auto& b : s->buffers) {
         if (b.stopped && owns(h, b)) {
           b.stopped = false;
-          Mix_Resume(b.channel);
+          mixer_.resume(b.channel);
           return true;
         }
       }
@@ -217,14 +190,14 @@ class SdlAudio final : public SdlAudioBase {
     pick->generation = ++channelGen_[c];
     pick->startedAt = ++playCounter_;
     pick->stopped = pick->pausedAll = false;
-    Mix_Volume(c, mixerVolume(s->volume));
-    if (Mix_PlayChannel(c, s->chunk->chunk, loop ? -1 : 0) < 0) {
+    mixer_.setVolume(c, mixerVolume(s->volume));
+    if (!mixer_.play(c, s->chunk, loop)) {
       channelOwner_[c] = kNone;
       pick->channel = -1;
       return false;
     }
     applyPan(c, s->pan);
-    remaining_[c] = loop ? kForever : s->chunk->chunk->alen / static_cast<std::uint64_t>(std::max(1, bytesPerFrame_));
+    remaining_[c] = loop ? kForever : s->chunk->frames();
     s->last = static_cast<int>(pick - s->buffers.data());
     return true;
   }
@@ -233,15 +206,15 @@ class SdlAudio final : public SdlAudioBase {
     Sound* s = find(h);
     if (!s || !open_) return;
     if (s->stream) {
-      if (musicOwner_ == h && musicGen_ == s->musicGeneration && Mix_PlayingMusic()) {
-        Mix_PauseMusic();
+      if (musicOwner_ == h && musicGen_ == s->musicGeneration && mixer_.playingMusic()) {
+        mixer_.pauseMusic();
         s->musicStopped = true;
       }
       return;
     }
     for (auto& b : s->buffers) {
       if (active(h, b)) {
-        Mix_Pause(b.channel);
+        mixer_.pause(b.channel);
         b.stopped = true;
         b.pausedAll = false;
       }
@@ -252,7 +225,7 @@ class SdlAudio final : public SdlAudioBase {
     Sound* s = find(h);
     if (!s || !open_) return false;
     if (s->stream)
-      return musicOwner_ == h && musicGen_ == s->musicGeneration && !s->musicStopped && Mix_PlayingMusic();
+      return musicOwner_ == h && musicGen_ == s->musicGeneration && !s->musicStopped && mixer_.playingMusic();
     for (auto& b : s->buffers)
       if (active(h, b)) return true;
     return false;
@@ -268,11 +241,11 @@ class SdlAudio final : public SdlAudioBase {
     s->volume = std::clamp(volume, 0, 255);
     if (!open_) return;
     if (s->stream) {
-      if (musicOwner_ == h && musicGen_ == s->musicGeneration) Mix_VolumeMusic(mixerVolume(s->volume));
+      if (musicOwner_ == h && musicGen_ == s->musicGeneration) mixer_.setMusicVolume(mixerVolume(s->volume));
       return;
     }
     for (auto& b : s->buffers)
-      if (owns(h, b)) Mix_Volume(b.channel, mixerVolume(s->volume));
+      if (owns(h, b)) mixer_.setVolume(b.channel, mixerVolume(s->volume));
   }
 
   void setPan(Handle h, int pan) override {
@@ -282,7 +255,7 @@ class SdlAudio final : public SdlAudioBase {
     // Music has no channel of its own to pan.
     if (!open_ || s->stream) return;
     for (auto& b : s->buffers)
-      if (owns(h, b) && Mix_Playing(b.channel)) applyPan(b.channel, s->pan);
+      if (owns(h, b) && mixer_.playing(b.channel)) applyPan(b.channel, s->pan);
   }
 
   void deleteSound(Handle h) override {
@@ -291,7 +264,7 @@ class SdlAudio final : public SdlAudioBase {
     Sound& s = *it->second;
     if (open_) {
       if (s.stream && musicOwner_ == h) {
-        Mix_HaltMusic();
+        mixer_.haltMusic();
         musicOwner_ = kNone;
       }
       for (auto& b : s.buffers) release(h, b);
@@ -304,8 +277,8 @@ class SdlAudio final : public SdlAudioBase {
     for (auto& [h, s] : sounds_) {
       if (s->stream) continue;
       for (auto& b : s->buffers) {
-        if (active(h, b) && !Mix_Paused(b.channel)) {
-          Mix_Pause(b.channel);
+        if (active(h, b) && !mixer_.paused(b.channel)) {
+          mixer_.pause(b.channel);
           b.pausedAll = true;
         }
       }
@@ -316,7 +289,7 @@ class SdlAudio final : public SdlAudioBase {
     if (!open_) return;
     for (auto& [h, s] : sounds_) {
       for (auto& b : s->buffers) {
-        if (b.pausedAll && owns(h, b)) Mix_Resume(b.channel);
+        if (b.pausedAll && owns(h, b)) mixer_.resume(b.channel);
         b.pausedAll = false;
       }
     }
@@ -325,10 +298,10 @@ class SdlAudio final : public SdlAudioBase {
   bool isSound(Handle h) const override { return sounds_.count(h) != 0; }
 
   // Each sounding, unpaused sound loses one frame's samples; one that runs
-  // out is halted, so that the mixer's own view (Mix_Playing) agrees.
+  // out is halted, so that the mixer's own view (Mixer::playing) agrees.
   void advanceFrame() override {
     if (!frameClocked_) return;
-    const auto rate = static_cast<std::uint64_t>(rate_);
+    const auto rate = static_cast<std::uint64_t>(kMixerRate);
     const std::uint64_t step = (framesAdvanced_ + 1) * rate / 60 - framesAdvanced_ * rate / 60;
     ++framesAdvanced_;
     auto spend = [step](std::uint64_t& left) {
@@ -337,8 +310,8 @@ class SdlAudio final : public SdlAudioBase {
       return left == 0;
     };
     for (int c = 0; c < channels_; ++c)
-      if (Mix_Playing(c) && !Mix_Paused(c) && spend(remaining_[c])) Mix_HaltChannel(c);
-    if (Mix_PlayingMusic() && !Mix_PausedMusic() && spend(musicRemaining_)) Mix_HaltMusic();
+      if (mixer_.playing(c) && !mixer_.paused(c) && spend(remaining_[c])) mixer_.halt(c);
+    if (mixer_.playingMusic() && !mixer_.pausedMusic() && spend(musicRemaining_)) mixer_.haltMusic();
   }
 
   int channelOf(Handle h, int buffer) override {
@@ -347,6 +320,11 @@ class SdlAudio final : public SdlAudioBase {
     const Buffer& b = s->buffers[buffer];
     return owns(h, b) ? b.channel : -1;
   }
+
+  int channelVolume(int channel) const override { return mixer_.volume(channel); }
+  bool channelPaused(int channel) const override { return mixer_.paused(channel); }
+  int musicVolume() const override { return mixer_.musicVolume(); }
+  bool musicPaused() const override { return mixer_.pausedMusic(); }
 
  private:
   Sound* find(Handle h) {
@@ -361,11 +339,11 @@ class SdlAudio final : public SdlAudioBase {
   }
 
   // Sounding, or paused by pauseAll (a buffer stopped by stop() is not playing).
-  bool active(Handle h, const Buffer& b) const { return owns(h, b) && !b.stopped && Mix_Playing(b.channel); }
+  bool active(Handle h, const Buffer& b) const { return owns(h, b) && !b.stopped && mixer_.playing(b.channel); }
 
   void release(Handle h, Buffer& b) {
     if (owns(h, b)) {
-      Mix_HaltChannel(b.channel);
+      mixer_.halt(b.channel);
       channelOwner_[b.channel] = kNone;
     }
     b.channel = -1;
@@ -377,13 +355,13 @@ class SdlAudio final : public SdlAudioBase {
   int freeChannel() {
     for (int c = 0; c < channels_; ++c) {
       if (channelOwner_[c] == kNone) return c;
-      if (!Mix_Playing(c)) {
+      if (!mixer_.playing(c)) {
         channelOwner_[c] = kNone;
         return c;
       }
     }
     int c = channels_;
-    int grown = Mix_AllocateChannels(channels_ * 2);
+    int grown = mixer_.allocateChannels(channels_ * 2);
     if (grown <= c) return -1;
     channels_ = grown;
     channelGen_.resize(channels_, 0);
@@ -395,7 +373,7 @@ class SdlAudio final : public SdlAudioBase {
   void applyPan(int channel, int pan) {
     std::uint8_t l = 255, r = 255;
     panLevels(pan, l, r);
-    Mix_SetPanning(channel, l, r);
+    mixer_.setPanning(channel, l, r);
   }
 
   bool playMusic(Handle h, Sound& s, bool loop, bool fromTop) {
@@ -406,25 +384,24 @@ class SdlAudio final : public SdlAudioBase {
     if (!fromTop && musicOwner_ == h && musicGen_ == s.musicGeneration) {
       if (s.musicStopped) {
         s.musicStopped = false;
-        Mix_ResumeMusic();
+        mixer_.resumeMusic();
       }
       return true;
     }
-    Mix_VolumeMusic(mixerVolume(s.volume));
-    if (Mix_PlayMusic(s.music, loop ? -1 : 1) < 0) return false;
-    const double seconds = loop ? -1.0 : Mix_MusicDuration(s.music);
-    musicRemaining_ = seconds > 0 ? static_cast<std::uint64_t>(std::llround(seconds * rate_)) : kForever;
+    mixer_.setMusicVolume(mixerVolume(s.volume));
+    if (!mixer_.playMusic(s.music, loop)) return false;
+    const double seconds = loop ? -1.0 : s.music->duration();
+    musicRemaining_ = seconds > 0 ? static_cast<std::uint64_t>(std::llround(seconds * kMixerRate)) : kForever;
     musicOwner_ = h;
     s.musicGeneration = ++musicGen_;
     s.musicStopped = false;
     return true;
   }
 
+  Mixer mixer_;
   bool ownsSubsystem_ = false;
   bool open_ = false;
   bool frameClocked_ = false;
-  int rate_ = 0;           // sample frames a second
-  int bytesPerFrame_ = 0;  // of the device's sample frames
   std::uint64_t framesAdvanced_ = 0;
   std::vector<std::uint64_t> remaining_;  // frame clock: sample frames left on each channel
   std::uint64_t musicRemaining_ = kForever;

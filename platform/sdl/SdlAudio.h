@@ -1,4 +1,4 @@
-// The SDL2_mixer sound piece, visible to its tests.
+// The SDL sound piece, visible to its tests.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,12 @@ class SdlAudioBase : public Audio {
   // Moves sound time on by one frame (1/60 s) when it keeps time by the
   // frame; nothing otherwise.
   virtual void advanceFrame() = 0;
+  // The mixer's own view of a channel (-1 and false for a bad one) and of
+  // the music: volume 0..128, paused or not.
+  virtual int channelVolume(int channel) const = 0;
+  virtual bool channelPaused(int channel) const = 0;
+  virtual int musicVolume() const = 0;
+  virtual bool musicPaused() const = 0;
 };
 
 // Keeps ALSA's own error lines off the console unless the run is verbose

@@ -1,6 +1,5 @@
 #include "platform/sdl/SdlGraphics.h"
 
-#include <SDL_image.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "platform/AssetFile.h"
 #include "platform/sdl/SdlBlend.h"
+#include "platform/sdl/SdlImageCodec.h"
 #include "platform/sdl/SdlRaster.h"
 
 namespace platform::sdl {
@@ -70,9 +70,7 @@ bool convertsDirectly(SDL_Surface* s) {
 SDL_Surface* loadSurface(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!readAsset(path, bytes) || bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* raw = IMG_Load_RW(rw, 1);
+  SDL_Surface* raw = decodeImage(bytes.data(), bytes.size());
   if (!raw || convertsDirectly(raw)) return raw;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
@@ -408,8 +406,6 @@ std::shared_ptr<SdlGraphics::Store> SdlGraphics::makeStore(SDL_Surface* argb) {
 
 void SdlGraphics::decodeAhead(const std::string& path) {
   if (!decoder_) {
-    // The decoders' one-time set-up, here rather than racing on the loader.
-    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     decoder_ = std::make_unique<Decoder>();
   }
   decoder_->request(path);
@@ -517,7 +513,7 @@ bool SdlGraphics::saveScreenPng(const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kScreenWidth, kScreenHeight, 32,
                                                       kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  bool ok = savePng(s, path);
   SDL_FreeSurface(s);
   return ok;
 }

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "platform/AssetFile.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlParts.h"
 
 using namespace platform;
@@ -151,8 +151,8 @@ TEST_F(SdlAudioTest, StaleInstanceNeverTouchesAReusedChannel) {
   audio_->stop(a);
   audio_->deleteSound(a);
   EXPECT_TRUE(audio_->isPlaying(b));
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
-  EXPECT_FALSE(Mix_Paused(channel));
+  EXPECT_EQ(audio_->channelVolume(channel), kMixerMaxVolume);
+  EXPECT_FALSE(audio_->channelPaused(channel));
 }
 
 TEST_F(SdlAudioTest, VolumeReachesTheChannelClamped) {
@@ -160,14 +160,14 @@ TEST_F(SdlAudioTest, VolumeReachesTheChannelClamped) {
   ASSERT_TRUE(audio_->play(h, PlayType::Loop));
   int c = audio_->channelOf(h);
   audio_->setVolume(h, -7);
-  EXPECT_EQ(Mix_Volume(c, -1), 0);
+  EXPECT_EQ(audio_->channelVolume(c), 0);
   audio_->setVolume(h, 999);
-  EXPECT_EQ(Mix_Volume(c, -1), MIX_MAX_VOLUME);
+  EXPECT_EQ(audio_->channelVolume(c), kMixerMaxVolume);
   // The volume set before a play holds for it.
   Handle d = audio_->duplicateSound(h);
   audio_->setVolume(d, 0);
   ASSERT_TRUE(audio_->play(d, PlayType::Back));
-  EXPECT_EQ(Mix_Volume(audio_->channelOf(d), -1), 0);
+  EXPECT_EQ(audio_->channelVolume(audio_->channelOf(d)), 0);
 }
 
 TEST_F(SdlAudioTest, BuffersLetInstancesOverlapAndTheOldestIsReused) {
@@ -204,10 +204,10 @@ TEST_F(SdlAudioTest, StopResumeAndPauseAll) {
   EXPECT_FALSE(audio_->isPlaying(b));
 
   audio_->pauseAll();
-  EXPECT_TRUE(Mix_Paused(audio_->channelOf(a)));
+  EXPECT_TRUE(audio_->channelPaused(audio_->channelOf(a)));
   EXPECT_TRUE(audio_->isPlaying(a));  // paused in place, still an instance
   audio_->resumeAll();
-  EXPECT_FALSE(Mix_Paused(audio_->channelOf(a)));
+  EXPECT_FALSE(audio_->channelPaused(audio_->channelOf(a)));
   EXPECT_FALSE(audio_->isPlaying(b));     // a stopped sound stays stopped
   EXPECT_FALSE(audio_->isPlaying(done));  // and a finished one stays finished
 
@@ -273,18 +273,18 @@ TEST_F(SdlAudioTest, MusicStreamsAndOnlyOnePlays) {
   ASSERT_TRUE(audio_->play(fx, PlayType::Loop));
   EXPECT_TRUE(audio_->isPlaying(m1));
   audio_->setVolume(m1, 0);
-  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(audio_->musicVolume(), 0);
 
   audio_->pauseAll();  // effects only
-  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_FALSE(audio_->musicPaused());
   audio_->resumeAll();
 
   ASSERT_TRUE(audio_->play(m2, PlayType::Loop));
   EXPECT_FALSE(audio_->isPlaying(m1));
   EXPECT_TRUE(audio_->isPlaying(m2));
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(audio_->musicVolume(), kMixerMaxVolume);
   audio_->setVolume(m1, 10);  // no longer the music: leaves m2's volume
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(audio_->musicVolume(), kMixerMaxVolume);
   audio_->stop(m1);
   EXPECT_TRUE(audio_->isPlaying(m2));
   audio_->stop(m2);
@@ -293,7 +293,7 @@ TEST_F(SdlAudioTest, MusicStreamsAndOnlyOnePlays) {
   // be resumed once it has been replaced.
   ASSERT_TRUE(audio_->play(m1, PlayType::Loop));
   EXPECT_TRUE(audio_->isPlaying(m1));
-  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_FALSE(audio_->musicPaused());
   ASSERT_TRUE(audio_->play(m2, PlayType::Loop, false));
   EXPECT_TRUE(audio_->isPlaying(m2));
   EXPECT_FALSE(audio_->isPlaying(m1));
