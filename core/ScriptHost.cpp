@@ -624,6 +624,10 @@ ScriptPool& pool() {
 // At most this much of an interpreter's set-up memory is read before its
 // turn: an interpreter whose set-up made more reads its first stretches.
 constexpr std::size_t kSetUpReadBytes = std::size_t{48} << 10;
+// The interpreter's first blocks, cut in order from its first set-up chunk:
+// its state, its value stack, its call records, the globals' and the
+// registry's tables.
+constexpr std::size_t kStateBytes = 2048;
 
 // Allocations are charged to the running call too, an instruction per 16
 // bytes: a loop that builds big strings does far more work per instruction
@@ -1341,6 +1345,8 @@ LuaState& LuaState::operator=(LuaState&& o) noexcept {
   }
   return *this;
 }
+
+void LuaState::prefetch() const { prefetchLines(L_, kStateBytes); }
 
 void LuaState::readSetUpMemory() const {
   if (!memory_) return;

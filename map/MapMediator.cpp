@@ -492,12 +492,16 @@ void MapMediator::updateEnemies() {
   const unsigned removalsBefore = enemyRemovals;
   // A crowd's data is far from the cache when its turn comes: each enemy's
   // object is asked for three steps ahead, what it points to two steps
-  // ahead, its AI's interpreter one step ahead.
+  // ahead, its AI's interpreter one step ahead. Past kCrowd enemies their
+  // interpreters (some 25 KiB each read every step) no longer stay in the
+  // caches from one step to the next, and each is read through before its
+  // turn (ScriptAI::prefetchStep).
   const std::size_t count = remaining.size();
+  const bool crowd = count > kCrowd;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + 3 < count) remaining[k + 3]->prefetchObject();
     if (k + 2 < count) remaining[k + 2]->prefetchParts();
-    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep();
+    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
     const std::shared_ptr<Enemy>& enemy = remaining[k];
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
