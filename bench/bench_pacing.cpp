@@ -76,8 +76,8 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
 
   std::vector<double> at(kFrames + 1, 0.0), drawnAt(kFrames + 1, 0.0);
   std::vector<double> cpuAt(kFrames + 1, 0.0), cpuDrawnAt(kFrames + 1, 0.0);
-  double cpuFirst = 0, cpuLast = 0, rssAtTitle = 0;
-  std::vector<double> shownAt(kFrames + 1, 0.0);
+  double cpuFirst = 0, cpuLast = 0, rssAtTitle = 0, shortSlice = 0, nice = 0;
+  std::vector<double> shownAt(kFrames + 1, 0.0), tickAt(kFrames + 1, 0.0), showBeganAt(kFrames + 1, 0.0);
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{false}));
@@ -91,11 +91,18 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
     hooks.beforeMessages = [&](long n) {
       at[n] = nowMs();
       cpuAt[n] = threadCpuMs();
-      if (sdlSystem) shownAt[n] = static_cast<double>(sdlSystem->lastShownNs()) / 1e6;
+      if (sdlSystem) {
+        shownAt[n] = static_cast<double>(sdlSystem->lastShownNs()) / 1e6;
+        tickAt[n] = static_cast<double>(sdlSystem->lastTickNs()) / 1e6;
+        showBeganAt[n] = static_cast<double>(sdlSystem->lastShowBeganNs()) / 1e6;
+      }
       if (n == kFirst) cpuFirst = processCpuMs();
       if (n == kFrames - 1) {
         cpuLast = processCpuMs();
         rssAtTitle = residentMiB();
+        // What the window's thread got of what it asked the kernel for.
+        shortSlice = sdlSystem && sdlSystem->shortSliceTaken() ? 1 : 0;
+        nice = getpriority(PRIO_PROCESS, 0);
       }
     };
     startGame(hooks);
@@ -103,10 +110,12 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   }
   // Frame n runs from its wake-up at[n] to the next one, at[n + 1], and is
   // drawn at drawnAt[n].
-  std::vector<double> gaps, shownGaps, work, rest, frameCpu, workCpu, waited;
+  std::vector<double> gaps, shownGaps, work, rest, frameCpu, workCpu, waited, showLate, showCall;
   for (long n = kFirst + 1; n < kFrames; ++n) {
     gaps.push_back(at[n] - at[n - 1]);
     shownGaps.push_back(shownAt[n] - shownAt[n - 1]);
+    showLate.push_back(showBeganAt[n] - tickAt[n]);
+    showCall.push_back(shownAt[n] - showBeganAt[n]);
     work.push_back(drawnAt[n - 1] - at[n - 1]);
     rest.push_back(at[n] - drawnAt[n - 1]);
     frameCpu.push_back(cpuAt[n] - cpuAt[n - 1]);
@@ -123,6 +132,11 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   // Between the moments the window took each frame (the present done).
   state.counters["shown_p50_ms"] = percentile(shownGaps, 0.5);
   state.counters["shown_p99_ms"] = percentile(shownGaps, 0.99);
+  // The shown gap split: how late past its tick the show began (the wake-up
+  // and the spin), and how long the show took (the X server's round trip).
+  state.counters["show_late_p99_ms"] = percentile(showLate, 0.99);
+  state.counters["show_call_p50_ms"] = percentile(showCall, 0.5);
+  state.counters["show_call_p99_ms"] = percentile(showCall, 0.99);
   state.counters["work_p99_ms"] = percentile(work, 0.99);
   state.counters["present_and_sleep_p99_ms"] = percentile(rest, 0.99);
   state.counters["frame_cpu_p99_ms"] = percentile(frameCpu, 0.99);
@@ -141,6 +155,8 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   state.counters["late_with_cpu_under_a_frame"] = static_cast<double>(lateUnderBudget);
   state.counters["cpu_share_of_core"] = (cpuLast - cpuFirst) / (at[kFrames - 1] - at[kFirst]);
   state.counters["rss_at_title_mib"] = rssAtTitle;
+  state.counters["short_slice"] = shortSlice;
+  state.counters["nice"] = nice;
 }
 // One whole run per process: the game's state is global.
 BENCHMARK(BM_IdleTitleInWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -198,6 +198,10 @@ bool SdlSystem::init(const WindowConfig& cfg) {
       }
       if (!ctx_->renderer) makeSoftwareFrame();
     }
+    // The window's thread must wake at each tick on time even when the
+    // machine has more to run than cores; it works a few milliseconds a
+    // frame.
+    wakeUps_.ask();
   }
   if (ctx_->renderer && !ctx_->frameSurface)
     ctx_->frame = SDL_CreateTexture(ctx_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -245,6 +249,7 @@ void SdlSystem::shutdown() {
   frameSurface_ = nullptr;
   staging_ = nullptr;
   SDL_QuitSubSystem(sdlFlags_);
+  wakeUps_.giveBack();
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -356,10 +361,11 @@ void SdlSystem::waitFrame() {
 // Waits for the next 1/60 s tick on the monotonic clock, to an absolute
 // deadline, so that a late frame does not push the following ticks back;
 // the frame is shown right after it. A busy machine wakes a sleeping thread
-// late, by up to a few milliseconds: so the sleep ends short of the tick by
-// a margin, and the rest is spun on the clock. The margin follows how late
-// the wake-ups have lately been (the latest one, decaying by half in about
-// 45 frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
+// late, by up to a few milliseconds (less with the short slice init asks
+// for, see PromptWakeUps): so the sleep ends short of the tick by a margin,
+// and the rest is spun on the clock. The margin follows how late the
+// wake-ups have lately been (the latest one, decaying by half in about 45
+// frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
 // with more to run than it has cores the spin itself is taken away from
 // the thread, and only costs: after a spin that lost the core, the thread
 // sleeps to the tick itself for two seconds.
@@ -431,6 +437,8 @@ void SdlSystem::show() {
   showDue_ = false;
   SDL_Renderer* r = ctx_->renderer;
   if (!ctx_->ready() || !ctx_->window) return;
+  shownTickNs_ = nextTickNs_;
+  showBeganNs_ = monotonicNs();
   if (ctx_->frameSurface) {
     if (surfaceReady_) SDL_UpdateWindowSurface(ctx_->window);
     surfaceReady_ = false;

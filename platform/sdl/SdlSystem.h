@@ -14,6 +14,7 @@
 
 #include "platform/System.h"
 #include "platform/sdl/SdlParts.h"
+#include "platform/sdl/SdlPromptWakeUps.h"
 #include "platform/sdl/SdlQuestion.h"
 #include "platform/sdl/SdlRendererProbe.h"
 
@@ -81,6 +82,12 @@ class SdlSystem : public System {
   // When a window last showed a frame (the monotonic clock, in ns; 0 before
   // the first).
   std::int64_t lastShownNs() const { return shownNs_; }
+  // The tick that frame was due at, and when its show began (after the wait
+  // for the tick): the show's own time is lastShownNs() - lastShowBeganNs().
+  std::int64_t lastTickNs() const { return shownTickNs_; }
+  std::int64_t lastShowBeganNs() const { return showBeganNs_; }
+  // Whether the kernel took the short slice asked for the window's thread.
+  bool shortSliceTaken() const { return wakeUps_.shortSlice(); }
 
  private:
   void letterbox(SDL_Rect& out) const;
@@ -122,8 +129,11 @@ class SdlSystem : public System {
   std::int64_t nextTickNs_ = 0;  // monotonic-clock time of the next frame, in ns
   std::int64_t wakeLateNs_ = 0;  // how late the sleeps end, lately (see waitForTick)
   int spinBackOff_ = 0;          // frames left without spinning
+  PromptWakeUps wakeUps_;        // asked for the window's thread while it is up
   bool showDue_ = false;         // a frame presented waits for the tick
   std::int64_t shownNs_ = 0;
+  std::int64_t shownTickNs_ = 0;
+  std::int64_t showBeganNs_ = 0;
   bool surfaceReady_ = false;    // the window's surface holds it
   std::int64_t presented_ = 0;
 };
