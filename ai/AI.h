@@ -27,8 +27,9 @@ class AI : public Controller {
   AI& operator=(const AI&) = delete;
 
   virtual void update() = 0;
-  // Starts loading what the next update reads first.
-  virtual void prefetchStep() const {}
+  // Starts loading what the next update reads first; in a crowd too big for
+  // the caches, loads it.
+  virtual void prefetchStep(bool crowd) const { static_cast<void>(crowd); }
 
   // Steps the key has been held (0 when not held), and as it stood before
   // the latest update; -1 for a key outside 0-255.
@@ -44,7 +45,7 @@ class AI : public Controller {
   bool isJustPressed(int key) const override { return getIsKeyInputStart(key); }
   bool isJustReleased(int key) const override { return getIsKeyInputEnd(key); }
 
-  std::weak_ptr<Chara> getChara() const { return chara; }
+  const std::weak_ptr<Chara>& getChara() const { return chara; }
   // Swaps the picture of one motion of the character while it is alive.
   void replaceCharaImage(const std::string& motionName, const std::string& imageName);
 

@@ -77,9 +77,12 @@ void ScriptAI::runLoadHook() {
   lua_settop(luaState, 0);
 }
 
-void ScriptAI::prefetchStep() const {
+void ScriptAI::prefetchStep(bool crowd) const {
   prefetchLines(this, sizeof *this);
-  luaState.prefetch();
+  if (crowd)
+    luaState.readSetUpMemory();
+  else
+    luaState.prefetch();
 }
 
 void ScriptAI::update() {

@@ -39,7 +39,7 @@ class ScriptAI : public AI, public ScriptMapSource {
   // Enemies only: the preload functions, then the script's load().
   void runLoadHook();
   void update() override;
-  void prefetchStep() const override;
+  void prefetchStep(bool crowd) const override;
 
   // The map its character is on (its script's map).
   std::shared_ptr<MapMediator> scriptHub() const override;

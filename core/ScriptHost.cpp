@@ -409,18 +409,24 @@ class ScriptArena {
 
   static bool pooled(std::size_t size) { return size <= kLargestPooled; }
 
-  // A block of `size` (at most kLargestPooled) bytes; null when it needs a
-  // new chunk and the chunks would pass `limit` or none can be had.
-  void* take(std::size_t size, std::size_t limit) {
+  // A waiting block that serves `size` (at most kLargestPooled) bytes, or
+  // null.
+  void* takeFree(std::size_t size) {
     const int kind = classOf(size);
-    const std::size_t bytes = classBytes(kind);
-    if (FreeBlock* block = freeLists[kind]) {
-      LAKESONG_UNPOISON(block, bytes);
-      freeLists[kind] = block->next;
-      return block;
-    }
-    if (static_cast<std::size_t>(end - cursor) < bytes && (reserved() + kChunkBytes > limit || !newChunk()))
-      return nullptr;
+    FreeBlock* block = freeLists[kind];
+    if (!block) return nullptr;
+    LAKESONG_UNPOISON(block, classBytes(kind));
+    freeLists[kind] = block->next;
+    return block;
+  }
+
+  // A block of `size` (at most kLargestPooled) bytes; null when it needs a
+  // new chunk and `room` (the bytes the interpreter's chunks may still grow
+  // by) is too small for one, or none can be had.
+  void* take(std::size_t size, std::size_t room) {
+    if (void* block = takeFree(size)) return block;
+    const std::size_t bytes = classBytes(classOf(size));
+    if (static_cast<std::size_t>(end - cursor) < bytes && (kChunkBytes > room || !newChunk())) return nullptr;
     void* block = cursor;
     cursor += bytes;
     LAKESONG_UNPOISON(block, bytes);
@@ -443,6 +449,21 @@ class ScriptArena {
   }
 
   std::size_t reserved() const { return chunks.size() * kChunkBytes; }
+
+  // Reads a byte of each cache line cut from the chunks so far, in address
+  // order, up to `budget` bytes; answers the bytes read.
+  std::size_t read(std::size_t budget) const {
+    std::size_t done = 0;
+    for (void* chunk : chunks) {
+      const auto* first = static_cast<const char*>(chunk);
+      const bool current = cursor >= first && cursor <= first + kChunkBytes;
+      const std::size_t bytes = std::min(current ? static_cast<std::size_t>(cursor - first) : kChunkBytes, budget - done);
+      readOwnLines(first, bytes);
+      done += bytes;
+      if (done == budget) break;
+    }
+    return done;
+  }
 
  private:
   struct FreeBlock {
@@ -492,13 +513,70 @@ class ScriptArena {
 };
 
 
+// The big blocks (past ScriptArena::kLargestPooled) an interpreter made while
+// it was set up and still holds: its globals' table, say, once it has a
+// hundred entries. Only the first few are kept.
+class SetUpBlocks {
+ public:
+  static constexpr int kKept = 8;
+
+  void add(void* block, std::size_t size) {
+    if (count < kKept) blocks[count++] = {block, size};
+  }
+  // The block moved (or went, when `now` is null).
+  void moved(void* block, void* now, std::size_t size) {
+    for (int k = 0; k < count; ++k)
+      if (blocks[k].block == block) {
+        if (now)
+          blocks[k] = {now, size};
+        else
+          blocks[k] = blocks[--count];
+        return;
+      }
+  }
+  // Reads their lines, up to `budget` bytes; answers the bytes read.
+  std::size_t read(std::size_t budget) const {
+    std::size_t done = 0;
+    for (int k = 0; k < count && done < budget; ++k) {
+      const std::size_t bytes = std::min(blocks[k].size, budget - done);
+      readLines(blocks[k].block, bytes);
+      done += bytes;
+    }
+    return done;
+  }
+
+ private:
+  struct Block {
+    void* block;
+    std::size_t size;
+  };
+  Block blocks[kKept] = {};
+  int count = 0;
+};
+
 // What the allocator of one interpreter keeps: its bytes in use, its blocks,
 // whether it was switched off, and the name of its script.
+//
+// What it makes while it is set up (its state and stacks, its script's
+// functions, constants and names, its globals' and registry's tables, the
+// host's functions) is kept apart from the rest (the standard libraries'
+// functions, whatever its script makes as the game goes on), in chunks of its
+// own and a short list of its big blocks: the few stretches every call of a
+// script that makes nothing new reads, which the enemy loop reads through in
+// address order before the interpreter's turn (readSetUpMemory).
 struct ScriptMemory {
   std::size_t used = 0;
   bool switchedOff = false;
   std::string name;
+  ScriptArena setUp;
+  SetUpBlocks setUpBlocks;
   ScriptArena arena;
+  // Until its first every-frame call has returned, its blocks go to setUp,
+  // except while the standard libraries are opened.
+  bool settingUp = true;
+  bool openingLibraries = false;
+  // Its script stopped its collector (collectgarbage "stop").
+  bool collectorStopped = false;
   // The interpreter's main state, once made.
   lua_State* main = nullptr;
   // Host calls into it in progress (callGlobal and the like): it is emptied
@@ -543,9 +621,12 @@ ScriptPool& pool() {
   return *p;
 }
 
-// The interpreter's first blocks, cut in order from its first chunk: its
-// state, its value stack, its call records, the globals' and the registry's
-// tables.
+// At most this much of an interpreter's set-up memory is read before its
+// turn: an interpreter whose set-up made more reads its first stretches.
+constexpr std::size_t kSetUpReadBytes = std::size_t{48} << 10;
+// The interpreter's first blocks, cut in order from its first set-up chunk:
+// its state, its value stack, its call records, the globals' and the
+// registry's tables.
 constexpr std::size_t kStateBytes = 2048;
 
 // Allocations are charged to the running call too, an instruction per 16
@@ -555,11 +636,39 @@ constexpr std::size_t kBytesPerInstruction = 16;
 // The room past the limits while a host function runs.
 constexpr std::size_t kHostHeadroom = std::size_t{1} << 20;
 
-void releaseBlock(ScriptArena& arena, void* block, std::size_t size) {
-  if (arena.owns(block))
-    arena.give(block, size);
-  else
+bool placedInSetUp(const ScriptMemory& memory) { return memory.settingUp && !memory.openingLibraries; }
+
+ScriptArena* arenaOf(ScriptMemory& memory, const void* block) {
+  if (memory.setUp.owns(block)) return &memory.setUp;
+  if (memory.arena.owns(block)) return &memory.arena;
+  return nullptr;
+}
+
+void releaseBlock(ScriptMemory& memory, void* block, std::size_t size) {
+  if (ScriptArena* arena = arenaOf(memory, block)) {
+    arena->give(block, size);
+  } else {
+    memory.setUpBlocks.moved(block, nullptr, 0);
     std::free(block);
+  }
+}
+
+// A block of `size` bytes (at most kLargestPooled) from the interpreter's
+// chunks, which may grow to `limit` bytes together. After set-up a freed
+// set-up block is used first, so that none is left waiting for good.
+void* takeBlock(ScriptMemory& memory, std::size_t size, std::size_t limit) {
+  const std::size_t reserved = memory.setUp.reserved() + memory.arena.reserved();
+  const std::size_t room = limit - std::min(limit, reserved);
+  if (placedInSetUp(memory)) return memory.setUp.take(size, room);
+  if (void* block = memory.setUp.takeFree(size)) return block;
+  return memory.arena.take(size, room);
+}
+
+// A big block from the general allocator.
+void* takeBigBlock(ScriptMemory& memory, std::size_t size) {
+  void* block = std::malloc(size);
+  if (block && placedInSetUp(memory)) memory.setUpBlocks.add(block, size);
+  return block;
 }
 
 // Whether `more` bytes fit under `limit` beside `used`.
@@ -567,10 +676,9 @@ bool fits(std::size_t used, std::size_t more, std::size_t limit) { return more <
 
 void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* memory = static_cast<ScriptMemory*>(ud);
-  ScriptArena& arena = memory->arena;
   ScriptPool& all = pool();
   if (newSize == 0) {
-    if (block) releaseBlock(arena, block, oldSize);
+    if (block) releaseBlock(*memory, block, oldSize);
     memory->used -= oldSize;
     all.used -= oldSize;
     return nullptr;
@@ -600,16 +708,18 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
   }
   // Nor may the chunks, with the blocks waiting in them, outgrow the limit.
   const std::size_t chunkLimit = kScriptMemoryLimit + kHostHeadroom;
+  ScriptArena* owner = block ? arenaOf(*memory, block) : nullptr;
   void* moved = nullptr;
-  if (block && arena.owns(block) && ScriptArena::sameBlock(oldSize, newSize)) {
+  if (owner && ScriptArena::sameBlock(oldSize, newSize)) {
     moved = block;
-  } else if (block && !arena.owns(block) && !ScriptArena::pooled(newSize)) {
+  } else if (block && !owner && !ScriptArena::pooled(newSize)) {
     moved = std::realloc(block, newSize);
+    if (moved) memory->setUpBlocks.moved(block, moved, newSize);
   } else {
-    moved = ScriptArena::pooled(newSize) ? arena.take(newSize, chunkLimit) : std::malloc(newSize);
+    moved = ScriptArena::pooled(newSize) ? takeBlock(*memory, newSize, chunkLimit) : takeBigBlock(*memory, newSize);
     if (moved && block) {
       std::memcpy(moved, block, std::min(oldSize, newSize));
-      releaseBlock(arena, block, oldSize);
+      releaseBlock(*memory, block, oldSize);
     }
   }
   if (!moved) {
@@ -629,6 +739,25 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
 ScriptMemory* memoryOf(lua_State* L) {
   void* ud = nullptr;
   return L && lua_getallocf(L, &ud) == scriptAlloc ? static_cast<ScriptMemory*>(ud) : nullptr;
+}
+
+int collectWork(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  // A collector its script stopped stays stopped.
+  if (memoryOf(L)->collectorStopped) lua_gc(L, LUA_GCSTOP, 0);
+  return 0;
+}
+
+// The interpreter is set up once its first every-frame call has returned
+// (whatever that call made on its first run, its stack grown to the depth
+// its calls reach, is read by every later one). What the set-up left behind
+// (the compiler's tables, the first call's garbage) is collected then, so
+// that its memory holds what is alive.
+void endSetUp(lua_State* L) {
+  ScriptMemory* memory = memoryOf(L);
+  if (!memory || !memory->settingUp) return;
+  memory->settingUp = false;
+  if (memory->main) runInInterpreter(memory->main, collectWork, nullptr);
 }
 
 // Empties a switched-off interpreter so that its memory goes back to the
@@ -813,6 +942,10 @@ void spendScriptBudget(long units) {
 }
 
 std::size_t scriptPoolBytes() { return pool().used; }
+
+void noteScriptCollectorStopped(lua_State* L, bool stopped) {
+  if (ScriptMemory* memory = memoryOf(L)) memory->collectorStopped = stopped;
+}
 
 void setScriptPoolLimit(std::size_t bytes) { pool().limit = bytes; }
 
@@ -1068,6 +1201,7 @@ ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const Scrip
   Entered entered(L);
   ScriptCallBudget budget(kScriptInstructionBudget, L);
   const int status = lua_pcall(L, nargs, nresults, 0);
+  if (kind == ScriptCallKind::EveryFrame) endSetUp(L);
   if (status == 0) return ScriptCall::Returned;
   const std::string message = popErrorMessage(L);
   if (budget.stoppedForEnd()) return ScriptCall::Failed;
@@ -1107,6 +1241,7 @@ ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind) {
   Entered entered(thread);
   ScriptCallBudget budget(kScriptInstructionBudget, thread);
   status = lua_resume(thread, 0);
+  if (kind == ScriptCallKind::EveryFrame) endSetUp(thread);
   if (status == 0 || status == LUA_YIELD) return ScriptCall::Returned;
   budget.switchOffRunaway(thread, status);
   return ScriptCall::Failed;
@@ -1149,8 +1284,12 @@ struct Setup {
 
 int setUpWork(lua_State* L) {
   const auto* setup = static_cast<const Setup*>(lua_touserdata(L, 1));
+  // The libraries' functions are mostly never called: they go with the
+  // interpreter's other blocks, not with what its calls read.
+  memoryOf(L)->openingLibraries = true;
   openScriptLibraries(L, setup->kind);
   installLuaRandom(L, setup->seed);
+  memoryOf(L)->openingLibraries = false;
   lua_pushlightuserdata(L, &callNamedKey);
   lua_pushcfunction(L, callNamed);
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -1207,6 +1346,10 @@ LuaState& LuaState::operator=(LuaState&& o) noexcept {
   return *this;
 }
 
-void LuaState::prefetch() const {
-  prefetchLines(L_, kStateBytes);
+void LuaState::prefetch() const { prefetchLines(L_, kStateBytes); }
+
+void LuaState::readSetUpMemory() const {
+  if (!memory_) return;
+  const std::size_t read = memory_->setUp.read(kSetUpReadBytes);
+  memory_->setUpBlocks.read(kSetUpReadBytes - read);
 }

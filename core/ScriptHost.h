@@ -287,7 +287,7 @@ bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& re
 // it), its share of the memory limits and the panic handler. `name` names
 // its script in the line that switches it off. Closed when the owner goes.
 // Its small blocks lie together in chunks of its own (core/ScriptHost.cpp),
-// its state and stacks first.
+// what it made while it was set up apart from the rest.
 struct ScriptMemory;
 class LuaState {
  public:
@@ -305,12 +305,26 @@ class LuaState {
   // Starts loading what every call reads first: the interpreter's state and
   // its stacks.
   void prefetch() const;
+  // Reads, in address order, what the interpreter made while it was set up
+  // (core/ScriptHost.cpp), up to a bound: what each call of a script that
+  // makes nothing new mostly reads. A crowd's interpreters do not fit the
+  // caches, and a call meets these lines one pointer at a time, waiting for
+  // memory at each; read through in order they stream in at a fraction of
+  // that. (A few interpreters stay in the caches from one frame to the
+  // next: for them the read is only a cost, and prefetch is enough.)
+  void readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 
  private:
   lua_State* L_;
   ScriptMemory* memory_;
 };
+
+// Used by the replaced collectgarbage (core/ScriptLibraries.cpp): the
+// script stopped its interpreter's collector ("stop") or set it going again
+// ("restart"). The collection made when the interpreter's set-up ends leaves
+// a stopped collector stopped.
+void noteScriptCollectorStopped(lua_State* L, bool stopped);
 
 // Used by the replaced coroutine functions (core/ScriptLibraries.cpp): the
 // thread a script resumes becomes the running one for the watcher while it

@@ -896,12 +896,18 @@ int sortCharged(lua_State* L) {
 }
 
 // collectgarbage: a collection (or a step, which may finish one) walks the
-// interpreter's heap; charged by its size.
+// interpreter's heap; charged by its size. Whether the collector is left
+// stopped is noted for the host (a collection or a step sets it going again,
+// as "restart" does).
 int collectCharged(lua_State* L) {
   const char* option = luaL_optstring(L, 1, "collect");
-  if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
-    chargeScriptWork(L, 1 + static_cast<long>(scriptMemoryBytes(L) / kBytesPerUnit));
-  return lua_tocfunction(L, lua_upvalueindex(1))(L);
+  const bool collects = std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0;
+  const bool stops = std::strcmp(option, "stop") == 0;
+  const bool restarts = collects || std::strcmp(option, "restart") == 0;
+  if (collects) chargeScriptWork(L, 1 + static_cast<long>(scriptMemoryBytes(L) / kBytesPerUnit));
+  const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
+  if (stops || restarts) noteScriptCollectorStopped(L, stops);
+  return results;
 }
 
 // loadstring and load refuse a precompiled chunk: Lua 5.1's loader takes

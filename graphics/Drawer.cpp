@@ -133,8 +133,13 @@ void Drawer::Registry::clear() {
 }
 
 void Drawer::file(const Change& c) {
-  (c.screenSpace ? screen : world)
-      .added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true, c.mayCover});
+  Registry& r = c.screenSpace ? screen : world;
+  r.added.push_back(Entry{c.depth, c.layer, c.id, c.drawable, true, c.mayCover});
+  // Pictures shown and hidden many times between two passes (a crowd
+  // changing its motions on a field that is stepped but not drawn) would
+  // otherwise each search a long list of waiting entries: the list goes into
+  // the sorted one once it is long, as the next pass would take it in.
+  if (r.added.size() >= kMostWaiting) r.settle();
 }
 
 void Drawer::unfile(const Change& c) {

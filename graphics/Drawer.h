@@ -110,6 +110,9 @@ class Drawer : public Singleton<Drawer> {
     std::weak_ptr<DrawInterface> drawable;
   };
 
+  // New entries waiting in a registry's `added` list past this many are
+  // taken into its sorted list outside a pass.
+  static constexpr std::size_t kMostWaiting = 256;
   void file(const Change& c);
   void unfile(const Change& c);
   void clearMaps();

@@ -492,12 +492,16 @@ void MapMediator::updateEnemies() {
   const unsigned removalsBefore = enemyRemovals;
   // A crowd's data is far from the cache when its turn comes: each enemy's
   // object is asked for three steps ahead, what it points to two steps
-  // ahead, its AI's interpreter one step ahead.
+  // ahead, its AI's interpreter one step ahead. Past kCrowd enemies their
+  // interpreters (some 25 KiB each read every step) no longer stay in the
+  // caches from one step to the next, and each is read through before its
+  // turn (ScriptAI::prefetchStep).
   const std::size_t count = remaining.size();
+  const bool crowd = count > kCrowd;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + 3 < count) remaining[k + 3]->prefetchObject();
     if (k + 2 < count) remaining[k + 2]->prefetchParts();
-    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep();
+    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
     const std::shared_ptr<Enemy>& enemy = remaining[k];
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
@@ -661,23 +665,33 @@ bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& l
   if (!line || (line->direction.x == 0 && line->direction.y == 0)) return false;
   const double a = line->getAngle();
   // The state may change while the line is resolved (a landing): hold the
-  // ground line and ask the state current at each response.
+  // ground line, ask the state current at each response and hold the one
+  // asked while it answers (taken anew only when the state changed).
   std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
-  auto state = [&m]() { return m.getVisitor() ? m.getVisitor() : MoverVisitorJump::getInstance(); };
+  std::shared_ptr<MoverVisitor> held;
+  auto state = [&m, &held]() -> MoverVisitor& {
+    const std::shared_ptr<MoverVisitor>& now = m.getVisitor();
+    if (!now) {
+      held = MoverVisitorJump::getInstance();
+    } else if (now != held) {
+      held = now;
+    }
+    return *held;
+  };
   if (a != 90.0 && a != -90.0) {
-    const bool f = state()->tryLandOnLine(m, line);
-    const bool r = state()->collideWithCeiling(m, *line);
-    const bool k = state()->collideAtLineCorner(m, *line);
+    const bool f = state().tryLandOnLine(m, line);
+    const bool r = state().collideWithCeiling(m, *line);
+    const bool k = state().collideAtLineCorner(m, *line);
     return f || r || k;
   }
-  const bool w = state()->collideWithWall(m, *line);
+  const bool w = state().collideWithWall(m, *line);
   if (w) {
     const bool downward = line->getEnd().y < line->begin.y;
     std::shared_ptr<GroundLine> upper = downward ? line->prevLine.lock() : line->nextLine.lock();
     std::shared_ptr<GroundLine> lower = downward ? line->nextLine.lock() : line->prevLine.lock();
-    if (upper) state()->collideWithCeiling(m, *upper);
-    if (lower) state()->tryLandOnLine(m, lower);
-    if (g) state()->tryLandOnLine(m, g);
+    if (upper) state().collideWithCeiling(m, *upper);
+    if (lower) state().tryLandOnLine(m, lower);
+    if (g) state().tryLandOnLine(m, g);
   }
   return w;
 }

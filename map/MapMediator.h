@@ -86,6 +86,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // the game's own ENEMY_MAX): room for a swarm of a thousand, which the
   // field step is measured at (bench_field):
   static constexpr std::size_t kMostEnemies = 1024;
+  // Past this many enemies their AIs' interpreters are read through before
+  // each turn (updateEnemies): 160 interpreters of some 25 KiB fill 4 MiB,
+  // about what of the last-level cache a busy machine leaves the game.
+  static constexpr std::size_t kCrowd = 160;
   // Lines of the scripts' temporary grounds together (every body meets each
   // of them every step):
   static constexpr std::size_t kMostScriptGroundLines = 1024;

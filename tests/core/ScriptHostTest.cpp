@@ -360,6 +360,35 @@ TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
   lua_settop(lua, 0);
 }
 
+// An interpreter is set up until its first every-frame call has returned:
+// then what its set-up left behind is collected (a collector its script
+// stopped stays stopped), and what it made while set up can be read through
+// before each turn, big blocks that went since included (the address
+// sanitizer build sees a read of one).
+TEST_F(ScriptHost, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
+  ASSERT_TRUE(call("collectgarbage('stop')\n"
+                   "keep = {} for i = 1, 600 do keep[i] = i end\n"
+                   "local junk = {} for i = 1, 6 do junk[i] = string.rep('j', 6000) .. i end\n"
+                   "function step() return #keep end",
+                   0));
+  lua.readSetUpMemory();
+  const std::size_t setUp = scriptMemoryBytes(lua);
+  // A call made once leaves it setting up.
+  ASSERT_EQ(callGlobal(lua, "step", 0, 1, {"step"}, ScriptCallKind::Once), ScriptCall::Returned);
+  lua_settop(lua, 0);
+  EXPECT_EQ(scriptMemoryBytes(lua), setUp);
+  ASSERT_EQ(callGlobal(lua, "step", 0, 1, {"step"}), ScriptCall::Returned);
+  EXPECT_EQ(resultInt(lua, -1), 600);
+  lua_settop(lua, 0);
+  const std::size_t collected = scriptMemoryBytes(lua);
+  EXPECT_LT(collected + 6 * 6000, setUp) << "the junk went";
+  lua.readSetUpMemory();
+  // The collector stays stopped: garbage piles up.
+  ASSERT_TRUE(call("for i = 1, 3000 do local s = 'more' .. i end", 0));
+  EXPECT_GT(scriptMemoryBytes(lua), collected + 3000 * 24);
+  EXPECT_TRUE(log.lines().empty());
+}
+
 // A script at its memory limit may still call a host function: the
 // function's own pushes get a little room past the limit (a memory error
 // there would jump over its C++ objects); the script's next allocation past

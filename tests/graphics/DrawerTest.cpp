@@ -339,37 +339,42 @@ TEST_F(DrawerTest, ScreenshotTakenFromInsideAPassIsSafe) {
 // Many shows and hides between passes, some undone before a pass and some
 // re-shown at another depth or layer: the pass draws exactly the shown ones,
 // farthest first (NaN as the farthest), then by layer and creation.
+// A few changes between passes, and a crowd's many (whose waiting entries
+// go into the sorted list before the pass comes).
 TEST_F(DrawerTest, ManyChangesBetweenPassesKeepTheDrawingOrder) {
-  const double depths[] = {1.0, 2.5, std::nan(""), 0.5, 2.5};
-  std::vector<std::shared_ptr<Probe>> all;
-  for (int i = 0; i < 60; ++i)
-    all.push_back(std::make_shared<Probe>(log, std::to_string(i), depths[i % 5], (i * 7) % 4));
-  unsigned seed = 12345;
-  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  for (int round = 0; round < 6; ++round) {
-    for (int k = 0; k < 40; ++k) {
-      Probe& p = *all[next() % all.size()];
-      if (next() % 3 == 0 && !p.isRegistered()) p.layer = static_cast<int>(next() % 4) - 1;
-      if (next() % 2)
-        p.show();
-      else
-        p.hide();
+  for (auto [count, changes] : {std::pair{60, 40}, {900, 2000}}) {
+    resetGameState();
+    const double depths[] = {1.0, 2.5, std::nan(""), 0.5, 2.5};
+    std::vector<std::shared_ptr<Probe>> all;
+    for (int i = 0; i < count; ++i)
+      all.push_back(std::make_shared<Probe>(log, std::to_string(i), depths[i % 5], (i * 7) % 4));
+    unsigned seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 6; ++round) {
+      for (int k = 0; k < changes; ++k) {
+        Probe& p = *all[next() % all.size()];
+        if (next() % 3 == 0 && !p.isRegistered()) p.layer = static_cast<int>(next() % 4) - 1;
+        if (next() % 2)
+          p.show();
+        else
+          p.hide();
+      }
+      std::vector<Probe*> shown;
+      for (auto& p : all)
+        if (p->isRegistered()) shown.push_back(p.get());
+      std::stable_sort(shown.begin(), shown.end(), [](const Probe* a, const Probe* b) {
+        if (std::isnan(a->depth) != std::isnan(b->depth)) return std::isnan(a->depth);
+        if (!std::isnan(a->depth) && a->depth != b->depth) return a->depth > b->depth;
+        if (a->layer != b->layer) return a->layer < b->layer;
+        return a->getId() < b->getId();
+      });
+      std::vector<std::string> want;
+      for (const Probe* p : shown) want.push_back(p->name);
+      log.clear();
+      drawer().draw(false);
+      EXPECT_EQ(draws(), want) << count << " drawables, round " << round;
+      EXPECT_EQ(drawer().entryCount(), shown.size());
     }
-    std::vector<Probe*> shown;
-    for (auto& p : all)
-      if (p->isRegistered()) shown.push_back(p.get());
-    std::stable_sort(shown.begin(), shown.end(), [](const Probe* a, const Probe* b) {
-      if (std::isnan(a->depth) != std::isnan(b->depth)) return std::isnan(a->depth);
-      if (!std::isnan(a->depth) && a->depth != b->depth) return a->depth > b->depth;
-      if (a->layer != b->layer) return a->layer < b->layer;
-      return a->getId() < b->getId();
-    });
-    std::vector<std::string> want;
-    for (const Probe* p : shown) want.push_back(p->name);
-    log.clear();
-    drawer().draw(false);
-    EXPECT_EQ(draws(), want) << "round " << round;
-    EXPECT_EQ(drawer().entryCount(), shown.size());
   }
 }
 
