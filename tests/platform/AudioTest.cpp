@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlParts.h"
+#include "support/WavBytes.h"
 
 using namespace platform;
 using namespace platform::sdl;
@@ -21,34 +22,10 @@ namespace {
 // A mono 16-bit WAV of a 440 Hz tone.
 std::vector<std::uint8_t> toneWav(int millis) {
   const int rate = 22050;
-  const int samples = rate * millis / 1000;
-  std::vector<std::uint8_t> out;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
-  };
-  tag("RIFF");
-  u32(36 + samples * 2);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(samples * 2);
-  for (int i = 0; i < samples; ++i)
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.125))));
-  return out;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * millis / 1000));
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) * 0.125));
+  return monoWav16(rate, samples);
 }
 
 class SdlAudioTest : public ::testing::Test {

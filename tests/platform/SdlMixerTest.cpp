@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/WavBytes.h"
 #include "tools/assetgen/OggWriter.h"
 
 using namespace platform::sdl;
@@ -44,29 +45,9 @@ std::vector<std::int16_t> lefts(const std::vector<std::int16_t>& s) {
 
 // A mono 16-bit WAV of `frames` samples at `rate`, sample i = i * 10.
 std::vector<std::uint8_t> wav(int frames, int rate) {
-  std::vector<std::uint8_t> out;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) { out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i]));
-  };
-  tag("RIFF");
-  u32(36 + frames * 2);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(std::uint16_t(i * 10));
-  return out;
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < frames; ++i) samples.push_back(static_cast<std::int16_t>(i * 10));
+  return monoWav16(rate, samples);
 }
 
 // SDL's channel conversion passes through floats: a sample may come out one
