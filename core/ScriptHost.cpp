@@ -120,6 +120,9 @@ clockid_t threadClock() {
 // write lost to the game thread's own count is made again at the next tick.
 // The running thread is handed over under a lock, so the watcher never
 // touches a thread after the game thread has let it go.
+// What a call may take, kScriptCallTimeMs unless a test set it.
+std::atomic<long> callTimeLimitNs{kScriptCallTimeMs * 1'000'000L};
+
 class ScriptWatch {
  public:
   static ScriptWatch& instance() {
@@ -211,7 +214,7 @@ class ScriptWatch {
       } else {
         callNs = 0;
       }
-      if (in && callNs >= kScriptCallTimeMs * 1'000'000L) {
+      if (in && callNs >= callTimeLimitNs.load(std::memory_order_relaxed)) {
         timeUpSeq.store(seq, std::memory_order_relaxed);
         kick();
       }
@@ -948,6 +951,7 @@ void noteScriptCollectorStopped(lua_State* L, bool stopped) {
 }
 
 void setScriptPoolLimit(std::size_t bytes) { pool().limit = bytes; }
+void setScriptCallTimeLimitMs(long ms) { callTimeLimitNs.store(ms * 1'000'000L, std::memory_order_relaxed); }
 
 std::size_t scriptMemoryBytes(lua_State* L) {
   const ScriptMemory* memory = memoryOf(L);

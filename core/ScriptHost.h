@@ -275,6 +275,11 @@ std::size_t scriptPoolBytes();
 std::size_t scriptMemoryBytes(lua_State* L);
 // Tests: the pool's limit (kScriptPoolLimit unless set).
 void setScriptPoolLimit(std::size_t bytes);
+// Tests: the processor time a call may take (kScriptCallTimeMs unless set).
+// Tests that fill memory give their calls more: on a machine whose cores
+// are shared their page faults and copies may take several times as long,
+// and a stop there would hide what they look at.
+void setScriptCallTimeLimitMs(long ms);
 
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. A load or run failure is reported as above.

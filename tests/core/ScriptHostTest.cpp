@@ -331,11 +331,21 @@ TEST_F(ScriptHost, OnlyTheCallThatRanAwayIsSwitchedOff) {
   inner = nullptr;
 }
 
+// Calls that fill memory are slow where cores are shared, never runaways:
+// they get ten seconds of processor time, so that only memory stops them.
+struct RoomyCalls {
+  RoomyCalls() { setScriptCallTimeLimitMs(10'000); }
+  ~RoomyCalls() { setScriptCallTimeLimitMs(kScriptCallTimeMs); }
+  RoomyCalls(const RoomyCalls&) = delete;
+  RoomyCalls& operator=(const RoomyCalls&) = delete;
+};
+
 // An interpreter keeps its small blocks apart and hands freed ones out again:
 // blocks of every size, growing and shrinking across the line between its
 // own blocks and the general allocator's, keep their contents through
 // collections that free and reuse their neighbours.
 TEST_F(ScriptHost, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
+  RoomyCalls roomy;
   ASSERT_TRUE(call("local parts = {}\n"
                    "for n = 1, 1500 do parts[n] = string.rep(string.char(65 + n % 26), n) end\n"
                    "local t, grown = {}, {}\n"
@@ -394,6 +404,7 @@ TEST_F(ScriptHost, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
 // there would jump over its C++ objects); the script's next allocation past
 // the limit fails as before.
 TEST_F(ScriptHost, AHostFunctionCalledAtTheMemoryLimitStillAnswers) {
+  RoomyCalls roomy;
   // Filled over many short calls (one call may not take long enough to fill
   // it, and each stays far inside a call's processor time even on a
   // machine whose cores are shared); once full, it calls the host function.
@@ -539,6 +550,7 @@ constexpr const char* kFiller =
 // off with one line and emptied, so that the others go on; one that holds
 // little and is refused is not.
 TEST_F(ScriptHost, InterpretersShareOneMemoryPool) {
+  RoomyCalls roomy;
   SmallPool small(std::size_t{16} << 20);
   const std::size_t before = scriptPoolBytes();
   const std::size_t limit = (std::size_t{16} << 20) + (std::size_t{1} << 20);
@@ -670,6 +682,7 @@ TEST_F(ScriptHost, TheLookUpOfAHostsFunctionIsProtectedAndBudgeted) {
 // not asked. An interpreter too full to take its host's functions is
 // switched off with one line, not a panic.
 TEST_F(ScriptHost, RegistrationIsRawAndSurvivesAFullInterpreter) {
+  RoomyCalls roomy;
   LuaState guarded("guarded.lua");
   ASSERT_EQ(luaL_dostring(guarded, "setmetatable(_G, {__newindex = function() while true do end end})"), 0);
   EXPECT_TRUE(registerFunctions(guarded, kFunctions));
