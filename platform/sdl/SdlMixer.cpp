@@ -169,11 +169,11 @@ std::shared_ptr<const Pcm> convertWhole(SDL_AudioFormat format, int channels, in
 }
 
 std::shared_ptr<const Pcm> decodeWav(SDL_RWops* rw) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec layout{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV_RW(rw, 0, &spec, &data, &bytes)) return nullptr;
-  auto pcm = convertWhole(spec.format, spec.channels, spec.freq, data, bytes);
+  if (!SDL_LoadWAV_RW(rw, 0, &layout, &data, &bytes)) return nullptr;
+  auto pcm = convertWhole(layout.format, layout.channels, layout.freq, data, bytes);
   SDL_FreeWAV(data);
   return pcm;
 }
