@@ -661,6 +661,10 @@ void MapMediator::refreshLineIndex() {
   lineIndexStale = false;
 }
 
+// A ground line's fields up to its neighbours (the lines are made with
+// make_shared).
+constexpr std::size_t kLineHeadBytes = 160;
+
 void MapMediator::prefetchLinesAround(const Mover& m) {
   if (maxColumn < 0 || maxRow < 0) return;
   if (lineIndexStale) refreshLineIndex();
@@ -670,11 +674,8 @@ void MapMediator::prefetchLinesAround(const Mover& m) {
   const int r0 = std::max(cellIndex(y - h / 2), 0), r1 = std::min(cellIndex(y + h / 2), maxRow);
   for (int r = r0; r <= r1; ++r)
     for (std::uint32_t k = lineCellStart[lineCell(c, r)]; k < lineCellStart[lineCell(c, r) + 1]; ++k)
-      // With the shared count in front of it (the lines are made with
-      // make_shared).
-      if (const GroundLine* line = lineEntries[k].line)
-        prefetchLines(reinterpret_cast<const char*>(line) - 2 * sizeof(void*),
-                      sizeof(GroundLine) + 2 * sizeof(void*));
+      // Up to its neighbours: what a collision reads of it.
+      prefetchShared(lineEntries[k].line, kLineHeadBytes);
 }
 
 bool MapMediator::collideMover(Mover& m) {
