@@ -712,10 +712,9 @@ bool MapMediator::collideMover(Mover& m) {
 bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line) {
   if (!line || (line->direction.x == 0 && line->direction.y == 0)) return false;
   const double a = line->getAngle();
-  // The state may change while the line is resolved (a landing): hold the
-  // ground line, ask the state current at each response and hold the one
-  // asked while it answers (taken anew only when the state changed).
-  std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
+  // The state may change while the line is resolved (a landing): ask the
+  // state current at each response and hold the one asked while it answers
+  // (taken anew only when the state changed).
   std::shared_ptr<MoverVisitor> held;
   auto state = [&m, &held]() -> MoverVisitor& {
     const std::shared_ptr<MoverVisitor>& now = m.getVisitor();
@@ -732,6 +731,9 @@ bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& l
     const bool k = state().collideAtLineCorner(m, *line);
     return f || r || k;
   }
+  // A wall puts the body back on the ground line it stood on before the
+  // wall answered: held from here.
+  std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
   const bool w = state().collideWithWall(m, *line);
   if (w) {
     const bool downward = line->getEnd().y < line->begin.y;
@@ -851,7 +853,8 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
 bool MapMediator::hitPlayer(Attack& attack, const Attack::Strike& strike) {
   if (!FieldGame::current().inField()) return false;
   if (!attack.active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
-  std::shared_ptr<Player> p = player;
+  // Nothing the hit test does runs a script: the heroine stays as she is.
+  Player* p = player.get();
   if (!p || !tryHit(*p, attack, strike)) return false;
   reportHits(attack);
   return true;
