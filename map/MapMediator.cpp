@@ -464,8 +464,12 @@ void MapMediator::updateEnemies() {
   // The walk drops the enemies that are down and files the others in the
   // grid as they stand now. Nothing here runs a script, so the list is
   // walked in place (kept in its order).
+  // A crowd's objects are far from the cache: each is asked for a few
+  // enemies ahead.
+  constexpr std::ptrdiff_t kAhead = 4;
   auto kept = enemies.begin();
   for (auto it = enemies.begin(); it != enemies.end(); ++it) {
+    if (enemies.end() - it > kAhead) (*(it + kAhead))->prefetchObject();
     Enemy& enemy = **it;
     if (enemy.isDown()) {
       auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
