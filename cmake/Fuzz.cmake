@@ -7,6 +7,8 @@ add_executable(fuzz_archive32 ${PROJECT_SOURCE_DIR}/tests/data/fuzz/FuzzArchive3
 target_link_libraries(fuzz_archive32 PRIVATE data -fsanitize=fuzzer)
 add_executable(fuzz_movie ${PROJECT_SOURCE_DIR}/tests/platform/fuzz/FuzzMovie.cpp)
 target_link_libraries(fuzz_movie PRIVATE platform_sdl -fsanitize=fuzzer)
+add_executable(fuzz_media ${PROJECT_SOURCE_DIR}/tests/platform/fuzz/FuzzMedia.cpp)
+target_link_libraries(fuzz_media PRIVATE platform_sdl -fsanitize=fuzzer)
 # The script boundary and the save reading stand on the fixtures of a live
 # map (test_support), which this build does not make otherwise.
 if(NOT TARGET test_support)

@@ -352,10 +352,23 @@ int SdlFonts::lineHeight(Handle font) {
 
 }  // namespace platform::sdl
 
+// GCC says so by __SANITIZE_ADDRESS__, clang (the fuzzers' build) by
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define LAKESONG_LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAKESONG_LEAKS_CHECKED 1
+#endif
+#endif
+#if defined(LAKESONG_LEAKS_CHECKED)
 // fontconfig loses a few bytes while it parses the system's configuration
 // (once per process), and so does D-Bus, which SDL opens for a real window;
-// neither is ours to fix, so the leak checker leaves allocations made
-// inside them alone.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// vorbisfile loses what it read of a damaged Ogg Vorbis file's headers when
+// it refuses to open it (a known fault of the library, a few bytes to some
+// kilobytes each time). None is ours to fix, so the leak checker leaves
+// allocations made inside them alone.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libvorbisfile.so\n";
+}
 #endif

@@ -54,6 +54,11 @@ SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size) {
     return nullptr;
   }
   png_set_read_fn(png, &src, pngRead);
+  // What one chunk other than the image data may take in memory: libpng's
+  // own default, which this system's build leaves unlimited, so a picture of
+  // a few bytes whose text or colour profile claims a gigabyte would reserve
+  // it (found by fuzzing). Pictures need none of those chunks.
+  png_set_chunk_malloc_max(png, 8'000'000);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0;

@@ -60,13 +60,11 @@ int ovClose(void*) { return 0; }
 // An Ogg Vorbis stream decoded as it is read. Takes the RWops.
 class OggSource final : public Music {
  public:
-  explicit OggSource(SDL_RWops* rw) : rw_(rw) {
-    const ov_callbacks io{ovRead, ovSeek, ovClose, ovTell};
-    if (ov_open_callbacks(rw_, &file_, nullptr, 0, io) != 0) {
+  explicit OggSource(SDL_RWops* rw) : rw_(rw), start_(SDL_RWtell(rw)) {
+    if (!open()) {
       SDL_SetError("Not an Ogg Vorbis stream");
       return;
     }
-    opened_ = true;
     const vorbis_info* info = ov_info(&file_, -1);
     if (!info || info->channels < 1 || info->rate < 1) {
       SDL_SetError("Ogg Vorbis stream without sound");
@@ -108,15 +106,31 @@ class OggSource final : public Music {
     return got;
   }
 
+  // Back to the start by opening the stream afresh rather than by
+  // vorbisfile's seek, which trusts the page positions it found when it
+  // opened: a damaged file can make those disagree with what it reads after
+  // the seek, and libogg then copies a negative length (seen with a fuzzed
+  // file, whose first play crashed the game). Opened afresh, the stream is
+  // read from its first page as a new piece would be; its header is the
+  // same, so the converter stays.
   bool rewind() override {
-    if (ov_pcm_seek(&file_, 0) != 0) return false;
+    if (opened_) ov_clear(&file_);
+    opened_ = false;
+    if (start_ < 0 || SDL_RWseek(rw_, start_, RW_SEEK_SET) < 0 || !open()) return false;
     converter_->clear();
     ended_ = false;
     return true;
   }
 
  private:
+  bool open() {
+    const ov_callbacks io{ovRead, ovSeek, ovClose, ovTell};
+    opened_ = ov_open_callbacks(rw_, &file_, nullptr, 0, io) == 0;
+    return opened_;
+  }
+
   SDL_RWops* rw_;
+  Sint64 start_;
   OggVorbis_File file_{};
   bool opened_ = false;
   bool ended_ = false;
@@ -131,7 +145,7 @@ class PcmSource final : public Music {
   double duration() const override { return static_cast<double>(pcm_->frames()) / kMixerRate; }
   int read(std::int16_t* out, int frames) override {
     const auto n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), pcm_->frames() - at_));
-    std::memcpy(out, pcm_->samples.data() + 2 * at_, static_cast<std::size_t>(n) * 4);
+    if (n > 0) std::memcpy(out, pcm_->samples.data() + 2 * at_, static_cast<std::size_t>(n) * 4);
     at_ += static_cast<std::uint64_t>(n);
     return n;
   }
@@ -164,15 +178,48 @@ std::shared_ptr<const Pcm> convertWhole(SDL_AudioFormat format, int channels, in
   const std::size_t out = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
   auto pcm = std::make_shared<Pcm>();
   pcm->samples.resize(out / 4 * 2);
-  std::memcpy(pcm->samples.data(), work.data(), pcm->samples.size() * 2);
+  // A sound shorter than one frame has no samples (and no buffer to copy to).
+  if (!pcm->samples.empty()) std::memcpy(pcm->samples.data(), work.data(), pcm->samples.size() * 2);
   return pcm;
 }
 
+// Cuts the length every chunk of a WAV file's bytes claims to what the
+// file holds. SDL reserves the length a chunk claims before it reads the
+// chunk, so a file of a few bytes claiming a data chunk of gigabytes would
+// reserve them (found by fuzzing); cut, the chunk ends where the file does,
+// as SDL reads a file that ends early.
+void boundChunkLengths(std::vector<Uint8>& b) {
+  auto get = [&b](std::size_t at) {
+    return Uint32(b[at]) | Uint32(b[at + 1]) << 8 | Uint32(b[at + 2]) << 16 | Uint32(b[at + 3]) << 24;
+  };
+  auto put = [&b](std::size_t at, std::size_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<Uint8>(v >> (8 * i));
+  };
+  if (b.size() < 12 || b.size() - 8 > 0xFFFFFFFFu) return;
+  if (get(4) > b.size() - 8) put(4, b.size() - 8);
+  for (std::size_t at = 12; b.size() - at >= 8;) {
+    const std::size_t left = b.size() - at - 8;
+    std::size_t length = get(at + 4);
+    if (length > left) put(at + 4, length = left);
+    at += 8 + length + (length & 1);
+    if (at > b.size()) break;
+  }
+}
+
 std::shared_ptr<const Pcm> decodeWav(SDL_RWops* rw) {
+  std::vector<Uint8> file;
+  Uint8 block[65536];
+  for (std::size_t n; (n = SDL_RWread(rw, block, 1, sizeof block)) > 0;) file.insert(file.end(), block, block + n);
+  boundChunkLengths(file);
   SDL_AudioSpec layout{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV_RW(rw, 0, &layout, &data, &bytes)) return nullptr;
+  if (file.size() > static_cast<std::size_t>(INT32_MAX)) {
+    SDL_SetError("WAV file too large");
+    return nullptr;
+  }
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &layout, &data, &bytes))
+    return nullptr;
   auto pcm = convertWhole(layout.format, layout.channels, layout.freq, data, bytes);
   SDL_FreeWAV(data);
   return pcm;

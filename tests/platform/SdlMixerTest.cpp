@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/WavBytes.h"
 #include "tools/assetgen/OggWriter.h"
 
@@ -221,4 +223,60 @@ TEST(SdlMixer, SoundsDecodeToStereoAtTheMixersRate) {
     EXPECT_EQ(openMusic(SDL_RWFromConstMem(bytes.data(), int(bytes.size()))), nullptr);
     EXPECT_STRNE(SDL_GetError(), "");
   }
+}
+
+// A damaged Ogg Vorbis file (found by fuzzing) whose pages disagree with
+// the positions vorbisfile noted when it opened: its seek back to the start
+// left libogg copying a negative length, and the mixer rewinds every piece
+// before it first plays. It plays as far as it decodes, again after a
+// rewind, and as an effect.
+TEST(SdlMixer, ADamagedOggPlaysAndRewindsWithoutHarm) {
+  const std::string path = LAKESONG_FIXTURES + "/sound/damaged-pages.ogg";
+  auto music = openMusic(SDL_RWFromFile(path.c_str(), "rb"));
+  ASSERT_NE(music, nullptr) << SDL_GetError();
+  std::vector<std::int16_t> block(4096 * 2);
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(music->rewind());
+    for (int i = 0; i < 64 && music->read(block.data(), 4096) > 0; ++i) {
+    }
+  }
+  decodeSound(SDL_RWFromFile(path.c_str(), "rb"));
+}
+
+// A WAV whose data chunk claims far more than the file holds (1.5 GiB here,
+// found by fuzzing: SDL reserved what the chunk claimed before reading it)
+// plays what the file holds, as a WAV that merely ends early does.
+namespace biggest {
+SDL_malloc_func malloc_;
+SDL_calloc_func calloc_;
+SDL_realloc_func realloc_;
+SDL_free_func free_;
+std::size_t asked = 0;
+void* malloc(std::size_t n) {
+  asked = std::max(asked, n);
+  return malloc_(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+  asked = std::max(asked, count * n);
+  return calloc_(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+  asked = std::max(asked, n);
+  return realloc_(p, n);
+}
+}  // namespace biggest
+
+TEST(SdlMixer, AWavClaimingMoreThanItHoldsPlaysWhatItHolds) {
+  std::vector<std::uint8_t> bytes = monoWav16(kMixerRate, {0, 10, 20, 30, 40});
+  for (std::size_t at : {std::size_t{4}, std::size_t{40}}) bytes[at + 3] = 0x60;  // RIFF and data lengths
+  // The biggest block SDL is asked for while it reads the file.
+  SDL_GetMemoryFunctions(&biggest::malloc_, &biggest::calloc_, &biggest::realloc_, &biggest::free_);
+  SDL_SetMemoryFunctions(biggest::malloc, biggest::calloc, biggest::realloc, biggest::free_);
+  biggest::asked = 0;
+  const auto pcm = decodeSound(rwOf(bytes));
+  SDL_SetMemoryFunctions(biggest::malloc_, biggest::calloc_, biggest::realloc_, biggest::free_);
+  ASSERT_NE(pcm, nullptr) << SDL_GetError();
+  expectNear(pcm->samples, {0, 0, 10, 10, 20, 20, 30, 30, 40, 40});
+  EXPECT_LT(biggest::asked, std::size_t{1} << 20);
 }

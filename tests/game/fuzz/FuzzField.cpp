@@ -50,6 +50,14 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
     act();
     if (timed) timed(name, fuzzFieldMs() - start);
   };
+  // What is built is built inside a frame, as the game builds it (the game
+  // loop holds one around each frame): an enemy's first steps, taken as it
+  // appears, share the frame's budget and wait for the next frame once it
+  // is spent, rather than each taking a whole call's budget.
+  auto built = [&part](const char* name, auto&& act) {
+    ScriptFrame frame;
+    part(name, act);
+  };
   writeScript("event/fuzz.lua", s.event);
   writeScript("event/portal/fuzz.lua", s.portal);
   writeScript("event/image/fuzz.lua", s.image);
@@ -68,29 +76,29 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
   mura->setName("mura");
   mura->placeAt(Coordinates(450, 300));
   hub->addChara(mura);
-  part("event", [&] { mura->startEvent(1, "fuzz", mura, hub.get()); });
+  built("event", [&] { mura->startEvent(1, "fuzz", mura, hub.get()); });
 
   PortalData door = portalTo("here", 0, 400, 250);
   door.scriptName = "fuzz";
   auto portal = std::make_shared<Portal>(door);
-  part("portal", [&] { hub->addPortal(portal); });  // which starts its event
+  built("portal", [&] { hub->addPortal(portal); });  // which starts its event
 
   BgImageData placement;
   placement.scriptName = "fuzz";
   std::shared_ptr<Image> picture;
-  part("picture", [&] {
+  built("picture", [&] {
     picture = std::make_shared<Image>(placement, nullptr, nullptr);
     picture->frames.resize(3);
   });
 
   std::shared_ptr<Enemy> enemy;
-  part("enemy", [&] { enemy = createEnemyAt(hub, "fuzzer", 600, 300, false, true, 0, 1); });
+  built("enemy", [&] { enemy = createEnemyAt(hub, "fuzzer", 600, 300, false, true, 0, 1); });
 
   SwordData blade;
   blade.name = "fuzzblade";
   blade.scriptName = "fuzz";
   auto sword = std::make_shared<EquipItem>(blade);
-  part("sword", [&] { loadWeaponScript(*sword); });
+  built("sword", [&] { loadWeaponScript(*sword); });
 
   for (int step = 0; step < 3; ++step) {
     // As the game loop holds one around each frame: the frame's scripts

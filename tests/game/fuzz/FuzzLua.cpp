@@ -5,8 +5,10 @@
 // Findings, besides a crash or a sanitizer report:
 // - a stall: one part of the play (a map step, a picture's isOn, a portal's
 //   step, a skill's step, a sword's hit, building an event or an enemy)
-//   that takes more than LAKESONG_FUZZ_STALL_MS of processor time (1000 ms:
-//   four frames' script time, room for the sanitizers' slowness), and does
+//   that takes more than LAKESONG_FUZZ_STALL_MS of processor time (2000 ms:
+//   a part may make a few calls each held to a call's budget, a file's top
+//   level and its load() then the frame's every-frame calls, 400 ms each in
+//   the sanitizer build; with room for the sanitizers' slowness), and does
 //   so again when the input is played a second time;
 // - an escape from the sandbox: a file of the game root changed or
 //   removed, a file made outside "SaveData/" or a temporary file made, the
@@ -154,7 +156,7 @@ extern "C" void endedInsideAScript() {
 double stallMs() {
   const char* given = std::getenv("LAKESONG_FUZZ_STALL_MS");
   const double ms = given ? std::atof(given) : 0.0;
-  return ms > 0 ? ms : 1000.0;
+  return ms > 0 ? ms : 2000.0;
 }
 
 void checkFiles(const Files& before, const Files& after) {
