@@ -150,14 +150,13 @@ void Enemy::updateStep() {
 }
 
 void Enemy::prefetchObject() const {
-  // With the shared count in front of it.
-  prefetchLines(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), sizeof *this + 2 * sizeof(void*));
+  prefetchShared(this, sizeof *this);
 }
 
 void Enemy::prefetchParts() const {
   prefetchLines(ai.get(), kCacheLine);
-  prefetchLines(frontBodyAttack.get(), sizeof(Attack));
-  prefetchLines(backBodyAttack.get(), sizeof(Attack));
+  prefetchShared(frontBodyAttack.get(), sizeof(Attack));
+  prefetchShared(backBodyAttack.get(), sizeof(Attack));
   prefetchLines(getVisitor().get(), kCacheLine);
 }
 

@@ -323,15 +323,17 @@ void SaveDataManager::deleteData(int slot) { getInstance()->allSaveData.saveData
 
 // ------------------------------------------------------------------ accessors
 
+// Asked by every character's step: the answer is the playing data's own,
+// read where it stands (a count taken here would not outlive the call).
 const SaveData::KeyConfigData& SaveDataManager::getKeyConfigData() {
   static const SaveData::KeyConfigData defaults;
-  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  const std::shared_ptr<SaveData>& d = getInstance()->pPlayingData;
   return d ? d->keyConfigData : defaults;
 }
 
 const SaveData::ConfigData& SaveDataManager::getConfigData() {
   static const SaveData::ConfigData defaults;
-  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  const std::shared_ptr<SaveData>& d = getInstance()->pPlayingData;
   return d ? d->configData : defaults;
 }
 

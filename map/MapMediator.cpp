@@ -15,6 +15,7 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "core/Prefetch.h"
 #include "data/MapEntryInfo.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
@@ -98,6 +99,7 @@ void MapMediator::initGrids(int width, int height) {
   maxRow = static_cast<int>(height / static_cast<double>(kCellSize) + 1);
   const int columns = std::max(maxColumn + 1, 0), rows = std::max(maxRow + 1, 0);
   groundLineGrid = makeGrid<GroundLine>(columns, rows);
+  lineIndexStale = true;
   objectGrid = makeGrid<EventOwner>(columns, rows);
   moverGrid = makeGrid<Mover>(columns, rows);
   enemyPartition = std::make_shared<SpatialPartition<int, Enemy>>(
@@ -114,6 +116,7 @@ void MapMediator::addToCanvas(const std::shared_ptr<DrawInterface>& drawable, do
 void MapMediator::addGround(const std::shared_ptr<Ground>& ground) {
   if (!ground) return;
   grounds.push_back(ground);
+  lineIndexStale = true;
   auto file = [this](int c, int r, const std::shared_ptr<GroundLine>& line) {
     if (validCell(c, r)) cellAt(groundLineGrid, c, r)->push_back(line);
   };
@@ -461,8 +464,12 @@ void MapMediator::updateEnemies() {
   // The walk drops the enemies that are down and files the others in the
   // grid as they stand now. Nothing here runs a script, so the list is
   // walked in place (kept in its order).
+  // A crowd's objects are far from the cache: each is asked for a few
+  // enemies ahead.
+  constexpr std::ptrdiff_t kAhead = 4;
   auto kept = enemies.begin();
   for (auto it = enemies.begin(); it != enemies.end(); ++it) {
+    if (enemies.end() - it > kAhead) (*(it + kAhead))->prefetchObject();
     Enemy& enemy = **it;
     if (enemy.isDown()) {
       auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
@@ -491,17 +498,25 @@ void MapMediator::updateEnemies() {
   remaining.assign(enemies.begin(), enemies.end());
   const unsigned removalsBefore = enemyRemovals;
   // A crowd's data is far from the cache when its turn comes: each enemy's
-  // object is asked for three steps ahead, what it points to two steps
-  // ahead, its AI's interpreter one step ahead. Past kCrowd enemies their
-  // interpreters (some 25 KiB each read every step) no longer stay in the
-  // caches from one step to the next, and each is read through before its
-  // turn (ScriptAI::prefetchStep).
+  // object is asked for three steps ahead; what it points to, the ground
+  // lines it stands among and the partition cells its body attacks search
+  // two steps ahead; its AI's interpreter and those cells' entries one step
+  // ahead. Past kCrowd enemies their interpreters (some 25 KiB each read
+  // every step) no longer stay in the caches from one step to the next, and
+  // each is read through before its turn (ScriptAI::prefetchStep).
   const std::size_t count = remaining.size();
   const bool crowd = count > kCrowd;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + 3 < count) remaining[k + 3]->prefetchObject();
-    if (k + 2 < count) remaining[k + 2]->prefetchParts();
-    if (k + 1 < count && remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
+    if (k + 2 < count) {
+      remaining[k + 2]->prefetchParts();
+      prefetchLinesAround(*remaining[k + 2]);
+      if (enemyPartition) enemyPartition->prefetchCells(*remaining[k + 2]);
+    }
+    if (k + 1 < count) {
+      if (remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
+      if (enemyPartition) enemyPartition->prefetchEntries(*remaining[k + 1]);
+    }
     const std::shared_ptr<Enemy>& enemy = remaining[k];
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
@@ -600,15 +615,15 @@ void MapMediator::resetEventMoveParams() {
 // ---------------------------------------------------------------------------
 // Queries
 
-template <class G, class L>
-void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
+template <class F>
+void MapMediator::forBandCells(const Mover& m, F&& visit) const {
   if (maxColumn < 0 || maxRow < 0) return;
   const double h = m.body().footHeight;
   const double x = m.physics().pos.x, vx = m.physics().vel.x, vy = m.physics().vel.y;
   const double f = m.physics().pos.y - h / 2, t = m.physics().pos.y + h / 2;
   auto addRows = [&](int c, int r0, int r1) {
     if (c < 0 || c > maxColumn) return;
-    for (int r = std::max(r0, 0); r <= std::min(r1, maxRow); ++r) out.push_back(cellAt(grid, c, r));
+    for (int r = std::max(r0, 0); r <= std::min(r1, maxRow); ++r) visit(c, r);
   };
   if (vx == 0.0) {
     addRows(cellIndex(x), cellIndex(std::min(f, f + vy)), cellIndex(std::max(t, t + vy)));
@@ -624,6 +639,11 @@ void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const 
   }
 }
 
+template <class G, class L>
+void MapMediator::collectBandCells(const Mover& m, const G& grid, L& out) const {
+  forBandCells(m, [&](int c, int r) { out.push_back(cellAt(grid, c, r)); });
+}
+
 void MapMediator::collectLineCells(const Mover& m, CellList<GroundLine>& out) const {
   collectBandCells(m, groundLineGrid, out);
 }
@@ -632,6 +652,34 @@ void MapMediator::collectObjectCells(const Mover& m, CellList<EventOwner>& out) 
 }
 void MapMediator::collectMoverCells(const Mover& m, CellList<Mover>& out) const {
   collectBandCells(m, moverGrid, out);
+}
+
+void MapMediator::refreshLineIndex() {
+  lineCellStart.assign(1, 0);
+  lineEntries.clear();
+  for (int c = 0; c <= maxColumn; ++c)
+    for (int r = 0; r <= maxRow; ++r) {
+      for (const auto& weak : *cellAt(groundLineGrid, c, r)) lineEntries.push_back({weak.lock().get(), weak});
+      lineCellStart.push_back(static_cast<std::uint32_t>(lineEntries.size()));
+    }
+  lineIndexStale = false;
+}
+
+// A ground line's fields up to its neighbours (the lines are made with
+// make_shared).
+constexpr std::size_t kLineHeadBytes = 160;
+
+void MapMediator::prefetchLinesAround(const Mover& m) {
+  if (maxColumn < 0 || maxRow < 0) return;
+  if (lineIndexStale) refreshLineIndex();
+  const int c = cellIndex(m.physics().pos.x);
+  if (c < 0 || c > maxColumn) return;
+  const double y = m.physics().pos.y, h = m.body().footHeight;
+  const int r0 = std::max(cellIndex(y - h / 2), 0), r1 = std::min(cellIndex(y + h / 2), maxRow);
+  for (int r = r0; r <= r1; ++r)
+    for (std::uint32_t k = lineCellStart[lineCell(c, r)]; k < lineCellStart[lineCell(c, r) + 1]; ++k)
+      // Up to its neighbours: what a collision reads of it.
+      prefetchShared(lineEntries[k].line, kLineHeadBytes);
 }
 
 bool MapMediator::collideMover(Mover& m) {
@@ -643,13 +691,17 @@ bool MapMediator::collideMover(Mover& m) {
       for (const auto& [id, ground] : owned)
         for (const auto& line : ground->lines) result |= collideWithLine(m, line);
   // Every body's step asks: the few cells and walls it meets are kept in
-  // place rather than in memory of their own.
-  boost::container::small_vector<Cell<GroundLine>, 8> cells;
-  collectBandCells(m, groundLineGrid, cells);
+  // place rather than in memory of their own. The cells are read from the
+  // grid laid flat (the same lines in the same order).
+  if (lineIndexStale) refreshLineIndex();
+  boost::container::small_vector<std::pair<std::uint32_t, std::uint32_t>, 8> spans;
+  forBandCells(m, [&](int c, int r) {
+    spans.emplace_back(lineCellStart[lineCell(c, r)], lineCellStart[lineCell(c, r) + 1]);
+  });
   boost::container::small_vector<std::shared_ptr<GroundLine>, 4> walls;
-  for (const auto& cell : cells) {
-    for (const auto& weak : *cell) {
-      std::shared_ptr<GroundLine> line = weak.lock();
+  for (const auto& [first, end] : spans) {
+    for (std::uint32_t k = first; k < end; ++k) {
+      std::shared_ptr<GroundLine> line = lineEntries[k].weak.lock();
       if (!line) continue;
       if (line->direction.x == 0 && line->direction.y != 0)
         walls.push_back(std::move(line));
@@ -664,10 +716,9 @@ bool MapMediator::collideMover(Mover& m) {
 bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line) {
   if (!line || (line->direction.x == 0 && line->direction.y == 0)) return false;
   const double a = line->getAngle();
-  // The state may change while the line is resolved (a landing): hold the
-  // ground line, ask the state current at each response and hold the one
-  // asked while it answers (taken anew only when the state changed).
-  std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
+  // The state may change while the line is resolved (a landing): ask the
+  // state current at each response and hold the one asked while it answers
+  // (taken anew only when the state changed).
   std::shared_ptr<MoverVisitor> held;
   auto state = [&m, &held]() -> MoverVisitor& {
     const std::shared_ptr<MoverVisitor>& now = m.getVisitor();
@@ -684,6 +735,9 @@ bool MapMediator::collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& l
     const bool k = state().collideAtLineCorner(m, *line);
     return f || r || k;
   }
+  // A wall puts the body back on the ground line it stood on before the
+  // wall answered: held from here.
+  std::shared_ptr<GroundLine> g = m.physics().groundLine.lock();
   const bool w = state().collideWithWall(m, *line);
   if (w) {
     const bool downward = line->getEnd().y < line->begin.y;
@@ -803,7 +857,8 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
 bool MapMediator::hitPlayer(Attack& attack, const Attack::Strike& strike) {
   if (!FieldGame::current().inField()) return false;
   if (!attack.active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
-  std::shared_ptr<Player> p = player;
+  // Nothing the hit test does runs a script: the heroine stays as she is.
+  Player* p = player.get();
   if (!p || !tryHit(*p, attack, strike)) return false;
   reportHits(attack);
   return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -213,6 +214,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void collectObjectCells(const Mover& m, CellList<EventOwner>& out) const;
   void collectMoverCells(const Mover& m, CellList<Mover>& out) const;
   bool collideMover(Mover& m);
+  // Starts loading the ground lines of the cells the body stands in, which
+  // its collision will read (a crowd's walk asks a step ahead).
+  void prefetchLinesAround(const Mover& m);
   bool collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line);
   // The nearest point where the segment enters the terrain, or (-11111, -11111).
   Coordinates getIntersection(double x1, double y1, double x2, double y2) const;
@@ -314,6 +318,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Whether a wall stands between x1 and x2 (its foot x in that span) and
   // reaches into the heights bottom to top.
   bool wallBetween(double x1, double x2, double bottom, double top) const;
+  // Each cell (column, row) a body's band sweeps this step, in order.
+  template <class F>
+  void forBandCells(const Mover& m, F&& visit) const;
   template <class G, class L>
   void collectBandCells(const Mover& m, const G& grid, L& out) const;
   // Every map object in the player's band, once per cell.
@@ -321,6 +328,11 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   bool visitObjectsOf(const std::shared_ptr<Player>& p, F&& visit);
   // The owner's share of the hits an attack made.
   void reportHits(Attack& attack);
+  // Lays the ground-line grid flat anew (lineCellStart, lineEntries).
+  void refreshLineIndex();
+  std::size_t lineCell(int c, int r) const {
+    return static_cast<std::size_t>(c) * static_cast<std::size_t>(maxRow + 1) + static_cast<std::size_t>(r);
+  }
 
   std::shared_ptr<MapData> ownedMapData;
   MapData* mapData;
@@ -337,6 +349,21 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   std::map<int, std::shared_ptr<Mover>> movers;
   std::multimap<int, std::shared_ptr<EffectImage>> effects;
   Grid<GroundLine> groundLineGrid;
+  // The ground-line grid laid flat for the bodies' collisions: the lines of
+  // cell (c, r) are lineEntries[lineCellStart[i]] up to
+  // lineEntries[lineCellStart[i + 1]] with i = lineCell(c, r), in the cell's
+  // order, one array walked where a crowd's collisions went from cell to
+  // cell through pointers. Each line's address stands beside its weak
+  // reference, so that a coming body's lines can be asked for ahead (it is
+  // never read through). Laid anew at the first use after grounds were
+  // filed.
+  struct LineEntry {
+    const GroundLine* line;
+    std::weak_ptr<GroundLine> weak;
+  };
+  std::vector<std::uint32_t> lineCellStart;
+  std::vector<LineEntry> lineEntries;
+  bool lineIndexStale = true;
   Grid<EventOwner> objectGrid;
   Grid<Mover> moverGrid;
   std::map<std::string, std::weak_ptr<Chara>> charasByName;

@@ -197,6 +197,31 @@ TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
   EXPECT_EQ(cells.size(), 1u + 2u + 2u);
 }
 
+TEST_F(MapMediatorTest, CollisionsMeetTheGroundsAsTheyStandNow) {
+  // A body falling onto a floor lands on it; a floor filed after that
+  // collision is met by the next one, and a line let go of meanwhile is no
+  // longer met.
+  auto first = addGround(groundData({{0, 100}, {1000, 100}}, false));
+  auto falling = [&](double x, double y) {
+    auto m = body(x, y);
+    m->setVelocity(Coordinates(0, -10));  // the feet from y + 5 down past y - 5
+    return m;
+  };
+  auto m = falling(500, 130);
+  EXPECT_TRUE(hub->collideMover(*m));
+  EXPECT_EQ(m->getGroundLine().lock(), first->lines.front());
+
+  auto second = addGround(groundData({{1000, 300}, {2000, 300}}, false));
+  auto n = falling(1500, 330);
+  EXPECT_TRUE(hub->collideMover(*n));
+  EXPECT_EQ(n->getGroundLine().lock(), second->lines.front());
+
+  first->lines.clear();
+  m = falling(500, 130);
+  EXPECT_FALSE(hub->collideMover(*m));
+  EXPECT_TRUE(m->getGroundLine().expired());
+}
+
 TEST_F(MapMediatorTest, IntersectionsFindTheNearestEntry) {
   addGround(groundData({{0, 100}, {1000, 100}}, false));
   addGround(groundData({{0, 300}, {1000, 300}}, false));
