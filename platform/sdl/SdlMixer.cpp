@@ -85,6 +85,7 @@ class OggSource final : public Music {
   }
 
   int read(std::int16_t* out, int frames) override {
+    atStart_ = false;
     int got = 0;
     while (got < frames) {
       if (converter_->available() > 0 || ended_) {
@@ -114,11 +115,15 @@ class OggSource final : public Music {
   // read from its first page as a new piece would be; its header is the
   // same, so the converter stays.
   bool rewind() override {
+    // Every piece is rewound before it first plays: one just opened is at
+    // its start already.
+    if (atStart_) return true;
     if (opened_) ov_clear(&file_);
     opened_ = false;
     if (start_ < 0 || SDL_RWseek(rw_, start_, RW_SEEK_SET) < 0 || !open()) return false;
     converter_->clear();
     ended_ = false;
+    atStart_ = true;
     return true;
   }
 
@@ -134,6 +139,7 @@ class OggSource final : public Music {
   OggVorbis_File file_{};
   bool opened_ = false;
   bool ended_ = false;
+  bool atStart_ = true;
   std::unique_ptr<Converter> converter_;
   char raw_[8192];
 };
