@@ -13,6 +13,12 @@
 // machine; a frame whose wall time runs well past it waited for a core (or
 // for the X server) rather than computed. The process's resident memory is
 // read at the last frame, on the main title.
+//
+// A show ends when the game's thread hears the X server's answer. On a busy
+// machine the thread can wait for a core inside the show, before its
+// request goes out (which the player sees) or after the answer came (which
+// the player does not: the window already holds the frame). How long it
+// waited in all, as the kernel counts it, is show_wait_for_core.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -78,6 +84,8 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   std::vector<double> cpuAt(kFrames + 1, 0.0), cpuDrawnAt(kFrames + 1, 0.0);
   double cpuFirst = 0, cpuLast = 0, rssAtTitle = 0, shortSlice = 0, nice = 0;
   std::vector<double> shownAt(kFrames + 1, 0.0), tickAt(kFrames + 1, 0.0), showBeganAt(kFrames + 1, 0.0);
+  std::vector<double> showWait(kFrames + 1, 0.0);
+  bool waitsCounted = false;
   for (auto _ : state) {
     platform::LogCapture quiet;
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{false}));
@@ -95,6 +103,8 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
         shownAt[n] = static_cast<double>(sdlSystem->lastShownNs()) / 1e6;
         tickAt[n] = static_cast<double>(sdlSystem->lastTickNs()) / 1e6;
         showBeganAt[n] = static_cast<double>(sdlSystem->lastShowBeganNs()) / 1e6;
+        showWait[n] = static_cast<double>(sdlSystem->lastShowWaitNs()) / 1e6;
+        if (n == 1) waitsCounted = sdlSystem->countShowWaits();
       }
       if (n == kFirst) cpuFirst = processCpuMs();
       if (n == kFrames - 1) {
@@ -132,6 +142,11 @@ void BM_IdleTitleInWindow(benchmark::State& state) {
   // Between the moments the window took each frame (the present done).
   state.counters["shown_p50_ms"] = percentile(shownGaps, 0.5);
   state.counters["shown_p99_ms"] = percentile(shownGaps, 0.99);
+  // The time the game's thread waited for a core inside the show.
+  if (waitsCounted) {
+    std::vector<double> waits(showWait.begin() + kFirst + 1, showWait.begin() + kFrames);
+    state.counters["show_wait_for_core_p99_ms"] = percentile(waits, 0.99);
+  }
   // The shown gap split: how late past its tick the show began (the wake-up
   // and the spin), and how long the show took (the X server's round trip).
   state.counters["show_late_p99_ms"] = percentile(showLate, 0.99);

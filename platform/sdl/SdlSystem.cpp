@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -250,6 +252,9 @@ void SdlSystem::shutdown() {
   staging_ = nullptr;
   SDL_QuitSubSystem(sdlFlags_);
   wakeUps_.giveBack();
+  if (coreWaitFd_ >= 0) close(coreWaitFd_);
+  coreWaitFd_ = -1;
+  showWaitNs_ = 0;
   if (signalsSet_) {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -432,17 +437,43 @@ void SdlSystem::present() {
   showDue_ = true;
 }
 
+bool SdlSystem::countShowWaits() {
+  if (coreWaitFd_ < 0) coreWaitFd_ = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  return coreWaitNs() >= 0;
+}
+
+// The second of the three figures the kernel keeps of a thread: run time,
+// time spent runnable but waiting for a core, and slices run.
+std::int64_t SdlSystem::coreWaitNs() const {
+  if (coreWaitFd_ < 0) return -1;
+  char text[96];
+  const ssize_t n = pread(coreWaitFd_, text, sizeof text - 1, 0);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  unsigned long long run = 0, waited = 0;
+  if (std::sscanf(text, "%llu %llu", &run, &waited) != 2) return -1;
+  return static_cast<std::int64_t>(waited);
+}
+
 void SdlSystem::show() {
   if (!showDue_) return;
   showDue_ = false;
-  SDL_Renderer* r = ctx_->renderer;
   if (!ctx_->ready() || !ctx_->window) return;
+  const std::int64_t waitedBefore = coreWaitNs();
   shownTickNs_ = nextTickNs_;
   showBeganNs_ = monotonicNs();
+  showFrame();
+  shownNs_ = monotonicNs();
+  showWaitNs_ = waitedBefore < 0 ? 0 : std::max<std::int64_t>(0, coreWaitNs() - waitedBefore);
+}
+
+// The frame presented into the window: its surface, or the renderer's
+// copy of the frame, letterboxed.
+void SdlSystem::showFrame() {
+  SDL_Renderer* r = ctx_->renderer;
   if (ctx_->frameSurface) {
     if (surfaceReady_) SDL_UpdateWindowSurface(ctx_->window);
     surfaceReady_ = false;
-    shownNs_ = monotonicNs();
     return;
   }
   SDL_SetRenderTarget(r, nullptr);
@@ -461,7 +492,6 @@ void SdlSystem::show() {
   SDL_RenderCopy(r, ctx_->frame, nullptr, &dst);
   SDL_RenderPresent(r);
   SDL_SetRenderTarget(r, ctx_->frame);
-  shownNs_ = monotonicNs();
 }
 
 // The frame into the window's surface, letterboxed: copied when the

@@ -86,6 +86,14 @@ class SdlSystem : public System {
   // for the tick): the show's own time is lastShownNs() - lastShowBeganNs().
   std::int64_t lastTickNs() const { return shownTickNs_; }
   std::int64_t lastShowBeganNs() const { return showBeganNs_; }
+  // Counts, from now on, how long the window's thread waits for a core
+  // during each show (from the kernel's scheduler statistics of the calling
+  // thread, which must be the window's). False where the kernel keeps none.
+  bool countShowWaits();
+  // How long the last show waited for a core, in ns (0 when not counted):
+  // before its request went out, the frame waited with it; after the X
+  // server's answer, only the game's thread did (the window held the frame).
+  std::int64_t lastShowWaitNs() const { return showWaitNs_; }
   // Whether the kernel took the short slice asked for the window's thread.
   bool shortSliceTaken() const { return wakeUps_.shortSlice(); }
 
@@ -98,6 +106,7 @@ class SdlSystem : public System {
   void prepareSoftwareFrame();
   void waitForTick();
   void show();
+  void showFrame();
 
   // How long init waits for the child's answer on the renderer.
   static constexpr int kProbeTimeoutMs = 5000;
@@ -134,6 +143,9 @@ class SdlSystem : public System {
   std::int64_t shownNs_ = 0;
   std::int64_t shownTickNs_ = 0;
   std::int64_t showBeganNs_ = 0;
+  std::int64_t showWaitNs_ = 0;
+  int coreWaitFd_ = -1;          // the window thread's scheduler statistics, when counted
+  std::int64_t coreWaitNs() const;
   bool surfaceReady_ = false;    // the window's surface holds it
   std::int64_t presented_ = 0;
 };
