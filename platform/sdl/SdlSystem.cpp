@@ -365,15 +365,22 @@ void SdlSystem::waitFrame() {
 
 // Waits for the next 1/60 s tick on the monotonic clock, to an absolute
 // deadline, so that a late frame does not push the following ticks back;
-// the frame is shown right after it. A busy machine wakes a sleeping thread
-// late, by up to a few milliseconds (less with the short slice init asks
-// for, see PromptWakeUps): so the sleep ends short of the tick by a margin,
-// and the rest is spun on the clock. The margin follows how late the
-// wake-ups have lately been (the latest one, decaying by half in about 45
-// frames), between 0.5 and 2 ms: a few hundredths of a core. On a machine
-// with more to run than it has cores the spin itself is taken away from
-// the thread, and only costs: after a spin that lost the core, the thread
-// sleeps to the tick itself for two seconds.
+// the frame is shown right after it.
+//
+// Where the kernel took the short slice init asks for (see PromptWakeUps),
+// the thread sleeps to the tick itself: it wakes on a busy core at once, and
+// it must not spin. A spin longer than the slice spends the thread's share,
+// so that a busy core takes the thread off right as it sends the frame, or
+// leaves it waiting after the X server's answer.
+//
+// Elsewhere a busy machine wakes a sleeping thread late, by up to a few
+// milliseconds: so the sleep ends short of the tick by a margin, and the
+// rest is spun on the clock. The margin follows how late the wake-ups have
+// lately been (the latest one, decaying by half in about 45 frames),
+// between 0.5 and 2 ms: a few hundredths of a core. On a machine with more
+// to run than it has cores the spin itself is taken away from the thread,
+// and only costs: after a spin that lost the core, the thread sleeps to the
+// tick itself for two seconds.
 void SdlSystem::waitForTick() {
   constexpr std::int64_t kPeriodNs = 1'000'000'000 / 60;
   constexpr std::int64_t kSecondNs = 1'000'000'000;
@@ -383,7 +390,8 @@ void SdlSystem::waitForTick() {
   std::int64_t now = monotonicNs();
   if (nextTickNs_ == 0 || now > nextTickNs_ + 4 * kPeriodNs) nextTickNs_ = now;  // first frame, or far behind: resync
   nextTickNs_ += kPeriodNs;
-  const std::int64_t margin = spinBackOff_ > 0 ? 0 : std::clamp(wakeLateNs_ + kMarginOverNs, kMinMarginNs, kMaxMarginNs);
+  const bool spin = spinBackOff_ == 0 && !wakeUps_.shortSlice();
+  const std::int64_t margin = spin ? std::clamp(wakeLateNs_ + kMarginOverNs, kMinMarginNs, kMaxMarginNs) : 0;
   if (spinBackOff_ > 0) --spinBackOff_;
   const std::int64_t wake = nextTickNs_ - margin;
   if (now < wake) {
