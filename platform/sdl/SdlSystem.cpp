@@ -119,7 +119,11 @@ SdlSystem::SdlSystem(std::shared_ptr<Context> ctx, bool headless, Answer headles
   };
 }
 
-SdlSystem::~SdlSystem() { shutdown(); }
+SdlSystem::~SdlSystem() {
+  shutdown();
+  // Counting may have been asked of a system that never started.
+  if (coreWaitFd_ >= 0) close(coreWaitFd_);
+}
 
 // Where the frame sits in the window, in window coordinates (the unit of
 // mouse events). Headless runs have the frame as their whole "window".
