@@ -506,6 +506,33 @@ void SdlSystem::showFrame() {
   SDL_SetRenderTarget(r, ctx_->frame);
 }
 
+namespace {
+// A frame of the window's size is copied into the window's surface row by
+// row where the surface keeps the frame's red, green and blue where the
+// frame keeps them and has no alpha of its own (X's 24-bit visuals): the
+// frame's alpha lands in the byte the window system leaves unused. SDL's
+// blit between the two formats converts pixel by pixel, and was a fifth of
+// the idle title's time in a window.
+bool copyRows(SDL_Surface* from, SDL_Surface* to) {
+  const SDL_PixelFormat& f = *from->format;
+  const SDL_PixelFormat& t = *to->format;
+  if (f.BytesPerPixel != 4 || t.BytesPerPixel != 4 || t.Amask != 0 || f.Rmask != t.Rmask || f.Gmask != t.Gmask ||
+      f.Bmask != t.Bmask || from->w != to->w || from->h != to->h)
+    return false;
+  if (SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0) return false;
+  const auto* src = static_cast<const std::uint8_t*>(from->pixels);
+  auto* dst = static_cast<std::uint8_t*>(to->pixels);
+  const std::size_t row = static_cast<std::size_t>(from->w) * 4;
+  if (from->pitch == to->pitch && static_cast<std::size_t>(from->pitch) == row) {
+    std::memcpy(dst, src, row * static_cast<std::size_t>(from->h));
+  } else {
+    for (int y = 0; y < from->h; ++y) std::memcpy(dst + y * to->pitch, src + y * from->pitch, row);
+  }
+  if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
+  return true;
+}
+}  // namespace
+
 // The frame into the window's surface, letterboxed: copied when the
 // window is the frame's size, else stretched (with linear sampling, as the
 // GPU renderer shows it, where the surface's format allows). The surface
@@ -521,7 +548,7 @@ void SdlSystem::prepareSoftwareFrame() {
   if (dst.w != window->w || dst.h != window->h) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
   if (dst.w == kScreenWidth && dst.h == kScreenHeight) {
     SDL_Rect at = dst;
-    SDL_BlitSurface(frameSurface_, nullptr, window, &at);
+    if (!copyRows(frameSurface_, window)) SDL_BlitSurface(frameSurface_, nullptr, window, &at);
   } else {
     if (staging_ && staging_->format->format != window->format->format) {
       SDL_FreeSurface(staging_);
@@ -530,7 +557,7 @@ void SdlSystem::prepareSoftwareFrame() {
     if (!staging_ && window->format->BytesPerPixel == 4)
       staging_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, window->format->format);
     SDL_Rect at = dst;
-    if (!staging_ || SDL_BlitSurface(frameSurface_, nullptr, staging_, nullptr) != 0 ||
+    if (!staging_ || (!copyRows(frameSurface_, staging_) && SDL_BlitSurface(frameSurface_, nullptr, staging_, nullptr) != 0) ||
         SDL_SoftStretchLinear(staging_, nullptr, window, &at) != 0) {
       at = dst;
       SDL_BlitScaled(frameSurface_, nullptr, window, &at);
