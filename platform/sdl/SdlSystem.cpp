@@ -523,11 +523,7 @@ bool copyRows(SDL_Surface* from, SDL_Surface* to) {
   const auto* src = static_cast<const std::uint8_t*>(from->pixels);
   auto* dst = static_cast<std::uint8_t*>(to->pixels);
   const std::size_t row = static_cast<std::size_t>(from->w) * 4;
-  if (from->pitch == to->pitch && static_cast<std::size_t>(from->pitch) == row) {
-    std::memcpy(dst, src, row * static_cast<std::size_t>(from->h));
-  } else {
-    for (int y = 0; y < from->h; ++y) std::memcpy(dst + y * to->pitch, src + y * from->pitch, row);
-  }
+  for (int y = 0; y < from->h; ++y) std::memcpy(dst + y * to->pitch, src + y * from->pitch, row);
   if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
   return true;
 }
