@@ -31,6 +31,7 @@ trap cleanup EXIT
 for _ in 1 2; do
   "${pin[@]}" bash -c 'while :; do :; done' &
   pids+=($!)
+  disown  # killed at the end without a word
 done
 spinners=("${pids[@]}")
 
