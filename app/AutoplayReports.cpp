@@ -13,6 +13,7 @@
 #include "app/RandomPlay.h"
 #include "audio/SoundControler.h"
 #include "balloons/NoteBalloon.h"
+#include "core/ScriptHost.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
@@ -173,6 +174,11 @@ std::vector<std::string> endLines() {
   std::vector<std::string> lines{"autoplay: " + std::to_string(gameMain.getFrameCount()) + " frames, state " +
                                      GameMain::stateName(gameMain.getStateKind()),
                                  "autoplay: windowed " + std::to_string(platform::system().isWindowed())};
+  // What the scripts' largest call spent by their budget's count: the
+  // end-to-end runs hold a game's own scripts far inside the budget.
+  const ScriptCallPeak peak = largestScriptCall();
+  lines.push_back("autoplay: largest script call " + std::to_string(peak.units) + " of " +
+                  std::to_string(kScriptInstructionBudget) + " (" + (peak.units > 0 ? peak.script : "none") + ")");
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

@@ -46,6 +46,9 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
 // for the error would jump over its C++ objects.
 thread_local int hostCalls = 0;
 
+// Whether this thread is in script work now (see ScriptWatch::setScriptWork).
+thread_local bool scriptWorkNow = false;
+
 // The error value on top as text, popped. Nothing here may allocate in the
 // interpreter (it may be at its memory limit): a number is written here,
 // not converted in place, and no metamethod is asked.
@@ -154,6 +157,9 @@ class ScriptWatch {
     inCall.store(true, std::memory_order_release);
   }
   void callEnds() { inCall.store(false, std::memory_order_release); }
+  // Whether the game thread is in script work (Lua code, the libraries'
+  // functions) rather than a host function's own work, which is not timed.
+  void setScriptWork(bool work) { scriptWork.store(work, std::memory_order_relaxed); }
   bool timeUp() const { return timeUpSeq.load(std::memory_order_relaxed) == callSeqHere; }
   void frameBegins() { frameSeq.store(++frameSeqHere, std::memory_order_relaxed); }
   void frameEnds() { frameSeq.store(0, std::memory_order_relaxed); }
@@ -191,6 +197,7 @@ class ScriptWatch {
     std::uint64_t lastSeq = 0;
     std::uint64_t lastFrame = 0;
     bool lastIn = false;
+    bool lastWork = false;
     clockid_t lastClock = CLOCK_MONOTONIC;
     long lastCpu = 0;
     long callNs = 0;
@@ -199,6 +206,7 @@ class ScriptWatch {
       const timespec tick{0, kScriptWatchTickMs * 1'000'000L};
       nanosleep(&tick, nullptr);
       const bool in = inCall.load(std::memory_order_acquire);
+      const bool work = scriptWork.load(std::memory_order_relaxed);
       const std::uint64_t seq = callSeq.load(std::memory_order_relaxed);
       const std::uint64_t frameNow = frameSeq.load(std::memory_order_relaxed);
       const clockid_t clockNow = clock.load(std::memory_order_relaxed);
@@ -207,10 +215,15 @@ class ScriptWatch {
       const long delta = clockNow == lastClock ? std::max(0L, cpu - lastCpu) : 0;
       if (frameNow != lastFrame) frameNs = 0;
       // Only a call seen at two ticks in a row is timed: its time since the
-      // first of them is its own.
+      // first of them is its own. A stretch that began or ended in a host
+      // function's own work is not the script's: the host's work is
+      // sampled out (a script that mostly waits on host functions is held
+      // by its instructions and their cost instead).
       if (in && lastIn && seq == lastSeq) {
-        callNs += delta;
-        if (frameNow != 0) frameNs += delta;
+        if (work && lastWork) {
+          callNs += delta;
+          if (frameNow != 0) frameNs += delta;
+        }
       } else {
         callNs = 0;
       }
@@ -222,6 +235,7 @@ class ScriptWatch {
         frameSpentSeq.store(frameNow, std::memory_order_relaxed);
       if (in && platform::endRequest()) kick();
       lastIn = in;
+      lastWork = work;
       lastSeq = seq;
       lastFrame = frameNow;
       lastClock = clockNow;
@@ -234,6 +248,7 @@ class ScriptWatch {
   std::atomic<std::uint64_t> frameSeq{0};
   std::atomic<std::uint64_t> frameSpentSeq{0};
   std::atomic<bool> inCall{false};
+  std::atomic<bool> scriptWork{false};
   std::atomic<clockid_t> clock{CLOCK_MONOTONIC};
   std::atomic_flag busy = ATOMIC_FLAG_INIT;
   lua_State* running = nullptr;
@@ -243,6 +258,19 @@ class ScriptWatch {
 };
 
 ScriptWatch& watch() { return ScriptWatch::instance(); }
+
+void setScriptWork(bool work) {
+  if (scriptWorkNow == work) return;
+  scriptWorkNow = work;
+  watch().setScriptWork(work);
+}
+
+// The largest outermost call so far (largestScriptCall).
+ScriptCallPeak& callPeak() {
+  // Never destroyed: calls made during the program's exit still end.
+  static auto* peak = new ScriptCallPeak;
+  return *peak;
+}
 
 // The innermost thread running script code, when known (a test's bare
 // budget runs none).
@@ -298,6 +326,9 @@ void stopCall(lua_State* L) {
 
 void countHook(lua_State* L, lua_Debug*) {
   const int step = lua_gethookcount(L);
+  // Lua code is running: script work, whatever a host function that a Lua
+  // error left behind said.
+  setScriptWork(true);
   if (budgetLeft < 0) {
     // Outside any call: back to the cheap rate.
     if (step != kHookStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
@@ -704,7 +735,8 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
       memory->poolRefused = true;
       return nullptr;
     }
-    if (budgetLeft > 0) {
+    // What a host function makes for its own work is the host's.
+    if (budgetLeft > 0 && !host) {
       budgetLeft -= std::min<long>(budgetLeft, static_cast<long>(more / kBytesPerInstruction));
       if (budgetLeft == 0) stopSoon();
     }
@@ -855,15 +887,22 @@ void blameForPool(ScriptMemory* m) {
 }  // namespace
 
 ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
-    : outermost(budgetLeft < 0), depth(static_cast<int>(callsLeftAtStart.size()) + 1) {
+    : outermost(budgetLeft < 0),
+      depth(static_cast<int>(callsLeftAtStart.size()) + 1),
+      // A host function left by a Lua error did not count itself out: an
+      // outermost call starts from none.
+      hostCallsOutside(budgetLeft < 0 ? 0 : hostCalls),
+      scriptWorkOutside(budgetLeft < 0 ? false : scriptWorkNow) {
   if (outermost) {
     budgetLeft = budget > 0 ? budget : 1;
     stopped = Stop::None;
     stoppedAt = 0;
-    // A host function left by a Lua error did not count itself out.
-    hostCalls = 0;
     watch().callBegins();
   }
+  // A call a host function makes (a summoned enemy's set-up, a sword's
+  // script) is script work of its own, under the caller's budget.
+  hostCalls = 0;
+  setScriptWork(true);
   callsLeftAtStart.push_back(budgetLeft);
   runningThreads.push_back(running);
   if (running) publishRunning();
@@ -872,13 +911,22 @@ ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
 ScriptCallBudget::~ScriptCallBudget() {
   const long leftAtStart = callsLeftAtStart.back();
   callsLeftAtStart.pop_back();
-  const bool published = runningThreads.back() != nullptr;
+  lua_State* const running = runningThreads.back();
   runningThreads.pop_back();
-  if (published) publishRunning();
+  if (running) publishRunning();
+  hostCalls = hostCallsOutside;
+  setScriptWork(scriptWorkOutside);
   if (outermost) {
-    if (frame.active) frame.used += leftAtStart - budgetLeft;
+    const long used = leftAtStart - budgetLeft;
+    if (frame.active) frame.used += used;
     budgetLeft = -1;
     watch().callEnds();
+    ScriptCallPeak& peak = callPeak();
+    if (used > peak.units) {
+      const ScriptMemory* memory = memoryOf(running);
+      peak.units = used;
+      peak.script = memory && !memory->name.empty() ? memory->name : std::string("スクリプト");
+    }
   }
 }
 
@@ -924,6 +972,9 @@ ScriptFrame::~ScriptFrame() {
 bool scriptFrameSpent() {
   return budgetLeft < 0 && frame.active && (frame.used >= frame.budget || watch().frameTimeSpent());
 }
+
+ScriptCallPeak largestScriptCall() { return callPeak(); }
+void resetLargestScriptCall() { callPeak() = ScriptCallPeak{}; }
 
 bool scriptSwitchedOff(lua_State* L) {
   const ScriptMemory* memory = memoryOf(L);
@@ -980,9 +1031,13 @@ int guardedCall(lua_State* L) {
   auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
   char message[512];
   ++hostCalls;
+  // The function's own work is the host's, not timed against the script.
+  const bool work = scriptWorkNow;
+  setScriptWork(false);
   try {
     const int results = guarded->func(L);
     if (hostCalls > 0) --hostCalls;
+    setScriptWork(work);
     return results;
   } catch (const std::exception& e) {
     copyMessage(message, sizeof message, e.what());
@@ -990,6 +1045,7 @@ int guardedCall(lua_State* L) {
     copyMessage(message, sizeof message, "unknown exception");
   }
   if (hostCalls > 0) --hostCalls;
+  setScriptWork(work);
   luaL_where(L, 1);
   lua_pushvalue(L, lua_upvalueindex(2));
   lua_pushstring(L, ": ");

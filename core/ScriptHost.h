@@ -174,21 +174,24 @@ inline constexpr long kScriptTimeScale = 1;
 inline constexpr long kScriptTimeScale = 1;
 #endif
 
-// Beside it, the time a call may take: the game thread's processor time (a
-// busy machine does not stop a script early), looked at by a watcher thread
-// every kScriptWatchTickMs, which stops what the count cannot see (a long
-// comparison of strings, a collection, page faults).
-inline constexpr long kScriptCallTimeMs = 100 * kScriptTimeScale;
+// Beside it, a backstop in time for what the count cannot see (a long
+// comparison of strings, a collection): the game thread's processor time
+// spent in script work, looked at by a watcher thread every
+// kScriptWatchTickMs. The host's own work inside a call (a host function:
+// building items or a map, decoding pictures) is not timed, and processor
+// time is not a busy machine's queue: an honest script on a machine ten
+// times slower and busier than ours stays far inside it. What scripts are
+// judged by is their count of instructions and charged work, the same on
+// every machine.
+inline constexpr long kScriptCallTimeMs = 2000 * kScriptTimeScale;
 inline constexpr long kScriptWatchTickMs = 5;
 
 // One frame's scripts together (ScriptFrame): once their every-frame calls
-// have spent this many instructions, or kScriptFrameTimeMs in calls long
-// enough for the watcher to time, the frame's further every-frame calls
-// wait for the next frame. A frame thus spends at most about
-// kScriptFrameTimeMs plus one call's budget in scripts, under a quarter of a
-// second (scaled in the sanitizer build).
+// have spent this many instructions (with the work charged for them), the
+// frame's further every-frame calls wait for the next frame. The same
+// backstop in script time as a call's stands beside it.
 inline constexpr long kScriptFrameBudget = 20'000'000;
-inline constexpr long kScriptFrameTimeMs = 50 * kScriptTimeScale;
+inline constexpr long kScriptFrameTimeMs = kScriptCallTimeMs;
 
 // A host function costs its caller this many instructions, besides what the
 // function itself charges: a loop of host calls is stopped like a loop of
@@ -235,7 +238,24 @@ class ScriptCallBudget {
  private:
   bool outermost;
   int depth;
+  // What the call found running when it began, put back when it ends: the
+  // host functions in progress, and whether the thread was doing script
+  // work (a call made by a host function is script work inside the host's).
+  int hostCallsOutside;
+  bool scriptWorkOutside;
 };
+
+// The largest outermost call so far by the count a budget judges (its
+// instructions and charged work, with the calls made inside it), and the
+// script that made it. A game's own scripts should stay far inside
+// kScriptInstructionBudget on every call; lakesong-autoplay prints it at its
+// end, and the end-to-end runs hold the demo to a tenth of the budget.
+struct ScriptCallPeak {
+  long units = 0;
+  std::string script;
+};
+ScriptCallPeak largestScriptCall();
+void resetLargestScriptCall();
 
 // One frame of the game (the game loop holds one around each frame): the
 // frame's every-frame script calls share kScriptFrameBudget and

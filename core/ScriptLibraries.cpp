@@ -17,9 +17,9 @@
 // The pattern functions below follow the rules of Lua 5.1's patterns (the
 // reference manual's "Patterns"), message for message, so that a script
 // cannot tell them from the library's. What differs is only what the
-// library leaves unbounded: every step of the matcher is charged to the
-// running call's budget (which stops the call as the count hook would), and
-// the recursion the quantifiers and captures cause is held to a depth a C
+// library leaves unbounded: every step of the matcher, and every byte of a
+// set it walks, is charged to the running call's budget (which stops the
+// call as the count hook would), and the recursion the quantifiers and captures cause is held to a depth a C
 // stack can take.
 //
 // These are lua_CFunctions: they raise errors with longjmp, so nothing in
@@ -85,6 +85,20 @@ void settle(PatternRun& run) {
 
 long compareUnits(std::size_t bytes) { return 1 + static_cast<long>(bytes / kBytesPerUnit); }
 
+// A set ("[...]") is walked a stretch at a time, each stretch charged by
+// its bytes: a set may be megabytes long, and a step of the matcher walks
+// it whole, so the walk itself must look at the budget and the end request
+// on the way, as often as the matcher's other work does.
+constexpr std::ptrdiff_t kSetStretch = kWorkBatch * kBytesPerUnit;
+
+// Charges the walk of the set bytes from p on, up to `last` (exclusive),
+// a stretch ahead: answers where the charged stretch ends.
+const char* chargeSetStretch(PatternRun& run, const char* p, const char* last) {
+  const char* end = last - p > kSetStretch ? p + kSetStretch : last;
+  spend(run, compareUnits(static_cast<std::size_t>(end - p)));
+  return end;
+}
+
 // Where the single-character class starting at p ends.
 const char* classEnd(PatternRun& run, const char* p) {
   const char c = *p++;
@@ -94,11 +108,19 @@ const char* classEnd(PatternRun& run, const char* p) {
   }
   if (c == '[') {
     if (*p == '^') ++p;
-    // The first character is taken as it is, so "[]]" holds ']'.
+    // The first character is taken as it is, so "[]]" holds ']'. What is
+    // walked is charged a stretch at a time as it goes (the end is not
+    // known ahead).
+    const char* walked = p;
     do {
+      if (p - walked >= kSetStretch) {
+        spend(run, compareUnits(static_cast<std::size_t>(p - walked)));
+        walked = p;
+      }
       if (*p == '\0') luaL_error(run.L, "malformed pattern (missing ']')");
       if (*p++ == kEscape && *p != '\0') ++p;
     } while (*p != ']');
+    spend(run, compareUnits(static_cast<std::size_t>(p - walked)));
     return p + 1;
   }
   return p;
@@ -123,14 +145,17 @@ bool classMatches(int c, int cl) {
   return std::islower(cl) ? in : !in;
 }
 
-// Whether c is in the set from p (its '[') to last (its ']').
-bool setMatches(int c, const char* p, const char* last) {
+// Whether c is in the set from p (its '[') to last (its ']'), every
+// stretch of it charged as it is walked.
+bool setMatches(PatternRun& run, int c, const char* p, const char* last) {
   bool in = true;
   if (p[1] == '^') {
     in = false;
     ++p;
   }
+  const char* charged = p;
   while (++p < last) {
+    if (p >= charged) charged = chargeSetStretch(run, p, last);
     if (*p == kEscape) {
       ++p;
       if (classMatches(c, uchar(*p))) return in;
@@ -144,11 +169,11 @@ bool setMatches(int c, const char* p, const char* last) {
   return !in;
 }
 
-bool singleMatches(int c, const char* p, const char* ep) {
+bool singleMatches(PatternRun& run, int c, const char* p, const char* ep) {
   switch (*p) {
     case '.': return true;
     case kEscape: return classMatches(c, uchar(p[1]));
-    case '[': return setMatches(c, p, ep - 1);
+    case '[': return setMatches(run, c, p, ep - 1);
     default: return uchar(*p) == c;
   }
 }
@@ -176,7 +201,7 @@ const char* balanced(PatternRun& run, const char* s, const char* p) {
 // As many repetitions as match, then fewer until the rest matches.
 const char* expandMax(PatternRun& run, const char* s, const char* p, const char* ep) {
   std::ptrdiff_t count = 0;
-  while (s + count < run.subjectEnd && singleMatches(uchar(s[count]), p, ep)) {
+  while (s + count < run.subjectEnd && singleMatches(run, uchar(s[count]), p, ep)) {
     ++count;
     spend(run, kUnitsPerStep);
   }
@@ -189,7 +214,7 @@ const char* expandMax(PatternRun& run, const char* s, const char* p, const char*
 const char* expandMin(PatternRun& run, const char* s, const char* p, const char* ep) {
   for (;;) {
     if (const char* end = match(run, s, ep + 1)) return end;
-    if (s < run.subjectEnd && singleMatches(uchar(*s), p, ep))
+    if (s < run.subjectEnd && singleMatches(run, uchar(*s), p, ep))
       ++s;
     else
       return nullptr;
@@ -255,7 +280,7 @@ const char* matchHere(PatternRun& run, const char* s, const char* p) {
           const char* ep = classEnd(run, p);
           const int previous = s == run.subject ? '\0' : uchar(s[-1]);
           const int next = s < run.subjectEnd ? uchar(*s) : '\0';
-          if (setMatches(previous, p, ep - 1) || !setMatches(next, p, ep - 1)) return nullptr;
+          if (setMatches(run, previous, p, ep - 1) || !setMatches(run, next, p, ep - 1)) return nullptr;
           p = ep;
           continue;
         }
@@ -271,7 +296,7 @@ const char* matchHere(PatternRun& run, const char* s, const char* p) {
     }
     // One single-character class, perhaps quantified.
     const char* ep = classEnd(run, p);
-    const bool here = s < run.subjectEnd && singleMatches(uchar(*s), p, ep);
+    const bool here = s < run.subjectEnd && singleMatches(run, uchar(*s), p, ep);
     switch (*ep) {
       case '?':
         if (here)

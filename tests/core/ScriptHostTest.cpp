@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <unistd.h>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/System.h"
@@ -505,6 +509,37 @@ TEST_F(ScriptHost, AGameThatIsEndingStopsEveryScriptAtOnceWithoutALine) {
   lua_getglobal(lua, "n");
   EXPECT_LE(lua_tonumber(lua, -1), 10'000);
   lua_settop(lua, 0);
+}
+
+// The end request reaches a script inside one long call of the libraries
+// (a pattern whose set is megabytes long walks it at every step) at once,
+// whatever budget the call has left.
+TEST_F(ScriptHost, TheEndRequestStopsALongLibraryCall) {
+  ASSERT_EQ(luaL_loadstring(lua, "string.find(string.rep('c', 4096), '[' .. string.rep('a', 4000000) .. ']')"), 0);
+  struct Clear {
+    ~Clear() { platform::clearEndRequest(); }
+  } clear;
+  std::thread signal([] {
+    usleep(50'000);
+    platform::raiseEndRequest(SIGTERM);
+  });
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  const double start = now();
+  {
+    // Far more than the call needs: only the request can stop it.
+    ScriptCallBudget budget(LONG_MAX / 2);
+    EXPECT_FALSE(callScript(lua, 0, 0, {"test.luaの中身が不正です"}));
+  }
+  const double seconds = now() - start;
+  signal.join();
+  // The whole call would take minutes.
+  EXPECT_LT(seconds, 2.0 * kScriptTimeScale);
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+  EXPECT_FALSE(scriptSwitchedOff(lua));
 }
 
 namespace {

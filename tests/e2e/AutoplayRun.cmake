@@ -39,6 +39,27 @@ function(autoplay_in)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "autoplay failed (${rc}):\n${run_out}\n${err}")
   endif()
+  expect_scripts_inside_budget("${run_out}")
+endfunction()
+
+# Every run holds the game's own scripts far inside their budget, on any
+# machine: no call spends a tenth of a call's budget by its count, none is
+# switched off, and no frame's scripts spend the frame's budget. The
+# largest call is said in the test's log.
+function(expect_scripts_inside_budget console)
+  if(NOT console MATCHES "autoplay: largest script call ([0-9]+) of ([0-9]+) \\(([^)\n]*)\\)")
+    message(FATAL_ERROR "no largest script call in the report:\n${console}")
+  endif()
+  message(STATUS "largest script call: ${CMAKE_MATCH_1} of ${CMAKE_MATCH_2} (${CMAKE_MATCH_3})")
+  math(EXPR tenth "${CMAKE_MATCH_2} / 10")
+  if(CMAKE_MATCH_1 GREATER_EQUAL tenth)
+    message(FATAL_ERROR "a script call spent ${CMAKE_MATCH_1} of its budget of ${CMAKE_MATCH_2} (${CMAKE_MATCH_3}):\n${console}")
+  endif()
+  foreach(pattern "以後は呼びません" "このフレームの持ち時間を使い切った")
+    if(console MATCHES "${pattern}")
+      message(FATAL_ERROR "a script was held by its budget (${pattern}):\n${console}")
+    endif()
+  endforeach()
 endfunction()
 
 # A fresh work folder and one run in WORK/root with the input file INPUT.

@@ -7,8 +7,11 @@
 // equipped indexes at those ends too, so nothing is equipped and no key is
 // bound, and doubles infinite), and odd (doubles not numbers, every int -1).
 // Record 1 holds the ends; records 2 to 4 hold copies for the title's save
-// screen. OUT_DIR/big/SaveData holds one ordinary record with 10,000 swords
-// that carry a weapon script.
+// screen. OUT_DIR/big/SaveData and OUT_DIR/huge/SaveData hold one ordinary
+// record with 10,000 and 100,000 swords that carry a weapon script (far
+// past what a play can gain: a save may come from anywhere);
+// OUT_DIR/most/SaveData the most a play can hold: every list at its bound,
+// every ordinary item in a stack, every flag the play may have.
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -21,8 +24,13 @@
 #include "data/records/GameDataFiles.h"
 #include "data/records/SaveRecords.h"
 #include "data/records/SkillButton.h"
+#include "data/SaveDataManager.h"
+#include "models/Inventory.h"
 
 namespace {
+
+// The flags' names in the fullest save: long ones.
+constexpr std::size_t kLongFlagName = 64;
 
 struct Ends {
   int number;        // every int
@@ -115,12 +123,36 @@ bool write(const std::filesystem::path& file, const Ends& ends) {
   return writeAll(file, all);
 }
 
-bool writeBig(const std::filesystem::path& file) {
+bool writeBig(const std::filesystem::path& file, std::size_t swords) {
   AllSaveData all;
   SaveData& s = all.saveDatas[1];
   s.playerData.mapName = "cunya_bedroom";
   s.playerData.HP = 100;
-  s.itemData.equipItems.assign(10000, equip("釣り竿", 0, 0));
+  s.itemData.equipItems.assign(swords, equip("釣り竿", 0, 0));
+  return writeAll(file, all);
+}
+
+// Every list at what a play's gains fill it to, every flag the play may set
+// (with long names), and the demo's ordinary items each in a stack.
+bool writeMost(const std::filesystem::path& file) {
+  AllSaveData all;
+  SaveData& s = all.saveDatas[1];
+  s.playerData.mapName = "cunya_bedroom";
+  s.playerData.HP = 100;
+  SaveData::ItemData& items = s.itemData;
+  for (std::size_t i = 0; i < Inventory::kMostEntries; ++i) {
+    static const char* const kEquipment[] = {"釣り竿", "小石", "貝の首飾り", "木の枝", "櫂"};
+    static const int kKinds[] = {0, 3, 2, 0, 0};
+    items.equipItems.push_back(equip(kEquipment[i % 5], kKinds[i % 5], static_cast<int>(i % 100)));
+    items.importantItems.push_back(plainItem<ImportantItem>(i % 2 ? "舟の鍵" : "村長の手紙", 1));
+  }
+  for (const char* name : {"魚のうろこ", "木の実"}) items.etcItems.push_back({plainItem<EtcItem>(name, INT_MAX), INT_MAX});
+  for (std::size_t i = 0; i < SaveDataManager::kMostFlags; ++i) {
+    std::string name = "flag_" + std::to_string(i) + "_";
+    name.resize(kLongFlagName, 'f');
+    s.flagData.flags[name] = static_cast<int>(i);
+  }
+  s.money = INT_MAX;
   return writeAll(file, all);
 }
 
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
             write(out / "min/SaveData", {INT_MIN, -DBL_MAX, false}) &&
             write(out / "keys_max/SaveData", {INT_MAX, inf, true}) &&
             write(out / "keys_min/SaveData", {INT_MIN, -inf, true}) && write(out / "odd/SaveData", {-1, nan, false}) &&
-            writeBig(out / "big/SaveData");
+            writeBig(out / "big/SaveData", 10'000) && writeBig(out / "huge/SaveData", 100'000) &&
+            writeMost(out / "most/SaveData");
   return ok ? 0 : 1;
 }

@@ -29,6 +29,7 @@ execute_process(COMMAND ${AUTOPLAY} --root . --frames 660 --input ${INPUT} --sho
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "autoplay failed (${rc}):\n${out}\n${err}")
 endif()
+expect_scripts_inside_budget("${out}")
 
 expect("the play ends in the field" out MATCHES "autoplay: 660 frames, state FIELD")
 expect("the pond's music plays" out MATCHES "music sound/bgm/pond.ogg")

@@ -77,6 +77,9 @@ struct SandboxCase {
   // The callback is left undefined (its host looks up a missing name).
   bool undefined = false;
   unsigned hosts = kEveryHost;
+  // Work only the backstop in time sees: the row lowers the backstop from
+  // kScriptCallTimeMs to this many milliseconds, to keep the table quick.
+  long backstopMs = 0;
 };
 
 // Every name of the standard libraries a script must not reach.
@@ -146,8 +149,18 @@ const SandboxCase kCases[] = {
      Outcome::StoppedAndOff, {}, kOff},
     {"a loop over a long string", "local s = string.rep('x', 300000) while true do s:upper() s:reverse() end",
      Outcome::StoppedAndOff, {}, kOff},
+    // A set of megabytes, walked whole at every step of the matcher.
+    {"a pattern whose set is megabytes long",
+     "string.find(string.rep('c', 4096), '[' .. string.rep('a', 1000000) .. ']')", Outcome::StoppedAndOff, {},
+     kOff},
+    {"a frontier of such a set in gsub",
+     "string.gsub(string.rep('c', 4096), '%f[' .. string.rep('a', 1000000) .. ']', '')", Outcome::StoppedAndOff, {},
+     kOff},
+    {"the set in gmatch", "for w in string.gmatch(string.rep('c', 4096), '[^' .. string.rep('c', 1000000) .. ']') do end",
+     Outcome::StoppedAndOff, {}, kOff},
     {"comparing long strings (which the count does not see)",
-     "local s = string.rep('a', 3000000) while true do local _ = s < s end", Outcome::StoppedAndOff, {}, kOff},
+     "local s = string.rep('a', 3000000) while true do local _ = s < s end", Outcome::StoppedAndOff, {}, kOff, {},
+     false, kEveryHost, 100},
     {"a loop of host calls", "while true do getFlag('x') end", Outcome::StoppedAndOff, {}, kOff, {}, false,
      kFlagHosts},
     {"a coroutine that loops", "coroutine.wrap(function() while true do end end)()", Outcome::StoppedAndOff, {},
@@ -339,13 +352,23 @@ class SandboxTest : public MapTest {
     if (!c.undefined) text += host.head + "\n" + body + "\n" + host.tail + "\nend\n";
     text += c.top + "\n";
     std::function<void()> call;
+    struct Backstop {
+      explicit Backstop(long ms) : set(ms > 0) {
+        if (set) setScriptCallTimeLimitMs(ms * kScriptTimeScale);
+      }
+      ~Backstop() {
+        if (set) setScriptCallTimeLimitMs(kScriptCallTimeMs);
+      }
+      bool set;
+    } backstop(c.backstopMs);
     const double making = timed([&] { call = host.make(*this, text); });
     ASSERT_TRUE(call);
     double longest = making;
     for (int i = 0; i < 2; ++i) longest = std::max(longest, timed(call));
     // No frame of the game spends more than a quarter of a second in one
     // script, whatever the script does (the sanitizer build's limits are
-    // scaled).
+    // scaled), but for work only the backstop in time sees, which it stops
+    // at the backstop.
     EXPECT_LT(longest, 0.25 * kScriptTimeScale);
     EXPECT_FALSE(log.contains("Lua panic"));
     switch (c.outcome) {
