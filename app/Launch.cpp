@@ -10,6 +10,8 @@
 #include "LakesongVersion.h"
 #include "data/SaveDataManager.h"
 #include "data/SaveFolder.h"
+#include "platform/Encoding.h"
+#include "platform/Log.h"
 
 namespace app {
 
@@ -88,9 +90,13 @@ std::string chooseSaveFolder() {
   const std::filesystem::path here = std::filesystem::current_path(ec);
   if (ec) return "cannot read the current folder: " + ec.message();
   const savefolder::Choice choice = savefolder::choose(here.string(), savefolder::currentEnvironment());
-  SaveDataManager::setSaveFolder(choice.folder);
-  if (const std::string why = savefolder::seedFromRoot(choice); !why.empty())
-    return "cannot copy the game's records into " + choice.folder + ": " + why;
+  const std::string whyNotKept = choice.cannotKeep.empty() ? savefolder::prepare(choice) : choice.cannotKeep;
+  std::string readFrom = choice.folder;
+  // A user folder that could not be made: the records the root ships are
+  // still there to play, and nothing is written anywhere.
+  if (!whyNotKept.empty() && choice.inUserData && !std::filesystem::exists(choice.folder, ec)) readFrom = {};
+  SaveDataManager::setSaveFolder(readFrom, whyNotKept);
+  logTrace(platform::utf8ToCp932("saves: " + choice.folder + " (" + choice.why + ")"));
   return {};
 }
 
