@@ -72,9 +72,11 @@ std::string gameUsage() {
          "  --version     show the version and exit\n"
          "\n"
          "Saves (every record with its settings) go to GAME_ROOT/SaveData when the\n"
-         "game root can be written, else to $XDG_DATA_HOME/lakesong/NAME-HASH\n"
-         "(~/.local/share/lakesong/NAME-HASH when XDG_DATA_HOME is not set), one\n"
-         "folder for each game root.\n"
+         "game root can be written and is not marked installed, else to\n"
+         "$XDG_DATA_HOME/lakesong/NAME-HASH (~/.local/share/lakesong/NAME-HASH when\n"
+         "XDG_DATA_HOME is not set), one folder for each game root, where they\n"
+         "then stay. Without a folder that can keep them the game plays on\n"
+         "without keeping records, and says so.\n"
          "Exit status: 0 when the game is quit, 1 when it cannot start or its data\n"
          "cannot be read, 2 for a bad command line.\n";
 }

@@ -50,6 +50,14 @@ bool isFolderOnDisk(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+// A folder as a reason names it: in full (the root's own is relative to
+// the root, which the player may not have in mind), in CP932.
+std::string shownFolder(const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(folder, ec);
+  return platform::utf8ToCp932(ec ? folder : full.string());
+}
+
 Choice chosen(const std::string& folder, bool inUserData, const std::string& why) {
   Choice c;
   c.folder = folder;
@@ -125,14 +133,13 @@ Choice choose(const std::string& canonicalRoot, const Environment& env) {
 std::string makeFolder(const std::string& folder) {
   std::error_code ec;
   if (std::filesystem::create_directories(folder, ec) || !ec) return {};
-  return "フォルダ" + platform::utf8ToCp932(folder) + "を作成できません: " + platform::utf8ToCp932(ec.message());
+  return "フォルダ" + shownFolder(folder) + "を作成できません: " + platform::utf8ToCp932(ec.message());
 }
 
 std::string prepare(const Choice& choice) {
   std::error_code ec;
-  const std::string shown = platform::utf8ToCp932(choice.folder);
   if (isFolderOnDisk(choice.folder) && ::access(choice.folder.c_str(), W_OK | X_OK) != 0)
-    return "フォルダ" + shown + "に書き込めません: " + platform::utf8ToCp932(std::strerror(errno));
+    return "フォルダ" + shownFolder(choice.folder) + "に書き込めません: " + platform::utf8ToCp932(std::strerror(errno));
   if (!choice.inUserData) return {};
   const std::string shipped = std::string(kRootFolder) + "/" + kSaveFile;
   const std::string target = choice.folder + "/" + kSaveFile;
