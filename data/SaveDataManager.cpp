@@ -13,6 +13,8 @@
 #include <iterator>
 #include <limits>
 
+#include "core/Numbers.h"
+#include "core/Strings.h"
 #include "data/FatalDataError.h"
 #include "data/SaveFolder.h"
 #include "data/SolidDataFacade.h"
@@ -24,8 +26,6 @@
 #include "data/records/SkillRecords.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
-#include "core/Numbers.h"
-#include "core/Strings.h"
 
 const char* const SaveDataManager::kSavePath = "SaveData/SaveData";
 const char* const SaveDataManager::kTempPath = "SaveData/SaveData.tmp";

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,21 +109,24 @@ std::string userFolderName(const std::string& canonicalRoot) {
 
 Choice choose(const std::string& canonicalRoot, const Environment& env) {
   const std::string home = userDataHome(env);
-  const std::string user = home.empty() ? "" : home + "/" + kProgramFolder + "/" + userFolderName(canonicalRoot);
+  const std::string user =
+      home.empty() ? "" : home + "/" + kProgramFolder + "/" + userFolderName(canonicalRoot);
   std::error_code ec;
   if (!user.empty() && std::filesystem::exists(user + "/" + kSaveFile, ec))
     return chosen(user, true, "the player's folder holds this root's saves already");
   const bool installed = std::filesystem::exists(kInstalledMarker, ec);
   if (!installed) {
     const bool folderThere = isFolderOnDisk(kRootFolder);
-    if (folderThere && env.canWrite(kRootFolder)) return chosen(kRootFolder, false, "its save folder can be written");
+    if (folderThere && env.canWrite(kRootFolder))
+      return chosen(kRootFolder, false, "its save folder can be written");
     // prepare() says why a save folder that cannot be written keeps no records.
     if (env.canWrite(".")) return chosen(kRootFolder, false, "the game root can be written");
   }
   const std::string why = installed ? "the game root is marked installed" : "the game root cannot be written";
   if (user.empty()) {
     Choice none = chosen(kRootFolder, false, why);
-    none.cannotKeep = std::string(installed ? "インストールされたゲームルートには書き込まず、" : "ゲームルートに書き込めず、") +
+    none.cannotKeep = std::string(installed ? "インストールされたゲームルートには書き込まず、"
+                                            : "ゲームルートに書き込めず、") +
                       "ユーザーのデータフォルダもわかりません(XDG_DATA_HOMEもHOMEもありません)";
     return none;
   }
@@ -139,7 +142,8 @@ std::string makeFolder(const std::string& folder) {
 std::string prepare(const Choice& choice) {
   std::error_code ec;
   if (isFolderOnDisk(choice.folder) && ::access(choice.folder.c_str(), W_OK | X_OK) != 0)
-    return "フォルダ" + shownFolder(choice.folder) + "に書き込めません: " + platform::utf8ToCp932(std::strerror(errno));
+    return "フォルダ" + shownFolder(choice.folder) +
+           "に書き込めません: " + platform::utf8ToCp932(std::strerror(errno));
   if (!choice.inUserData) return {};
   const std::string shipped = std::string(kRootFolder) + "/" + kSaveFile;
   const std::string target = choice.folder + "/" + kSaveFile;

@@ -108,8 +108,8 @@ TEST_F(ChosenSaveFolder, AMarkedRootSavesInTheUsersFolderAndTheChoiceIsTraced) {
   const std::string folder = userFolder(work_ / "xdg").string();
   EXPECT_EQ(SaveDataManager::saveFolder(), folder);
   EXPECT_EQ(SaveDataManager::whyNotKept(), "");
-  EXPECT_EQ(log.lines(), std::vector<std::string>{platform::utf8ToCp932("saves: " + folder +
-                                                                        " (the game root is marked installed)")});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{platform::utf8ToCp932(
+                             "saves: " + folder + " (the game root is marked installed)")});
   EXPECT_FALSE(std::filesystem::exists("SaveData"));
 }
 

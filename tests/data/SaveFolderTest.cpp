@@ -67,10 +67,13 @@ class SaveFolderChoiceTest : public ::testing::Test {
  protected:
   // The working folder is the root; `writable` names what can be written.
   Environment env(std::set<std::string> writable) {
-    return Environment{xdg().string(), "/home/me", [writable](const std::string& f) { return writable.count(f) > 0; }};
+    return Environment{xdg().string(), "/home/me",
+                       [writable](const std::string& f) { return writable.count(f) > 0; }};
   }
   std::filesystem::path xdg() const { return root.root() / "xdg"; }
-  std::filesystem::path userFolder() const { return xdg() / "lakesong" / savefolder::userFolderName("/games/lake"); }
+  std::filesystem::path userFolder() const {
+    return xdg() / "lakesong" / savefolder::userFolderName("/games/lake");
+  }
 
   ScratchGameRoot root;  // with an empty "SaveData/"
 };
