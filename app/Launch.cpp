@@ -10,6 +10,8 @@
 #include "LakesongVersion.h"
 #include "data/SaveDataManager.h"
 #include "data/SaveFolder.h"
+#include "platform/Encoding.h"
+#include "platform/Log.h"
 
 namespace app {
 
@@ -70,9 +72,11 @@ std::string gameUsage() {
          "  --version     show the version and exit\n"
          "\n"
          "Saves (every record with its settings) go to GAME_ROOT/SaveData when the\n"
-         "game root can be written, else to $XDG_DATA_HOME/lakesong/NAME-HASH\n"
-         "(~/.local/share/lakesong/NAME-HASH when XDG_DATA_HOME is not set), one\n"
-         "folder for each game root.\n"
+         "game root can be written and is not marked installed, else to\n"
+         "$XDG_DATA_HOME/lakesong/NAME-HASH (~/.local/share/lakesong/NAME-HASH when\n"
+         "XDG_DATA_HOME is not set), one folder for each game root, where they\n"
+         "then stay. Without a folder that can keep them the game plays on\n"
+         "without keeping records, and says so.\n"
          "Exit status: 0 when the game is quit, 1 when it cannot start or its data\n"
          "cannot be read, 2 for a bad command line.\n";
 }
@@ -88,9 +92,13 @@ std::string chooseSaveFolder() {
   const std::filesystem::path here = std::filesystem::current_path(ec);
   if (ec) return "cannot read the current folder: " + ec.message();
   const savefolder::Choice choice = savefolder::choose(here.string(), savefolder::currentEnvironment());
-  SaveDataManager::setSaveFolder(choice.folder);
-  if (const std::string why = savefolder::seedFromRoot(choice); !why.empty())
-    return "cannot copy the game's records into " + choice.folder + ": " + why;
+  const std::string whyNotKept = choice.cannotKeep.empty() ? savefolder::prepare(choice) : choice.cannotKeep;
+  std::string readFrom = choice.folder;
+  // A user folder that could not be made: the records the root ships are
+  // still there to play, and nothing is written anywhere.
+  if (!whyNotKept.empty() && choice.inUserData && !std::filesystem::exists(choice.folder, ec)) readFrom = {};
+  SaveDataManager::setSaveFolder(readFrom, whyNotKept);
+  logTrace(platform::utf8ToCp932("saves: " + choice.folder + " (" + choice.why + ")"));
   return {};
 }
 

@@ -45,7 +45,9 @@ std::string enterGameRoot(const std::string& root);
 
 // Chooses the folder the working folder's game keeps its saves in
 // (data/SaveFolder.h), copying the records a read-only root ships into a
-// new user folder. Answers what went wrong, or empty.
+// new user folder, and traces the choice. A folder that cannot keep them
+// lets the game play without records (SaveDataManager says why). Answers
+// what went wrong (the current folder cannot be read), or empty.
 std::string chooseSaveFolder();
 
 }  // namespace app

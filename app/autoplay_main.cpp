@@ -225,11 +225,12 @@ int main(int argc, char** argv) {
     if (!app::parseScript(in, script, error)) return usage(o.inputFile + " " + error);
   }
   if (const std::string why = app::enterGameRoot(o.root); !why.empty()) return usage(why);
+  // The choice of the save folder is traced.
+  platform::setVerbose(o.verbose);
   if (const std::string why = app::chooseSaveFolder(); !why.empty()) {
     std::cerr << kProgram << ": " << why << std::endl;
     return 1;
   }
-  platform::setVerbose(o.verbose);
 
   platform::install(platform::sdl::makeSdlServices(o.sdl));
   bool shotsOk = true;

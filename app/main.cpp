@@ -29,11 +29,12 @@ int main(int argc, char** argv) {
   }
   if (const std::string why = app::enterGameRoot(command.root); !why.empty())
     return app::badCommandLine("lakesong", why);
+  // The choice of the save folder is traced.
+  platform::setVerbose(command.verbose);
   if (const std::string why = app::chooseSaveFolder(); !why.empty()) {
     std::cerr << "lakesong: " << why << std::endl;
     return 1;
   }
-  platform::setVerbose(command.verbose);
 
   platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));
   int code = 0;

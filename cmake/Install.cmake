@@ -10,6 +10,10 @@ install(TARGETS lakesong RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # where desktops look for them.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/demo-root/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/demo
         PATTERN SaveData EXCLUDE PATTERN desktop EXCLUDE)
+# The mark that keeps the game from ever writing into the installed root,
+# even run by a user who could write it (data/SaveFolder.h).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/installed-root-marker.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/demo RENAME .lakesong-installed)
 # Drawn by the demo's recipes (demo/assets/desktop.lua).
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${PROJECT_BINARY_DIR}/demo-root/desktop/lakesong_${size}.png

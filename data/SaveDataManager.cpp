@@ -13,7 +13,10 @@
 #include <iterator>
 #include <limits>
 
+#include "core/Numbers.h"
+#include "core/Strings.h"
 #include "data/FatalDataError.h"
+#include "data/SaveFolder.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/archive/ArchiveFiles.h"
@@ -23,8 +26,6 @@
 #include "data/records/SkillRecords.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
-#include "core/Numbers.h"
-#include "core/Strings.h"
 
 const char* const SaveDataManager::kSavePath = "SaveData/SaveData";
 const char* const SaveDataManager::kTempPath = "SaveData/SaveData.tmp";
@@ -34,15 +35,20 @@ namespace {
 
 const char* const kRootSaveFolder = "SaveData";
 
-std::string& saveFolderSetting() {
-  static std::string folder = kRootSaveFolder;
-  return folder;
+struct SaveFolderSetting {
+  std::string folder = kRootSaveFolder;
+  std::string whyNotKept;
+};
+
+SaveFolderSetting& saveFolderSetting() {
+  static SaveFolderSetting setting;
+  return setting;
 }
 
 // A path as the log shows it: the folder may come from the environment (the
 // user's data folder), in the locale's encoding, not CP932.
 std::string shownSavePath(const std::string& path) {
-  const std::string& folder = saveFolderSetting();
+  const std::string& folder = saveFolderSetting().folder;
   if (folder == kRootSaveFolder || path.rfind(folder, 0) != 0) return path;
   return platform::utf8ToCp932(folder) + path.substr(folder.size());
 }
@@ -51,11 +57,23 @@ const char* const kNoPlayingData = "プレイ中のデータが空です。";
 
 const char* const kSaveRefused = "壊れたセーブファイルを退避できないため、セーブしません: ";
 
+const char* const kNotKept = "記録は残りません: ";
+
 // Writes the whole file through a new temporary file renamed over it, so a
 // failed write leaves the old file whole. Answers the reason of a failure,
 // empty on success.
 std::string replaceFile(const std::string& path, const std::string& bytes) {
   return shownSavePath(platform::replaceFile(path, bytes, {SaveDataManager::fileWriter(), true}));
+}
+
+// Writes every slot into the save file; answers the reason of a failure.
+std::string writeSaveFile(const AllSaveData& all) {
+  try {
+    ItemsAsStored asStored;
+    return replaceFile(SaveDataManager::savePath(), writeArchive(all));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
 }
 
 // Moves `path` to `target` unless something is there already.
@@ -155,11 +173,12 @@ SaveDataManager::SceneHooks& SaveDataManager::sceneHooks() {
   return h;
 }
 
-void SaveDataManager::setSaveFolder(const std::string& folder) {
-  saveFolderSetting() = folder.empty() ? kRootSaveFolder : folder;
+void SaveDataManager::setSaveFolder(const std::string& folder, const std::string& whyNotKept) {
+  saveFolderSetting() = {folder.empty() ? kRootSaveFolder : folder, whyNotKept};
 }
 
-const std::string& SaveDataManager::saveFolder() { return saveFolderSetting(); }
+const std::string& SaveDataManager::saveFolder() { return saveFolderSetting().folder; }
+const std::string& SaveDataManager::whyNotKept() { return saveFolderSetting().whyNotKept; }
 std::string SaveDataManager::savePath() { return saveFolder() + "/SaveData"; }
 std::string SaveDataManager::tempPath() { return saveFolder() + "/SaveData.tmp"; }
 std::string SaveDataManager::brokenPath() { return saveFolder() + "/SaveData.broken"; }
@@ -173,14 +192,24 @@ SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
 
 void SaveDataManager::loadAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
-  removeStaleTemporaryFiles();
+  const bool keeping = whyNotKept().empty();
+  if (keeping)
+    removeStaleTemporaryFiles();
+  else
+    logLine(kNotKept + whyNotKept());
   const std::string save = savePath();
   std::error_code ec;
   if (!std::filesystem::exists(save, ec) && !ec) {
+    if (!keeping) return;
     // First run: an empty save file from now on, in a folder made for it
-    // when the game root (or the user's data folder) has none.
-    std::filesystem::create_directories(saveFolder(), ec);
-    if (!saveAllSaveData()) throw FatalDataError("セーブファイル" + shownSavePath(save) + "を作成できません");
+    // when the game root (or the user's data folder) has none. Without it
+    // the game still plays, keeping nothing.
+    std::string why = savefolder::makeFolder(saveFolder());
+    if (why.empty()) why = writeSaveFile(self->allSaveData);
+    if (!why.empty()) {
+      saveFolderSetting().whyNotKept = why;
+      logLine(kNotKept + why);
+    }
     return;
   }
   std::string bytes, reason;
@@ -195,6 +224,7 @@ void SaveDataManager::loadAllSaveData() {
   } catch (const std::exception& e) {
     logLine(std::string("(ex) SaveDataManager::loadAllSaveData()") + e.what());
     self->allSaveData.saveDatas.clear();
+    if (!keeping) return;
     // The next save writes the empty slots: the damaged file goes aside
     // first, or saving waits until it can.
     std::string why;
@@ -207,6 +237,8 @@ void SaveDataManager::loadAllSaveData() {
 
 bool SaveDataManager::saveAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
+  // The load said why, once.
+  if (!whyNotKept().empty()) return false;
   if (self->damagedSaveInPlace) {
     std::string why;
     if (moveDamagedSaveAside(why).empty()) {
@@ -215,13 +247,9 @@ bool SaveDataManager::saveAllSaveData() {
     }
     self->damagedSaveInPlace = false;
   }
-  std::string reason;
-  try {
-    ItemsAsStored asStored;
-    reason = replaceFile(savePath(), writeArchive(self->allSaveData));
-  } catch (const std::exception& e) {
-    reason = e.what();
-  }
+  // The folder is made again when it was removed while the game ran.
+  std::string reason = savefolder::makeFolder(saveFolder());
+  if (reason.empty()) reason = writeSaveFile(self->allSaveData);
   if (reason.empty()) return true;
   logLine("(ex) SaveDataManager::saveAllSaveData()" + reason);
   return false;

@@ -80,10 +80,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static FileWriter& fileWriter();
 
   // The folder of the save file: "SaveData" under the game root unless the
-  // program chose another (a root that cannot be written saves in the
-  // user's data folder); empty puts the root's back. Kept for the process.
-  static void setSaveFolder(const std::string& folder);
+  // program chose another (data/SaveFolder.h); empty puts the root's back.
+  // A reason not to keep the records (CP932, naming the folder) makes the
+  // folder read only: the load writes the reason as one line, and every
+  // save is refused without another. Kept for the process.
+  static void setSaveFolder(const std::string& folder, const std::string& whyNotKept = {});
   static const std::string& saveFolder();
+  // Why no record is written this run; empty while they are.
+  static const std::string& whyNotKept();
   // The save file, "SaveData/SaveData" in the root's folder.
   static std::string savePath();
   // The save is written to this name with a unique suffix first, then
@@ -97,14 +101,16 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   static const char* const kTempPath;    // "SaveData/SaveData.tmp"
   static const char* const kBrokenPath;  // "SaveData/SaveData.broken"
 
-  // Reads the save file. A missing file is created empty; a damaged one is
+  // Reads the save file. A missing file is created empty, in a folder made
+  // for it; when it cannot be, the records are not kept from then on (one
+  // line says why) and play goes on with empty slots. A damaged file is
   // moved aside and play goes on with empty slots; one that exists but
-  // cannot be read (or a new one that cannot be created) throws
-  // FatalDataError.
+  // cannot be read throws FatalDataError.
   static void loadAllSaveData();
-  // Writes every slot. On failure the old file stays, the reason is
-  // reported, and false is answered. While a damaged save could not be
-  // moved aside it is the only copy of its slots, and every save is refused.
+  // Writes every slot, making the folder again if it went. On failure the
+  // old file stays, the reason is reported, and false is answered. While a
+  // damaged save could not be moved aside it is the only copy of its slots,
+  // and every save is refused; so is every save while records are not kept.
   static bool saveAllSaveData();
 
   // Starts a play from a slot (absent: a default play; below 1: the start

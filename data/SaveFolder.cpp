@@ -3,15 +3,18 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/FileReplace.h"
 
 namespace savefolder {
@@ -45,6 +48,22 @@ std::string homeFromPasswordDatabase() {
 bool isFolderOnDisk(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
+}
+
+// A folder as a reason names it: in full (the root's own is relative to
+// the root, which the player may not have in mind), in CP932.
+std::string shownFolder(const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(folder, ec);
+  return platform::utf8ToCp932(ec ? folder : full.string());
+}
+
+Choice chosen(const std::string& folder, bool inUserData, const std::string& why) {
+  Choice c;
+  c.folder = folder;
+  c.inUserData = inUserData;
+  c.why = why;
+  return c;
 }
 
 }  // namespace
@@ -89,25 +108,53 @@ std::string userFolderName(const std::string& canonicalRoot) {
 }
 
 Choice choose(const std::string& canonicalRoot, const Environment& env) {
-  const Choice own{kRootFolder, false};
-  const bool writable = isFolderOnDisk(kRootFolder) ? env.canWrite(kRootFolder) : env.canWrite(".");
-  if (writable) return own;
   const std::string home = userDataHome(env);
-  if (home.empty()) return own;
-  return Choice{home + "/" + kProgramFolder + "/" + userFolderName(canonicalRoot), true};
+  const std::string user =
+      home.empty() ? "" : home + "/" + kProgramFolder + "/" + userFolderName(canonicalRoot);
+  std::error_code ec;
+  if (!user.empty() && std::filesystem::exists(user + "/" + kSaveFile, ec))
+    return chosen(user, true, "the player's folder holds this root's saves already");
+  const bool installed = std::filesystem::exists(kInstalledMarker, ec);
+  if (!installed) {
+    const bool folderThere = isFolderOnDisk(kRootFolder);
+    if (folderThere && env.canWrite(kRootFolder))
+      return chosen(kRootFolder, false, "its save folder can be written");
+    // prepare() says why a save folder that cannot be written keeps no records.
+    if (env.canWrite(".")) return chosen(kRootFolder, false, "the game root can be written");
+  }
+  const std::string why = installed ? "the game root is marked installed" : "the game root cannot be written";
+  if (user.empty()) {
+    Choice none = chosen(kRootFolder, false, why);
+    none.cannotKeep = std::string(installed ? "インストールされたゲームルートには書き込まず、"
+                                            : "ゲームルートに書き込めず、") +
+                      "ユーザーのデータフォルダもわかりません(XDG_DATA_HOMEもHOMEもありません)";
+    return none;
+  }
+  return chosen(user, true, why);
 }
 
-std::string seedFromRoot(const Choice& choice) {
+std::string makeFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::create_directories(folder, ec) || !ec) return {};
+  return "フォルダ" + shownFolder(folder) + "を作成できません: " + platform::utf8ToCp932(ec.message());
+}
+
+std::string prepare(const Choice& choice) {
+  std::error_code ec;
+  if (isFolderOnDisk(choice.folder) && ::access(choice.folder.c_str(), W_OK | X_OK) != 0)
+    return "フォルダ" + shownFolder(choice.folder) +
+           "に書き込めません: " + platform::utf8ToCp932(std::strerror(errno));
   if (!choice.inUserData) return {};
   const std::string shipped = std::string(kRootFolder) + "/" + kSaveFile;
   const std::string target = choice.folder + "/" + kSaveFile;
-  std::error_code ec;
   if (std::filesystem::exists(target, ec) || ec || !std::filesystem::is_regular_file(shipped, ec)) return {};
   std::ifstream in(shipped, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   if (!in && !in.eof()) return {};
-  std::filesystem::create_directories(choice.folder, ec);
-  return platform::replaceFile(target, bytes);
+  if (std::string why = makeFolder(choice.folder); !why.empty()) return why;
+  if (std::string why = platform::replaceFile(target, bytes); !why.empty())
+    return "ゲームの記録をコピーできません: " + platform::utf8ToCp932(why);
+  return {};
 }
 
 }  // namespace savefolder

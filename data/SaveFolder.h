@@ -1,9 +1,18 @@
 // Where a game root keeps its save file (every record with its
-// configuration). A root that can be written keeps it in its own
-// "SaveData/" folder. One that cannot (a game installed read-only for every
-// user, as a distribution installs it) keeps it in the user's data folder
-// by the XDG base directory rules, one folder per game root:
-//   $XDG_DATA_HOME/lakesong/NAME-HASH   ($HOME/.local/share by default)
+// configuration), decided once at start by this rule, checked in order:
+//  1. The player's folder for the root already holds a save: it stays
+//     there. Once saves have moved out of a root they never move back, so a
+//     copy left in the root is never read again as if it were current.
+//  2. A root the install marked (kInstalledMarker) is never written, even
+//     by a user who could write it.
+//  3. A root that can be written, or whose "SaveData/" can, keeps its saves
+//     in its own "SaveData/". A "SaveData/" that cannot be written in a root
+//     that can is still the root's: the records are then not kept (one line
+//     says so), never moved silently elsewhere.
+//  4. Any other root (installed read-only for every user, as a distribution
+//     installs it) keeps them in the player's data folder by the XDG base
+//     directory rules, one folder per game root:
+//       $XDG_DATA_HOME/lakesong/NAME-HASH   ($HOME/.local/share by default)
 // NAME is the root folder's own name with letters, digits, '.', '_' and '-'
 // kept and every run of other bytes made one '_', without leading dots, at
 // most 40 long ("game" if nothing is left), so the player can tell the
@@ -12,12 +21,17 @@
 // one name never share saves, and one root finds its saves again however
 // it is reached: by a relative path, a link, or as the current folder).
 // Nothing of the game's own data goes into the name.
+// A folder that cannot be made or written (no home, a home that cannot be
+// written) keeps no records: the game plays on without them.
 #pragma once
 
 #include <functional>
 #include <string>
 
 namespace savefolder {
+
+// The file an install writes into the game root it installs.
+inline constexpr const char* kInstalledMarker = ".lakesong-installed";
 
 // What the choice reads of the process's environment.
 struct Environment {
@@ -42,20 +56,29 @@ struct Choice {
   // or an absolute folder in the user's data folder.
   std::string folder;
   bool inUserData = false;
+  // Which rule chose it, for the developer's trace.
+  std::string why;
+  // Set when no folder can keep the records (a root that must not be
+  // written and no user data folder known): the reason, in CP932 as the
+  // log writes it.
+  std::string cannotKeep;
 };
 
-// The folder for the game root `canonicalRoot`, the working folder: its
-// "SaveData" when that folder can be written, or can be made (the root
-// can be written and holds nothing of that name that is a folder); else
-// the game's folder in the user's data folder. Without a user data folder
-// the root's own is answered, and saving there fails as it would.
+// The folder for the game root `canonicalRoot`, the working folder, by
+// the rule above.
 Choice choose(const std::string& canonicalRoot, const Environment& env);
 
-// A root that cannot be written may ship records in "SaveData/SaveData":
-// the first time its user folder is used they are copied there, so that
-// the player finds them. Nothing is done when the user folder has a save
-// already or the root has none. Answers the reason of a failure, empty
-// otherwise.
-std::string seedFromRoot(const Choice& choice);
+// Makes a folder and its parents when missing. Answers why it cannot be
+// made, naming it and the system's cause (CP932, as the log writes it), or
+// empty.
+std::string makeFolder(const std::string& folder);
+
+// Makes the chosen folder when it is missing and checks that it can be
+// written; a new user folder takes the records a root ships in
+// "SaveData/SaveData" (copied, so that the player finds them; nothing is
+// done when the user folder has a save already or the root has none).
+// Answers why the records cannot be kept there, naming the folder and
+// the system's cause (CP932, as the log writes it), or empty.
+std::string prepare(const Choice& choice);
 
 }  // namespace savefolder

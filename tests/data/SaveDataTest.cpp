@@ -599,19 +599,73 @@ TEST_P(SaveFileTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
   std::filesystem::create_directory(SDM::savePath());
   EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
   EXPECT_TRUE(std::filesystem::is_directory(SDM::savePath()));
-  // Nor can a missing one be created where its folder cannot be made; the
-  // message names the file as the player knows its path.
-  std::filesystem::remove(SDM::savePath());
-  std::filesystem::remove(SDM::saveFolder());
+}
+
+// A folder that cannot be made (a file in its place, as a home that
+// cannot be written fails): the game plays on keeping no records, says
+// why once, naming the folder as the player knows its path, and writes
+// nothing.
+TEST_P(SaveFileTest, WithoutAFolderForTheSaveTheGamePlaysOnKeepingNothing) {
+  std::filesystem::remove_all(SDM::saveFolder());
   std::ofstream(SDM::saveFolder()) << "a file where the folder should be";
-  platform::LogCapture quiet;
-  try {
-    SDM::loadAllSaveData();
-    ADD_FAILURE() << "no FatalDataError";
-  } catch (const FatalDataError& e) {
-    EXPECT_NE(platform::cp932ToUtf8(e.what()).find(SDM::savePath()), std::string::npos)
-        << platform::cp932ToUtf8(e.what());
-  }
+  platform::LogCapture log;
+  SDM::loadAllSaveData();
+  ASSERT_EQ(log.lines().size(), 1u);
+  const std::string& line = log.lines()[0];
+  EXPECT_EQ(line.rfind("記録は残りません: ", 0), 0u) << platform::cp932ToUtf8(line);
+  EXPECT_NE(line.find(platform::utf8ToCp932(SDM::saveFolder()) + "を作成できません: "), std::string::npos)
+      << platform::cp932ToUtf8(line);
+  storeSlot(1);
+  EXPECT_FALSE(SDM::save(gameMain.play()));
+  EXPECT_FALSE(SDM::saveAllSaveData());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(fileBytes(SDM::saveFolder()), "a file where the folder should be");
+}
+
+// Records the program found no place to keep (data/SaveFolder.h) are read
+// where they are and never written: not the save, not a stale temporary
+// file, not a damaged save moved aside.
+TEST_P(SaveFileTest, RecordsNotKeptAreReadButNeverWritten) {
+  storeSlot(2);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  const std::string good = fileBytes(SDM::savePath());
+  std::ofstream(SDM::tempPath() + ".1a2b3c4d") << "left by a killed save";
+  SaveDataManager::resetInstance();
+  SDM::setSaveFolder(SDM::saveFolder(), "the reason");
+
+  platform::LogCapture log;
+  SDM::loadAllSaveData();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"記録は残りません: the reason"});
+  ASSERT_NE(SDM::getSaveData(2), nullptr);
+  gameMain.playData(2, false);
+  EXPECT_FALSE(SDM::save(gameMain.play()));
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(fileBytes(SDM::savePath()), good);
+  EXPECT_TRUE(std::filesystem::exists(SDM::tempPath() + ".1a2b3c4d"));
+
+  std::ofstream(SDM::savePath(), std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 2);
+  SaveDataManager::resetInstance();
+  log.clear();
+  SDM::loadAllSaveData();
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_TRUE(SDM::getAllSaveData().saveDatas.empty());
+  EXPECT_FALSE(std::filesystem::exists(SDM::brokenPath()));
+  EXPECT_EQ(fileBytes(SDM::savePath()).size(), good.size() / 2);
+}
+
+// The player (or a cleaning tool) removes the folder while the game runs:
+// the next save makes it again.
+TEST_P(SaveFileTest, ASaveFolderRemovedWhileTheGameRunsIsMadeAgain) {
+  SDM::loadAllSaveData();
+  storeSlot(1);
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  std::filesystem::remove_all(GetParam() ? root.root() / "home" : std::filesystem::path("SaveData"));
+  platform::LogCapture log;
+  ASSERT_TRUE(SDM::saveAllSaveData());
+  EXPECT_TRUE(log.lines().empty());
+  AllSaveData back;
+  readArchiveFile(SDM::savePath(), back);
+  EXPECT_EQ(back.saveDatas.count(1), 1u);
 }
 
 TEST_P(SaveFileTest, FailedWritesKeepTheOldFileAndAreReported) {
