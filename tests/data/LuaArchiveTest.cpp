@@ -100,3 +100,50 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
     EXPECT_EQ(lua.top(), 1) << c.message;  // the stack is left as it was
   }
 }
+
+// A key that names no field of its record (a misspelt name) is refused with
+// its table's path and the key, its base's fields counting as its own; the
+// first unknown key in byte order is the one named.
+TEST(LuaArchive, UnknownFieldsAreRefused) {
+  struct Case {
+    const char8_t* source;
+    const char* tablePath;
+    const char* key;
+    bool keyIsString;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u8"return { levle = 2 }", "record", "levle", true, "record.levle: TestRecord has no such field"},
+      {u8"return { baseValue = 1, zz = 1, aa = 2 }", "record", "aa", true, "record.aa:"},
+      {u8"return { part = { nmae = 'x' } }", "record.part", "nmae", true,
+       "record.part.nmae: TestPart has no such field"},
+      {u8"return { parts = { {}, { count = 1, cuont = 2 } } }", "record.parts[2]", "cuont", true,
+       "record.parts[2].cuont"},
+      {u8"return { shared = { ['the name'] = 'x' } }", "record.shared", "the name", true,
+       "record.shared[\"the name\"]"},
+      {u8"return { level = 3, 'positional' }", "record", "1", false, "record[1]: TestRecord"},
+  };
+  for (const Case& c : cases) {
+    LuaChunk lua;
+    TestRecord r;
+    try {
+      lua.read(c.source, r);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const UnknownFieldError& e) {
+      EXPECT_EQ(e.tablePath(), c.tablePath);
+      EXPECT_EQ(e.key(), c.key);
+      EXPECT_EQ(e.keyIsString(), c.keyIsString);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(lua.top(), 1) << c.message;
+  }
+}
+
+TEST(LuaArchive, UnknownFieldsPassWhenNotRefused) {
+  lua_State* L = luaL_newstate();
+  ASSERT_EQ(luaL_dostring(L, "return { level = 4, levle = 5 }"), 0);
+  TestRecord r;
+  LuaIArchive(L, -1, "record", false) >> r;
+  EXPECT_EQ(r.level, 4);
+  lua_close(L);
+}
