@@ -10,9 +10,9 @@
 # heroine (her hit points), her swing beats it (no enemy left); Up held at
 # the pond's portal takes her to the reed bed, where the box opens to Z (its
 # flag); and the console holds nothing but what a healthy play prints.
-#   guide.sh BUILD_DIR WORK INPUT
+#   guide.sh BUILD_DIR WORK
 set -euo pipefail
-build=$1 work=$2 input=$3
+build=$1 work=$2
 
 fail() {
   echo "guide: $*"
@@ -53,7 +53,7 @@ done
 last=1099
 rc=0
 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
-  lakesong-autoplay --root mygame-root --frames 1100 --input "$input" \
+  lakesong-autoplay --root mygame-root --frames 1100 --input mygame/play.txt \
   --shot 659:"$work/fight.png" --shot $last:"$work/end.png" >"$work/play.txt" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "the play failed ($rc): $(cat "$work/play.txt")"
 out=$(cat "$work/play.txt")
