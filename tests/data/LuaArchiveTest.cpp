@@ -28,6 +28,23 @@ class LuaChunk {
   lua_State* L_;
 };
 
+// Reading `source` into a TestRecord must fail with an E whose message holds
+// `message`, and leave the stack as it was; `check` looks at the error
+// further.
+template <class E, class Check>
+void expectRefused(const char8_t* source, const char* message, Check check) {
+  LuaChunk lua;
+  TestRecord r;
+  try {
+    lua.read(source, r);
+    ADD_FAILURE() << message << ": no error";
+  } catch (const E& e) {
+    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    check(e);
+  }
+  EXPECT_EQ(lua.top(), 1) << message;
+}
+
 }  // namespace
 
 TEST(LuaArchive, FillsEveryKindOfField) {
@@ -88,17 +105,7 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return { shared = 4 }", "record.shared"},
       {u8"return { named = { first = 3 } }", "record.named.first: expected a string"},
   };
-  for (const Case& c : cases) {
-    LuaChunk lua;
-    TestRecord r;
-    try {
-      lua.read(c.source, r);
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const ArchiveError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(lua.top(), 1) << c.message;  // the stack is left as it was
-  }
+  for (const Case& c : cases) expectRefused<ArchiveError>(c.source, c.message, [](const ArchiveError&) {});
 }
 
 // A key that names no field of its record (a misspelt name) is refused with
@@ -124,18 +131,11 @@ TEST(LuaArchive, UnknownFieldsAreRefused) {
       {u8"return { level = 3, 'positional' }", "record", "1", false, "record[1]: TestRecord"},
   };
   for (const Case& c : cases) {
-    LuaChunk lua;
-    TestRecord r;
-    try {
-      lua.read(c.source, r);
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const UnknownFieldError& e) {
+    expectRefused<UnknownFieldError>(c.source, c.message, [&](const UnknownFieldError& e) {
       EXPECT_EQ(e.tablePath(), c.tablePath);
       EXPECT_EQ(e.key(), c.key);
       EXPECT_EQ(e.keyIsString(), c.keyIsString);
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(lua.top(), 1) << c.message;
+    });
   }
 }
 

@@ -5,11 +5,12 @@
 # copied from share/lakesong/kit and the example game's sources from
 # share/doc/lakesong/docs/example (where the guide's reader types them);
 # the kit's pictures, sounds and font, then the game's own, by assetgen; the
-# tables and scripts by gdtool; then a headless play of the new game. On the
-# pond the fisher's event runs (its flag), the mud ball rolls up and hits the
-# heroine (her hit points), her swing beats it (no enemy left); Up held at
-# the pond's portal takes her to the reed bed, where the box opens to Z (its
-# flag); and the console holds nothing but what a healthy play prints.
+# tables and scripts by gdtool; then a headless play of the new game by the
+# example's play.txt. On the pond the fisher's event runs (its flag), the
+# mud ball rolls up and hits the heroine (her hit points), her swing beats
+# it (no enemy left); Up held at the pond's portal takes her to the reed
+# bed, where the box opens to Z (its flag); and the console holds nothing
+# but what a healthy play prints.
 #   guide.sh BUILD_DIR WORK
 set -euo pipefail
 build=$1 work=$2

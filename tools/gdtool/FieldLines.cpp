@@ -241,7 +241,8 @@ struct Best {
 // up in its value.
 Step keyOfCall(const std::vector<Token>& t, std::size_t k) {
   std::size_t start = k;
-  while (start > 0 && (t[start - 1].kind == Token::Name || isPunct(t, start - 1, ".") || isPunct(t, start - 1, ":"))) {
+  while (start > 0 &&
+         (t[start - 1].kind == Token::Name || isPunct(t, start - 1, ".") || isPunct(t, start - 1, ":"))) {
     --start;
   }
   return start == k ? Step{Step::Any, {}} : keyOfValue(t, start);
@@ -285,7 +286,8 @@ void search(const std::string& file, std::string_view text, const std::vector<St
       continue;
     }
     bool found = false;
-    if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) && isPunct(t, k + 1, "=")) {
+    if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) &&
+        isPunct(t, k + 1, "=")) {
       found = true;
     } else if (isPunct(t, k, "[") && k + 3 < t.size() && isPunct(t, k + 2, "]") && isPunct(t, k + 3, "=")) {
       const Token& written = t[k + 1];
@@ -302,7 +304,8 @@ void search(const std::string& file, std::string_view text, const std::vector<St
 }  // namespace
 
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
-                                          std::string_view tablePath, const std::string& key, bool keyIsString) {
+                                          std::string_view tablePath, const std::string& key,
+                                          bool keyIsString) {
   Best best;
   search(file, text, pathSteps(tablePath), key, keyIsString, best);
   return best.place;

@@ -27,6 +27,7 @@ std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, s
 
 // The same on one source's text (`file` names it in the answer).
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
-                                          std::string_view tablePath, const std::string& key, bool keyIsString);
+                                          std::string_view tablePath, const std::string& key,
+                                          bool keyIsString);
 
 }  // namespace gdtool

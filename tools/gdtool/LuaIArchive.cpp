@@ -10,24 +10,26 @@ namespace {
 
 bool isName(const std::string& s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A key as a path writes it after its table's.
+std::string suffix(const std::string& key, bool isString) {
+  if (!isString) return "[" + key + "]";
+  return isName(key) ? "." + key : "[\"" + key + "\"]";
 }
 
 }  // namespace
 
 UnknownFieldError::UnknownFieldError(std::string tablePath, std::string key, bool keyIsString,
                                      const std::string& record)
-    : ArchiveError(tablePath + (keyIsString && isName(key) ? "." + key : keyIsString ? "[\"" + key + "\"]"
-                                                                                      : "[" + key + "]") +
-                   ": " + record + " has no such field"),
+    : ArchiveError(tablePath + suffix(key, keyIsString) + ": " + record + " has no such field"),
       tablePath_(std::move(tablePath)),
       key_(std::move(key)),
       keyIsString_(keyIsString) {}
 
-std::string UnknownFieldError::keySuffix() const {
-  if (!keyIsString_) return "[" + key_ + "]";
-  return isName(key_) ? "." + key_ : "[\"" + key_ + "\"]";
-}
+std::string UnknownFieldError::keySuffix() const { return suffix(key_, keyIsString_); }
 
 LuaIArchive::LuaIArchive(lua_State* L, int index, std::string what, bool refuseUnknownFields)
     : L_(L),

@@ -70,7 +70,8 @@ std::vector<std::string>* sourcesRun = nullptr;
 void noteSource(lua_State* L, lua_Debug* ar) {
   if (!sourcesRun || !lua_getinfo(L, "S", ar) || ar->source[0] != '@') return;
   const std::string file = ar->source + 1;
-  if (std::find(sourcesRun->begin(), sourcesRun->end(), file) == sourcesRun->end()) sourcesRun->push_back(file);
+  if (std::find(sourcesRun->begin(), sourcesRun->end(), file) == sourcesRun->end())
+    sourcesRun->push_back(file);
 }
 
 // "FILE:LINE: FIELD: RECORD has no such field", FILE being the source that
@@ -165,7 +166,8 @@ int build(const fs::path& src, const fs::path& root) {
       ++scriptCount;
     }
   }
-  if (broken > 0) fail(std::to_string(broken) + (broken == 1 ? " script does" : " scripts do") + " not compile");
+  if (broken > 0)
+    fail(std::to_string(broken) + (broken == 1 ? " script does" : " scripts do") + " not compile");
   std::cout << "gdtool: " << tableCount << " data files and " << scriptCount << " scripts into "
             << gameData.string() << '\n';
   return 0;
