@@ -28,3 +28,19 @@ install(CODE "
   set(LAKESONG_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
 ")
+
+# What a game's author needs (docs/making-a-game.md): the headless player,
+# the data compiler, the recipes' runner and the packer beside the game in
+# bin/; the kit, the demo's sources (tables, scripts, asset recipes) whose
+# interface every game takes, in share/lakesong/kit; and the guide with its
+# pages, its example game, the scripting reference and the tools' notes in
+# share/doc/lakesong, laid out as in the repository so that their links hold
+# (the example's kit/ is a link to demo/ there: an author copies the kit).
+install(TARGETS lakesong-autoplay gdtool assetgen qzpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/tables ${PROJECT_SOURCE_DIR}/demo/scripts ${PROJECT_SOURCE_DIR}/demo/assets
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/kit)
+set(LAKESONG_INSTALL_DOCS ${CMAKE_INSTALL_DATADIR}/doc/lakesong)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LAKESONG_INSTALL_DOCS})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${LAKESONG_INSTALL_DOCS} PATTERN kit EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/README.md DESTINATION ${LAKESONG_INSTALL_DOCS}/tools)
+install(FILES ${PROJECT_SOURCE_DIR}/demo/assets/README.md DESTINATION ${LAKESONG_INSTALL_DOCS}/demo/assets)

@@ -1,6 +1,8 @@
 # Runs gdtool end to end: builds the fixture sources into a game root, checks
 # the built tables against the reference archives, the script's stored name
-# and encoding, and the dump of a good and of an unreadable file.
+# and encoding, and the dump of a good and of an unreadable file; then
+# builds sources with an author's mistakes, each of which fails the build
+# with one line naming the file and the line.
 # Arguments: GDTOOL, SRC, ROOT, REFERENCE.
 file(REMOVE_RECURSE ${ROOT})
 execute_process(COMMAND ${GDTOOL} build ${SRC} ${ROOT} RESULT_VARIABLE rc)
@@ -49,3 +51,45 @@ execute_process(COMMAND ${GDTOOL} dump ${SRC}/tables --as ExpData ERROR_VARIABLE
 if(NOT rc EQUAL 1 OR NOT err MATCHES "tables: cannot read")
   message(FATAL_ERROR "a folder was not reported by its path: ${rc} ${err}")
 endif()
+
+# --- Mistakes: a misspelt field of a record, a field no map has (in the map
+# file and in the index that loads it whole), a script that does not compile.
+set(bad ${ROOT}-bad)
+function(expect_refused what pattern)
+  file(REMOVE_RECURSE ${ROOT}-bad-root)
+  execute_process(COMMAND ${GDTOOL} build ${bad} ${ROOT}-bad-root RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}: status ${rc}, said:\n${err}")
+  endif()
+endfunction()
+function(bad_sources)
+  file(REMOVE_RECURSE ${bad})
+  file(COPY ${SRC}/tables ${SRC}/scripts DESTINATION ${bad})
+endfunction()
+
+bad_sources()
+file(WRITE ${bad}/tables/CharaData.lua "return {\n  duzi = {\n    name = \"duzi\",\n    levle = 3,\n  },\n}\n")
+expect_refused("a misspelt field" "^gdtool: [^\n]*/tables/CharaData.lua:4: \\[\"duzi\"\\]\\.levle: CharaData has no such field\n$")
+
+bad_sources()
+file(WRITE ${bad}/tables/MapData/pond.lua "return {\n  name = \"pond\", xdist = 800,\n  portals = {},\n}\n")
+file(WRITE ${bad}/tables/mapdata.lua
+     "local here = debug.getinfo(1, 'S').source:match('^@(.*/)')\nreturn { m_MapData = { pond = dofile(here .. 'MapData/pond.lua') } }\n")
+expect_refused("a field no map has" "^gdtool: [^\n]*/tables/MapData/pond.lua:3: portals: MapFileData has no such field\n$")
+# The index alone (the map file built): the map's line, read through the index.
+file(WRITE ${bad}/tables/MapData/pond.lua "return {\n  name = \"pond\", xdist = 800,\n}\n")
+file(WRITE ${bad}/tables/mapdata.lua "return { m_MapData = { pond = {\n  name = 'pond',\n  portals = {} } } }\n")
+expect_refused("a field no map has, in the index"
+               "^gdtool: [^\n]*/tables/mapdata.lua:3: m_MapData\\[\"pond\"\\]\\.portals: MapData has no such field\n$")
+
+bad_sources()
+file(WRITE ${bad}/scripts/event/broken.lua "function cause()\n  if getFlag('x') then\n    return 1\nend\n")
+file(WRITE ${bad}/scripts/event/zz.lua "-- みずうみ\nlocal a = = 1\n")
+expect_refused("scripts that do not compile"
+               "^gdtool: [^\n]*/scripts/event/broken.lua:5: 'end' expected [^\n]*\ngdtool: [^\n]*/scripts/event/zz.lua:2: unexpected symbol near '='\ngdtool: 2 scripts do not compile\n$")
+stored_name(event/broken.lua broken)
+stored_name(event/start.lua good)
+if(EXISTS ${ROOT}-bad-root/GameData/${broken} OR NOT EXISTS ${ROOT}-bad-root/GameData/${good})
+  message(FATAL_ERROR "a script that does not compile was written, or a good one was not")
+endif()
+file(REMOVE_RECURSE ${bad} ${ROOT}-bad-root)

@@ -28,6 +28,23 @@ class LuaChunk {
   lua_State* L_;
 };
 
+// Reading `source` into a TestRecord must fail with an E whose message holds
+// `message`, and leave the stack as it was; `check` looks at the error
+// further.
+template <class E, class Check>
+void expectRefused(const char8_t* source, const char* message, Check check) {
+  LuaChunk lua;
+  TestRecord r;
+  try {
+    lua.read(source, r);
+    ADD_FAILURE() << message << ": no error";
+  } catch (const E& e) {
+    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    check(e);
+  }
+  EXPECT_EQ(lua.top(), 1) << message;
+}
+
 }  // namespace
 
 TEST(LuaArchive, FillsEveryKindOfField) {
@@ -88,15 +105,45 @@ TEST(LuaArchive, WrongTypeNamesTheField) {
       {u8"return { shared = 4 }", "record.shared"},
       {u8"return { named = { first = 3 } }", "record.named.first: expected a string"},
   };
+  for (const Case& c : cases) expectRefused<ArchiveError>(c.source, c.message, [](const ArchiveError&) {});
+}
+
+// A key that names no field of its record (a misspelt name) is refused with
+// its table's path and the key, its base's fields counting as its own; the
+// first unknown key in byte order is the one named.
+TEST(LuaArchive, UnknownFieldsAreRefused) {
+  struct Case {
+    const char8_t* source;
+    const char* tablePath;
+    const char* key;
+    bool keyIsString;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u8"return { levle = 2 }", "record", "levle", true, "record.levle: TestRecord has no such field"},
+      {u8"return { baseValue = 1, zz = 1, aa = 2 }", "record", "aa", true, "record.aa:"},
+      {u8"return { part = { nmae = 'x' } }", "record.part", "nmae", true,
+       "record.part.nmae: TestPart has no such field"},
+      {u8"return { parts = { {}, { count = 1, cuont = 2 } } }", "record.parts[2]", "cuont", true,
+       "record.parts[2].cuont"},
+      {u8"return { shared = { ['the name'] = 'x' } }", "record.shared", "the name", true,
+       "record.shared[\"the name\"]"},
+      {u8"return { level = 3, 'positional' }", "record", "1", false, "record[1]: TestRecord"},
+  };
   for (const Case& c : cases) {
-    LuaChunk lua;
-    TestRecord r;
-    try {
-      lua.read(c.source, r);
-      ADD_FAILURE() << c.message << ": no error";
-    } catch (const ArchiveError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(lua.top(), 1) << c.message;  // the stack is left as it was
+    expectRefused<UnknownFieldError>(c.source, c.message, [&](const UnknownFieldError& e) {
+      EXPECT_EQ(e.tablePath(), c.tablePath);
+      EXPECT_EQ(e.key(), c.key);
+      EXPECT_EQ(e.keyIsString(), c.keyIsString);
+    });
   }
+}
+
+TEST(LuaArchive, UnknownFieldsPassWhenNotRefused) {
+  lua_State* L = luaL_newstate();
+  ASSERT_EQ(luaL_dostring(L, "return { level = 4, levle = 5 }"), 0);
+  TestRecord r;
+  LuaIArchive(L, -1, "record", false) >> r;
+  EXPECT_EQ(r.level, 4);
+  lua_close(L);
 }

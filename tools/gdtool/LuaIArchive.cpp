@@ -1,13 +1,65 @@
 #include "tools/gdtool/LuaIArchive.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/Encoding.h"
 
-LuaIArchive::LuaIArchive(lua_State* L, int index, std::string what)
+namespace {
+
+bool isName(const std::string& s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A key as a path writes it after its table's.
+std::string suffix(const std::string& key, bool isString) {
+  if (!isString) return "[" + key + "]";
+  return isName(key) ? "." + key : "[\"" + key + "\"]";
+}
+
+}  // namespace
+
+UnknownFieldError::UnknownFieldError(std::string tablePath, std::string key, bool keyIsString,
+                                     const std::string& record)
+    : ArchiveError(tablePath + suffix(key, keyIsString) + ": " + record + " has no such field"),
+      tablePath_(std::move(tablePath)),
+      key_(std::move(key)),
+      keyIsString_(keyIsString) {}
+
+std::string UnknownFieldError::keySuffix() const { return suffix(key_, keyIsString_); }
+
+LuaIArchive::LuaIArchive(lua_State* L, int index, std::string what, bool refuseUnknownFields)
     : L_(L),
       index_(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
-      what_(std::move(what)) {}
+      what_(std::move(what)),
+      refuseUnknownFields_(refuseUnknownFields) {}
+
+void LuaIArchive::refuseUnknownFields(const std::string& record) {
+  const Table& table = tables_.back();
+  std::vector<std::pair<std::string, bool>> unknown;  // (key, is a string)
+  lua_pushnil(L_);
+  while (lua_next(L_, table.index) != 0) {
+    lua_pop(L_, 1);
+    // Only a string key is read as a string: converting a number in place
+    // would upset lua_next.
+    if (lua_type(L_, -1) == LUA_TSTRING) {
+      std::size_t n = 0;
+      const char* k = lua_tolstring(L_, -1, &n);
+      const std::string key(k, n);
+      if (std::none_of(table.fields.begin(), table.fields.end(), [&](const char* f) { return key == f; })) {
+        unknown.emplace_back(key, true);
+      }
+    } else {
+      unknown.emplace_back(keyText(lua_gettop(L_)), false);
+    }
+  }
+  if (unknown.empty()) return;
+  const auto first = std::min_element(unknown.begin(), unknown.end());
+  throw UnknownFieldError(table.path, first->first, first->second, record);
+}
 
 void LuaIArchive::room() {
   if (!lua_checkstack(L_, 8)) throw ArchiveError(what_ + ": the table is nested too deeply");

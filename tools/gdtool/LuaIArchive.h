@@ -2,7 +2,8 @@
 // binary archive uses, so the data sources of the tables can be written in
 // Lua. A field is looked up by the name it is stored under (make_nvp); a
 // missing field keeps its constructor value, a field of the wrong type is an
-// ArchiveError naming the field. Lua strings are UTF-8 and become CP932.
+// ArchiveError naming the field, and a key the record has no field for (a
+// misspelt name) an UnknownFieldError. Lua strings are UTF-8 and become CP932.
 // Maps are tables keyed by the map's keys, sequences are arrays, pairs are
 // {first, second} (or {first = , second = }), a shared pointer is its
 // pointee's table. Only raw table access is used, so a metatable in the
@@ -23,13 +24,34 @@
 #include "data/archive/ArchiveFiles.h"
 #include "data/archive/ArchiveTraits.h"
 
+// A key of a record's table that names none of the record's fields. The
+// table's path and the key are kept apart, so that the caller can look the
+// key up in the sources.
+class UnknownFieldError : public ArchiveError {
+ public:
+  UnknownFieldError(std::string tablePath, std::string key, bool keyIsString, const std::string& record);
+  const std::string& tablePath() const { return tablePath_; }
+  // A string key as it is, a number key in decimal.
+  const std::string& key() const { return key_; }
+  bool keyIsString() const { return keyIsString_; }
+  // The key after its table's path: ".levle", "[\"my field\"]" or "[3]".
+  std::string keySuffix() const;
+
+ private:
+  std::string tablePath_;
+  std::string key_;
+  bool keyIsString_;
+};
+
 class LuaIArchive {
  public:
   using is_saving = boost::mpl::false_;
   using is_loading = boost::mpl::true_;
 
-  // Reads the value at `index` of L's stack; `what` names it in errors.
-  LuaIArchive(lua_State* L, int index, std::string what);
+  // Reads the value at `index` of L's stack; `what` names it in errors. With
+  // `refuseUnknownFields` off, keys that name no field are passed over (the
+  // map index, whose sources are the whole maps, is read so).
+  LuaIArchive(lua_State* L, int index, std::string what, bool refuseUnknownFields = true);
 
   template <class T>
   LuaIArchive& operator>>(const boost::serialization::nvp<T>& field) {
@@ -40,6 +62,7 @@ class LuaIArchive {
     // Copies: reading the field may grow tables_.
     const int table = tables_.back().index;
     const std::string path = tables_.back().path + "." + field.name();
+    tables_.back().fields.push_back(field.name());
     lua_pushstring(L_, field.name());
     lua_rawget(L_, table);
     if (!lua_isnil(L_, -1)) read(field.value(), lua_gettop(L_), path);
@@ -52,9 +75,10 @@ class LuaIArchive {
     if (tables_.empty()) {
       readTop(t);
     } else if constexpr (archive_traits::isRecord<T>) {
-      // A base object reads its fields from the same table.
-      const Table table = tables_.back();
-      read(t, table.index, table.path);
+      // A base object reads its fields from the same table, and they count
+      // as that table's own.
+      room();
+      boost::serialization::serialize_adl(*this, t, boost::serialization::version<T>::value);
     } else {
       throw ArchiveError(tables_.back().path + ": a field of type " +
                          boost::core::demangle(typeid(T).name()) + " is stored without a name");
@@ -75,6 +99,7 @@ class LuaIArchive {
   struct Table {
     int index;
     std::string path;
+    std::vector<const char*> fields;  // the names the record read, its bases' included
   };
 
   template <class T>
@@ -95,6 +120,9 @@ class LuaIArchive {
   std::string string(int index, const std::string& path);
   std::wstring wideString(int index, const std::string& path);
   void room();
+  // Throws UnknownFieldError for the first key (in byte order) of the
+  // innermost table that no field read.
+  void refuseUnknownFields(const std::string& record);
 
   template <class T>
   void read(T& out, int index, const std::string& path) {
@@ -158,8 +186,9 @@ class LuaIArchive {
     } else {
       static_assert(isRecord<T>, "no Lua form for this type");
       need(index, path, LUA_TTABLE, "a table");
-      tables_.push_back({index, path});
+      tables_.push_back({index, path, {}});
       boost::serialization::serialize_adl(*this, out, boost::serialization::version<T>::value);
+      if (refuseUnknownFields_) refuseUnknownFields(boost::core::demangle(typeid(T).name()));
       tables_.pop_back();
     }
   }
@@ -204,5 +233,6 @@ class LuaIArchive {
   lua_State* L_;
   int index_;
   std::string what_;
+  bool refuseUnknownFields_;
   std::vector<Table> tables_;  // the tables being read, innermost last
 };

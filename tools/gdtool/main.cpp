@@ -14,6 +14,7 @@
 #include "data/Scrambler.h"
 #include "platform/Encoding.h"
 #include "platform/FileReplace.h"
+#include "tools/gdtool/FieldLines.h"
 #include "tools/gdtool/Kinds.h"
 
 namespace fs = std::filesystem;
@@ -62,16 +63,65 @@ std::string logicalNameOf(const fs::path& file, const fs::path& base, bool dropE
   return platform::utf8ToCp932(rel.generic_string());
 }
 
+// The source files whose functions ran while a table's source ran (its
+// own first, then those it loaded with dofile and the like), in order.
+std::vector<std::string>* sourcesRun = nullptr;
+
+void noteSource(lua_State* L, lua_Debug* ar) {
+  if (!sourcesRun || !lua_getinfo(L, "S", ar) || ar->source[0] != '@') return;
+  const std::string file = ar->source + 1;
+  if (std::find(sourcesRun->begin(), sourcesRun->end(), file) == sourcesRun->end())
+    sourcesRun->push_back(file);
+}
+
+// "FILE:LINE: FIELD: RECORD has no such field", FILE being the source that
+// writes the field (one its table's source loaded, maybe), or the table's
+// own file without a line when no source writes it as a field.
+std::string unknownFieldMessage(const UnknownFieldError& e, const std::string& source,
+                                const std::vector<std::string>& files) {
+  std::string below = e.tablePath().starts_with(source) ? e.tablePath().substr(source.size()) : e.tablePath();
+  const auto place = gdtool::findFieldLine(files, below, e.key(), e.keyIsString());
+  std::string field = below + e.keySuffix();
+  if (field.starts_with(".")) field.erase(0, 1);
+  std::string message = std::string(e.what()).substr(e.tablePath().size() + e.keySuffix().size());
+  if (!place) return source + ": " + field + message;
+  return place->file + ":" + std::to_string(place->line) + ": " + field + message +
+         (place->file == source ? "" : " (read by " + source + ")");
+}
+
 void buildTable(const fs::path& file, const std::string& logical, const fs::path& out) {
   const gdtool::Kind* kind = gdtool::kindForLogicalName(logical);
   if (!kind) fail(file.string() + ": no data file is stored as \"" + platform::cp932ToUtf8(logical) + "\"");
   std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
   if (!L) fail("cannot create a Lua state");
   luaL_openlibs(L.get());
-  if (luaL_loadfile(L.get(), file.c_str()) != 0 || lua_pcall(L.get(), 0, 1, 0) != 0) {
-    fail(file.string() + ": " + lua_tostring(L.get(), -1));
+  std::vector<std::string> files;
+  sourcesRun = &files;
+  lua_sethook(L.get(), noteSource, LUA_MASKCALL, 0);
+  const bool ran = luaL_loadfile(L.get(), file.c_str()) == 0 && lua_pcall(L.get(), 0, 1, 0) == 0;
+  lua_sethook(L.get(), nullptr, 0, 0);
+  sourcesRun = nullptr;
+  if (!ran) fail(file.string() + ": " + lua_tostring(L.get(), -1));
+  try {
+    kind->build(L.get(), -1, file.string(), out.string());
+  } catch (const UnknownFieldError& e) {
+    fail(unknownFieldMessage(e, file.string(), files));
   }
-  kind->build(L.get(), -1, file.string(), out.string());
+}
+
+// Compiles a script as the game will read it (CP932) without running it.
+// Answers "FILE:LINE: what is wrong", or nothing when it compiles.
+std::string syntaxError(lua_State* L, const fs::path& file, const std::string& bytes) {
+  // A short chunk name of our own, so that the file's whole path can be put
+  // in front of the line (Lua shortens long names).
+  if (luaL_loadbuffer(L, bytes.data(), bytes.size(), "=s") == 0) {
+    lua_pop(L, 1);
+    return {};
+  }
+  std::string message = platform::cp932ToUtf8(lua_tostring(L, -1));
+  lua_pop(L, 1);
+  if (message.starts_with("s:")) message.erase(0, 2);
+  return file.string() + ":" + message;
 }
 
 void writeText(const fs::path& out, const std::string& bytes) {
@@ -98,13 +148,26 @@ int build(const fs::path& src, const fs::path& root) {
       ++tableCount;
     }
   }
+  // Every script is compiled first; one that does not compile is named
+  // with its line and not written, and the build fails once all are seen.
+  int broken = 0;
   if (fs::is_directory(scripts)) {
+    std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
+    if (!L) fail("cannot create a Lua state");
     for (const fs::path& file : filesBelow(scripts)) {
       const std::string logical = logicalNameOf(file, scripts, false);
-      writeText(gameData / scrambleResourceName(logical), platform::utf8ToCp932(readText(file)));
+      const std::string bytes = platform::utf8ToCp932(readText(file));
+      if (const std::string error = syntaxError(L.get(), file, bytes); !error.empty()) {
+        std::cerr << "gdtool: " << error << '\n';
+        ++broken;
+        continue;
+      }
+      writeText(gameData / scrambleResourceName(logical), bytes);
       ++scriptCount;
     }
   }
+  if (broken > 0)
+    fail(std::to_string(broken) + (broken == 1 ? " script does" : " scripts do") + " not compile");
   std::cout << "gdtool: " << tableCount << " data files and " << scriptCount << " scripts into "
             << gameData.string() << '\n';
   return 0;

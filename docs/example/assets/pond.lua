@@ -1,5 +1,5 @@
--- This game's own pictures and music, made by assetgen (tools/assetgen):
---   assetgen docs/example/assets GAME_ROOT
+-- This game's own pictures and music, made by assetgen:
+--   assetgen assets GAME_ROOT
 -- Each picture's frames are drawn in frame-local pixels, y growing downward.
 
 -- The fisher: a figure in a straw hat holding a rod out in front of him
@@ -40,6 +40,18 @@ picture {
   path = "image/E/dorodama/run.png",
   frame = {64, 48}, grid = {4, 1},
   draw = function(c, f) blob(c, 0.12 * math.sin(f.t * 2 * math.pi), 3) end,
+}
+
+-- The water chestnut's icon: a dark nut with two horns.
+picture {
+  path = "image/I/icon/hishi.png",
+  size = {48, 48},
+  draw = function(c)
+    c:polygon{points = {4, 22, 24, 14, 44, 22, 24, 30}, color = "#3a2a20"}            -- the horns
+    c:ellipse{x = 24, y = 26, rx = 12, ry = 10, color = "#4a3426"}                    -- the nut
+    c:ellipse{x = 20, y = 23, rx = 5, ry = 3, color = "#6e5240"}                      -- its shine
+    c:line{x0 = 24, y0 = 16, x1 = 24, y1 = 8, width = 2, color = "#3a2a20"}           -- the stalk
+  end,
 }
 
 -- The evening sky, painted at a quarter of its size and enlarged.

@@ -1,2 +1,2 @@
--- No items in this game.
+-- None in this game.
 return {}

@@ -1,12 +1,16 @@
 -- Characters: the heroine (always "duzi"), the fisher and the mud ball.
 return {
+  -- Her level is the play's, and her hit points, tension and strength come
+  -- from it by ConstData (HP_FIRST + (level - 1) * HP_UP, TEN_FIRST and
+  -- TEN_UP, POW_FIRST and POW_UP), her attack from her sword (SUDE_ATK
+  -- with none), her weight and what staggers her from CUNYA_MASS,
+  -- PLAYER_KB_RATE and PLAYER_STUN_RATE: her record's level, maxHP,
+  -- maxTension, power, ATK, mass, kbDamage and stunDamage are not used, nor
+  -- its skills (hers are those she has learned), so they are left out.
   duzi = {
     name = "duzi", secondName = "ツーニャ", attributes = { "人" }, extraInfo = {}, dropItems = {},
-    level = 1, maxHP = 120, maxTension = 100, power = 10, runSpeed = 6, jumpPower = 14, mass = 10,
-    canAirJump = false, ATK = 10, DEF = 5, EXP = 0,
-    body_w = 40, body_h = 96, bodyShiftY = 0, stunDamage = 30, kbDamage = 10, layer = 2006,
-    -- Her skills are those she has learned (all_time.lua teaches the first).
-    skills = {},
+    runSpeed = 6, jumpPower = 14, canAirJump = false, DEF = 5, EXP = 0,
+    body_w = 40, body_h = 96, bodyShiftY = 0, layer = 2006,
     imageDirName = "image/P/cunya/", aiName = "", aiFuncName = "",
     explanation = "池のほとりに住む女の子。", waterRunSpeed = 3, HPGaugePos = 0,
   },

@@ -30,6 +30,8 @@ images["image/E/dorodama/"] = {
   ["stand.png"] = sheet("image/E/dorodama/", "stand.png", 2, 2, 1, 64, 48, 15, { yImageBias = -24 }),
   ["run.png"] = sheet("image/E/dorodama/", "run.png", 4, 4, 1, 64, 48, 5, { yImageBias = -24 }),
 }
+-- The water chestnut's icon, 48 x 48 like every item icon.
+images["image/I/icon/"]["hishi.png"] = sheet("image/I/icon/", "hishi.png", 1, 1, 1, 48, 48, 1, { drawLayer = 10000 })
 -- The evening sky behind the pond.
 images["image/B/pond/"] = {
   ["sky.png"] = sheet("image/B/pond/", "sky.png", 1, 1, 1, 1600, 720, 1, { drawLayer = -100 }),

@@ -1,6 +1,7 @@
--- Where the interface kit's tables are: the demo's sources, which hold the
--- pictures, fonts, sounds and constants every game's interface needs. In
--- this repository they are demo/tables; a game of your own points this at
--- its copy of them.
+-- Where the kit's tables are. The kit is the demo game's sources, whose
+-- pictures, fonts, sounds and constants every game's interface needs; a
+-- game keeps its own copy of it in kit/ beside tables/ (copied from the
+-- installed share/lakesong/kit; in the repository docs/example/kit is a
+-- link to demo/).
 local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
-return here .. "../../../demo/tables/"
+return here .. "../kit/tables/"

@@ -19,6 +19,11 @@ return {
     [3.0] = { S.bg("image/B/pond/", "sky.png", 3.0, 800, 360, -100) },
   },
   bgmName = "pond",
+  -- Portal 1, at the far end, leads to the reed bed: the heroine arrives at
+  -- that map's portal 0, and the way back leads here again.
+  m_PortalData = {
+    [1] = S.portal(1, 1450, 40, "reeds", 0),
+  },
   -- The fisher, who has an event of his own.
   l_CharaObjectData = {
     { position = { x = 500, y = 40 }, objectKind = 0, events = { [0] = { scriptName = "fisher" } },

@@ -1,0 +1,33 @@
+// Where in a table's Lua sources a field is written, for errors that name
+// a line. A built table keeps no trace of the lines its fields came from, so
+// the sources are read again as Lua tokens: a field is `key = ...` inside a
+// table constructor, `t.key = ...`, or `[key] = ...`. Among several places
+// of the same key, the one whose enclosing constructors' keys best match the
+// table's path wins (the first of them on a tie).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gdtool {
+
+struct FieldPlace {
+  std::string file;
+  int line = 0;
+};
+
+// `files`: the sources that ran, the table's own first; `tablePath`: the
+// path of the table below the file's value, as the Lua archive writes it
+// (`["duzi"]`, `.m_MapData["town"].l_GroundData[1]`); `key`: a string key
+// as it is, or a number key in decimal (`keyIsString` false).
+std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                        const std::string& key, bool keyIsString);
+
+// The same on one source's text (`file` names it in the answer).
+std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
+                                          std::string_view tablePath, const std::string& key,
+                                          bool keyIsString);
+
+}  // namespace gdtool
