@@ -9,12 +9,16 @@
 # brightness LIT of 255 or more, default 24: the maker's band half faded
 # in), in ms from the moment the game was started. Prints each start, then
 # the median and the longest of each, and how many were lit within 3 s.
+# CPUS (a list as taskset takes it: 0 or 0-1) pins the spinners and the
+# game to those cores, with SPINNERS per core there: a machine some times
+# slower and busier than this one.
 # When run as root the game runs as nobody with a home it cannot write (no
 # cache of fonts or shaders can be kept), as on a locked-down desktop, and a
 # data folder of its own for the saves.
 #
 #   bench/first-picture.sh [BUILD_DIR] [STARTS]     (defaults: build, 10)
 #   SPINNERS=2 LOAD='make -C ../other -j8' bench/first-picture.sh
+#   CPUS=0 SPINNERS=10 bench/first-picture.sh
 set -eu
 build=${1:-build}
 starts=${2:-10}
@@ -69,10 +73,16 @@ else
   who="$(id -un), home $HOME"
 fi
 
-n=$(($(nproc) * spinners))
+pin=""
+cores=$(nproc)
+if [ -n "${CPUS:-}" ]; then
+  pin="taskset -c $CPUS"
+  cores=$(taskset -c "$CPUS" nproc)
+fi
+n=$((cores * spinners))
 i=0
 while [ "$i" -lt "$n" ]; do
-  sh -c 'while :; do :; done' &
+  $pin sh -c 'while :; do :; done' &
   pids="$pids $!"
   i=$((i + 1))
 done
@@ -81,7 +91,7 @@ if [ -n "${LOAD:-}" ]; then
   loadpid=$!
 fi
 sleep 2
-echo "load: $n spinners ($spinners per core)${LOAD:+ and: $LOAD}; load average $(cut -d' ' -f1-3 /proc/loadavg); as $who"
+echo "load: $n spinners ($spinners per core${CPUS:+ on cores $CPUS, where the game runs})${LOAD:+ and: $LOAD}; load average $(cut -d' ' -f1-3 /proc/loadavg); as $who"
 
 # summary NAME COLUMN: the median and the longest of a column of the starts.
 summary() {
@@ -99,8 +109,8 @@ run() {
   i=0
   while [ "$i" -lt "$starts" ]; do
     since=$(date +%s%N)
-    # shellcheck disable=SC2086  # $as is words
-    $as "$2" "$3" >/dev/null 2>"$work/game.log" &
+    # shellcheck disable=SC2086  # $pin and $as are words
+    $pin $as "$2" "$3" >/dev/null 2>"$work/game.log" &
     gamepid=$!
     seen=$("$probe" lit "$gamepid" "$lit" 60 "$since" || true)
     kill "$gamepid" 2>/dev/null || true
