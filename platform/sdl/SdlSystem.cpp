@@ -181,10 +181,11 @@ bool SdlSystem::init(const WindowConfig& cfg) {
         SDL_SetWindowIcon(ctx_->window, icon);
         SDL_FreeSurface(icon);
       }
-      // Without a GPU behind it (a GL driver that rasterises on the CPU, as
-      // under Xvfb) a GPU renderer costs a core or more for what the
-      // software renderer draws in a fraction of one; and once made, its
-      // driver stays loaded.
+      // A GPU renderer only where a GPU can be reached, kept only where it
+      // draws on one: without a GPU behind it (a GL driver that rasterises
+      // on the CPU, as under Xvfb) it costs a core or more for what the
+      // software renderer draws in a fraction of one, and once made, its
+      // driver stays loaded. Decided at once (SdlRendererChoice.h).
       if (chooseRenderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER), gpuReachable()) == RendererChoice::InProcess) {
         // Pacing is ours; the renderer must not wait for the display.
         ctx_->renderer =
