@@ -43,6 +43,9 @@ class Graphics {
   // The file will not be loaded after all: what was decoded ahead for it
   // and not yet taken by a load is dropped.
   virtual void dropDecoded(const std::string& /*path*/) {}
+  // Whether a file asked ahead is still in line or being decoded: a load of
+  // it now would decode it itself or wait for the platform's thread.
+  virtual bool decodingAhead(const std::string& /*path*/) { return false; }
 
   // Draw state; each draw uses the state current at the call.
   virtual void setBlend(int mode, int param) = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 #include "title/TitleItems.h"
 #include "core/Lifecycle.h"
@@ -17,9 +16,11 @@ using platform::frame::H;
 
 // The pictures of parts 1 and 2 (the items' records) are made ahead, while
 // the maker logo shows: after the first frame the loader starts decoding
-// them all, and every few frames one of them is loaded, so that no frame
-// makes them all at once. The items themselves are still created when the
-// stages say.
+// them all, and every few frames the next one it has decoded is loaded, so
+// that no frame makes them all at once and none waits for the loader (on a
+// busy machine its thread may get a core late). What is not loaded by the
+// time a part is built is loaded then. The items themselves are still
+// created when the stages say.
 struct AheadPicture {
   const char* file;
   int part;
@@ -42,10 +43,13 @@ void prepareAhead(std::int32_t frame) {
       if (ImageData* r = titleRecord(a.file); hasPicture(r) && !r->loaded) platform::graphics().decodeAhead(r->getPath());
     return;
   }
-  const int i = (frame - kAheadFirstLoad) / kAheadEvery;
-  if (frame < kAheadFirstLoad || (frame - kAheadFirstLoad) % kAheadEvery != 0 || i >= static_cast<int>(std::size(kAhead)))
+  if (frame < kAheadFirstLoad || (frame - kAheadFirstLoad) % kAheadEvery != 0) return;
+  for (const AheadPicture& a : kAhead) {
+    ImageData* r = titleRecord(a.file);
+    if (!hasPicture(r) || r->loaded || platform::graphics().decodingAhead(r->getPath())) continue;
+    r->load();
     return;
-  if (ImageData* r = titleRecord(kAhead[i].file); hasPicture(r) && !r->loaded) r->load();
+  }
 }
 
 // Part 1 will not be built: what was made ahead for it goes.

@@ -257,6 +257,13 @@ class SdlGraphics::Decoder {
     return true;
   }
 
+  // Asked, not dropped and not done: in line or under way.
+  bool pending(const std::string& path) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = jobs_.find(path);
+    return it != jobs_.end() && it->second.state != Job::Done && !it->second.dropped;
+  }
+
   void drop(const std::string& path) {
     std::lock_guard<std::mutex> g(m_);
     auto it = jobs_.find(path);
@@ -414,6 +421,8 @@ void SdlGraphics::decodeAhead(const std::string& path) {
 void SdlGraphics::dropDecoded(const std::string& path) {
   if (decoder_) decoder_->drop(path);
 }
+
+bool SdlGraphics::decodingAhead(const std::string& path) { return decoder_ && decoder_->pending(path); }
 
 SDL_Surface* SdlGraphics::decoded(const std::string& path) {
   SDL_Surface* s = nullptr;

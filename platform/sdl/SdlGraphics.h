@@ -61,6 +61,7 @@ class SdlGraphics : public Graphics {
   void deletePicture(Handle h) override;
   void decodeAhead(const std::string& path) override;
   void dropDecoded(const std::string& path) override;
+  bool decodingAhead(const std::string& path) override;
 
   void setBlend(int mode, int param) override;
   void setBright(int r, int g, int b) override;

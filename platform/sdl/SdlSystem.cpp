@@ -15,7 +15,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Log.h"
-#include "platform/sdl/SdlRendererProbe.h"
+#include "platform/sdl/SdlRendererChoice.h"
 
 namespace platform::sdl {
 namespace {
@@ -95,11 +95,6 @@ SDL_Surface* makeIcon() {
 SdlSystem::SdlSystem(std::shared_ptr<Context> ctx, bool headless, Answer headlessAnswer)
     : ctx_(std::move(ctx)), headless_(headless || headlessDriverNamed()), headlessAnswer_(headlessAnswer) {
   ctx_->headless = headless_;
-  // A window's renderer is asked of a child process from the start, so that
-  // the answer is there by the time init makes the window; unless
-  // SDL_RENDER_DRIVER names one.
-  RendererChoice named;
-  if (!headless_ && !rendererNamed(SDL_GetHint(SDL_HINT_RENDER_DRIVER), named)) probe_.start();
   ctx_->windowToLogical = [this](int wx, int wy, int& lx, int& ly) {
     SDL_Rect box;
     letterbox(box);
@@ -186,14 +181,12 @@ bool SdlSystem::init(const WindowConfig& cfg) {
         SDL_SetWindowIcon(ctx_->window, icon);
         SDL_FreeSurface(icon);
       }
-      // Without a GPU behind it (a GL driver that rasterises on the CPU, as
-      // under Xvfb) a GPU renderer costs a core or more for what the
-      // software renderer draws in a fraction of one; and once made, its
-      // driver stays loaded. The child process has tried one.
-      RendererChoice choice = RendererChoice::InProcess;
-      if (!rendererNamed(SDL_GetHint(SDL_HINT_RENDER_DRIVER), choice) && probe_.started())
-        choice = probe_.answer(kProbeTimeoutMs);
-      if (choice != RendererChoice::Software) {
+      // A GPU renderer only where a GPU can be reached, kept only where it
+      // draws on one: without a GPU behind it (a GL driver that rasterises
+      // on the CPU, as under Xvfb) it costs a core or more for what the
+      // software renderer draws in a fraction of one, and once made, its
+      // driver stays loaded. Decided at once (SdlRendererChoice.h).
+      if (chooseRenderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER), gpuReachable()) == RendererChoice::InProcess) {
         // Pacing is ours; the renderer must not wait for the display.
         ctx_->renderer =
             SDL_CreateRenderer(ctx_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);

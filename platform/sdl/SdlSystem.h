@@ -16,7 +16,6 @@
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlPromptWakeUps.h"
 #include "platform/sdl/SdlQuestion.h"
-#include "platform/sdl/SdlRendererProbe.h"
 
 namespace platform::sdl {
 
@@ -108,9 +107,6 @@ class SdlSystem : public System {
   void show();
   void showFrame();
 
-  // How long init waits for the child's answer on the renderer.
-  static constexpr int kProbeTimeoutMs = 5000;
-  RendererProbe probe_;
   std::shared_ptr<Context> ctx_;
   std::shared_ptr<SdlInputBase> input_;
   std::vector<std::function<void()>> releaseHooks_;

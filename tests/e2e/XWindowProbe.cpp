@@ -7,6 +7,11 @@
 //                                         0 once the window shows REF (with a
 //                                         tolerance), or once it no longer
 //                                         does; 1 when the time runs out
+//   xwindow-probe lit PID MEAN SECONDS SINCE_NS
+//                                         0 once the window's mean brightness
+//                                         is MEAN (of 255) or more; prints
+//                                         when it was seen, first drawn and
+//                                         lit, in ms since SINCE_NS (date +%s%N)
 //   xwindow-probe compare PID REF.png     0 when the window shows REF now
 //   xwindow-probe capture PID OUT.png     the window's pixels
 //   xwindow-probe click PID X Y [right]   a left (right) click at window point X, Y
@@ -216,25 +221,20 @@ void sendButton(Window w, int type, int x, int y, unsigned button = Button1) {
   XFlush(display);
 }
 
-// Compares the process's window with the reference each time its pixels
-// change (the damage extension's events; every half second where the
-// server lacks it) until it shows the reference (`shows`) or stops showing
-// it, until the deadline. The window is looked up again whenever it is gone:
-// SDL may replace the window it first mapped while it sets up its renderer.
-// Prints the last comparison and how long it took to come.
-int awaitPicture(long pid, const char* refPath, Clock::time_point deadline, bool shows) {
-  SDL_Surface* reference = IMG_Load(refPath);
-  if (!reference) {
-    std::fprintf(stderr, "xwindow-probe: cannot read %s\n", refPath);
-    return 2;
-  }
-  const auto start = Clock::now();
+// Hands the process's window's pixels to `look` each time they change (the
+// damage extension's events; every half second where the server lacks it)
+// until it answers true or the deadline passes; false then. The window is
+// looked up again whenever it is gone: SDL may replace the window it first
+// mapped while it sets up its renderer. `seen` is called whenever a window is
+// found; `looks` counts the looks.
+template <class Seen, class Look>
+bool watchWindow(long pid, Clock::time_point deadline, const Seen& seen, const Look& look, int& looks) {
   int eventBase = 0, errorBase = 0;
   const bool damageEvents = XDamageQueryExtension(display, &eventBase, &errorBase);
+  // Mapped windows wake the wait while there is none to watch.
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   Window w = 0;
   Damage damage = 0;
-  double share = 1.0;
-  int looks = 0;
   bool reached = false;
   for (;;) {
     dropEvents();
@@ -243,26 +243,97 @@ int awaitPicture(long pid, const char* refPath, Clock::time_point deadline, bool
       if (damage) XDamageDestroy(display, damage);
       damage = 0;
       w = findWindow(DefaultRootWindow(display), pid);
+      if (w) seen();
       if (w && damageEvents) damage = XDamageCreate(display, w, XDamageReportNonEmpty);
     }
     // Taken before the look, so a change during it wakes the next one.
     if (damage) XDamageSubtract(display, damage, None, None);
     if (SDL_Surface* shown = w ? capture(w) : nullptr) {
-      share = differingShare(shown, reference);
-      SDL_FreeSurface(shown);
       ++looks;
-      if ((share <= kShareTolerance) == shows) {
-        reached = true;
-        break;
-      }
+      reached = look(shown);
+      SDL_FreeSurface(shown);
+      if (reached) break;
     }
     // Without a window to watch, look again soon.
     if (!waitForEvents(deadline, std::chrono::milliseconds(damage ? 500 : 50))) break;
   }
+  if (damage) XDamageDestroy(display, damage);
+  return reached;
+}
+
+// Compares the process's window with the reference until it shows the
+// reference (`shows`) or stops showing it, until the deadline. Prints the
+// last comparison and how long it took to come.
+int awaitPicture(long pid, const char* refPath, Clock::time_point deadline, bool shows) {
+  SDL_Surface* reference = IMG_Load(refPath);
+  if (!reference) {
+    std::fprintf(stderr, "xwindow-probe: cannot read %s\n", refPath);
+    return 2;
+  }
+  const auto start = Clock::now();
+  double share = 1.0;
+  int looks = 0;
+  const bool reached = watchWindow(
+      pid, deadline, [] {},
+      [&](SDL_Surface* shown) {
+        share = differingShare(shown, reference);
+        return (share <= kShareTolerance) == shows;
+      },
+      looks);
   std::printf("%s after %ld ms and %d looks: %.4f of the pixels differ\n",
               reached ? (shows ? "shown" : "left") : "still not", msSince(start), looks, share);
-  if (damage) XDamageDestroy(display, damage);
   SDL_FreeSurface(reference);
+  return reached ? 0 : 1;
+}
+
+// The mean brightness of a picture (0 to 255, as the eye weighs the
+// channels) and its brightest channel.
+void brightness(SDL_Surface* s, double& mean, int& brightest) {
+  double sum = 0;
+  brightest = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const int r = row[x] >> 16 & 0xFF, g = row[x] >> 8 & 0xFF, b = row[x] & 0xFF;
+      sum += 0.299 * r + 0.587 * g + 0.114 * b;
+      brightest = std::max({brightest, r, g, b});
+    }
+  }
+  mean = s->w > 0 && s->h > 0 ? sum / (double(s->w) * s->h) : 0;
+}
+
+// Waits until the process's window is lit: its mean brightness at least
+// `lit` of 255. Prints, in ms since `sinceNs` (the wall clock in ns, as
+// `date +%s%N` tells it, taken before the process started), when its window
+// was first seen, when it first showed a pixel brighter than the game's
+// clear colour and when it was lit; -1 for what did not come.
+int awaitLit(long pid, double lit, Clock::time_point deadline, long long sinceNs) {
+  constexpr int kClearMax = 8;  // the game clears its frame to (1, 1, 1)
+  auto sinceMs = [sinceNs] {
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return static_cast<double>(now - sinceNs) / 1e6;
+  };
+  double windowMs = -1, drawnMs = -1, litMs = -1;
+  int looks = 0;
+  const bool reached = watchWindow(
+      pid, deadline,
+      [&] {
+        if (windowMs < 0) windowMs = sinceMs();
+      },
+      [&](SDL_Surface* shown) {
+        double mean = 0;
+        int brightest = 0;
+        brightness(shown, mean, brightest);
+        const double at = sinceMs();
+        if (brightest > kClearMax && drawnMs < 0) drawnMs = at;
+        if (mean < lit) return false;
+        litMs = at;
+        return true;
+      },
+      looks);
+  std::printf("window %.0f drawn %.0f lit %.0f\n", windowMs, drawnMs, litMs);
   return reached ? 0 : 1;
 }
 
@@ -272,7 +343,7 @@ Clock::time_point deadlineIn(const char* seconds) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
-                       "compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM\n");
+                       "lit PID MEAN SECONDS SINCE_NS | compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM\n");
   return 2;
 }
 
@@ -310,6 +381,8 @@ int main(int argc, char** argv) {
     if (mode != "shows" && mode != "leaves") return usage();
     return awaitPicture(pid, argv[3], deadlineIn(argv[4]), mode == "shows");
   }
+  if (cmd == "lit" && argc == 6)
+    return awaitLit(pid, std::atof(argv[3]), deadlineIn(argv[4]), std::atoll(argv[5]));
   if ((cmd == "compare" || cmd == "capture") && argc == 4) {
     SDL_Surface* shown = capture(w);
     if (!shown) {

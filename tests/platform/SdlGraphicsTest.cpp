@@ -543,6 +543,12 @@ TEST_F(Drawing, PicturesDecodedAheadAreTheSamePictures) {
   for (const std::string& p : {whole, cells, memory, dropped, missing}) graphics->decodeAhead(p);
   graphics->decodeAhead(whole);  // asked twice: once is enough
   graphics->dropDecoded(dropped);
+  // Each asked file is decoded in time, and then a load would not wait.
+  EXPECT_FALSE(graphics->decodingAhead(dropped));
+  EXPECT_FALSE(graphics->decodingAhead((dir / "never-asked.png").string()));
+  for (int i = 0; i < 1000 && graphics->decodingAhead(missing); ++i) SDL_Delay(10);
+  for (const std::string& p : {whole, cells, memory, missing})
+    EXPECT_FALSE(graphics->decodingAhead(p)) << p << " is not decoded after 10 s";
 
   auto drawnLike = [&](Handle pic, Handle plain) {
     clear(0, 0, 0);
