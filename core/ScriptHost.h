@@ -29,6 +29,8 @@
 #include <span>
 #include <string>
 
+#include "core/ScriptReport.h"
+
 // One host function under its global name.
 struct LuaFunction {
   const char* name;
@@ -74,18 +76,6 @@ std::string tableString(lua_State* L, int tableIndex, const char* key);
 // A script result meant as an integer: the number rounded to the nearest
 // integer (ties to even); 0 when the value is not a number.
 int resultInt(lua_State* L, int index);
-
-// How a failing script is reported. MessageThenLine writes Lua's message and
-// then `line`; LineThenCause writes `line` and then " 原因: " + Lua's message;
-// MessageThenLineThenCause writes all three (an event's cause()).
-enum class ScriptErrorLayout { MessageThenLine, LineThenCause, MessageThenLineThenCause };
-struct ScriptReport {
-  std::string line;
-  ScriptErrorLayout layout = ScriptErrorLayout::MessageThenLine;
-};
-
-// Writes the lines of a failure report.
-void reportScriptError(const ScriptReport& report, const std::string& luaMessage);
 
 // The kind of host that made an interpreter: it picks the row of the
 // standard libraries' allow-list (core/ScriptLibraries.cpp) the interpreter
@@ -282,8 +272,11 @@ void setScriptPoolLimit(std::size_t bytes);
 void setScriptCallTimeLimitMs(long ms);
 
 // Loads the file from the plain file system and runs its chunk protected,
-// without arguments or results. A load or run failure is reported as above.
-bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report);
+// without arguments or results. The chunk is named `sourceName`, the path of
+// the script in the game's sources (core/ScriptReport.h). A load or run
+// failure is reported as above.
+bool runScriptFile(lua_State* L, const std::string& path, const std::string& sourceName,
+                   const ScriptReport& report);
 
 // An interpreter with the standard libraries open as far as content scripts
 // of its kind of host may use them (core/ScriptLibraries.h), its own random
