@@ -96,7 +96,10 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   EXPECT_FALSE(moki->getStarsImage()->visible);
 }
 
-TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
+// A character whose picture folder the tables lack is named once, when its
+// pictures are set up, and then shows nothing without a line per motion; a
+// folder without stand.png says so once too.
+TEST_F(CharaImagesTest, AMissingDirectoryNamesTheCharacterOnceAndStarsComeInEveryCase) {
   addPicture("image/C/nostand/", "walk.png", 2, 32, 32);
   struct Case {
     const char* dir;
@@ -104,17 +107,22 @@ TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
     std::size_t images;
   };
   const Case cases[] = {
-      {"image/C/none/", {}, 0},
-      {"image/C/nostand/", {"stand.pngもstand.pngも存在しません。"}, 1},
+      {"image/C/none/", {"キャラ「null」の画像ディレクトリ「image/C/none/」は未登録です。"}, 0},
+      {"image/C/nostand/",
+       {"image/C/nostand/のstand.pngもstand.pngも存在しません。", "image/C/nostand/のrun.pngもstand.pngも存在しません。"},
+       1},
   };
   for (const Case& c : cases) {
-    auto body = chara(c.dir);
     platform::LogCapture log;
-    setupCharaImages(body);
+    for (int i = 0; i < 3; ++i) {
+      auto body = chara(c.dir);
+      setupCharaImages(body);
+      body->changeMotion("run.png", "stand.png", "stand.png");
+      EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
+      EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
+      EXPECT_TRUE(body->getStarsImage()) << c.dir;
+    }
     EXPECT_EQ(log.lines(), c.messages) << c.dir;
-    EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
-    EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
-    EXPECT_TRUE(body->getStarsImage()) << c.dir;
   }
 }
 
