@@ -49,7 +49,7 @@ std::string atScriptPlace(lua_State* L, const std::string& line);
 
 // A report is counted again at these totals and then at every tenfold; what
 // a report counted since its last line is written at the game's end.
-inline constexpr long kFirstCountLine = 100;
+inline constexpr long kFirstCountLine = 1000;
 // Writes the count of every report that recurred since its last line (the
 // game calls it when its loop ends).
 void writeScriptReportCounts();

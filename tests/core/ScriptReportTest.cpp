@@ -22,20 +22,20 @@ class ScriptReportTest : public ::testing::Test {
 
 TEST_F(ScriptReportTest, EachReportIsWrittenOnceThenCounted) {
   const ScriptReport cause{"a.luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause};
-  for (int i = 0; i < 250; ++i) reportScriptError(cause, "a.lua:3: boom");
+  for (int i = 0; i < 2500; ++i) reportScriptError(cause, "a.lua:3: boom");
   // Another message of the same callback, the same message of another one:
   // reports of their own.
   reportScriptError(cause, "a.lua:4: bang");
   reportScriptError({"b.luaの中身が不正です"}, "a.lua:3: boom");
-  const std::string count100 = "同じエラーがここまでに100回起きました: a.luaのcauseの中身が不正です: a.lua:3: boom";
-  EXPECT_EQ(log.lines(), (Lines{"a.lua:3: boom", "a.luaのcauseの中身が不正です", " 原因: a.lua:3: boom", count100,
+  const std::string count1000 = "同じエラーがここまでに1000回起きました: a.luaのcauseの中身が不正です: a.lua:3: boom";
+  EXPECT_EQ(log.lines(), (Lines{"a.lua:3: boom", "a.luaのcauseの中身が不正です", " 原因: a.lua:3: boom", count1000,
                                 "a.lua:4: bang", "a.luaのcauseの中身が不正です", " 原因: a.lua:4: bang",
                                 "a.lua:3: boom", "b.luaの中身が不正です"}));
   log.clear();
   // At the end: what was counted since the last line; nothing twice.
   writeScriptReportCounts();
   writeScriptReportCounts();
-  EXPECT_EQ(log.lines(), (Lines{"同じエラーがここまでに250回起きました: a.luaのcauseの中身が不正です: a.lua:3: boom"}));
+  EXPECT_EQ(log.lines(), (Lines{"同じエラーがここまでに2500回起きました: a.luaのcauseの中身が不正です: a.lua:3: boom"}));
 }
 
 TEST_F(ScriptReportTest, ACallbackThatFailsDifferentlyEachTimeIsCountedAfterAFew) {
