@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "actors/CharaImages.h"
 #include "actors/Chara.h"
+#include "core/ScriptReport.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
@@ -154,8 +155,8 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   auto player = std::make_shared<Player>();
   platform::LogCapture log;
   setupPlayerImages(player);
+  // The missing folder once, though two of its pictures were asked for.
   EXPECT_EQ(log.lines(), (Lines{"画像「image/P/cunya/jumpH.png」は存在しません",
-                                "ディレクトリimage/P/none/は存在しません",
                                 "ディレクトリimage/P/none/は存在しません"}));
   EXPECT_EQ(keys(moverInsidesOf(player).motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
@@ -171,6 +172,8 @@ TEST_F(CharaImagesTest, PicturesAreLoadedThroughATemporaryCharacter) {
   for (Preload preload : {&preloadEnemyImages, &preloadCharaObjectImages}) {
     for (auto& [file, r] : t.imageData[kMoki]) r.release();
     t.imageData["image/Ef/"]["stars.png"].release();
+    // Each kind's first look-up of the name writes its line.
+    forgetScriptReports();
 
     platform::LogCapture log;
     preload("ghost");
