@@ -2,7 +2,7 @@
 # What a game's author sees of their own mistakes, through the real game:
 # each case is the demo with one mistake (a game root a case, built from the
 # demo's sources by gdtool), played headless from the title into a new game
-# for FRAMES frames. Every case must
+# for 1,500 frames. Every case must
 # - write a line that names the mistake where the author made it: the
 #   script's path in the sources and the line (not the scrambled name the
 #   root stores it under), or the character, the picture, the name;
@@ -22,85 +22,75 @@ mkdir -p "$work"
 game_runs_begin "author mistakes"
 
 # The game-wide event every map runs, in the field: a new game's heroine
-# meets it within the first frames she stands on the shore. $1 is the body.
-allTime() {
-  cat <<EOF
-function cause()
-  if getFlag("first_skills") < 1 then
-    return 1
-  end
-  return 0
-end
-
-function load()
-end
-
-function result()
-$1
-  setFlag("first_skills", 1)
-end
-EOF
+# meets it within the first frames she stands on the shore. Its body is
+# replaced by $2 (a second definition appended to the file $1, so that it
+# is the one that stands); line N of $2 is line bodyLine + N - 1 of the file.
+replaceBody() {
+  bodyLine=$(($(wc -l <"$1") + 2))
+  printf 'function result()\n%s\nend\n' "$2" >>"$1"
 }
 
-# The case's mistake, made in the sources ($1) or in the built root ($2).
+# The case's mistake, made in the sources ($2) or in the built root ($3).
 # Each writes the line the case expects in WORK/CASE.expect and, after it,
 # the most lines that may hold it (besides the lines that count it).
 mistake() {
   local c=$1 src=$2 root=$3 allTime=$2/scripts/event/utils/all_time.lua
+  expect() { printf '%s\n%s\n' "$1" "$2" >"$work/$c.expect"; }
   case $c in
-    none) echo "" >"$work/$c.expect" ;;
+    none) expect "" 0 ;;
     body-error)
       # Inside a scene: the scene must end, not freeze.
-      allTime '  changeGameState(EVENT_MAIN)
+      replaceBody "$allTime" '  changeGameState(EVENT_MAIN)
   C_wait(30)
   coroutine.yield()
   local n = nil
-  n = n + 1' >"$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:16: attempt to perform arithmetic on local 'n'" 1 >"$work/$c.expect"
+  n = n + 1'
+      expect "event/utils/all_time.lua:$((bodyLine + 4)): attempt to perform arithmetic on local 'n'" 1
       ;;
     body-typo)
-      allTime '  changeGameState(EVENT_MAIN)
+      replaceBody "$allTime" '  changeGameState(EVENT_MAIN)
   C_mainSpeach("村長", "ようこそ")
-  coroutine.yield()' >"$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:13: attempt to call global 'C_mainSpeach'" 1 >"$work/$c.expect"
+  coroutine.yield()'
+      expect "event/utils/all_time.lua:$((bodyLine + 1)): attempt to call global 'C_mainSpeach'" 1
       ;;
     cause-error)
-      # Polled every frame: said once, switched off, counted at the end.
-      sed -i 's/getFlag("first_skills")/getFlagg("first_skills")/' "$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:11: attempt to call global 'getFlagg'" 2 >"$work/$c.expect"
+      # Polled every frame: said once, polled no more, counted at the end.
+      local line
+      line=$(grep -n 'getFlag("first_skills") < 1' "$allTime" | cut -d: -f1)
+      sed -i 's/getFlag("first_skills") < 1/getFlagg("first_skills") < 1/' "$allTime"
+      expect "event/utils/all_time.lua:$line: attempt to call global 'getFlagg'" 2
       ;;
     portal-syntax)
       sed -i 's/S.portal(0, 50, 40, "cunya_bedroom", 1)/S.portal(0, 50, 40, "cunya_bedroom", 1, { scriptName = "broken" })/' \
         "$src/tables/MapData/game_start_map.lua"
       printf 'function canEnter()\n  return OPEN +\nend\n' >"$src/scripts/event/portal/broken.lua"
-      printf '%s\n%s\n' "event/portal/broken.lua:3: unexpected symbol near 'end'" 1 >"$work/$c.expect"
+      expect "event/portal/broken.lua:3: unexpected symbol near 'end'" 1
       ;;
     ai-error)
       local line
-      line=$(($(wc -l <"$src/scripts/ai/kaeru.lua") + 1))
+      line=$(($(wc -l <"$src/scripts/ai/kaeru.lua") + 2))
       printf 'function kaeruAI(id)\n  local t = nil return t.x\nend\n' >>"$src/scripts/ai/kaeru.lua"
-      printf '%s\n%s\n' "ai/kaeru.lua:$((line + 1)): attempt to index local 't'" 1 >"$work/$c.expect"
+      expect "ai/kaeru.lua:$line: attempt to index local 't'" 1
       ;;
     no-picture-folder)
       sed -i 's|imageDirName = "image/E/kaeru/"|imageDirName = "image/E/kaeruu/"|' "$src/tables/CharaData.lua"
-      printf '%s\n%s\n' "キャラ「カエル」の画像ディレクトリ「image/E/kaeruu/」は未登録です。" 1 >"$work/$c.expect"
+      expect "キャラ「カエル」の画像ディレクトリ「image/E/kaeruu/」は未登録です。" 1
       ;;
     picture-off-disk)
       rm "$root/image/E/kaeru/jump.png"
-      printf '%s\n%s\n' "image/E/kaeru/jump.pngが読み込めませんでした" 1 >"$work/$c.expect"
+      expect "image/E/kaeru/jump.pngが読み込めませんでした" 1
       ;;
     unknown-item)
-      allTime '  gainItem("木の実x", ETC, 1)' >"$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:12: 木の実x: no such item, nothing gained" 1 >"$work/$c.expect"
+      replaceBody "$allTime" '  gainItem("木の実x", ETC, 1)'
+      expect "event/utils/all_time.lua:$bodyLine: 木の実x: no such item, nothing gained" 1
       ;;
     misspelt-music)
-      allTime '  playBGM("lakee", 0)' >"$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:12: lakeeというBGMは存在しません" 1 >"$work/$c.expect"
+      replaceBody "$allTime" '  playBGM("lakee", 0)'
+      expect "event/utils/all_time.lua:$bodyLine: lakeeというBGMは存在しません" 1
       ;;
     save-without-record)
-      allTime '  if save() == 1 then print("saved") end' >"$allTime"
-      printf '%s\n%s\n' "event/utils/all_time.lua:12: save(): どの記録も選ばれていないので、ゲームは保存されませんでした" 1 \
-        >"$work/$c.expect"
+      replaceBody "$allTime" '  if save() == 1 then print("saved") end'
+      expect "event/utils/all_time.lua:$bodyLine: save(): どの記録も選ばれていないので、ゲームは保存されませんでした" 1
       ;;
   esac
 }
