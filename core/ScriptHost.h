@@ -126,7 +126,7 @@ int internScriptString(lua_State* L, const std::string& text);
 // lua_resume of a coroutine thread of an interpreter under a call's budget.
 // `status` is lua_resume's. A coroutine that runs away (or past its memory)
 // switches its interpreter off with the one line; an ordinary failure is
-// left to the caller (an event's body ends without a line).
+// left to the caller (an event's body reports it and ends its scene).
 ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = ScriptCallKind::EveryFrame);
 
 // What a host does to an interpreter apart from calling its functions
@@ -135,9 +135,10 @@ ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = Sc
 // (lua_cpcall: `data` is its one argument, a light userdata) under a
 // budget, so that no memory error, budget stop or failing metamethod reaches
 // lua_atpanic. `work` must own no C++ object with a destructor. A failure
-// writes Lua's message on one line (an interpreter that ran out of memory
-// is switched off with its own line instead) and answers false. An
-// interpreter switched off answers false at once.
+// writes Lua's message on one line, once (core/ScriptReport.h; an
+// interpreter that ran out of memory is switched off with its own line
+// instead) and answers false. An interpreter switched off answers false at
+// once.
 bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
 
 // A script call that runs past this many Lua instructions (with the work
