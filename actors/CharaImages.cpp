@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors/CharaObject.h"
+#include "core/ScriptReport.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
@@ -25,6 +26,11 @@ void setupCharaImages(const std::shared_ptr<Mover>& chara) {
   if (dir != SolidDataFacade::getInstance()->tables().imageData.end()) {
     for (auto& [file, record] : dir->second) chara->setMotionImage(file, charaImage(record, chara));
     chara->changeMotion("stand.png", "stand.png", "stand.png");
+  } else if (const auto* named = dynamic_cast<const Chara*>(chara.get())) {
+    // Said here, once for the character, rather than at each motion it
+    // then cannot show.
+    reportMistake("キャラ「" + named->getName() + "」の画像ディレクトリ「" + chara->getImageDirName() +
+                  "」は未登録です。");
   }
   chara->attachStarsImage(chara);
 }

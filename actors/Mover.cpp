@@ -6,6 +6,7 @@
 #include "actors/Attack.h"
 #include "actors/Chara.h"
 #include "core/Numbers.h"
+#include "core/ScriptReport.h"
 #include "actors/CharaImages.h"
 #include "actors/MoverVisitor.h"
 #include "audio/SoundControler.h"
@@ -83,7 +84,9 @@ void Mover::changeMotion(MotionName name1, MotionName name2, MotionName name3) {
   }
   if (!chosen) chosen = findMotionImage((key = motionName<"stand.png">()).str());
   if (!chosen) {
-    logLine(name1.str() + "も" + name2.str() + "も存在しません。");
+    // A body without any picture had its line when its pictures were set
+    // up; one line for each picture folder and pair of names asked for.
+    if (!motionImages.empty()) reportMistake(imageDirName + "の" + name1.str() + "も" + name2.str() + "も存在しません。");
     return;
   }
   std::shared_ptr<Image> shown = currentImage.lock();

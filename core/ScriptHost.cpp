@@ -49,26 +49,6 @@ thread_local int hostCalls = 0;
 // Whether this thread is in script work now (see ScriptWatch::setScriptWork).
 thread_local bool scriptWorkNow = false;
 
-// The error value on top as text, popped. Nothing here may allocate in the
-// interpreter (it may be at its memory limit): a number is written here,
-// not converted in place, and no metamethod is asked.
-std::string popErrorMessage(lua_State* L) {
-  std::string text;
-  if (lua_type(L, -1) == LUA_TSTRING) {
-    std::size_t len = 0;
-    const char* msg = lua_tolstring(L, -1, &len);
-    text.assign(msg, len);
-  } else if (lua_type(L, -1) == LUA_TNUMBER) {
-    char number[64];
-    std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(L, -1));
-    text = number;
-  } else {
-    text = "(error object is not a string)";
-  }
-  lua_pop(L, 1);
-  return text;
-}
-
 // ---------------------------------------------------------------------------
 // The running call's budget
 
@@ -1230,24 +1210,6 @@ std::string tableString(lua_State* L, int tableIndex, const char* key) {
 
 int resultInt(lua_State* L, int index) { return roundToInt(lua_tonumber(L, index)); }
 
-void reportScriptError(const ScriptReport& report, const std::string& luaMessage) {
-  switch (report.layout) {
-    case ScriptErrorLayout::MessageThenLine:
-      logLine(luaMessage);
-      logLine(report.line);
-      break;
-    case ScriptErrorLayout::LineThenCause:
-      logLine(report.line);
-      logLine(" 原因: " + luaMessage);
-      break;
-    case ScriptErrorLayout::MessageThenLineThenCause:
-      logLine(luaMessage);
-      logLine(report.line);
-      logLine(" 原因: " + luaMessage);
-      break;
-  }
-}
-
 ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,
                               ScriptCallKind kind) {
   if (scriptSwitchedOff(L)) {
@@ -1317,19 +1279,20 @@ bool runInInterpreter(lua_State* L, lua_CFunction work, void* data) {
   if (budget.stoppedForEnd()) return false;
   if (status == LUA_ERRMEM) {
     budget.switchOffRunaway(L, status);
-    if (!scriptSwitchedOff(L)) logLine(message);
+    if (!scriptSwitchedOff(L)) reportMistake(message);
   } else {
-    logLine(message);
+    reportMistake(message);
     budget.switchOffRunaway(L, status);
   }
   return false;
 }
 
-bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report) {
+bool runScriptFile(lua_State* L, const std::string& path, const std::string& sourceName,
+                   const ScriptReport& report) {
   if (!L || scriptSwitchedOff(L)) return false;
-  const int loaded = luaL_loadfile(L, path.c_str());
-  if (loaded != 0) {
-    reportScriptError(report, popErrorMessage(L));
+  std::string error;
+  if (loadScriptFile(L, path, sourceName, error) != 0) {
+    reportScriptError(report, error);
     return false;
   }
   return callScript(L, 0, 0, report);

@@ -29,6 +29,8 @@
 #include <span>
 #include <string>
 
+#include "core/ScriptReport.h"
+
 // One host function under its global name.
 struct LuaFunction {
   const char* name;
@@ -74,18 +76,6 @@ std::string tableString(lua_State* L, int tableIndex, const char* key);
 // A script result meant as an integer: the number rounded to the nearest
 // integer (ties to even); 0 when the value is not a number.
 int resultInt(lua_State* L, int index);
-
-// How a failing script is reported. MessageThenLine writes Lua's message and
-// then `line`; LineThenCause writes `line` and then " 原因: " + Lua's message;
-// MessageThenLineThenCause writes all three (an event's cause()).
-enum class ScriptErrorLayout { MessageThenLine, LineThenCause, MessageThenLineThenCause };
-struct ScriptReport {
-  std::string line;
-  ScriptErrorLayout layout = ScriptErrorLayout::MessageThenLine;
-};
-
-// Writes the lines of a failure report.
-void reportScriptError(const ScriptReport& report, const std::string& luaMessage);
 
 // The kind of host that made an interpreter: it picks the row of the
 // standard libraries' allow-list (core/ScriptLibraries.cpp) the interpreter
@@ -136,7 +126,7 @@ int internScriptString(lua_State* L, const std::string& text);
 // lua_resume of a coroutine thread of an interpreter under a call's budget.
 // `status` is lua_resume's. A coroutine that runs away (or past its memory)
 // switches its interpreter off with the one line; an ordinary failure is
-// left to the caller (an event's body ends without a line).
+// left to the caller (an event's body reports it and ends its scene).
 ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = ScriptCallKind::EveryFrame);
 
 // What a host does to an interpreter apart from calling its functions
@@ -145,9 +135,10 @@ ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = Sc
 // (lua_cpcall: `data` is its one argument, a light userdata) under a
 // budget, so that no memory error, budget stop or failing metamethod reaches
 // lua_atpanic. `work` must own no C++ object with a destructor. A failure
-// writes Lua's message on one line (an interpreter that ran out of memory
-// is switched off with its own line instead) and answers false. An
-// interpreter switched off answers false at once.
+// writes Lua's message on one line, once (core/ScriptReport.h; an
+// interpreter that ran out of memory is switched off with its own line
+// instead) and answers false. An interpreter switched off answers false at
+// once.
 bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
 
 // A script call that runs past this many Lua instructions (with the work
@@ -302,8 +293,11 @@ void setScriptPoolLimit(std::size_t bytes);
 void setScriptCallTimeLimitMs(long ms);
 
 // Loads the file from the plain file system and runs its chunk protected,
-// without arguments or results. A load or run failure is reported as above.
-bool runScriptFile(lua_State* L, const std::string& path, const ScriptReport& report);
+// without arguments or results. The chunk is named `sourceName`, the path of
+// the script in the game's sources (core/ScriptReport.h). A load or run
+// failure is reported as above.
+bool runScriptFile(lua_State* L, const std::string& path, const std::string& sourceName,
+                   const ScriptReport& report);
 
 // An interpreter with the standard libraries open as far as content scripts
 // of its kind of host may use them (core/ScriptLibraries.h), its own random

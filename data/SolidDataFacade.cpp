@@ -4,6 +4,7 @@
 
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
+#include "core/ScriptReport.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 
@@ -61,31 +62,31 @@ AllMapData& SolidDataFacade::getAllMapData() { return tables_->allMapData; }
 
 const CharaData* SolidDataFacade::getCharaData(const std::string& name) {
   const CharaData* r = find(tables_->charaData, name);
-  if (!r) logLine("「" + name + "」というキャラは存在しません。");
+  if (!r) reportMistake("「" + name + "」というキャラは存在しません。");
   return r;
 }
 
 ImageData* SolidDataFacade::getImageData(bool warn, const std::string& directory, const std::string& file) {
   auto dir = tables_->imageData.find(directory);
   if (dir == tables_->imageData.end()) {
-    if (warn) logLine("ディレクトリ" + directory + "は存在しません");
+    if (warn) reportMistake("ディレクトリ" + directory + "は存在しません");
     return nullptr;
   }
   ImageData* r = find(dir->second, file);
-  if (!r && warn) logLine("画像「" + directory + file + "」は存在しません");
+  if (!r && warn) reportMistake("画像「" + directory + file + "」は存在しません");
   return r;
 }
 
 ImageTextData* SolidDataFacade::getImageTextData(const std::string& directory, const std::string& name) {
   auto dir = tables_->imageTextData.find(directory);
   if (dir == tables_->imageTextData.end()) {
-    logLine("フォント" + name + "を読み込もうとしましたが、ディレクトリ「" + directory +
+    reportMistake("フォント" + name + "を読み込もうとしましたが、ディレクトリ「" + directory +
             "」は存在しません。font_image.csvを確認してください。");
     return nullptr;
   }
   ImageTextData* r = find(dir->second, name);
   if (!r)
-    logLine("ディレクトリ" + directory + "にフォント" + name +
+    reportMistake("ディレクトリ" + directory + "にフォント" + name +
             "は存在しません。font_image.csvを確認してください。");
   return r;
 }
@@ -93,38 +94,38 @@ ImageTextData* SolidDataFacade::getImageTextData(const std::string& directory, c
 double SolidDataFacade::getConstant(const std::string& name) {
   auto it = tables_->constData.find(name);
   if (it != tables_->constData.end()) return it->second;
-  logLine(name + "という定数は存在しません。");
+  reportMistake(name + "という定数は存在しません。");
   tables_->constData.emplace(name, 0.0);
   return 0.0;
 }
 
 const SkillData* SolidDataFacade::getSkillData(const std::string& name) {
   const SkillData* r = find(tables_->skillData, name);
-  if (!r) logLine(name + "というスキルは存在しません。");
+  if (!r) reportMistake(name + "というスキルは存在しません。");
   return r;
 }
 
 const ItemData* SolidDataFacade::getItemData(bool warn, const std::string& name) {
   const ItemData* r = find(tables_->itemData, name);
-  if (!r && warn) logLine(name + "というアイテムは存在しません");
+  if (!r && warn) reportMistake(name + "というアイテムは存在しません");
   return r;
 }
 
 SEData* SolidDataFacade::getSEData(bool warn, const std::string& name) {
   SEData* r = find(tables_->seData, name);
-  if (!r && warn) logLine(name + "というSEは存在しません");
+  if (!r && warn) reportMistake(name + "というSEは存在しません");
   return r;
 }
 
 BGMData* SolidDataFacade::getBGMData(bool warn, const std::string& name) {
   BGMData* r = find(tables_->bgmData, name);
-  if (!r && warn) logLine(name + "というBGMは存在しません");
+  if (!r && warn) reportMistake(name + "というBGMは存在しません");
   return r;
 }
 
 FontData* SolidDataFacade::getFontData(bool warn, const std::string& name) {
   FontData* r = find(tables_->fontData, name);
-  if (!r && warn) logLine(name + "というフォントは存在しません");
+  if (!r && warn) reportMistake(name + "というフォントは存在しません");
   return r;
 }
 

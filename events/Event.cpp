@@ -16,6 +16,7 @@
 #include "map/MapMediator.h"
 #include "models/Play.h"
 #include "platform/Log.h"
+#include "platform/System.h"
 
 Event::Event() : groundOwner(std::make_shared<Mover>()) {}
 
@@ -30,7 +31,7 @@ Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterInd
   // The top level runs before any host function or constant exists: it may
   // only define functions and data.
   const std::string file = fileName();
-  runScriptFile(mainState, file, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(mainState, file, sourceName(), {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(mainState, 0);
   makeThread();
   registerModules(mainState, eventScriptModules);
@@ -44,7 +45,9 @@ Event::~Event() {
   interpreter.reset();
 }
 
-std::string Event::fileName() const { return "GameData/" + scrambleResourceName("event/" + name + ".lua"); }
+std::string Event::sourceName() const { return "event/" + name + ".lua"; }
+
+std::string Event::fileName() const { return "GameData/" + scrambleResourceName(sourceName()); }
 
 int Event::getClusterSize() const {
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
@@ -130,12 +133,17 @@ void Event::update() {
 int Event::cause() {
   // A switched-off script never starts; nor, this frame, one whose frame's
   // scripts have spent the frame's budget.
-  if (!mainState) return 0;
+  if (!mainState || causeOff) return 0;
   lua_settop(mainState, 0);
-  if (callGlobal(mainState, "cause", 0, 1,
-                 {name + ".luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause}) !=
-      ScriptCall::Returned)
-    return 0;
+  const ScriptCall call = callGlobal(
+      mainState, "cause", 0, 1, {name + ".luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause});
+  if (call == ScriptCall::Failed && ++causeFailures >= kCauseFailuresBeforeOff && !scriptSwitchedOff(mainState)) {
+    // Reported once already; polled on, it would only fail again.
+    causeOff = true;
+    reportMistake(sourceName() + "のcauseは失敗し続けるので、以後は呼びません");
+  }
+  if (call != ScriptCall::Returned) return 0;
+  causeFailures = 0;
   int answer = 0;
   if (lua_type(mainState, -1) == LUA_TNUMBER) answer = argInt(mainState, -1);
   lua_settop(mainState, 0);
@@ -148,7 +156,7 @@ void Event::runLoadPass() {
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
-  runScriptFile(L, file, {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, sourceName(), {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(L, 0);
   if (registerModules(L, eventLoadModules))
     callGlobal(L, "load", 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine},
@@ -171,17 +179,20 @@ int Event::resume() {
   }
   lua_State* body = thread;
   int status = 0;
-  // A failing body ends without a line, but one that cannot return is
-  // switched off with its line like any other script.
   if (resumeScript(body, status) == ScriptCall::Deferred) return 0;
   if (scriptSwitchedOff(mainState)) {
     // Switched off for its memory, the interpreter has been emptied, the
-    // body's thread with it.
+    // body's thread with it; one that cannot return has had its line.
     thread = nullptr;
     bodyDone = true;
+    bodyFailed(nullptr, true);
     return 0;
   }
   if (status != LUA_YIELD) bodyDone = true;
+  if (status != 0 && status != LUA_YIELD) {
+    bodyFailed(body, false);
+    return 0;
+  }
   int answer = 0;
   if ((status == 0 || status == LUA_YIELD) && lua_gettop(body) > 0 && lua_type(body, -1) == LUA_TNUMBER)
     answer = argInt(body, -1);
@@ -189,6 +200,17 @@ int Event::resume() {
   lua_settop(body, 0);
   if (answer > 0) restart();
   return answer;
+}
+
+void Event::bodyFailed(lua_State* body, bool reported) {
+  // Stopped because the game is ending: no fault of the script's.
+  if (platform::endRequest()) return;
+  if (!reported) {
+    reportScriptError({name + ".luaのresultの中身が不正です"}, popErrorMessage(body));
+    lua_settop(body, 0);
+  }
+  // A scene whose body is gone would wait for it for good.
+  EventGame::current().endScene(*this);
 }
 
 void Event::restart() {

@@ -36,6 +36,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // new one is refused, with one console line for the event.
   static constexpr std::size_t kMostCommands = 256;
   static constexpr std::size_t kMostEffects = 256;
+  // A cause() that fails at this many polls in a row is not polled again
+  // (one line): it would fail every step for good.
+  static constexpr int kCauseFailuresBeforeOff = 60;
   // Swords parked for composing (a scene parks two or three) and enemies
   // summoned under numbers that are followed: past these a sword is not
   // parked, and the numbers of enemies gone are forgotten.
@@ -119,8 +122,12 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   int composeChoice = -1;
 
  private:
-  // "GameData/" + the scrambled "event/" + name + ".lua".
+  // "event/" + name + ".lua", the script in the game's sources.
+  std::string sourceName() const;
+  // "GameData/" + the scrambled source name.
   std::string fileName() const;
+  // The body failed: its message, and the scene it ran ends.
+  void bodyFailed(lua_State* body, bool reported);
   // A new coroutine on the global result, anchored in the registry.
   void makeThread();
   void runLoadPass();
@@ -136,6 +143,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   bool loaded = false;
   // The body returned or failed: it is never resumed again.
   bool bodyDone = false;
+  // cause()'s failures in a row, and whether it is polled no more.
+  int causeFailures = 0;
+  bool causeOff = false;
   Bound commandBound{kMostCommands, "event " + name + ": " + std::to_string(kMostCommands) +
                                         " commands are queued; new ones are not queued"};
   Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +

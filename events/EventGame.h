@@ -44,6 +44,10 @@ class EventGame : public FieldGame {
   // Whether the skip key hurries the events.
   virtual void setSkipEnabled(bool /*enabled*/) {}
 
+  // The event's body failed: when it is the event an event state runs, the
+  // game goes back to the field rather than wait for it for good.
+  virtual void endScene(const EventBase& /*event*/) {}
+
   // A play starts from a save slot (SaveDataManager::playData): a new play
   // replaces the one in progress whole and takes the slot's.
   virtual void playData(int /*slot*/, bool /*keepScene*/) {}

@@ -34,7 +34,7 @@ std::wstring screenText(lua_State* L, int index, const char* function) {
 }
 
 void reportScriptError(const Event& event, const std::string& message) {
-  logLine("[イベントスクリプトエラー @ " + event.getScriptName() + "] " + message);
+  reportMistake("[イベントスクリプトエラー @ " + event.getScriptName() + "] " + message);
 }
 
 }  // namespace eventscript

@@ -62,10 +62,11 @@ std::shared_ptr<Player> livePlayer() {
   return hub ? hub->getPlayer() : nullptr;
 }
 
-// gainItem(name, kind, count): the item page logs the gain.
+// gainItem(name, kind, count): the item page logs the gain; its lines say
+// where the script asked.
 int gainItem(lua_State* L) {
   const std::string name = argString(L, 1);
-  EventGame::current().play().inventory().gainItem(name, argInt(L, 2), argInt(L, 3));
+  EventGame::current().play().inventory().gainItem(name, argInt(L, 2), argInt(L, 3), scriptPlace(L));
   return answerNothing(L);
 }
 

@@ -31,9 +31,19 @@ constinit const ScriptModule eventSaveFunctions{"save data", kSaveFunctions};
 
 namespace {
 
-// save(): whether the file was written (a failed write keeps the old file
-// and says so, so a save point can tell the player).
-int save(lua_State* L) { return answer(L, SaveDataManager::save(EventGame::current().play()) ? 1.0 : 0.0); }
+// save(): whether the play was kept and the file written (a failed write
+// keeps the old file and says so, so a save point can tell the player). A
+// play tied to no record keeps nothing: the file is written again for the
+// copies and deletions made since, and the answer is 0, with a line, so
+// that no save point tells the player a journey was kept when it was not.
+int save(lua_State* L) {
+  const bool written = SaveDataManager::save(EventGame::current().play());
+  if (SaveDataManager::getCurrentSlot() < 0) {
+    reportMistake(atScriptPlace(L, "save(): どの記録も選ばれていないので、ゲームは保存されませんでした"));
+    return answer(L, 0);
+  }
+  return answer(L, written ? 1.0 : 0.0);
+}
 
 // playData(slot): a new play goes on from the slot over the scene as it is;
 // the script moves the heroine to the saved place itself.

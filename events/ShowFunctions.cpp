@@ -153,8 +153,13 @@ int deleteAllEffects(lua_State* L) {
   return answerNothing(L);
 }
 
+// playBGM(name, fix): a name the tables lack plays silence, as the map's
+// music would: said, or a misspelt name would only silence the map.
 int playBGM(lua_State* L) {
-  SoundControler::getInstance()->playBGM(argString(L, 1), argFlag(L, 2));
+  const std::string name = argString(L, 1);
+  if (!SolidDataFacade::getInstance()->getBGMData(false, name))
+    reportMistake(atScriptPlace(L, name + "というBGMは存在しません"));
+  SoundControler::getInstance()->playBGM(name, argFlag(L, 2));
   return answerNothing(L);
 }
 

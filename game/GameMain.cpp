@@ -259,6 +259,11 @@ void GameMain::removeBlackScreen() { blackScr.reset(); }
 
 void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::move(event); }
 
+void GameMain::endScene(const EventBase& event) {
+  if (mainEvent.lock().get() != &event || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return;
+  changeState(FIELD);
+}
+
 std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(); }
 
 void GameMain::playData(int slot, bool keepScene) {
@@ -395,6 +400,9 @@ int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
 
   sys.setBackgroundColor(1, 1, 1);
   gameMain.run(hooks);
+  // What the game's scripts and data kept failing at, counted since it was
+  // last said.
+  writeScriptReportCounts();
   // The live map's and the overlay's pictures and scripts go while the program still stands
   // (at exit the tables they leave behind are gone); quitting, they give
   // nothing back.

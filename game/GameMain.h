@@ -154,6 +154,7 @@ class GameMain : public Lifecycle, public EventGame {
   void removeBlackScreen() override;
 
   void setMainEvent(std::weak_ptr<EventBase> event) override;
+  void endScene(const EventBase& event) override;
   void updateMainEvent();
   // One step of the owner of the game-wide events (every map steps it).
   void updateUtilityEventOwner() override;

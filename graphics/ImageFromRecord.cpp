@@ -11,6 +11,7 @@
 #include "graphics/ImageSegments.h"
 #include "graphics/MixedImage.h"
 #include "core/ScriptHost.h"
+#include "core/ScriptReport.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ bool loadImageRecord(ImageData& d) {
   const bool async = imageLoadsAsync();
   if (d.totalNum == 1) {
     const int handle = g.loadPicture(path);
+    // Otherwise it would show nothing without a word (a load ahead says so
+    // when it is waited for).
+    if (handle == platform::kNone && !async) reportMistake(path + "が読み込めませんでした");
     if (d.xSize == -1 && d.ySize == -1 && !async) g.pictureSize(handle, d.xSize, d.ySize);
     d.frames.front().handle = handle;
     if (async) registerPendingLoad(handle, path);
@@ -68,7 +72,8 @@ bool loadImageRecord(ImageData& d) {
       return true;
     }
     std::vector<int> handles;
-    g.loadDividedPicture(path, d.totalNum, d.xSplit, d.ySplit, d.xSize, d.ySize, handles);
+    if (!g.loadDividedPicture(path, d.totalNum, d.xSplit, d.ySplit, d.xSize, d.ySize, handles))
+      reportMistake(path + "が読み込めませんでした");
     const std::size_t n = std::min(handles.size(), d.frames.size());
     for (std::size_t i = 0; i < n; ++i) d.frames[i].handle = handles[i];
     // Pictures no frame takes are not kept.

@@ -60,8 +60,9 @@ std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
   // The pointer shares ownership of the interpreter's holder.
   auto holder = std::make_shared<LuaState>("data/SwordScript/" + scriptName, ScriptHostKind::Weapon);
   lua_State* L = holder->get();
-  const std::string path = "GameData/" + scrambleResourceName("data/SwordScript/" + scriptName);
-  runScriptFile(L, path, {path + "が読み込めませんでした"});
+  const std::string source = "data/SwordScript/" + scriptName;
+  const std::string path = "GameData/" + scrambleResourceName(source);
+  runScriptFile(L, path, source, {path + "が読み込めませんでした"});
   registerModules(L, weaponScriptModules);
   return std::shared_ptr<lua_State>(holder, L);
 }

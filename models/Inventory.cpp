@@ -6,6 +6,7 @@
 
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
+#include "core/ScriptReport.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -187,20 +188,25 @@ bool Inventory::hasRoom(int kind) {
   return true;
 }
 
-void Inventory::gainItem(const std::string& name, int kind, int count) {
+void Inventory::gainItem(const std::string& name, int kind, int count, const std::string& place) {
+  const auto say = [&](const std::string& line) { reportMistake(place.empty() ? line : place + ": " + line); };
   if ((isEquipKind(kind) || kind == ITEM_IMP) && !hasRoom(kind)) return;
   if (isEquipKind(kind)) {
-    if (!gainEquipment(name, kind)) logLine(name + ": no such equipment, nothing gained");
+    if (!gainEquipment(name, kind)) say(name + ": no such equipment, nothing gained");
     announceGain(name, kEquipColour);
   } else if (kind == ITEM_ETC) {
     // A stack never holds fewer than one.
     if (count < 1) {
-      logLine(name + ": a gain of " + std::to_string(count) + " is ignored");
+      say(name + ": a gain of " + std::to_string(count) + " is ignored");
+      return;
+    }
+    if (!SolidDataFacade::getInstance()->getEtcData(name)) {
+      say(name + ": no such item, nothing gained");
       return;
     }
     if (gainOrdinary(name, count)) announce(name + "　を" + intToString(count) + "個手に入れた！", kEtcColour);
   } else if (kind == ITEM_IMP) {
-    if (!gainImportant(name)) logLine(name + ": no such important item, nothing gained");
+    if (!gainImportant(name)) say(name + ": no such important item, nothing gained");
     announceGain(name, kImportantColour);
   }
 }

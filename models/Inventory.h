@@ -68,8 +68,10 @@ class Inventory {
   // ordinary items add count to their stack (or are eaten at once when they
   // heal), a stack stopping at the int's end; important items add one new
   // entry (none into a full list). Other kinds add nothing and log nothing; a count below 1 adds
-  // nothing and says so on the console.
-  void gainItem(const std::string& name, int kind, int count);
+  // nothing and says so on the console, as does a name the tables lack for
+  // its kind (once for each name; `place`, when given, says where the gain
+  // was asked for: a script's file and line).
+  void gainItem(const std::string& name, int kind, int count, const std::string& place = {});
   // Equipment: the first entry of the name goes (its slot emptied when it
   // is the equipped one of that kind); ordinary items: count from the stack,
   // which goes when it runs out; important items: the first of the name.

@@ -29,7 +29,23 @@ bool LogCapture::contains(const std::string& frag) const {
 
 }  // namespace platform
 
+std::string cutCp932(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t step =
+        platform::isCp932LeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    if (end + step > bytes) break;
+    end += step;
+  }
+  return text.substr(0, end);
+}
+
 void logLine(const std::string& cp932Line) {
+  if (cp932Line.size() > kMostLogLineBytes) {
+    logLine(cutCp932(cp932Line, kMostLogLineBytes));
+    return;
+  }
   platform::LogCapture* cap = platform::activeCapture();
   if (cap) {
     cap->lines_.push_back(cp932Line);

@@ -9,11 +9,21 @@
 // (`lakesong --verbose`), off by default.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Writes one line (no newline in `cp932Line` needed).
+// The longest line written: a longer one (a script's error that quotes a
+// string it built, a name it passed) is cut to its first characters that
+// fit, so that no script can flood the console one line at a time.
+inline constexpr std::size_t kMostLogLineBytes = 4096;
+// The first characters of the CP932 text that fit in `bytes` (a two-byte
+// character is never split).
+std::string cutCp932(const std::string& text, std::size_t bytes);
+
+// Writes one line (no newline in `cp932Line` needed), cut at
+// kMostLogLineBytes.
 void logLine(const std::string& cp932Line);
 // Writes one developer trace line: the same as logLine in a verbose run,
 // nothing otherwise.

@@ -49,8 +49,9 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
   if (!L) return;
   // The script's top level runs before the host functions exist: it only
   // defines its functions and data. A failure leaves what did run.
-  const std::string path = "GameData/" + scrambleResourceName(scriptDir + scriptName + ".lua");
-  runScriptFile(L, path, {path + "が読み込めませんでした"});
+  const std::string source = scriptDir + scriptName + ".lua";
+  const std::string path = "GameData/" + scrambleResourceName(source);
+  runScriptFile(L, path, source, {path + "が読み込めませんでした"});
   registerModules(L, skillScriptModules);
   enterSkillHost(L);
   setScriptMapSource(L, this);

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "actors/CharaImages.h"
 #include "actors/Chara.h"
+#include "core/ScriptReport.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
@@ -96,7 +97,10 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   EXPECT_FALSE(moki->getStarsImage()->visible);
 }
 
-TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
+// A character whose picture folder the tables lack is named once, when its
+// pictures are set up, and then shows nothing without a line per motion; a
+// folder without stand.png says so once too.
+TEST_F(CharaImagesTest, AMissingDirectoryNamesTheCharacterOnceAndStarsComeInEveryCase) {
   addPicture("image/C/nostand/", "walk.png", 2, 32, 32);
   struct Case {
     const char* dir;
@@ -104,17 +108,22 @@ TEST_F(CharaImagesTest, MissingDirectoryIsSilentAndStarsComeInEveryCase) {
     std::size_t images;
   };
   const Case cases[] = {
-      {"image/C/none/", {}, 0},
-      {"image/C/nostand/", {"stand.pngもstand.pngも存在しません。"}, 1},
+      {"image/C/none/", {"キャラ「null」の画像ディレクトリ「image/C/none/」は未登録です。"}, 0},
+      {"image/C/nostand/",
+       {"image/C/nostand/のstand.pngもstand.pngも存在しません。", "image/C/nostand/のrun.pngもstand.pngも存在しません。"},
+       1},
   };
   for (const Case& c : cases) {
-    auto body = chara(c.dir);
     platform::LogCapture log;
-    setupCharaImages(body);
+    for (int i = 0; i < 3; ++i) {
+      auto body = chara(c.dir);
+      setupCharaImages(body);
+      body->changeMotion("run.png", "stand.png", "stand.png");
+      EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
+      EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
+      EXPECT_TRUE(body->getStarsImage()) << c.dir;
+    }
     EXPECT_EQ(log.lines(), c.messages) << c.dir;
-    EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
-    EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
-    EXPECT_TRUE(body->getStarsImage()) << c.dir;
   }
 }
 
@@ -146,8 +155,8 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   auto player = std::make_shared<Player>();
   platform::LogCapture log;
   setupPlayerImages(player);
+  // The missing folder once, though two of its pictures were asked for.
   EXPECT_EQ(log.lines(), (Lines{"画像「image/P/cunya/jumpH.png」は存在しません",
-                                "ディレクトリimage/P/none/は存在しません",
                                 "ディレクトリimage/P/none/は存在しません"}));
   EXPECT_EQ(keys(moverInsidesOf(player).motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
@@ -163,6 +172,8 @@ TEST_F(CharaImagesTest, PicturesAreLoadedThroughATemporaryCharacter) {
   for (Preload preload : {&preloadEnemyImages, &preloadCharaObjectImages}) {
     for (auto& [file, r] : t.imageData[kMoki]) r.release();
     t.imageData["image/Ef/"]["stars.png"].release();
+    // Each kind's first look-up of the name writes its line.
+    forgetScriptReports();
 
     platform::LogCapture log;
     preload("ghost");

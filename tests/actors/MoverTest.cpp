@@ -54,7 +54,10 @@ TEST_F(MoverTest, MissingNamesWithoutStandKeepTheShownImageAfterTheMessage) {
   platform::LogCapture log;
   m->changeMotion("run.png", "dash.png", "jump.png");
   m->changeMotion2("fly.png", "swim.png");
-  EXPECT_EQ(log.lines(), (Lines{"run.pngもdash.pngも存在しません。", "fly.pngもswim.pngも存在しません。"}));
+  // Once for each pair, with the picture folder.
+  m->changeMotion("run.png", "dash.png", "jump.png");
+  const std::string dir = m->getImageDirName();
+  EXPECT_EQ(log.lines(), (Lines{dir + "のrun.pngもdash.pngも存在しません。", dir + "のfly.pngもswim.pngも存在しません。"}));
   EXPECT_EQ(m->getMotionImageName(), "walk.png");
   EXPECT_TRUE(m->isRegistered());
 }

@@ -54,6 +54,7 @@ const LuaConstant kConstants[] = {{"SWORD", 0}, {"NULL_POS", 2147483647}};
 class ScriptHost : public ::testing::Test {
  protected:
   void SetUp() override {
+    forgetScriptReports();
     registerFunctions(lua, kFunctions);
     registerConstants(lua, kConstants);
   }
@@ -105,27 +106,44 @@ TEST_F(ScriptHost, FailureLayouts) {
   EXPECT_FALSE(log.lines()[0].empty());
 }
 
+// A file runs under the name of the author's script, whatever the game root
+// stores it as: Lua's messages give that name and the line.
 TEST_F(ScriptHost, RunScriptFile) {
   std::string path = ::testing::TempDir() + "script_host_test.lua";
-  {
-    std::ofstream f(path);
-    f << "value = add(40, 2)\nfunction later() return value end\n";
-  }
-  EXPECT_TRUE(runScriptFile(lua, path, {path + "が読み込めませんでした"}));
+  const auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+  write("value = add(40, 2)\nfunction later() return value end\nfunction fails() return nil + 1 end\n");
+  EXPECT_TRUE(runScriptFile(lua, path, "event/host.lua", {path + "が読み込めませんでした"}));
   ASSERT_TRUE(call("return later()", 1));
   EXPECT_EQ(resultInt(lua, -1), 42);
   lua_settop(lua, 0);
+  EXPECT_FALSE(call("fails()", 0, {"fails"}));
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines()[0].rfind("event/host.lua:3: attempt to perform arithmetic", 0), 0u) << log.lines()[0];
+  log.clear();
 
-  {
-    std::ofstream f(path);
-    f << "function broken(\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a syntax error", "local a = 1\nfunction broken(\n", "event/host.lua:3: <name> or '...' expected near '<eof>'"},
+      {"a first line of #! keeps the lines their numbers", "#!/bin/lua\nlocal a = nil + 1\n",
+       "event/host.lua:2: attempt to perform arithmetic on a nil value"},
+      {"a binary chunk", "\x1bLua\x51\x00\x01\x04", "event/host.lua: binary chunks are not loaded"},
+      {"a missing file", "", "cannot open event/host.lua: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    if (c.text.empty())
+      std::remove(path.c_str());
+    else
+      write(c.text);
+    EXPECT_FALSE(runScriptFile(lua, path, "event/host.lua", {"GameData/x.ragの中身が間違っています"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{c.message, "GameData/x.ragの中身が間違っています"}));
+    EXPECT_EQ(lua_gettop(lua), 0);
   }
-  EXPECT_FALSE(runScriptFile(lua, path, {path + "が読み込めませんでした"}));
-  EXPECT_FALSE(runScriptFile(lua, path + ".missing", {"missing"}));
-  ASSERT_EQ(log.lines().size(), 4u);
-  EXPECT_EQ(log.lines()[1], path + "が読み込めませんでした");
-  EXPECT_EQ(log.lines()[3], "missing");
-  EXPECT_EQ(lua_gettop(lua), 0);
   std::remove(path.c_str());
 }
 
@@ -244,6 +262,8 @@ TEST_F(ScriptHost, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.clear();
+    // Each case's stop is its own first report.
+    forgetScriptReports();
     LuaState named("loop.lua");
     ASSERT_EQ(luaL_loadstring(named, c.chunk), 0);
     if (c.memory) {
@@ -279,13 +299,13 @@ TEST_F(ScriptHost, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
   }
 }
 
-// An ordinary error is written at every call, as before, and leaves the
+// An ordinary error is written (once: core/ScriptReport.h) and leaves the
 // interpreter on; so does a stop of a call that shared a budget another call
 // ran away with.
 TEST_F(ScriptHost, OnlyTheCallThatRanAwayIsSwitchedOff) {
   EXPECT_FALSE(call("error('not yet')", 0));
   EXPECT_FALSE(call("error('not yet')", 0));
-  EXPECT_EQ(log.lines().size(), 4u);
+  EXPECT_EQ(log.lines().size(), 2u);
   EXPECT_FALSE(scriptSwitchedOff(lua));
   log.clear();
 

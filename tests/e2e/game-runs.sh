@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # switchedOff, took and status are for the sourcing script
-# What the script e2e checks share (sourced by tests/e2e/sandbox.sh and
-# tests/e2e/script-loops.sh):
+# What the script e2e checks share (sourced by tests/e2e/sandbox.sh,
+# tests/e2e/script-loops.sh and tests/e2e/author-mistakes.sh):
 #
 #   game_runs_begin NAME     fail() prefixing its lines with "NAME: ", now()
 #                            in nanoseconds, the switched-off line's text in

@@ -10,6 +10,10 @@
 #   count alone does not see) is stopped and switched off with one line;
 # - lookup: a metatable on the globals whose __index loops when the game
 #   looks up cause() is stopped and switched off with one line;
+# - flood: a cause() that raises an error of megabytes at every poll, and
+#   the game-wide event's the same: each is reported once, its lines cut, and
+#   is polled no more after a second of failures: the console stays under
+#   1 MB a minute of play;
 # each run ends normally at its last frame with the save as it was, and no
 # line of the run but the case's own differs from the demo's ("none"); the
 # stopped cases play on at the demo's cost: the whole run takes no more than
@@ -71,6 +75,13 @@ cause = nil
 setmetatable(_G, {__index = function(t, k) if k == 'cause' then while true do end end end})
 EOF
       ;;
+    flood)
+      cat <<'EOF'
+function cause()
+  error(string.rep('x', 4000000))
+end
+EOF
+      ;;
     sigterm)
       cat <<'EOF'
 local s
@@ -90,6 +101,7 @@ make_root() {
   src=$(mktemp -d)
   cp -r "$demo/tables" "$demo/scripts" "$src/"
   probe "$c" >>"$src/scripts/event/kiroku_select.lua"
+  [ "$c" != flood ] || probe "$c" >>"$src/scripts/event/utils/all_time.lua"
   cp -r "$demoRoot" "$root"
   "$gdtool" build "$src" "$root" >/dev/null
   rm -rf "$src"
@@ -111,17 +123,26 @@ play() {
   grep -v '^autoplay: ' "$work/$c.log" >"$work/$c.lines" || true
 }
 
-for c in none refused sort lookup; do
+for c in none refused sort lookup flood; do
   make_root "$c"
   play "$c"
 done
 noneCpu=$(cat "$work/none.cpu")
 echo "none: $noneCpu ms of processor time"
-for c in refused sort lookup; do
+for c in refused sort lookup flood; do
   extra=$(grep -vxF -f "$work/none.lines" "$work/$c.lines" || true)
   case $c in
     refused)
       [ "$extra" = "sandbox: all refused" ] || fail "$c: the run's own lines are: $extra"
+      ;;
+    flood)
+      # 700 frames are under 12 seconds of play: a megabyte a minute is
+      # 200,000 bytes.
+      bytes=$(wc -c <<<"$extra")
+      [ "$bytes" -le 200000 ] || fail "$c: $bytes bytes of console"
+      [ "$(grep -c "のcauseは失敗し続けるので、以後は呼びません" <<<"$extra")" = 2 ] ||
+        fail "$c: not polled no more, each with one line: $(cut -c1-200 <<<"$extra")"
+      echo "$c: $bytes bytes of console"
       ;;
     *)
       [ "$(grep -c "$switchedOff" <<<"$extra")" = 1 ] || fail "$c: not switched off with one line: $extra"
@@ -132,7 +153,7 @@ for c in refused sort lookup; do
   esac
   caseCpu=$(cat "$work/$c.cpu")
   [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
-  echo "$c: $caseCpu ms of processor time; $(head -1 <<<"$extra")"
+  echo "$c: $caseCpu ms of processor time; $(head -1 <<<"$extra" | cut -c1-160)"
 done
 
 make_root sigterm

@@ -92,18 +92,84 @@ TEST_F(EventTest, ThePositiveNumberOfTheBodyReArmsItWithANewThreadWhileItsComman
   EXPECT_EQ(Event::find(event->getThread(), false), event);
 }
 
-TEST_F(EventTest, AFinishedOrFailedBodyIsNeverResumedAndFailsSilently) {
+// A failing body writes its error once, under the author's file and line,
+// and is never resumed again.
+TEST_F(EventTest, AFinishedOrFailedBodyIsNeverResumed) {
   script("ends", "function cause() return 1 end\nfunction load() end\n"
                  "function result() setFlag('n', getFlag('n') + 1) if getFlag('n') == 0 then error('boom') end end\n");
   auto event = makeEvent("ends");
   for (int i = 0; i < 4; ++i) event->update();
   EXPECT_EQ(flag("n"), 0);
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"event/ends.lua:3: boom", "ends.luaのresultの中身が不正です"}));
 
   script("plain", "function cause() return 1 end\nfunction result() setFlag('m', getFlag('m') + 1) end\n");
   auto plain = makeEvent("plain");
   for (int i = 0; i < 4; ++i) plain->update();
   EXPECT_EQ(flag("m"), 0);
+}
+
+// A scene whose body fails (an error, a typo in a function's name, a body
+// that runs away) ends: the game goes back to the field and plays on. A
+// failing event that runs no scene leaves the state alone.
+TEST_F(EventTest, ASceneWhoseBodyFailsEndsInTheField) {
+  struct Case {
+    const char* what;
+    const char* after;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"an error", "local n = nil\nn = n + 1", "event/scene.lua:4: attempt to perform arithmetic on local 'n'"},
+      {"a misspelt function", "\nC_mainSpeach('村長', 'a')", "event/scene.lua:4: attempt to call global 'C_mainSpeach'"},
+      {"a runaway", "\nwhile true do end", "event/scene.luaは命令数の上限を超えても終わらないので、以後は呼びません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    script("scene", std::string("function cause() return 1 end\nfunction result() changeGameState(EVENT_MAIN) "
+                                "C_wait(2) coroutine.yield()\n") +
+                        c.after + " end\n");
+    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::state() = gameMain.getFieldState();
+    auto event = makeEvent("scene");
+    event->update();
+    EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+    {
+      ScriptCallBudget budget(2'000'000);
+      for (int i = 0; i < 3; ++i) event->update();
+    }
+    EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+    EXPECT_TRUE(log.contains(c.line)) << ::testing::PrintToString(log.lines());
+  }
+
+  script("field", "function cause() return 1 end\nfunction result() error('boom') end\n");
+  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  auto other = makeEvent("field");
+  other->update();
+  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+}
+
+// A cause() that fails is reported once, and after a second of failing
+// polls it is polled no more, with one line.
+TEST_F(EventTest, ACauseThatKeepsFailingIsSwitchedOff) {
+  script("polled", "function cause() setFlag('polls', getFlag('polls') + 1) return getFlagg('x') end\n"
+                   "function result() end\n");
+  auto event = makeEvent("polled");
+  for (int i = 0; i < Event::kCauseFailuresBeforeOff + 20; ++i) event->update();
+  EXPECT_EQ(flag("polls"), Event::kCauseFailuresBeforeOff - 1);  // from -1
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"event/polled.lua:1: attempt to call global 'getFlagg' (a nil value)",
+                                                   "polled.luaのcauseの中身が不正です",
+                                                   " 原因: event/polled.lua:1: attempt to call global 'getFlagg' (a nil "
+                                                   "value)",
+                                                   "event/polled.luaのcauseは失敗し続けるので、以後は呼びません"}));
+
+  // One that fails now and then goes on being polled.
+  script("flaky", "n = 0\nfunction cause() n = n + 1 if n % 2 == 0 then error('even') end return 0 end\n"
+                  "function result() end\n");
+  auto flaky = makeEvent("flaky");
+  log.clear();
+  for (int i = 0; i < 3 * Event::kCauseFailuresBeforeOff; ++i) flaky->update();
+  EXPECT_FALSE(log.contains("以後は呼びません"));
 }
 
 TEST_F(EventTest, NothingAdvancesWhileTheMenuIsOpen) {

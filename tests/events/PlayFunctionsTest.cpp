@@ -92,6 +92,18 @@ TEST_F(PlayFunctionsTest, ItemsJoinAndLeaveByKindAndCount) {
   EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
 }
 
+// A gain of a name the tables lack says what and where, once.
+TEST_F(PlayFunctionsTest, AGainTheTablesLackSaysWhereOnce) {
+  const ScriptCase cases[] = {
+      {"an ordinary item", "gainItem('herbb', ETC, 1) return getItemNum('herbb', ETC)", {"0"},
+       {"case:1: herbb: no such item, nothing gained"}},
+      {"the same again", "gainItem('herbb', ETC, 1)", {}, {}},
+      {"equipment", "gainItem('bladee', SWORD, 1)", {}, {"case:1: bladee: no such equipment, nothing gained"}},
+      {"an important item", "gainItem('keyy', IMP, 1)", {}, {"case:1: keyy: no such important item, nothing gained"}},
+  };
+  run(cases);
+}
+
 TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
   blade.MAX = 10;
@@ -332,10 +344,19 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   physicsOf(player).groundLine.reset();
 }
 
-TEST_F(PlayFunctionsTest, ASaveAnswersWhetherTheFileWasWritten) {
+// save() answers whether the play was kept: 1 once the file is written; 0
+// when the write fails (with its line), and 0 for a play tied to no record,
+// which keeps nothing (with a line naming where the script asked).
+TEST_F(PlayFunctionsTest, ASaveAnswersWhetherThePlayWasKept) {
   std::filesystem::create_directories("SaveData");
+  gameMain.playData(-1, true);
+  const ScriptCase unbound[] = {
+      {"no record chosen", "return save()", {"0"}, {"case:1: save(): どの記録も選ばれていないので、ゲームは保存されませんでした"}}};
+  run(unbound);
+  gameMain.playData(1, true);
   const ScriptCase saved[] = {{"written", "return save()", {"1"}}};
   run(saved);
+  EXPECT_NE(SaveDataManager::getSaveData(1), nullptr);
   SaveDataManager::fileWriter() = [](const void*, std::size_t, std::FILE*) -> std::size_t { return 0; };
   std::vector<std::string> lines;
   {

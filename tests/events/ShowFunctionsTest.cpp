@@ -158,11 +158,15 @@ TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
 
 TEST_F(ShowFunctionsTest, MusicAndTheMovieGoToTheirPlayers) {
   addBGM("song", "song.ogg");
+  addBGM("nobgm.ogg", "nobgm.ogg");
   const ScriptCase cases[] = {
       {"music", "playBGM('song', 1)", {}, {}, [] {
          EXPECT_NE(SoundControler::getInstance()->getBGMName(), "");
        }},
       {"stopped", "stopBGM() stopAllSE()", {}, {}, [] { EXPECT_EQ(SoundControler::getInstance()->getBGMName(), ""); }},
+      // A misspelt name plays nothing, as the map's music would not: said
+      // once, with where.
+      {"a misspelt name", "playBGM('snog', 0) playBGM('snog', 0)", {}, {"case:1: snogというBGMは存在しません"}},
       {"the movie", "playMovie('movie/op.ogv', 2.9, 1)", {}, {}, [&] {
          bool played = false;
          for (const auto& call : rec->calls())

@@ -56,7 +56,9 @@ enum HostBit : unsigned {
 enum class Outcome {
   // The probe's prints, and nothing else, at every call.
   Prints,
-  // Reported (a line holds `fragment`) and left on: an ordinary failure.
+  // Reported (a line holds `fragment`) once and left on: an ordinary
+  // failure; its later calls fail without a line (a cause() that failed at
+  // every one of a second of polls is polled no more, with one line).
   Fails,
   // Stopped (a line holds `fragment`), switched off with one line, and
   // silent at every later call.
@@ -77,6 +79,11 @@ struct SandboxCase {
   // The callback is left undefined (its host looks up a missing name).
   bool undefined = false;
   unsigned hosts = kEveryHost;
+  // Calls after the one the host may make as it is built.
+  int calls = 2;
+  // Fails: the different reports the calls may write (a message that
+  // changes at every call is written a few times, then counted).
+  int mostReports = 1;
   // Work only the backstop in time sees: the row lowers the backstop from
   // kScriptCallTimeMs to this many milliseconds, to keep the table quick.
   long backstopMs = 0;
@@ -160,7 +167,7 @@ const SandboxCase kCases[] = {
      Outcome::StoppedAndOff, {}, kOff},
     {"comparing long strings (which the count does not see)",
      "local s = string.rep('a', 3000000) while true do local _ = s < s end", Outcome::StoppedAndOff, {}, kOff, {},
-     false, kEveryHost, 100},
+     false, kEveryHost, 2, 1, 100},
     {"a loop of host calls", "while true do getFlag('x') end", Outcome::StoppedAndOff, {}, kOff, {}, false,
      kFlagHosts},
     {"a coroutine that loops", "coroutine.wrap(function() while true do end end)()", Outcome::StoppedAndOff, {},
@@ -197,6 +204,15 @@ const SandboxCase kCases[] = {
      Outcome::Prints, {"1\t-1"}, {}, {}, false, kCause | kBody},
     {"money owes nothing", "addMoney(-2147483647) addMoney(-1) say(get(MONEY))", Outcome::Prints, {"0"}, {}, {},
      false, kCause | kBody},
+    // What a failing script writes is bounded: each line, each report
+    // (once, then counted), and a cause() that keeps failing is polled no
+    // more.
+    {"an error of a megabyte at every call", "error(string.rep('x', 1000000))", Outcome::Fails, {}, "xxxxxxxx", {},
+     false, kEveryHost, Event::kCauseFailuresBeforeOff + 5},
+    {"an error that differs at every call", "n = (n or 0) + 1 error('again ' .. n)", Outcome::Fails, {}, "again ", {},
+     false, kEveryHost, 30, kMostMessagesPerReport},
+    {"printString of a megabyte", "printString(1, string.rep('y', 1000000))", Outcome::Prints, {}, {}, {}, false,
+     kAI | kSkill},
 };
 
 double cpuSeconds() {
@@ -364,21 +380,29 @@ class SandboxTest : public MapTest {
     const double making = timed([&] { call = host.make(*this, text); });
     ASSERT_TRUE(call);
     double longest = making;
-    for (int i = 0; i < 2; ++i) longest = std::max(longest, timed(call));
+    for (int i = 0; i < c.calls; ++i) longest = std::max(longest, timed(call));
     // No frame of the game spends more than a quarter of a second in one
     // script, whatever the script does (the sanitizer build's limits are
     // scaled), but for work only the backstop in time sees, which it stops
     // at the backstop.
     EXPECT_LT(longest, 0.25 * kScriptTimeScale);
     EXPECT_FALSE(log.contains("Lua panic"));
+    // No console line is longer than a line may be.
+    for (const std::string& line : log.lines()) EXPECT_LE(line.size(), kMostLogLineBytes);
     switch (c.outcome) {
       case Outcome::Prints:
         expectPrintedEachCall(c.printed.empty() ? std::vector<std::string>{"done"} : c.printed);
         break;
-      case Outcome::Fails:
-        EXPECT_GE(linesHolding(c.fragment), 2) << "reported at every call: " << ::testing::PrintToString(log.lines());
+      case Outcome::Fails: {
+        // A cause()'s report holds the message twice.
+        const int mostLines = (host.bit == kCause ? 2 : 1) * c.mostReports;
+        EXPECT_GE(linesHolding(c.fragment), 1) << ::testing::PrintToString(log.lines());
+        EXPECT_LE(linesHolding(c.fragment), mostLines) << ::testing::PrintToString(log.lines());
         EXPECT_EQ(switchOffLines(host), 0);
+        const bool causeOff = host.bit == kCause && c.calls >= Event::kCauseFailuresBeforeOff;
+        EXPECT_EQ(linesHolding("のcauseは失敗し続けるので、以後は呼びません"), causeOff ? 1 : 0);
         break;
+      }
       case Outcome::StoppedAndOff: {
         EXPECT_EQ(switchOffLines(host), 1) << ::testing::PrintToString(log.lines());
         if (host.reports) {

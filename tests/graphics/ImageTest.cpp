@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "core/ScriptReport.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include "actors/Chara.h"
 #include "core/FrameClock.h"
 #include "core/ScriptHost.h"
+#include "core/ScriptReport.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
 #include "data/records/ImageRecords.h"
@@ -15,6 +18,7 @@
 #include "game/GameMain.h"
 #include "graphics/Drawer.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSegments.h"
 #include "platform/Log.h"
 #include "support/GameMainProbe.h"
 #include "support/MoverInside.h"
@@ -390,6 +394,22 @@ TEST_F(ImageTest, FaultyRecordsAreReportedOnceAndDrawNothing) {
   auto e = screenImage(noSize);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"image/hero.pngの分割サイズが不正です"}));
   EXPECT_EQ(e->getGraphHandle(), -1);
+
+  // A picture missing from disk, whole or cut into frames: said once,
+  // however often its record is loaded again.
+  rp->failPath("image/hero.png");
+  for (std::vector<int> frames : {std::vector<int>{0}, std::vector<int>{0, 0}}) {
+    log.clear();
+    ImageData missing = sheet(frames);
+    for (int i = 0; i < 2; ++i) {
+      auto shown = screenImage(missing);
+      EXPECT_EQ(shown->getGraphHandle(), -1);
+      shown.reset();
+      releaseImageRecord(missing);
+    }
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"image/hero.pngが読み込めませんでした"})) << frames.size();
+    forgetScriptReports();
+  }
 }
 
 TEST_F(ImageTest, TheRecordsUseIsNotGivenBackWhileQuitting) {

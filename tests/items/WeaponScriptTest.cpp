@@ -124,9 +124,10 @@ TEST_F(WeaponScriptTest, AScriptThatDoesNotLoadKeepsItsInterpreterAndDealsNothin
   EXPECT_EQ(lines[1],
             "GameData/" + scrambleResourceName("data/SwordScript/nowhere") + "が読み込めませんでした");
   EXPECT_EQ(lines[3], "剣スクリプトの中身が不正です");
-  // Read once: the next hit only fails.
+  EXPECT_EQ(lines[0], "cannot open data/SwordScript/nowhere: No such file or directory");
+  // Read once: the next hit only fails, as it did, and says nothing new.
   EXPECT_EQ(runWeaponScripts(scriptsOf(*missing), 0, 10), 0);
-  EXPECT_EQ(takeLog().size(), 2u);
+  EXPECT_TRUE(takeLog().empty());
 }
 
 TEST_F(WeaponScriptTest, GetInfoAndStunFindTheEnemyById) {

@@ -212,7 +212,8 @@ TEST_F(LearnedSkillsTest, TheSavesSideClearsRestoresAndStoresLevels) {
   EXPECT_EQ(skills->skills().size(), 1u);
   EXPECT_EQ(bound(), (Bound{{SKILL_Z, L"mizugiri"}}));
   EXPECT_EQ(skills->assignments().at(SKILL_Z).level, 4);
-  EXPECT_EQ(log.lines().size(), 2u);
+  // The missing record is said once.
+  EXPECT_EQ(log.lines().size(), 1u);
   // Levels go into the map, adding missing names; other entries stay.
   LearnedSkills::SkillLevels levels{{"other", {"other", 4}}, {"mizugiri", {"mizugiri", 1}}};
   skills->storeSkillLevels(levels);

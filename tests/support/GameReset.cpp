@@ -8,6 +8,7 @@
 #include "core/FrameClock.h"
 #include "core/Lifecycle.h"
 #include "core/Random.h"
+#include "core/ScriptReport.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/qz/QzReader.h"
@@ -71,6 +72,7 @@ void resetGameState() {
   GroundLine::resetDefaults();
   resetMoverConstants();
 
+  forgetScriptReports();
   recordHooks() = defaultRecordHooks();
   imageHooks() = ImageHooks{};
   Text::hooks() = {};

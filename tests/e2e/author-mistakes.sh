@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# What a game's author sees of their own mistakes, through the real game:
+# each case is the demo with one mistake (a game root a case, built from the
+# demo's sources by gdtool), played headless from the title into a new game
+# for 1,500 frames. Every case must
+# - write a line that names the mistake where the author made it: the
+#   script's path in the sources and the line (not the scrambled name the
+#   root stores it under), or the character, the picture, the name;
+# - write it at most a few times in the whole run (a mistake met every
+#   frame is said once, then counted);
+# - end its run in the field (a scene whose script failed ends; the game
+#   plays on), with few lines of its own beyond those of the demo as it is.
+#
+#   author-mistakes.sh AUTOPLAY GDTOOL DEMO_SRC DEMO_ROOT TITLE_INPUT WORK
+set -euo pipefail
+autoplay=$1 gdtool=$2 demo=$3 demoRoot=$4 input=$5 work=$6
+frames=1500
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game-runs.sh"
+rm -rf "$work"
+mkdir -p "$work"
+game_runs_begin "author mistakes"
+
+# The game-wide event every map runs, in the field: a new game's heroine
+# meets it within the first frames she stands on the shore. Its body is
+# replaced by $2 (a second definition appended to the file $1, so that it
+# is the one that stands); line N of $2 is line bodyLine + N - 1 of the file.
+replaceBody() {
+  bodyLine=$(($(wc -l <"$1") + 2))
+  printf 'function result()\n%s\nend\n' "$2" >>"$1"
+}
+
+# The case's mistake, made in the sources ($2) or in the built root ($3).
+# Each writes the line the case expects in WORK/CASE.expect and, after it,
+# the most lines that may hold it (besides the lines that count it).
+mistake() {
+  local c=$1 src=$2 root=$3 allTime=$2/scripts/event/utils/all_time.lua
+  expect() { printf '%s\n%s\n' "$1" "$2" >"$work/$c.expect"; }
+  case $c in
+    none) expect "" 0 ;;
+    body-error)
+      # Inside a scene: the scene must end, not freeze.
+      replaceBody "$allTime" '  changeGameState(EVENT_MAIN)
+  C_wait(30)
+  coroutine.yield()
+  local n = nil
+  n = n + 1'
+      expect "event/utils/all_time.lua:$((bodyLine + 4)): attempt to perform arithmetic on local 'n'" 1
+      ;;
+    body-typo)
+      replaceBody "$allTime" '  changeGameState(EVENT_MAIN)
+  C_mainSpeach("村長", "ようこそ")
+  coroutine.yield()'
+      expect "event/utils/all_time.lua:$((bodyLine + 1)): attempt to call global 'C_mainSpeach'" 1
+      ;;
+    cause-error)
+      # Polled every frame: said once, polled no more, counted at the end.
+      local line
+      line=$(grep -n 'getFlag("first_skills") < 1' "$allTime" | cut -d: -f1)
+      sed -i 's/getFlag("first_skills") < 1/getFlagg("first_skills") < 1/' "$allTime"
+      expect "event/utils/all_time.lua:$line: attempt to call global 'getFlagg'" 2
+      ;;
+    portal-syntax)
+      sed -i 's/S.portal(0, 50, 40, "cunya_bedroom", 1)/S.portal(0, 50, 40, "cunya_bedroom", 1, { scriptName = "broken" })/' \
+        "$src/tables/MapData/game_start_map.lua"
+      # gdtool refuses a script that does not compile, so the broken one is
+      # written over the built one, as a game shipped without the check
+      # would hold it.
+      printf 'function canEnter()\n  return OPEN\nend\n' >"$src/scripts/event/portal/broken.lua"
+      afterBuild() {
+        printf 'function canEnter()\n  return OPEN +\nend\n' >"$root/GameData/$("$gdtool" name event/portal/broken.lua)"
+      }
+      expect "event/portal/broken.lua:3: unexpected symbol near 'end'" 1
+      ;;
+    ai-error)
+      local line
+      line=$(($(wc -l <"$src/scripts/ai/kaeru.lua") + 2))
+      printf 'function kaeruAI(id)\n  local t = nil return t.x\nend\n' >>"$src/scripts/ai/kaeru.lua"
+      expect "ai/kaeru.lua:$line: attempt to index local 't'" 1
+      ;;
+    no-picture-folder)
+      sed -i 's|imageDirName = "image/E/kaeru/"|imageDirName = "image/E/kaeruu/"|' "$src/tables/CharaData.lua"
+      expect "キャラ「カエル」の画像ディレクトリ「image/E/kaeruu/」は未登録です。" 1
+      ;;
+    picture-off-disk)
+      rm "$root/image/E/kaeru/jump.png"
+      expect "image/E/kaeru/jump.pngが読み込めませんでした" 1
+      ;;
+    unknown-item)
+      replaceBody "$allTime" '  gainItem("木の実x", ETC, 1)'
+      expect "event/utils/all_time.lua:$bodyLine: 木の実x: no such item, nothing gained" 1
+      ;;
+    misspelt-music)
+      replaceBody "$allTime" '  playBGM("lakee", 0)'
+      expect "event/utils/all_time.lua:$bodyLine: lakeeというBGMは存在しません" 1
+      ;;
+    save-without-record)
+      replaceBody "$allTime" '  if save() == 1 then print("saved") end'
+      expect "event/utils/all_time.lua:$bodyLine: save(): どの記録も選ばれていないので、ゲームは保存されませんでした" 1
+      ;;
+  esac
+}
+
+cases="none body-error body-typo cause-error portal-syntax ai-error no-picture-folder picture-off-disk unknown-item
+misspelt-music save-without-record"
+
+for c in $cases; do
+  root=$work/$c
+  src=$(mktemp -d)
+  cp -r "$demo/tables" "$demo/scripts" "$src/"
+  cp -r "$demoRoot" "$root"
+  afterBuild() { :; }
+  mistake "$c" "$src" "$root"
+  "$gdtool" build "$src" "$root" >/dev/null || fail "$c: gdtool build failed"
+  afterBuild
+  rm -rf "$src"
+  (cd "$root" && "$autoplay" --root . --frames $frames --input "$input" >"$work/$c.log" 2>&1) ||
+    fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
+  grep -q "^autoplay: $frames frames, state FIELD" "$work/$c.log" ||
+    fail "$c: the run did not end in the field: $(grep '^autoplay: [0-9]* frames' "$work/$c.log")"
+  grep -v '^autoplay: ' "$work/$c.log" >"$work/$c.lines" || true
+done
+
+for c in $cases; do
+  [ "$c" = none ] && continue
+  expected=$(sed -n 1p "$work/$c.expect")
+  most=$(sed -n 2p "$work/$c.expect")
+  extra=$(grep -vxF -f "$work/none.lines" "$work/$c.lines" || true)
+  # The count lines written now and then, and at the end, quote it too.
+  seen=$(grep -v '^同じエラーがここまでに' <<<"$extra" | grep -cF -- "$expected" || true)
+  [ "$seen" -ge 1 ] || fail "$c: no line holds \"$expected\"; the run's own lines are: $extra"
+  [ "$seen" -le "$most" ] || fail "$c: $seen lines hold \"$expected\" (at most $most): $extra"
+  # The mistake's report, the line naming the script, a switch-off and a
+  # count: a few lines in all, however long the game runs.
+  [ "$(wc -l <<<"$extra")" -le 12 ] || fail "$c: more lines than a few: $extra"
+  grep -q '^saved$' <<<"$extra" && fail "$c: a save without a record said it saved"
+  echo "$c: $(wc -l <<<"$extra") lines of its own; $(head -1 <<<"$extra")"
+done
