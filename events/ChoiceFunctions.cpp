@@ -4,6 +4,7 @@
 #include <map>
 
 #include "audio/SoundControler.h"
+#include "core/ScriptMeasures.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "events/ChoiceContent.h"
@@ -120,7 +121,7 @@ int C_closeSelect(lua_State* L) {
 
 // C_systemMessage(number, x, y, _, text, wait, instant[, extra])
 int C_systemMessage(lua_State* L) {
-  const int id = argInt(L, 1), x = argInt(L, 2), y = argInt(L, 3);
+  const int id = argInt(L, 1), x = argMeasureInt(L, 2), y = argMeasureInt(L, 3);
   const std::wstring text = screenText(L, 5, "C_systemMessage");
   const bool wait = argFlag(L, 6), instant = argFlag(L, 7);
   const bool noWait = noWaitForm(L, 7);

@@ -11,6 +11,7 @@
 
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
+#include "core/ScriptMeasures.h"
 #include "events/CharaContent.h"
 #include "events/Event.h"
 #include "events/EventContent.h"
@@ -91,7 +92,7 @@ int C_cameraMove(lua_State* L) {
 }
 
 // C_zoom(frames, zoom[, extra]); the zoom is not truncated.
-int C_zoom(lua_State* L) { return queue<ZoomContent>(L, noWaitForm(L, 2), argInt(L, 1), argNumber(L, 2)); }
+int C_zoom(lua_State* L) { return queue<ZoomContent>(L, noWaitForm(L, 2), argInt(L, 1), argFactor(L, 2)); }
 
 // C_playSE(name[, extra])
 int C_playSE(lua_State* L) { return queue<PlaySEContent>(L, noWaitForm(L, 1), argString(L, 1)); }

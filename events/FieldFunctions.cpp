@@ -7,6 +7,7 @@
 #include "actors/EnemyFactory.h"
 #include "actors/Mover.h"
 #include "actors/Player.h"
+#include "core/ScriptMeasures.h"
 #include "data/MapEntryInfo.h"
 #include "data/records/MapRecords.h"
 #include "events/Event.h"
@@ -122,7 +123,7 @@ std::shared_ptr<MapMediator> hubForEvent(lua_State* L) {
 template <class Make>
 int placeChara(lua_State* L, Make&& make) {
   const std::string name = argString(L, 1);
-  const int x = argInt(L, 2), y = argInt(L, 3);
+  const int x = argMeasureInt(L, 2), y = argMeasureInt(L, 3);
   const bool snap = argFlag(L, 4);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) {
     make(*hub, name);

@@ -2,6 +2,7 @@
 #include "events/EventScript.h"
 
 #include "actors/Chara.h"
+#include "core/ScriptMeasures.h"
 #include "events/Event.h"
 #include "map/EventOwner.h"
 #include "events/TextContent.h"
@@ -48,7 +49,7 @@ void finishText(Event& event, int number) {
 int C_text(lua_State* L) {
   const int number = argInt(L, 1);
   const std::string font = argString(L, 2);
-  const int x = argInt(L, 3), y = argInt(L, 4), layer = argInt(L, 5);
+  const int x = argMeasureInt(L, 3), y = argMeasureInt(L, 4), layer = argInt(L, 5);
   const bool instant = argFlag(L, 6);
   const std::wstring text = screenText(L, 7, "C_text");
   const bool noWait = noWaitForm(L, 7);
