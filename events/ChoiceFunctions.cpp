@@ -4,7 +4,7 @@
 #include <map>
 
 #include "audio/SoundControler.h"
-#include "core/ScriptMeasures.h"
+#include "core/ScriptArguments.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "events/ChoiceContent.h"
@@ -100,7 +100,7 @@ int C_select(lua_State* L) {
   if (argIsTable(L, table)) {
     const int pairs = std::min(count, tableLength(L, table) / 2);
     for (int i = 0; i < pairs; ++i)
-      choices.emplace(tableInt(L, table, 2 * i + 1), toWideString(tableString(L, table, 2 * i + 2)));
+      choices.emplace(tableInt(L, table, 2 * i + 1), eventscript::shownText(L, tableString(L, table, 2 * i + 2)));
   }
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);

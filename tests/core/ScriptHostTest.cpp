@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "core/ScriptHost.h"
-#include "core/ScriptMeasures.h"
+#include "core/ScriptArguments.h"
 
 namespace {
 

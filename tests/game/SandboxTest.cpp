@@ -32,7 +32,9 @@
 #include "actors/EnemyFactory.h"
 #include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
+#include "core/ScriptArguments.h"
 #include "core/ScriptHost.h"
+#include "data/SaveDataManager.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
@@ -98,7 +100,15 @@ struct SandboxCase {
   // The callback is left undefined (its host looks up a missing name).
   bool undefined = false;
   unsigned hosts = kEveryHost;
+  // What the row checks besides, after the calls, given the lines written.
+  std::function<void(const std::vector<std::string>& lines)> check = {};
 };
+
+// How many of `lines` hold `fragment`.
+long countHolding(const std::vector<std::string>& lines, const std::string& fragment) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
 
 // Every name of the standard libraries a script must not reach.
 const std::string kClosedNames =
@@ -112,6 +122,12 @@ const std::string kKeptNames =
 const std::string kLookUp =
     "local function lookUp(name) local v = _G for part in name:gmatch('[^.]+') do v = v and v[part] end return v "
     "end ";
+
+// A name or text of 128 KiB, names just past the bounds of a flag's and a
+// board's (64 bytes) and one as long as they may be.
+const std::string kLongNames =
+    "local long = string.rep('\\130\\160', 2^16) local longest = string.rep('k', 64) "
+    "local function past(i) return string.rep('k', 64 + i) end ";
 
 const std::string kOff = "の上限を超えても終わらないので、以後は呼びません";
 
@@ -205,6 +221,40 @@ const SandboxCase kCases[] = {
      Outcome::Prints, {"1\t-1"}, {}, {}, false, kCause | kBody},
     {"money owes nothing", "addMoney(-2147483647) addMoney(-1) say(get(MONEY))", Outcome::Prints, {"0"}, {}, {},
      false, kCause | kBody},
+    // What a script leaves in the save and the game's objects is bounded
+    // in length as well as in number, and the console says so once (2,000
+    // flags with 64 KiB names once took the save from 687 bytes to 131 MB).
+    {"flags with long names", kLongNames + "setFlag(long, 1) for i = 1, 200 do setFlag(past(i), 1) end setFlag(longest, 2) "
+     "say(getFlag(long), getFlag(past(1)), getFlag(longest))",
+     Outcome::Prints, {"-1\t-1\t2"}, {}, {}, false, kFlagHosts,
+     [](const std::vector<std::string>& lines) {
+       for (const auto& [name, value] : SaveDataManager::getPlayingData()->flagData.flags)
+         EXPECT_LE(name.size(), SaveDataManager::kLongestFlagName);
+       EXPECT_EQ(countHolding(lines, "flags: a name past 64 bytes is not set"), 1);
+     }},
+    {"message-board names that are long",
+     kLongNames + "setMapMessage(0, long, 1) for i = 1, 200 do setMapMessage(0, past(i), 1) end "
+     "setMapMessage(0, longest, 2) say(getMapMessage(0, long), getMapMessage(0, past(1)), getMapMessage(0, longest))",
+     Outcome::Prints, {"-1\t-1\t2"}, {}, {}, false, kCause | kBody | kAI | kSkill,
+     [](const std::vector<std::string>& lines) {
+       EXPECT_EQ(countHolding(lines, "map messages: a name past 64 bytes is not written"), 1);
+     }},
+    {"long texts shown", kLongNames +
+     "for i = 1, 20 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
+     "C_text(i, 'F', 0, 0, 1, 1, long, 1) C_mainSpeech('mura', long, 1) C_select(1, i, 0, 0, 0, 1, {1, long}) "
+     "C_dreamSpeech('', long, 0, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody,
+     [](const std::vector<std::string>& lines) {
+       EXPECT_EQ(countHolding(lines, "event probe: a text past 8192 bytes is cut there"), 1);
+     }},
+    {"long names of items and pictures", kLongNames +
+     "for i = 1, 50 do gainItem(long, SWORD, 1) loseItem(long, ETC, 1) "
+     "effect(long, i, 600, 1, 1, 0, 1, 100, 0, 0, long) C_playSE(long, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody,
+     [](const std::vector<std::string>& lines) {
+       for (const std::string& line : lines) EXPECT_LT(line.size(), 2 * kLongestScriptName);
+       EXPECT_LE(countHolding(lines, "scripts: a name past 255 bytes is cut there"), 1);
+     }},
 };
 
 double cpuSeconds() {
@@ -455,6 +505,7 @@ class SandboxTest : public MapTest {
     // scaled).
     EXPECT_LT(longest, 0.25 * kScriptTimeScale);
     EXPECT_FALSE(log.contains("Lua panic"));
+    if (c.check) c.check(log.lines());
     switch (c.outcome) {
       case Outcome::Prints:
         expectPrintedEachCall(c.printed.empty() ? std::vector<std::string>{"done"} : c.printed);
