@@ -564,9 +564,7 @@ struct SweptHost {
   std::string makes;
 };
 
-const char* const kWorldMakes =
-    "pcall(summonEnemy, id, 'summoned', 600, 300, 0, 0, 0, 0, 0)\n"
-    "pcall(addGround, id, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n";
+const char* const kSummons = "pcall(summonEnemy, id, 'summoned', 600, 300, 0, 0, 0, 0, 0)\n";
 
 std::vector<SweptHost> sweptHosts() {
   static const ScriptModule* const weapon[] = {&weaponFunctions};
@@ -576,14 +574,15 @@ std::vector<SweptHost> sweptHosts() {
        "pcall(addGround, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n"
        "pcall(summonEnemy, 1, 'summoned', 600, 300, 0)\n"},
       {kEventLoad, eventLoadModules, "event-load.md", ""},
-      {kAI, aiScriptModules(), "ai.md", kWorldMakes},
+      {kAI, aiScriptModules(), "ai.md", kSummons},
       {kAILoad, aiPreloadModules(), "ai.md", ""},
       {kSkill, skillScriptModules, "skill.md",
        "pcall(addAttack, id, 1, 0, 0, 1, 10, 50, 50, 10, 0, 1, 0, 1, 1, '', 0, 0, 0)\n"
        "pcall(startEffect, id, 'spark', 1, 600, 0, 1, 0, 100, 1, 1, 0, 0, 0, 0, 0)\n"
        "pcall(playSound2, id, 1, 'hit', 0)\n"
        "pcall(enableScriptDrawMode, id)\n"
-       "pcall(ownFriend, id, 'mura')\n" + std::string(kWorldMakes)},
+       "pcall(ownFriend, id, 'mura')\n"
+       "pcall(addGround, id, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n" + std::string(kSummons)},
       {kWeapon, weapon, "weapon.md", ""},
       {kImage, imageScriptModules, "picture.md", ""},
       {kPortal, portalScriptModules, "portal.md", ""},
@@ -674,8 +673,9 @@ std::string oddCallsOf(const std::string& function, const std::vector<std::strin
   return calls + sweptCall(function, plain);
 }
 
-// What ends the probe or its field (its owner erased, the map or the play
-// changed): not in the sweep that runs every function in one field.
+// What ends the probe or its field (its owner erased, made a companion or
+// shadowed by a new character of its name, the map or the play changed):
+// not in the sweep that runs every function in one field.
 bool endsTheProbe(const std::string& function) {
   static const std::set<std::string> enders = {"eraseChara", "friendize", "deleteFriend", "generateChara",
                                                "changeGameState", "moveMap", "playData", "selfCrash",
