@@ -7,6 +7,7 @@
 #include "actors/Player.h"
 #include "ai/ScriptAI.h"
 #include "audio/SoundControler.h"
+#include "core/ScriptArguments.h"
 #include "data/SaveDataManager.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -196,13 +197,13 @@ std::shared_ptr<Chara> charaOf(lua_State* L) {
 
 int playSE(lua_State* L) {
   if (std::shared_ptr<Chara> c = charaOf(L))
-    SoundControler::getInstance()->playSE(argString(L, 2), true, false, c);
+    SoundControler::getInstance()->playSE(argName(L, 2), true, false, c);
   return answerNothing(L);
 }
 
 int replaceImage(lua_State* L) {
   if (std::shared_ptr<ScriptAI> ai = ScriptAI::find(argInt(L, 1)))
-    if (!ai->getChara().expired()) ai->replaceCharaImage(argString(L, 2), argString(L, 3));
+    if (!ai->getChara().expired()) ai->replaceCharaImage(argName(L, 2), argName(L, 3));
   return answerNothing(L);
 }
 
@@ -231,7 +232,7 @@ int changeBodySize(lua_State* L) {
 int summonEnemy(lua_State* L) {
   std::shared_ptr<Chara> c = charaOf(L);
   if (!c) return answer(L, -1);
-  return answer(L, c->summonEnemy(argString(L, 2), argInt(L, 3), argInt(L, 4), argFlag(L, 5), argFlag(L, 6),
+  return answer(L, c->summonEnemy(argName(L, 2), argInt(L, 3), argInt(L, 4), argFlag(L, 5), argFlag(L, 6),
                                   argFlag(L, 7), argFlag(L, 8), argInt(L, 9)));
 }
 
@@ -252,17 +253,17 @@ int setFlag(lua_State* L) {
 }
 
 int loadChara(lua_State* L) {
-  preloadCharaObjectImages(argString(L, 1));
+  preloadCharaObjectImages(argName(L, 1));
   return answerNothing(L);
 }
 
 int loadSE(lua_State* L) {
-  SoundControler::getInstance()->preloadSE(argString(L, 1));
+  SoundControler::getInstance()->preloadSE(argName(L, 1));
   return answerNothing(L);
 }
 
 int loadBGM(lua_State* L) {
-  SoundControler::getInstance()->preloadBGM(argString(L, 1));
+  SoundControler::getInstance()->preloadBGM(argName(L, 1));
   return answerNothing(L);
 }
 

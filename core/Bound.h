@@ -4,6 +4,9 @@
 // function every frame for ever: each such collection stops at a size no
 // honest game reaches, and what passes the bound is dropped. The console
 // says so once each time the collection fills, not at every drop.
+//
+// Beside it, LengthBound: the length of each name and text such a
+// collection keeps.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,32 @@ class Bound {
 
  private:
   std::size_t limit_;
+  std::string line_;
+  bool told_ = false;
+};
+
+// A bound on the length of each name or text scripts leave in a collection
+// (a flag's name, a balloon's text): a name past it is refused (a cut one
+// could stand for another), a text cut. The console says so the first time
+// only: the line names no text, which may be megabytes long.
+class LengthBound {
+ public:
+  // `longest` bytes of a narrow (CP932) text, characters of a wide one.
+  LengthBound(std::size_t longest, std::string line) : longest_(longest), line_(std::move(line)) {}
+
+  std::size_t longest() const { return longest_; }
+
+  // Whether the name fits; the first refusal writes the line.
+  bool admits(const std::string& name);
+  // The text whole when it fits, else its head up to the bound (a narrow
+  // text at a character's edge); the first cut writes the line.
+  std::string cut(std::string text);
+  std::wstring cut(std::wstring text);
+
+ private:
+  void tell();
+
+  std::size_t longest_;
   std::string line_;
   bool told_ = false;
 };

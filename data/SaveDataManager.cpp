@@ -386,13 +386,16 @@ int SaveDataManager::getFlag(const std::string& name) {
 }
 
 void SaveDataManager::setFlag(const std::string& name, int value) {
-  if (value < 0) logLine("(注意)フラグ" + name + "の値が負に設定されました");
   std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+  // A name that cannot be set is not written out either.
+  const bool held = d && d->flagData.flags.count(name);
+  if (d && !held && !getInstance()->flagNameBound.admits(name)) return;
+  if (value < 0) logLine("(注意)フラグ" + name + "の値が負に設定されました");
   if (!d) {
     logLine(kNoPlayingData);
     return;
   }
-  if (!d->flagData.flags.count(name) && !getInstance()->flagBound.admits(d->flagData.flags.size())) return;
+  if (!held && !getInstance()->flagBound.admits(d->flagData.flags.size())) return;
   d->setFlag(name, value);
 }
 

@@ -33,6 +33,9 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // already holds is kept whole.
   static constexpr std::size_t kMostFlags = 16384;
   static constexpr std::size_t kMostSlots = 100;
+  // A flag's name, in bytes (32 Japanese characters): a new name past it
+  // is refused, said once.
+  static constexpr std::size_t kLongestFlagName = 64;
 
   // The steps of starting and saving a play that belong to the scene layers
   // above the data (actors, HUD, sound, message log, damage numbers). Each
@@ -136,7 +139,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
   static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
   static int getFlag(const std::string& name);
-  // A name new to a play holding kMostFlags is not set.
+  // A name new to a play holding kMostFlags, or longer than
+  // kLongestFlagName, is not set.
   static void setFlag(const std::string& name, int value);
   static std::pair<double, double> getPlayerPosition();
   static std::string getMapName();
@@ -174,6 +178,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
                                   " flags; new names are not set"};
   Bound slotBound{kMostSlots, "save data: the file holds " + std::to_string(kMostSlots) +
                                   " slots; new slots are not made"};
+  LengthBound flagNameBound{kLongestFlagName, "flags: a name past " + std::to_string(kLongestFlagName) +
+                                                  " bytes is not set"};
   // Room for the slot: held already, or one more fits.
   static bool roomForSlot(int slot);
   // The defaults answered without playing data, built on first use.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "audio/SoundControler.h"
+#include "core/ScriptArguments.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "events/ChoiceContent.h"
@@ -99,7 +100,7 @@ int C_select(lua_State* L) {
   if (argIsTable(L, table)) {
     const int pairs = std::min(count, tableLength(L, table) / 2);
     for (int i = 0; i < pairs; ++i)
-      choices.emplace(tableInt(L, table, 2 * i + 1), toWideString(tableString(L, table, 2 * i + 2)));
+      choices.emplace(tableInt(L, table, 2 * i + 1), eventscript::shownText(L, tableString(L, table, 2 * i + 2)));
   }
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
@@ -120,7 +121,7 @@ int C_closeSelect(lua_State* L) {
 
 // C_systemMessage(number, x, y, _, text, wait, instant[, extra])
 int C_systemMessage(lua_State* L) {
-  const int id = argInt(L, 1), x = argInt(L, 2), y = argInt(L, 3);
+  const int id = argInt(L, 1), x = argMeasureInt(L, 2), y = argMeasureInt(L, 3);
   const std::wstring text = screenText(L, 5, "C_systemMessage");
   const bool wait = argFlag(L, 6), instant = argFlag(L, 7);
   const bool noWait = noWaitForm(L, 7);

@@ -11,6 +11,7 @@
 
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
+#include "core/ScriptArguments.h"
 #include "events/CharaContent.h"
 #include "events/Event.h"
 #include "events/EventContent.h"
@@ -91,10 +92,10 @@ int C_cameraMove(lua_State* L) {
 }
 
 // C_zoom(frames, zoom[, extra]); the zoom is not truncated.
-int C_zoom(lua_State* L) { return queue<ZoomContent>(L, noWaitForm(L, 2), argInt(L, 1), argNumber(L, 2)); }
+int C_zoom(lua_State* L) { return queue<ZoomContent>(L, noWaitForm(L, 2), argInt(L, 1), argFactor(L, 2)); }
 
 // C_playSE(name[, extra])
-int C_playSE(lua_State* L) { return queue<PlaySEContent>(L, noWaitForm(L, 1), argString(L, 1)); }
+int C_playSE(lua_State* L) { return queue<PlaySEContent>(L, noWaitForm(L, 1), argName(L, 1)); }
 
 // C_fadeoutBGM([extra])
 int C_fadeoutBGM(lua_State* L) { return queue<FadeOutBGMContent>(L, noWaitForm(L, 0)); }
@@ -131,7 +132,7 @@ int C_fadeoutEnemy(lua_State* L) {
 
 // C_motion(name, motion, loop[, extra]): only for a character on the map.
 int C_motion(lua_State* L) {
-  const std::string name = argString(L, 1), motion = argString(L, 2);
+  const std::string name = argName(L, 1), motion = argName(L, 2);
   const bool loop = argFlag(L, 3);
   const bool noWait = noWaitForm(L, 3);
   std::shared_ptr<Event> event = Event::find(L);
@@ -144,7 +145,7 @@ int C_motion(lua_State* L) {
 
 // C_inputKey(name, key, frames[, extra])
 int C_inputKey(lua_State* L) {
-  return queue<KeyInputContent>(L, noWaitForm(L, 3), argString(L, 1), argInt(L, 2), argInt(L, 3));
+  return queue<KeyInputContent>(L, noWaitForm(L, 3), argName(L, 1), argInt(L, 2), argInt(L, 3));
 }
 
 // The highest positive whole-number key of the table at `index`; 0 when it
@@ -183,7 +184,7 @@ int C_shop(lua_State* L) {
     for (lua_pushnil(L); lua_next(L, table) != 0; lua_pop(L, 1)) ++entries;
     const long long goodsInTable = std::min((highestIndex(L, table) + 2) / 3, entries);
     for (int i = 0; i < count && i < goodsInTable; ++i) {
-      const std::string name = tableString(L, table, 3 * i + 1);
+      const std::string name = scriptName(tableString(L, table, 3 * i + 1));
       int price = tableInt(L, table, 3 * i + 2);
       const int kind = tableInt(L, table, 3 * i + 3);
       const ItemData* record = SolidDataFacade::getInstance()->getItemData(false, name);
@@ -196,7 +197,7 @@ int C_shop(lua_State* L) {
     }
   }
   std::shared_ptr<CommandScreen> shop;
-  if (commandScreens().shop) shop = commandScreens().shop(toWideString(shopName), std::move(goods));
+  if (commandScreens().shop) shop = commandScreens().shop(eventscript::shownText(L, shopName), std::move(goods));
   event->queue(std::make_shared<ShopContent>(std::move(shop)), false);
   return answerNothing(L);
 }
@@ -207,7 +208,7 @@ int C_compose(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   std::shared_ptr<CommandScreen> screen;
-  if (commandScreens().compose) screen = commandScreens().compose(toWideString(text));
+  if (commandScreens().compose) screen = commandScreens().compose(eventscript::shownText(L, text));
   event->queue(std::make_shared<ComposeContent>(std::move(screen), event), false);
   return answerNothing(L);
 }

@@ -44,6 +44,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // parked, and the numbers of enemies gone are forgotten.
   static constexpr std::size_t kMostBufferedSwords = 256;
   static constexpr std::size_t kMostSummonNumbers = 256;
+  // A text the event shows (a balloon's, a note's, a choice's), in bytes:
+  // more than a screen holds.
+  static constexpr std::size_t kLongestText = 8192;
 
   // An event without a script (a treasure box's): it never runs a script.
   Event();
@@ -105,6 +108,10 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // made from it, or from what it was copied from, by an earlier return.
   bool gainAndEquipBufferedSword(int number);
 
+  // A text the script shows, cut at kLongestText (said once for the
+  // event).
+  std::string shownText(std::string text) { return textBound.cut(std::move(text)); }
+
   const std::string& getScriptName() const { return name; }
   lua_State* getMainState() const { return mainState; }
   lua_State* getThread() const { return thread; }
@@ -154,4 +161,6 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::int64_t effectsSwept = -1;
   Bound swordBound{kMostBufferedSwords, "event " + name + ": " + std::to_string(kMostBufferedSwords) +
                                             " swords are parked; no more are parked"};
+  LengthBound textBound{kLongestText, "event " + name + ": a text past " + std::to_string(kLongestText) +
+                                          " bytes is cut there"};
 };

@@ -30,7 +30,12 @@ std::wstring screenText(lua_State* L, int index, const char* function) {
     logLine(std::string(function) + "()の" + std::to_string(index) + "番目の引数が文字列ではありません。");
     return L"";
   }
-  return toWideString(argString(L, index));
+  return shownText(L, argString(L, index));
+}
+
+std::wstring shownText(lua_State* L, std::string text) {
+  std::shared_ptr<Event> event = Event::find(L, false);
+  return event ? toWideString(event->shownText(std::move(text))) : std::wstring();
 }
 
 void reportScriptError(const Event& event, const std::string& message) {

@@ -49,8 +49,11 @@ namespace eventscript {
 // The argument count of the no-wait form of a function of `normalArgs`.
 bool noWaitForm(lua_State* L, int normalArgs);
 // A text argument for the screen: a missing or non-text argument reads as
-// "" with one diagnostic line naming the function.
+// "" with one diagnostic line naming the function. Read as shownText.
 std::wstring screenText(lua_State* L, int index, const char* function);
+// A text the calling event shows, cut at Event::kLongestText bytes (said
+// once for the event); "" without a live event, which shows nothing.
+std::wstring shownText(lua_State* L, std::string text);
 // "[イベントスクリプトエラー @ " + event name + "] " + message.
 void reportScriptError(const Event& event, const std::string& message);
 }  // namespace eventscript

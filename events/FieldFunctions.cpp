@@ -7,6 +7,7 @@
 #include "actors/EnemyFactory.h"
 #include "actors/Mover.h"
 #include "actors/Player.h"
+#include "core/ScriptArguments.h"
 #include "data/MapEntryInfo.h"
 #include "data/records/MapRecords.h"
 #include "events/Event.h"
@@ -121,8 +122,8 @@ std::shared_ptr<MapMediator> hubForEvent(lua_State* L) {
 // addFriend, after `make` has had its chance to bring the character.
 template <class Make>
 int placeChara(lua_State* L, Make&& make) {
-  const std::string name = argString(L, 1);
-  const int x = argInt(L, 2), y = argInt(L, 3);
+  const std::string name = argName(L, 1);
+  const int x = argMeasureInt(L, 2), y = argMeasureInt(L, 3);
   const bool snap = argFlag(L, 4);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) {
     make(*hub, name);
@@ -144,31 +145,31 @@ int addFriend(lua_State* L) {
 }
 
 int eraseChara(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) hub->eraseChara(false, name);
   return answerNothing(L);
 }
 
 int changeEventRunSpeed(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) hub->changeEventRunSpeed(argInt(L, 2), name);
   return answerNothing(L);
 }
 
 int changeEventJumpPower(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) hub->changeEventJumpPower(argInt(L, 2), name);
   return answerNothing(L);
 }
 
 int changeLayer(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) hub->changeLayer(name, argInt(L, 2));
   return answerNothing(L);
 }
 
 int stopMotion(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L))
     if (std::shared_ptr<Chara> chara = hub->getChara(false, name)) chara->endMotion();
   return answerNothing(L);
@@ -177,7 +178,7 @@ int stopMotion(lua_State* L) {
 // direction([name]): the character and the heroine face each other; without
 // a name the character is the event's owner.
 int direction(lua_State* L) {
-  std::string name = argString(L, 1);
+  std::string name = argName(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   std::shared_ptr<EventOwner> owner = event->owner.lock();
@@ -194,7 +195,7 @@ int direction(lua_State* L) {
 }
 
 int getPos(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<Chara> chara = hub ? hub->getChara(false, name) : nullptr;
   const Coordinates at = chara ? chara->physics().pos : Coordinates(kNowhere, kNowhere);
@@ -205,14 +206,14 @@ int getPos(lua_State* L) {
 }
 
 int friendize(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   Event::find(L);
   if (std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator()) hub->friendize(name);
   return answerNothing(L);
 }
 
 int deleteFriend(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (std::shared_ptr<MapMediator> hub = hubForEvent(L)) hub->deleteFriend(name);
   return answerNothing(L);
 }
@@ -221,7 +222,7 @@ int deleteFriend(lua_State* L) {
 // the enemy joins the event's cluster.
 int summonEnemy(lua_State* L) {
   const int summonId = argInt(L, 1);
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   const int x = argInt(L, 3), y = argInt(L, 4);
   const bool snap = argFlag(L, 5);
   std::shared_ptr<Event> event = Event::find(L);
@@ -273,7 +274,7 @@ int stopCamera(lua_State* L) {
 // moveMap(mapName, x, y, snap[, toField[, skipDarkening]]): only recorded
 // here; the game applies it at its next field or event step.
 int moveMap(lua_State* L) {
-  const MapEntryInfo entry{.mapName = argString(L, 1),
+  const MapEntryInfo entry{.mapName = argName(L, 1),
                            .x = argInt(L, 2),
                            .y = argInt(L, 3),
                            .downFlag = argFlag(L, 4),

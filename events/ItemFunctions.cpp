@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/Player.h"
+#include "core/ScriptArguments.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/records/ItemRecords.h"
@@ -65,21 +66,21 @@ std::shared_ptr<Player> livePlayer() {
 // gainItem(name, kind, count): the item page logs the gain; its lines say
 // where the script asked.
 int gainItem(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   EventGame::current().play().inventory().gainItem(name, argInt(L, 2), argInt(L, 3), scriptPlace(L));
   return answerNothing(L);
 }
 
 // loseItem(name, kind, count): the item page logs the loss.
 int loseItem(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   EventGame::current().play().inventory().loseItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 // getItemNum(name, kind): how many are held; 0 for kinds without a list.
 int getItemNum(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   const int kind = argInt(L, 2);
   return answer(L, listedKind(kind) ? EventGame::current().play().inventory().getItemCount(name, kind) : 0);
 }
@@ -113,13 +114,13 @@ int setTEN(lua_State* L) {
 // masterSkill(name) and setSkill(name, button) want a live event although
 // they use none of its data: a script whose event is gone changes nothing.
 int masterSkill(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (Event::find(L)) EventGame::current().play().skills().masterSkill(name);
   return answerNothing(L);
 }
 
 int setSkill(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   const int button = argInt(L, 2);
   if (Event::find(L)) EventGame::current().play().skills().setSkill(name, button);
   return answerNothing(L);
@@ -127,7 +128,7 @@ int setSkill(lua_State* L) {
 
 // gainAndEquipSword(name): a new sword joins and is equipped.
 int gainAndEquipSword(lua_State* L) {
-  EventGame::current().play().inventory().gainAndEquipSword(argString(L, 1));
+  EventGame::current().play().inventory().gainAndEquipSword(argName(L, 1));
   return answerNothing(L);
 }
 

@@ -4,6 +4,7 @@
 
 #include "actors/CharaImages.h"
 #include "audio/SoundControler.h"
+#include "core/ScriptArguments.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/ImageRecords.h"
 
@@ -26,7 +27,7 @@ enum Kind : int { kMusic = 0, kSound = 1, kCharaImages = 2, kImage = 3 };
 // loadGlue(kind, name[, name2]): kind 3 loads the picture of directory
 // `name` and file `name2`; unknown kinds do nothing.
 int loadGlue(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   switch (argInt(L, 1)) {
     case kMusic:
       SoundControler::getInstance()->preloadBGM(name);
@@ -38,7 +39,7 @@ int loadGlue(lua_State* L) {
       preloadCharaObjectImages(name);
       break;
     case kImage:
-      if (ImageData* record = SolidDataFacade::getInstance()->getImageData(false, name, argString(L, 3)))
+      if (ImageData* record = SolidDataFacade::getInstance()->getImageData(false, name, argName(L, 3)))
         record->load();
       break;
     default:

@@ -11,6 +11,7 @@
 #include "actors/CharaObject.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "core/ScriptArguments.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -199,16 +200,16 @@ int dataAnswer(const Query& q, int callType) {
     case 14: return q.text(q.hub ? q.hub->getMapName() : "null");
     case 15: return q.pos(Camera::getInstance()->getFollowTarget());
     case 1013: {
-      const ItemData* item = SolidDataFacade::getInstance()->getItemData(false, argString(L, 2));
+      const ItemData* item = SolidDataFacade::getInstance()->getItemData(false, argName(L, 2));
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const std::shared_ptr<LearnedSkill> skill = EventGame::current().play().skills().find(argString(L, 2));
+      const std::shared_ptr<LearnedSkill> skill = EventGame::current().play().skills().find(argName(L, 2));
       return q.numbers({skill ? static_cast<double>(skill->level) : -1.0});
     }
     case 1012: {
       // A character not on the map is no error here: -1 says so.
-      std::shared_ptr<Chara> chara = q.hub ? q.hub->getChara(false, argString(L, 2)) : nullptr;
+      std::shared_ptr<Chara> chara = q.hub ? q.hub->getChara(false, argName(L, 2)) : nullptr;
       return q.numbers({chara ? static_cast<double>(chara->getLayer()) : -1.0});
     }
     case 1017: return q.text(SoundControler::getInstance()->getBGMName());

@@ -5,6 +5,7 @@
 #include "actors/Chara.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
+#include "core/ScriptArguments.h"
 #include "data/SolidDataFacade.h"
 #include "events/Event.h"
 #include "map/EventOwner.h"
@@ -77,7 +78,7 @@ constexpr double kNoChange = 2147483647.0;
 // mirror, blend[, directory]): an effect of the event alone, at the origin,
 // replacing the one filed under its id.
 int effect(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   const int effectId = argInt(L, 2);
   const int lifetime = argInt(L, 3);
   const bool animate = argFlag(L, 4), loop = argFlag(L, 5), screenSpace = argFlag(L, 6);
@@ -85,7 +86,7 @@ int effect(lua_State* L) {
   const int layer = argInt(L, 8);
   const bool mirror = argFlag(L, 9);
   const int blend = argInt(L, 10);
-  const std::string directory = argCount(L) == 11 ? argString(L, 11) : "image/Ef/";
+  const std::string directory = argCount(L) == 11 ? argName(L, 11) : "image/Ef/";
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   event->effects.erase(effectId);
@@ -156,7 +157,7 @@ int deleteAllEffects(lua_State* L) {
 // playBGM(name, fix): a name the tables lack plays silence, as the map's
 // music would: said, or a misspelt name would only silence the map.
 int playBGM(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   if (!SolidDataFacade::getInstance()->getBGMData(false, name))
     reportMistake(atScriptPlace(L, name + "というBGMは存在しません"));
   SoundControler::getInstance()->playBGM(name, argFlag(L, 2));
@@ -188,14 +189,14 @@ int setDrawMode(lua_State* L) {
 // playMovie(fileName, scale, playType): the game stands still until the
 // movie ends; the platform keeps the close box to a request meanwhile.
 int playMovie(lua_State* L) {
-  const std::string file = argString(L, 1);
+  const std::string file = argName(L, 1);
   platform::system().playMovie(file, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
 int setImageHidden(lua_State* L, bool hidden) {
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
-  if (std::shared_ptr<Chara> chara = hub ? hub->getChara(false, argString(L, 1)) : nullptr)
+  if (std::shared_ptr<Chara> chara = hub ? hub->getChara(false, argName(L, 1)) : nullptr)
     chara->hideInEvents(hidden);
   return answerNothing(L);
 }
@@ -241,8 +242,8 @@ int enableSkip(lua_State* L) {
 // character, filed under number among its events.
 int addLua(lua_State* L) {
   const int number = argInt(L, 1);
-  const std::string charaName = argString(L, 2);
-  const std::string scriptName = argString(L, 3);
+  const std::string charaName = argName(L, 2);
+  const std::string scriptName = argName(L, 3);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();

@@ -2,6 +2,7 @@
 #include "events/EventScript.h"
 
 #include "actors/Chara.h"
+#include "core/ScriptArguments.h"
 #include "events/Event.h"
 #include "map/EventOwner.h"
 #include "events/TextContent.h"
@@ -47,8 +48,8 @@ void finishText(Event& event, int number) {
 // C_text(number, font, x, y, layer, instant, text[, extra])
 int C_text(lua_State* L) {
   const int number = argInt(L, 1);
-  const std::string font = argString(L, 2);
-  const int x = argInt(L, 3), y = argInt(L, 4), layer = argInt(L, 5);
+  const std::string font = argName(L, 2);
+  const int x = argMeasureInt(L, 3), y = argMeasureInt(L, 4), layer = argInt(L, 5);
   const bool instant = argFlag(L, 6);
   const std::wstring text = screenText(L, 7, "C_text");
   const bool noWait = noWaitForm(L, 7);
@@ -92,7 +93,7 @@ int C_closeDream(lua_State* L) {
 
 // The speech of C_mainSpeech and C_subSpeech: (name, text[, extra]).
 int speech(lua_State* L, bool main, const char* function) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   const std::wstring text = screenText(L, 2, function);
   const bool noWait = noWaitForm(L, 2);
   std::shared_ptr<Event> event = Event::find(L);
@@ -114,7 +115,7 @@ int C_subSpeech(lua_State* L) { return speech(L, false, "C_subSpeech"); }
 
 // C_closeTalkBalloon(name[, extra])
 int C_closeTalkBalloon(lua_State* L) {
-  const std::string name = argString(L, 1);
+  const std::string name = argName(L, 1);
   const bool noWait = noWaitForm(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);

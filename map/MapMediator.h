@@ -94,8 +94,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Lines of the scripts' temporary grounds together (every body meets each
   // of them every step):
   static constexpr std::size_t kMostScriptGroundLines = 1024;
-  // Names on the map's message board:
+  // Names on the map's message board, and each name's bytes:
   static constexpr std::size_t kMostMapMessages = 4096;
+  static constexpr std::size_t kLongestMapMessageName = 64;
 
   // A grid cell: weak references to what passes through it.
   template <class T>
@@ -259,7 +260,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void addTreasureBox(const std::shared_ptr<TreasureBox>& box);
   // The map's message board (empty on every newly built map); -1 when unwritten.
   int getMapMessage(const std::string& name) const;
-  // A new name past kMostMapMessages is refused; written names change.
+  // A new name past kMostMapMessages, or longer than kLongestMapMessageName,
+  // is refused; written names change.
   void setMapMessage(const std::string& name, int value);
   // The live size of a summoner's cluster; 0 when absent.
   int getAliveEnemyCount(int key) const;
@@ -383,6 +385,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
                                                 std::to_string(kMostScriptGroundLines) + " lines; new ones are not laid"};
   Bound messageBound{kMostMapMessages, "map messages: the board holds " + std::to_string(kMostMapMessages) +
                                            " names; new names are not written"};
+  LengthBound messageNameBound{kLongestMapMessageName, "map messages: a name past " +
+                                                           std::to_string(kLongestMapMessageName) +
+                                                           " bytes is not written"};
   std::shared_ptr<SpatialPartition<int, Enemy>> enemyPartition;
   int maxColumn = -1;
   int maxRow = -1;

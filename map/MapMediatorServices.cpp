@@ -58,7 +58,7 @@ void MapMediator::setMapMessage(const std::string& name, int value) {
   auto it = mapMessages.find(name);
   if (it != mapMessages.end())
     it->second = value;
-  else if (messageBound.admits(mapMessages.size()))
+  else if (messageNameBound.admits(name) && messageBound.admits(mapMessages.size()))
     mapMessages.emplace(name, value);
 }
 

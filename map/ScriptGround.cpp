@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "actors/Mover.h"
+#include "core/ScriptArguments.h"
 #include "core/ScriptModule.h"
 #include "data/records/MapRecords.h"
 #include "map/GroundLine.h"
@@ -29,7 +30,7 @@ ScriptGround readAddGround(lua_State* L, int first) {
   ground.groundId = argInt(L, first);
   ground.points = {pointArg(L, first + 1), pointArg(L, first + 3)};
   readLook(L, first + 5, ground);
-  if (argCount(L) == first + 10) ground.footSound = argString(L, first + 10);
+  if (argCount(L) == first + 10) ground.footSound = argName(L, first + 10);
   return ground;
 }
 
@@ -43,7 +44,7 @@ ScriptGround readAddGround2(lua_State* L, int first) {
   const int firstPoint = first + 8;
   const int n = std::clamp(argInt(L, first + 7), 0, std::max(0, (given - firstPoint + 1) / 2));
   for (int i = 0; i < n; ++i) ground.points.push_back(pointArg(L, firstPoint + 2 * i));
-  if (given == firstPoint + 2 * n) ground.footSound = argString(L, given);
+  if (given == firstPoint + 2 * n) ground.footSound = argName(L, given);
   return ground;
 }
 

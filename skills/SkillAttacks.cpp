@@ -6,6 +6,7 @@
 #include "actors/Chara.h"
 #include "core/Bound.h"
 #include "core/Numbers.h"
+#include "core/ScriptArguments.h"
 #include "platform/Log.h"
 #include "skills/Skill.h"
 #include "skills/SkillHostAccess.h"
@@ -69,7 +70,7 @@ int makeAttack(lua_State* L, bool bothSides) {
   const int attackId = argInt(L, 2);
   Attack::Params p;
   p.baseOffset = Coordinates(argInt(L, 3), argInt(L, 4));
-  const std::string sides = argString(L, 5);
+  const std::string sides = argName(L, 5);
   p.power = argInt(L, 6);
   const int width = argInt(L, 7);
   const int height = argInt(L, 8);
@@ -78,7 +79,7 @@ int makeAttack(lua_State* L, bool bothSides) {
   p.kbPower = argInt(L, 11);
   p.kbKind = argInt(L, 12);
   p.kbVector = Coordinates(argNumber(L, 13), argNumber(L, 14));
-  p.effectName = argString(L, 15);
+  p.effectName = argName(L, 15);
   p.effectAngle = argNumber(L, 16);
   const int given = argCount(L);
   p.addVelocity = given >= 17 && argNumber(L, 17) != 0.0;

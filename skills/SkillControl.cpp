@@ -3,6 +3,7 @@
 #include "actors/Attack.h"
 #include "actors/Chara.h"
 #include "core/Numbers.h"
+#include "core/ScriptArguments.h"
 #include "graphics/Camera.h"
 #include "skills/Skill.h"
 #include "skills/SkillHostAccess.h"
@@ -129,7 +130,7 @@ int setModifier(lua_State* L) {
 using P = Skill::OwnerParams;
 
 int changeImage(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   return onSkill(L, [&](Skill& s) { s.requestImage(name); });
 }
 int setVelocity(lua_State* L) {
@@ -214,7 +215,7 @@ int selfCrash2(lua_State* L) {
   return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->markDown(); });
 }
 int ownFriend(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   SkillCall call = lockSkillCall(L);
   return answer(L, call ? call.owner->ownFriend(name) : 0);
 }
@@ -223,7 +224,7 @@ int releaseMover(lua_State* L) {
 }
 int changeImageOfOwingMover(lua_State* L) {
   ImageChangeInfo info;
-  info.name = argString(L, 2);
+  info.name = argName(L, 2);
   info.frame = argInt(L, 3);
   info.offsetX = argInt(L, 4);
   info.offsetY = argInt(L, 5);

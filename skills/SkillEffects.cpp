@@ -3,6 +3,7 @@
 #include "audio/SoundControler.h"
 #include "core/Bound.h"
 #include "core/FrameClock.h"
+#include "core/ScriptArguments.h"
 #include "data/SolidDataFacade.h"
 #include "graphics/EffectImage.h"
 #include "skills/Skill.h"
@@ -97,7 +98,7 @@ bool roomForEffect(Skill& skill) {
 }
 
 int startEffect(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   const int effectId = argInt(L, 3);
   const int lifetime = argInt(L, 4);
   const bool timed = argFlag(L, 5);
@@ -109,7 +110,7 @@ int startEffect(lua_State* L) {
   const double rotation = argNumber(L, 13);
   const bool reverseMirror = argFlag(L, 14);
   const int blend = argInt(L, 15);
-  const std::string directory = argCount(L) == 16 ? argString(L, 16) : "image/Ef/";
+  const std::string directory = argCount(L) == 16 ? argName(L, 16) : "image/Ef/";
   SkillCall call = lockSkillCall(L);
   if (!call) return answerNothing(L);
   SkillHostAccess::effects(*call.skill).erase(effectId);
@@ -229,7 +230,7 @@ int requestDraw(lua_State* L, const ImageChangeInfo& info) {
 }
 int drawImage(lua_State* L) {
   ImageChangeInfo info;
-  info.name = argString(L, 2);
+  info.name = argName(L, 2);
   info.frame = argInt(L, 3);
   info.offsetX = argInt(L, 4);
   info.offsetY = argInt(L, 5);
@@ -239,9 +240,9 @@ int drawImage(lua_State* L) {
 }
 int drawImage2(lua_State* L) {
   ImageChangeInfo info;
-  info.name = argString(L, 2);
+  info.name = argName(L, 2);
   info.frame = argInt(L, 3);
-  info.fallbackName = argString(L, 4);
+  info.fallbackName = argName(L, 4);
   info.fallbackFrame = argInt(L, 5);
   info.offsetX = argInt(L, 6);
   info.offsetY = argInt(L, 7);
@@ -252,7 +253,7 @@ int drawImage2(lua_State* L) {
 
 // Tied to the owner unless the third argument is 0.
 int playSound(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   const bool positional = argCount(L) < 3 || argNumber(L, 3) != 0.0;
   SkillCall call = lockSkillCall(L);
   if (!call) return answerNothing(L);
@@ -261,7 +262,7 @@ int playSound(lua_State* L) {
 }
 int playSound2(lua_State* L) {
   const int soundId = argInt(L, 2);
-  const std::string name = argString(L, 3);
+  const std::string name = argName(L, 3);
   if (SkillCall call = lockSkillCall(L)) call.owner->playOwnedSound(soundId, name);
   return answerNothing(L);
 }

@@ -2,6 +2,7 @@
 // outliving the run) and the enemies the owner summoned.
 
 #include "actors/Chara.h"
+#include "core/ScriptArguments.h"
 #include "data/records/MapRecords.h"
 #include "map/GroundLine.h"
 #include "map/MapMediator.h"
@@ -61,7 +62,7 @@ int deleteAllGround(lua_State* L) {
 }
 
 int summonEnemy(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   const int x = argInt(L, 3), y = argInt(L, 4);
   const bool mirror = argFlag(L, 5), drop = argFlag(L, 6), keepInMap = argFlag(L, 7),
              absolute = argFlag(L, 8);
@@ -72,7 +73,7 @@ int summonEnemy(lua_State* L) {
 }
 
 int summonEnemyOnGround(lua_State* L) {
-  const std::string name = argString(L, 2);
+  const std::string name = argName(L, 2);
   const int x = argInt(L, 3);
   const bool keepInMap = argFlag(L, 4);
   SkillCall call = lockSkillCall(L);

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/System.h"
+#include "core/Bound.h"
 #include "core/Counter.h"
 #include "core/FrameClock.h"
 #include "core/Singleton.h"
@@ -55,6 +57,29 @@ TEST(Counter, EachClassNumbersFromOneWithoutReuse) {
   EXPECT_EQ(c.getSerial(), first + 2);
   OtherNumbered o;
   EXPECT_EQ(o.getSerial(), 1);
+}
+
+// Names past the bound are refused, texts cut whole characters short of
+// it, and the console hears of it the first time only.
+TEST(LengthBound, RefusesNamesCutsTextsAndSaysSoOnce) {
+  platform::LogCapture log;
+  LengthBound bound(4, "too long");
+  EXPECT_TRUE(bound.admits("abcd"));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(bound.admits("abcde"));
+  const struct {
+    std::string text;
+    std::string cut;
+  } cases[] = {
+      {"abc", "abc"},
+      {"abcdef", "abcd"},
+      // Two-byte characters: the third would end past the bound.
+      {"\x82\xA0\x82\xA2\x82\xA4", "\x82\xA0\x82\xA2"},
+      {"a\x82\xA0\x82\xA2", "a\x82\xA0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bound.cut(c.text), c.cut) << c.text;
+  EXPECT_EQ(bound.cut(std::wstring(L"abcdef")), L"abcd");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"too long"});
 }
 
 TEST(Strings, StringToInt) {

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "core/ScriptHost.h"
+#include "core/ScriptArguments.h"
 
 namespace {
 
@@ -175,6 +176,35 @@ TEST_F(ScriptHost, ArgumentReaders) {
   EXPECT_TRUE(argIsTable(lua, 6));
   EXPECT_FALSE(argIsTable(lua, 5));
   EXPECT_EQ(lua_gettop(lua), 8);
+  lua_settop(lua, 0);
+}
+
+TEST_F(ScriptHost, MeasureReadersHoldWhatTheDrawerAddsTo) {
+  const struct {
+    double given;
+    double measure;
+    double factor;
+  } cases[] = {
+      {12.75, 12.75, 12.75},
+      {-3e6, -3e6, -kScriptFactorLimit},
+      {2147483648.0, kScriptMeasureLimit, kScriptFactorLimit},
+      {-1e308, -kScriptMeasureLimit, -kScriptFactorLimit},
+      {HUGE_VAL, kScriptMeasureLimit, kScriptFactorLimit},
+      {-HUGE_VAL, -kScriptMeasureLimit, -kScriptFactorLimit},
+      {NAN, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    lua_pushnumber(lua, c.given);
+    EXPECT_EQ(argMeasure(lua, 1), c.measure);
+    EXPECT_EQ(argMeasureInt(lua, 1), static_cast<int>(c.measure));
+    EXPECT_EQ(argFactor(lua, 1), c.factor);
+    lua_settop(lua, 0);
+  }
+  // What is not a number reads as 0, as argNumber reads it.
+  lua_newtable(lua);
+  EXPECT_EQ(argMeasure(lua, 1), 0);
+  EXPECT_EQ(argFactor(lua, 2), 0);
   lua_settop(lua, 0);
 }
 

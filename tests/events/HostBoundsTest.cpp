@@ -1,6 +1,8 @@
 // What an event script makes through the game's own objects, call after
 // call, stops at its bound: a few calls are kept as they are, a flood
 // keeps the bound's worth and says so on the console once.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <lua.hpp>
 #include <string>
@@ -137,9 +139,34 @@ TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
   calls("setFlag('f' .. i, 0)", static_cast<int>(SaveDataManager::kMostFlags) + 1);
   calls("setFlag('f1', 5)", 1);
   EXPECT_EQ(SaveDataManager::getFlag("f1"), 5);
+  // A name past the length bound that a save brought along.
+  const std::string held(100, 'h');
+  SaveDataManager::getPlayingData()->flagData.flags[held] = 1;
+  calls("setFlag(string.rep('h', 100), 6)", 1);
+  EXPECT_EQ(SaveDataManager::getFlag(held), 6);
   calls("C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)", static_cast<int>(EventGame::kMostBalloons) + 1);
   calls("C_systemMessage(1, 10, 20, 0, 'y', 0, 0, 1)", 1);
   EXPECT_EQ(GameMainProbe::systemBalloons().at(1)->x, 10.0f);
+}
+
+// A script grows the save only as far as the flags' bounds allow: each
+// name past 64 bytes is refused, new names past the count too, so the
+// flags add at most kMostFlags names of 64 bytes with their values (2,000
+// flags with 64 KiB names once took the file from 687 bytes to 131 MB).
+TEST_F(HostBoundsTest, AScriptCannotPushTheSavePastTheFlagsBound) {
+  const auto fileSize = [] { return std::filesystem::file_size(SaveDataManager::savePath()); };
+  std::filesystem::create_directories(SaveDataManager::saveFolder());
+  ASSERT_TRUE(SaveDataManager::save(gameMain.play()));
+  const std::uintmax_t before = fileSize();
+  calls("setFlag(string.rep('x', 65536) .. i, 1)", 2000);
+  calls("setFlag(string.format('%064d', i), 1)", static_cast<int>(SaveDataManager::kMostFlags) + 100);
+  ASSERT_TRUE(SaveDataManager::save(gameMain.play()));
+  // A flag is stored as its name's length, the name and the value; the
+  // first one after the archive's few bytes that describe the entries.
+  const std::uintmax_t flag = 4 + SaveDataManager::kLongestFlagName + 4;
+  EXPECT_LE(fileSize(), before + 8 + SaveDataManager::kMostFlags * flag);
+  // The flood reached the bound: the file holds nearly all of it.
+  EXPECT_GT(fileSize(), before + (SaveDataManager::kMostFlags - 100) * flag);
 }
 
 // The numbers of summoned enemies are followed while they live: those of

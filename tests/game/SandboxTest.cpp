@@ -7,35 +7,54 @@
 // stopped within the frame's bound and switched off with one line, and an
 // interpreter's own troubles never end the process.
 //
+// Beside the rows, every function of every host is swept with odd values
+// (EveryFunctionOfEveryHostTakesOddValues), the sanitizer build judging.
+//
 // To add a case, add a row. A probe reports what it sees with say (print,
 // marked: the game's own lines are not the probe's). The rows run under a small outer budget, which the
 // host's call shares, to keep the table quick; the budget's real figures are
 // held by tests/core/ScriptHostTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "actors/CharaObject.h"
 #include "actors/Enemy.h"
 #include "actors/EnemyFactory.h"
+#include "ai/AIFunctions.h"
 #include "ai/ScriptAI.h"
+#include "core/ScriptArguments.h"
 #include "core/ScriptHost.h"
+#include "data/SaveDataManager.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillButton.h"
 #include "events/Event.h"
+#include "events/EventScript.h"
+#include "game/GameMain.h"
+#include "graphics/ImageScript.h"
 #include "graphics/Image.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
+#include "map/PortalScript.h"
 #include "skills/Skill.h"
+#include "skills/SkillScript.h"
+#include "support/BuildPaths.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -51,6 +70,10 @@ enum HostBit : unsigned {
   kEveryHost = (1u << 7) - 1,
   // The hosts that give scripts the flag functions.
   kFlagHosts = kCause | kBody | kImage | kPortal,
+  // Run once as a thing is made, with functions of their own: swept
+  // (below), not in the rows.
+  kEventLoad = 1u << 7,
+  kAILoad = 1u << 8,
 };
 
 enum class Outcome {
@@ -87,7 +110,15 @@ struct SandboxCase {
   // Work only the backstop in time sees: the row lowers the backstop from
   // kScriptCallTimeMs to this many milliseconds, to keep the table quick.
   long backstopMs = 0;
+  // What the row checks besides, after the calls, given the lines written.
+  std::function<void(const std::vector<std::string>& lines)> check = {};
 };
+
+// How many of `lines` hold `fragment`.
+long countHolding(const std::vector<std::string>& lines, const std::string& fragment) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
 
 // Every name of the standard libraries a script must not reach.
 const std::string kClosedNames =
@@ -101,6 +132,12 @@ const std::string kKeptNames =
 const std::string kLookUp =
     "local function lookUp(name) local v = _G for part in name:gmatch('[^.]+') do v = v and v[part] end return v "
     "end ";
+
+// A name or text of 128 KiB, names just past the bounds of a flag's and a
+// board's (64 bytes) and one as long as they may be.
+const std::string kLongNames =
+    "local long = string.rep('\\130\\160', 2^16) local longest = string.rep('k', 64) "
+    "local function past(i) return string.rep('k', 64 + i) end ";
 
 const std::string kOff = "の上限を超えても終わらないので、以後は呼びません";
 
@@ -213,6 +250,40 @@ const SandboxCase kCases[] = {
      false, kEveryHost, 30, kMostMessagesPerReport},
     {"printString of a megabyte", "printString(1, string.rep('y', 1000000))", Outcome::Prints, {}, {}, {}, false,
      kAI | kSkill},
+    // What a script leaves in the save and the game's objects is bounded
+    // in length as well as in number, and the console says so once (2,000
+    // flags with 64 KiB names once took the save from 687 bytes to 131 MB).
+    {"flags with long names", kLongNames + "setFlag(long, 1) for i = 1, 200 do setFlag(past(i), 1) end setFlag(longest, 2) "
+     "say(getFlag(long), getFlag(past(1)), getFlag(longest))",
+     Outcome::Prints, {"-1\t-1\t2"}, {}, {}, false, kFlagHosts, 2, 1, 0,
+     [](const std::vector<std::string>& lines) {
+       for (const auto& [name, value] : SaveDataManager::getPlayingData()->flagData.flags)
+         EXPECT_LE(name.size(), SaveDataManager::kLongestFlagName);
+       EXPECT_EQ(countHolding(lines, "flags: a name past 64 bytes is not set"), 1);
+     }},
+    {"message-board names that are long",
+     kLongNames + "setMapMessage(0, long, 1) for i = 1, 200 do setMapMessage(0, past(i), 1) end "
+     "setMapMessage(0, longest, 2) say(getMapMessage(0, long), getMapMessage(0, past(1)), getMapMessage(0, longest))",
+     Outcome::Prints, {"-1\t-1\t2"}, {}, {}, false, kCause | kBody | kAI | kSkill, 2, 1, 0,
+     [](const std::vector<std::string>& lines) {
+       EXPECT_EQ(countHolding(lines, "map messages: a name past 64 bytes is not written"), 1);
+     }},
+    {"long texts shown", kLongNames +
+     "for i = 1, 20 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
+     "C_text(i, 'F', 0, 0, 1, 1, long, 1) C_mainSpeech('mura', long, 1) C_select(1, i, 0, 0, 0, 1, {1, long}) "
+     "C_dreamSpeech('', long, 0, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
+     [](const std::vector<std::string>& lines) {
+       EXPECT_EQ(countHolding(lines, "event probe: a text past 8192 bytes is cut there"), 1);
+     }},
+    {"long names of items and pictures", kLongNames +
+     "for i = 1, 50 do gainItem(long, SWORD, 1) loseItem(long, ETC, 1) "
+     "effect(long, i, 600, 1, 1, 0, 1, 100, 0, 0, long) C_playSE(long, 1) end",
+     Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
+     [](const std::vector<std::string>& lines) {
+       for (const std::string& line : lines) EXPECT_LT(line.size(), 2 * kLongestScriptName);
+       EXPECT_LE(countHolding(lines, "scripts: a name past 255 bytes is cut there"), 1);
+     }},
 };
 
 double cpuSeconds() {
@@ -303,10 +374,96 @@ class SandboxTest : public MapTest {
              for (int i = 0; i < 30; ++i) portal->update();
            };
          }},
+        {"an event's load()", kEventLoad, "event/probe.lua", "function load()", "",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           auto event = t.startEvent("function cause() return 1 end\nfunction result() end\n" + text);
+           // Run when the event first starts.
+           return [event] { event->update(); };
+         }},
+        {"an enemy's load()", kAILoad, "ai/probe.lua", "function load()", "",
+         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
+           // Run as the enemy is made.
+           auto enemy = t.makeEnemy(text + "function probeai(id) return 0, 0, 0, 0 end\n",
+                                    "function probe() return 0 end");
+           if (!enemy) return {};
+           return [enemy] { enemy->ai->update(); };
+         }},
     };
   }
 
-  std::shared_ptr<Event> startEvent(const std::string& text) { return startScriptEvent("probe", text); }
+  std::shared_ptr<Event> startEvent(const std::string& text) {
+    std::shared_ptr<Event> event = startScriptEvent("probe", text);
+    probeEvent = event;
+    return event;
+  }
+  std::weak_ptr<Event> probeEvent;
+
+  // What the sweep's plain arguments name: the fonts of the texts and
+  // balloons, the picture "spark", the sound "hit" and the enemy "summoned".
+  void sweepFixture() {
+    // Aligned on the left and wrapped as the demo's: a text placed by
+    // its centre reaches past its position.
+    for (const char* key : {"F", "SYS_BAL", "TALK_BAL", "SELECT_BAL", "DREAM", "LOG"}) {
+      FontData& font = addFont(key, 21, 28, 20);
+      font.alignment = 0;
+      font.maxCols = 24;
+      font.maxRows = 4;
+    }
+    addPicture("image/Ef/", "spark", 3);
+    addSE("hit", "hit.wav");
+    writeScript("ai/plain.lua", "function plainai(id) return 0, 0, 0, 0 end");
+    writeScript("skill/plain.lua", "function plain(id, frame) return 0 end");
+    addScriptedEnemy("summoned", "ai/plain.lua", "plainai", "plainskill", "plain");
+  }
+
+  // The probe's event waits for nothing it queued.
+  void releaseProbeEvent() {
+    if (std::shared_ptr<Event> event = probeEvent.lock()) event->blocking.clear();
+  }
+
+  // Plays `calls` (entries of a Lua table, each a function(id) that makes
+  // one call) in the host's script in a field of its own, after `makes`:
+  // one call a step and a frame (a load(), called once, makes them all at
+  // once). Every call returns: the script says so at the end.
+  void sweep(const Host& host, const std::string& makes, const std::string& calls) {
+    TearDown();
+    SetUp();
+    startHub("here", 500, 300);
+    addFullMap("here");
+    sweepFixture();
+    std::string text = "local function say(...) print('probe', ...) end\n"
+                       "local huge = string.rep('\\130\\160', 32768)\n"
+                       "local calls = {\nfunction(id)\n" +
+                       makes + "end,\n" + calls + "}\nlocal n = 0\n" + host.head + "\n";
+    if (host.bit == kEventLoad || host.bit == kAILoad)
+      text += "for _, call in ipairs(calls) do call() end say('swept')\n";
+    else
+      text += "n = n + 1 if calls[n] then calls[n](id) else say('swept') end\n";
+    text += host.tail + "\nend\n";
+    std::function<void()> call = host.make(*this, text);
+    ASSERT_TRUE(call);
+    // The host may have made its first calls already.
+    for (int i = 0; i < 5000 && said().empty(); ++i) {
+      // What a call queued does not hold the next (a wait of 2^31 frames
+      // would hold them all).
+      if (host.bit == kBody) releaseProbeEvent();
+      call();
+      playFrame();
+    }
+    for (int frame = 0; frame < 8; ++frame) playFrame();
+    EXPECT_FALSE(log.contains("Lua panic"));
+    // A host that calls again says it again.
+    const std::vector<std::string> lines = said();
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "swept"), static_cast<long>(lines.size()));
+  }
+
+  // One frame of the game: the live map, the game's own steps, the drawing.
+  static void playFrame() {
+    if (std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator()) hub->update();
+    gameMain.updateOnce();
+    gameMain.drawFrame();
+  }
 
   std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
     return makeScriptedEnemy("prober", "probe", aiScript, skillScript);
@@ -389,6 +546,7 @@ class SandboxTest : public MapTest {
     EXPECT_FALSE(log.contains("Lua panic"));
     // No console line is longer than a line may be.
     for (const std::string& line : log.lines()) EXPECT_LE(line.size(), kMostLogLineBytes);
+    if (c.check) c.check(log.lines());
     switch (c.outcome) {
       case Outcome::Prints:
         expectPrintedEachCall(c.printed.empty() ? std::vector<std::string>{"done"} : c.printed);
@@ -426,6 +584,184 @@ TEST_F(SandboxTest, EveryCaseInEveryHost) {
       if ((c.hosts & host.bit) == 0) continue;
       SCOPED_TRACE(std::string(c.what) + " in " + host.name);
       runCase(c, host);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Every function of every host, with odd values in each argument: one at a
+// time among plain ones (so that the call reaches the thing it names), and
+// in all at once. One call a frame, and the field plays and is drawn after
+// each, so that what a call stored is used before the next call changes
+// it. The sanitizer build is the judge; here every call must only return.
+
+// What a script may pass by mistake or on purpose, as Lua source (`huge` is
+// a long text the script makes).
+const char* const kOddValues[] = {
+    "nil", "0/0", "1/0", "-1/0", "-0", "2^31", "-2^31", "2^53", "1e308", "huge", "'\\255\\129'", "{}",
+};
+
+// Each host's list, the page of the scripting reference that gives its
+// functions' parameters, and what its script makes first for the functions
+// that act on a thing by number (effects, attacks, grounds, summons).
+struct SweptHost {
+  unsigned bit;
+  ScriptModuleList modules;
+  const char* page;
+  std::string makes;
+};
+
+const char* const kSummons = "pcall(summonEnemy, id, 'summoned', 600, 300, 0, 0, 0, 0, 0)\n";
+
+std::vector<SweptHost> sweptHosts() {
+  static const ScriptModule* const weapon[] = {&weaponFunctions};
+  return {
+      {kBody, eventScriptModules, "event.md",
+       "pcall(effect, 'spark', 1, 600, 1, 1, 0, 1, 100, 0, 0)\n"
+       "pcall(addGround, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n"
+       "pcall(summonEnemy, 1, 'summoned', 600, 300, 0)\n"},
+      {kEventLoad, eventLoadModules, "event-load.md", ""},
+      {kAI, aiScriptModules(), "ai.md", kSummons},
+      {kAILoad, aiPreloadModules(), "ai.md", ""},
+      {kSkill, skillScriptModules, "skill.md",
+       "pcall(addAttack, id, 1, 0, 0, 1, 10, 50, 50, 10, 0, 1, 0, 1, 1, '', 0, 0, 0)\n"
+       "pcall(startEffect, id, 'spark', 1, 600, 0, 1, 0, 100, 1, 1, 0, 0, 0, 0, 0)\n"
+       "pcall(playSound2, id, 1, 'hit', 0)\n"
+       "pcall(enableScriptDrawMode, id)\n"
+       "pcall(ownFriend, id, 'mura')\n"
+       "pcall(addGround, id, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n" + std::string(kSummons)},
+      {kWeapon, weapon, "weapon.md", ""},
+      {kImage, imageScriptModules, "picture.md", ""},
+      {kPortal, portalScriptModules, "portal.md", ""},
+  };
+}
+
+// The parameters of each function a page heads (### `name(a, b)`, ...);
+// "..." stands for six more.
+std::map<std::string, std::vector<std::string>> documentedParameters(const std::string& page) {
+  std::ifstream in(LAKESONG_SOURCE_DIR + "/docs/scripting/" + page);
+  std::map<std::string, std::vector<std::string>> out;
+  const std::regex span("`([A-Za-z_0-9]+)\\(([^)]*)\\)`");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("### `", 0) != 0) continue;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), span); m != std::sregex_iterator(); ++m) {
+      std::vector<std::string>& params = out[(*m)[1]];
+      std::stringstream list((*m)[2]);
+      for (std::string p; std::getline(list, p, ',');) {
+        p.erase(0, p.find_first_not_of(' '));
+        if (p.empty()) continue;
+        if (p == "...")
+          params.insert(params.end(), 6, "");
+        else
+          params.push_back(p);
+      }
+    }
+  }
+  return out;
+}
+
+// A plain value for a parameter, as Lua source: one that names a live
+// thing where the parameter names one.
+std::string plainArgument(const std::string& function, const std::string& param) {
+  static const std::map<std::string, std::string> byParam = {
+      {"id", "id"},
+      {"name", "'mura'"},
+      {"speaker", "'mura'"},
+      {"charaName", "'mura'"},
+      {"text", "'a text of some length, a line or two'"},
+      {"font", "'F'"},
+      {"directory", "'image/Ef/'"},
+      {"mapName", "'here'"},
+      {"choices", "{1, 'a', 2, 'b'}"},
+      {"goods", "{}"},
+      {"frames", "2"},
+  };
+  static const std::map<std::string, std::string> namedThings = {
+      {"summonEnemy", "'summoned'"}, {"summonEnemyOnGround", "'summoned'"}, {"effect", "'spark'"},
+      {"effectStart", "'spark'"},  {"startEffect", "'spark'"},          {"drawImage", "'spark'"},
+      {"drawImage2", "'spark'"},   {"changeImage", "'spark'"},
+  };
+  if (param == "name" && namedThings.count(function)) return namedThings.at(function);
+  auto it = byParam.find(param);
+  return it == byParam.end() ? "1" : it->second;
+}
+
+// Lua source: a function(id) making `function`'s call with `args`.
+std::string sweptCall(const std::string& function, const std::vector<std::string>& args) {
+  std::string call = "function(id) pcall(" + function;
+  for (const std::string& a : args) call += ", " + a;
+  return call + ") end,\n";
+}
+
+// The plain arguments of a function (eight where the page gives none).
+std::vector<std::string> plainArguments(const std::map<std::string, std::vector<std::string>>& pages,
+                                        const std::string& function) {
+  auto found = pages.find(function);
+  std::vector<std::string> plain;
+  if (found == pages.end()) return std::vector<std::string>(8, "1");
+  for (const std::string& p : found->second) plain.push_back(plainArgument(function, p));
+  if (plain.empty()) plain.push_back("1");
+  return plain;
+}
+
+// The calls of one function: with each odd value in every argument, then in
+// each argument alone, then the plain call.
+std::string oddCallsOf(const std::string& function, const std::vector<std::string>& plain) {
+  std::string calls;
+  for (const char* odd : kOddValues) calls += sweptCall(function, std::vector<std::string>(plain.size(), odd));
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    for (const char* odd : kOddValues) {
+      std::vector<std::string> args = plain;
+      args[i] = odd;
+      calls += sweptCall(function, args);
+    }
+  }
+  return calls + sweptCall(function, plain);
+}
+
+// What ends the probe or its field (its owner erased, made a companion or
+// shadowed by a new character of its name, the map or the play changed):
+// not in the sweep that runs every function in one field.
+bool endsTheProbe(const std::string& function) {
+  static const std::set<std::string> enders = {"eraseChara", "friendize", "deleteFriend", "generateChara",
+                                               "changeGameState", "moveMap", "playData", "selfCrash",
+                                               "selfCrash2"};
+  return enders.count(function) != 0;
+}
+
+TEST_F(SandboxTest, EveryFunctionOfEveryHostTakesOddValues) {
+  const std::vector<Host> all = hosts();
+  for (const SweptHost& swept : sweptHosts()) {
+    const auto host = std::find_if(all.begin(), all.end(), [&](const Host& h) { return h.bit == swept.bit; });
+    ASSERT_NE(host, all.end());
+    const std::map<std::string, std::vector<std::string>> pages = documentedParameters(swept.page);
+    // Each function in a field of its own.
+    for (const ScriptModule* module : swept.modules) {
+      for (const LuaFunction& f : module->functions) {
+        SCOPED_TRACE(std::string(f.name) + " in " + host->name);
+        sweep(*host, swept.makes, oddCallsOf(f.name, plainArguments(pages, f.name)));
+      }
+    }
+    // Then, for each odd value, every function in one field, twice over,
+    // with the value in every argument but those that name a thing: what
+    // one call left (a character far away, a huge zoom) meets what the
+    // others do with it (a balloon over her, a picture drawn there).
+    static const std::set<std::string> naming = {"id", "name", "speaker", "charaName", "font", "directory", "mapName"};
+    for (const char* odd : kOddValues) {
+      SCOPED_TRACE(std::string("every function with ") + odd + " in " + host->name);
+      std::string calls;
+      for (const ScriptModule* module : swept.modules) {
+        for (const LuaFunction& f : module->functions) {
+          if (endsTheProbe(f.name)) continue;
+          auto found = pages.find(f.name);
+          const std::vector<std::string> params = found == pages.end() ? std::vector<std::string>(8) : found->second;
+          std::vector<std::string> args;
+          for (const std::string& p : params) args.push_back(naming.count(p) ? plainArgument(f.name, p) : odd);
+          calls += sweptCall(f.name, args);
+        }
+      }
+      sweep(*host, swept.makes, calls + calls);
     }
   }
 }
