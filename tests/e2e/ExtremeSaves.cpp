@@ -29,8 +29,8 @@
 
 namespace {
 
-// The flags' names in the fullest save: long ones.
-constexpr std::size_t kLongFlagName = 64;
+// The flags' names in the fullest save: as long as a play may make them.
+constexpr std::size_t kLongFlagName = SaveDataManager::kLongestFlagName;
 
 struct Ends {
   int number;        // every int
