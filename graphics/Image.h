@@ -139,6 +139,9 @@ class Image : public Drawed<Image> {
   bool visible = true;
 
  protected:
+  // A drawing position: without smooth drawing, positions are whole pixels,
+  // truncated toward zero.
+  static float place(double v, bool smooth);
   // Plays a frame's sound through the sound controller with the owner.
   void playFrameSound(const std::string& seName);
   bool clipIsWholeScreen() const { return clipX1 <= 0 && clipY1 <= 0 && clipX2 >= 1280 && clipY2 >= 720; }

@@ -6,11 +6,9 @@
 #include "input/Mouse.h"
 #include "audio/SoundControler.h"
 #include "platform/Keys.h"
+#include "platform/Types.h"
 
 namespace {
-
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
 
 bool pressed(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 
@@ -74,7 +72,8 @@ void UI::updateFocus() {
   const auto old = focus;
   hovered = entered = left = nullptr;
 
-  if (mouse.x >= 0 && mouse.x <= kScreenWidth && mouse.y >= 0 && mouse.y <= kScreenHeight) {
+  if (mouse.x >= 0 && mouse.x <= platform::kScreenWidth && mouse.y >= 0 &&
+      mouse.y <= platform::kScreenHeight) {
     focus = {-1, -1};
     bool found = false;
     for (auto c = buttonTable.begin(); c != buttonTable.end() && !found; ++c) {

@@ -14,6 +14,7 @@
 #include "gui/ConfigShapes.h"
 #include "input/Mouse.h"
 #include "map/FieldGame.h"
+#include "menu/PageItems.h"
 #include "platform/Types.h"
 
 namespace {
@@ -37,7 +38,9 @@ const ConfigRow kRows[kConfigRows] = {
     {L"被ダメ時に色", {L"する", L"しない"}, 0, -1},
 };
 
-constexpr std::int32_t kPressed = 0x1, kReleased = 0x10, kHovered = 0x100, kLeft = 0x1000, kDragging = 0x10000;
+// The bits of GUIItem::buttonState.
+constexpr std::int32_t kButtonDown = 0x1, kButtonUp = 0x10, kButtonOver = 0x100, kButtonOut = 0x1000,
+                       kButtonDragging = 0x10000;
 
 std::string cellName(int row, int column) {
   char name[32];
@@ -45,7 +48,7 @@ std::string cellName(int row, int column) {
   return name;
 }
 
-int rgb(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
+using page::rgb;
 
 // The cursor's colour: the frame around the cell under the pointer, its text
 // and its row's label.
@@ -99,16 +102,16 @@ class BA_Config : public Button::Action {
 class BA_Config_MouseOver : public BA_Config {
  public:
   using BA_Config::BA_Config;
-  void act() override { item->buttonState |= kHovered; }
+  void act() override { item->buttonState |= kButtonOver; }
 };
 
 class BA_Config_MouseOut : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kLeft;
+    item->buttonState |= kButtonOut;
     // A drag that leaves the meter still follows the pointer.
-    if (cell->isMeter && (item->buttonState & kDragging)) apply();
+    if (cell->isMeter && (item->buttonState & kButtonDragging)) apply();
   }
 };
 
@@ -116,7 +119,7 @@ class BA_Config_MouseDown : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kPressed;
+    item->buttonState |= kButtonDown;
     apply();
   }
 };
@@ -125,13 +128,13 @@ class BA_Config_MouseUp : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kReleased;
+    item->buttonState |= kButtonUp;
     const Mouse& mouse = *Mouse::getInstance();
-    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kLeft;
+    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kButtonOut;
     apply();
     // The release ends the drag: a later pass of the pointer over the meter
     // must not set it.
-    item->buttonState &= ~kDragging;
+    item->buttonState &= ~kButtonDragging;
   }
 };
 
@@ -139,7 +142,7 @@ class BA_Config_MouseDrag : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kDragging;
+    item->buttonState |= kButtonDragging;
     apply();
   }
 };
@@ -324,7 +327,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
         }
       } else {
         if (selection == -1) selection = 0;
-        if (buttonState & kLeft) buttonState = 0;
+        if (buttonState & kButtonOut) buttonState = 0;
       }
       setAlpha(truncToInt(255 * f));
       // Under the cursor its row's label and its own text take the cursor's

@@ -34,7 +34,6 @@ using platform::frame::W;
 using platform::frame::H;
 constexpr int kFade = 20;
 
-bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 bool held(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) > 0; }
 
 }  // namespace
@@ -297,7 +296,8 @@ void MapTab::update(int frame_) {
   Keyboard& keys = *Keyboard::getInstance();
   Mouse& mouse = *Mouse::getInstance();
   const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
-  if (pressedOnce(cancelKey) || pressedOnce(kBackspace) || pressedOnce(kEscape) || mouse.rightPressed) {
+  if (keys.isJustPressed(cancelKey) || keys.isJustPressed(kBackspace) || keys.isJustPressed(kEscape) ||
+      mouse.rightPressed) {
     SoundControler::getInstance()->playSE("ui_cancel", true, false, nullptr);
     for (int code : {cancelKey, kBackspace, kEscape}) keys.consumePress(code);
     mouse.rightPressed = false;

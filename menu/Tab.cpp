@@ -21,10 +21,10 @@ namespace {
 
 std::optional<double> tabAngleDegrees;
 
-bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
-
 bool confirmPressed() {
-  return pressedOnce(SaveDataManager::getKeyConfigData().eventKey) || pressedOnce(platform::keys::kEnter);
+  const Keyboard& keys = *Keyboard::getInstance();
+  return keys.isJustPressed(SaveDataManager::getKeyConfigData().eventKey) ||
+         keys.isJustPressed(platform::keys::kEnter);
 }
 
 }  // namespace

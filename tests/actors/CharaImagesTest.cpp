@@ -19,6 +19,7 @@
 #include "graphics/MixedImage.h"
 #include "support/GameReset.h"
 #include "support/GameRoot.h"
+#include "support/MoverInside.h"
 #include "support/Records.h"
 
 namespace {

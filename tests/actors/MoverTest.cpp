@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "graphics/Image.h"
 #include "audio/SoundControler.h"
+#include "support/MoverInside.h"
 
 namespace actorstest {
 namespace {

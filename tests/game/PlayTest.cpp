@@ -8,6 +8,7 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "events/EventGame.h"
 #include "game/GameMain.h"
 #include "menu/ItemTab.h"
