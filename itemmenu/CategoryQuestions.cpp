@@ -89,7 +89,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
       question.close();
       if (!active) grid.focusCursor();
       consumeCancel();
-      mouse.rightPressed = false;
+      mouse.consumeRightPress();
       return;
     }
     case State::kSellCount: {
@@ -113,7 +113,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
   const Entry now = grid.getSelected().lock();
   if (cancelPressed() || (keyFiresByRepeat(platform::keys::kLeft) && (!now || grid.selectedColumn == 0))) {
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     category.moveMouseToTab(category.tabIndex());
     grid.clearSelection();
     return;
@@ -122,7 +122,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     mouse.setPosition(p.x, p.y);
     return;
   }
-  if (!confirmPressed() && !mouse.leftPressed) return;
+  if (!confirmPressed() && !mouse.leftPressed()) return;
   // A click that left the grid cleared the selection: no question then.
   if (now) {
     if (!isSellable(e->kind))
@@ -133,7 +133,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
       question.askChoice(State::kSellOne, yesOrStop(L"売る", active));
   }
   consumeConfirm();
-  mouse.leftPressed = false;
+  mouse.consumeLeftPress();
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
     question.close();
     if (!active) grid.focusCursor();
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     return result;
   }
 
@@ -229,13 +229,13 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
       return false;
     }
   }
-  if (cancelPressed() || mouse.rightPressed) {
+  if (cancelPressed() || mouse.rightPressed()) {
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     grid.clearSelection();
     return true;
   }
-  if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
+  if (!hadSelection || (!confirmPressed() && !mouse.leftPressed())) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
   const bool equipped = sel && FieldGame::current().play().equipment().sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
@@ -243,6 +243,6 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   else
     question.askChoice(EntryQuestion::State::kCompose, yesOrStop(L"合成する", active));
   consumeConfirm();
-  mouse.leftPressed = false;
+  mouse.consumeLeftPress();
   return false;
 }

@@ -130,7 +130,7 @@ class BA_Config_MouseUp : public BA_Config {
   void act() override {
     item->buttonState |= kButtonUp;
     const Mouse& mouse = *Mouse::getInstance();
-    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kButtonOut;
+    if (text->button && text->button->contains({mouse.x(), mouse.y()})) item->buttonState |= kButtonOut;
     apply();
     // The release ends the drag: a later pass of the pointer over the meter
     // must not set it.
@@ -234,7 +234,7 @@ ConfigCell GameMenu::GMCE_Config::cellUnderPointer() const {
   for (int row = 0; row < kConfigRows; ++row)
     for (int column = 0; column < 2; ++column)
       if (const GUII_Config_LineText* text = cellText(row, column);
-          text && text->button && text->button->contains({mouse.x, mouse.y}))
+          text && text->button && text->button->contains({mouse.x(), mouse.y()}))
         return text->cell;
   return ConfigCell{-1, false, 0, -1};
 }
@@ -278,7 +278,7 @@ void GameMenu::GMCE_Config::applyChange(const ConfigCell& cell) {
     if (auto* t = textOf(old)) t->selection = -1;
     if (auto* t = textOf(chosen)) t->selection = 1;
   } else {
-    chosen = ConfigLayout::meterValueAt(Mouse::getInstance()->x, cell.count);
+    chosen = ConfigLayout::meterValueAt(Mouse::getInstance()->x(), cell.count);
     if (auto* t = textOf(1)) t->selection = 1;
   }
   configCurrentChoices[cell.row] = chosen;

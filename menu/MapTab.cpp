@@ -94,7 +94,7 @@ void MapTab::MapImage::draw() {
   for (const WorldMapNode& node : maps.worldMapNodes) {
     const auto [X, Y] = nodePoint(node.x, node.y);
     int icon;
-    if (std::hypot(mouse.x - X, mouse.y - Y) < 16 * s) {
+    if (std::hypot(mouse.x() - X, mouse.y() - Y) < 16 * s) {
       anyHovered = true;
       icon = pics.hovered;
       const MapData* hovered = SolidDataFacade::getInstance()->getMapData(node.mapName);
@@ -104,8 +104,8 @@ void MapTab::MapImage::draw() {
         if (infoWindow) {
           infoWindow->anchorKind = WindowImage::kTopLeft;
           const int m2 = 2 * infoWindow->margin;
-          infoWindow->anchorX = std::max(0, std::min(mouse.x + 10, W - m2 - infoWindow->contentWidth));
-          infoWindow->anchorY = std::max(0, std::min(mouse.y + 10, H - m2 - infoWindow->contentHeight));
+          infoWindow->anchorX = std::max(0, std::min(mouse.x() + 10, W - m2 - infoWindow->contentWidth));
+          infoWindow->anchorY = std::max(0, std::min(mouse.y() + 10, H - m2 - infoWindow->contentHeight));
         }
       }
     } else if (node.mapName == liveName) {
@@ -297,10 +297,10 @@ void MapTab::update(int frame_) {
   Mouse& mouse = *Mouse::getInstance();
   const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
   if (keys.isJustPressed(cancelKey) || keys.isJustPressed(kBackspace) || keys.isJustPressed(kEscape) ||
-      mouse.rightPressed) {
+      mouse.rightPressed()) {
     SoundControler::getInstance()->playSE("ui_cancel", true, false, nullptr);
     for (int code : {cancelKey, kBackspace, kEscape}) keys.consumePress(code);
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     state = 3;
     counter = 0;
     if (menu) menu->changeCategory(menu->previousCategory);
@@ -310,21 +310,21 @@ void MapTab::update(int frame_) {
   bool dragging = false;
   bool zoomed = false;
   if (currentImage) {
-    if (mouse.leftHeldFrames > 0 || mouse.middleHeldFrames > 0) {
+    if (mouse.leftHeldFrames() > 0 || mouse.middleHeldFrames() > 0) {
       dragging = true;
       if (dragLast.first < 0 && dragLast.second < 0) {
-        dragLast = {mouse.x, mouse.y};
+        dragLast = {mouse.x(), mouse.y()};
       } else {
-        currentImage->screenX += static_cast<float>(mouse.x - dragLast.first);
-        currentImage->screenY += static_cast<float>(mouse.y - dragLast.second);
-        dragLast = {mouse.x, mouse.y};
+        currentImage->screenX += static_cast<float>(mouse.x() - dragLast.first);
+        currentImage->screenY += static_cast<float>(mouse.y() - dragLast.second);
+        dragLast = {mouse.x(), mouse.y()};
       }
     } else {
       dragLast = {-1, -1};
     }
   }
 
-  int step = mouse.wheel;
+  int step = mouse.wheel();
   if (held(kZ)) {
     if (held(kUp))
       step = 1;
@@ -340,19 +340,20 @@ void MapTab::update(int frame_) {
       MapImage& p = *currentImage;
       const double s = p.height > 0 ? zoom * (720.0 / p.height) : zoom;
       p.scaleX = p.scaleY = s;
-      p.screenX += static_cast<float>((p.screenX - mouse.x) * (zoom - z0) / z0);
-      p.screenY += static_cast<float>((p.screenY - mouse.y) * (zoom - z0) / z0);
+      p.screenX += static_cast<float>((p.screenX - mouse.x()) * (zoom - z0) / z0);
+      p.screenY += static_cast<float>((p.screenY - mouse.y()) * (zoom - z0) / z0);
     }
   }
   if (currentImage && (zoomed || dragging)) limitToView();
 
-  const bool buttons = mouse.leftPressed || mouse.leftReleased || mouse.rightPressed || mouse.rightReleased;
-  if (!zoomed && !buttons && !mouse.moved && !held(kZ)) {
+  const bool buttons =
+      mouse.leftPressed() || mouse.leftReleased() || mouse.rightPressed() || mouse.rightReleased();
+  if (!zoomed && !buttons && !mouse.moved() && !held(kZ)) {
     int dx = 0, dy = 0;
     if (held(kRight)) dx += 4;
     if (held(kLeft)) dx -= 4;
     if (held(kDown)) dy += 4;
     if (held(kUp)) dy -= 4;
-    if (dx != 0 || dy != 0) mouse.setPosition(mouse.x + dx, mouse.y + dy);
+    if (dx != 0 || dy != 0) mouse.setPosition(mouse.x() + dx, mouse.y() + dy);
   }
 }

@@ -163,7 +163,7 @@ void SkillTab::keyboardKeySelected() {
   if (skill_input::confirm()) {
     const std::shared_ptr<SkillInTab> s = grid.selected.lock();
     if (!s) {
-      if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) return;
+      if (keySlotAt(skill_input::mouse().x(), skill_input::mouse().y()) >= 0) return;
       assignedThisFrame = true;
     } else if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
       skill_input::playSE("ui_ng");
@@ -198,7 +198,7 @@ void SkillTab::keyboardSkillPicked() {
     warpToSlot(0);
     skill_input::consume(skill_input::eventKey());
     skill_input::consume(kEnter);
-    skill_input::mouse().leftPressed = false;
+    skill_input::mouse().consumeLeftPress();
     return;
   }
   navigate(true, false);
@@ -275,7 +275,7 @@ void SkillTab::mouseKeySelected() {
     currentChanged = true;
     pickedSkill.reset();
   }
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
         skill_input::playSE("ui_ng");
@@ -283,13 +283,13 @@ void SkillTab::mouseKeySelected() {
         assignToSelectedKey(s);
         grid.clearSelection();
       }
-    } else if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) {
+    } else if (keySlotAt(skill_input::mouse().x(), skill_input::mouse().y()) >= 0) {
       return;  // onto another key slot: the screen swaps the two
     } else {
       assignedThisFrame = true;
     }
     selectedKeyCode = 0;
-  } else if (skill_input::mouse().rightPressed) {
+  } else if (skill_input::mouse().rightPressed()) {
     skill_input::playSE("ui_cancel");
     selectedKeyCode = 0;
   }
@@ -300,7 +300,7 @@ void SkillTab::mouseSkillPicked() {
   grid.update();
   pulseBanner();
   showBanner(true);
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       skill_input::playSE("ui_enter");
       pickedFrames = 0;
@@ -312,8 +312,8 @@ void SkillTab::mouseSkillPicked() {
       pickedFrames = 0;
       waitingForKey = true;
     }
-  } else if (skill_input::mouse().rightPressed) {
-    skill_input::mouse().rightPressed = false;
+  } else if (skill_input::mouse().rightPressed()) {
+    skill_input::mouse().consumeRightPress();
     skill_input::playSE("ui_cancel");
     pickedSkill.reset();
     current = AssignedSkill();
@@ -330,7 +330,7 @@ void SkillTab::mouseBrowsing() {
     gridMoved = true;
     setCurrentFromSelection();
   }
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       skill_input::playSE("ui_enter");
       pickedFrames = 0;

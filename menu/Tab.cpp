@@ -67,7 +67,7 @@ void Tab::enter(bool first) {
   // same press for a click.
   Keyboard::getInstance()->consumePress(SaveDataManager::getKeyConfigData().eventKey);
   Keyboard::getInstance()->consumePress(platform::keys::kEnter);
-  Mouse::getInstance()->leftPressed = false;
+  Mouse::getInstance()->consumeLeftPress();
   if (first) {
     focusFirst();
   } else {

@@ -112,8 +112,8 @@ TEST_F(ShowFunctionsTest, SwitchesOfDisplayAndInput) {
       {"no skipping", "disableSkip()", {}, {}, [&] { EXPECT_FALSE(GameMainProbe::skipEnabled()); }},
       {"skipping", "enableSkip()", {}, {}, [&] { EXPECT_TRUE(GameMainProbe::skipEnabled()); }},
       {"the mouse", "moveMouseTo(12.7, 34)", {}, {}, [&] {
-         EXPECT_EQ(Mouse::getInstance()->warpX, 12);
-         EXPECT_EQ(Mouse::getInstance()->warpY, 34);
+         EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, 12);
+         EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, 34);
        }},
   };
   runCases(cases);

@@ -20,6 +20,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ItemPageTest : public ::testing::Test {
       addSE(se, std::string(se) + ".ogg");
     // The kind buttons' three frames: normal, under the pointer, selected.
     for (int i = 0; i < 3; ++i) addPicture("image/UI/menu/", "item_tab" + std::to_string(i) + ".png", 3, 72, 72);
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     menu = std::make_unique<GameMenu>();
   }
@@ -128,7 +129,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   const Button* b = page().namedButtons["item_tab1.png"];
   ASSERT_TRUE(b);
   EXPECT_EQ(b->position, std::make_pair(458, 361));
-  Mouse& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   auto press = [&](int x, int y) {
     mouse.x = x;
     mouse.y = y;

@@ -21,6 +21,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class MapPageTest : public ::testing::Test {
   }
   void play() { gameMain.playData(-1, false); }
   void quietMouse() {
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     m.wheel = 0;
   }
@@ -112,7 +113,7 @@ TEST_F(MapPageTest, NodesAndRouteEndsLieOnThePictureAtItsScale) {
 TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   play();
   MapTab& tab = shown();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   quietMouse();
   m.x = 400, m.y = 300;
   MapTab::MapImage& p = *tab.currentImage;
@@ -143,17 +144,17 @@ TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   tab.update(0);
   tab.update(0);
   EXPECT_EQ(tab.zoomLevel, 2);
-  EXPECT_EQ(m.warpX, -1);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, -1);
   keys.held[kZ] = 0;
   // Without Z the arrows move the pointer 4 pixels a step.
   tab.update(0);
-  EXPECT_EQ(std::make_pair(m.warpX, m.warpY), std::make_pair(400, 296));
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp(), std::make_pair(400, 296));
 }
 
 TEST_F(MapPageTest, ADragMovesFromItsSecondFrameAndStaysWithinTheView) {
   play();
   MapTab& tab = shown();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   quietMouse();
   m.wheel = 3;
   m.x = 640, m.y = 360;

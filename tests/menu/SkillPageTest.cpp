@@ -28,6 +28,7 @@
 #include "support/Sounds.h"
 #include "menu/SkillTab.h"
 #include "models/LearnedSkills.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class SkillPageTest : public ::testing::Test {
   // One update with the pointer at `at` and nothing pressed unless asked.
   void step(std::pair<int, int> at = {5, 700}, bool press = false, bool release = false) {
     Keyboard::getInstance()->held.fill(0);
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.moved = m.x != at.first || m.y != at.second;
     m.x = at.first;
     m.y = at.second;
@@ -138,7 +139,7 @@ TEST_F(SkillPageTest, ClickingTwoSlotsSwapsThemAndCancelEndsASelection) {
   ASSERT_EQ(screen->selectedKey, 2);
   Keyboard::getInstance()->held.fill(0);
   Keyboard::getInstance()->held[kEscape] = 1;
-  Mouse::getInstance()->leftPressed = false;
+  mouseState().leftPressed = false;
   screen->update();
   EXPECT_EQ(screen->selectedKey, -1);
   EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(kEscape), 2);
