@@ -44,7 +44,7 @@ void Mover::setImage(const std::shared_ptr<Image>& image) {
   currentImage = image;
   ++motionCache_.shown;
   motionCache_.shownFromTable = 0;
-  motionCache_.shownPicture = image ? MotionName(image->name) : MotionName();
+  motionCache_.shownPicture = image ? MotionName(image->getName()) : MotionName();
 }
 
 void Mover::forgetCurrentImage() {
@@ -91,7 +91,7 @@ void Mover::changeMotion(MotionName name1, MotionName name2, MotionName name3) {
   }
   std::shared_ptr<Image> shown = currentImage.lock();
   // The image already shown keeps running: no restart.
-  if (!shown || shown->name != chosen->name) {
+  if (!shown || shown->getName() != chosen->getName()) {
     hide();
     setImage(chosen);
     cache.shownFromTable = table;
@@ -162,7 +162,7 @@ void Mover::changeImage(const ImageChangeInfo& info) {
     return;
   }
   std::shared_ptr<Image> shown = currentImage.lock();
-  if (found == shown && shown->frameIndex == frame) return;
+  if (found == shown && shown->getFrameIndex() == frame) return;
   hide();
   setImage(found);
   setImageFrame(frame);
@@ -183,13 +183,13 @@ void Mover::replaceImage(const std::string& motionName, const std::string& fileN
 
 std::string Mover::getMotionImageName() const {
   std::shared_ptr<Image> shown = currentImage.lock();
-  return shown ? shown->name : std::string();
+  return shown ? shown->getName() : std::string();
 }
 
 bool Mover::showsPicture(MotionName file) const {
   if (shownFromTable()) return motionCache_.shownPicture == file;
   std::shared_ptr<Image> shown = currentImage.lock();
-  return shown ? shown->name == file.str() : file == MotionName();
+  return shown ? shown->getName() == file.str() : file == MotionName();
 }
 
 bool Mover::showsMotion(MotionName name) const {
@@ -205,7 +205,7 @@ std::shared_ptr<Image> Mover::findMotionImage(const std::string& name) const {
 
 Coordinates Mover::getMotionImageBias() const {
   std::shared_ptr<Image> shown = currentImage.lock();
-  return shown ? Coordinates(shown->xImageBias, shown->yImageBias) : Coordinates();
+  return shown ? Coordinates(shown->getImageBias().x, shown->getImageBias().y) : Coordinates();
 }
 
 void Mover::attachStarsImage(const std::shared_ptr<Mover>& owner) {
@@ -220,7 +220,7 @@ void Mover::updateEffects() {
     effect->x = physics_.pos.x;
     effect->y = physics_.pos.y;
   }
-  std::erase_if(effectImages, [](const std::shared_ptr<Image>& effect) { return effect->finished; });
+  std::erase_if(effectImages, [](const std::shared_ptr<Image>& effect) { return effect->isFinished(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -194,7 +194,7 @@ void MapTab::selectMapImage(const std::string& key) {
   if (!currentImage) return;
   currentImage->screenX = W * 0.5f;
   currentImage->screenY = H * 0.5f;
-  const double s = currentImage->height > 0 ? 720.0 / currentImage->height : 1.0;
+  const double s = currentImage->getHeight() > 0 ? 720.0 / currentImage->getHeight() : 1.0;
   currentImage->scaleX = currentImage->scaleY = s;
 }
 
@@ -265,7 +265,7 @@ void MapTab::draw() {
 void MapTab::limitToView() {
   MapImage& p = *currentImage;
   const double s = p.scaleX;
-  const int hw = p.width / 2, hh = p.height / 2;
+  const int hw = p.getWidth() / 2, hh = p.getHeight() / 2;
   const int loX = truncToInt(W - 160 - hw * s), hiX = truncToInt(hw * s + 160);
   const int loY = truncToInt(H - hh * s), hiY = truncToInt(hh * s);
   // Where the limits cross, the lower one wins.
@@ -338,7 +338,7 @@ void MapTab::update(int frame_) {
     zoom = std::clamp(std::pow(1.1f, static_cast<float>(zoomLevel)), 1.0f, 3.0f);
     if (currentImage) {
       MapImage& p = *currentImage;
-      const double s = p.height > 0 ? zoom * (720.0 / p.height) : zoom;
+      const double s = p.getHeight() > 0 ? zoom * (720.0 / p.getHeight()) : zoom;
       p.scaleX = p.scaleY = s;
       p.screenX += static_cast<float>((p.screenX - mouse.x()) * (zoom - z0) / z0);
       p.screenY += static_cast<float>((p.screenY - mouse.y()) * (zoom - z0) / z0);

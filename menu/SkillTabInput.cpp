@@ -91,8 +91,8 @@ void SkillTab::show() {
     ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/UI/menu/", "skill_assign_selected.png");
     if (record) {
       assignBanner = std::make_shared<Image>(*record, true, false, nullptr, 1.0);
-      assignBanner->screenX = static_cast<float>(1280.0 - assignBanner->width / 2);
-      assignBanner->screenY = static_cast<float>(assignBanner->height / 2);
+      assignBanner->screenX = static_cast<float>(1280.0 - assignBanner->getWidth() / 2);
+      assignBanner->screenY = static_cast<float>(assignBanner->getHeight() / 2);
       assignBanner->hide();
     }
   }

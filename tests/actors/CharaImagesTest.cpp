@@ -87,10 +87,10 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("magic.png")));
   EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png")));
   for (const auto& [key, image] : moverInsidesOf(moki).motionImages) {
-    EXPECT_EQ(image->owner.lock(), moki) << key;
-    EXPECT_TRUE(image->followOwnerFacing) << key;
-    EXPECT_FALSE(image->screenSpace) << key;
-    EXPECT_EQ(image->depth, 1.0) << key;
+    EXPECT_EQ(image->getOwner().lock(), moki) << key;
+    EXPECT_TRUE(image->followsOwnerFacing()) << key;
+    EXPECT_FALSE(image->isScreenSpace()) << key;
+    EXPECT_EQ(image->getDepth(), 1.0) << key;
   }
   EXPECT_EQ(moki->getMotionImageName(), "stand.png");
   EXPECT_TRUE(moki->isRegistered());
@@ -143,8 +143,8 @@ TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplac
   addCharaImage("stand.png", "magic.png", moki);
   auto magic = std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png"));
   ASSERT_TRUE(magic);
-  EXPECT_EQ(magic->owner.lock(), moki);
-  EXPECT_TRUE(magic->followOwnerFacing);
+  EXPECT_EQ(magic->getOwner().lock(), moki);
+  EXPECT_TRUE(magic->followsOwnerFacing());
 }
 
 TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
@@ -161,9 +161,9 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
                                 "ディレクトリimage/P/none/は存在しません"}));
   EXPECT_EQ(keys(moverInsidesOf(player).motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
-  EXPECT_EQ(player->handImages["stand.png"]->name, "standH.png");
-  EXPECT_EQ(player->handImages["stand.png"]->owner.lock(), player);
-  EXPECT_EQ(moverInsidesOf(player).motionImages.at("run.png")->name, "run.png");
+  EXPECT_EQ(player->handImages["stand.png"]->getName(), "standH.png");
+  EXPECT_EQ(player->handImages["stand.png"]->getOwner().lock(), player);
+  EXPECT_EQ(moverInsidesOf(player).motionImages.at("run.png")->getName(), "run.png");
 }
 
 // Enemies (map build) and map characters (scripts) preload alike, each

@@ -13,6 +13,7 @@
 #include "graphics/Image.h"
 #include "audio/SoundControler.h"
 #include "support/MoverInside.h"
+#include "support/ImageInside.h"
 
 namespace actorstest {
 namespace {
@@ -72,20 +73,20 @@ TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
   auto stand = m->findMotionImage("stand.png");
   EXPECT_TRUE(stand->facingLeft);
   for (int i = 0; i < 3; ++i) step();
-  ASSERT_EQ(stand->current, 2u);
+  ASSERT_EQ(stand->getCurrentIndex(), 2u);
 
   m->changeMotion("stand.png", "stand.png", "stand.png");
-  EXPECT_EQ(stand->current, 2u);
+  EXPECT_EQ(stand->getCurrentIndex(), 2u);
   m->restartMotion();
-  EXPECT_EQ(stand->current, 1u);
+  EXPECT_EQ(stand->getCurrentIndex(), 1u);
 
   // Another image: the old one is rewound, the new one starts from its first frame.
   step();
   m->changeMotion("walk.png", "walk.png", "walk.png");
-  EXPECT_EQ(stand->current, 0u);
-  EXPECT_EQ(stand->lastChange, 0.0);
+  EXPECT_EQ(stand->getCurrentIndex(), 0u);
+  EXPECT_EQ(stand->getLastChange(), 0.0);
   EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), stand);
-  EXPECT_EQ(m->findMotionImage("walk.png")->current, 0u);
+  EXPECT_EQ(m->findMotionImage("walk.png")->getCurrentIndex(), 0u);
   EXPECT_TRUE(m->isRegistered());
 }
 
@@ -97,13 +98,13 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   auto stand = m->findMotionImage("stand.png");
   step();
   step();
-  ASSERT_EQ(stand->current, 1u);
+  ASSERT_EQ(stand->getCurrentIndex(), 1u);
 
   m->fixMotion(true);
   m->changeMotion("walk.png", "walk.png", "walk.png");
   m->restartMotion();
   EXPECT_EQ(m->getMotionImageName(), "stand.png");
-  EXPECT_EQ(stand->current, 1u);
+  EXPECT_EQ(stand->getCurrentIndex(), 1u);
 
   m->hide();
   ASSERT_FALSE(m->isRegistered());
@@ -111,19 +112,19 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   platform::LogCapture log;
   m->setImageFrame(-1);
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_FALSE(stand->held);
+  EXPECT_FALSE(stand->isHeld());
   EXPECT_FALSE(m->isRegistered());
 
   // A frame is held, registered, and the facing is left to the image change.
   m->setImageFrame(3);
-  EXPECT_TRUE(stand->held);
-  EXPECT_EQ(stand->current, 3u);
+  EXPECT_TRUE(stand->isHeld());
+  EXPECT_EQ(stand->getCurrentIndex(), 3u);
   EXPECT_FALSE(stand->facingLeft);
   EXPECT_TRUE(m->isRegistered());
 
   m->fixMotion(false);
   m->setImageFrame(2);
-  EXPECT_EQ(stand->current, 2u);
+  EXPECT_EQ(stand->getCurrentIndex(), 2u);
   EXPECT_TRUE(stand->facingLeft);
 }
 
@@ -149,7 +150,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
     m->changeImage(info);
     EXPECT_EQ(log.lines(), c.message ? Lines{c.message} : Lines{}) << c.name;
     EXPECT_EQ(m->getMotionImageName(), c.shown) << c.name;
-    EXPECT_EQ(m->getCurrentImage()->frameIndex, c.frame) << c.name;
+    EXPECT_EQ(m->getCurrentImage()->getFrameIndex(), c.frame) << c.name;
     // The request is kept in any case, for the drawing of the fixed motion.
     EXPECT_EQ(m->bodyModifiers().imageChange.name, c.name);
     EXPECT_EQ(m->bodyModifiers().imageChange.offsetX, 7.0);
@@ -170,7 +171,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
   info.frame = 3;
   m->changeImage(info);
   EXPECT_EQ(moverInsidesOf(m).previousImage.lock(), m->findMotionImage("attack.png"));
-  EXPECT_EQ(m->getCurrentImage()->frameIndex, 3);
+  EXPECT_EQ(m->getCurrentImage()->getFrameIndex(), 3);
 }
 
 TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
@@ -187,7 +188,7 @@ TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
 
   auto shown = m->getCurrentImage();
   m->replaceImage("walk.png", "stand.png");
-  EXPECT_EQ(m->findMotionImage("walk.png")->name, "stand.png");
+  EXPECT_EQ(m->findMotionImage("walk.png")->getName(), "stand.png");
   EXPECT_EQ(m->getCurrentImage(), shown);
 
   platform::LogCapture log;
@@ -338,9 +339,9 @@ TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
   m->changeMotion("stand.png", "stand.png", "stand.png");
   m->attachStarsImage(m);
   ASSERT_TRUE(m->getStarsImage());
-  EXPECT_EQ(m->getStarsImage()->owner.lock(), m);
+  EXPECT_EQ(m->getStarsImage()->getOwner().lock(), m);
   EXPECT_EQ(m->getStarsImage()->getDepth(), 1.0);
-  EXPECT_FALSE(m->getStarsImage()->screenSpace);
+  EXPECT_FALSE(m->getStarsImage()->isScreenSpace());
 
   rp->clearCalls();
   step();
@@ -368,7 +369,7 @@ TEST_F(MoverTest, EffectsFollowTheBodyUntilTheirAnimationHasFinished) {
   auto m = makeBody(40, 50);
   std::vector<std::shared_ptr<Image>> effects;
   for (int i = 0; i < 3; ++i) effects.push_back(std::make_shared<Image>(spark, false, false, m, 1.0));
-  effects[1]->finished = true;
+  ImageTestAccess::finished(*effects[1]) = true;
   moverInsidesOf(m).effectImages = effects;
   m->update();
   EXPECT_EQ(moverInsidesOf(m).effectImages, (std::vector<std::shared_ptr<Image>>{effects[0], effects[2]}));

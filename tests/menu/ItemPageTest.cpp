@@ -125,7 +125,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   for (int i = 0; i < 45; ++i) menu->update();
   Tab::selectedTab = -1;
   auto kind = [this](int i) { return std::dynamic_pointer_cast<GUII_Item_KindButton>(page().images["item_tab" + std::to_string(i) + ".png"]); };
-  EXPECT_EQ(kind(0)->frameIndex, 2);
+  EXPECT_EQ(kind(0)->getFrameIndex(), 2);
   const Button* b = page().namedButtons["item_tab1.png"];
   ASSERT_TRUE(b);
   EXPECT_EQ(b->position, std::make_pair(458, 361));
@@ -145,7 +145,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   // Inside the ring of 36, left of the cut.
   press(b->position.first - 33, b->position.second);
   EXPECT_EQ(page().selectedKind, 1);
-  EXPECT_EQ(kind(1)->frameIndex, 2);
+  EXPECT_EQ(kind(1)->getFrameIndex(), 2);
   // The button that lost the selection stays normal under the pointer for
   // a while, then shows it.
   const Button* first = page().namedButtons["item_tab0.png"];
@@ -154,7 +154,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   std::vector<int> frames;
   for (int i = 0; i < 12; ++i) {
     menu->update();
-    frames.push_back(kind(0)->frameIndex);
+    frames.push_back(kind(0)->getFrameIndex());
   }
   EXPECT_EQ(frames.front(), 0);
   EXPECT_EQ(frames.back(), 1);

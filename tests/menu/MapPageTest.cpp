@@ -128,8 +128,8 @@ TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   EXPECT_NEAR(tab.zoom, 2.5937, 1e-3);
   EXPECT_NEAR(p.scaleX, 2.5937 * 720 / 884, 1e-3);
   // However far it zooms the picture covers the view.
-  EXPECT_LE(p.screenX - p.width / 2 * p.scaleX, 160 + 1);
-  EXPECT_GE(p.screenX + p.width / 2 * p.scaleX, 1120 - 1);
+  EXPECT_LE(p.screenX - p.getWidth() / 2 * p.scaleX, 160 + 1);
+  EXPECT_GE(p.screenX + p.getWidth() / 2 * p.scaleX, 1120 - 1);
   m.wheel = -1;
   for (int i = 0; i < 12; ++i) tab.update(0);
   EXPECT_EQ(tab.zoomLevel, 0);
@@ -175,7 +175,7 @@ TEST_F(MapPageTest, ADragMovesFromItsSecondFrameAndStaysWithinTheView) {
   m.leftHeldFrames = 3;
   m.x = 5000;
   tab.update(0);
-  const double hw = p.width / 2 * p.scaleX;
+  const double hw = p.getWidth() / 2 * p.scaleX;
   EXPECT_EQ(static_cast<int>(p.screenX), static_cast<int>(hw + 160));
   m.leftHeldFrames = 0;
   tab.update(0);

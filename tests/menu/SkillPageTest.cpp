@@ -216,7 +216,7 @@ TEST_F(SkillPageTest, MeterAndGaugeStayWithinWhatTheyCanShow) {
   GUII_Skill_LvMeter meter(screen.get(), 2);
   meter.showLevel(7, 8);
   for (int i = 0; i <= 25; ++i) meter.update(0);
-  EXPECT_EQ(meter.current, 5u);
+  EXPECT_EQ(meter.getCurrentIndex(), 5u);
   EXPECT_EQ(log.lines().back(), "スキルレベル8の目盛りの絵がないので6番目の絵を出します");
 }
 
