@@ -3,11 +3,10 @@
 // private default constructor befriends Singleton<T>.
 //
 // The process-wide owner is never destroyed: statics destroyed at exit in an
-// order no file controls (the global game, a program that ends through
-// exit() without releasing the game first) still reach the drawer, the
-// tables and the rest while they go. The game releases the instances itself
-// before it returns (resetInstance); an instance still held at exit is
-// simply not destroyed.
+// order no file controls (the global game of a program that returns without
+// releasing it first) still reach the drawer, the tables and the rest while
+// they go. The game releases the instances itself before it returns
+// (tearDownGame); an instance still held at exit is simply not destroyed.
 #pragma once
 
 #include <memory>
