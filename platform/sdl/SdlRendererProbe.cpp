@@ -11,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/System.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -84,7 +86,8 @@ RendererChoice RendererProbe::answer(int timeoutMs) {
   char got = kSoftware;
   bool answered = false;
   const long long until = nowMs() + timeoutMs;
-  while (!answered) {
+  // The process told to end waits for nothing (a signal ends the poll).
+  while (!answered && !platform::endRequest()) {
     const long long left = until - nowMs();
     if (left <= 0) break;
     pollfd p{fd_, POLLIN, 0};
