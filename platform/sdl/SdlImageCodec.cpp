@@ -49,7 +49,28 @@ void pngFail(png_structp png, png_const_charp message) {
 
 void pngWarn(png_structp, png_const_charp) {}
 
+// Whether the length every chunk up to the end declares fits in the bytes
+// after it.
+// libpng reserves what some chunks declare before it reads them (a text
+// chunk of 1.6 GB in a file of 2 KB, found by fuzzing), and a file that
+// ends inside a chunk cannot be read anyway.
+bool chunksFitTheFile(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = sizeof kPngSignature; at <= size && size - at >= 8;) {
+    const std::size_t length = std::size_t{data[at]} << 24 | std::size_t{data[at + 1]} << 16 |
+                               std::size_t{data[at + 2]} << 8 | data[at + 3];
+    if (length > size - at - 8) return false;
+    // Nothing after the end is read.
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += 12 + length;  // length, type, data and checksum
+  }
+  return true;
+}
+
 SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size, bool* tooLarge) {
+  if (!chunksFitTheFile(data, size)) {
+    SDL_SetError("PNG: the file ends inside a chunk");
+    return nullptr;
+  }
   PngSource src{data, size, 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!png) {
