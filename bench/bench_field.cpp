@@ -194,7 +194,9 @@ struct Field {
     for (int i = 0; i < 60; ++i) hub->update();
   }
   ~Field() {
-    gameMain.newMapMediator(nullptr);
+    // A fresh game: the field's state (its menu and HUD) holds pictures of
+    // the tables reset below.
+    gameMain = GameMain();
     hub.reset();
     heroine.reset();
     SaveDataManager::resetInstance();

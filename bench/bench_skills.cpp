@@ -115,7 +115,9 @@ struct World {
   ~World() {
     skills.clear();
     charas.clear();
-    gameMain.newMapMediator(nullptr);
+    // A fresh game: the field's state (its menu and HUD) holds pictures of
+    // the tables reset below.
+    gameMain = GameMain();
     hub.reset();
     SolidDataFacade::resetInstance();
     GroundLine::resetDefaults();

@@ -388,18 +388,21 @@ int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   cfg.iconId = 103;
   if (!sys.init(cfg)) return -1;
 
-  platform::Fonts& fonts = platform::fonts();
-  if (!fonts.addFontFile("font/uzura.ttf"))
-    logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
-  fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
+  // Told to end while the window was made: nothing more to start.
+  if (!platform::endRequest()) {
+    platform::Fonts& fonts = platform::fonts();
+    if (!fonts.addFontFile("font/uzura.ttf"))
+      logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
+    fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
 
-  // From here on every file is looked up in the packed archives first.
-  qz::setUseArchive(true);
-  qz::setArchiveExtension("qz");
-  qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+    // From here on every file is looked up in the packed archives first.
+    qz::setUseArchive(true);
+    qz::setArchiveExtension("qz");
+    qz::setArchiveKeyString(settings::QZ_KEY_STRING);
 
-  sys.setBackgroundColor(1, 1, 1);
-  gameMain.run(hooks);
+    sys.setBackgroundColor(1, 1, 1);
+    gameMain.run(hooks);
+  }
   // What the game's scripts and data kept failing at, counted since it was
   // last said.
   writeScriptReportCounts();
