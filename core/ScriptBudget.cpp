@@ -22,6 +22,9 @@ constinit thread_local bool scriptWorkNow = false;
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// The running calls
+
 // The budgeted calls in progress, outermost first: what was left of the
 // budget when each began.
 thread_local std::vector<long> callsLeftAtStart;
@@ -43,10 +46,20 @@ struct FrameState {
 };
 thread_local FrameState frame;
 
+// The largest outermost call so far (largestScriptCall).
+ScriptCallPeak& callPeak() {
+  // Never destroyed: calls made during the program's exit still end.
+  static auto* peak = new ScriptCallPeak;
+  return *peak;
+}
+
 // How often the count hook runs: rarely enough to cost nothing measurable.
 constexpr int kHookStep = 10'000;
 
 void countHook(lua_State* L, lua_Debug*);
+
+// ---------------------------------------------------------------------------
+// The watcher
 
 // The game thread's processor-time clock, for the watcher.
 clockid_t threadClock() {
@@ -206,12 +219,8 @@ class ScriptWatch {
 
 ScriptWatch& watch() { return ScriptWatch::instance(); }
 
-// The largest outermost call so far (largestScriptCall).
-ScriptCallPeak& callPeak() {
-  // Never destroyed: calls made during the program's exit still end.
-  static auto* peak = new ScriptCallPeak;
-  return *peak;
-}
+// ---------------------------------------------------------------------------
+// Stopping a call
 
 // The innermost thread running script code, when known (a test's bare
 // budget runs none).

@@ -13,6 +13,9 @@
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// The guard, and what the calls run inside a protected call
+
 // Stack indexes relative to the top stay valid while we push.
 int absIndex(lua_State* L, int index) {
   return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
@@ -156,6 +159,9 @@ ScriptCall callWithName(lua_State* L, int nargs, int nresults, const ScriptRepor
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Registration and the readers
+
 bool registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
   Registration r{table, {}};
   return runInInterpreter(L, registerWork, &r);
@@ -233,6 +239,9 @@ std::string tableString(lua_State* L, int tableIndex, const char* key) {
 }
 
 int resultInt(lua_State* L, int index) { return roundToInt(lua_tonumber(L, index)); }
+
+// ---------------------------------------------------------------------------
+// The calls
 
 ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,
                               ScriptCallKind kind) {
@@ -321,6 +330,9 @@ bool runScriptFile(lua_State* L, const std::string& path, const std::string& sou
   }
   return callScript(L, 0, 0, report);
 }
+
+// ---------------------------------------------------------------------------
+// The interpreter
 
 namespace {
 

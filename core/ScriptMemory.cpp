@@ -29,6 +29,9 @@
 #define LAKESONG_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+// ---------------------------------------------------------------------------
+// Where the blocks lie
+
 // Where interpreters' chunks come from: stretches of 2 MiB the system may
 // back with huge pages, so that a crowd of interpreters, each read a little
 // every frame, spans few pages and the processor's page tables stay cached.
@@ -247,6 +250,10 @@ class SetUpBlocks {
   int count = 0;
 };
 
+// ---------------------------------------------------------------------------
+// One interpreter's memory, the pool of all of them and the allocator that
+// holds both to their limits
+
 // What the allocator of one interpreter keeps: its bytes in use, its blocks,
 // whether it was switched off, and the name of its script.
 //
@@ -425,6 +432,9 @@ ScriptMemory* memoryOf(lua_State* L) {
   return L && lua_getallocf(L, &ud) == scriptAlloc ? static_cast<ScriptMemory*>(ud) : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Set-up's end, switching off and emptying
+
 int collectWork(lua_State* L) {
   lua_gc(L, LUA_GCCOLLECT, 0);
   // A collector its script stopped stays stopped.
@@ -502,7 +512,8 @@ void blameForPool(ScriptMemory* m) {
 
 }  // namespace
 
-// What is set up once, and what a host's call passes through.
+// ---------------------------------------------------------------------------
+// What the other parts of the host ask (core/ScriptInternal.h)
 
 ScriptMemory* openScriptMemory(const std::string& name) {
   auto* memory = new ScriptMemory;
@@ -581,7 +592,7 @@ std::string scriptNameOf(lua_State* L) {
 }
 
 // ---------------------------------------------------------------------------
-// What the rest of the game asks
+// What the rest of the game asks (core/ScriptMemory.h, LuaState)
 
 bool scriptSwitchedOff(lua_State* L) {
   const ScriptMemory* memory = memoryOf(L);
