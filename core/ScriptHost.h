@@ -102,8 +102,8 @@ enum class ScriptCall {
 // lua_pcall of the function under its `nargs` arguments. On success the
 // `nresults` results are on the stack and true is returned. On failure the
 // report is written, nothing is left in place of the function and its
-// arguments, and false is returned. An interpreter switched off (below)
-// answers as a failure without running anything or writing a line.
+// arguments, and false is returned. An interpreter switched off
+// (scriptSwitchedOff) answers as a failure without running anything or writing a line.
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report,
                 ScriptCallKind kind = ScriptCallKind::Once);
 ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,

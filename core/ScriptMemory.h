@@ -14,8 +14,9 @@
 #include <lua.hpp>
 #include <cstddef>
 
-// Whether the interpreter of L (made by LuaState) is switched off: its host
-// never runs it again.
+// Whether the interpreter of L (made by LuaState) is switched off, for a
+// call that ran away with its budget (ScriptCallBudget::switchOffRunaway) or
+// for its memory: its host never runs it again.
 bool scriptSwitchedOff(lua_State* L);
 
 // The bytes the game's interpreters hold together, and one interpreter's.
