@@ -8,13 +8,14 @@
 // the libraries' functions by the size the script asks of them
 // (core/ScriptLibraries.h), and one per kScriptBytesPerInstruction bytes it
 // allocates; what a host function does for the game is the host's, never
-// charged. A call past its budget is stopped; the call that ran away with it
-// is switched off for good. Beside the count stands a backstop in processor
+// charged. A call past its budget is stopped, and the interpreter whose call
+// ran away with it is switched off for good. Beside the count stands a backstop in processor
 // time, for what the count cannot see: an honest script stays far inside it
 // on a machine ten times slower and busier than ours. Memory is held per
-// interpreter, for all of the game's interpreters together and per block;
-// when the pool is full, the interpreter holding the most is switched off
-// and emptied. What scripts hand the game is held where it enters (the
+// interpreter, for all of the game's interpreters together and per block:
+// an interpreter past its own limit is switched off, and when the pool is
+// full the one holding the most (if it holds much) is switched off and
+// emptied. What scripts hand the game is held where it enters (the
 // bounds at the end), and what they fill where it is kept (core/Bound.h;
 // sandbox.md lists every such bound).
 //
