@@ -179,9 +179,13 @@ int Event::resume() {
     // body's thread with it.
     thread = nullptr;
     bodyDone = true;
+    announceSwordsKept();
     return 0;
   }
-  if (status != LUA_YIELD) bodyDone = true;
+  if (status != LUA_YIELD) {
+    bodyDone = true;
+    announceSwordsKept();
+  }
   int answer = 0;
   if ((status == 0 || status == LUA_YIELD) && lua_gettop(body) > 0 && lua_type(body, -1) == LUA_TNUMBER)
     answer = argInt(body, -1);
@@ -261,8 +265,11 @@ int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
   if (!sword || !swordBound.admits(swordBuffer.size())) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
-  EventGame::current().play().inventory().loseEquipItem(sword);
-  if (remember) composeChoice = number;
+  EventGame::current().play().inventory().loseEquipItem(sword, remember);
+  if (remember)
+    composeChoice = number;
+  else
+    lentSwords.insert(number);
   return number;
 }
 
@@ -281,11 +288,19 @@ void Event::composeEquips(int target, int material) {
   if (into && from && into != from) into->compose(from);
 }
 
+void Event::announceSwordsKept() {
+  for (int number : lentSwords)
+    if (std::shared_ptr<EquipItem> sword = bufferedSword(number)) Inventory::announceLoss(sword->name);
+  lentSwords.clear();
+}
+
 bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(sword)) return false;
-  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword);
+  const bool lent = lentSwords.count(number) != 0;
+  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword, !lent);
   if (!copy) return false;
+  lentSwords.erase(number);
   // Links of copies no longer held are let go before they pile up.
   auto& links = copiedFrom();
   if (links.size() >= kMostBufferedSwords)
