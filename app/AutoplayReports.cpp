@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "app/RandomPlay.h"
@@ -65,7 +66,7 @@ std::string fieldLine(long frame) {
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) return std::string();
   return "autoplay: frame " + std::to_string(frame) + heroine(*hub, *player) + sword() + companions(*hub) +
-         fighting(*player) + menu() + page() + settings() + shown(*player);
+         enemies(*hub) + fighting(*player) + menu() + page() + settings() + shown(*player);
 }
 
 std::string heroine(const MapMediator& hub, const Player& player) {
@@ -84,6 +85,13 @@ std::string companions(const MapMediator& hub) {
   for (const auto& [name, companion] : hub.getFriends())
     if (companion)
       at += " companion " + wholeNumber(companion->getPos().x) + " " + wholeNumber(companion->getPos().y);
+  return at;
+}
+
+std::string enemies(const MapMediator& hub) {
+  std::string at;
+  for (const std::shared_ptr<Enemy>& enemy : hub.getEnemies())
+    if (enemy) at += " enemy " + wholeNumber(enemy->getPos().x) + " " + wholeNumber(enemy->getPos().y);
   return at;
 }
 

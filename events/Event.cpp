@@ -185,10 +185,14 @@ int Event::resume() {
     // body's thread with it; one that cannot return has had its line.
     thread = nullptr;
     bodyDone = true;
+    announceSwordsKept();
     bodyFailed(nullptr, true);
     return 0;
   }
-  if (status != LUA_YIELD) bodyDone = true;
+  if (status != LUA_YIELD) {
+    bodyDone = true;
+    announceSwordsKept();
+  }
   if (status != 0 && status != LUA_YIELD) {
     bodyFailed(body, false);
     return 0;
@@ -283,8 +287,11 @@ int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
   if (!sword || !swordBound.admits(swordBuffer.size())) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
-  EventGame::current().play().inventory().loseEquipItem(sword);
-  if (remember) composeChoice = number;
+  EventGame::current().play().inventory().loseEquipItem(sword, remember);
+  if (remember)
+    composeChoice = number;
+  else
+    lentSwords.insert(number);
   return number;
 }
 
@@ -303,11 +310,19 @@ void Event::composeEquips(int target, int material) {
   if (into && from && into != from) into->compose(from);
 }
 
+void Event::announceSwordsKept() {
+  for (int number : lentSwords)
+    if (std::shared_ptr<EquipItem> sword = bufferedSword(number)) Inventory::announceLoss(sword->name);
+  lentSwords.clear();
+}
+
 bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(sword)) return false;
-  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword);
+  const bool lent = lentSwords.count(number) != 0;
+  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword, !lent);
   if (!copy) return false;
+  lentSwords.erase(number);
   // Links of copies no longer held are let go before they pile up.
   auto& links = copiedFrom();
   if (links.size() >= kMostBufferedSwords)

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/Bound.h"
@@ -92,7 +93,10 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Files the sword under the next buffer number (numbers run 0, 1, 2 and
   // stay valid for the life of the event) and takes it from the heroine's
   // items; remember makes it the compose choice. -1 for no sword, and when
-  // kMostBufferedSwords are parked (the heroine keeps it).
+  // kMostBufferedSwords are parked (the heroine keeps it). A sword the
+  // script takes (remember unset) is lent, not lost: no line while the
+  // script works on it, none when it is handed back, and its loss line
+  // only if the script's run ends without handing it back.
   int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
   // The buffered sword, or null.
   std::shared_ptr<EquipItem> bufferedSword(int number) const;
@@ -135,6 +139,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::string fileName() const;
   // The body failed: its message, and the scene it ran ends.
   void bodyFailed(lua_State* body, bool reported);
+  // At the end of a run: the loss lines of lent swords never handed back.
+  void announceSwordsKept();
   // A new coroutine on the global result, anchored in the registry.
   void makeThread();
   void runLoadPass();
@@ -145,6 +151,8 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // The registry reference that keeps the thread from the collector.
   int threadRef = -2;
   std::string name;
+  // Buffer numbers of swords lent by the heroine and not yet handed back.
+  std::set<int> lentSwords;
   int clusterIndex = kNoCluster;
   bool started = false;
   bool loaded = false;

@@ -922,6 +922,9 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
           truncToInt(item->physics().pos.x - 30), truncToInt(item->physics().pos.y - 30),
           truncToInt(item->physics().pos.x + 30), truncToInt(item->physics().pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
+      // Food is eaten as it is picked up: at full strength it would be
+      // wasted, so it lies where it fell until she is hurt.
+      if (item->isRecovery && p->getHP() >= p->getMaxHP()) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
       FieldGame::current().play().inventory().gainItem(item->getItemName(), item->itemKind, 1);
       removeMoverFromGrid(*item);

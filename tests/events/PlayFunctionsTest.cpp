@@ -12,6 +12,8 @@
 #include "events/EventScript.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
 #include "hud/PGauge.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
@@ -144,6 +146,43 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
       {"composed into the target", "composeEquips(0, 2)", {}, {}, [&] { EXPECT_EQ(held->PLS, 1); }},
   };
   run(composing);
+}
+
+// The smith's way: the sword she wears is taken, worked on and handed back.
+// Lent, it is neither lost nor found in the message log; one kept when the
+// run ends is lost, and the compose screen's material is lost at once.
+TEST_F(PlayFunctionsTest, ASwordLentToTheScriptIsLoggedLostOnlyIfKept) {
+  SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
+  blade.MAX = 10;
+  gameMain.play().inventory().gainAndEquipSword("blade");
+  auto logged = [] {
+    std::vector<std::wstring> out;
+    for (const auto& entry : Logger::getInstance()->getPending()) {
+      std::wstring text;
+      for (const std::wstring& part : entry->text->getLines()) text += part;
+      out.push_back(text);
+    }
+    Logger::getInstance()->clear();
+    return out;
+  };
+  logged();
+  script("lend",
+         "function cause() return 1 end\nfunction load() end\n"
+         "function result() local n = bufferSword() powerUpSword(n, 1) gainAndEquipBufferedSword(n)\n"
+         "coroutine.yield() bufferSword() end\n");
+  std::shared_ptr<Event> smith = makeEvent("lend");
+  smith->update();
+  ASSERT_TRUE(sword());
+  EXPECT_EQ(sword()->PLS, 1);
+  EXPECT_TRUE(logged().empty());
+  smith->update();
+  EXPECT_FALSE(sword());
+  EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
+
+  gameMain.play().inventory().gainItem("blade", ITEM_SWORD, 1);
+  logged();
+  smith->bufferSword(true, gameMain.play().inventory().equipment().back());
+  EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
 }
 
 TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {

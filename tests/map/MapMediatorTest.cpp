@@ -585,6 +585,29 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   EXPECT_EQ(hub->getMovers().size(), 1u);
 }
 
+// Food is eaten as it is picked up: a heroine at full strength walks over
+// it, and it waits for her to be hurt.
+TEST_F(MapMediatorTest, FoodLiesUnderAHeroineAtFullStrength) {
+  addGround(groundData({{0, 100}, {2000, 100}}, false));
+  auto p = addPlayer(500, 126);
+  p->setGroundLine(hub->linesInCell(3, 0).front());
+  figuresOf(p).maxHP = 120;
+  figuresOf(p).hp = 120;
+  EtcData& nut = SolidDataFacade::getInstance()->tables().etcData["木の実"];
+  nut.name = "木の実";
+  nut.kind = ITEM_ETC;
+  nut.recoverValue = 20;
+  hub->dropItem(4, 90, "木の実", 500, 200);
+  for (int i = 0; i < 60; ++i) hub->update();
+  hub->pickUpItems(p);
+  EXPECT_EQ(hub->getMovers().size(), 1u);
+  figuresOf(p).hp = 119;
+  hub->pickUpItems(p);
+  EXPECT_TRUE(hub->getMovers().empty());
+  // Eaten, not kept.
+  EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
+}
+
 TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
   WaterData record;
   record.position = Point<int>(0, 0);
