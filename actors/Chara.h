@@ -135,7 +135,7 @@ class Chara : public Mover {
   explicit Chara(const CharaData& record);
 
   // Mirrored once more while a skill's image change asks for it.
-  bool isDrawnLeft() const override { return physics().facingLeft != bodyModifiers().imageChange.reverse; }
+  bool isDrawnLeft() const override { return physics().facingLeft != images().imageChange().reverse; }
 
   // The character movement states by kind, with their leave and enter; the
   // damage and death kinds also end the skill, the owned sounds and the
@@ -329,7 +329,7 @@ class Chara : public Mover {
   // is its own again.
   void releaseOwnedMover() {
     if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->detachFromOwner();
-    setCarriedMover(nullptr);
+    putDown();
   }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   int getAttackSide() const { return attackSide; }

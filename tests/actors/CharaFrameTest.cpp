@@ -50,7 +50,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   for (const Case k : {Case{1, 10}, Case{2, 20}, Case{3, 30}}) {
     auto c = walker();
     auto w = waterOf(k.type);
-    physicsOf(c).water = w;
+    c->motion().wadeIn(w, 1.0);
     std::vector<int> hp;
     for (int i = 0; i < 6; ++i) {
       c->updateAilments();
@@ -64,31 +64,31 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   // kept when the character goes back in.
   auto c = walker();
   auto poison = waterOf(1);
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   c->updateAilments();
-  physicsOf(c).water.reset();
+  c->motion().leaveWater();
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 1.5);
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
   EXPECT_EQ(c->timers().ailmentExposure, 0.5);
-  physicsOf(c).water.reset();
+  c->motion().leaveWater();
   for (int i = 0; i < 5; ++i) c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
 
   // Clean water clears it; resistance leaves it alone.
   timersOf(c).ailmentExposure = 2.0;
   auto clean = waterOf(0);
-  physicsOf(c).water = clean;
+  c->motion().wadeIn(clean, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
-  bodyOf(c).poisonResistance = true;
+  resistPoison(c, true);
   timersOf(c).ailmentExposure = 2.0;
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 2.0);
   EXPECT_EQ(c->getHP(), 90);
@@ -119,7 +119,7 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   record.name = "slime";
   auto first = std::make_shared<Enemy>(record);
   auto second = std::make_shared<Enemy>(record);
-  first->placeAt(Coordinates(10, 20));
+  first->motion().placeAt(Coordinates(10, 20));
   EXPECT_EQ(c->registerSummoned(first), 1);
   EXPECT_EQ(c->registerSummoned(second), 2);
   EXPECT_TRUE(c->checkAlive(1));
@@ -156,10 +156,10 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
-  moverInsidesOf(c).hittedAttackInfos.push_back(hit);
+  queueHit(c, hit);
   c->updateStep();
-  EXPECT_TRUE(c->getQueuedHits().empty());
-  EXPECT_TRUE(moverInsidesOf(c).wasHit);
+  EXPECT_TRUE(c->hits().queued().empty());
+  EXPECT_TRUE(c->hits().noted());
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(skill->getFrameCounter(), 0);
   EXPECT_EQ(skill->ownerParams().canRun, true);  // finishing sets the skill's modifiers back
@@ -180,9 +180,9 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   skillInsidesOf(skill).params.motionFixed = true;
   insidesOf(c).usingSkill = skill;
   c->updateStep();
-  EXPECT_TRUE(c->bodyModifiers().motionFixed);
-  EXPECT_EQ(c->bodyModifiers().imageChange.offsetX, 4.0);
-  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
+  EXPECT_TRUE(c->images().motionFixed());
+  EXPECT_EQ(c->images().imageChange().offsetX, 4.0);
+  EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");
 }
 
 TEST_F(CharaFrameTest, SelfCrashDiesOnTheGroundOrInTheAir) {

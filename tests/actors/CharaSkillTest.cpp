@@ -282,10 +282,10 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
 TEST_F(CharaSkillTest, SkillVelocityIsMirroredAndLiftsAStandingCharacter) {
   auto c = fighter();
   auto hop = give(c, 1, "hop");
-  c->setFacingLeft(true);
+  c->motion().face(true);
   EXPECT_TRUE(AbstractCharaVisitor::applySkillVelocity(*c));  // no skill: true, nothing changes
   c->startSkill(1);
-  c->setVelocity(Coordinates(1, 1));
+  c->motion().moveWith(Coordinates(1, 1));
   EXPECT_FALSE(AbstractCharaVisitor::applySkillVelocity(*c));
   EXPECT_EQ(c->physics().vel, Coordinates(1, 1));
   hop->setVelocity(3, 2);
@@ -405,12 +405,12 @@ TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
   auto dash = give(s, 1, "dash");
   s->startSkill(1);
   dash->setVelocity(0, -10);
-  s->setVelocity(Coordinates());
+  s->motion().moveWith(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);
   EXPECT_EQ(s->physics().groundLine.lock(), slope);
   EXPECT_GT(s->physics().vel.y, -10.0);  // stopped at the line instead of going through it
   skillInsidesOf(dash).frameCounter = 1;
-  s->setVelocity(Coordinates());
+  s->motion().moveWith(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);  // later steps are left alone
   EXPECT_EQ(s->physics().vel, Coordinates());
 }

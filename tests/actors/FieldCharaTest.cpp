@@ -88,7 +88,7 @@ class FieldCharaTest : public CharaDamageTest {
     saved.exp = exp;
     saved.currenTEN = 10;
     auto p = std::make_shared<Player>(saved, heroineRecord);
-    p->placeAt(Coordinates(500, 150));
+    p->motion().placeAt(Coordinates(500, 150));
     hub->setPlayer(p);
     return p;
   }
@@ -122,8 +122,8 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
     EXPECT_EQ(p->exp, c.level == 100 ? 0 : 40);
     // The saved hit points are taken as they are; the thresholds are the level's.
     EXPECT_EQ(p->getHP(), 9999);
-    EXPECT_EQ(bodyOf(p).kbDamage, c.maxHP / 2);
-    EXPECT_EQ(bodyOf(p).stunDamage, c.maxHP / 4);
+    EXPECT_EQ(p->body().kbDamage, c.maxHP / 2);
+    EXPECT_EQ(p->body().stunDamage, c.maxHP / 4);
     EXPECT_EQ(p->getTension(), 10);
   }
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
@@ -389,11 +389,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
 TEST_F(FieldCharaTest, TheHeroineCrouchesLowerAndStandsAtHerRecordsHeight) {
   auto p = heroine(1, 100);
   p->changeVisitor(MoverVisitor::CROUCH);
-  EXPECT_EQ(bodyOf(p).bodyHeight, 60);
-  EXPECT_EQ(bodyOf(p).bodyShiftY, -18);
+  EXPECT_EQ(p->body().bodyHeight, 60);
+  EXPECT_EQ(p->body().bodyShiftY, -18);
   p->changeVisitor(MoverVisitor::RUN);
-  EXPECT_EQ(bodyOf(p).bodyHeight, 96);
-  EXPECT_EQ(bodyOf(p).bodyShiftY, 0);
+  EXPECT_EQ(p->body().bodyHeight, 96);
+  EXPECT_EQ(p->body().bodyShiftY, 0);
 }
 
 TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnlyInTheField) {
@@ -477,7 +477,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   auto sword = std::make_shared<EquipItem>();
   gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
-  p->setFacingLeft(true);
+  p->motion().face(true);
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
   EXPECT_EQ(sword->poseFacing, 1);
@@ -487,7 +487,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   // A motion without a hand picture or a pose: no hand, no sword pose, no throw.
   sword->poseFrame = 0;
-  p->changeMotion("run.png", "stand.png", "stand.png");
+  p->images().changeMotion("run.png", "stand.png", "stand.png");
   EXPECT_TRUE(p->handImage.expired());
   p->update();
   EXPECT_FALSE(p->drawImage());
@@ -570,7 +570,7 @@ class EnemyTest : public FieldCharaTest {
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
     e->setHub(hub);
-    e->placeAt(Coordinates(x, 150));
+    e->motion().placeAt(Coordinates(x, 150));
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
   }
@@ -704,7 +704,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   EXPECT_EQ(second->getClusterIndex(), 2);
   EXPECT_EQ(enemyRegistry()[second->enemyId].lock(), second);
   // Five warm-up frames: it has settled on the floor.
-  EXPECT_EQ(first->getGroundLine().lock(), line);
+  EXPECT_EQ(first->motion().getGroundLine().lock(), line);
   EXPECT_FALSE(createEnemyFromPoint("ヘビ", point));
 
   // Summons: a fall deeper than allowed, or a place outside the map.
@@ -714,7 +714,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onFloor = createEnemyAt("カエル", 500, 400, true, false, 1000, *summoner);
   ASSERT_TRUE(onFloor);
   EXPECT_EQ(onFloor->getClusterIndex(), 2);
-  EXPECT_NEAR(onFloor->physics().pos.y, 100 + bodyOf(onFloor).footHeight / 2.0, 1.0);
+  EXPECT_NEAR(onFloor->physics().pos.y, 100 + onFloor->body().footHeight / 2.0, 1.0);
   EXPECT_FALSE(createEnemyAt("カエル", 1999, 400, false, false, 0, *summoner));
   auto clamped = createEnemyAt("カエル", 5000, 400, false, true, 0, *summoner);
   ASSERT_TRUE(clamped);
@@ -722,13 +722,13 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onLine = createEnemyOnGround("カエル", 700, false, *summoner, *line);
   ASSERT_TRUE(onLine);
   EXPECT_EQ(onLine->physics().pos.x, 700);
-  EXPECT_EQ(onLine->getGroundLine().lock(), line);
+  EXPECT_EQ(onLine->motion().getGroundLine().lock(), line);
 }
 
 TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   auto summoner = enemy(500);
-  summoner->placeAt(Coordinates(500, 126));
-  summoner->setFacingLeft(true);
+  summoner->motion().placeAt(Coordinates(500, 126));
+  summoner->motion().face(true);
   auto skill = std::make_shared<Skill>(9);
   skill->setOwner(summoner);
   summoner->addSkill(9, skill);
@@ -753,7 +753,7 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
-  summoner->setGroundLine(line);
+  summoner->motion().setGroundLine(line);
   summoner->updateStep();
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
@@ -805,7 +805,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   ASSERT_TRUE(placed);
   // At the square's centre, dropped onto the floor.
   EXPECT_EQ(placed->physics().pos.x, 400);
-  EXPECT_NEAR(placed->physics().pos.y, 100 + bodyOf(placed).footHeight / 2.0, 1.0);
+  EXPECT_NEAR(placed->physics().pos.y, 100 + placed->body().footHeight / 2.0, 1.0);
   EXPECT_TRUE(placed->getOwnerFlag());
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);

@@ -18,7 +18,7 @@ class CharaCommandTest : public EventTest {
   std::shared_ptr<CharaObject> bower() {
     auto chara = addTalker("村人", 0, 0);
     ImageData& bow = addPicture("image/chara/", "bow.png", 2);
-    chara->setMotionImage("bow.png", makeImage(bow, false, true, chara, 1.0));
+    chara->images().putMotionImage("bow.png", makeImage(bow, false, true, chara, 1.0));
     return chara;
   }
 };

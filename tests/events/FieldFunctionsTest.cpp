@@ -134,7 +134,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   auto villager = addTalker("村人", 100, 0);
   auto player = GameMainProbe::mapMediator()->getPlayer();
   ASSERT_TRUE(player);
-  player->placeAt(Coordinates(100, 0));
+  player->motion().placeAt(Coordinates(100, 0));
   const ScriptCase cases[] = {
       {"moving", "moveChara('村人', 40.7, 300, 0) return getPos('村人')", {"40", "300"}},
       {"moving nobody",
@@ -165,7 +165,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
        [&] {
          EXPECT_EQ(villager->eventSide().eventRunSpeed, 7);
          EXPECT_EQ(villager->eventSide().eventJumpPower, 3);
-         EXPECT_EQ(moverInsidesOf(villager).layer, 12);
+         EXPECT_EQ(villager->getLayer(), 12);
        }},
       {"silent and loud misses",
        "changeEventRunSpeed('誰か', 1) stopMotion('誰か') changeLayer('誰か', 1)",
@@ -181,7 +181,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
 
 TEST_F(FieldFunctionsTest, DirectionWithoutANameNeedsAnOwnerWithACharacterName) {
   auto villager = addTalker("村長", 300, 0);
-  villager->setFacingLeft(false);
+  villager->motion().face(false);
   const ScriptCase portalLike[] = {{"owner without a name", "direction()"}};
   runCases(portalLike);
   EXPECT_FALSE(villager->physics().facingLeft);

@@ -264,13 +264,13 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 }
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
-  player->placeAt(Coordinates(120, 340));
+  player->motion().placeAt(Coordinates(120, 340));
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   gameMain.play().skills().restoreKeyAssignment(SKILL_KEY3, 1, "wave");
   gameMain.play().skills().addMasteredSkill("wave", 3);
   owner->name = "";
-  addTalker("elder", 0, 0)->setBodyLayer(2300);
+  addTalker("elder", 0, 0)->moveToLayer(2300);
   const std::string money = std::to_string(SaveDataManager::getMoney());
   const ScriptCase cases[] = {
       {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
@@ -325,7 +325,7 @@ TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
 }
 
 TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
   const ScriptCase air[] = {
       {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
   };
@@ -335,13 +335,13 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   line->direction = Coordinates(300, 0);
   line->slip = 0.5;
   line->canPass = true;
-  physicsOf(player).groundLine = line;
+  player->motion().setGroundLine(line);
   const ScriptCase flat[] = {
       {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
        {"1", "0", "0", "0.5", "1"}},
   };
   run(flat);
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
 }
 
 // save() answers whether the play was kept: 1 once the file is written; 0

@@ -109,8 +109,8 @@ TEST_F(EventTest, TheEventKeyMarkStandsAboveTheOwnersPlaceNotItsBalloon) {
   picture.isBalloonPositionActive = true;
   picture.balloonPosition = Point<float>(0.0f, -140.0f);
   std::shared_ptr<Image> shown = makeImage(picture, false, true, stone, 1.0);
-  stone->setMotionImage("stand.png", shown);
-  stone->setImage(shown);
+  stone->images().putMotionImage("stand.png", shown);
+  showInstead(stone, shown);
   stone->hasEventKey = true;
   GameMainProbe::stateKind() = GameMain::FIELD;
   GameMainProbe::state() = gameMain.getFieldState();

@@ -370,8 +370,8 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   platform::VerboseLog traces;
   makeHub("lake");
   auto carrier = std::make_shared<Chara>();
-  moverInsidesOf(player).carrier = carrier;
-  moverInsidesOf(player).hittedAttackInfos.resize(3);
+  carriedBy(player, carrier);
+  for (int i = 0; i < 3; ++i) queueHit(player, {});
   enterState(GameMain::EVENT_SUB);
   addMap("cave").fullDataLoaded = true;
   gameMain.requestMapChange({.mapName = "cave", .x = 300, .y = 400, .toField = true});
@@ -380,7 +380,7 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   EXPECT_EQ(hub->getMapName(), "cave");
   EXPECT_EQ(hub->getPlayer(), player);
   EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 0);
-  EXPECT_TRUE(player->getQueuedHits().empty());
+  EXPECT_TRUE(player->hits().queued().empty());
   EXPECT_TRUE(player->getCapturer().expired());
   EXPECT_TRUE(log.contains("maru end"));
   EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);

@@ -215,8 +215,10 @@ TEST_F(ImageTest, FollowsTheDrawnFacingOfALiveOwner) {
   ImageData d = sheet({0});
   for (const Case& c : cases) {
     auto owner = std::make_shared<Chara>();
-    owner->setFacingLeft(c.ownerLeft);
-    bodyModsOf(owner).imageChange.reverse = c.reverse;
+    owner->motion().face(c.ownerLeft);
+    ImageChangeInfo mirrored;
+    mirrored.reverse = c.reverse;
+    owner->images().keepImageChange(mirrored);
     auto image = std::make_shared<Image>(d, true, c.follow, owner, 1.0);
     image->screenX = 100;
     image->screenY = 200;

@@ -20,11 +20,11 @@ void setCamera(double x, double y, double zoom) {
 
 std::shared_ptr<Mover> makeOwner(double x, double y) {
   auto m = std::make_shared<Mover>();
-  m->placeAt(Coordinates(x, y));
+  m->motion().placeAt(Coordinates(x, y));
   return m;
 }
 
-void moveOwner(Mover& owner, double x, double y) { physicsOf(owner).pos = Coordinates(x, y); }
+void moveOwner(Mover& owner, double x, double y) { owner.motion().placeAt(Coordinates(x, y)); }
 
 std::shared_ptr<platform::recording::RecordingPlatform> setUpWorld() {
   auto rp = platform::recording::installRecording();

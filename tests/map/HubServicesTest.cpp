@@ -194,7 +194,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
   placed.charaName = "石";
   placed.hasEventKey = 1;
   auto stone = std::make_shared<CharaObject>(placed, record, hub);
-  stone->placeAt(Coordinates(320, 100));
+  stone->motion().placeAt(Coordinates(320, 100));
   hub->addChara(stone);
 
   EXPECT_TRUE(hub->checkPlayerInTriggers(player));
@@ -204,7 +204,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
 
   // Past the box's right edge (320 + 30) she is out of it.
   stone->playerInTrigger = false;
-  player->placeAt(Coordinates(351, 100));
+  player->motion().placeAt(Coordinates(351, 100));
   EXPECT_FALSE(hub->checkPlayerInTriggers(player));
   EXPECT_FALSE(stone->playerInTrigger);
 }

@@ -101,7 +101,7 @@ TEST_F(PortalTest, AutoEntryNeedsTheStrictInsideAndIgnoresActive) {
   p->isActive = false;
   p->showEventKeyMark();
   EXPECT_FALSE(GameMainProbe::mapEntry());
-  player->placeAt(Coordinates(1001, 250));
+  player->motion().placeAt(Coordinates(1001, 250));
   p->showEventKeyMark();
   ASSERT_TRUE(GameMainProbe::mapEntry());
   EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "there");

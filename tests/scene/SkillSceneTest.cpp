@@ -61,10 +61,10 @@ class SkillScene : public scene::DemoRootScene {
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);
     heroine = std::make_shared<Player>(SaveData::PlayerData(), *duzi);
-    heroine->placeAt(Coordinates(300, 200));
+    heroine->motion().placeAt(Coordinates(300, 200));
     hub->setPlayer(heroine);
     for (int i = 0; i < 30; ++i) hub->update();
-    ASSERT_FALSE(heroine->getGroundLine().expired());
+    ASSERT_FALSE(heroine->motion().getGroundLine().expired());
   }
 
   void release() override {

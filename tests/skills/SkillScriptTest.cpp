@@ -58,8 +58,8 @@ class SkillScriptTest : public CharaDamageTest {
     insidesOf(owner).name = "moki";
     figuresOf(owner).maxTension = 100;
     figuresOf(owner).tension = 100;
-    owner->placeAt(Coordinates(500, 126));
-    owner->setGroundLine(line);
+    owner->motion().placeAt(Coordinates(500, 126));
+    owner->motion().setGroundLine(line);
     owner->changeVisitor(MoverVisitor::STAND);
   }
   void TearDown() override {
@@ -449,9 +449,9 @@ TEST_F(SkillScriptTest, SlowMotionEntriesStayUntilAnyRunEnds) {
 
 TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   auto s = skill(kCounting);
-  bodyOf(owner).mass = 2.9;
-  owner->setFacingLeft(true);
-  owner->setVelocity(Coordinates(-3, 1));
+  weigh(owner, 2.9);
+  owner->motion().face(true);
+  owner->motion().moveWith(Coordinates(-3, 1));
   owner->heldKeys = {{203, 1}, {200, 1}, {208, 1}};
   using R = std::vector<std::string>;
   EXPECT_EQ(run(*s, "return getInfo(id, 999)"), R{});
@@ -471,7 +471,7 @@ TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   EXPECT_EQ(run(*s, "return getIsKeyPushed(id), get(id, KEY_PUSHED)"), (R{"1", "1"}));
 
   owner->updateStep();
-  owner->setGroundLine(nullptr);
+  owner->motion().setGroundLine(nullptr);
   EXPECT_EQ(run(*s, "return getInfo(id, GND_LINE_BEGIN)"), (R{"2147483647", "2147483647"}));
   EXPECT_EQ(run(*s, "return getInfo(id, LAST_GND_LINE_BEGIN)"), lineBegin);
   EXPECT_EQ(run(*s, "return getInfo(id, GND_VEC)"), (R{"0", "0"}));
@@ -577,7 +577,7 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   std::shared_ptr<EffectImage> first = skillInsidesOf(s).effects.at(4);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA, 'image/Other/')");
   EXPECT_NE(skillInsidesOf(s).effects.at(4), first);
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   run(*s, "addEffectVel(id, 4, 3.7, 0) setEffectOpacity(id, 4, 250) setEffectOpacityVel(id, 4, 10)");
   EffectImage& e = *skillInsidesOf(s).effects.at(4);
   EXPECT_EQ(e.vx, 0.0);
@@ -598,7 +598,7 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
 
 TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   auto s = skill(kCounting);
-  owner->placeAt(Coordinates(100, 200));
+  owner->motion().placeAt(Coordinates(100, 200));
   auto groundOf = [&](int groundId) -> std::shared_ptr<Ground> {
     auto& filed = hub->scriptGrounds[owner->getSerial()];
     auto it = filed.find(groundId);
@@ -606,7 +606,7 @@ TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   };
   for (bool left : {false, true}) {
     SCOPED_TRACE(left);
-    owner->setFacingLeft(left);
+    owner->motion().face(left);
     run(*s, "addGround(id, 1, -50, 0, 50, 0, 0, 0, 0, 0, 0)");
     std::shared_ptr<Ground> g = groundOf(1);
     ASSERT_TRUE(g);
@@ -712,24 +712,23 @@ class DemoSkillTest : public SkillScriptTest {
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
     insidesOf(heroine).name = "duzi";
-    bodyOf(heroine).footHeight = 50;
+    giveFeet(heroine, 50);
     figuresOf(heroine).ATK = 10;
     figuresOf(heroine).power = 5;
     figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
     figuresOf(heroine).maxTension = 100;
-    heroine->placeAt(Coordinates(500, 126));
-    heroine->setGroundLine(line);
+    heroine->motion().placeAt(Coordinates(500, 126));
+    heroine->motion().setGroundLine(line);
     heroine->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(heroine);
     CharaData record;
     record.name = "kaeru";
     record.maxHP = 500;
     foe = std::make_shared<DemoFoe>(record);
-    bodyOf(foe).footHeight = 50;
-    bodyOf(foe).kbDamage = 1000;
-    bodyOf(foe).stunDamage = 1000;
-    foe->placeAt(Coordinates(600, 126));
-    foe->setGroundLine(line);
+    giveFeet(foe, 50);
+    toughen(foe, 1000, 1000);
+    foe->motion().placeAt(Coordinates(600, 126));
+    foe->motion().setGroundLine(line);
     foe->changeVisitor(MoverVisitor::STAND);
     hub->addEnemy(foe);
   }
@@ -789,7 +788,7 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
 
 TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   auto wave = demoSkill("oonami", 13, "EX");
-  physicsOf(foe).pos = Coordinates(400, 126);  // behind her
+  foe->motion().placeAt(Coordinates(400, 126));  // behind her
   figuresOf(heroine).tension = 99;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();

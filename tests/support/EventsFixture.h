@@ -92,7 +92,7 @@ class EventTest : public MapTest {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
     insidesOf(chara).name = name;
-    chara->placeAt(Coordinates(x, y));
+    chara->motion().placeAt(Coordinates(x, y));
     GameMainProbe::mapMediator()->addChara(chara);
     return chara;
   }

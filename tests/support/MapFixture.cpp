@@ -70,8 +70,8 @@ std::shared_ptr<Ground> MapTest::addGround(const GroundData& record) {
 
 std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
-  m->placeAt(Coordinates(x, y));
-  bodyOf(m).footHeight = footHeight;
+  m->motion().placeAt(Coordinates(x, y));
+  giveFeet(m, footHeight);
   // On the test's map, as the hub would hand it.
   if (hub) m->setHub(hub);
   return m;

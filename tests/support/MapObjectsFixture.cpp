@@ -100,8 +100,8 @@ void MapTest::TearDown() {
 std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, double y) {
   auto hub = std::make_shared<MapMediator>(2000, 2000, mapName);
   auto player = std::make_shared<Player>();
-  player->placeAt(Coordinates(x, y));
-  bodyOf(player).footHeight = 100;
+  player->motion().placeAt(Coordinates(x, y));
+  giveFeet(player, 100);
   hub->setPlayer(player);
   GameMainProbe::mapMediator() = hub;
   return player;

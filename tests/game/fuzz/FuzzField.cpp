@@ -74,7 +74,7 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
 
   auto mura = std::make_shared<CharaObject>(CharaData{});
   mura->setName("mura");
-  mura->placeAt(Coordinates(450, 300));
+  mura->motion().placeAt(Coordinates(450, 300));
   hub->addChara(mura);
   built("event", [&] { mura->startEvent(1, "fuzz", mura, hub.get()); });
 
