@@ -302,27 +302,25 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto foe = attacker(500);
   insidesOf(foe).attackSide = Attack::PLAYER;
   auto strike = std::make_shared<Skill>(1);
-  skillInsidesOf(strike).name = "strike";
-  skillInsidesOf(strike).maxUseCount = 1;
-  skillInsidesOf(strike).finishFrame = 3;
+  codeSkill(strike, "strike", 1, 3);
   strike->setOwner(foe);
   foe->addSkill(1, strike);
   Attack::Params p = box(10, 20);
   p.baseOffset = Coordinates(60, 0);
   p.interval = 10;  // one active frame, then a long pause
-  skillInsidesOf(strike).onStep = [&](Skill& s, int frame) {
+  stepWith(strike, [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
-  };
+  });
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
-  ASSERT_EQ(skillInsidesOf(strike).attacks.size(), 1u);
+  ASSERT_EQ(strike->getAttacks().size(), 1u);
   EXPECT_EQ(t->hits().queued().size(), 1u);
   EXPECT_TRUE(foe->combo().skillHit);
   EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
   EXPECT_FALSE(foe->getUsingSkill());
-  EXPECT_TRUE(skillInsidesOf(strike).attacks.empty());
+  EXPECT_TRUE(strike->getAttacks().empty());
   EXPECT_EQ(foe->combo().comboCount, 1);
   EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
 }
@@ -341,9 +339,7 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   hub->setPlayer(h);
   auto skillOn = [&](int button) {
     auto s = std::make_shared<Skill>(button);
-    skillInsidesOf(s).name = "strike" + std::to_string(button);
-    skillInsidesOf(s).maxUseCount = 5;
-    skillInsidesOf(s).finishFrame = 3;
+    codeSkill(s, "strike" + std::to_string(button), 5, 3);
     s->setOwner(h);
     h->addSkill(button, s);
     return s;
@@ -353,9 +349,11 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.baseOffset = Coordinates(100, 0);
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
-  skillInsidesOf(slash).onStep = skillInsidesOf(kick).onStep = [&](Skill& s, int frame) {
+  const auto step = [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
   };
+  stepWith(slash, step);
+  stepWith(kick, step);
 
   CharaData record;
   record.name = "slime";

@@ -150,8 +150,8 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto carrier = walker();
   auto c = chara(line, 300, MoverVisitor::STAND);
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).frameCounter = 4;
-  skillInsidesOf(skill).params.canRun = false;
+  ranSteps(skill, 4);
+  stepSets(skill).canRun = false;
   insidesOf(c).usingSkill = skill;
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
@@ -171,13 +171,13 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   auto c = walker();
   giveMotions(*c);
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).finishFrame = 100;
+  runFor(skill, 100);
   ImageChangeInfo change;
   change.name = "kzrot.png";
   change.fallbackName = "stand.png";
   change.offsetX = 4;
-  skillInsidesOf(skill).params.imageChange = change;
-  skillInsidesOf(skill).params.motionFixed = true;
+  stepSets(skill).imageChange = change;
+  stepSets(skill).motionFixed = true;
   insidesOf(c).usingSkill = skill;
   c->updateStep();
   EXPECT_TRUE(c->images().motionFixed());

@@ -697,7 +697,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   comboOf(c).comboCount = 7;
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).comboUseCount = 3;
+  usedInChain(skill, 3);
   insidesOf(c).skills[1] = skill;
   comboOf(c).chainHistory.push_back(skill);
   c->updateStep();

@@ -209,7 +209,7 @@ TEST_F(GameMainHooksTest, BindingASkillKeepsTheHeroinesPiggybackAndFlightAsTheyA
   ASSERT_TRUE(player);
   const std::shared_ptr<Skill> piggyback = player->getSkills().at(SKILL_PIGGYBACK);
   const std::shared_ptr<Skill> flight = player->getSkills().at(SKILL_FLIGHT);
-  skillInsidesOf(piggyback).totalUseCount = 4;
+  usedInLife(piggyback, 4);
 
   gameMain.play().skills().rebuildHeroine();
   EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK), piggyback);

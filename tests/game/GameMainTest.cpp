@@ -63,7 +63,7 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
     GameMainProbe::skipEnabled() = c.skipEnabled;
     // A slow-motion request is ignored while fast-forwarding.
     auto slow = std::make_shared<Skill>();
-    skillInsidesOf(slow).speedDivisor = 2;
+    slowBy(slow, 2);
     if (c.slowMotion) gameMain.addSpeedChanger(slow);
     runFrames(4, c.kind);
     auto steps = stepsPerFrame(*probe);
@@ -78,7 +78,7 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
 
 TEST_F(GameMainTest, SlowMotionStepsEveryNthFrameAndAnExpiredRequestCostsOneFrame) {
   auto skill = std::make_shared<Skill>();
-  skillInsidesOf(skill).speedDivisor = 3;
+  slowBy(skill, 3);
   gameMain.addSpeedChanger(skill);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   runFrames(14, GameMain::FIELD, [&] {
@@ -91,9 +91,9 @@ TEST_F(GameMainTest, SlowMotionStepsEveryNthFrameAndAnExpiredRequestCostsOneFram
 
 TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
   auto older = std::make_shared<Skill>();
-  skillInsidesOf(older).speedDivisor = 2;
+  slowBy(older, 2);
   auto newer = std::make_shared<Skill>();
-  skillInsidesOf(newer).speedDivisor = 5;
+  slowBy(newer, 5);
   gameMain.addSpeedChanger(older);
   gameMain.addSpeedChanger(newer);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 5);
@@ -108,9 +108,9 @@ TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
 // turns push out each other's, said once.
 TEST_F(GameMainTest, SlowMotionRequestsStopAtSixtyFour) {
   auto one = std::make_shared<Skill>();
-  skillInsidesOf(one).speedDivisor = 2;
+  slowBy(one, 2);
   auto other = std::make_shared<Skill>();
-  skillInsidesOf(other).speedDivisor = 3;
+  slowBy(other, 3);
   platform::LogCapture console;
   for (int i = 0; i < 1000; ++i) gameMain.addSpeedChanger(one);
   EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{64});
@@ -126,7 +126,7 @@ TEST_F(GameMainTest, SlowMotionRequestsStopAtSixtyFour) {
 
 TEST_F(GameMainTest, SlowMotionDivisorBelowOneStepsEveryFrame) {
   auto skill = std::make_shared<Skill>();
-  skillInsidesOf(skill).speedDivisor = 0;
+  slowBy(skill, 0);
   gameMain.addSpeedChanger(skill);
   runFrames(4, GameMain::FIELD);
   EXPECT_EQ(probe->stepFrames, (std::vector<unsigned>{2, 3, 4}));

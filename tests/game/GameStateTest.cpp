@@ -141,7 +141,7 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
     insidesOf(player).down = c.down;
     auto slow = std::make_shared<Skill>();
-    skillInsidesOf(slow).speedDivisor = c.slowDivisor;
+    slowBy(slow, c.slowDivisor);
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);
 
     auto field = gameMain.getFieldState();
