@@ -160,7 +160,7 @@ void Chara::changeVisitor(int kind) {
     // Knocked back or dying: the skill, its sounds and the grounds it made
     // go at once.
     endSkill();
-    stopAllOwnedSounds();
+    sounds_.stopAllOwnedSounds();
     if (std::shared_ptr<MapMediator> hub = getHub()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
@@ -590,22 +590,7 @@ void Chara::stepSkills() {
 }
 
 // ---------------------------------------------------------------------------
-// Owned sounds and summons
-
-void Chara::playOwnedSound(int id, const std::string& sound) {
-  std::shared_ptr<Mover> self = weak_from_this().lock();
-  ownedSounds[id] = SoundControler::getInstance()->playOwnedSE(id, sound, false, false, self);
-}
-
-void Chara::stopOwnedSound(int id) {
-  SoundControler::getInstance()->stopOwnedSE(*this, id);
-  ownedSounds.erase(id);
-}
-
-void Chara::stopAllOwnedSounds() {
-  SoundControler::getInstance()->stopOwnedSEs(*this);
-  ownedSounds.clear();
-}
+// Companions and summons
 
 int Chara::ownFriend(const std::string& friendName) {
   std::shared_ptr<MapMediator> hub = getHub();
@@ -623,39 +608,14 @@ int Chara::summonEnemy(const std::string& enemyName, int x, int y, bool mirror, 
   const Coordinates at =
       absolute ? Coordinates(x, y) : Coordinates(physics().pos.x + x * g, physics().pos.y + y);
   std::shared_ptr<Enemy> enemy = createEnemyAt(enemyName, at.x, at.y, drop, keepInMap, maxDrop, *this);
-  return enemy ? registerSummoned(enemy) : -1;
+  return enemy ? summons_.registerSummoned(enemy) : -1;
 }
 
 int Chara::summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap) {
   std::shared_ptr<GroundLine> line = physics().lastGroundLine.lock();
   if (!line) return -1;
   std::shared_ptr<Enemy> enemy = createEnemyOnGround(enemyName, x, keepInMap, *this, *line);
-  return enemy ? registerSummoned(enemy) : -1;
-}
-
-int Chara::registerSummoned(const std::weak_ptr<Enemy>& enemy) {
-  const int id = summonedEnemies.empty() ? 1 : summonedEnemies.rbegin()->first + 1;
-  summonedEnemies[id] = enemy;
-  return id;
-}
-
-bool Chara::checkAlive(int id) {
-  auto it = summonedEnemies.find(id);
-  if (it == summonedEnemies.end()) return false;
-  if (it->second.expired()) {
-    summonedEnemies.erase(it);
-    return false;
-  }
-  return true;
-}
-
-Coordinates Chara::getSummonedPos(int id) {
-  auto it = summonedEnemies.find(id);
-  if (it != summonedEnemies.end()) {
-    if (std::shared_ptr<Enemy> enemy = it->second.lock()) return enemy->physics().pos;
-    summonedEnemies.erase(it);
-  }
-  return Coordinates(2147483647, 2147483647);
+  return enemy ? summons_.registerSummoned(enemy) : -1;
 }
 
 // ---------------------------------------------------------------------------

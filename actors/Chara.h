@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/CharaSounds.h"
+#include "actors/CharaSummons.h"
 #include "actors/Mover.h"
 #include "data/records/CharaRecords.h"
 #include "input/Controller.h"
@@ -289,13 +291,14 @@ class Chara : public Mover {
   std::string getUsingSkillName() const;
 
   // Sounds started for the character under an id (skills play them).
-  void playOwnedSound(int id, const std::string& sound);
-  void stopOwnedSound(int id);
-  void stopAllOwnedSounds();
+  CharaSounds& sounds() { return sounds_; }
+  const CharaSounds& sounds() const { return sounds_; }
 
-  // Summons: enemies this character made, by id.
+  // Takes the map's companion of that name along, carrying it: 1, or 0
+  // without such a companion.
   int ownFriend(const std::string& friendName);
-  int registerSummoned(const std::weak_ptr<Enemy>& enemy);
+  // Summons: enemies this character made, by id.
+  CharaSummons& summons() { return summons_; }
   // An enemy made at (x, y) from this character (x turned with its facing
   // when mirrored) or at (x, y) itself when absolute; its summon id, or -1
   // when the factory refuses it.
@@ -304,8 +307,6 @@ class Chara : public Mover {
   // An enemy on the last line this character stood on, at x; -1 without
   // such a line or when refused.
   int summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap);
-  bool checkAlive(int id);
-  Coordinates getSummonedPos(int id);
 
   // The water's ailments: poison, gas and haieki wear the hit points down.
   void updateAilments();
@@ -367,12 +368,12 @@ class Chara : public Mover {
   void markDown() { down = true; }
   const std::map<int, std::shared_ptr<Skill>>& getSkills() const { return skills; }
   const std::list<std::weak_ptr<Skill>>& getBufferedSkills() const { return bufferedSkills; }
-  const std::map<int, std::weak_ptr<void>>& getOwnedSounds() const { return ownedSounds; }
   // Input turned the character round this step (the motion plays the turn).
   bool hasTurned() const { return turned; }
   void noteTurned() { turned = true; }
   // An AI asks the knock-back to end at the next step.
   void requestKnockbackCancel() { kbCancelRequest = true; }
+  bool knockbackCancelRequested() const { return kbCancelRequest; }
   // The event's motion playing, or null.
   bool isPlayingEventMotion() const { return eventMotion; }
   const MotionDrawInfo* getEventMotion() const { return motionDrawInfo.get(); }
@@ -433,10 +434,8 @@ class Chara : public Mover {
   // Target side of the character's skill attacks (enemies set theirs).
   int attackSide = 0;
   std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
-  // Enemies this character summoned, by id.
-  std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
-  // Sounds started for the character, by id.
-  std::map<int, std::weak_ptr<void>> ownedSounds;
+  CharaSummons summons_;
+  CharaSounds sounds_{*this};
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
   CharaFigures figures_;

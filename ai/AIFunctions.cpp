@@ -239,7 +239,7 @@ int summonEnemy(lua_State* L) {
 int checkAlive(lua_State* L) {
   std::shared_ptr<Chara> c = charaOf(L);
   if (!c) return answer(L, -1);
-  return answer(L, c->checkAlive(argInt(L, 2)) ? 1 : 0);
+  return answer(L, c->summons().checkAlive(argInt(L, 2)) ? 1 : 0);
 }
 
 int setPos(lua_State* L) {

@@ -87,7 +87,7 @@ class CharaAttackTest : public CharaDamageTest {
   // The hub's heroine standing at x, mass 10.
   std::shared_ptr<Target> heroine(double x) {
     auto t = std::make_shared<Target>();
-    insidesOf(t).name = "duzi";
+    t->setName("duzi");
     giveFeet(t, 50);
     weigh(t, 10);
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
@@ -185,7 +185,7 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
   auto a = std::make_shared<Attack>(foe, foe, box(10, 5));
   comboOf(foe).comboCount = 3;
   EXPECT_EQ(a->computeDamage(), 50);  // 10 x (5 x (1 x 1 x 0.1 x 10))
-  insidesOf(foe).name = "duzi";
+  foe->setName("duzi");
   EXPECT_EQ(a->computeDamage(), 119);  // x (1 + ln 4)
   comboOf(foe).comboCount = 0;
   EXPECT_EQ(a->computeDamage(), 50);
@@ -300,7 +300,7 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto t = heroine(560);
   auto foe = attacker(500);
-  insidesOf(foe).attackSide = Attack::PLAYER;
+  aimAt(foe, Attack::PLAYER);
   auto strike = std::make_shared<Skill>(1);
   codeSkill(strike, "strike", 1, 3);
   strike->setOwner(foe);
@@ -328,7 +328,7 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
 TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
   SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
   auto h = std::make_shared<KeyedHeroine>();
-  insidesOf(h).name = "duzi";
+  h->setName("duzi");
   giveFeet(h, 50);
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;

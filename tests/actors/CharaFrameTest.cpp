@@ -98,19 +98,19 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   addSE("hum", "hum.wav");
   addSE("buzz", "buzz.wav");
   auto c = walker();
-  c->playOwnedSound(1, "hum");
-  c->playOwnedSound(2, "buzz");
+  c->sounds().playOwnedSound(1, "hum");
+  c->sounds().playOwnedSound(2, "buzz");
   const int playing = rp->liveSounds();
-  EXPECT_EQ(c->getOwnedSounds().size(), 2u);
-  c->stopOwnedSound(1);
+  EXPECT_EQ(c->sounds().playing().size(), 2u);
+  c->sounds().stopOwnedSound(1);
   EXPECT_EQ(rp->liveSounds(), playing - 1);
-  c->stopOwnedSound(7);  // nothing under that id
+  c->sounds().stopOwnedSound(7);  // nothing under that id
   EXPECT_EQ(rp->liveSounds(), playing - 1);
-  c->playOwnedSound(3, "hum");
+  c->sounds().playOwnedSound(3, "hum");
   EXPECT_EQ(rp->liveSounds(), playing);
-  c->stopAllOwnedSounds();
+  c->sounds().stopAllOwnedSounds();
   EXPECT_EQ(rp->liveSounds(), playing - 2);
-  EXPECT_TRUE(c->getOwnedSounds().empty());
+  EXPECT_TRUE(c->sounds().playing().empty());
 }
 
 TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
@@ -120,18 +120,18 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   auto first = std::make_shared<Enemy>(record);
   auto second = std::make_shared<Enemy>(record);
   first->motion().placeAt(Coordinates(10, 20));
-  EXPECT_EQ(c->registerSummoned(first), 1);
-  EXPECT_EQ(c->registerSummoned(second), 2);
-  EXPECT_TRUE(c->checkAlive(1));
-  EXPECT_FALSE(c->checkAlive(5));
-  EXPECT_EQ(c->getSummonedPos(1), Coordinates(10, 20));
+  EXPECT_EQ(c->summons().registerSummoned(first), 1);
+  EXPECT_EQ(c->summons().registerSummoned(second), 2);
+  EXPECT_TRUE(c->summons().checkAlive(1));
+  EXPECT_FALSE(c->summons().checkAlive(5));
+  EXPECT_EQ(c->summons().getSummonedPos(1), Coordinates(10, 20));
   second.reset();
-  EXPECT_EQ(c->getSummonedPos(2), Coordinates(2147483647, 2147483647));
-  EXPECT_FALSE(c->checkAlive(2));
-  EXPECT_EQ(c->registerSummoned(second), 2);  // the largest id + 1
+  EXPECT_EQ(c->summons().getSummonedPos(2), Coordinates(2147483647, 2147483647));
+  EXPECT_FALSE(c->summons().checkAlive(2));
+  EXPECT_EQ(c->summons().registerSummoned(second), 2);  // the largest id + 1
   first.reset();
-  EXPECT_FALSE(c->checkAlive(1));
-  EXPECT_EQ(insidesOf(c).summonedEnemies.size(), 1u);
+  EXPECT_FALSE(c->summons().checkAlive(1));
+  EXPECT_EQ(c->summons().size(), 1u);
 }
 
 TEST_F(CharaFrameTest, ACompanionIsTakenAlongByName) {
@@ -152,7 +152,7 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto skill = std::make_shared<Skill>(1);
   ranSteps(skill, 4);
   stepSets(skill).canRun = false;
-  insidesOf(c).usingSkill = skill;
+  runSkill(c, skill);
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
@@ -178,7 +178,7 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   change.offsetX = 4;
   stepSets(skill).imageChange = change;
   stepSets(skill).motionFixed = true;
-  insidesOf(c).usingSkill = skill;
+  runSkill(c, skill);
   c->updateStep();
   EXPECT_TRUE(c->images().motionFixed());
   EXPECT_EQ(c->images().imageChange().offsetX, 4.0);

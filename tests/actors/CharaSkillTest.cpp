@@ -93,7 +93,7 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
       {"EX cool-down running", 1, 100, 2, 0, false},
   };
   for (const Case& k : cases) {
-    insidesOf(c).usingSkill.reset();
+    runSkill(c, nullptr);
     figuresOf(c).tension = k.tension;
     comboOf(c).exCoolDown = k.exCoolDown;
     for (auto& [b, s] : c->getSkills()) usedInChain(s, k.comboUses);
@@ -202,11 +202,11 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
       {"piggyback into another", {18}, true, true, 9, false},
   };
   for (const Case& k : cases) {
-    insidesOf(c).usingSkill.reset();
+    runSkill(c, nullptr);
     comboOf(c).chainHistory.clear();
     for (int b : k.started) {
       comboOf(c).chainHistory.push_back(c->getSkills().at(b));
-      insidesOf(c).usingSkill = c->getSkills().at(b);
+      runSkill(c, c->getSkills().at(b));
     }
     modifiersOf(c).cancelAllowed = k.cancelAllowed;
     comboOf(c).skillHit = k.hit;
@@ -373,7 +373,7 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
 
   // Stunned, only a skill allowed while stunned; one that does not start
   // still ends the knock-back, in the air.
-  insidesOf(c).usingSkill.reset();
+  runSkill(c, nullptr);
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).stunned = true;
   timersOf(c).stunTimer = 10;

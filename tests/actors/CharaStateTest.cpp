@@ -404,7 +404,7 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
     auto c = chara(line, 500, MoverVisitor::RUN);
     SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
     const int humming = rp->liveSounds();
-    insidesOf(c).usingSkill = std::make_shared<Skill>(1);
+    runSkill(c, std::make_shared<Skill>(1));
     c->changeVisitor(MoverVisitor::STAND);
     EXPECT_TRUE(c->getUsingSkill());
     EXPECT_EQ(rp->liveSounds(), humming);
@@ -417,7 +417,7 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
 TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  insidesOf(c).savedPos = Coordinates(1, 1);
+  rememberSafePlace(c, Coordinates(1, 1));
   timersOf(c).blinkCounter = 28;
   steps(*c, 1);  // blink 29
   EXPECT_EQ(c->getSavedPos(), Coordinates(1, 1));
@@ -507,7 +507,7 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
     for (bool heroine : {false, true}) {
       setRandomSource([draw] { return draw; });
       auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
-      if (heroine) insidesOf(c).name = "duzi";
+      if (heroine) c->setName("duzi");
       giveMotions(*c);
       timersOf(c).flinchTimer = 20;
       c->getVisitor()->onLand(*c);
@@ -698,7 +698,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
   usedInChain(skill, 3);
-  insidesOf(c).skills[1] = skill;
+  c->addSkill(1, skill);
   comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
   EXPECT_TRUE(c->combo().chainRunning);
@@ -746,7 +746,7 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
 TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  insidesOf(c).name = "null";
+  c->setName("null");
   timersOf(c).invincibilityTimer = 2;
   const Coordinates at = c->physics().pos;
   c->updateStep();
@@ -759,7 +759,7 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
   holder->motion().face(true);
-  insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
+  runSkill(carried, std::make_shared<Skill>(2));
   modifiersOf(carried).canRun = false;
   carried->updateStep();
   EXPECT_EQ(carried->physics().pos, holder->physics().pos);
@@ -773,17 +773,17 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 40;
-  insidesOf(c).kbCancelRequest = true;
+  c->requestKnockbackCancel();
   c->heldKeys[kRight] = 1;  // running on, not braking to a stand
   c->updateStep();
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(insidesOf(c).kbCancelRequest);
+  EXPECT_FALSE(c->knockbackCancelRequested());
   EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
   air->motion().placeAt(Coordinates(500, 600));
   timersOf(air).flinchTimer = 40;
-  insidesOf(air).kbCancelRequest = true;
+  air->requestKnockbackCancel();
   air->updateStep();
   EXPECT_EQ(state(*air), "Jump");
 
@@ -792,7 +792,7 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
     falling->motion().placeAt(Coordinates(500, 600));
     for (const auto& k : {ground, falling}) {
-      if (heroine) insidesOf(k).name = "duzi";
+      if (heroine) k->setName("duzi");
       figuresOf(k).hp = 0;
       k->updateStep();
     }
@@ -814,12 +814,11 @@ TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
 TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   giveMotions(*c);
-  insidesOf(c).eventMotion = true;
+  playEventMotion(c, nullptr);
   c->updateStep();
   EXPECT_EQ(takeLog(), std::vector<std::string>{"pMotionDrawInfoがありません"});
 
-  insidesOf(c).motionDrawInfo =
-      std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
+  playEventMotion(c, std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false}));
   c->updateStep();
   EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");
   EXPECT_EQ(c->getEventMotion()->counter, 1);

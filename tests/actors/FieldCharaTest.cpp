@@ -661,10 +661,10 @@ TEST_F(EnemyTest, DropsFanOutAroundStraightUp) {
 
 TEST_F(EnemyTest, TheNameLabelDropsUnderscoresAsWideCharacters) {
   auto e = enemy();
-  insidesOf(e).name = "カエル_A";
+  e->setName("カエル_A");
   EXPECT_EQ(e->labelText(), L"カエルA");
   // The second byte of ダ is the byte of "_": the character stays.
-  insidesOf(e).name = "ダ_";
+  e->setName("ダ_");
   EXPECT_EQ(e->labelText(), L"ダ");
 }
 
@@ -745,11 +745,12 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   };
   // Mirrored with the summoner facing left: 100 to its left, dropped to the floor.
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
-  auto first = insidesOf(summoner).summonedEnemies.at(1).lock();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->physics().pos.x, 400);
+  ASSERT_TRUE(summoner->summons().checkAlive(1));
+  EXPECT_EQ(summoner->summons().getSummonedPos(1).x, 400);
+  std::shared_ptr<Enemy> first = hub->getEnemies().back();  // the one just summoned
+  ASSERT_EQ(first->physics().pos.x, 400);
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
-  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->physics().pos.x, 100);  // absolute
+  EXPECT_EQ(summoner->summons().getSummonedPos(2).x, 100);  // absolute
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
@@ -757,9 +758,10 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   summoner->updateStep();
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
-  EXPECT_EQ(run("return getSummonedPos(id, 3)"), (std::vector<double>{700, summoner->getSummonedPos(3).y}));
+  EXPECT_EQ(run("return getSummonedPos(id, 3)"),
+            (std::vector<double>{700, summoner->summons().getSummonedPos(3).y}));
   figuresOf(first).hp = 0;
-  insidesOf(first).down = true;
+  first->markDown();
   hub->update();
   first.reset();
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{0});
@@ -827,7 +829,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
 
   // In events a running skill is dropped and the event speeds count.
   GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  insidesOf(placed).usingSkill = std::make_shared<Skill>();
+  runSkill(placed, std::make_shared<Skill>());
   placed->setEventRunSpeed(9);
   placed->updateStep();
   EXPECT_FALSE(placed->getUsingSkill());

@@ -32,7 +32,7 @@ class ScriptAITest : public maptest::MapTest {
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
     chara->setHub(hub);
-    insidesOf(chara).name = "kaeru";
+    chara->setName("kaeru");
     takeLog();
   }
   void TearDown() override {
@@ -164,7 +164,7 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->physics().pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
-  EXPECT_TRUE(insidesOf(chara).kbCancelRequest);
+  EXPECT_TRUE(chara->knockbackCancelRequested());
   eval("setMapMessage(0, 'door', 3.7)");
   EXPECT_EQ(eval("return getMapMessage(0, 'door'), getMapMessage(0, 'none')"),
             (std::vector<std::string>{"3.000000", "-1.000000"}));

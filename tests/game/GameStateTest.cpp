@@ -138,8 +138,8 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     enterState(GameMain::FIELD);
     Mouse::getInstance()->rightPressed = c.rightClick;
     Keyboard::getInstance()->held[57] = c.spaceFrames;
-    if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
-    insidesOf(player).down = c.down;
+    if (c.skillButton) runSkill(player, std::make_shared<Skill>(c.skillButton));
+    if (c.down) player->markDown();
     auto slow = std::make_shared<Skill>();
     slowBy(slow, c.slowDivisor);
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);

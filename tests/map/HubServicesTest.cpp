@@ -22,7 +22,7 @@ namespace {
 
 std::shared_ptr<Chara> named(const std::string& name) {
   auto c = std::make_shared<Chara>();
-  insidesOf(c).name = name;
+  c->setName(name);
   return c;
 }
 
@@ -81,7 +81,7 @@ TEST_F(MapTest, ErasingACompanionClearsItsFlagAndThenItIsMissing) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"トトというキャラは存在しません。"}));
 
   auto statue = named("像");
-  insidesOf(statue).createdByMapObject = true;
+  madeForMapObject(statue);
   hub->addChara(statue);
   hub->eraseChara(false, "像");
   EXPECT_TRUE(log.contains("像マップオブジェクトから生成されたキャラは消去できません"));

@@ -90,7 +90,7 @@ class MapMediatorTest : public MapTest {
   std::shared_ptr<NotedPlayer> addPlayer(double x, double y) {
     auto p = std::make_shared<NotedPlayer>();
     p->order = &order;
-    insidesOf(p).name = "duzi";
+    p->setName("duzi");
     p->motion().placeAt(Coordinates(x, y));
     giveFeet(p, 50);
     hub->setPlayer(p);
@@ -284,7 +284,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   auto villager = std::make_shared<NotedChara>();
   villager->order = &order;
   villager->tag = "villager";
-  insidesOf(villager).name = "mura";
+  villager->setName("mura");
   villager->mapChara = true;
   hub->addChara(villager);
   auto mover = std::make_shared<NotedMover>();
@@ -329,7 +329,7 @@ TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
 TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(2000, 500);
-  insidesOf(p).savedPos = Coordinates(300, 400);
+  rememberSafePlace(p, Coordinates(300, 400));
   hub->update();
   EXPECT_EQ(p->physics().pos, Coordinates(2000, 500));  // the border is inside
   p->motion().placeAt(Coordinates(2000.5, 500));
@@ -385,7 +385,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
 TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTop) {
   addGround(groundData({{200, 300}, {1800, 300}, {1800, 50}, {200, 50}}, true));
   auto p = addPlayer(1000, 150);
-  insidesOf(p).savedPos = Coordinates(1100, 120);
+  rememberSafePlace(p, Coordinates(1100, 120));
   hub->placeChara(true, p, 1000, 150);
   ASSERT_LT(p->physics().pos.y, 0);  // fell through from within
   takeLog();
@@ -400,7 +400,7 @@ TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTo
 
   // No ground under her at all: held inside the map at her saved place.
   auto q = addPlayer(1900, 500);
-  insidesOf(q).savedPos = Coordinates(5000, 700);
+  rememberSafePlace(q, Coordinates(5000, 700));
   q->motion().placeAt(Coordinates(1900, -10));
   hub->update();
   EXPECT_DOUBLE_EQ(q->physics().pos.x, hub->getMapSize().x);
@@ -429,15 +429,15 @@ TEST_F(MapMediatorTest, DownEnemiesLeaveAndTheirClusterCountFalls) {
   auto b = addEnemy(200, 100, 3);
   auto stray = addEnemy(300, 100, 9);
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 2);
-  insidesOf(a).down = true;
+  a->markDown();
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 1);
-  insidesOf(b).down = true;
+  b->markDown();
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().count(3), 0u);
   // A key the counts no longer know is left alone.
   const_cast<std::map<int, int>&>(hub->getAliveEnemyCounts()).clear();
-  insidesOf(stray).down = true;
+  stray->markDown();
   hub->update();
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(order, (Order{"enemy", "enemy", "enemy"}));
@@ -506,7 +506,7 @@ TEST_F(MapMediatorTest, TheEnemyGridFollowsMovesAndDepartures) {
   EXPECT_TRUE(first->hits().queued().empty());
   EXPECT_EQ(third->hits().queued().size(), 1u);
   // The defeated leave the grid with the list; a clear empties it.
-  insidesOf(second).down = true;
+  second->markDown();
   hub->update();
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get()}));
   std::weak_ptr<Enemy> gone = second;
@@ -607,9 +607,9 @@ TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
 TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto p = addPlayer(0, 0);
   auto first = std::make_shared<NotedChara>();
-  insidesOf(first).name = "mura";
+  first->setName("mura");
   auto second = std::make_shared<NotedChara>();
-  insidesOf(second).name = "mura";
+  second->setName("mura");
   hub->addChara(first);
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);

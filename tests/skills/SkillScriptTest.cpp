@@ -55,7 +55,7 @@ class SkillScriptTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
     owner->setHub(hub);
-    insidesOf(owner).name = "moki";
+    owner->setName("moki");
     figuresOf(owner).maxTension = 100;
     figuresOf(owner).tension = 100;
     owner->motion().placeAt(Coordinates(500, 126));
@@ -505,7 +505,7 @@ TEST_F(SkillScriptTest, PrintFunctionsWriteOneLineEach) {
 
 TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   owner->swordLength = 6;
-  insidesOf(owner).attackSide = 1;
+  aimAt(owner, 1);
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   Attack& a = *s->getAttacks().at(1);
@@ -711,7 +711,7 @@ class DemoSkillTest : public SkillScriptTest {
       f->setConstant(n, v);
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
-    insidesOf(heroine).name = "duzi";
+    heroine->setName("duzi");
     giveFeet(heroine, 50);
     figuresOf(heroine).ATK = 10;
     figuresOf(heroine).power = 5;
@@ -794,7 +794,7 @@ TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   hub->update();
   EXPECT_NE(heroine->getUsingSkill(), wave);  // not at full tension
   heroine->tap(0);
-  insidesOf(heroine).usingSkill.reset();
+  runSkill(heroine, nullptr);
   figuresOf(heroine).tension = 100;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();

@@ -57,7 +57,7 @@ class CharaStateTest : public MapTest {
   std::shared_ptr<KeyedChara> chara(const std::shared_ptr<GroundLine>& line, double x, int kind = 0) {
     auto c = std::make_shared<KeyedChara>();
     c->setHub(hub);
-    insidesOf(c).name = "moki";
+    c->setName("moki");
     figuresOf(c).runSpeed = 10;
     figuresOf(c).jumpPower = 12;
     giveFeet(c, 50);

@@ -91,7 +91,7 @@ class EventTest : public MapTest {
   std::shared_ptr<CharaObject> addTalker(const std::string& name, double x, double y) {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
-    insidesOf(chara).name = name;
+    chara->setName(name);
     chara->motion().placeAt(Coordinates(x, y));
     GameMainProbe::mapMediator()->addChara(chara);
     return chara;

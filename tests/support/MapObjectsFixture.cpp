@@ -120,7 +120,7 @@ void MapTest::writeScript(const std::string& stored, const std::string& text) {
 std::shared_ptr<Event> MapTest::startScriptEvent(const std::string& name, const std::string& text) {
   writeScript("event/" + name + ".lua", text);
   auto mura = std::make_shared<CharaObject>(CharaData{});
-  insidesOf(mura).name = "mura";
+  mura->setName("mura");
   GameMainProbe::mapMediator()->addChara(mura);
   mura->startEvent(1, name, mura, GameMainProbe::mapMediator().get());
   return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
