@@ -17,7 +17,7 @@ namespace actorstest {
 void ActorsTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
   addPicture("stars.png", 2, "image/Ef/");
 }

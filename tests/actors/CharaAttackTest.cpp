@@ -76,12 +76,12 @@ class CharaAttackTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     // The field with its menu closed, where the heroine may use skills; its
     // HUD says which of its pictures the tables lack.
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::runState(gameMain.getFieldState());
     takeLog();
   }
   void TearDown() override {
     resetRandomSource();
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   // The hub's heroine standing at x, mass 10.
@@ -506,11 +506,11 @@ TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   auto t = heroine(500);
   queueHit(t, hitOf(3));
   queueHit(t, hitOf(8));
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   t->processHits();
   EXPECT_EQ(t->hits().queued().size(), 2u);
   EXPECT_TRUE(t->taken.empty());
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   t->processHits();
   EXPECT_TRUE(t->hits().queued().empty());
   EXPECT_EQ(t->taken, (std::vector<int>{3, 8}));

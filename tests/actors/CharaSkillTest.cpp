@@ -32,7 +32,7 @@ class CharaSkillTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
   }
   void TearDown() override {
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   // A character standing on the floor with full tension 100.
@@ -245,11 +245,11 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   auto rising = give(c, 9, "rising");
   startsInKnockBack(rising, true, false);
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
   EXPECT_FALSE(c->getUsingSkill());
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
 
   // A skill kept for knock-backs does not start from a free state.
   tap(*c, kZ);

@@ -665,7 +665,7 @@ class CharaUpdateTest : public CharaDamageTest {
       f->setConstant(n, v);
   }
   void TearDown() override {
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
@@ -687,7 +687,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   }
   EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   c->updateStep();
   EXPECT_EQ(c->getTension(), 46);
 

@@ -300,7 +300,7 @@ TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   c->moveToLayer(-111);
   c->setLayer(300);
   EXPECT_EQ(c->getLayer(), -111);  // the override holds in the event states only
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_EQ(c->getLayer(), 300);
   c->setLayer(-1);
   EXPECT_EQ(c->getLayer(), -111);

@@ -73,8 +73,8 @@ class FieldCharaTest : public CharaDamageTest {
     heroineRecord.jumpPower = 14;
     for (const char* se : {"damage", "critical", "level_up", "gekiha"}) addSE(se, std::string(se) + ".ogg");
     line = floorLine({{0, 100}, {2000, 100}});
-    GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
     takeLog();  // the HUD's pictures the tables lack
   }
   void TearDown() override {
@@ -233,10 +233,10 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
     SaveDataManager::setFlag(name, 0);
 
   // In events only the event run speed counts.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   p->setEventRunSpeed(2);
   EXPECT_EQ(p->getRunSpeed(), 2);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
 
   // Tension: the maximum is at least 1, setting clamps to the raw maximum.
   figuresOf(p).maxTension = 0;
@@ -403,7 +403,7 @@ TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnl
   EXPECT_EQ(p->getKeyHeldFrames(300), -1);
   EXPECT_FALSE(p->isKeyJustPressed(300));
 
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   EXPECT_EQ(p->getKeyHeldFrames(kRight), 0);
   std::vector<int> held;
   std::vector<bool> released;
@@ -539,7 +539,7 @@ TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents)
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
   EXPECT_EQ(companion.getKeyHeldFrames(kRight), 4);
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   companion.countKeyPress(kLeft);
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
@@ -828,13 +828,13 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(takeLog().size(), 1u);
 
   // In events a running skill is dropped and the event speeds count.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   runSkill(placed, std::make_shared<Skill>());
   placed->setEventRunSpeed(9);
   placed->updateStep();
   EXPECT_FALSE(placed->getUsingSkill());
   EXPECT_EQ(placed->getRunSpeed(), 9);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   EXPECT_EQ(placed->getRunSpeed(), 3);
 }
 

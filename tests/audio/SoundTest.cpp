@@ -111,7 +111,7 @@ TEST_F(SoundTest, FixedMusicIsClearedByACompletedChange) {
 
 TEST_F(SoundTest, FixedMusicOutlastsTheMapsOwnMusic) {
   addMap("lake", "b");
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(1000, 1000, "lake");
+  GameMainProbe::useHub(std::make_shared<MapMediator>(1000, 1000, "lake"));
   sc().playBGM("a", true);
   sc().playMapBGM();
   EXPECT_EQ(sc().fadeCounter, 0);
@@ -181,8 +181,8 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     auto player = std::make_shared<Player>();
     player->motion().placeAt(Coordinates(0, 50));
     if (c.hub) {
-      GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-      GameMainProbe::mapMediator()->setPlayer(player);
+      GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+      gameMain.getMapMediator()->setPlayer(player);
     }
     Camera::getInstance()->x = 100;
     auto owner = std::make_shared<Mover>();
@@ -203,8 +203,8 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
   EXPECT_GE(rec->soundVolume(musicHandle()), 255);
 
   auto player = std::make_shared<Player>();
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-  GameMainProbe::mapMediator()->setPlayer(player);
+  GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+  gameMain.getMapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
   owner->motion().placeAt(Coordinates(1e12, 0));
   EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
@@ -212,8 +212,8 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
 
 TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   auto player = std::make_shared<Player>();
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-  GameMainProbe::mapMediator()->setPlayer(player);
+  GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+  gameMain.getMapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
   auto slide = sc().playOwnedSE(1, "step", false, true, owner);
   auto skill = sc().playOwnedSE(2, "hit", false, false, owner);

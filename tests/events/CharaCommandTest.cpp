@@ -2,11 +2,11 @@
 // scripted keys.
 #include <lua.hpp>
 
-#include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
-#include "support/GameMainProbe.h"
+#include "support/EventsFixture.h"
 
 class CharaCommandTest : public EventTest {
  protected:
@@ -74,7 +74,7 @@ TEST_F(CharaCommandTest, AScriptedKeyIsHeldForItsFramesOrUntilTheCharacterLeaves
   event->update();
   EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
   EXPECT_EQ(event->contents.size(), 1u);
-  GameMainProbe::mapMediator()->eraseChara(false, "村人");
+  gameMain.getMapMediator()->eraseChara(false, "村人");
   event->update();
   EXPECT_TRUE(event->contents.empty());
 }

@@ -35,7 +35,7 @@ class PlayFunctionsTest : public EventTest {
     addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
     script("quiet", kQuietScript);
     event = makeEvent("quiet");
-    player = GameMainProbe::mapMediator()->getPlayer();
+    player = gameMain.getMapMediator()->getPlayer();
   }
   void TearDown() override {
     event.reset();
@@ -211,7 +211,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   };
   run(cases);
   EXPECT_EQ(gameMain.play().skills().skills().size(), 1u);
-  EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
+  EXPECT_EQ(gameMain.getMapMediator()->getEffects().size(), 6u);
   SaveDataManager::storeSkills(gameMain.play());
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
@@ -291,10 +291,10 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
       {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
   };
   run(cases);
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
   run(stateCases);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   gameMain.getFieldState()->hud->comboCount = 4;
   gameMain.getFieldState()->hud->comboDamage = 90;
   const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};

@@ -105,7 +105,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   e->setVelX(4);
   e->update();
   nextUpdateStep();
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   for (int i = 0; i < 2; ++i) {
     e->update();
     nextUpdateStep();
@@ -113,7 +113,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   EXPECT_EQ(e->x, 4);
   EXPECT_EQ(e->age, 3);
   EXPECT_EQ(e->picture->current, 2u);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   e->update();
   EXPECT_EQ(e->x, 8);
 }

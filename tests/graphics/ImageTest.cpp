@@ -419,9 +419,9 @@ TEST_F(ImageTest, TheRecordsUseIsNotGivenBackWhileQuitting) {
   screenImage(d).reset();
   EXPECT_EQ(d.useCount, 0);
   auto image = screenImage(d);
-  GameMainProbe::quitting() = true;
+  gameMain.quit();
   image.reset();
-  GameMainProbe::quitting() = false;
+  GameMainProbe::goOn();
   EXPECT_EQ(d.useCount, 1);
 }
 

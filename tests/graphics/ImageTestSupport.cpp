@@ -29,7 +29,7 @@ void moveOwner(Mover& owner, double x, double y) { owner.motion().placeAt(Coordi
 std::shared_ptr<platform::recording::RecordingPlatform> setUpWorld() {
   auto rp = platform::recording::installRecording();
   resetGameState();
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
   return rp;
 }

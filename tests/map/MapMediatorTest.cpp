@@ -461,10 +461,10 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(hub->hitEnemies(attackAt(310, 300, 40)));
 
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   auto bite = attackAt(1000, 500, 10);
   bite->active = false;
   takeLog();
@@ -529,10 +529,10 @@ TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {
   hub->addMapObject(object);
   EXPECT_TRUE(hub->checkPlayerInTriggers(p));
   EXPECT_TRUE(object->playerInTrigger);
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_FALSE(object->portalKeyRequest);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_TRUE(hub->pressEventKey(p));
   EXPECT_TRUE(object->portalKeyRequest && object->eventKeyRequest);
@@ -554,11 +554,11 @@ TEST_F(MapMediatorTest, PortalsRequestTheMapChange) {
   record.nextPortalIndex = 2;
   Portal portal(record);
   hub->enterPortal(p, portal);
-  ASSERT_TRUE(GameMainProbe::mapEntry());
-  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "cave");
-  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
-  EXPECT_EQ(GameMainProbe::mapEntry()->y, 80 + 25 + 1);
-  EXPECT_TRUE(GameMainProbe::mapEntry()->downFlag);
+  ASSERT_TRUE(gameMain.getPendingMapEntry());
+  EXPECT_EQ(gameMain.getPendingMapEntry()->mapName, "cave");
+  EXPECT_EQ(gameMain.getPendingMapEntry()->x, 750);
+  EXPECT_EQ(gameMain.getPendingMapEntry()->y, 80 + 25 + 1);
+  EXPECT_TRUE(gameMain.getPendingMapEntry()->downFlag);
 }
 
 TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {

@@ -40,7 +40,7 @@ class BodiesScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     updateStepCount = 0;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
@@ -52,7 +52,7 @@ class BodiesScene : public scene::DemoRootScene {
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
     for (const WaterData& w : map->l_WaterData) hub->addWater(std::make_shared<Water>(w));
-    GameMainProbe::mapMediator() = hub;
+    GameMainProbe::useHub(hub);
   }
 
   void release() override {

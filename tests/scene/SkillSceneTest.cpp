@@ -47,8 +47,8 @@ class SkillScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
     MapData* map = SolidDataFacade::getInstance()->getMapData("bodies_test");
@@ -56,7 +56,7 @@ class SkillScene : public scene::DemoRootScene {
     hub = std::make_shared<MapMediator>(*map);
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
-    GameMainProbe::mapMediator() = hub;
+    GameMainProbe::useHub(hub);
 
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);

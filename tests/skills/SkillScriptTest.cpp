@@ -692,7 +692,7 @@ class DemoSkillTest : public SkillScriptTest {
   void SetUp() override {
     SkillScriptTest::SetUp();
     // The field with its menu closed, where the heroine may use skills.
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::runState(gameMain.getFieldState());
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
                         {"POW_ZERO", 0.0},

@@ -20,7 +20,6 @@
 #include "map/EventOwner.h"
 #include "map/MapMediator.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
 // The line a command logs when it names no live event.
@@ -93,7 +92,7 @@ class EventTest : public MapTest {
     auto chara = std::make_shared<CharaObject>(record);
     chara->setName(name);
     chara->motion().placeAt(Coordinates(x, y));
-    GameMainProbe::mapMediator()->addChara(chara);
+    gameMain.getMapMediator()->addChara(chara);
     return chara;
   }
 

@@ -44,7 +44,7 @@ void MapTest::SetUp() {
   facade->setConstant("SLIP_DEFAULT", 0.9);
   facade->setConstant("BOUND_DEFAULT", 0.25);
   facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
 }
 
@@ -58,7 +58,7 @@ void MapTest::TearDown() {
 
 std::shared_ptr<MapMediator> MapTest::makeHub(int width, int height) {
   hub = std::make_shared<MapMediator>(width, height, "test_map");
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   return hub;
 }
 
