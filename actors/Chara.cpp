@@ -343,20 +343,14 @@ bool Chara::isMotionFinished() {
 // Drawable
 
 int Chara::getLayer() const {
-  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride
-                                                                          : Mover::getLayer();
+  return FieldGame::current().inEventState() && event_.layerOverride() >= 0 ? event_.layerOverride()
+                                                                            : Mover::getLayer();
 }
 
 void Chara::setLayer(int n) {
   hide();
-  event_.layerOverride = n;
+  event_.layerOverride_ = n;
   show();
-}
-
-void Chara::resetEventMoves() {
-  event_.eventRunSpeed = figures_.runSpeed;
-  event_.eventJumpPower = figures_.jumpPower;
-  event_.imageHidden = false;
 }
 
 void Chara::update() {

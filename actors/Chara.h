@@ -107,12 +107,34 @@ struct ComboState {
 };
 
 // What event scripts change of a character: how fast it walks and how
-// high it jumps in events, its layer there, and a picture hidden there.
-struct CharaEventSide {
-  int eventRunSpeed = 0;
-  int eventJumpPower = 0;
-  int layerOverride = -1;
-  bool imageHidden = false;
+// high it jumps in events, its layer there, and whether its picture is
+// hidden there.
+class CharaEventSide {
+ public:
+  int runSpeed() const { return runSpeed_; }
+  int jumpPower() const { return jumpPower_; }
+  // The layer it is drawn on in the event states; -1 for its own.
+  int layerOverride() const { return layerOverride_; }
+  bool imageHidden() const { return imageHidden_; }
+  // Scripts: how it walks and jumps in events, and its picture hidden there
+  // (or shown again).
+  void walkAt(int speed) { runSpeed_ = speed; }
+  void jumpWith(int power) { jumpPower_ = power; }
+  void hideImage(bool hidden) { imageHidden_ = hidden; }
+  // Back to speeds of its own, its picture shown.
+  void resetMoves(int runSpeed, int jumpPower) {
+    runSpeed_ = runSpeed;
+    jumpPower_ = jumpPower;
+    imageHidden_ = false;
+  }
+
+ private:
+  // The character moves its picture to the layer (Chara::setLayer).
+  friend class Chara;
+  int runSpeed_ = 0;
+  int jumpPower_ = 0;
+  int layerOverride_ = -1;
+  bool imageHidden_ = false;
 };
 
 // The colour and opacity the character's picture is drawn with.
@@ -152,14 +174,11 @@ class Chara : public Mover {
   // The layer override holds in the event states.
   int getLayer() const override;
   void setLayer(int n);
-  const CharaEventSide& eventSide() const { return event_; }
-  // Speeds of the character in events, set by scripts.
-  void setEventRunSpeed(int n) { event_.eventRunSpeed = n; }
-  void setEventJumpPower(int n) { event_.eventJumpPower = n; }
-  // Hidden in the event states (or shown again).
-  void hideInEvents(bool hidden) { event_.imageHidden = hidden; }
+  // What event scripts change of the character.
+  CharaEventSide& inEvents() { return event_; }
+  const CharaEventSide& inEvents() const { return event_; }
   // The event speeds back to the character's own, its picture shown.
-  void resetEventMoves();
+  void resetEventMoves() { event_.resetMoves(figures_.runSpeed, figures_.jumpPower); }
   // The tint and opacity of the next image update.
   const CharaTint& getTint() const { return tint_; }
   // Opacity from 0 (transparent) to 255, held to that range.

@@ -141,7 +141,7 @@ int Player::getMaxHP() const { return heroineEquipment().bonus(Equipment::Stat::
 int Player::getJumpPower() const { return heroineEquipment().bonus(Equipment::Stat::Jump) + figures_.jumpPower; }
 
 int Player::getRunSpeed() const {
-  if (inEventScene()) return event_.eventRunSpeed;
+  if (inEventScene()) return event_.runSpeed();
   return heroineEquipment().bonus(Equipment::Stat::Run) + figures_.runSpeed;
 }
 
@@ -466,7 +466,7 @@ void Player::stopMotion() {
 }
 
 void Player::draw() {
-  if (inEventScene() && event_.imageHidden) return;
+  if (inEventScene() && event_.imageHidden()) return;
   if (!getCarrier().expired()) return;
   drawImage();
   if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->drawImage();

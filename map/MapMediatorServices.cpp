@@ -159,12 +159,12 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
 
 void MapMediator::changeEventRunSpeed(int speed, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventRunSpeed(speed);
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->inEvents().walkAt(speed);
 }
 
 void MapMediator::changeEventJumpPower(int power, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventJumpPower(power);
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->inEvents().jumpWith(power);
 }
 
 void MapMediator::changeLayer(const std::string& name, int layer) {

@@ -234,7 +234,7 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
 
   // In events only the event run speed counts.
   GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
-  p->setEventRunSpeed(2);
+  p->inEvents().walkAt(2);
   EXPECT_EQ(p->getRunSpeed(), 2);
   GameMainProbe::countAsIn(GameMain::FIELD);
 
@@ -812,7 +812,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);
   EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->physics().pos.y + 50));
-  EXPECT_EQ(placed->eventSide().eventRunSpeed, 3);
+  EXPECT_EQ(placed->inEvents().runSpeed(), 3);
 
   // A record without a name does not fall.
   CharaData nobody;
@@ -830,7 +830,7 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   // In events a running skill is dropped and the event speeds count.
   GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   runSkill(placed, std::make_shared<Skill>());
-  placed->setEventRunSpeed(9);
+  placed->inEvents().walkAt(9);
   placed->updateStep();
   EXPECT_FALSE(placed->getUsingSkill());
   EXPECT_EQ(placed->getRunSpeed(), 9);

@@ -163,8 +163,8 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
        {},
        {},
        [&] {
-         EXPECT_EQ(villager->eventSide().eventRunSpeed, 7);
-         EXPECT_EQ(villager->eventSide().eventJumpPower, 3);
+         EXPECT_EQ(villager->inEvents().runSpeed(), 7);
+         EXPECT_EQ(villager->inEvents().jumpPower(), 3);
          EXPECT_EQ(villager->getLayer(), 12);
        }},
       {"silent and loud misses",

@@ -131,10 +131,10 @@ TEST_F(ShowFunctionsTest, ImagesOffAndOnByName) {
   auto villager = addTalker("村人", 0, 0);
   const ScriptCase off[] = {{"off", "offImage('村人') offImage('誰か')"}};
   runCases(off);
-  EXPECT_TRUE(villager->eventSide().imageHidden);
+  EXPECT_TRUE(villager->inEvents().imageHidden());
   const ScriptCase on[] = {{"on", "onImage('村人')"}};
   runCases(on);
-  EXPECT_FALSE(villager->eventSide().imageHidden);
+  EXPECT_FALSE(villager->inEvents().imageHidden());
 }
 
 TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {

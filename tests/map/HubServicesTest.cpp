@@ -95,8 +95,8 @@ TEST_F(MapTest, DeleteFriendAndTheEventSpeeds) {
   hub->setFriends({{"リリカ", lilica}});
   hub->changeEventRunSpeed(7, "リリカ");
   hub->changeEventJumpPower(11, "リリカ");
-  EXPECT_EQ(lilica->eventSide().eventRunSpeed, 7);
-  EXPECT_EQ(lilica->eventSide().eventJumpPower, 11);
+  EXPECT_EQ(lilica->inEvents().runSpeed(), 7);
+  EXPECT_EQ(lilica->inEvents().jumpPower(), 11);
   EXPECT_EQ(hub->releaseClosedTalkBalloon("リリカ"), 1);
   hub->deleteFriend("リリカ");
   EXPECT_EQ(SaveDataManager::getFlag("リリカ_friend"), 0);
