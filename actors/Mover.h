@@ -142,8 +142,8 @@ class Mover : public Thing,
   void detachFromOwner();
   // The body carrying this one, if any.
   const std::weak_ptr<Mover>& getCarrier() const { return carrier; }
-  // The body this one carries ("owes": scripts ask whether one rides on
-  // it), if any.
+  // The body this one carries, if any: its scripts' "owing mover", the one
+  // it holds (IS_OWING_MOVER asks whether there is one).
   std::weak_ptr<Mover> getOwingMover() const { return carriedMover; }
 
   // The map hub the body is on: the hub sets it when it takes the body (the

@@ -1,6 +1,9 @@
-// A character's state reached directly, for tests that set a situation up
-// without playing their way into it. Game code goes through the
-// character's queries and verbs.
+// Arranging a character for a test without playing the way into it: its
+// figures, skill modifiers, timers and combo as a fight would have left
+// them (figuresOf... hand out those value parts to set), and by name a
+// running skill, a safe place, a target side, a map object's character and
+// an event motion. Assertions read the character's public queries
+// (figures(), modifiers(), timers(), combo(), ...).
 #pragma once
 
 #include <memory>
