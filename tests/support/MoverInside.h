@@ -13,15 +13,22 @@
 #include "actors/Mover.h"
 
 struct MoverTestAccess {
-  static MoverBody& body(Mover& m) { return m.body_; }
-  static MoverPhysics& physics(Mover& m) { return m.motion_.state_; }
+  static void giveFeet(Mover& m, int height) { m.body_.footHeight = height; }
+  static void weigh(Mover& m, double mass) { m.body_.mass = mass; }
+  static void toughen(Mover& m, int kbDamage, int stunDamage) {
+    m.body_.kbDamage = kbDamage;
+    m.body_.stunDamage = stunDamage;
+  }
+  static void resistPoison(Mover& m, bool resists) { m.body_.poisonResistance = resists; }
+  static void bumpCeiling(Mover& m) { m.motion_.state_.hitCeiling = true; }
+  static void rememberLanding(Mover& m, const Coordinates& pos) { m.motion_.state_.lastLandPos = pos; }
   static void queueHit(Mover& m, HittedAttackInfo hit) { m.hits_.queue_.push_back(std::move(hit)); }
   static void lookForImagesIn(Mover& m, std::string dir) { m.images_.imageDirName_ = std::move(dir); }
-  static void carriedBy(Mover& m, const std::shared_ptr<Mover>& carrier) { m.carrier = carrier; }
   static void putInState(Mover& m, std::shared_ptr<MoverVisitor> state) {
     m.replaceVisitor(std::move(state));
   }
   static void showInstead(Mover& m, const std::shared_ptr<Image>& image) { m.setImage(image); }
+  static void carriedBy(Mover& m, const std::shared_ptr<Mover>& carrier) { m.carrier = carrier; }
 };
 
 namespace moverinside {
@@ -37,32 +44,30 @@ Mover& moverOf(const std::shared_ptr<T>& m) {
 // are drawn for feet of 50).
 template <class M>
 void giveFeet(M&& m, int height) {
-  MoverTestAccess::body(moverinside::moverOf(m)).footHeight = height;
+  MoverTestAccess::giveFeet(moverinside::moverOf(m), height);
 }
 template <class M>
 void weigh(M&& m, double mass) {
-  MoverTestAccess::body(moverinside::moverOf(m)).mass = mass;
+  MoverTestAccess::weigh(moverinside::moverOf(m), mass);
 }
 // Hits of `kbDamage` or more knock it back, of `stunDamage` or more stun it.
 template <class M>
 void toughen(M&& m, int kbDamage, int stunDamage) {
-  MoverBody& body = MoverTestAccess::body(moverinside::moverOf(m));
-  body.kbDamage = kbDamage;
-  body.stunDamage = stunDamage;
+  MoverTestAccess::toughen(moverinside::moverOf(m), kbDamage, stunDamage);
 }
 template <class M>
 void resistPoison(M&& m, bool resists) {
-  MoverTestAccess::body(moverinside::moverOf(m)).poisonResistance = resists;
+  MoverTestAccess::resistPoison(moverinside::moverOf(m), resists);
 }
 // It bumped its head in its last step (the jump state answers next step).
 template <class M>
 void bumpCeiling(M&& m) {
-  MoverTestAccess::physics(moverinside::moverOf(m)).hitCeiling = true;
+  MoverTestAccess::bumpCeiling(moverinside::moverOf(m));
 }
 // It last came down from the air at `pos`.
 template <class M>
 void rememberLanding(M&& m, const Coordinates& pos) {
-  MoverTestAccess::physics(moverinside::moverOf(m)).lastLandPos = pos;
+  MoverTestAccess::rememberLanding(moverinside::moverOf(m), pos);
 }
 // A hit queued as an attack would have found it.
 template <class M>
