@@ -247,7 +247,8 @@ bool FriendAI::keepDistance(const Chara& companion, const Chara& heroine) {
   lastHeroineX = h.x;
   lastCompanionX = c.x;
   const double dx = h.x - c.x;
-  const bool together = !companion.isInAir() && !heroine.isInAir() && std::abs(h.y - c.y) < kSameFloor;
+  const bool together =
+      !companion.motion().isInAir() && !heroine.motion().isInAir() && std::abs(h.y - c.y) < kSameFloor;
   if (!heroineStill) asideGaveUp = false;
   if (!together || std::abs(dx) >= kKeepDistance) {
     asideKey = 0;

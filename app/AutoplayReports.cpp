@@ -141,7 +141,7 @@ std::string settings() {
 }
 
 std::string shown(const Player& player) {
-  const std::string motion = player.getMotionImageName();
+  const std::string motion = player.images().getMotionImageName();
   return " motion " + (motion.empty() ? std::string("none") : motion) + " notes " +
          std::to_string(NoteBalloon::openCount());
 }

@@ -309,7 +309,7 @@ void hashChara(std::uint64_t& h, const Chara& c) {
   };
   const Coordinates pos = c.getPos();
   const int hp = c.getHP(), kind = c.getVisitor() ? c.getVisitor()->getKind() : -1;
-  const std::string picture = c.getMotionImageName();
+  const std::string picture = c.images().getMotionImageName();
   mix(&pos.x, sizeof pos.x);
   mix(&pos.y, sizeof pos.y);
   mix(&hp, sizeof hp);

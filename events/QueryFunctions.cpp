@@ -301,7 +301,7 @@ int get(lua_State* L) {
   }
   q.owner = q.event->owner.lock();
   q.player = q.hub ? q.hub->getPlayer() : nullptr;
-  if (q.player) q.ground = q.player->getGroundLine().lock();
+  if (q.player) q.ground = q.player->motion().getGroundLine().lock();
   for (auto group : {ownerAnswer, groundAnswer, playerAnswer, dataAnswer}) {
     const int count = group(q, callType);
     if (count >= 0) return count;

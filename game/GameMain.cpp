@@ -500,7 +500,7 @@ void GameMain::applyMapChange() {
   if (!hub || entry.mapName != hub->getMapName()) {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
-        player->clearQueuedHits();
+        player->hits().clear();
         if (player->getCapturer().lock()) {
           player->detachFromOwner();
           logTrace("maru end");

@@ -199,6 +199,20 @@ class GameMain : public Lifecycle, public EventGame {
 
   // Frames shown since the loop started.
   std::uint32_t getFrameCount() const { return frameCount; }
+  // What the loop holds, as the views and the tests see it: the current
+  // state, the frames since the last map load, whether events may be
+  // skipped, the event in front, the black screen and the loop's overlay
+  // (null while there is none), the balloons open, and the map change
+  // waiting for the end of the step.
+  std::shared_ptr<GameState> getState() const { return state; }
+  std::int32_t getFramesSinceMapLoad() const { return framesSinceMapLoad; }
+  bool isSkipEnabled() const { return skipEnabled; }
+  std::shared_ptr<EventBase> getMainEvent() const { return mainEvent.lock(); }
+  const std::shared_ptr<BlackScr>& getBlackScreen() const { return blackScr; }
+  const std::shared_ptr<GameMainImage>& getOverlay() const { return image; }
+  std::size_t systemBalloonCount() const { return systemBalloons.size(); }
+  std::size_t selectBalloonCount() const { return selectBalloons.size(); }
+  const std::optional<MapEntryInfo>& getPendingMapEntry() const { return mapEntry; }
   // Ends the loop; handle releases skip their work from then on.
   void quit() { quitting = true; }
 

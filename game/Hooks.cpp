@@ -179,7 +179,7 @@ void GameMain::installHooks() {
   scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
   scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
   scene.setPlayerPosition = [](const Coordinates& pos) {
-    if (std::shared_ptr<Player> player = livePlayer()) player->placeAt(pos);
+    if (std::shared_ptr<Player> player = livePlayer()) player->motion().placeAt(pos);
   };
   scene.livePlayerPosition = []() -> std::optional<Coordinates> {
     std::shared_ptr<Player> player = livePlayer();

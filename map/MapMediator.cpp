@@ -222,11 +222,11 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   if (!player) return;
   player->setHub(weak_from_this());
   // Her pictures once: she keeps them from map to map.
-  if (player->getMotionImages().empty()) {
+  if (player->images().table().empty()) {
     setupPlayerImages(player);
-    if (!player->getMotionImages().empty()) {
-      player->changeMotion("stand.png", "stand.png", "stand.png");
-      player->attachStarsImage(player);
+    if (!player->images().table().empty()) {
+      player->images().changeMotion("stand.png", "stand.png", "stand.png");
+      player->images().attachStarsImage(player);
     }
   }
   player->resetBodyAttacks(player);
@@ -264,17 +264,17 @@ void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
 
 void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y) {
   if (!chara) return;
-  chara->stopMoving();
-  chara->placeAt(Coordinates(x, y));
-  chara->leaveWater();
-  chara->setGroundLine(nullptr);
+  chara->motion().stopMoving();
+  chara->motion().placeAt(Coordinates(x, y));
+  chara->motion().leaveWater();
+  chara->motion().setGroundLine(nullptr);
   chara->breakCombo();
   chara->clearStepCounters();
   if (snap) {
-    chara->setVelocity(Coordinates(0, -kSnapDrop));
+    chara->motion().moveWith(Coordinates(0, -kSnapDrop));
     collideMover(*chara);
-    chara->moveByVelocity();
-    chara->stopMoving();
+    chara->motion().moveByVelocity();
+    chara->motion().stopMoving();
   }
   charasByName.emplace(chara->getName(), chara);
 }
@@ -312,15 +312,15 @@ bool MapMediator::placeBesideHeroine(const std::shared_ptr<Chara>& companion, in
     // Dropped from above onto the ground there, at most as far below the
     // heroine's feet as above them.
     placeChara(false, companion, x, feet + kCompanionGroundReach + companion->body().footHeight * 0.5);
-    companion->setVelocity(Coordinates(0, -2 * kCompanionGroundReach));
+    companion->motion().moveWith(Coordinates(0, -2 * kCompanionGroundReach));
     collideMover(*companion);
     if (companion->physics().groundLine.expired()) continue;
-    companion->moveByVelocity();
-    companion->stopMoving();
-    companion->setFacingLeft(player->physics().facingLeft);
+    companion->motion().moveByVelocity();
+    companion->motion().stopMoving();
+    companion->motion().face(player->physics().facingLeft);
     return true;
   }
-  companion->setGroundLine(nullptr);
+  companion->motion().setGroundLine(nullptr);
   return false;
 }
 
@@ -444,7 +444,7 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   const double x = std::isfinite(saved.x) ? std::clamp(saved.x, 0.0, static_cast<double>(size.x)) : size.x / 2.0;
   for (double top = size.y; top >= 0; top -= kSnapDrop) {
     placeChara(true, p, x, top);
-    if (insideMap(p->physics().pos, size) && !p->getGroundLine().expired()) {
+    if (insideMap(p->physics().pos, size) && !p->motion().getGroundLine().expired()) {
       p->rememberSafePos();
       logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
               ") and her saved place leads out of it: dropped onto the ground at (" +
@@ -807,7 +807,7 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
 bool MapMediator::checkWater(Mover& m) {
   for (const auto& water : waters)
     if (water->testMover(m)) return true;
-  m.leaveWater();
+  m.motion().leaveWater();
   return false;
 }
 
@@ -820,7 +820,7 @@ bool tryHit(Chara& target, Attack& attack, const Attack::Strike& strike) {
   if (!target.isHitBy(strike.box) || attack.hasHit(target)) return false;
   if (strike.owner.get() == &target) return false;
   if (!target.canTakeHits()) return false;
-  target.addHittedAttack(attack, strike);
+  target.hits().addHittedAttack(attack, strike);
   attack.markHit(target);
   return true;
 }
@@ -917,7 +917,7 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
   for (const auto& cell : cells) {
     for (const auto& weak : std::vector<std::weak_ptr<Mover>>(*cell)) {
       std::shared_ptr<DroppedItem> item = std::dynamic_pointer_cast<DroppedItem>(weak.lock());
-      if (!item || item->getGroundLine().expired()) continue;
+      if (!item || item->motion().getGroundLine().expired()) continue;
       const SpatialPartition<int, Enemy>::Range box{
           truncToInt(item->physics().pos.x - 30), truncToInt(item->physics().pos.y - 30),
           truncToInt(item->physics().pos.x + 30), truncToInt(item->physics().pos.y + 30)};

@@ -37,7 +37,8 @@ const ConfigRow kRows[kConfigRows] = {
     {L"被ダメ時に色", {L"する", L"しない"}, 0, -1},
 };
 
-constexpr std::int32_t kPressed = 0x1, kReleased = 0x10, kHovered = 0x100, kLeft = 0x1000, kDragging = 0x10000;
+constexpr std::int32_t kPressed = 0x1, kReleased = 0x10, kHovered = 0x100, kLeftButton = 0x1000,
+                       kDragging = 0x10000;
 
 std::string cellName(int row, int column) {
   char name[32];
@@ -45,11 +46,11 @@ std::string cellName(int row, int column) {
   return name;
 }
 
-int rgb(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
+int configColor(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
 
 // The cursor's colour: the frame around the cell under the pointer, its text
 // and its row's label.
-int cursorColour() { return rgb(255, 214, 96); }
+int cursorColour() { return configColor(255, 214, 96); }
 double unit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
@@ -106,7 +107,7 @@ class BA_Config_MouseOut : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kLeft;
+    item->buttonState |= kLeftButton;
     // A drag that leaves the meter still follows the pointer.
     if (cell->isMeter && (item->buttonState & kDragging)) apply();
   }
@@ -127,7 +128,7 @@ class BA_Config_MouseUp : public BA_Config {
   void act() override {
     item->buttonState |= kReleased;
     const Mouse& mouse = *Mouse::getInstance();
-    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kLeft;
+    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kLeftButton;
     apply();
     // The release ends the drag: a later pass of the pointer over the meter
     // must not set it.
@@ -286,7 +287,7 @@ void GameMenu::GMCE_Config::applyChange(const ConfigCell& cell) {
 // The row items
 
 GUII_Config_LineText::GUII_Config_LineText(GUI* owner_, const ConfigCell& cell_, int layer_)
-    : GUIText(layer_, owner_, 20, 19, rgb(255, 255, 255), 1, "GUI"), cell(cell_) {}
+    : GUIText(layer_, owner_, 20, 19, configColor(255, 255, 255), 1, "GUI"), cell(cell_) {}
 
 void GUII_Config_LineText::makeText() {
   const ConfigRow& spec = kRows[cell.row];
@@ -306,7 +307,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (p == 1) {
     show();
-    setColour(rgb(255, 255, 255));
+    setColour(configColor(255, 255, 255));
     selection = configCurrentChoices[cell.row] == cell.column ? 1 : -1;
     makeText();
     setAlpha(0);
@@ -324,7 +325,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
         }
       } else {
         if (selection == -1) selection = 0;
-        if (buttonState & kLeft) buttonState = 0;
+        if (buttonState & kLeftButton) buttonState = 0;
       }
       setAlpha(truncToInt(255 * f));
       // Under the cursor its row's label and its own text take the cursor's
@@ -335,12 +336,12 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
       if (cursorOnMe)
         setColour(cursorColour());
       else
-        setColour(selection >= 1 ? rgb(114, 164, 255) : rgb(255, 255, 255));
+        setColour(selection >= 1 ? configColor(114, 164, 255) : configColor(255, 255, 255));
     }
   } else {
     if (p == 3) {
       show();
-      setColour(rgb(255, 255, 255));
+      setColour(configColor(255, 255, 255));
       setAlpha(255);
     }
     const int d = -counter;
@@ -443,12 +444,12 @@ std::int32_t GUII_Config_HilightBox::update(std::int32_t phase) {
     if (b >= 0) {
       alpha = truncToInt(unit(b / 12.0) * 255);
       const double wave = std::cos(2 * std::numbers::pi * b / 60);
-      colour = rgb(truncToInt((wave * 30 + 140) / 3), truncToInt((wave * 50 + 234) / 3), 85);
+      colour = configColor(truncToInt((wave * 30 + 140) / 3), truncToInt((wave * 50 + 234) / 3), 85);
     }
   } else {
     if (p == 3) {
       alpha = 255;
-      colour = rgb(168, 171, 191);
+      colour = configColor(168, 171, 191);
     }
     alpha = truncToInt(255 - unit(-counter / 20.0) * 255);
   }

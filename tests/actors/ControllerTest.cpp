@@ -78,14 +78,14 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   Mouse::getInstance()->leftPressed = true;
   EXPECT_FALSE(heroine->isPointerJustPressed());
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(heroine->isPointerJustPressed());
   EXPECT_EQ(heroine->getKeyHeldFrames(kX), 0);
   heroine->countKeyPress(kLeft);
   EXPECT_EQ(heroine->getKeyHeldFrames(kLeft), 1);
   EXPECT_EQ(keys->getHeldFrames(kLeft), 0);
 
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   heroine->setFieldController(nullptr);
   EXPECT_EQ(heroine->getKeyHeldFrames(kRight), 9);
   EXPECT_TRUE(heroine->isPointerJustPressed());
@@ -122,9 +122,9 @@ TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
       // A script holds Right for this step.
       auto scripted = std::dynamic_pointer_cast<CharaObject>(c.chara);
       if (scripted) scripted->countKeyPress(kRight);
-      GameMainProbe::stateKind() = GameMain::FIELD;
+      GameMainProbe::countAsIn(GameMain::FIELD);
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.field) << c.what;
-      GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+      GameMainProbe::countAsIn(GameMain::EVENT_SUB);
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.event) << c.what << " (event)";
       if (scripted) {
         scripted->stepInput();

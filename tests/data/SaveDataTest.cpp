@@ -232,7 +232,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
     hub->setPlayer(std::make_shared<Player>());
   };
@@ -249,7 +249,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
 
   gameMain.playData(2, true);
   EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(0.0, 0.0));  // where the new player was built
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
   Camera::resetInstance();
 }
 

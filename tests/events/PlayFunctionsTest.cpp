@@ -37,7 +37,7 @@ class PlayFunctionsTest : public EventTest {
     addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
     script("quiet", kQuietScript);
     event = makeEvent("quiet");
-    player = GameMainProbe::mapMediator()->getPlayer();
+    player = gameMain.getMapMediator()->getPlayer();
   }
   void TearDown() override {
     event.reset();
@@ -250,7 +250,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   };
   run(cases);
   EXPECT_EQ(gameMain.play().skills().skills().size(), 1u);
-  EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
+  EXPECT_EQ(gameMain.getMapMediator()->getEffects().size(), 6u);
   SaveDataManager::storeSkills(gameMain.play());
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
@@ -303,13 +303,13 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 }
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
-  player->placeAt(Coordinates(120, 340));
+  player->motion().placeAt(Coordinates(120, 340));
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   gameMain.play().skills().restoreKeyAssignment(SKILL_KEY3, 1, "wave");
   gameMain.play().skills().addMasteredSkill("wave", 3);
   owner->name = "";
-  addTalker("elder", 0, 0)->setBodyLayer(2300);
+  addTalker("elder", 0, 0)->moveToLayer(2300);
   const std::string money = std::to_string(SaveDataManager::getMoney());
   const ScriptCase cases[] = {
       {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
@@ -330,10 +330,10 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
       {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
   };
   run(cases);
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
   run(stateCases);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   gameMain.getFieldState()->hud->comboCount = 4;
   gameMain.getFieldState()->hud->comboDamage = 90;
   const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};
@@ -364,7 +364,7 @@ TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
 }
 
 TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
   const ScriptCase air[] = {
       {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
   };
@@ -374,13 +374,13 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   line->direction = Coordinates(300, 0);
   line->slip = 0.5;
   line->canPass = true;
-  physicsOf(player).groundLine = line;
+  player->motion().setGroundLine(line);
   const ScriptCase flat[] = {
       {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
        {"1", "0", "0", "0.5", "1"}},
   };
   run(flat);
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
 }
 
 // save() answers whether the play was kept: 1 once the file is written; 0

@@ -42,8 +42,8 @@
 #include "events/Event.h"
 #include "events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/ImageScript.h"
 #include "graphics/Image.h"
+#include "graphics/ImageScript.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
@@ -52,7 +52,6 @@
 #include "skills/SkillScript.h"
 #include "support/BuildPaths.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
 
@@ -460,7 +459,7 @@ class SandboxTest : public MapTest {
 
   // One frame of the game: the live map, the game's own steps, the drawing.
   static void playFrame() {
-    if (std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator()) hub->update();
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->update();
     gameMain.updateOnce();
     gameMain.drawFrame();
   }

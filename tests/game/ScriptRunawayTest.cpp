@@ -18,13 +18,13 @@
 #include "data/records/Items.h"
 #include "data/records/SkillButton.h"
 #include "events/Event.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "skills/Skill.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
 namespace {

@@ -131,7 +131,7 @@ TEST_F(StatusPageTest, TextsOfTheHeroineInFullWidth) {
   EXPECT_EQ(linesOf(statusTexts().values)[6], L"５％");
 
   // No heroine (a save restored from the title): labels only.
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
   EXPECT_TRUE(statusTexts().values.empty());
   EXPECT_FALSE(statusTexts().labels.empty());
 }

@@ -30,11 +30,10 @@
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
-#include "scene/ScenePicture.h"
-#include "support/GameMainProbe.h"
 #include "scene/DemoRootScene.h"
-#include "support/GameReset.h"
+#include "scene/ScenePicture.h"
 #include "support/BuildPaths.h"
+#include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
