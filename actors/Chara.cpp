@@ -22,7 +22,7 @@
 #include "map/Water.h"
 #include "platform/Log.h"
 
-Chara::Chara() { replaceVisitor(CharaVisitorJump::getInstance()); }
+Chara::Chara() { setVisitor(CharaVisitorJump::getInstance()); }
 
 Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondName), kindNames(r.attributes) {
   figures_.hp = r.maxHP;
@@ -39,7 +39,7 @@ Chara::Chara(const CharaData& r) : Mover(r), name(r.name), secondName(r.secondNa
   figures_.waterRunSpeed = r.waterRunSpeed;
   figures_.canAirJump = r.canAirJump;
   figures_.HPGaugePos = r.HPGaugePos;
-  replaceVisitor(CharaVisitorJump::getInstance());
+  setVisitor(CharaVisitorJump::getInstance());
   if (name != "null" && !name.empty()) initParam();
   timers_.tensionKeepTimer = truncToInt(movementConstant<"TEN_KEEP_FRAME">());
 }
@@ -155,7 +155,7 @@ void Chara::changeVisitor(int kind) {
     logLine("呼ばれないはずのChangeVisitorです。");
     next = charaVisitorOfKind(MoverVisitor::RUN);
   }
-  replaceVisitor(next);
+  setVisitor(next);
   if (kind >= MoverVisitor::NDMG && kind <= MoverVisitor::ARIAL_DEAD) {
     // Knocked back or dying: the skill, its sounds and the grounds it made
     // go at once.
@@ -591,7 +591,7 @@ int Chara::ownFriend(const std::string& friendName) {
   std::shared_ptr<Chara> companion = hub ? hub->getFriend(friendName).lock() : nullptr;
   std::shared_ptr<Mover> self = weak_from_this().lock();
   if (!companion || !self) return 0;
-  carry(companion);
+  setCarriedMover(companion);
   companion->attachToCarrier(self, true);
   return 1;
 }

@@ -349,7 +349,7 @@ class Chara : public Mover {
   // is its own again.
   void releaseOwnedMover() {
     if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->detachFromOwner();
-    putDown();
+    setCarriedMover(nullptr);
   }
   std::shared_ptr<Skill> getUsingSkill() const { return usingSkill; }
   int getAttackSide() const { return attackSide; }

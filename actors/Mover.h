@@ -165,13 +165,13 @@ class Mover : public Thing,
   // The stun stars' height over the position.
   virtual int getStarsOffsetY() const { return 50; }
 
-  // Carries `mover` from now on (its own carrier link is its own).
-  void carry(const std::shared_ptr<Mover>& mover) { carriedMover = mover; }
-  // Carries nothing any more.
-  void putDown() { carriedMover.reset(); }
+  // The body this one carries from now on (none: it puts down what it
+  // carried); the carried body's own carrier link is its own. Only the
+  // character's piggyback rules call it, so it is no public setter.
+  void setCarriedMover(const std::shared_ptr<Mover>& mover) { carriedMover = mover; }
   // Takes the movement state as it is, without leave or enter (characters
   // run their own change of state around it).
-  void replaceVisitor(std::shared_ptr<MoverVisitor> v) { visitor = std::move(v); }
+  void setVisitor(std::shared_ptr<MoverVisitor> v) { visitor = std::move(v); }
 
   // Each step of a free body, after it moved (dropped items count them).
   virtual void onFreeStep() {}

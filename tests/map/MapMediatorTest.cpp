@@ -590,7 +590,7 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
 TEST_F(MapMediatorTest, FoodLiesUnderAHeroineAtFullStrength) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(500, 126);
-  p->setGroundLine(hub->linesInCell(3, 0).front());
+  p->motion().setGroundLine(hub->linesInCell(3, 0).front());
   figuresOf(p).maxHP = 120;
   figuresOf(p).hp = 120;
   EtcData& nut = SolidDataFacade::getInstance()->tables().etcData["木の実"];

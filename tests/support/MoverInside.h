@@ -25,7 +25,7 @@ struct MoverTestAccess {
   static void queueHit(Mover& m, HittedAttackInfo hit) { m.hits_.queue_.push_back(std::move(hit)); }
   static void lookForImagesIn(Mover& m, std::string dir) { m.images_.imageDirName_ = std::move(dir); }
   static void putInState(Mover& m, std::shared_ptr<MoverVisitor> state) {
-    m.replaceVisitor(std::move(state));
+    m.setVisitor(std::move(state));
   }
   static void showInstead(Mover& m, const std::shared_ptr<Image>& image) { m.setImage(image); }
   static void carriedBy(Mover& m, const std::shared_ptr<Mover>& carrier) { m.carrier = carrier; }
