@@ -8,12 +8,13 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
-#include "events/EventGame.h"
+#include "events/Event.h"
 #include "game/GameMain.h"
 #include "menu/ItemTab.h"
 #include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
 #include "models/Play.h"
+#include "models/PlayInProgress.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
 
@@ -79,12 +80,14 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     const char* skill;  // learned afterwards; null none
   };
   const Case cases[] = {{"a new game", -1, nullptr, nullptr}, {"a load", 1, "edge", "hane"}};
+  // An event made in the first journey that lives on into the second.
+  const std::shared_ptr<Event> event =
+      startScriptEvent("quiet", "function cause() return 0 end\nfunction result() end\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gameMain.playData(-1, true);
     playAJourney();
     const Play& first = gameMain.play();
-    const int firstSerial = first.getSerial();
     ASSERT_EQ(player->getPower(), 7);
     // The item, status and skill pages have shown the first journey.
     ItemTab::EquipCategory& equipPage = *ItemTab::EquipCategory::getInstance();
@@ -96,12 +99,15 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     const std::weak_ptr<EquipItem> blade = first.equipment().sword();
     const std::weak_ptr<LearnedSkill> mizugiri = first.skills().find("mizugiri");
 
+    const Play* told = nullptr;
+    const PlayInProgress::Subscription listening = gameMain.plays().onBegin([&told](Play& play) { told = &play; });
     gameMain.playData(c.slot, true);
     const Play& second = gameMain.play();
-    EXPECT_NE(second.getSerial(), firstSerial);
-    // The world, the events and the screens all reach the second.
-    EXPECT_EQ(&FieldGame::current().play(), &second);
-    EXPECT_EQ(&EventGame::current().play(), &second);
+    EXPECT_EQ(told, &second);
+    // The events and the screens hold the seat, and reach the second (the
+    // world's, the heroine's power, below).
+    EXPECT_EQ(&event->play(), &second);
+    EXPECT_EQ(&ItemTab::play(), &second);
 
     // Items and equipment: only the slot's.
     const Inventory& bag = second.inventory();

@@ -46,6 +46,8 @@ class MenuScene : public scene::DemoRootScene {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
     loadDemoGame(false);
+    // The menu opens over a play.
+    beginEmptyPlay();
   }
   void release() override {
     menu.reset();

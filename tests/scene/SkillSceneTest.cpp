@@ -47,6 +47,8 @@ class SkillScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
+    // The heroine plays with a sword.
+    beginEmptyPlay();
     GameMainProbe::stateKind() = GameMain::FIELD;
     GameMainProbe::state() = gameMain.getFieldState();
     SolidDataLoader::load();
