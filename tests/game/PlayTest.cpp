@@ -2,6 +2,7 @@
 // whole: one journey's items, equipment and skills never reach the next.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,14 +10,19 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "events/Event.h"
+#include "events/EventScript.h"
 #include "game/GameMain.h"
 #include "menu/ItemTab.h"
 #include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
 #include "models/Play.h"
 #include "models/PlayInProgress.h"
+#include "platform/Services.h"
+#include "platform/recording/RecordingPlatform.h"
+#include "support/GameReset.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
+#include "support/ScriptCases.h"
 
 namespace {
 
@@ -143,6 +149,65 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     EXPECT_TRUE(blade.expired());
     EXPECT_TRUE(mizugiri.expired());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new game and a load by an event's script each tell every page once that
+// a play began; the script goes on with the play its load began.
+TEST_F(PlayTest, ANewGameAndALoadEachTellEveryPageOnce) {
+  const std::shared_ptr<Event> event =
+      startScriptEvent("stone",
+                       "function cause() return 0 end\nfunction load() end\n"
+                       "function result() gainItem('herb', ETC, 1) playData(1) gainItem('key', IMP, 1) end\n");
+  ItemTab& items = *ItemTab::getInstance();
+  SkillTab& skills = *SkillTab::getInstance();
+  int told = 0;
+  const PlayInProgress::Subscription counting = gameMain.plays().onBegin([&told](Play&) { ++told; });
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Case cases[] = {{"a new game", [] { gameMain.playData(-1, true); }},
+                        {"a load by an event's script", [&event] { event->resume(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The pages show something of the play before.
+    gameMain.play().skills().masterSkill("mizugiri");
+    items.selectCategory(2);
+    skills.current.setFrom(*gameMain.play().skills().find("mizugiri"));
+    told = 0;
+    c.start();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(items.currentCategoryIndex, 0);
+    EXPECT_EQ(skills.current, SkillTab::AssignedSkill());
+  }
+  // The herb went with the play before the load, the key is the new one's.
+  EXPECT_EQ(gameMain.play().inventory().getItemCount("herb", ITEM_ETC), 0);
+  EXPECT_EQ(gameMain.play().inventory().getItemCount("key", ITEM_IMP), 1);
+}
+
+// Before a game no play answers: whatever asks for it is refused, saying
+// why.
+TEST(NoPlayYet, WhatAsksForThePlayBeforeAGameIsRefused) {
+  auto rp = platform::recording::installRecording();
+  resetGameState();
+  EXPECT_THROW(gameMain.play(), PlayInProgress::NoPlay);
+  // The heroine asks the world's seam; a page asks the seat it holds.
+  EXPECT_THROW(Player().getPower(), PlayInProgress::NoPlay);
+  EXPECT_THROW(StatusTab::getInstance()->getSword(), PlayInProgress::NoPlay);
+  // A script function fails at the calling line, whether its interpreter
+  // holds the game's seat or was handed none.
+  const ScriptCase handed[] = {{"the game's seat", "return getItemNum('herb', ETC)",
+                                {"error: case:1: getItemNum: no play has begun: a new game or a load starts one"}}};
+  runScriptCases(eventScriptModules, handed, [](lua_State* L) { eventscript::handPlays(L, gameMain.plays()); });
+  const ScriptCase none[] = {{"no seat", "gainItem('herb', ETC, 1)",
+                              {"error: case:1: gainItem: this interpreter was handed no play"}}};
+  runScriptCases(eventScriptModules, none);
+  resetGameState();
+  platform::uninstall();
 }
 
 }  // namespace
