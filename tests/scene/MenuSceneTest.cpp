@@ -97,7 +97,7 @@ TEST_F(MenuScene, OpenRingMatchesTheReference) {
 
   expectFrame("menu_ring");
 
-  menu->changeCategory(3);
+  menu->changeCategory(GameMenu::Category::kWorldMap);
   for (int frame = 0; frame < 60; ++frame) {
     menu->update();
     drawFrame();
