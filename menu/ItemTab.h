@@ -73,9 +73,6 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // fade-in (the shop and the composing screen).
   void showGridAtOnce() { frame = 50; }
 
-  // Makes the equipment category current, as it is in a new play (each
-  // play that begins does it).
-  void showEquipmentFirst();
   // The play in progress, whose inventory the categories show (the tab
   // holds the game's seat; PlayInProgress::NoPlay before a game).
   static Play& play();
@@ -119,8 +116,12 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // The single tab's focus, for its categories.
   static int& focusedCategoryTab() { return getInstance()->focusedTab; }
 
+  // Makes the equipment category current, as it is in a new play.
+  void showEquipmentFirst();
+
   int focusedTab = -1;
   PlayInProgress& plays;
+  // Each play that begins shows the equipment first.
   PlayInProgress::Subscription playBegan;
 };
 
