@@ -45,7 +45,8 @@ class PlayInProgress {
    private:
     friend class PlayInProgress;
     struct Listeners;
-    Subscription(std::weak_ptr<Listeners> listeners, std::size_t id) : listeners_(std::move(listeners)), id_(id) {}
+    Subscription(std::weak_ptr<Listeners> listeners, std::size_t id)
+        : listeners_(std::move(listeners)), id_(id) {}
     void cancel();
 
     std::weak_ptr<Listeners> listeners_;
