@@ -264,7 +264,9 @@ void GameMain::endScene(const EventBase& event) {
   changeState(FIELD);
 }
 
-void GameMain::playData(int slot, bool keepScene) { SaveDataManager::playData(slot, keepScene, plays_.begin()); }
+void GameMain::playData(int slot, bool keepScene) {
+  SaveDataManager::playData(slot, keepScene, plays_.begin());
+}
 
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
 

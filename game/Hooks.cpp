@@ -91,7 +91,8 @@ void GameMain::installSeams() {
   // The events live above the world that starts them.
   // What the game builds for a play is handed the seat of the play in
   // progress, which outlives every play.
-  EventOwner::eventMaker() = [](const std::weak_ptr<EventOwner>& owner, const std::string& script, int cluster) {
+  EventOwner::eventMaker() = [](const std::weak_ptr<EventOwner>& owner, const std::string& script,
+                                int cluster) {
     auto event = std::make_shared<Event>(gameMain.plays(), owner, script, cluster);
     event->registerLuaStates(event);
     return std::static_pointer_cast<EventBase>(event);
@@ -101,7 +102,8 @@ void GameMain::installSeams() {
   };
   // The screens live above the events that open them.
   commandScreens().shop = [](std::wstring shopName, std::vector<ShopGood> goods) {
-    return std::static_pointer_cast<CommandScreen>(std::make_shared<ShopMenu>(gameMain.plays(), std::move(shopName), std::move(goods)));
+    return std::static_pointer_cast<CommandScreen>(
+        std::make_shared<ShopMenu>(gameMain.plays(), std::move(shopName), std::move(goods)));
   };
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));

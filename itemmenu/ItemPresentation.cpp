@@ -311,7 +311,8 @@ bool GameItemPresenter::use(EquipItem& item) {
 }
 
 void GameItemPresenter::prepareUseEvent(ConsumeItem& item) {
-  item.useEvent = std::make_shared<Event>(plays, std::weak_ptr<EventOwner>(), "consume/" + item.luaFileName, -1);
+  item.useEvent =
+      std::make_shared<Event>(plays, std::weak_ptr<EventOwner>(), "consume/" + item.luaFileName, -1);
   item.useEvent->registerLuaStates(item.useEvent);
 }
 

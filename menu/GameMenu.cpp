@@ -233,7 +233,8 @@ void GameMenu::update() {
     if (mapWaits) ringOnWaitingMap();
     // The arrow keys moved the ring's selection: the page under it shows.
     const int ring = Tab::selectedTab;
-    if (ring >= 0 && ring != ringBefore && ring != indexOf(currentCategory)) showRingSelection(categoryAt(ring));
+    if (ring >= 0 && ring != ringBefore && ring != indexOf(currentCategory))
+      showRingSelection(categoryAt(ring));
   }
   updateButtons();
   updateItems();
@@ -241,7 +242,9 @@ void GameMenu::update() {
   if (screensRun) changeFrames += 1;
 }
 
-GameMenu::GMCE_Status* GameMenu::statusPage() const { return static_cast<GMCE_Status*>(screenOf(Category::kStatus)); }
+GameMenu::GMCE_Status* GameMenu::statusPage() const {
+  return static_cast<GMCE_Status*>(screenOf(Category::kStatus));
+}
 
 void GameMenu::buildExecuters() {
   frame = 0;
@@ -253,11 +256,21 @@ void GameMenu::buildExecuters() {
       continue;
     }
     switch (categoryAt(i)) {
-      case Category::kItems: executers[i] = std::make_unique<GMCE_Item>(this); break;
-      case Category::kSkills: executers[i] = std::make_unique<GMCE_Skill>(this); break;
-      case Category::kStatus: executers[i] = std::make_unique<GMCE_Status>(this); break;
-      case Category::kWorldMap: executers[i] = std::make_unique<GMCE_Map>(this); break;
-      case Category::kConfig: executers[i] = std::make_unique<GMCE_Config>(this); break;
+      case Category::kItems:
+        executers[i] = std::make_unique<GMCE_Item>(this);
+        break;
+      case Category::kSkills:
+        executers[i] = std::make_unique<GMCE_Skill>(this);
+        break;
+      case Category::kStatus:
+        executers[i] = std::make_unique<GMCE_Status>(this);
+        break;
+      case Category::kWorldMap:
+        executers[i] = std::make_unique<GMCE_Map>(this);
+        break;
+      case Category::kConfig:
+        executers[i] = std::make_unique<GMCE_Config>(this);
+        break;
     }
   }
   screenOf(currentCategory)->open();

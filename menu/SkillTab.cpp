@@ -109,7 +109,8 @@ bool SkillTab::levelUp() {
 }
 
 SkillTab::SkillTab()
-    : plays(FieldGame::current().plays()), playBegan(plays.onBegin([this](Play&) { current = AssignedSkill(); })) {}
+    : plays(FieldGame::current().plays()),
+      playBegan(plays.onBegin([this](Play&) { current = AssignedSkill(); })) {}
 
 LearnedSkills& SkillTab::model() const { return plays.play().skills(); }
 

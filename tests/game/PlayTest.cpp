@@ -106,7 +106,8 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     const std::weak_ptr<LearnedSkill> mizugiri = first.skills().find("mizugiri");
 
     const Play* told = nullptr;
-    const PlayInProgress::Subscription listening = gameMain.plays().onBegin([&told](Play& play) { told = &play; });
+    const PlayInProgress::Subscription listening =
+        gameMain.plays().onBegin([&told](Play& play) { told = &play; });
     gameMain.playData(c.slot, true);
     const Play& second = gameMain.play();
     EXPECT_EQ(told, &second);
@@ -158,10 +159,10 @@ namespace {
 // A new game and a load by an event's script each tell every page once that
 // a play began; the script goes on with the play its load began.
 TEST_F(PlayTest, ANewGameAndALoadEachTellEveryPageOnce) {
-  const std::shared_ptr<Event> event =
-      startScriptEvent("stone",
-                       "function cause() return 0 end\nfunction load() end\n"
-                       "function result() gainItem('herb', ETC, 1) playData(1) gainItem('key', IMP, 1) end\n");
+  const std::shared_ptr<Event> event = startScriptEvent(
+      "stone",
+      "function cause() return 0 end\nfunction load() end\n"
+      "function result() gainItem('herb', ETC, 1) playData(1) gainItem('key', IMP, 1) end\n");
   ItemTab& items = *ItemTab::getInstance();
   SkillTab& skills = *SkillTab::getInstance();
   int told = 0;
@@ -200,10 +201,14 @@ TEST(NoPlayYet, WhatAsksForThePlayBeforeAGameIsRefused) {
   EXPECT_THROW(StatusTab::getInstance()->getSword(), PlayInProgress::NoPlay);
   // A script function fails at the calling line, whether its interpreter
   // holds the game's seat or was handed none.
-  const ScriptCase handed[] = {{"the game's seat", "return getItemNum('herb', ETC)",
-                                {"error: case:1: getItemNum: no play has begun: a new game or a load starts one"}}};
-  runScriptCases(eventScriptModules, handed, [](lua_State* L) { eventscript::handPlays(L, gameMain.plays()); });
-  const ScriptCase none[] = {{"no seat", "gainItem('herb', ETC, 1)",
+  const ScriptCase handed[] = {
+      {"the game's seat",
+       "return getItemNum('herb', ETC)",
+       {"error: case:1: getItemNum: no play has begun: a new game or a load starts one"}}};
+  runScriptCases(eventScriptModules, handed,
+                 [](lua_State* L) { eventscript::handPlays(L, gameMain.plays()); });
+  const ScriptCase none[] = {{"no seat",
+                              "gainItem('herb', ETC, 1)",
                               {"error: case:1: gainItem: this interpreter was handed no play"}}};
   runScriptCases(eventScriptModules, none);
   resetGameState();

@@ -331,7 +331,8 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
 }
 
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
-  auto shop = std::make_shared<ShopMenu>(gameMain.plays(), L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
+  auto shop =
+      std::make_shared<ShopMenu>(gameMain.plays(), L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
   Mouse& m = *Mouse::getInstance();
   tap(kEscape);
   EXPECT_EQ(shop->step(), 0);
