@@ -256,21 +256,11 @@ void GameMenu::buildExecuters() {
       continue;
     }
     switch (categoryAt(i)) {
-      case Category::kItems:
-        executers[i] = std::make_unique<GMCE_Item>(this);
-        break;
-      case Category::kSkills:
-        executers[i] = std::make_unique<GMCE_Skill>(this);
-        break;
-      case Category::kStatus:
-        executers[i] = std::make_unique<GMCE_Status>(this);
-        break;
-      case Category::kWorldMap:
-        executers[i] = std::make_unique<GMCE_Map>(this);
-        break;
-      case Category::kConfig:
-        executers[i] = std::make_unique<GMCE_Config>(this);
-        break;
+      case Category::kItems: executers[i] = std::make_unique<GMCE_Item>(this); break;
+      case Category::kSkills: executers[i] = std::make_unique<GMCE_Skill>(this); break;
+      case Category::kStatus: executers[i] = std::make_unique<GMCE_Status>(this); break;
+      case Category::kWorldMap: executers[i] = std::make_unique<GMCE_Map>(this); break;
+      case Category::kConfig: executers[i] = std::make_unique<GMCE_Config>(this); break;
     }
   }
   screenOf(currentCategory)->open();
