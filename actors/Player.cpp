@@ -38,7 +38,10 @@ int intConstant(const std::string& name) { return truncToInt(movementConstant(na
 
 HudFeed* hud() { return FieldGame::current().getHud(); }
 
-const Equipment& heroineEquipment() { return FieldGame::current().play().equipment(); }
+// Her equipment and learned skills are the play's in progress, asked at
+// each use: a load may replace the play while she stays.
+Play& heroinePlay() { return FieldGame::current().play(); }
+const Equipment& heroineEquipment() { return heroinePlay().equipment(); }
 std::shared_ptr<EquipItem> sword() { return heroineEquipment().sword(); }
 std::shared_ptr<EquipItem> star() { return heroineEquipment().star(); }
 
@@ -300,7 +303,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
-    if (skill) FieldGame::current().play().skills().masterSkill(skill->name);
+    if (skill) heroinePlay().skills().masterSkill(skill->name);
 }
 
 void Player::recover(int n) {

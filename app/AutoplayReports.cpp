@@ -119,14 +119,17 @@ std::string menu() {
   std::shared_ptr<GameMenu> shown = shownMenu();
   if (!shown) return " menu closed";
   return std::string(shown->isClosing ? " menu closing" : " menu open") + " category " +
-         std::to_string(shown->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+         std::to_string(GameMenu::indexOf(shown->currentCategory)) + " ring " +
+         std::to_string(Tab::selectedTab);
 }
 
 std::string page() {
   std::shared_ptr<GameMenu> shown = shownMenu();
   if (!shown) return std::string();
-  if (shown->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
-  const GameMenu::GMCE_Status* status = shown->currentCategory == 2 ? shown->statusPage() : nullptr;
+  if (shown->currentCategory == GameMenu::Category::kItems)
+    return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
+  const GameMenu::GMCE_Status* status =
+      shown->currentCategory == GameMenu::Category::kStatus ? shown->statusPage() : nullptr;
   if (!status) return std::string();
   return " status focus " + std::to_string(StatusTab::getInstance()->focus()) + " values " +
          std::to_string(status->valueLines().size());

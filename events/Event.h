@@ -24,6 +24,8 @@ class EventContent;
 class EventOwner;
 class LuaState;
 class Mover;
+class Play;
+class PlayInProgress;
 class TextContent;
 
 class Event : public EventBase, public std::enable_shared_from_this<Event> {
@@ -50,10 +52,12 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   static constexpr std::size_t kLongestText = 8192;
 
   // An event without a script (a treasure box's): it never runs a script.
-  Event();
+  // `plays` is the game's seat of the play in progress, which the event and
+  // its script functions act on.
+  explicit Event(PlayInProgress& plays);
   // Runs the script's top level; the creator then owns the event through a
   // shared pointer and calls registerLuaStates before the first update.
-  Event(std::weak_ptr<EventOwner> owner, std::string name, int clusterIndex);
+  Event(PlayInProgress& plays, std::weak_ptr<EventOwner> owner, std::string name, int clusterIndex);
   ~Event() override;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
@@ -116,6 +120,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // event).
   std::string shownText(std::string text) { return textBound.cut(std::move(text)); }
 
+  // The play in progress (PlayInProgress::NoPlay before a game).
+  Play& play() const;
+
   const std::string& getScriptName() const { return name; }
   lua_State* getMainState() const { return mainState; }
   lua_State* getThread() const { return thread; }
@@ -145,6 +152,7 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   void makeThread();
   void runLoadPass();
 
+  PlayInProgress& plays;
   std::unique_ptr<LuaState> interpreter;
   lua_State* mainState = nullptr;
   lua_State* thread = nullptr;

@@ -264,13 +264,8 @@ void GameMain::endScene(const EventBase& event) {
   changeState(FIELD);
 }
 
-std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(); }
-
 void GameMain::playData(int slot, bool keepScene) {
-  play_ = std::make_shared<Play>();
-  // The item page shows a new play's equipment first.
-  ItemTab::getInstance()->showEquipmentFirst();
-  SaveDataManager::playData(slot, keepScene, *play_);
+  SaveDataManager::playData(slot, keepScene, plays_.begin());
 }
 
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
@@ -359,7 +354,7 @@ void tearDownGame() {
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
   // The play's items hold pictures.
-  gameMain.play_ = GameMain::unstartedPlay();
+  gameMain.plays_.end();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.
   MapTab::resetInstance();

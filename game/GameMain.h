@@ -21,6 +21,7 @@
 #include "events/EventGame.h"
 #include "graphics/Drawed.h"
 #include "graphics/Text.h"
+#include "models/PlayInProgress.h"
 
 class EventBase;
 class EventOwner;
@@ -32,7 +33,6 @@ class GameStateField;
 class GameStateStartup;
 class Image;
 class MapMediator;
-class Play;
 class SelectBalloon;
 class SolidDataFacade;
 class SystemBalloon;
@@ -112,12 +112,13 @@ class GameMain : public Lifecycle, public EventGame {
   void update();
   void drawFrame();
 
-  // The play in progress; one that nobody started before the first
-  // playData.
-  Play& play() override { return *play_; }
+  // The seat of the play in progress (play(): the play; none before the
+  // first playData). The game hands it to the events, the shop and the item
+  // presenter it builds.
+  PlayInProgress& plays() override { return plays_; }
   // Starts a play from a save slot: a new play replaces the one in progress
-  // whole, then the save fills it from the slot and builds the scene
-  // (SaveDataManager::playData).
+  // whole (the pages hear of it), then the save fills it from the slot and
+  // builds the scene (SaveDataManager::playData).
   void playData(int slot, bool keepScene) override;
 
   std::shared_ptr<MapMediator> getMapMediator() const override { return mapMediator; }
@@ -224,7 +225,6 @@ class GameMain : public Lifecycle, public EventGame {
 
   // One frame's worth of update steps (fast-forward or update()).
   void stepFrame();
-  static std::shared_ptr<Play> unstartedPlay();
 
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
@@ -233,8 +233,7 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<GameState> state;
   bool windowed = true;
   std::int32_t stateKind = STARTUP;
-  // Never null: replaced, not emptied.
-  std::shared_ptr<Play> play_ = unstartedPlay();
+  PlayInProgress plays_;
   std::shared_ptr<MapMediator> mapMediator;
   std::shared_ptr<BlackScr> blackScr;
   std::weak_ptr<EventBase> mainEvent;

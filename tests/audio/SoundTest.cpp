@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/MoverInside.h"
 
 namespace {
@@ -19,6 +20,8 @@ class SoundTest : public GameFixture {
     GameFixture::SetUp();
     // The heroine listens and the live map names the music through the game's hook.
     GameMain::installHooks();
+    // The hubs below are played.
+    beginEmptyPlay();
     addSE("hit", "hit.ogg");
     addSE("step", "step.ogg");
     addSE("foot_water", "water.ogg");

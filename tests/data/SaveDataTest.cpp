@@ -27,6 +27,7 @@
 #include "support/GameRoot.h"
 #include "models/LearnedSkills.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 
 namespace {
 
@@ -437,6 +438,8 @@ class SaveFileTest : public SaveDataTest, public ::testing::WithParamInterface<b
  protected:
   void SetUp() override {
     SaveDataTest::SetUp();
+    // The saves below keep a play.
+    beginEmptyPlay();
     if (GetParam()) {
       const std::string user = reinterpret_cast<const char*>(u8"ユーザー");
       SDM::setSaveFolder((root.root() / "home" / user / ".local/share/lakesong/demo-0123456789abcdef").string());

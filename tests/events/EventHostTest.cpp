@@ -318,7 +318,7 @@ TEST_F(EventTest, ChangeGameStateEntersAndLeavesTheEventStates) {
 TEST_F(EventTest, AnItemUseResumesWithoutCauseAndEachOneRunsTheBodyAfresh) {
   script("consume/flute", "function cause() return 0 end\nfunction load() setFlag('x', 1) end\n"
                           "function result() setFlag('blown', getFlag('blown') + 1) return 1 end\n");
-  auto use = std::make_shared<Event>(std::weak_ptr<EventOwner>(), "consume/flute", -1);
+  auto use = std::make_shared<Event>(gameMain.plays(), std::weak_ptr<EventOwner>(), "consume/flute", -1);
   use->registerLuaStates(use);
   EXPECT_EQ(use->resume(), 1);
   EXPECT_TRUE(use->isLoaded());

@@ -59,6 +59,7 @@ class HostBoundsTest : public EventTest {
     ASSERT_TRUE(lua.get());
     registerModules(lua, eventScriptModules);
     ScriptOwner<Event>::set(lua, event);
+    eventscript::handPlays(lua, gameMain.plays());
     const std::string chunk = "for i = 1, " + std::to_string(count) + " do " + call + " end";
     ASSERT_EQ(luaL_loadbuffer(lua, chunk.data(), chunk.size(), "=flood"), 0);
     ASSERT_EQ(lua_pcall(lua, 0, 0, 0), 0) << lua_tostring(lua, -1);

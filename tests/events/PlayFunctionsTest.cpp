@@ -48,6 +48,7 @@ class PlayFunctionsTest : public EventTest {
   void run(std::span<const ScriptCase> cases) {
     runScriptCases(eventScriptModules, cases, [this](lua_State* L) {
       ScriptOwner<Event>::set(L, event);
+      eventscript::handPlays(L, gameMain.plays());
       lua_register(L, "swords", swords);
       lua_register(L, "equipped", equipped);
     });
@@ -402,6 +403,7 @@ TEST_F(PlayFunctionsTest, ASaveAnswersWhetherThePlayWasKept) {
     platform::LogCapture capture;
     LuaState lua;
     registerModules(lua, eventScriptModules);
+    eventscript::handPlays(lua, gameMain.plays());
     ASSERT_EQ(luaL_dostring(lua, "return save()"), 0);
     EXPECT_EQ(lua_tonumber(lua, -1), 0);
     lines = capture.lines();

@@ -11,6 +11,7 @@
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/SkillInside.h"
 
 namespace {
@@ -298,6 +299,7 @@ TEST_F(GameMainTest, SelectBalloonIsCentredAndReplacedUnderItsId) {
 }
 
 TEST_F(GameMainTest, NewHubTakesOverPlayerAndCompanions) {
+  beginEmptyPlay();
   auto player = std::make_shared<Player>();
   auto old = std::make_shared<MapMediator>(100, 100, "a");
   old->setPlayer(player);

@@ -14,6 +14,7 @@
 #include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/SkillInside.h"
 #include "title/HomeMenu.h"
 
@@ -25,6 +26,8 @@ class GameStateTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    // The hubs below are played.
+    beginEmptyPlay();
     addSE("menu_on", "menu_on.ogg");
     addSE("ui_cancel", "ui_cancel.ogg");
     addSE("game_start", "game_start.ogg");

@@ -30,6 +30,8 @@ class PGaugeTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
+    // The heroine the gauges show reads the play's equipment.
+    beginEmptyPlay();
     updateStepCount = 1;
     PGauge::resetTensionBlink();
     addGaugeRecords();

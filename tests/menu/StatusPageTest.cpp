@@ -74,7 +74,7 @@ class StatusPageTest : public MapTest {
   // The menu opened on the status page, its screens running.
   void openOnStatusPage() {
     menu = std::make_unique<GameMenu>();
-    menu->currentCategory = 2;
+    menu->currentCategory = GameMenu::Category::kStatus;
     menu->open();
     for (int i = 0; i < 41; ++i) menu->update();
   }

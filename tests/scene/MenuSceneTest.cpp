@@ -45,6 +45,8 @@ class MenuScene : public scene::DemoRootScene {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
     loadDemoGame(false);
+    // The menu opens over a play.
+    beginEmptyPlay();
   }
   void release() override {
     menu.reset();
@@ -94,7 +96,7 @@ TEST_F(MenuScene, OpenRingMatchesTheReference) {
 
   expectFrame("menu_ring");
 
-  menu->changeCategory(3);
+  menu->changeCategory(GameMenu::Category::kWorldMap);
   for (int frame = 0; frame < 60; ++frame) {
     menu->update();
     drawFrame();

@@ -47,6 +47,8 @@ class SkillScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
+    // The heroine plays with a sword.
+    beginEmptyPlay();
     GameMainProbe::countAsIn(GameMain::FIELD);
     GameMainProbe::runState(gameMain.getFieldState());
     SolidDataLoader::load();

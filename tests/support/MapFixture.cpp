@@ -37,6 +37,8 @@ GroundData groundData(std::initializer_list<Coordinates> points, bool closed, do
 void MapTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
+  // A field is played: the heroine's figures read the play's equipment.
+  beginEmptyPlay();
   log = std::make_unique<platform::LogCapture>();
   auto facade = SolidDataFacade::getInstance();
   facade->setConstant("GRAVITY", kGravity);
