@@ -13,16 +13,16 @@
 //   (LuaState::readSetUpMemory): a stream comes in at the bus's pace where
 //   the call would meet its lines one pointer at a time.
 // A smaller field's interpreters stay in the caches from one step to the
-// next, and there the reads are only a cost (a third of the step at a
+// next, and there the reads are only a cost (some 30 % of the step at a
 // hundred enemies).
 //
 // What each read saves is shown by bench_field's BM_CrowdReadAhead, which
-// steps a crowd with each read left out in turn; README.md ("Known limits,
-// measured") gives the figures. It depends on whether the crowd stays in
+// steps a crowd with each read left out in turn; README.md's benchmark
+// section gives the figures. It depends on whether the crowd stays in
 // the last-level cache between steps: where it does (a quiet machine with a
 // cache of hundreds of MiB) the reads change little; where it does not (a
-// smaller cache, or other programs' traffic) the interpreter's read saves a
-// quarter to a half of the step. Tried and dropped, as within the noise or
+// smaller cache, or other programs' traffic) the interpreter's read saves up
+// to half of the step. Tried and dropped, as within the noise or
 // a net cost: what an enemy points to (its body attacks, its movement
 // state), the ground lines about it, the enemy grid's cells and entries,
 // the interpreter's state alone, the object during the filing walk, and

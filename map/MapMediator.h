@@ -158,6 +158,7 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   bool hasRoomForSummon() { return enemyBound.admits(enemies.size()); }
   const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
   SpatialPartition<int, Enemy>& getEnemyPartition() { return *enemyPartition; }
+  // The enemies' turns (the crowd benchmark switches its reads).
   EnemySchedule& getEnemySchedule() { return enemySchedule; }
 
   // Puts a character at (x, y), out of water and off the ground; with snap
