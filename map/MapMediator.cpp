@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "actors/Attack.h"
-#include "ai/AI.h"
+#include "ai/ScriptAI.h"
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
@@ -15,7 +15,6 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
-#include "core/Prefetch.h"
 #include "data/MapEntryInfo.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
@@ -464,12 +463,8 @@ void MapMediator::updateEnemies() {
   // The walk drops the enemies that are down and files the others in the
   // grid as they stand now. Nothing here runs a script, so the list is
   // walked in place (kept in its order).
-  // A crowd's objects are far from the cache: each is asked for a few
-  // enemies ahead.
-  constexpr std::ptrdiff_t kAhead = 4;
   auto kept = enemies.begin();
   for (auto it = enemies.begin(); it != enemies.end(); ++it) {
-    if (enemies.end() - it > kAhead) (*(it + kAhead))->prefetchObject();
     Enemy& enemy = **it;
     if (enemy.isDown()) {
       auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
@@ -491,38 +486,11 @@ void MapMediator::updateEnemies() {
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
   // linear in the number of enemies.
-  // The enemies are held for the steps in a list kept from step to step (a
-  // nested step, which no enemy's step makes, gets one of its own).
-  std::vector<std::shared_ptr<Enemy>> remaining;
-  remaining.swap(steppingEnemies);
-  remaining.assign(enemies.begin(), enemies.end());
   const unsigned removalsBefore = enemyRemovals;
-  // A crowd's data is far from the cache when its turn comes: each enemy's
-  // object is asked for three steps ahead; what it points to, the ground
-  // lines it stands among and the partition cells its body attacks search
-  // two steps ahead; its AI's interpreter and those cells' entries one step
-  // ahead. Past kCrowd enemies their interpreters (some 25 KiB each read
-  // every step) no longer stay in the caches from one step to the next, and
-  // each is read through before its turn (ScriptAI::prefetchStep).
-  const std::size_t count = remaining.size();
-  const bool crowd = count > kCrowd;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k + 3 < count) remaining[k + 3]->prefetchObject();
-    if (k + 2 < count) {
-      remaining[k + 2]->prefetchParts();
-      prefetchLinesAround(*remaining[k + 2]);
-      if (enemyPartition) enemyPartition->prefetchCells(*remaining[k + 2]);
-    }
-    if (k + 1 < count) {
-      if (remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
-      if (enemyPartition) enemyPartition->prefetchEntries(*remaining[k + 1]);
-    }
-    const std::shared_ptr<Enemy>& enemy = remaining[k];
+  enemySchedule.run(enemies, [&](const std::shared_ptr<Enemy>& enemy) {
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
-  }
-  remaining.clear();
-  if (steppingEnemies.capacity() < remaining.capacity()) steppingEnemies.swap(remaining);
+  });
 }
 
 void MapMediator::updateEventOwners() {
@@ -659,27 +627,10 @@ void MapMediator::refreshLineIndex() {
   lineEntries.clear();
   for (int c = 0; c <= maxColumn; ++c)
     for (int r = 0; r <= maxRow; ++r) {
-      for (const auto& weak : *cellAt(groundLineGrid, c, r)) lineEntries.push_back({weak.lock().get(), weak});
+      for (const auto& weak : *cellAt(groundLineGrid, c, r)) lineEntries.push_back(weak);
       lineCellStart.push_back(static_cast<std::uint32_t>(lineEntries.size()));
     }
   lineIndexStale = false;
-}
-
-// A ground line's fields up to its neighbours (the lines are made with
-// make_shared).
-constexpr std::size_t kLineHeadBytes = 160;
-
-void MapMediator::prefetchLinesAround(const Mover& m) {
-  if (maxColumn < 0 || maxRow < 0) return;
-  if (lineIndexStale) refreshLineIndex();
-  const int c = cellIndex(m.physics().pos.x);
-  if (c < 0 || c > maxColumn) return;
-  const double y = m.physics().pos.y, h = m.body().footHeight;
-  const int r0 = std::max(cellIndex(y - h / 2), 0), r1 = std::min(cellIndex(y + h / 2), maxRow);
-  for (int r = r0; r <= r1; ++r)
-    for (std::uint32_t k = lineCellStart[lineCell(c, r)]; k < lineCellStart[lineCell(c, r) + 1]; ++k)
-      // Up to its neighbours: what a collision reads of it.
-      prefetchShared(lineEntries[k].line, kLineHeadBytes);
 }
 
 bool MapMediator::collideMover(Mover& m) {
@@ -701,7 +652,7 @@ bool MapMediator::collideMover(Mover& m) {
   boost::container::small_vector<std::shared_ptr<GroundLine>, 4> walls;
   for (const auto& [first, end] : spans) {
     for (std::uint32_t k = first; k < end; ++k) {
-      std::shared_ptr<GroundLine> line = lineEntries[k].weak.lock();
+      std::shared_ptr<GroundLine> line = lineEntries[k].lock();
       if (!line) continue;
       if (line->direction.x == 0 && line->direction.y != 0)
         walls.push_back(std::move(line));

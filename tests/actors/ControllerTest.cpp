@@ -113,7 +113,7 @@ TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
   };
   for (bool withAI : {false, true}) {
     if (withAI) {
-      enemy->ai = ai;
+      enemy->setController(ai);
       companion->setAI(ai);
       cases[0] = {"an enemy reads its AI, in events too", enemy, 4, 4};
       cases[1] = {"a companion reads her AI in the field, scripted keys in events", companion, 4, 1};

@@ -334,7 +334,7 @@ class SandboxTest : public MapTest {
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
            auto enemy = t.makeEnemy(text, "function probe() return 0 end");
            if (!enemy) return {};
-           return [enemy] { enemy->ai->update(); };
+           return [enemy] { enemy->getAI()->update(); };
          }},
         {"a skill's step", kSkill, "skill/probe.lua", "function probe(id, frame)", "return 0",
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
