@@ -385,7 +385,7 @@ class SandboxTest : public MapTest {
            auto enemy = t.makeEnemy(text + "function probeai(id) return 0, 0, 0, 0 end\n",
                                     "function probe() return 0 end");
            if (!enemy) return {};
-           return [enemy] { enemy->ai->update(); };
+           return [enemy] { enemy->getAI()->update(); };
          }},
     };
   }
