@@ -173,16 +173,14 @@ class LuaState {
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
-  // Starts loading what every call reads first: the interpreter's state and
-  // its stacks.
-  void prefetch() const;
   // Reads, in address order, what the interpreter made while it was set up
   // (core/ScriptMemory.cpp), up to a bound: what each call of a script that
   // makes nothing new mostly reads. A crowd's interpreters do not fit the
   // caches, and a call meets these lines one pointer at a time, waiting for
   // memory at each; read through in order they stream in at a fraction of
   // that. (A few interpreters stay in the caches from one frame to the
-  // next: for them the read is only a cost, and prefetch is enough.)
+  // next: for them the read is only a cost, so the field step reads ahead
+  // only in a crowd: map/EnemySchedule.h.)
   void readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 

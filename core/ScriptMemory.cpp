@@ -324,10 +324,6 @@ ScriptPool& pool() {
 // At most this much of an interpreter's set-up memory is read before its
 // turn: an interpreter whose set-up made more reads its first stretches.
 constexpr std::size_t kSetUpReadBytes = std::size_t{48} << 10;
-// The interpreter's first blocks, cut in order from its first set-up chunk:
-// its state, its value stack, its call records, the globals' and the
-// registry's tables.
-constexpr std::size_t kStateBytes = 2048;
 
 bool placedInSetUp(const ScriptMemory& memory) { return memory.settingUp && !memory.openingLibraries; }
 
@@ -612,7 +608,6 @@ void noteScriptCollectorStopped(lua_State* L, bool stopped) {
   if (ScriptMemory* memory = memoryOf(L)) memory->collectorStopped = stopped;
 }
 
-void LuaState::prefetch() const { prefetchLines(L_, kStateBytes); }
 
 void LuaState::readSetUpMemory() const {
   if (!memory_) return;
