@@ -57,7 +57,7 @@ double Chara::getJumpVelocity() const {
 }
 
 int Chara::getBlendedRunSpeed() const {
-  const double r = getSubmergedRate();
+  const double r = motion().getSubmergedRate();
   const int base = mods_.runSpeedOverride > 0 ? mods_.runSpeedOverride : getRunSpeed();
   return static_cast<int>(getWaterRunSpeed() * r + (1 - r) * base);
 }
@@ -126,15 +126,16 @@ bool Chara::isFlinchReady() const {
 void Chara::stepFadeIn() {
   if (timers_.fadeInCounter <= 30) {
     setOpacity(static_cast<int>(timers_.fadeInCounter / 30.0 * 255));
-    if (std::shared_ptr<Image> shown = getCurrentImage()) shown->alpha = tint_.alpha;
+    if (std::shared_ptr<Image> shown = images().current()) shown->alpha = tint_.alpha;
   }
   ++timers_.fadeInCounter;
 }
 
 void Chara::initParam() {
   mods_ = SkillModifiers();
-  clearBodyModifiers();
-  if (std::shared_ptr<Image> shown = getCurrentImage()) shown->paused = false;
+  motion().clearModifiers();
+  images().clearModifiers();
+  if (std::shared_ptr<Image> shown = images().current()) shown->paused = false;
   releaseOwnedMover();
 }
 
@@ -159,7 +160,7 @@ void Chara::changeVisitor(int kind) {
     // Knocked back or dying: the skill, its sounds and the grounds it made
     // go at once.
     endSkill();
-    stopAllOwnedSounds();
+    sounds_.stopAllOwnedSounds();
     if (std::shared_ptr<MapMediator> hub = getHub()) hub->deleteAllGroundOfOwner(*this);
   }
   next->enter(*this);
@@ -171,15 +172,15 @@ void Chara::moveByState() {
   std::shared_ptr<MoverVisitor> stepping = getVisitor();
   stepping->step(*this);
   if (!body().zettaiStopFlag && physics().pos.y > -1000) {
-    moveByVelocity();
+    motion().moveByVelocity();
   } else {
     // Far below the map a character freezes.
-    stopMoving();
+    motion().stopMoving();
   }
 }
 
 void Chara::stepMovement() {
-  takeLastMove();
+  motion().takeLastMove();
   moveByState();
   std::shared_ptr<MoverVisitor> current = getVisitor();
   current->afterStep(*this);
@@ -190,7 +191,7 @@ void Chara::stepMovement() {
 
 void Chara::updateStep() {
   ++timers_.framesAlive;
-  rememberGroundLine();
+  motion().rememberGroundLine();
   ++timers_.blinkCounter;
   if (timers_.invincibilityTimer > 0) --timers_.invincibilityTimer;
   // A placeholder only counts.
@@ -201,9 +202,9 @@ void Chara::updateStep() {
   if (std::shared_ptr<Mover> holder = getCarrier().lock()) {
     // Carried: the carrier decides where the character is, and a skill
     // cannot go on.
-    setGroundLine(nullptr);
-    setFacingLeft(holder->physics().facingLeft);
-    placeAt(holder->physics().pos);
+    motion().setGroundLine(nullptr);
+    motion().face(holder->physics().facingLeft);
+    motion().placeAt(holder->physics().pos);
     processHits();
     if (usingSkill) {
       std::shared_ptr<Skill> skill = usingSkill;
@@ -215,7 +216,7 @@ void Chara::updateStep() {
   }
 
   updateAilments();
-  takeLastMove();
+  motion().takeLastMove();
   stepInput();
   stepSkills();
   stepBodyAttacks();
@@ -256,7 +257,7 @@ void Chara::stepMotion() {
     return;
   }
   // The skill's last draw request holds while its script draws the owner.
-  if (bodyModifiers().motionFixed && usingSkill && !bodyModifiers().imageChange.name.empty()) {
+  if (images().motionFixed() && usingSkill && !images().imageChange().name.empty()) {
     applySkillImage();
     return;
   }
@@ -313,14 +314,14 @@ void Chara::landSkillHit() {
 
 void Chara::startMotionImage(const std::string& motion) {
   hide();
-  changeMotion(motion, "stand.png", "stand.png");
+  images().changeMotion(motion, "stand.png", "stand.png");
   // The motion asked for may be the one shown already, which changeMotion
   // leaves alone: shown again (from its start), not left hidden.
   show();
 }
 
 void Chara::startMotion(const std::string& motion, bool loop) {
-  if (!getMotionImages().count(motion)) return;
+  if (!images().table().count(motion)) return;
   motionDrawInfo = std::make_shared<MotionDrawInfo>(MotionDrawInfo{motion, 0, loop});
   eventMotion = true;
 }
@@ -332,7 +333,7 @@ void Chara::endMotion() {
 
 bool Chara::isMotionFinished() {
   if (!eventMotion) return true;
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   if (!motionDrawInfo || motionDrawInfo->loop || !shown) return false;
   if (shown->isFinished()) stopMotion();
   return shown->paused;
@@ -342,33 +343,27 @@ bool Chara::isMotionFinished() {
 // Drawable
 
 int Chara::getLayer() const {
-  return FieldGame::current().inEventState() && event_.layerOverride >= 0 ? event_.layerOverride
-                                                                          : Mover::getLayer();
+  return FieldGame::current().inEventState() && event_.layerOverride() >= 0 ? event_.layerOverride()
+                                                                            : Mover::getLayer();
 }
 
 void Chara::setLayer(int n) {
   hide();
-  event_.layerOverride = n;
+  event_.layerOverride_ = n;
   show();
-}
-
-void Chara::resetEventMoves() {
-  event_.eventRunSpeed = figures_.runSpeed;
-  event_.eventJumpPower = figures_.jumpPower;
-  event_.imageHidden = false;
 }
 
 void Chara::update() {
   if (isPlacedByItself()) {
-    updateEffects();
-    if (std::shared_ptr<Image> shown = getCurrentImage()) {
+    images().updateEffects(physics().pos);
+    if (std::shared_ptr<Image> shown = images().current()) {
       shown->x = physics().pos.x;
       shown->y = physics().pos.y;
       shown->rot = 0.0;
-      if (bodyModifiers().motionFixed) {
-        shown->x += bodyModifiers().imageChange.offsetX;
-        shown->y += bodyModifiers().imageChange.offsetY;
-        shown->rot = bodyModifiers().imageChange.angle;
+      if (images().motionFixed()) {
+        shown->x += images().imageChange().offsetX;
+        shown->y += images().imageChange().offsetY;
+        shown->rot = images().imageChange().angle;
       }
       shown->update();
       // The tint of the previous update: this one's is computed below.
@@ -377,7 +372,7 @@ void Chara::update() {
     }
     updateCarriedBody();
   }
-  if (getStarsImage()) getStarsImage()->visible = false;
+  if (const std::shared_ptr<Image>& stars = images().stars()) stars->visible = false;
   updateTint();
   updateStars();
 }
@@ -400,7 +395,8 @@ void Chara::updateTint() {
     const double t = std::max(timers_.flinchTimer, timers_.stunTimer);
     tint_.green = tint_.blue = static_cast<int>((1 - t / frames) * 205 + 50);
   }
-  if (timers_.stunned && getStarsImage()) getStarsImage()->visible = true;
+  const std::shared_ptr<Image>& stars = images().stars();
+  if (timers_.stunned && stars) stars->visible = true;
 }
 
 bool Chara::isJumping() const { return getVisitor() && getVisitor()->getKind() == MoverVisitor::JUMP; }
@@ -537,12 +533,12 @@ void Chara::bufferSkill(const std::shared_ptr<Skill>& skill) {
 void Chara::applySkillParams() {
   if (!usingSkill) return;
   const Skill::OwnerParams& p = usingSkill->ownerParams();
-  if (p.gravityDependence) setGravityDependence(*p.gravityDependence);
+  if (p.gravityDependence) motion().dependOnGravity(*p.gravityDependence);
   if (p.canRun) mods_.canRun = *p.canRun;
-  if (p.frictionEnabled) enableFriction(*p.frictionEnabled);
+  if (p.frictionEnabled) motion().enableFriction(*p.frictionEnabled);
   if (p.canJump) mods_.canJump = *p.canJump;
-  if (p.motionFixed) fixMotion(*p.motionFixed);
-  if (p.imageChange) setImageChange(*p.imageChange);
+  if (p.motionFixed) images().fixMotion(*p.motionFixed);
+  if (p.imageChange) images().keepImageChange(*p.imageChange);
   if (p.cancelAllowed) mods_.cancelAllowed = *p.cancelAllowed;
   if (p.nextInputAllowed) mods_.nextInputAllowed = *p.nextInputAllowed;
   if (p.invincible) mods_.invincible = *p.invincible;
@@ -552,7 +548,7 @@ void Chara::applySkillParams() {
 }
 
 void Chara::applySkillImage() {
-  if (usingSkill && !bodyModifiers().imageChange.name.empty()) changeImage(bodyModifiers().imageChange);
+  if (usingSkill && !images().imageChange().name.empty()) images().changeImage(images().imageChange());
 }
 
 std::string Chara::getUsingSkillName() const { return usingSkill ? usingSkill->getName() : "null"; }
@@ -586,22 +582,7 @@ void Chara::stepSkills() {
 }
 
 // ---------------------------------------------------------------------------
-// Owned sounds and summons
-
-void Chara::playOwnedSound(int id, const std::string& sound) {
-  std::shared_ptr<Mover> self = weak_from_this().lock();
-  ownedSounds[id] = SoundControler::getInstance()->playOwnedSE(id, sound, false, false, self);
-}
-
-void Chara::stopOwnedSound(int id) {
-  SoundControler::getInstance()->stopOwnedSE(*this, id);
-  ownedSounds.erase(id);
-}
-
-void Chara::stopAllOwnedSounds() {
-  SoundControler::getInstance()->stopOwnedSEs(*this);
-  ownedSounds.clear();
-}
+// Companions and summons
 
 int Chara::ownFriend(const std::string& friendName) {
   std::shared_ptr<MapMediator> hub = getHub();
@@ -619,39 +600,14 @@ int Chara::summonEnemy(const std::string& enemyName, int x, int y, bool mirror, 
   const Coordinates at =
       absolute ? Coordinates(x, y) : Coordinates(physics().pos.x + x * g, physics().pos.y + y);
   std::shared_ptr<Enemy> enemy = createEnemyAt(enemyName, at.x, at.y, drop, keepInMap, maxDrop, *this);
-  return enemy ? registerSummoned(enemy) : -1;
+  return enemy ? summons_.registerSummoned(enemy) : -1;
 }
 
 int Chara::summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap) {
   std::shared_ptr<GroundLine> line = physics().lastGroundLine.lock();
   if (!line) return -1;
   std::shared_ptr<Enemy> enemy = createEnemyOnGround(enemyName, x, keepInMap, *this, *line);
-  return enemy ? registerSummoned(enemy) : -1;
-}
-
-int Chara::registerSummoned(const std::weak_ptr<Enemy>& enemy) {
-  const int id = summonedEnemies.empty() ? 1 : summonedEnemies.rbegin()->first + 1;
-  summonedEnemies[id] = enemy;
-  return id;
-}
-
-bool Chara::checkAlive(int id) {
-  auto it = summonedEnemies.find(id);
-  if (it == summonedEnemies.end()) return false;
-  if (it->second.expired()) {
-    summonedEnemies.erase(it);
-    return false;
-  }
-  return true;
-}
-
-Coordinates Chara::getSummonedPos(int id) {
-  auto it = summonedEnemies.find(id);
-  if (it != summonedEnemies.end()) {
-    if (std::shared_ptr<Enemy> enemy = it->second.lock()) return enemy->physics().pos;
-    summonedEnemies.erase(it);
-  }
-  return Coordinates(2147483647, 2147483647);
+  return enemy ? summons_.registerSummoned(enemy) : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -728,14 +684,14 @@ void Chara::stepBodyAttacks() {
 
 void Chara::processHits() {
   if (!FieldGame::current().inField()) return;
-  while (hasQueuedHits()) {
-    const HittedAttackInfo hit = takeQueuedHit();
+  while (hits().any()) {
+    const HittedAttackInfo hit = hits().take();
     receiveAttack(hit);
   }
 }
 
 void Chara::receiveAttack(const HittedAttackInfo& hit) {
-  noteHit();
+  hits().note();
   const int d = takeDamage(hit);
   showHitEffect(hit);
 
@@ -770,7 +726,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
     }
   }
   if (hit.kbKind == 3) v = hit.attackVel;
-  setVelocity(hit.addVelocity ? physics().vel.plus(v) : v);
+  motion().moveWith(hit.addVelocity ? physics().vel.plus(v) : v);
 
   if (d > 0 && mods_.knockbackEnabled) {
     if (d >= body().stunDamage && !timers_.stunned) {
@@ -788,7 +744,7 @@ void Chara::receiveAttack(const HittedAttackInfo& hit) {
 
   // Stays on its line unless the push carries the feet off it.
   if (std::shared_ptr<GroundLine> line = physics().groundLine.lock()) {
-    setGroundLine(nullptr);
+    motion().setGroundLine(nullptr);
     std::shared_ptr<MoverVisitor> state = getVisitor();
     state->tryLandOnLine(*this, line);
   }
@@ -799,7 +755,7 @@ void Chara::showHitEffect(const HittedAttackInfo& hit) {
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/Ef/", hit.effectName);
   if (!record) return;
   auto effect = std::make_shared<Image>(*record, false, false, weak_from_this().lock(), 1.0);
-  addEffectImage(effect);
+  images().addEffect(effect);
   effect->rot = hit.effectAngle;
   effect->facingLeft = hit.facingLeft;
   effect->x = physics().pos.x;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/CharaSounds.h"
+#include "actors/CharaSummons.h"
 #include "actors/Mover.h"
 #include "data/records/CharaRecords.h"
 #include "input/Controller.h"
@@ -105,12 +107,34 @@ struct ComboState {
 };
 
 // What event scripts change of a character: how fast it walks and how
-// high it jumps in events, its layer there, and a picture hidden there.
-struct CharaEventSide {
-  int eventRunSpeed = 0;
-  int eventJumpPower = 0;
-  int layerOverride = -1;
-  bool imageHidden = false;
+// high it jumps in events, its layer there, and whether its picture is
+// hidden there.
+class CharaEventSide {
+ public:
+  int runSpeed() const { return runSpeed_; }
+  int jumpPower() const { return jumpPower_; }
+  // The layer it is drawn on in the event states; -1 for its own.
+  int layerOverride() const { return layerOverride_; }
+  bool imageHidden() const { return imageHidden_; }
+  // Scripts: how it walks and jumps in events, and its picture hidden there
+  // (or shown again).
+  void walkAt(int speed) { runSpeed_ = speed; }
+  void jumpWith(int power) { jumpPower_ = power; }
+  void hideImage(bool hidden) { imageHidden_ = hidden; }
+  // Back to speeds of its own, its picture shown.
+  void resetMoves(int runSpeed, int jumpPower) {
+    runSpeed_ = runSpeed;
+    jumpPower_ = jumpPower;
+    imageHidden_ = false;
+  }
+
+ private:
+  // The character moves its picture to the layer (Chara::setLayer).
+  friend class Chara;
+  int runSpeed_ = 0;
+  int jumpPower_ = 0;
+  int layerOverride_ = -1;
+  bool imageHidden_ = false;
 };
 
 // The colour and opacity the character's picture is drawn with.
@@ -135,7 +159,7 @@ class Chara : public Mover {
   explicit Chara(const CharaData& record);
 
   // Mirrored once more while a skill's image change asks for it.
-  bool isDrawnLeft() const override { return physics().facingLeft != bodyModifiers().imageChange.reverse; }
+  bool isDrawnLeft() const override { return physics().facingLeft != images().imageChange().reverse; }
 
   // The character movement states by kind, with their leave and enter; the
   // damage and death kinds also end the skill, the owned sounds and the
@@ -150,14 +174,11 @@ class Chara : public Mover {
   // The layer override holds in the event states.
   int getLayer() const override;
   void setLayer(int n);
-  const CharaEventSide& eventSide() const { return event_; }
-  // Speeds of the character in events, set by scripts.
-  void setEventRunSpeed(int n) { event_.eventRunSpeed = n; }
-  void setEventJumpPower(int n) { event_.eventJumpPower = n; }
-  // Hidden in the event states (or shown again).
-  void hideInEvents(bool hidden) { event_.imageHidden = hidden; }
+  // What event scripts change of the character.
+  CharaEventSide& inEvents() { return event_; }
+  const CharaEventSide& inEvents() const { return event_; }
   // The event speeds back to the character's own, its picture shown.
-  void resetEventMoves();
+  void resetEventMoves() { event_.resetMoves(figures_.runSpeed, figures_.jumpPower); }
   // The tint and opacity of the next image update.
   const CharaTint& getTint() const { return tint_; }
   // Opacity from 0 (transparent) to 255, held to that range.
@@ -289,13 +310,14 @@ class Chara : public Mover {
   std::string getUsingSkillName() const;
 
   // Sounds started for the character under an id (skills play them).
-  void playOwnedSound(int id, const std::string& sound);
-  void stopOwnedSound(int id);
-  void stopAllOwnedSounds();
+  CharaSounds& sounds() { return sounds_; }
+  const CharaSounds& sounds() const { return sounds_; }
 
-  // Summons: enemies this character made, by id.
+  // Takes the map's companion of that name along, carrying it: 1, or 0
+  // without such a companion.
   int ownFriend(const std::string& friendName);
-  int registerSummoned(const std::weak_ptr<Enemy>& enemy);
+  // Summons: enemies this character made, by id.
+  CharaSummons& summons() { return summons_; }
   // An enemy made at (x, y) from this character (x turned with its facing
   // when mirrored) or at (x, y) itself when absolute; its summon id, or -1
   // when the factory refuses it.
@@ -304,8 +326,6 @@ class Chara : public Mover {
   // An enemy on the last line this character stood on, at x; -1 without
   // such a line or when refused.
   int summonEnemyOnGround(const std::string& enemyName, int x, bool keepInMap);
-  bool checkAlive(int id);
-  Coordinates getSummonedPos(int id);
 
   // The water's ailments: poison, gas and haieki wear the hit points down.
   void updateAilments();
@@ -367,12 +387,12 @@ class Chara : public Mover {
   void markDown() { down = true; }
   const std::map<int, std::shared_ptr<Skill>>& getSkills() const { return skills; }
   const std::list<std::weak_ptr<Skill>>& getBufferedSkills() const { return bufferedSkills; }
-  const std::map<int, std::weak_ptr<void>>& getOwnedSounds() const { return ownedSounds; }
   // Input turned the character round this step (the motion plays the turn).
   bool hasTurned() const { return turned; }
   void noteTurned() { turned = true; }
   // An AI asks the knock-back to end at the next step.
   void requestKnockbackCancel() { kbCancelRequest = true; }
+  bool knockbackCancelRequested() const { return kbCancelRequest; }
   // The event's motion playing, or null.
   bool isPlayingEventMotion() const { return eventMotion; }
   const MotionDrawInfo* getEventMotion() const { return motionDrawInfo.get(); }
@@ -433,10 +453,8 @@ class Chara : public Mover {
   // Target side of the character's skill attacks (enemies set theirs).
   int attackSide = 0;
   std::shared_ptr<Attack> frontBodyAttack, backBodyAttack;
-  // Enemies this character summoned, by id.
-  std::map<int, std::weak_ptr<Enemy>> summonedEnemies;
-  // Sounds started for the character, by id.
-  std::map<int, std::weak_ptr<void>> ownedSounds;
+  CharaSummons summons_;
+  CharaSounds sounds_{*this};
   // Input turned the character round this step (the motion plays the turn).
   bool turned = false;
   CharaFigures figures_;

@@ -22,24 +22,24 @@ std::shared_ptr<Image> charaImage(ImageData& record, const std::shared_ptr<Mover
 
 void setupCharaImages(const std::shared_ptr<Mover>& chara) {
   if (!chara) return;
-  auto dir = SolidDataFacade::getInstance()->tables().imageData.find(chara->getImageDirName());
+  auto dir = SolidDataFacade::getInstance()->tables().imageData.find(chara->images().dirName());
   if (dir != SolidDataFacade::getInstance()->tables().imageData.end()) {
-    for (auto& [file, record] : dir->second) chara->setMotionImage(file, charaImage(record, chara));
-    chara->changeMotion("stand.png", "stand.png", "stand.png");
+    for (auto& [file, record] : dir->second) chara->images().putMotionImage(file, charaImage(record, chara));
+    chara->images().changeMotion("stand.png", "stand.png", "stand.png");
   } else if (const auto* named = dynamic_cast<const Chara*>(chara.get())) {
     // Said here, once for the character, rather than at each motion it
     // then cannot show.
-    reportMistake("キャラ「" + named->getName() + "」の画像ディレクトリ「" + chara->getImageDirName() +
+    reportMistake("キャラ「" + named->getName() + "」の画像ディレクトリ「" + chara->images().dirName() +
                   "」は未登録です。");
   }
-  chara->attachStarsImage(chara);
+  chara->images().attachStarsImage(chara);
 }
 
 void setupPlayerImages(const std::shared_ptr<Player>& player) {
   if (!player) return;
   for (const auto& [key, motion] : SolidDataFacade::getInstance()->tables().playerImage) {
     if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, motion.imageDirName, key))
-      player->setMotionImage(key, std::make_shared<Image>(*r, false, true, player, 1.0));
+      player->images().putMotionImage(key, std::make_shared<Image>(*r, false, true, player, 1.0));
     const std::string hand = key.substr(0, key.find('.')) + "H.png";
     if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, motion.imageDirName, hand))
       player->handImages[key] = std::make_shared<Image>(*r, false, true, player, 1.0);
@@ -49,7 +49,7 @@ void setupPlayerImages(const std::shared_ptr<Player>& player) {
 void addCharaImage(const std::string& key, const std::string& file,
                                     const std::shared_ptr<Mover>& chara) {
   if (!chara) return;
-  const std::string& dirName = chara->getImageDirName();
+  const std::string& dirName = chara->images().dirName();
   auto dir = SolidDataFacade::getInstance()->tables().imageData.find(dirName);
   if (dir == SolidDataFacade::getInstance()->tables().imageData.end()) {
     logLine("「" + dirName + "」という画像ディレクトリは未登録です。image.csvやmixed_image.csvを確認してください。");
@@ -61,7 +61,7 @@ void addCharaImage(const std::string& key, const std::string& file,
     logLine("「" + dirName + file + "」という画像はありません。");
     return;
   }
-  chara->setMotionImage(key, charaImage(*record, chara));
+  chara->images().putMotionImage(key, charaImage(*record, chara));
 }
 
 namespace {

@@ -13,8 +13,8 @@
 bool inEventScene() { return FieldGame::current().inEventState(); }
 
 CharaObject::CharaObject(const CharaData& record) : Chara(record) {
-  event_.eventRunSpeed = figures_.runSpeed;
-  event_.eventJumpPower = figures_.jumpPower;
+  event_.walkAt(figures_.runSpeed);
+  event_.jumpWith(figures_.jumpPower);
 }
 
 CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& record,
@@ -22,18 +22,18 @@ CharaObject::CharaObject(const CharaObjectData& mapRecord, const CharaData& reco
     : Chara(record), EventOwner(mapRecord) {
   setHub(hub);
   createdByMapObject = true;
-  setFacingLeft(mapRecord.isLeft != 0);
-  placeAt(Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50));
-  event_.eventRunSpeed = figures_.runSpeed;
-  event_.eventJumpPower = figures_.jumpPower;
+  motion().face(mapRecord.isLeft != 0);
+  motion().placeAt(Coordinates(mapRecord.position.x + 50, mapRecord.position.y + 50));
+  event_.walkAt(figures_.runSpeed);
+  event_.jumpWith(figures_.jumpPower);
   if (!name.empty() && name != "null") fallOntoGround();
 }
 
 void CharaObject::fallOntoGround() {
-  setVelocity(Coordinates(0, -4000));
+  motion().moveWith(Coordinates(0, -4000));
   moveWithMapCollision(*this);
-  moveByVelocity();
-  stopMoving();
+  motion().moveByVelocity();
+  motion().stopMoving();
 }
 
 int CharaObject::getTriggerLeft() const {
@@ -50,7 +50,7 @@ int CharaObject::getTriggerBottom() const {
 }
 
 Point<float> CharaObject::getScreenPos() const {
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   if (!shown || !shown->getRecord() || !shown->getRecord()->isBalloonPositionActive)
     return EventOwner::getScreenPos();
   std::shared_ptr<Camera> camera = Camera::getInstance();
@@ -62,8 +62,8 @@ Point<float> CharaObject::getScreenPos() const {
                       static_cast<float>(sy + r.yImageBias * zoom + r.balloonPosition.y));
 }
 
-int CharaObject::getRunSpeed() const { return inEventScene() ? event_.eventRunSpeed : figures_.runSpeed; }
-int CharaObject::getJumpPower() const { return inEventScene() ? event_.eventJumpPower : figures_.jumpPower; }
+int CharaObject::getRunSpeed() const { return inEventScene() ? event_.runSpeed() : figures_.runSpeed; }
+int CharaObject::getJumpPower() const { return inEventScene() ? event_.jumpPower() : figures_.jumpPower; }
 
 void CharaObject::updateStep() {
   if (inEventScene()) {
@@ -77,7 +77,7 @@ void CharaObject::updateStep() {
 }
 
 void CharaObject::draw() {
-  if (inEventScene() && event_.imageHidden) return;
+  if (inEventScene() && event_.imageHidden()) return;
   Chara::draw();
   if (eventKeyMark) eventKeyMark->draw();
 }

@@ -60,7 +60,7 @@ Coordinates flowOf(const GroundLine& line) { return unitOf(line).scaled(line.aut
 bool sameSign(double a, double b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 bool imageFinished(const Chara& c) {
-  std::shared_ptr<Image> shown = c.getCurrentImage();
+  std::shared_ptr<Image> shown = c.images().current();
   return shown && shown->isFinished();
 }
 
@@ -69,7 +69,7 @@ bool imageFinished(const Chara& c) {
 // interned once each.
 template <MotionLiteral A, MotionLiteral B, MotionLiteral C = "stand.png">
 void showMotion(Chara& c) {
-  c.changeMotion(motionName<A>(), motionName<B>(), motionName<C>());
+  c.images().changeMotion(motionName<A>(), motionName<B>(), motionName<C>());
 }
 
 // The idle picture of Stand and Run.
@@ -81,7 +81,8 @@ void showIdle(Chara& c) {
 }
 
 bool landingPlays(const Chara& c) {
-  return (c.showsPicture(motionName<"wakeup.png">()) || c.showsPicture(motionName<"land.png">())) &&
+  return (c.images().showsPicture(motionName<"wakeup.png">()) ||
+          c.images().showsPicture(motionName<"land.png">())) &&
          !imageFinished(c);
 }
 
@@ -144,13 +145,13 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
   std::shared_ptr<MapMediator> hub = c.getHub();
   if (hub) hub->checkWater(c);
   control(c);
-  if (c.isInAir()) applyGravity(c);
+  if (c.motion().isInAir()) applyGravity(c);
   applyAirFriction(c);
   c.processHits();
   phys.lastMove = phys.vel;
-  if (!c.isInAir()) followGround(c);
+  if (!c.motion().isInAir()) followGround(c);
   // Stepping off the ground pulls down at once (this step's displacement only).
-  if (oldLine && c.isInAir()) phys.vel.y -= 2.0;
+  if (oldLine && c.motion().isInAir()) phys.vel.y -= 2.0;
   moveWithMapCollision(c);
 
   const std::shared_ptr<GroundLine> newLine = phys.groundLine.lock();
@@ -169,7 +170,7 @@ void AbstractCharaVisitor::commonStep(Chara& c) {
 
 void AbstractCharaVisitor::onLand(Mover& m) {
   Chara& c = asChara(m);
-  if (c.isSlipCase())
+  if (c.motion().isSlipCase())
     c.changeVisitor(SLIP);
   else if (c.getVisitor()->getKind() != CROUCH)
     c.changeVisitor(RUN);
@@ -225,7 +226,7 @@ bool startsWhenKnockedBack(const Chara& c, int button) {
 // A skill with velocity this step lifts the character off its line.
 void liftBySkill(Chara& c) {
   if (AbstractCharaVisitor::attackCancel(c) >= 0 && AbstractCharaVisitor::applySkillVelocity(c)) {
-    c.setGroundLine(nullptr);
+    c.motion().setGroundLine(nullptr);
     c.changeVisitor(MoverVisitor::JUMP);
   }
 }
@@ -241,7 +242,7 @@ void AbstractCharaVisitor::startSkillFromInput(Chara& c, bool stunned) {
   c.endFlinch();
   c.changeVisitor(RUN);
   if (applySkillVelocity(c)) {
-    c.setGroundLine(nullptr);
+    c.motion().setGroundLine(nullptr);
     c.changeVisitor(JUMP);
   }
 }
@@ -260,7 +261,7 @@ int AbstractCharaVisitor::attackCancel(Chara& c) {
   if (!c.modifiers().nextInputAllowed || c.combo().bufferedButton != 0) {
     b = c.combo().bufferedButton;
   } else {
-    b = getPressedSkillButton(c, !c.isInAir());
+    b = getPressedSkillButton(c, !c.motion().isInAir());
     if (b != 0 && b != running->getButton() && !startsWhenKnockedBack(c, b)) c.bufferButton(b);
   }
   if (b == 0) return running->getFrameCounter();
@@ -291,9 +292,9 @@ bool AbstractCharaVisitor::applySkillVelocity(Chara& c) {
 bool AbstractCharaVisitor::startJump(Chara& c) {
   MoverPhysics& phys = physicsOf(c);
   if (!c.modifiers().canJump || c.getJumpPower() <= 0) return false;
-  const double r = c.getSubmergedRate();
+  const double r = c.motion().getSubmergedRate();
   // Wading, a character cannot push off from the air; swimming it can.
-  if (c.isInAir() && r > 0 && r < 0.9) return false;
+  if (c.motion().isInAir() && r > 0 && r < 0.9) return false;
   const auto interval = static_cast<unsigned>(truncToInt(movementConstant<"JUMP_INTERVAL">()));
   if (!(static_cast<unsigned>(c.timers().framesSinceJump) > interval)) return false;
   if (!jumpKeyHeld(c)) return false;
@@ -302,7 +303,7 @@ bool AbstractCharaVisitor::startJump(Chara& c) {
   c.toAir();
   showMotion<"jump.png", "stand.png", "stand.png">(c);
   c.noteJump();
-  if (isMapHeroine(c) && !c.isInAir()) {
+  if (isMapHeroine(c) && !c.motion().isInAir()) {
     playAt(c, "cunya_jump", false);
     playAt(c, "FOOT", true);
   }
@@ -334,11 +335,11 @@ bool AbstractCharaVisitor::checkPortalKey(Chara& c) {
 // Stand
 
 void CharaVisitorStand::control(Chara& c) {
-  if (c.isInAir()) {
+  if (c.motion().isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
-  if (c.isSlipCase()) c.changeVisitor(SLIP);
+  if (c.motion().isSlipCase()) c.changeVisitor(SLIP);
   followFlow(c);
   liftBySkill(c);
   checkRunInput(c);
@@ -378,7 +379,7 @@ bool CharaVisitorStand::tryCrouch(Chara& c) {
 }
 
 void CharaVisitorStand::updateMotion(Chara& c) {
-  if (c.showsPicture(motionName<"crouchup.png">())) {
+  if (c.images().showsPicture(motionName<"crouchup.png">())) {
     if (imageFinished(c)) showMotion<"stand.png", "stand.png">(c);
     return;
   }
@@ -395,11 +396,11 @@ void CharaVisitorStand::updateMotion(Chara& c) {
 // Run
 
 void CharaVisitorRun::control(Chara& c) {
-  if (c.isInAir()) {
+  if (c.motion().isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
-  if (c.isSlipCase()) c.changeVisitor(SLIP);
+  if (c.motion().isSlipCase()) c.changeVisitor(SLIP);
   liftBySkill(c);
   if (!runInput(c)) brake(c, true);
   tryCrouch(c);
@@ -408,7 +409,7 @@ void CharaVisitorRun::control(Chara& c) {
   checkEventKey(c);
 }
 
-bool CharaVisitorRun::tryCrouch(Chara& c) { return !c.isInAir() && CharaVisitorStand::tryCrouch(c); }
+bool CharaVisitorRun::tryCrouch(Chara& c) { return !c.motion().isInAir() && CharaVisitorStand::tryCrouch(c); }
 
 bool CharaVisitorRun::runInput(Chara& c) {
   MoverPhysics& phys = physicsOf(c);
@@ -449,7 +450,7 @@ namespace {
 // the relative motion before the step. `phys` is the character's own.
 bool decelerateOnLine(Chara& c, MoverPhysics& phys, Coordinates& flow, double& d) {
   std::shared_ptr<GroundLine> line = phys.groundLine.lock();
-  if (!line || !c.bodyModifiers().frictionEnabled) return false;
+  if (!line || !c.motion().modifiers().frictionEnabled) return false;
   flow = flowOf(*line);
   const Coordinates rel = phys.vel.minus(flow);
   const double g = rel.y <= 0 ? 1.0 : -1.0;
@@ -479,7 +480,9 @@ void CharaVisitorRun::updateMotion(Chara& c) {
     return;
   }
   if (c.hasTurned()) return showMotion<"turn.png", "run.png", "stand.png">(c);
-  if (c.showsPicture(motionName<"turn.png">()) && c.findMotionImage("turn.png") && !imageFinished(c)) return;
+  if (c.images().showsPicture(motionName<"turn.png">()) && c.images().findMotionImage("turn.png") &&
+      !imageFinished(c))
+    return;
   showMotion<"run.png", "stand.png", "stand.png">(c);
 }
 
@@ -540,7 +543,7 @@ bool CharaVisitorJump::airJump(Chara& c) {
 }
 
 void CharaVisitorJump::updateMotion(Chara& c) {
-  if (c.showsMotion(motionName<"samaso.png">())) {
+  if (c.images().showsMotion(motionName<"samaso.png">())) {
     if (imageFinished(c)) showMotion<"fall.png", "run.png">(c);
     return;
   }
@@ -556,7 +559,7 @@ void CharaVisitorJump::updateMotion(Chara& c) {
 // Crouch
 
 void CharaVisitorCrouch::control(Chara& c) {
-  if (c.isInAir()) {
+  if (c.motion().isInAir()) {
     c.changeVisitor(JUMP);
     return;
   }
@@ -565,7 +568,7 @@ void CharaVisitorCrouch::control(Chara& c) {
     c.changeVisitor(STAND);
     return;
   }
-  if (c.isSlipCase()) {
+  if (c.motion().isSlipCase()) {
     c.changeVisitor(SLIP);
     return;
   }
@@ -592,7 +595,7 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
 }
 
 void CharaVisitorCrouch::updateMotion(Chara& c) {
-  std::shared_ptr<Image> shown = c.getCurrentImage();
+  std::shared_ptr<Image> shown = c.images().current();
   if (!shown || shown->getName() == "samaso.png") return;
   if (shown->getName() == "crouch.png") {
     if (shown->isFinished() && c.getMaxHP() > 0 &&
@@ -617,12 +620,12 @@ void CharaVisitorSlip::enter(Mover& m) {
 void CharaVisitorSlip::leave(Mover& m) { SoundControler::getInstance()->stopOwnedSE(m, kSlipSoundId); }
 
 void CharaVisitorSlip::control(Chara& c) {
-  if (c.isInAir()) {
+  if (c.motion().isInAir()) {
     c.changeVisitor(JUMP);
     CharaVisitorJump::getInstance()->control(c);
     return;
   }
-  if (!c.isSlipCase()) c.changeVisitor(RUN);
+  if (!c.motion().isSlipCase()) c.changeVisitor(RUN);
   slide(c);
   applySkillStart(c);
   jumpOff(c);
@@ -704,7 +707,7 @@ void showKnockDown(Chara& c) {
 }
 
 bool isMotion(const Chara& c, std::initializer_list<const char*> names) {
-  const std::string shown = c.getMotionImageName();
+  const std::string shown = c.images().getMotionImageName();
   for (const char* n : names) {
     if (shown == n) return true;
   }
@@ -728,14 +731,14 @@ void CharaVisitorNDmg::slideFriction(Chara& c) {
 
 void CharaVisitorNDmg::control(Chara& c) {
   countDown(c);
-  if (c.isInAir()) return;
+  if (c.motion().isInAir()) return;
   startSkillFromInput(c, c.isStunned());
   slideFriction(c);
 }
 
 void CharaVisitorNDmg::onLand(Mover& m) {
   Chara& c = asChara(m);
-  if (!c.isInAir()) c.changeVisitor(NDMG);
+  if (!c.motion().isInAir()) c.changeVisitor(NDMG);
 }
 
 void CharaVisitorNDmg::updateMotion(Chara& c) {
@@ -743,12 +746,12 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
   if (c.isStunned()) {
     if (isMotion(c, {"kzrot.png", "downrot.png", "adownrot.png"})) {
       if (!imageFinished(c)) return;
-      if (c.getMotionImageName() == "adownrot.png")
+      if (c.images().getMotionImageName() == "adownrot.png")
         showMotion<"adown.png", "sdmg.png", "dmg.png">(c);
       else
         showMotion<"down.png", "sdmg.png", "dmg.png">(c);
       if (c.isHeroine()) playAt(c, "down", false);
-    } else if (c.takeHitNote()) {
+    } else if (c.hits().takeNote()) {
       showMotion<"kzrot.png", "sdmg.png", "dmg.png">(c);
     }
     return;
@@ -759,7 +762,7 @@ void CharaVisitorNDmg::updateMotion(Chara& c) {
   const double vx = phys.vel.x > 0 ? 1.0 : -1.0;
   // Pushed the way it faces: hit from behind.
   const bool back = facing * vx > 0;
-  const bool crouched = !c.isInAir() && held(c, kDown);
+  const bool crouched = !c.motion().isInAir() && held(c, kDown);
   if (back && crouched)
     showMotion<"crbdmg.png", "crdmg.png", "dmg.png">(c);
   else if (back)
@@ -793,12 +796,12 @@ void CharaVisitorArialNDmg::onLand(Mover& m) {
 
 void CharaVisitorArialNDmg::updateMotion(Chara& c) {
   if (!c.isStunned()) return CharaVisitorNDmg::getInstance()->updateMotion(c);
-  if (!c.isInAir()) {
-    c.takeHitNote();
+  if (!c.motion().isInAir()) {
+    c.hits().takeNote();
     showKnockDown(c);
     return;
   }
-  if (c.takeHitNote()) {
+  if (c.hits().takeNote()) {
     const double a = physicsOf(c).vel.angle();
     if (std::fabs(a) < 45 || std::fabs(a) > 135)
       showMotion<"nflow.png", "sdmg.png", "dmg.png">(c);
@@ -809,7 +812,7 @@ void CharaVisitorArialNDmg::updateMotion(Chara& c) {
     return;
   }
   if (!imageFinished(c)) return;
-  const std::string shown = c.getMotionImageName();
+  const std::string shown = c.images().getMotionImageName();
   if (shown == "nflow.png" || shown == "udmg2flowing.png")
     showMotion<"flowing.png", "sdmg.png", "dmg.png">(c);
   else if (shown == "udmg.png")
@@ -828,5 +831,5 @@ void CharaVisitorArialDead::updateMotion(Chara& c) { CharaVisitorArialNDmg::getI
 
 void CharaVisitorArialDead::onLand(Mover& m) {
   Chara& c = asChara(m);
-  if (!c.isInAir()) c.changeVisitor(DEAD);
+  if (!c.motion().isInAir()) c.changeVisitor(DEAD);
 }

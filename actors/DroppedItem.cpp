@@ -10,8 +10,8 @@
 
 DroppedItem::DroppedItem(int kind, std::string name, const Coordinates& position, const Coordinates& velocity)
     : itemName(std::move(name)), itemKind(kind) {
-  placeAt(position);
-  setLastMove(velocity);
+  motion().placeAt(position);
+  motion().throwWith(velocity);
   MoverBody small = body();
   small.mass = 40.0;
   small.footHeight = 50;

@@ -12,7 +12,6 @@
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
 #include "core/Numbers.h"
-#include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/Strings.h"
 #include "graphics/Camera.h"
@@ -149,17 +148,6 @@ void Enemy::updateStep() {
   if (hpGaugeFrames > 0 && --hpGaugeFrames == 0 && hpGauge) hpGauge->hide();
 }
 
-void Enemy::prefetchObject() const {
-  prefetchShared(this, sizeof *this);
-}
-
-void Enemy::prefetchParts() const {
-  prefetchLines(ai.get(), kCacheLine);
-  prefetchShared(frontBodyAttack.get(), sizeof(Attack));
-  prefetchShared(backBodyAttack.get(), sizeof(Attack));
-  prefetchLines(getVisitor().get(), kCacheLine);
-}
-
 const Controller& Enemy::controller() const {
   return ai ? static_cast<const Controller&>(*ai) : Controller::none();
 }
@@ -170,7 +158,13 @@ void Enemy::stepInput() {
 
 void Enemy::setAI(const std::shared_ptr<ScriptAI>& controller) {
   ai = controller;
+  scriptAI = controller.get();
   if (controller) controller->runLoadHook();
+}
+
+void Enemy::setController(std::shared_ptr<AI> controller) {
+  ai = std::move(controller);
+  scriptAI = nullptr;
 }
 
 void Enemy::stun() {

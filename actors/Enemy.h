@@ -59,15 +59,15 @@ class Enemy : public Chara {
   // The name as the label shows it: wide, without "_".
   std::wstring labelText() const;
 
-  // Start loading what its next step reads: the object itself, then what it
-  // points to (its AI, its body attacks, its state), once the object is in.
-  void prefetchObject() const;
-  void prefetchParts() const;
-
-  // Takes the AI and runs its script's load().
+  // Its AI: a script's (setAI, which runs the script's load()) or any
+  // other in its place (setController).
   void setAI(const std::shared_ptr<ScriptAI>& controller);
+  void setController(std::shared_ptr<AI> controller);
+  const std::shared_ptr<AI>& getAI() const { return ai; }
+  // The AI when a script drives it, else null (the field step reads its
+  // interpreter ahead of the enemy's turn).
+  const ScriptAI* getScriptAI() const { return scriptAI; }
 
-  std::shared_ptr<AI> ai;
   // The spawn point that made it, if one did.
   std::weak_ptr<EnemyPoint> spawnPoint;
   int clusterIndex = -1;
@@ -76,6 +76,10 @@ class Enemy : public Chara {
   std::shared_ptr<HPGauge> hpGauge;
   // The record's drop table, in its order.
   std::vector<CharaData::DropItemInfo> drops;
+
+ private:
+  std::shared_ptr<AI> ai;
+  ScriptAI* scriptAI = nullptr;
 };
 
 // Live enemies by id, for the sword scripts.

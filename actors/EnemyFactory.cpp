@@ -26,10 +26,10 @@ int clusterOf(const Chara& summoner) {
 
 // Drops the enemy straight down onto the ground below it.
 void fall(Enemy& enemy) {
-  enemy.setVelocity(Coordinates(0, -4000));
+  enemy.motion().moveWith(Coordinates(0, -4000));
   moveWithMapCollision(enemy);
-  enemy.moveByVelocity();
-  enemy.stopMoving();
+  enemy.motion().moveByVelocity();
+  enemy.motion().stopMoving();
 }
 
 bool insideMap(double x, double y, const Point<int>& size) {
@@ -62,7 +62,7 @@ std::shared_ptr<Enemy> createEnemyFromPoint(const std::string& name, EnemyPoint&
   if (!record) return nullptr;
   auto enemy = std::make_shared<Enemy>(*record, cluster);
   enemy->setHub(hub);
-  enemy->placeAt(point.getCentre());
+  enemy->motion().placeAt(point.getCentre());
   enemy->spawnPoint = point.weak_from_this();
   finish(enemy, *record, *hub);
   return enemy;
@@ -86,7 +86,7 @@ std::shared_ptr<Enemy> createEnemyAt(const std::shared_ptr<MapMediator>& hub, co
     x = std::clamp(x, 5.0, std::max(5.0, size.x - 5.0));
     y = std::clamp(y, 50.0, std::max(50.0, size.y - 100.0));
   }
-  enemy->placeAt(Coordinates(x, y));
+  enemy->motion().placeAt(Coordinates(x, y));
   if (snapToGround) fall(*enemy);
   if (y - enemy->physics().pos.y > maxFall ||
       !insideMap(enemy->physics().pos.x, enemy->physics().pos.y, size))
@@ -109,7 +109,7 @@ std::shared_ptr<Enemy> createEnemyOnGround(const std::string& name, double x, bo
   const int px = truncToInt(p.x);
   const int py = truncToInt(p.y + 50 + enemy->body().footHeight / 2.0);
   if (!insideMap(px, py, size)) return nullptr;
-  enemy->placeAt(Coordinates(px, py));
+  enemy->motion().placeAt(Coordinates(px, py));
   fall(*enemy);
   finish(enemy, *record, *hub);
   return enemy;

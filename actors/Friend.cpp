@@ -11,7 +11,7 @@ const std::vector<std::string>& friendNames() {
 
 Friend::Friend(const std::shared_ptr<Player>& player, const CharaData& record)
     : CharaObject(record), aiName(record.aiName), aiFuncName(record.aiFuncName) {
-  if (player) placeAt(player->physics().pos);
+  if (player) motion().placeAt(player->physics().pos);
 }
 
 const Controller& Friend::controller() const {

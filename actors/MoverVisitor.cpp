@@ -93,7 +93,7 @@ void resetMoverConstants() {
 }
 
 void MoverVisitor::applyGravity(Mover& m) {
-  physicsOf(m).vel.y -= m.bodyModifiers().gravityDependence * gravityConstant();
+  physicsOf(m).vel.y -= m.motion().modifiers().gravityDependence * gravityConstant();
 }
 
 void MoverVisitor::applyAirFriction(Mover& m) {
@@ -113,18 +113,18 @@ void MoverVisitor::step(Mover& m) {
   MoverPhysics& phys = physicsOf(m);
   if (std::shared_ptr<MapMediator> hub = m.getHub()) hub->checkWater(m);
   beforeStep(m);
-  if (m.isInAir()) applyGravity(m);
+  if (m.motion().isInAir()) applyGravity(m);
   applyAirFriction(m);
   phys.lastMove = phys.vel;
-  if (!m.isInAir()) followGround(m);
+  if (!m.motion().isInAir()) followGround(m);
   moveWithMapCollision(m);
   afterStep(m);
 }
 
-void MoverVisitor::onLand(Mover& m) { m.changeVisitor(m.isSlipCase() ? SLIP : RUN); }
+void MoverVisitor::onLand(Mover& m) { m.changeVisitor(m.motion().isSlipCase() ? SLIP : RUN); }
 
 void MoverVisitor::leaveGround(Mover& m) {
-  m.setGroundLine(nullptr);
+  m.motion().setGroundLine(nullptr);
   m.toAir();
 }
 
@@ -152,14 +152,14 @@ void MoverVisitor::followGround(Mover& m) {
   const bool follows = right ? (aN >= aL || aL - aN <= 60) : (aL >= aN || aN - aL <= 60);
   if (!next->isFloor() || !follows) return leaveGround(m);
 
-  m.setGroundLine(next);
+  m.motion().setGroundLine(next);
   // A slippery slope cannot be climbed from a line that does not rise the
   // same way: the body is held at the junction.
   const bool blocked = right ? (line->direction.quadrant() != 1 && next->direction.quadrant() == 1)
                              : (next->direction.quadrant() == 4 && line->direction.quadrant() != 4);
-  if (m.isSlipCase() && blocked) {
+  if (m.motion().isSlipCase() && blocked) {
     phys.lastMove = Coordinates();
-    m.setGroundLine(line);
+    m.motion().setGroundLine(line);
   } else {
     Coordinates turned = phys.vel;
     turned.rotate(aN - aL);
@@ -175,9 +175,9 @@ bool MoverVisitor::tryLandOnLine(Mover& m, const std::shared_ptr<GroundLine>& li
   const double h = m.body().footHeight * 0.5;
   const Coordinates f0(phys.pos.x, phys.pos.y - h), f1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y - h);
   if (!line->isCross(f0, f1)) return false;
-  m.setGroundLine(line);
+  m.motion().setGroundLine(line);
   onLand(m);
-  phys.lastMove = m.isSlipCase() ? Coordinates() : alongLine(phys.vel, *line);
+  phys.lastMove = m.motion().isSlipCase() ? Coordinates() : alongLine(phys.vel, *line);
   const Coordinates i = intersectLines(f0, f1, line->begin, line->getEnd());
   phys.vel = Coordinates(i.x - phys.pos.x, i.y + h + 1 - phys.pos.y);
   return true;
@@ -190,7 +190,7 @@ bool MoverVisitor::collideWithCeiling(Mover& m, const GroundLine& line) {
   const double h = m.body().footHeight * 0.5;
   const Coordinates h0(phys.pos.x, phys.pos.y + h), h1(phys.pos.x + phys.vel.x, phys.pos.y + phys.vel.y + h);
   if (!line.isCross(h0, h1) || line.isFloor()) return false;
-  if (!m.isInAir()) {
+  if (!m.motion().isInAir()) {
     phys.vel = Coordinates();
     phys.lastMove = Coordinates();
   } else {

@@ -56,7 +56,7 @@ class MoverVisitor {
 
  protected:
   // The body's physics state, which only its movement states step.
-  static MoverPhysics& physicsOf(Mover& m) { return m.physics_; }
+  static MoverPhysics& physicsOf(Mover& m) { return m.motion().state_; }
   static void applyGravity(Mover& m);
   static void applyAirFriction(Mover& m);
 

@@ -38,7 +38,10 @@ int intConstant(const std::string& name) { return truncToInt(movementConstant(na
 
 HudFeed* hud() { return FieldGame::current().getHud(); }
 
-const Equipment& heroineEquipment() { return FieldGame::current().play().equipment(); }
+// Her equipment and learned skills are the play's in progress, asked at
+// each use: a load may replace the play while she stays.
+Play& heroinePlay() { return FieldGame::current().play(); }
+const Equipment& heroineEquipment() { return heroinePlay().equipment(); }
 std::shared_ptr<EquipItem> sword() { return heroineEquipment().sword(); }
 std::shared_ptr<EquipItem> star() { return heroineEquipment().star(); }
 
@@ -141,7 +144,7 @@ int Player::getMaxHP() const { return heroineEquipment().bonus(Equipment::Stat::
 int Player::getJumpPower() const { return heroineEquipment().bonus(Equipment::Stat::Jump) + figures_.jumpPower; }
 
 int Player::getRunSpeed() const {
-  if (inEventScene()) return event_.eventRunSpeed;
+  if (inEventScene()) return event_.runSpeed();
   return heroineEquipment().bonus(Equipment::Stat::Run) + figures_.runSpeed;
 }
 
@@ -300,7 +303,7 @@ void Player::levelUp(int cost) {
   if (std::shared_ptr<SaveData> data = SaveDataManager::getPlayingData())
     data->currentSkillPoint = addSaturated(data->currentSkillPoint, intConstant("SKILL_POINT_UP"));
   for (const SkillData* skill : SolidDataFacade::getInstance()->getSkillsOfMasterLevel(figures_.level))
-    if (skill) FieldGame::current().play().skills().masterSkill(skill->name);
+    if (skill) heroinePlay().skills().masterSkill(skill->name);
 }
 
 void Player::recover(int n) {
@@ -396,7 +399,7 @@ void Player::changeVisitor(int kind) {
 }
 
 void Player::onStunned() {
-  if (getCurrentImage())
+  if (images().current())
     SoundControler::getInstance()->playSE("player_down", false, false, shared_from_this());
 }
 
@@ -415,7 +418,7 @@ void Player::checkTouchEvents() {
 // Pictures
 
 std::shared_ptr<Image> Player::pairedHand() const {
-  if (!getCurrentImage()) return nullptr;
+  if (!images().current()) return nullptr;
   return handImage.lock();
 }
 
@@ -428,7 +431,7 @@ void Player::setImage(const std::shared_ptr<Image>& image) {
 }
 
 bool Player::drawImage() {
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   std::shared_ptr<Image> hand = handImage.lock();
   if (shown) shown->drawImage();
   if (!inEventScene() || FieldGame::current().isSwordShown()) drawSwordImage();
@@ -439,9 +442,9 @@ bool Player::drawImage() {
 void Player::setImageFrame(int frame) {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {
-    if (bodyModifiers().motionFixed) {
+    if (images().motionFixed()) {
       if (frame != -1) picture->setFrame(frame);
     } else {
       picture->restart();
@@ -453,7 +456,7 @@ void Player::setImageFrame(int frame) {
 void Player::restartMotion() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  getCurrentImage()->jumpToLoopStart();
+  images().current()->jumpToLoopStart();
   hand->jumpToLoopStart();
   registerDrawn();
 }
@@ -461,19 +464,20 @@ void Player::restartMotion() {
 void Player::stopMotion() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  getCurrentImage()->paused = true;
+  images().current()->paused = true;
   hand->paused = true;
 }
 
 void Player::draw() {
-  if (inEventScene() && event_.imageHidden) return;
+  if (inEventScene() && event_.imageHidden()) return;
   if (!getCarrier().expired()) return;
   drawImage();
   if (std::shared_ptr<Mover> carried = getOwingMover().lock()) carried->drawImage();
-  if (getStarsImage() && getStarsImage()->visible) {
-    getStarsImage()->x = physics().pos.x;
-    getStarsImage()->y = physics().pos.y;
-    getStarsImage()->draw();
+  const std::shared_ptr<Image>& stars = images().stars();
+  if (stars && stars->visible) {
+    stars->x = physics().pos.x;
+    stars->y = physics().pos.y;
+    stars->draw();
   }
 }
 
@@ -481,12 +485,12 @@ void Player::update() {
   Chara::update();
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   Coordinates offset;
   int angle = 0;
-  if (bodyModifiers().motionFixed) {
-    offset = Coordinates(bodyModifiers().imageChange.offsetX, bodyModifiers().imageChange.offsetY);
-    angle = bodyModifiers().imageChange.angle;
+  if (images().motionFixed()) {
+    offset = Coordinates(images().imageChange().offsetX, images().imageChange().offsetY);
+    angle = images().imageChange().angle;
   }
   const double side = physics().facingLeft ? -offset.x : offset.x;
   for (const std::shared_ptr<Image>& picture : {shown, hand}) {
@@ -507,7 +511,7 @@ void Player::update() {
 void Player::show() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   shown->facingLeft = hand->facingLeft = physics().facingLeft;
   shown->restart();
   hand->restart();
@@ -517,13 +521,13 @@ void Player::show() {
 void Player::hide() {
   std::shared_ptr<Image> hand = pairedHand();
   if (!hand) return;
-  getCurrentImage()->rewind();
+  images().current()->rewind();
   hand->rewind();
   Drawer::getInstance()->remove(self());
 }
 
 void Player::placeSwordImage(int angle, Coordinates offset) {
-  std::shared_ptr<Image> shown = getCurrentImage();
+  std::shared_ptr<Image> shown = images().current();
   if (!shown) return;
   auto& table = SolidDataFacade::getInstance()->tables().playerImage;
   auto record = table.find(shown->getName());

@@ -77,10 +77,6 @@ class Player : public CharaObject {
 
   // Motion and hand pictures as a pair.
   bool drawImage() override;
-  void setImageFrame(int frame) override;
-  void restartMotion() override;
-  void stopMotion() override;
-  void setImage(const std::shared_ptr<Image>& image) override;
   void draw() override;
   void update() override;
   void show() override;
@@ -101,6 +97,12 @@ class Player : public CharaObject {
   // The update step of the last rings that greeted a learned skill on her
   // (the game's greeting starts one a step).
   std::int64_t greetingGlowStep = -1;
+
+ protected:
+  void setImageFrame(int frame) override;
+  void restartMotion() override;
+  void stopMotion() override;
+  void setImage(const std::shared_ptr<Image>& image) override;
 
  private:
   // The body height of her record (kHeroineRecord), which every state but the

@@ -6,7 +6,7 @@
 #include "ai/ScriptAI.h"
 
 void AI::replaceCharaImage(const std::string& motionName, const std::string& imageName) {
-  if (std::shared_ptr<Chara> c = chara.lock()) c->replaceImage(motionName, imageName);
+  if (std::shared_ptr<Chara> c = chara.lock()) c->images().replaceImage(motionName, imageName);
 }
 
 void AI::KeyBank::press(int key, bool pressed) {

@@ -27,9 +27,6 @@ class AI : public Controller {
   AI& operator=(const AI&) = delete;
 
   virtual void update() = 0;
-  // Starts loading what the next update reads first; in a crowd too big for
-  // the caches, loads it.
-  virtual void prefetchStep(bool crowd) const { static_cast<void>(crowd); }
 
   // Steps the key has been held (0 when not held), and as it stood before
   // the latest update; -1 for a key outside 0-255.

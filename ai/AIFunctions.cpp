@@ -239,11 +239,12 @@ int summonEnemy(lua_State* L) {
 int checkAlive(lua_State* L) {
   std::shared_ptr<Chara> c = charaOf(L);
   if (!c) return answer(L, -1);
-  return answer(L, c->checkAlive(argInt(L, 2)) ? 1 : 0);
+  return answer(L, c->summons().checkAlive(argInt(L, 2)) ? 1 : 0);
 }
 
 int setPos(lua_State* L) {
-  if (std::shared_ptr<Chara> c = charaOf(L)) c->placeAt(Coordinates(argNumber(L, 2), argNumber(L, 3)));
+  if (std::shared_ptr<Chara> c = charaOf(L))
+    c->motion().placeAt(Coordinates(argNumber(L, 2), argNumber(L, 3)));
   return answerNothing(L);
 }
 
@@ -274,7 +275,7 @@ int answerAIInfo(lua_State* L, int id, int key) {
   if (const CharaQuery* query = findCharaQuery(kSharedKeys, key)) return answerCharaQuery(L, *query, c.get());
   switch (key) {
     case MY_WATER_RATE:
-      return answer(L, c->getSubmergedRate());
+      return answer(L, c->motion().getSubmergedRate());
     case MY_MAXTEN:
       return answer(L, c->getMaxTension());
     case MY_TEN:

@@ -270,7 +270,8 @@ bool FriendAI::keepDistance(const Chara& companion, const Chara& heroine) {
   aside_.lastHeroineX = h.x;
   aside_.lastCompanionX = c.x;
   const double dx = h.x - c.x;
-  const bool together = !companion.isInAir() && !heroine.isInAir() && std::abs(h.y - c.y) < kSameFloor;
+  const bool together =
+      !companion.motion().isInAir() && !heroine.motion().isInAir() && std::abs(h.y - c.y) < kSameFloor;
   if (!heroineStill) aside_.gaveUp = false;
   if (!together || std::abs(dx) >= kKeepDistance) {
     aside_.key = 0;

@@ -2,7 +2,6 @@
 
 #include "actors/Chara.h"
 #include "ai/AIFunctions.h"
-#include "core/Prefetch.h"
 #include "data/Scrambler.h"
 #include "platform/Keys.h"
 #include "platform/Log.h"
@@ -75,14 +74,6 @@ void ScriptAI::runLoadHook() {
   lua_settop(luaState, 0);
   callGlobal(luaState, "load", 0, 1, {scriptName + ".luaのload()の中身が不正です"}, ScriptCallKind::Once);
   lua_settop(luaState, 0);
-}
-
-void ScriptAI::prefetchStep(bool crowd) const {
-  prefetchLines(this, sizeof *this);
-  if (crowd)
-    luaState.readSetUpMemory();
-  else
-    luaState.prefetch();
 }
 
 void ScriptAI::update() {

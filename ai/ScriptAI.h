@@ -39,13 +39,13 @@ class ScriptAI : public AI, public ScriptMapSource {
   // Enemies only: the preload functions, then the script's load().
   void runLoadHook();
   void update() override;
-  void prefetchStep(bool crowd) const override;
 
   // The map its character is on (its script's map).
   std::shared_ptr<MapMediator> scriptHub() const override;
 
   int getInstanceId() const { return instanceId; }
   lua_State* getLuaState() const { return luaState; }
+  const LuaState& interpreter() const { return luaState; }
   const std::string& getScriptName() const { return scriptName; }
 
  private:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "actors/Enemy.h"
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "app/RandomPlay.h"
@@ -65,7 +66,7 @@ std::string fieldLine(long frame) {
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   if (!player) return std::string();
   return "autoplay: frame " + std::to_string(frame) + heroine(*hub, *player) + sword() + companions(*hub) +
-         fighting(*player) + menu() + page() + settings() + shown(*player);
+         enemies(*hub) + fighting(*player) + menu() + page() + settings() + shown(*player);
 }
 
 std::string heroine(const MapMediator& hub, const Player& player) {
@@ -84,6 +85,13 @@ std::string companions(const MapMediator& hub) {
   for (const auto& [name, companion] : hub.getFriends())
     if (companion)
       at += " companion " + wholeNumber(companion->getPos().x) + " " + wholeNumber(companion->getPos().y);
+  return at;
+}
+
+std::string enemies(const MapMediator& hub) {
+  std::string at;
+  for (const std::shared_ptr<Enemy>& enemy : hub.getEnemies())
+    if (enemy) at += " enemy " + wholeNumber(enemy->getPos().x) + " " + wholeNumber(enemy->getPos().y);
   return at;
 }
 
@@ -111,14 +119,17 @@ std::string menu() {
   std::shared_ptr<GameMenu> shown = shownMenu();
   if (!shown) return " menu closed";
   return std::string(shown->isClosing ? " menu closing" : " menu open") + " category " +
-         std::to_string(shown->currentCategory) + " ring " + std::to_string(Tab::selectedTab);
+         std::to_string(GameMenu::indexOf(shown->currentCategory)) + " ring " +
+         std::to_string(Tab::selectedTab);
 }
 
 std::string page() {
   std::shared_ptr<GameMenu> shown = shownMenu();
   if (!shown) return std::string();
-  if (shown->currentCategory == 0) return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
-  const GameMenu::GMCE_Status* status = shown->currentCategory == 2 ? shown->statusPage() : nullptr;
+  if (shown->currentCategory == GameMenu::Category::kItems)
+    return " item icon " + ItemTab::getInstance()->getSelectedItemInfo().iconName;
+  const GameMenu::GMCE_Status* status =
+      shown->currentCategory == GameMenu::Category::kStatus ? shown->statusPage() : nullptr;
   if (!status) return std::string();
   return " status focus " + std::to_string(StatusTab::getInstance()->focus()) + " values " +
          std::to_string(status->valueLines().size());
@@ -133,7 +144,7 @@ std::string settings() {
 }
 
 std::string shown(const Player& player) {
-  const std::string motion = player.getMotionImageName();
+  const std::string motion = player.images().getMotionImageName();
   return " motion " + (motion.empty() ? std::string("none") : motion) + " notes " +
          std::to_string(NoteBalloon::openCount());
 }

@@ -6,7 +6,7 @@
 // The field line at a saved frame is, in this order: the heroine
 // (position, movement state, hit points), the camera, the map (its enemies,
 // name), the save (slot, money), her companions' count, her sword, each
-// companion's position, the fighting, the game menu, the page open in it,
+// companion's position, each enemy's position, the fighting, the game menu, the page open in it,
 // and what the configuration and world-map pages act on.
 #pragma once
 
@@ -33,6 +33,8 @@ std::string fieldLine(long frame);
 std::string heroine(const MapMediator& hub, const Player& player);
 // Each companion's position.
 std::string companions(const MapMediator& hub);
+// Each live enemy's position.
+std::string enemies(const MapMediator& hub);
 // The equipped sword with its plus value and how many entries of that name
 // the inventory holds (" sword none" without one).
 std::string sword();

@@ -26,6 +26,8 @@
 #include "data/FatalDataError.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
+#include "platform/System.h"
+#include "platform/sdl/SdlEndSignals.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 
@@ -206,6 +208,8 @@ bool runGame(const GameMain::LoopHooks& hooks, bool windowed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: a signal during the start-up ends the run as one in play does.
+  platform::sdl::EndSignals endSignals;
   std::setlocale(LC_CTYPE, "");
   AutoplayOptions o;
   if (const std::string why = parseOptions(argc, argv, o); !why.empty()) return usage(why);
@@ -231,6 +235,7 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << why << std::endl;
     return 1;
   }
+  if (platform::endRequest()) return 0;
 
   platform::install(platform::sdl::makeSdlServices(o.sdl));
   bool shotsOk = true;

@@ -11,10 +11,14 @@
 #include "app/Launch.h"
 #include "data/FatalDataError.h"
 #include "platform/Log.h"
+#include "platform/System.h"
+#include "platform/sdl/SdlEndSignals.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
 
 int main(int argc, char** argv) {
+  // First: a signal during the start-up ends the game as one in play does.
+  platform::sdl::EndSignals endSignals;
   app::GameCommand command;
   if (const std::string why = app::parseGameCommand(std::vector<std::string>(argv + 1, argv + argc), command);
       !why.empty())
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     std::cerr << "lakesong: " << why << std::endl;
     return 1;
   }
+  if (platform::endRequest()) return 0;
 
   platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{}));
   int code = 0;

@@ -84,9 +84,9 @@ struct World {
   explicit World(int count) {
     for (int i = 0; i < count; ++i) {
       auto m = std::make_shared<Mover>();
-      bodyOf(m).footHeight = 50;
-      bodyOf(m).mass = 40;
-      m->placeAt(Coordinates((i + 0.5) * kWidth / count, 700 + nextValue(seed) % 3000));
+      giveFeet(m, 50);
+      weigh(m, 40);
+      m->motion().placeAt(Coordinates((i + 0.5) * kWidth / count, 700 + nextValue(seed) % 3000));
       throwAgain(*m);
       hub->addMover(m);
       bodies.push_back(m);
@@ -102,9 +102,9 @@ struct World {
     platform::uninstall();
   }
   void throwAgain(Mover& m) {
-    m.setGroundLine(nullptr);
+    m.motion().setGroundLine(nullptr);
     m.changeVisitor(MoverVisitor::JUMP);
-    m.setLastMove(Coordinates((nextValue(seed) % 21) - 10.0, 5 + nextValue(seed) % 10));
+    m.motion().throwWith(Coordinates((nextValue(seed) % 21) - 10.0, 5 + nextValue(seed) % 10));
   }
 };
 
@@ -125,11 +125,11 @@ BENCHMARK(BM_FieldStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosec
 void BM_CollideMover(benchmark::State& state) {
   World world(0);
   Mover m;
-  bodyOf(m).footHeight = 50;
+  giveFeet(m, 50);
   for (auto _ : state) {
-    m.placeAt(Coordinates(10050, 700));
-    m.setVelocity(Coordinates(6, -12));
-    m.setGroundLine(nullptr);
+    m.motion().placeAt(Coordinates(10050, 700));
+    m.motion().moveWith(Coordinates(6, -12));
+    m.motion().setGroundLine(nullptr);
     benchmark::DoNotOptimize(world.hub->collideMover(m));
   }
 }

@@ -19,6 +19,10 @@
 // figures compared across crowd sizes: the mean step at each size and the
 // step at 1,000 enemies over the step at 100, with and without the AI.
 //
+// BM_CrowdReadAhead guards the reads ahead of the enemies' turns
+// (map/EnemySchedule.h): the same field stepped with each read left out in
+// turn, each case's median step printed at the end against every read's.
+//
 // For an instruction and cache profile of the steps alone (not the set-up),
 // collect only inside measuredStep:
 //   valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*measuredStep*'
@@ -31,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <cstdint>
@@ -38,8 +43,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +65,7 @@
 #include "data/records/MapRecords.h"
 #include "game/GameMain.h"
 #include "map/GroundLine.h"
+#include "map/EnemySchedule.h"
 #include "map/MapMediator.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
@@ -189,12 +198,14 @@ struct Field {
     for (int i = 0; i < enemies; ++i) {
       std::shared_ptr<Enemy> enemy =
           createEnemyAt("カエル", (i / 2 + 0.5) * spacing + i % 2 * 30, 400, true, false, 1000, *heroine);
-      if (enemy && !withAI) enemy->setAI(nullptr);
+      if (enemy && !withAI) enemy->setController(nullptr);
     }
     for (int i = 0; i < 60; ++i) hub->update();
   }
   ~Field() {
-    gameMain.newMapMediator(nullptr);
+    // A fresh game: the field's state (its menu and HUD) holds pictures of
+    // the tables reset below.
+    gameMain = GameMain();
     hub.reset();
     heroine.reset();
     SaveDataManager::resetInstance();
@@ -215,17 +226,32 @@ std::map<std::pair<bool, int>, double>& stepMeans() {
 // One measured step, kept out of line so that a profiler can collect it alone.
 [[gnu::noinline]] void measuredStep(MapMediator& hub) { hub.update(); }
 
-void fieldStep(benchmark::State& state, bool withAI) {
+double threadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The field of the benchmark's number of enemies, read from the demo root;
+// null (the benchmark skipped) without one.
+std::unique_ptr<Field> openField(benchmark::State& state, bool withAI) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
   if (!fs::exists(root / "GameData")) {
     state.SkipWithError("no demo root: build the demo-root target");
-    return;
+    return nullptr;
   }
   const fs::path previous = fs::current_path();
   fs::current_path(root);
-  Field field(static_cast<int>(state.range(0)), withAI);
+  auto field = std::make_unique<Field>(static_cast<int>(state.range(0)), withAI);
   fs::current_path(previous);
+  return field;
+}
+
+void fieldStep(benchmark::State& state, bool withAI) {
+  const std::unique_ptr<Field> opened = openField(state, withAI);
+  if (!opened) return;
+  Field& field = *opened;
   // The AI steps should run clean: a failing step's report in the loop
   // means the figure measures reports. (The companions' path search writes
   // its trace only in a verbose run, as in play.)
@@ -233,15 +259,10 @@ void fieldStep(benchmark::State& state, bool withAI) {
   // The thread's CPU time of each step, to show that the first steps
   // measured cost what the last do.
   std::vector<double> steps;
-  auto cpuUs = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-  };
   for (auto _ : state) {
-    const double start = cpuUs();
+    const double start = threadCpuUs();
     measuredStep(*field.hub);
-    steps.push_back(cpuUs() - start);
+    steps.push_back(threadCpuUs() - start);
   }
   const std::size_t quarter = std::max<std::size_t>(1, steps.size() / 4);
   auto meanOf = [&](std::size_t first) {
@@ -275,6 +296,92 @@ void BM_FieldStepWithoutAI(benchmark::State& state) { fieldStep(state, false); }
 BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldStepWithoutAI)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// What each read ahead of the enemies' turns saves (map/EnemySchedule.h):
+// one field stepped with every read and with each left out in turn,
+// switching every few steps so that all the cases meet the machine's load
+// alike. At the end the program prints each case's median step.
+struct ReadAheadCase {
+  const char* name;
+  unsigned reads;
+  std::size_t crowd;
+};
+constexpr unsigned kAllReads = EnemySchedule::kAllReads;
+constexpr std::size_t kCrowd = EnemySchedule::kCrowd;
+constexpr ReadAheadCase kReadAheadCases[] = {
+    {"every read", kAllReads, kCrowd},
+    {"no object", kAllReads & ~EnemySchedule::kObject, kCrowd},
+    {"no interpreter", kAllReads & ~EnemySchedule::kInterpreter, kCrowd},
+    {"reads at any size", kAllReads, 0},
+    {"none", 0, kCrowd},
+};
+constexpr std::size_t kReadAheadCaseCount = std::size(kReadAheadCases);
+// Steps a case runs before the next; the first of them meets the caches as
+// the case before left them and is not counted.
+constexpr std::size_t kStretch = 8;
+
+// The median step of each case, by AI on or off and number of enemies.
+std::map<std::pair<bool, int>, std::vector<double>>& readAheadMedians() {
+  static std::map<std::pair<bool, int>, std::vector<double>> medians;
+  return medians;
+}
+
+void crowdReadAhead(benchmark::State& state, bool withAI) {
+  const std::unique_ptr<Field> field = openField(state, withAI);
+  if (!field) return;
+  platform::LogCapture lines(false);
+  EnemySchedule& schedule = field->hub->getEnemySchedule();
+  // The mean step of each stretch, by case.
+  std::vector<std::vector<double>> stretches(kReadAheadCaseCount);
+  // The cases run in a new order each round: the crowd's frogs hop in step,
+  // and a fixed order would meet their busy steps at the same cases.
+  std::array<std::size_t, kReadAheadCaseCount> order{};
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffle(1);
+  std::size_t step = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    if (step % (kStretch * kReadAheadCaseCount) == 0) std::shuffle(order.begin(), order.end(), shuffle);
+    const std::size_t which = order[step / kStretch % kReadAheadCaseCount], into = step % kStretch;
+    if (into == 0) {
+      schedule.setReads(kReadAheadCases[which].reads);
+      schedule.setCrowd(kReadAheadCases[which].crowd);
+    }
+    const double start = threadCpuUs();
+    measuredStep(*field->hub);
+    if (into != 0) sum += threadCpuUs() - start;
+    if (into == kStretch - 1) {
+      stretches[which].push_back(sum / (kStretch - 1));
+      sum = 0;
+    }
+    ++step;
+  }
+  std::vector<double>& medians = readAheadMedians()[{withAI, static_cast<int>(state.range(0))}];
+  medians.assign(kReadAheadCaseCount, 0);
+  for (std::size_t k = 0; k < kReadAheadCaseCount; ++k) {
+    std::vector<double>& v = stretches[k];
+    if (v.empty()) continue;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    medians[k] = v[v.size() / 2];
+  }
+}
+
+void BM_CrowdReadAhead(benchmark::State& state) { crowdReadAhead(state, true); }
+void BM_CrowdReadAheadWithoutAI(benchmark::State& state) { crowdReadAhead(state, false); }
+constexpr int kReadAheadSteps = static_cast<int>(kReadAheadCaseCount * kStretch * 25);
+BENCHMARK(BM_CrowdReadAhead)->Arg(100)->Arg(1000)->Iterations(kReadAheadSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdReadAheadWithoutAI)->Arg(1000)->Iterations(kReadAheadSteps)->Unit(benchmark::kMicrosecond);
+
+void printReadAhead() {
+  for (const auto& [run, medians] : readAheadMedians()) {
+    if (medians.empty() || medians[0] <= 0) continue;
+    std::printf("reads ahead of the turns, %d enemies, %s, median step: %s %.0f us", run.second,
+                run.first ? "with the AI" : "AI switched off", kReadAheadCases[0].name, medians[0]);
+    for (std::size_t k = 1; k < kReadAheadCaseCount; ++k)
+      std::printf("; %s %+.1f %%", kReadAheadCases[k].name, 100 * (medians[k] / medians[0] - 1));
+    std::printf("\n");
+  }
+}
+
 // The figures across crowd sizes, from the runs that were made.
 void printSummary() {
   const auto& means = stepMeans();
@@ -307,7 +414,7 @@ void hashChara(std::uint64_t& h, const Chara& c) {
   };
   const Coordinates pos = c.getPos();
   const int hp = c.getHP(), kind = c.getVisitor() ? c.getVisitor()->getKind() : -1;
-  const std::string picture = c.getMotionImageName();
+  const std::string picture = c.images().getMotionImageName();
   mix(&pos.x, sizeof pos.x);
   mix(&pos.y, sizeof pos.y);
   mix(&hp, sizeof hp);
@@ -349,5 +456,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   printSummary();
+  printReadAhead();
   return 0;
 }

@@ -115,7 +115,9 @@ struct World {
   ~World() {
     skills.clear();
     charas.clear();
-    gameMain.newMapMediator(nullptr);
+    // A fresh game: the field's state (its menu and HUD) holds pictures of
+    // the tables reset below.
+    gameMain = GameMain();
     hub.reset();
     SolidDataFacade::resetInstance();
     GroundLine::resetDefaults();
@@ -131,9 +133,9 @@ struct World {
   }
   void add(const char* script, double x, const std::shared_ptr<GroundLine>& line) {
     auto c = std::make_shared<BenchChara>(script);
-    bodyOf(c).footHeight = 50;
-    c->placeAt(Coordinates(x, 126));
-    c->setGroundLine(line);
+    giveFeet(c, 50);
+    c->motion().placeAt(Coordinates(x, 126));
+    c->motion().setGroundLine(line);
     c->changeVisitor(MoverVisitor::STAND);
     SkillData record;
     record.name = script;

@@ -17,13 +17,6 @@ inline void prefetchLines(const void* p, std::size_t bytes) {
     __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
-// The same for an object made by std::make_shared, with the shared count
-// that stands in front of it (a count taken or dropped on it is the first
-// thing a step does with it).
-inline void prefetchShared(const void* object, std::size_t bytes) {
-  if (object) prefetchLines(static_cast<const char*>(object) - 2 * sizeof(void*), bytes + 2 * sizeof(void*));
-}
-
 // Reads a byte of every cache line of [p, p + bytes), waiting for them. A
 // stretch read in address order streams from memory at the bus's pace, where
 // the same lines met one at a time through pointers would each wait for

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The classic 15-bit linear congruential generator of the runtime the game
-// was balanced on, so a seeded script sees the sequence it was written for.
+// A 15-bit linear congruential generator (multiplier 214013, increment
+// 2531011, the state's bits 16-30): the game's formulas divide its draws by
+// 32767, and a seed gives the same sequence on every machine and build.
 std::uint32_t state = 1;
 
 int builtinRand() {
@@ -62,8 +63,12 @@ int luaRandom(lua_State* L) {
 
 int luaRandomSeed(lua_State* L) {
   // Lua 5.1 converts the seed to an int first; a negative seed keeps its bits.
+  // The seed starts both this interpreter's stream and the game's draws: a
+  // script is how a game chooses its sequence of damage, drops and spawns.
+  const auto seed = static_cast<unsigned>(truncToInt(luaL_checknumber(L, 1)));
   auto* r = static_cast<ScriptRandom*>(lua_touserdata(L, lua_upvalueindex(1)));
-  r->state = static_cast<unsigned>(truncToInt(luaL_checknumber(L, 1)));
+  r->state = seed;
+  seedGameRand(seed);
   return 0;
 }
 

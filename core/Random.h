@@ -3,10 +3,10 @@
 // helpers). Unseeded, the sequence starts as if seeded with 1. Tests may
 // inject their own source.
 //
-// Scripts do not reach it: each interpreter has a generator of its own
-// behind math.random and math.randomseed (the same 15-bit generator, so a
-// seeded script sees the sequence it was written for), so that no script can
-// seed or read the game's sequence or another script's.
+// A script's math.randomseed seeds it (the only thing that does, besides
+// tests); math.random never draws from it: each interpreter has a generator
+// of its own (the same 15-bit generator, seeded by the same call), so that no
+// script reads the game's sequence or moves another script's.
 #pragma once
 
 #include <functional>

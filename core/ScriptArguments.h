@@ -6,8 +6,9 @@
 // multiplies them as it draws and moves things (a text's characters to its
 // position, the camera's zoom to a place's distance from the camera), in
 // ints and in doubles that end as ints. They are held to ranges far past
-// any map, screen and zoom, whose sums and products stay well inside the
-// int's range; the drawer then needs no clamp of its own.
+// any map, screen and zoom (core/ScriptPolicy.h), whose sums and products
+// stay well inside the int's range; the drawer then needs no clamp of its
+// own.
 //
 // Names: of pictures, sounds, characters, items, scripts. A command, an
 // effect or a log line keeps the name it was given, and a flood of them
@@ -15,15 +16,9 @@
 #pragma once
 
 #include <lua.hpp>
-#include <cstddef>
 #include <string>
 
-// 2^22 pixels, thousands of screens in each direction.
-inline constexpr double kScriptMeasureLimit = 4'194'304.0;
-// A zoom or a scale: 64 times at most, either way up.
-inline constexpr double kScriptFactorLimit = 64.0;
-// A file name's longest: no record's name comes near.
-inline constexpr std::size_t kLongestScriptName = 255;
+#include "core/ScriptPolicy.h"
 
 // The number held within ±kScriptMeasureLimit; NaN reads as 0.
 double clampMeasure(double v);

@@ -5,10 +5,11 @@
 // on), and an owned interpreter.
 //
 // A game's scripts come with its data from whoever made the game: they are
-// untrusted. What they may reach of Lua's libraries is one allow-list
-// (core/ScriptLibraries.h); what they may spend is held here: instructions
-// and time per call and per frame, memory per interpreter and for all of
-// the game's interpreters together.
+// untrusted. The rule they are held to, and its figures, are
+// core/ScriptPolicy.h; what they may reach of Lua's libraries is one
+// allow-list (core/ScriptLibraries.h); what they may spend is held by the
+// budgets (core/ScriptBudget.h) and the memory of the interpreters
+// (core/ScriptMemory.h), both included here.
 //
 // Lua 5.1 raises errors with longjmp, which must never run over live C++
 // objects, and a C++ exception must never unwind through Lua's C frames.
@@ -25,10 +26,12 @@
 #pragma once
 
 #include <lua.hpp>
-#include <cstddef>
 #include <span>
 #include <string>
 
+#include "core/ScriptBudget.h"
+#include "core/ScriptMemory.h"
+#include "core/ScriptPolicy.h"
 #include "core/ScriptReport.h"
 
 // One host function under its global name.
@@ -99,8 +102,8 @@ enum class ScriptCall {
 // lua_pcall of the function under its `nargs` arguments. On success the
 // `nresults` results are on the stack and true is returned. On failure the
 // report is written, nothing is left in place of the function and its
-// arguments, and false is returned. An interpreter switched off (below)
-// answers as a failure without running anything or writing a line.
+// arguments, and false is returned. An interpreter switched off
+// (scriptSwitchedOff) answers as a failure without running anything or writing a line.
 bool callScript(lua_State* L, int nargs, int nresults, const ScriptReport& report,
                 ScriptCallKind kind = ScriptCallKind::Once);
 ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const ScriptReport& report,
@@ -141,157 +144,6 @@ ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind = Sc
 // once.
 bool runInInterpreter(lua_State* L, lua_CFunction work, void* data);
 
-// A script call that runs past this many Lua instructions (with the work
-// charged for it below) is stopped with a script error, reported like any
-// other: a script that never returns must not hang the game. Far above what
-// any script does in one call or step; about 40 ms of an empty loop on a
-// slow machine.
-inline constexpr long kScriptInstructionBudget = 10'000'000;
-// The sanitizer build runs the game's own code (the allocator, the charged
-// library functions, the host functions) several times slower, unoptimized
-// and checked: its time limits are scaled alike. The build says so to every
-// file (its test files are not instrumented themselves, and must see the
-// same figures as the game under them); a fuzzing build says so through the
-// compiler.
-#if defined(LAKESONG_SANITIZED) || defined(__SANITIZE_ADDRESS__)
-inline constexpr long kScriptTimeScale = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr long kScriptTimeScale = 4;
-#else
-inline constexpr long kScriptTimeScale = 1;
-#endif
-#else
-inline constexpr long kScriptTimeScale = 1;
-#endif
-
-// Beside it, a backstop in time for what the count cannot see (a long
-// comparison of strings, a collection): the game thread's processor time
-// spent in script work, looked at by a watcher thread every
-// kScriptWatchTickMs. The host's own work inside a call (a host function:
-// building items or a map, decoding pictures) is not timed, and processor
-// time is not a busy machine's queue: an honest script on a machine ten
-// times slower and busier than ours stays far inside it. What scripts are
-// judged by is their count of instructions and charged work, the same on
-// every machine.
-inline constexpr long kScriptCallTimeMs = 2000 * kScriptTimeScale;
-inline constexpr long kScriptWatchTickMs = 5;
-
-// One frame's scripts together (ScriptFrame): once their every-frame calls
-// have spent this many instructions (with the work charged for them), the
-// frame's further every-frame calls wait for the next frame. The same
-// backstop in script time as a call's stands beside it.
-inline constexpr long kScriptFrameBudget = 20'000'000;
-inline constexpr long kScriptFrameTimeMs = kScriptCallTimeMs;
-
-// A host function costs its caller this many instructions, besides what the
-// function itself charges: a loop of host calls is stopped like a loop of
-// instructions.
-inline constexpr long kHostCallCost = 100;
-
-// What one interpreter may allocate; an allocation past it fails as Lua's
-// "not enough memory" (a string that doubles itself in a loop would
-// otherwise take the machine's memory before the budget stops it).
-inline constexpr std::size_t kScriptMemoryLimit = std::size_t{64} << 20;
-// What all of the game's interpreters together may allocate: however many
-// interpreters scripts start, they share it.
-inline constexpr std::size_t kScriptPoolLimit = std::size_t{256} << 20;
-// The largest single block a script may make (a string, a table's array or
-// hash part): one instruction that makes and fills it must not take the
-// frame by itself.
-inline constexpr std::size_t kScriptLargestBlock = std::size_t{4} << 20;
-
-// Holds a budget over one script call (a protected call, a coroutine's
-// resume). Calls made inside it, by host functions into other interpreters,
-// share the outer budget. Once the game is asked to end
-// (platform::endRequest) every budgeted call is stopped at once. `budget`
-// is for tests; `running` is the thread the call runs on, when known (the
-// watcher stops it when its time is up).
-class ScriptCallBudget {
- public:
-  explicit ScriptCallBudget(long budget = kScriptInstructionBudget, lua_State* running = nullptr);
-  ~ScriptCallBudget();
-  ScriptCallBudget(const ScriptCallBudget&) = delete;
-  ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
-
-  // Whether the call was stopped because the game is ending: its failure
-  // is no script's fault and not worth a line.
-  bool stoppedForEnd() const;
-  // After the call failed with `status` (of lua_pcall or lua_resume), on
-  // L or a thread of its interpreter: when this call ran away with the
-  // budget or the time (it, not a call around it, ran for half of it or
-  // more) or its interpreter past its memory, switches the interpreter off
-  // for good and writes the one line that says so. A script that cannot
-  // return would otherwise cost a whole budget at every later call. Other
-  // failures leave it on.
-  void switchOffRunaway(lua_State* L, int status);
-
- private:
-  bool outermost;
-  int depth;
-  // What the call found running when it began, put back when it ends: the
-  // host functions in progress, and whether the thread was doing script
-  // work (a call made by a host function is script work inside the host's).
-  int hostCallsOutside;
-  bool scriptWorkOutside;
-};
-
-// The largest outermost call so far by the count a budget judges (its
-// instructions and charged work, with the calls made inside it), and the
-// script that made it. A game's own scripts should stay far inside
-// kScriptInstructionBudget on every call; lakesong-autoplay prints it at its
-// end, and the end-to-end runs hold the demo to a tenth of the budget.
-struct ScriptCallPeak {
-  long units = 0;
-  std::string script;
-};
-ScriptCallPeak largestScriptCall();
-void resetLargestScriptCall();
-
-// One frame of the game (the game loop holds one around each frame): the
-// frame's every-frame script calls share kScriptFrameBudget and
-// kScriptFrameTimeMs; once they are spent, further every-frame calls are
-// Deferred until the next frame, and the first time that happens in a run
-// one line says so. Outside a frame (tests, tools) calls are held to their
-// own budgets only. `budget` is for tests.
-class ScriptFrame {
- public:
-  explicit ScriptFrame(long budget = kScriptFrameBudget);
-  ~ScriptFrame();
-  ScriptFrame(const ScriptFrame&) = delete;
-  ScriptFrame& operator=(const ScriptFrame&) = delete;
-};
-
-// Whether the running frame's scripts have spent its budget: an every-frame
-// call would be Deferred.
-bool scriptFrameSpent();
-
-// Whether the interpreter of L (made by LuaState) is switched off.
-bool scriptSwitchedOff(lua_State* L);
-
-// Work done in C on a script's behalf (pattern matching, say), charged to
-// the running call's budget in instructions. When the budget is spent, or
-// the call's time is up, or the game is ending, the call is stopped as the
-// count hook stops it: with a Lua error raised by longjmp, so call it only
-// where no C++ object with a destructor is alive. Outside a budgeted call
-// nothing is charged.
-void chargeScriptWork(lua_State* L, long units);
-// The same where no Lua error may be raised (a host function's C++ code):
-// the units are taken, and when the budget is spent the script is stopped
-// at its next instruction instead.
-void spendScriptBudget(long units);
-
-// The bytes the game's interpreters hold together, and one interpreter's.
-std::size_t scriptPoolBytes();
-std::size_t scriptMemoryBytes(lua_State* L);
-// Tests: the pool's limit (kScriptPoolLimit unless set).
-void setScriptPoolLimit(std::size_t bytes);
-// Tests: the processor time a call may take (kScriptCallTimeMs unless set).
-// Tests that fill memory give their calls more: on a machine whose cores
-// are shared their page faults and copies may take several times as long,
-// and a stop there would hide what they look at.
-void setScriptCallTimeLimitMs(long ms);
-
 // Loads the file from the plain file system and runs its chunk protected,
 // without arguments or results. The chunk is named `sourceName`, the path of
 // the script in the game's sources (core/ScriptReport.h). A load or run
@@ -305,7 +157,7 @@ bool runScriptFile(lua_State* L, const std::string& path, const std::string& sou
 // that enforces ScriptCallBudget (in it and in every coroutine made from
 // it), its share of the memory limits and the panic handler. `name` names
 // its script in the line that switches it off. Closed when the owner goes.
-// Its small blocks lie together in chunks of its own (core/ScriptHost.cpp),
+// Its small blocks lie together in chunks of its own (core/ScriptMemory.h),
 // what it made while it was set up apart from the rest.
 struct ScriptMemory;
 class LuaState {
@@ -321,16 +173,14 @@ class LuaState {
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
-  // Starts loading what every call reads first: the interpreter's state and
-  // its stacks.
-  void prefetch() const;
   // Reads, in address order, what the interpreter made while it was set up
-  // (core/ScriptHost.cpp), up to a bound: what each call of a script that
+  // (core/ScriptMemory.cpp), up to a bound: what each call of a script that
   // makes nothing new mostly reads. A crowd's interpreters do not fit the
   // caches, and a call meets these lines one pointer at a time, waiting for
   // memory at each; read through in order they stream in at a fraction of
   // that. (A few interpreters stay in the caches from one frame to the
-  // next: for them the read is only a cost, and prefetch is enough.)
+  // next: for them the read is only a cost, so the field step reads ahead
+  // only in a crowd: map/EnemySchedule.h.)
   void readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 
@@ -338,15 +188,3 @@ class LuaState {
   lua_State* L_;
   ScriptMemory* memory_;
 };
-
-// Used by the replaced collectgarbage (core/ScriptLibraries.cpp): the
-// script stopped its interpreter's collector ("stop") or set it going again
-// ("restart"). The collection made when the interpreter's set-up ends leaves
-// a stopped collector stopped.
-void noteScriptCollectorStopped(lua_State* L, bool stopped);
-
-// Used by the replaced coroutine functions (core/ScriptLibraries.cpp): the
-// thread a script resumes becomes the running one for the watcher while it
-// runs.
-void enterScriptThread(lua_State* thread);
-void leaveScriptThread();

@@ -11,525 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/LuaPorts.h"
 #include "core/ScriptHost.h"
 #include "platform/Log.h"
 
-// The pattern functions below follow the rules of Lua 5.1's patterns (the
-// reference manual's "Patterns"), message for message, so that a script
-// cannot tell them from the library's. What differs is only what the
-// library leaves unbounded: every step of the matcher, and every byte of a
-// set it walks, is charged to the running call's budget (which stops the
-// call as the count hook would), and the recursion the quantifiers and captures cause is held to a depth a C
-// stack can take.
-//
 // These are lua_CFunctions: they raise errors with longjmp, so nothing in
 // them may own a C++ object with a destructor.
 
 namespace {
-
-constexpr char kEscape = '%';
-constexpr const char* kPatternSpecials = "^$*+?.([%-";
-constexpr int kMaxCaptures = LUA_MAXCAPTURES;
-// Each quantifier and capture of a pattern recurses once.
-constexpr int kMaxPatternDepth = 200;
-// The work done in C is charged in instructions at about what the same
-// time costs in Lua instructions (measured with the loops of
-// bench/bench_script_work.cpp): a step of the matcher as two, and one per
-// four bytes compared, copied or joined; in batches.
-constexpr long kWorkBatch = 4096;
-constexpr long kUnitsPerStep = 2;
-constexpr long kBytesPerUnit = 4;
-constexpr std::ptrdiff_t kCaptureOpen = -1;
-constexpr std::ptrdiff_t kCapturePosition = -2;
-
-int uchar(char c) { return static_cast<unsigned char>(c); }
-
-struct PatternRun {
-  lua_State* L;
-  const char* subject;
-  const char* subjectEnd;
-  int depth;
-  int captureCount;
-  long work;
-  struct {
-    const char* start;
-    std::ptrdiff_t length;  // or kCaptureOpen, kCapturePosition
-  } captures[kMaxCaptures];
-};
-
-PatternRun startRun(lua_State* L, const char* subject, std::size_t length) {
-  PatternRun run;
-  run.L = L;
-  run.subject = subject;
-  run.subjectEnd = subject + length;
-  run.depth = 0;
-  run.captureCount = 0;
-  run.work = 0;
-  return run;
-}
-
-void spend(PatternRun& run, long units) {
-  run.work += units;
-  if (run.work < kWorkBatch) return;
-  const long work = run.work;
-  run.work = 0;
-  chargeScriptWork(run.L, work);
-}
-
-// Charges what is left over; called before the results are pushed.
-void settle(PatternRun& run) {
-  const long work = run.work;
-  run.work = 0;
-  if (work > 0) chargeScriptWork(run.L, work);
-}
-
-long compareUnits(std::size_t bytes) { return 1 + static_cast<long>(bytes / kBytesPerUnit); }
-
-// A set ("[...]") is walked a stretch at a time, each stretch charged by
-// its bytes: a set may be megabytes long, and a step of the matcher walks
-// it whole, so the walk itself must look at the budget and the end request
-// on the way, as often as the matcher's other work does.
-constexpr std::ptrdiff_t kSetStretch = kWorkBatch * kBytesPerUnit;
-
-// Charges the walk of the set bytes from p on, up to `last` (exclusive),
-// a stretch ahead: answers where the charged stretch ends.
-const char* chargeSetStretch(PatternRun& run, const char* p, const char* last) {
-  const char* end = last - p > kSetStretch ? p + kSetStretch : last;
-  spend(run, compareUnits(static_cast<std::size_t>(end - p)));
-  return end;
-}
-
-// Where the single-character class starting at p ends.
-const char* classEnd(PatternRun& run, const char* p) {
-  const char c = *p++;
-  if (c == kEscape) {
-    if (*p == '\0') luaL_error(run.L, "malformed pattern (ends with '%%')");
-    return p + 1;
-  }
-  if (c == '[') {
-    if (*p == '^') ++p;
-    // The first character is taken as it is, so "[]]" holds ']'. What is
-    // walked is charged a stretch at a time as it goes (the end is not
-    // known ahead).
-    const char* walked = p;
-    do {
-      if (p - walked >= kSetStretch) {
-        spend(run, compareUnits(static_cast<std::size_t>(p - walked)));
-        walked = p;
-      }
-      if (*p == '\0') luaL_error(run.L, "malformed pattern (missing ']')");
-      if (*p++ == kEscape && *p != '\0') ++p;
-    } while (*p != ']');
-    spend(run, compareUnits(static_cast<std::size_t>(p - walked)));
-    return p + 1;
-  }
-  return p;
-}
-
-bool classMatches(int c, int cl) {
-  bool in;
-  switch (std::tolower(cl)) {
-    case 'a': in = std::isalpha(c); break;
-    case 'c': in = std::iscntrl(c); break;
-    case 'd': in = std::isdigit(c); break;
-    case 'l': in = std::islower(c); break;
-    case 'p': in = std::ispunct(c); break;
-    case 's': in = std::isspace(c); break;
-    case 'u': in = std::isupper(c); break;
-    case 'w': in = std::isalnum(c); break;
-    case 'x': in = std::isxdigit(c); break;
-    case 'z': in = c == 0; break;
-    default: return cl == c;
-  }
-  // An upper-case class letter is the complement.
-  return std::islower(cl) ? in : !in;
-}
-
-// Whether c is in the set from p (its '[') to last (its ']'), every
-// stretch of it charged as it is walked.
-bool setMatches(PatternRun& run, int c, const char* p, const char* last) {
-  bool in = true;
-  if (p[1] == '^') {
-    in = false;
-    ++p;
-  }
-  const char* charged = p;
-  while (++p < last) {
-    if (p >= charged) charged = chargeSetStretch(run, p, last);
-    if (*p == kEscape) {
-      ++p;
-      if (classMatches(c, uchar(*p))) return in;
-    } else if (p[1] == '-' && p + 2 < last) {
-      p += 2;
-      if (uchar(p[-2]) <= c && c <= uchar(*p)) return in;
-    } else if (uchar(*p) == c) {
-      return in;
-    }
-  }
-  return !in;
-}
-
-bool singleMatches(PatternRun& run, int c, const char* p, const char* ep) {
-  switch (*p) {
-    case '.': return true;
-    case kEscape: return classMatches(c, uchar(p[1]));
-    case '[': return setMatches(run, c, p, ep - 1);
-    default: return uchar(*p) == c;
-  }
-}
-
-const char* match(PatternRun& run, const char* s, const char* p);
-
-// %bxy: from an x to its balancing y.
-const char* balanced(PatternRun& run, const char* s, const char* p) {
-  if (p[0] == '\0' || p[1] == '\0') luaL_error(run.L, "unbalanced pattern");
-  if (s >= run.subjectEnd || *s != p[0]) return nullptr;
-  const char open = p[0];
-  const char close = p[1];
-  int depth = 1;
-  while (++s < run.subjectEnd) {
-    spend(run, kUnitsPerStep);
-    if (*s == close) {
-      if (--depth == 0) return s + 1;
-    } else if (*s == open) {
-      ++depth;
-    }
-  }
-  return nullptr;
-}
-
-// As many repetitions as match, then fewer until the rest matches.
-const char* expandMax(PatternRun& run, const char* s, const char* p, const char* ep) {
-  std::ptrdiff_t count = 0;
-  while (s + count < run.subjectEnd && singleMatches(run, uchar(s[count]), p, ep)) {
-    ++count;
-    spend(run, kUnitsPerStep);
-  }
-  for (; count >= 0; --count)
-    if (const char* end = match(run, s + count, ep + 1)) return end;
-  return nullptr;
-}
-
-// As few repetitions as let the rest match.
-const char* expandMin(PatternRun& run, const char* s, const char* p, const char* ep) {
-  for (;;) {
-    if (const char* end = match(run, s, ep + 1)) return end;
-    if (s < run.subjectEnd && singleMatches(run, uchar(*s), p, ep))
-      ++s;
-    else
-      return nullptr;
-  }
-}
-
-const char* openCapture(PatternRun& run, const char* s, const char* p, std::ptrdiff_t what) {
-  if (run.captureCount >= kMaxCaptures) luaL_error(run.L, "too many captures");
-  run.captures[run.captureCount].start = s;
-  run.captures[run.captureCount].length = what;
-  ++run.captureCount;
-  const char* end = match(run, s, p);
-  if (!end) --run.captureCount;
-  return end;
-}
-
-const char* closeCapture(PatternRun& run, const char* s, const char* p) {
-  int level = run.captureCount - 1;
-  while (level >= 0 && run.captures[level].length != kCaptureOpen) --level;
-  if (level < 0) luaL_error(run.L, "invalid pattern capture");
-  run.captures[level].length = s - run.captures[level].start;
-  const char* end = match(run, s, p);
-  if (!end) run.captures[level].length = kCaptureOpen;
-  return end;
-}
-
-// %1 to %9: the text a closed capture matched, again.
-const char* backReference(PatternRun& run, const char* s, int digit) {
-  const int level = digit - '1';
-  if (level < 0 || level >= run.captureCount || run.captures[level].length == kCaptureOpen)
-    luaL_error(run.L, "invalid capture index");
-  // A position capture's length reads as huge and never fits.
-  const auto length = static_cast<std::size_t>(run.captures[level].length);
-  if (static_cast<std::size_t>(run.subjectEnd - s) < length) return nullptr;
-  spend(run, compareUnits(length));
-  return std::memcmp(run.captures[level].start, s, length) == 0 ? s + length : nullptr;
-}
-
-const char* matchHere(PatternRun& run, const char* s, const char* p) {
-  for (;;) {
-    spend(run, kUnitsPerStep);
-    switch (*p) {
-      case '(':
-        if (p[1] == ')') return openCapture(run, s, p + 2, kCapturePosition);
-        return openCapture(run, s, p + 1, kCaptureOpen);
-      case ')':
-        return closeCapture(run, s, p + 1);
-      case '\0':
-        return s;
-      case '$':
-        if (p[1] == '\0') return s == run.subjectEnd ? s : nullptr;
-        break;
-      case kEscape:
-        if (p[1] == 'b') {
-          s = balanced(run, s, p + 2);
-          if (!s) return nullptr;
-          p += 4;
-          continue;
-        }
-        if (p[1] == 'f') {
-          p += 2;
-          if (*p != '[') luaL_error(run.L, "missing '[' after '%%f' in pattern");
-          const char* ep = classEnd(run, p);
-          const int previous = s == run.subject ? '\0' : uchar(s[-1]);
-          const int next = s < run.subjectEnd ? uchar(*s) : '\0';
-          if (setMatches(run, previous, p, ep - 1) || !setMatches(run, next, p, ep - 1)) return nullptr;
-          p = ep;
-          continue;
-        }
-        if (std::isdigit(uchar(p[1]))) {
-          s = backReference(run, s, uchar(p[1]));
-          if (!s) return nullptr;
-          p += 2;
-          continue;
-        }
-        break;
-      default:
-        break;
-    }
-    // One single-character class, perhaps quantified.
-    const char* ep = classEnd(run, p);
-    const bool here = s < run.subjectEnd && singleMatches(run, uchar(*s), p, ep);
-    switch (*ep) {
-      case '?':
-        if (here)
-          if (const char* end = match(run, s + 1, ep + 1)) return end;
-        p = ep + 1;
-        continue;
-      case '*':
-        return expandMax(run, s, p, ep);
-      case '+':
-        return here ? expandMax(run, s + 1, p, ep) : nullptr;
-      case '-':
-        return expandMin(run, s, p, ep);
-      default:
-        if (!here) return nullptr;
-        ++s;
-        p = ep;
-        continue;
-    }
-  }
-}
-
-// Where the pattern from p matches the subject at s (its end), or null.
-const char* match(PatternRun& run, const char* s, const char* p) {
-  if (++run.depth > kMaxPatternDepth) luaL_error(run.L, "pattern too complex");
-  const char* end = matchHere(run, s, p);
-  --run.depth;
-  return end;
-}
-
-void pushCapture(PatternRun& run, int i, const char* s, const char* e) {
-  if (i >= run.captureCount) {
-    // Without captures the whole match is the one capture.
-    if (i != 0) luaL_error(run.L, "invalid capture index");
-    lua_pushlstring(run.L, s, e - s);
-    return;
-  }
-  const std::ptrdiff_t length = run.captures[i].length;
-  if (length == kCaptureOpen) luaL_error(run.L, "unfinished capture");
-  if (length == kCapturePosition)
-    lua_pushinteger(run.L, run.captures[i].start - run.subject + 1);
-  else
-    lua_pushlstring(run.L, run.captures[i].start, length);
-}
-
-// Pushes the captures (or the whole match from s to e when there are none
-// and s is given); returns how many.
-int pushCaptures(PatternRun& run, const char* s, const char* e) {
-  const int count = run.captureCount == 0 && s ? 1 : run.captureCount;
-  luaL_checkstack(run.L, count, "too many captures");
-  for (int i = 0; i < count; ++i) pushCapture(run, i, s, e);
-  return count;
-}
-
-const char* findPlain(PatternRun& run, const char* s, std::size_t length, const char* p, std::size_t plength) {
-  if (plength == 0) return s;
-  if (plength > length) return nullptr;
-  const char* const last = s + (length - plength);
-  const long perTry = compareUnits(plength);
-  while (s <= last) {
-    const auto* hit = static_cast<const char*>(std::memchr(s, *p, static_cast<std::size_t>(last - s) + 1));
-    if (!hit) return nullptr;
-    spend(run, perTry);
-    if (std::memcmp(hit + 1, p + 1, plength - 1) == 0) return hit;
-    s = hit + 1;
-  }
-  return nullptr;
-}
-
-// A position counted from 1, negative from the end, as a 0-based offset
-// held to the subject.
-std::size_t startOffset(lua_State* L, int index, std::size_t length) {
-  std::ptrdiff_t pos = luaL_optinteger(L, index, 1);
-  if (pos < 0) pos += static_cast<std::ptrdiff_t>(length) + 1;
-  if (pos <= 0) return 0;
-  return static_cast<std::size_t>(pos) - 1 > length ? length : static_cast<std::size_t>(pos) - 1;
-}
-
-int findOrMatch(lua_State* L, bool find) {
-  std::size_t length = 0;
-  std::size_t plength = 0;
-  const char* s = luaL_checklstring(L, 1, &length);
-  const char* p = luaL_checklstring(L, 2, &plength);
-  const std::size_t init = startOffset(L, 3, length);
-  PatternRun run = startRun(L, s, length);
-  if (find && (lua_toboolean(L, 4) || std::strpbrk(p, kPatternSpecials) == nullptr)) {
-    const char* hit = findPlain(run, s + init, length - init, p, plength);
-    settle(run);
-    if (hit) {
-      lua_pushinteger(L, hit - s + 1);
-      lua_pushinteger(L, hit - s + static_cast<std::ptrdiff_t>(plength));
-      return 2;
-    }
-  } else {
-    const bool anchored = *p == '^';
-    if (anchored) ++p;
-    const char* from = s + init;
-    do {
-      run.captureCount = 0;
-      if (const char* end = match(run, from, p)) {
-        settle(run);
-        if (!find) return pushCaptures(run, from, end);
-        lua_pushinteger(L, from - s + 1);
-        lua_pushinteger(L, end - s);
-        return pushCaptures(run, nullptr, nullptr) + 2;
-      }
-    } while (from++ < run.subjectEnd && !anchored);
-    settle(run);
-  }
-  lua_pushnil(L);
-  return 1;
-}
-
-int find(lua_State* L) { return findOrMatch(L, true); }
-int matchFirst(lua_State* L) { return findOrMatch(L, false); }
-
-// The iterator gmatch returns: upvalues subject, pattern, next offset.
-int gmatchNext(lua_State* L) {
-  std::size_t length = 0;
-  const char* s = lua_tolstring(L, lua_upvalueindex(1), &length);
-  const char* p = lua_tostring(L, lua_upvalueindex(2));
-  PatternRun run = startRun(L, s, length);
-  for (const char* from = s + static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(3)));
-       from <= run.subjectEnd; ++from) {
-    run.captureCount = 0;
-    if (const char* end = match(run, from, p)) {
-      settle(run);
-      // An empty match moves on by one.
-      lua_pushinteger(L, end - s + (end == from ? 1 : 0));
-      lua_replace(L, lua_upvalueindex(3));
-      return pushCaptures(run, from, end);
-    }
-  }
-  settle(run);
-  return 0;
-}
-
-int gmatch(lua_State* L) {
-  luaL_checkstring(L, 1);
-  luaL_checkstring(L, 2);
-  lua_settop(L, 2);
-  lua_pushinteger(L, 0);
-  lua_pushcclosure(L, gmatchNext, 3);
-  return 1;
-}
-
-// A replacement string: %0 the whole match, %1-%9 a capture, %x the
-// character x.
-void addReplacementText(PatternRun& run, luaL_Buffer* b, const char* s, const char* e) {
-  std::size_t length = 0;
-  const char* text = lua_tolstring(run.L, 3, &length);
-  spend(run, compareUnits(length));
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] != kEscape) {
-      luaL_addchar(b, text[i]);
-      continue;
-    }
-    ++i;  // a lone '%' at the end takes the string's terminating zero
-    if (!std::isdigit(uchar(text[i]))) {
-      luaL_addchar(b, text[i]);
-    } else if (text[i] == '0') {
-      luaL_addlstring(b, s, e - s);
-    } else {
-      pushCapture(run, text[i] - '1', s, e);
-      luaL_addvalue(b);
-    }
-  }
-}
-
-void addReplacement(PatternRun& run, luaL_Buffer* b, const char* s, const char* e) {
-  lua_State* L = run.L;
-  switch (lua_type(L, 3)) {
-    case LUA_TNUMBER:
-    case LUA_TSTRING:
-      addReplacementText(run, b, s, e);
-      return;
-    case LUA_TFUNCTION: {
-      lua_pushvalue(L, 3);
-      const int n = pushCaptures(run, s, e);
-      lua_call(L, n, 1);
-      break;
-    }
-    case LUA_TTABLE:
-      pushCapture(run, 0, s, e);
-      lua_gettable(L, 3);
-      break;
-  }
-  if (!lua_toboolean(L, -1)) {
-    // nil or false keeps the original text
-    lua_pop(L, 1);
-    lua_pushlstring(L, s, e - s);
-  } else if (!lua_isstring(L, -1)) {
-    luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
-  }
-  luaL_addvalue(b);
-}
-
-int gsub(lua_State* L) {
-  std::size_t length = 0;
-  const char* src = luaL_checklstring(L, 1, &length);
-  const char* p = luaL_checkstring(L, 2);
-  const int replacementType = lua_type(L, 3);
-  const int most = luaL_optint(L, 4, static_cast<int>(length + 1));
-  const bool anchored = *p == '^';
-  if (anchored) ++p;
-  luaL_argcheck(L,
-                replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING ||
-                    replacementType == LUA_TFUNCTION || replacementType == LUA_TTABLE,
-                3, "string/function/table expected");
-  luaL_Buffer b;
-  luaL_buffinit(L, &b);
-  PatternRun run = startRun(L, src, length);
-  int count = 0;
-  while (count < most) {
-    run.captureCount = 0;
-    const char* end = match(run, src, p);
-    if (end) {
-      ++count;
-      addReplacement(run, &b, src, end);
-    }
-    if (end && end > src)
-      src = end;
-    else if (src < run.subjectEnd)
-      luaL_addchar(&b, *src++);
-    else
-      break;
-    if (anchored) break;
-  }
-  luaL_addlstring(&b, src, run.subjectEnd - src);
-  settle(run);
-  luaL_pushresult(&b);
-  lua_pushinteger(L, count);
-  return 2;
-}
 
 // A string of `length` bytes made by `fill` in one block of its own (Lua's
 // own functions build theirs a byte at a time in small pieces that are
@@ -561,7 +50,7 @@ int rep(lua_State* L) {
   const auto times = static_cast<std::size_t>(count);
   const std::size_t total = times * length;
   // Copied twice (into a block, then into the string).
-  chargeScriptWork(L, static_cast<long>(1 + 2 * total / kBytesPerUnit));
+  chargeScriptWork(L, static_cast<long>(1 + 2 * total / kScriptBytesPerUnit));
   return pushFilled(L, total, [&](char* out) {
     std::memcpy(out, s, length);
     // Doubling what is there.
@@ -582,7 +71,7 @@ int caseOrOrder(lua_State* L, int (*map)(int)) {
     if (map) {
       char table[256];
       for (int c = 0; c < 256; ++c) table[c] = static_cast<char>(map(c));
-      for (std::size_t i = 0; i < length; ++i) out[i] = table[uchar(s[i])];
+      for (std::size_t i = 0; i < length; ++i) out[i] = table[static_cast<unsigned char>(s[i])];
     } else {
       for (std::size_t i = 0; i < length; ++i) out[i] = s[length - 1 - i];
     }
@@ -618,43 +107,22 @@ int xpcallAfterUnwinding(lua_State* L) {
 }
 
 // ---------------------------------------------------------------------------
-// The rest of what is replaced: Lua 5.1's own, answer for answer, where its
+// The rest of what is replaced (the pattern functions and the sort are ports
+// of their own: core/LuaPorts.h): Lua 5.1's own, answer for answer, where its
 // arguments can overflow an int inside the library or where its work grows
 // with its input inside one C call, which is then charged to the running
 // call's budget (as the count hook would stop it) before or while it is
-// done. The same rule as above: nothing here owns a C++ object with a
-// destructor while a Lua error can be raised.
+// done.
 
-// Instructions charged per element moved by insert and remove, per
-// comparison of sort, per element of concat, maxn, foreach and foreachi (with
-// a further one per kBytesPerUnit bytes joined), and per byte of a chunk
-// loaded from source text.
+// Instructions charged per element moved by insert and remove, per element
+// of concat, maxn, foreach and foreachi (with a further one per
+// kScriptBytesPerUnit bytes joined), and per byte of a chunk loaded from
+// source text.
 constexpr long kUnitsPerShift = 4;
-constexpr long kUnitsPerComparison = 16;
 constexpr long kUnitsPerElement = 8;
 constexpr long kUnitsPerSourceByte = 8;
 // A line printed, besides its bytes.
 constexpr long kUnitsPerPrint = 1000;
-// What print writes of one call, at most.
-constexpr std::size_t kPrintBytes = 4096;
-
-// Charges in batches, as the pattern functions do.
-struct Meter {
-  lua_State* L;
-  long work = 0;
-  void spend(long units) {
-    work += units;
-    if (work < kWorkBatch) return;
-    const long w = work;
-    work = 0;
-    chargeScriptWork(L, w);
-  }
-  void settle() {
-    const long w = work;
-    work = 0;
-    if (w > 0) chargeScriptWork(L, w);
-  }
-};
 
 // A number argument as an integer position, truncated toward zero as Lua's
 // own casts do, saturating at the int range rather than overflowing.
@@ -751,7 +219,7 @@ int concatCharged(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTABLE);
   const long long first = positionArg(L, 3, 1);
   const long long last = positionArg(L, 4, static_cast<long long>(lua_objlen(L, 1)));
-  Meter meter{L};
+  ScriptWorkMeter meter{L};
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   for (long long i = first; i <= last; ++i) {
@@ -759,7 +227,7 @@ int concatCharged(lua_State* L) {
     if (!lua_isstring(L, -1))
       return luaL_error(L, "invalid value (%s) at index %d in table for 'concat'", luaL_typename(L, -1),
                         static_cast<int>(i));
-    meter.spend(kUnitsPerElement + static_cast<long>((lua_objlen(L, -1) + sepLength) / kBytesPerUnit));
+    meter.spend(kUnitsPerElement + static_cast<long>((lua_objlen(L, -1) + sepLength) / kScriptBytesPerUnit));
     luaL_addvalue(&b);
     if (i != last) luaL_addlstring(&b, sep, sepLength);
   }
@@ -771,7 +239,7 @@ int concatCharged(lua_State* L) {
 // table.maxn(t): the largest positive numeric key.
 int maxnCharged(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTABLE);
-  Meter meter{L};
+  ScriptWorkMeter meter{L};
   lua_Number most = 0;
   for (lua_pushnil(L); lua_next(L, 1) != 0;) {
     lua_pop(L, 1);
@@ -816,110 +284,6 @@ int foreachCharged(lua_State* L) {
   return 0;
 }
 
-// table.sort(t [, comp]): Lua 5.1's own quicksort, comparison for
-// comparison (so the order of equal elements and the "invalid order
-// function" errors are the same), each comparison charged.
-struct SortRun {
-  lua_State* L;
-  Meter meter;
-};
-
-bool sortLess(SortRun& run, int a, int b) {
-  lua_State* L = run.L;
-  run.meter.spend(kUnitsPerComparison);
-  if (!lua_isnil(L, 2)) {
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, a - 1);
-    lua_pushvalue(L, b - 2);
-    lua_call(L, 2, 1);
-    const bool less = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    return less;
-  }
-  return lua_lessthan(L, a, b);
-}
-
-void setTwo(lua_State* L, int i, int j) {
-  lua_rawseti(L, 1, i);
-  lua_rawseti(L, 1, j);
-}
-
-void sortRange(SortRun& run, int lo, int up) {
-  lua_State* L = run.L;
-  while (lo < up) {
-    // Order a[lo], a[(lo+up)/2] and a[up].
-    lua_rawgeti(L, 1, lo);
-    lua_rawgeti(L, 1, up);
-    if (sortLess(run, -1, -2))
-      setTwo(L, lo, up);
-    else
-      lua_pop(L, 2);
-    if (up - lo == 1) break;
-    int i = lo + (up - lo) / 2;
-    lua_rawgeti(L, 1, i);
-    lua_rawgeti(L, 1, lo);
-    if (sortLess(run, -2, -1)) {
-      setTwo(L, i, lo);
-    } else {
-      lua_pop(L, 1);
-      lua_rawgeti(L, 1, up);
-      if (sortLess(run, -1, -2))
-        setTwo(L, i, up);
-      else
-        lua_pop(L, 2);
-    }
-    if (up - lo == 2) break;
-    // The pivot goes to a[up-1].
-    lua_rawgeti(L, 1, i);
-    lua_pushvalue(L, -1);
-    lua_rawgeti(L, 1, up - 1);
-    setTwo(L, i, up - 1);
-    i = lo;
-    int j = up - 1;
-    for (;;) {
-      while (lua_rawgeti(L, 1, ++i), sortLess(run, -1, -2)) {
-        if (i > up) luaL_error(L, "invalid order function for sorting");
-        lua_pop(L, 1);
-      }
-      while (lua_rawgeti(L, 1, --j), sortLess(run, -3, -1)) {
-        if (j < lo) luaL_error(L, "invalid order function for sorting");
-        lua_pop(L, 1);
-      }
-      if (j < i) {
-        lua_pop(L, 3);
-        break;
-      }
-      setTwo(L, i, j);
-    }
-    lua_rawgeti(L, 1, up - 1);
-    lua_rawgeti(L, 1, i);
-    setTwo(L, up - 1, i);
-    // The smaller part recursively, the larger one in this loop.
-    if (i - lo < up - i) {
-      j = lo;
-      i = i - 1;
-      lo = i + 2;
-    } else {
-      j = i + 1;
-      i = up;
-      up = j - 2;
-    }
-    sortRange(run, j, i);
-  }
-}
-
-int sortCharged(lua_State* L) {
-  luaL_checktype(L, 1, LUA_TTABLE);
-  const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, 1), INT_MAX - 1));
-  luaL_checkstack(L, 40, "");
-  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
-  lua_settop(L, 2);
-  SortRun run{L, Meter{L}};
-  sortRange(run, 1, n);
-  run.meter.settle();
-  return 0;
-}
-
 // collectgarbage: a collection (or a step, which may finish one) walks the
 // interpreter's heap; charged by its size. Whether the collector is left
 // stopped is noted for the host (a collection or a step sets it going again,
@@ -929,7 +293,7 @@ int collectCharged(lua_State* L) {
   const bool collects = std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0;
   const bool stops = std::strcmp(option, "stop") == 0;
   const bool restarts = collects || std::strcmp(option, "restart") == 0;
-  if (collects) chargeScriptWork(L, 1 + static_cast<long>(scriptMemoryBytes(L) / kBytesPerUnit));
+  if (collects) chargeScriptWork(L, 1 + static_cast<long>(scriptMemoryBytes(L) / kScriptBytesPerUnit));
   const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
   if (stops || restarts) noteScriptCollectorStopped(L, stops);
   return results;
@@ -973,7 +337,7 @@ int loadstringChecked(lua_State* L) {
 // The pieces load's reader function gives, joined (run protected, as Lua's
 // own load catches what its reader raises).
 int readPieces(lua_State* L) {
-  Meter meter{L};
+  ScriptWorkMeter meter{L};
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   for (;;) {
@@ -990,7 +354,7 @@ int readPieces(lua_State* L) {
       lua_concat(L, 2);
       lua_error(L);
     }
-    meter.spend(kUnitsPerElement + static_cast<long>(lua_objlen(L, -1) / kBytesPerUnit));
+    meter.spend(kUnitsPerElement + static_cast<long>(lua_objlen(L, -1) / kScriptBytesPerUnit));
     if (lua_objlen(L, -1) == 0) {
       lua_pop(L, 1);
       break;
@@ -1015,7 +379,7 @@ int loadChecked(lua_State* L) {
 }
 
 // print: each argument through the global tostring, as Lua's own, on one of
-// the game's console lines (cut at kPrintBytes), charged by its length.
+// the game's console lines (cut at kScriptPrintBytes), charged by its length.
 int printLine(lua_State* L) {
   const int n = lua_gettop(L);
   lua_getglobal(L, "tostring");
@@ -1029,15 +393,15 @@ int printLine(lua_State* L) {
     std::size_t length = 0;
     const char* s = lua_tolstring(L, -1, &length);
     if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
-    if (i > 1 && total < kPrintBytes) {
+    if (i > 1 && total < kScriptPrintBytes) {
       luaL_addchar(&b, '\t');
       ++total;
     }
-    const std::size_t kept = std::min(length, kPrintBytes - std::min(total, kPrintBytes));
+    const std::size_t kept = std::min(length, kScriptPrintBytes - std::min(total, kScriptPrintBytes));
     luaL_addlstring(&b, s, kept);
     total += kept;
     lua_pop(L, 1);
-    chargeScriptWork(L, kUnitsPerElement + static_cast<long>(length / kBytesPerUnit));
+    chargeScriptWork(L, kUnitsPerElement + static_cast<long>(length / kScriptBytesPerUnit));
   }
   chargeScriptWork(L, kUnitsPerPrint);
   luaL_pushresult(&b);
@@ -1324,14 +688,14 @@ constexpr AllowedName kAllowedNames[] = {
 
     {"string", "byte", kAllHosts, Treatment::Charged, nullptr, 8},
     {"string", "char", kAllHosts, Treatment::Charged, nullptr, 0},
-    {"string", "find", kAllHosts, Treatment::Replaced, find},
+    {"string", "find", kAllHosts, Treatment::Replaced, luaStringFind},
     {"string", "format", kAllHosts, Treatment::Wrapped, formatChecked},
-    {"string", "gfind", kAllHosts, Treatment::Replaced, gmatch},
-    {"string", "gmatch", kAllHosts, Treatment::Replaced, gmatch},
-    {"string", "gsub", kAllHosts, Treatment::Replaced, gsub},
+    {"string", "gfind", kAllHosts, Treatment::Replaced, luaStringGmatch},
+    {"string", "gmatch", kAllHosts, Treatment::Replaced, luaStringGmatch},
+    {"string", "gsub", kAllHosts, Treatment::Replaced, luaStringGsub},
     {"string", "len", kAllHosts},
     {"string", "lower", kAllHosts, Treatment::Replaced, lower},
-    {"string", "match", kAllHosts, Treatment::Replaced, matchFirst},
+    {"string", "match", kAllHosts, Treatment::Replaced, luaStringMatch},
     {"string", "rep", kAllHosts, Treatment::Replaced, rep},
     {"string", "reverse", kAllHosts, Treatment::Replaced, reverse},
     {"string", "sub", kAllHosts, Treatment::Charged, nullptr, 16},
@@ -1345,7 +709,7 @@ constexpr AllowedName kAllowedNames[] = {
     {"table", "maxn", kAllHosts, Treatment::Replaced, maxnCharged},
     {"table", "remove", kAllHosts, Treatment::Replaced, removeCharged},
     {"table", "setn", kAllHosts},
-    {"table", "sort", kAllHosts, Treatment::Replaced, sortCharged},
+    {"table", "sort", kAllHosts, Treatment::Replaced, luaTableSort},
 
     {"math", "abs", kAllHosts},
     {"math", "acos", kAllHosts},

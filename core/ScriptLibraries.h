@@ -22,14 +22,15 @@
 //   interpreter's own generator (core/Random.h).
 // - Bounded or charged: every function whose work grows with its arguments
 //   inside one C call counts that work against the running call's budget
-//   (core/ScriptHost.h): the string functions with pattern matching and
+//   (core/ScriptBudget.h): the string functions with pattern matching and
 //   plain searches (`find`, `match`, `gmatch`, `gsub`, which also recurse no
 //   deeper than the C stack allows), `rep` (never past the largest block),
 //   `format` (which also refuses an integer conversion of a number no
 //   integer holds), `byte`, `char`, `sub`, `upper`, `lower`, `reverse`,
 //   `tonumber`, `math.max` and `min`, `table.sort` (each comparison),
 //   `concat`, `maxn`, `foreach`, `foreachi`, `collectgarbage` (by the heap
-//   it walks) and `os.date`.
+//   it walks) and `os.date`. The pattern functions and `table.sort` are
+//   ports of Lua 5.1.5's own for that (core/LuaPorts.h).
 //
 // The strings' metatable cannot be read or changed by a script.
 #pragma once

@@ -15,14 +15,16 @@
 #include "graphics/EffectImage.h"
 #include "map/MapMediator.h"
 #include "models/Play.h"
+#include "models/PlayInProgress.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 
-Event::Event() : groundOwner(std::make_shared<Mover>()) {}
+Event::Event(PlayInProgress& plays_) : groundOwner(std::make_shared<Mover>()), plays(plays_) {}
 
-Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterIndex_)
+Event::Event(PlayInProgress& plays_, std::weak_ptr<EventOwner> owner_, std::string name_, int clusterIndex_)
     : owner(std::move(owner_)),
       groundOwner(std::make_shared<Mover>()),
+      plays(plays_),
       name(std::move(name_)),
       clusterIndex(clusterIndex_) {
   interpreter = std::make_unique<LuaState>("event/" + name + ".lua", ScriptHostKind::Event);
@@ -35,7 +37,10 @@ Event::Event(std::weak_ptr<EventOwner> owner_, std::string name_, int clusterInd
   lua_settop(mainState, 0);
   makeThread();
   registerModules(mainState, eventScriptModules);
+  eventscript::handPlays(mainState, plays);
 }
+
+Play& Event::play() const { return plays.play(); }
 
 Event::~Event() {
   // Commands may hold the script's objects: they go before the interpreter.
@@ -185,10 +190,14 @@ int Event::resume() {
     // body's thread with it; one that cannot return has had its line.
     thread = nullptr;
     bodyDone = true;
+    announceSwordsKept();
     bodyFailed(nullptr, true);
     return 0;
   }
-  if (status != LUA_YIELD) bodyDone = true;
+  if (status != LUA_YIELD) {
+    bodyDone = true;
+    announceSwordsKept();
+  }
   if (status != 0 && status != LUA_YIELD) {
     bodyFailed(body, false);
     return 0;
@@ -270,9 +279,9 @@ SwordRef origin(SwordRef sword) {
 bool sameSword(const SwordRef& a, const SwordRef& b) { return !a.owner_before(b) && !b.owner_before(a); }
 
 // Whether the heroine holds this sword or a returned copy of the same one.
-bool heldAlready(const std::shared_ptr<EquipItem>& sword) {
+bool heldAlready(const Inventory& held, const std::shared_ptr<EquipItem>& sword) {
   const SwordRef root = origin(sword);
-  for (const auto& entry : EventGame::current().play().inventory().equipment())
+  for (const auto& entry : held.equipment())
     if (sameSword(origin(std::shared_ptr<EquipItem>(entry)), root)) return true;
   return false;
 }
@@ -283,8 +292,11 @@ int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
   if (!sword || !swordBound.admits(swordBuffer.size())) return -1;
   const int number = static_cast<int>(swordBuffer.size());
   swordBuffer[number] = sword;
-  EventGame::current().play().inventory().loseEquipItem(sword);
-  if (remember) composeChoice = number;
+  play().inventory().loseEquipItem(sword, remember);
+  if (remember)
+    composeChoice = number;
+  else
+    lentSwords.insert(number);
   return number;
 }
 
@@ -303,11 +315,19 @@ void Event::composeEquips(int target, int material) {
   if (into && from && into != from) into->compose(from);
 }
 
+void Event::announceSwordsKept() {
+  for (int number : lentSwords)
+    if (std::shared_ptr<EquipItem> sword = bufferedSword(number)) Inventory::announceLoss(sword->name);
+  lentSwords.clear();
+}
+
 bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
-  if (!sword || heldAlready(sword)) return false;
-  std::shared_ptr<EquipItem> copy = EventGame::current().play().inventory().gainAndEquipSwordItem(sword);
+  if (!sword || heldAlready(play().inventory(), sword)) return false;
+  const bool lent = lentSwords.count(number) != 0;
+  std::shared_ptr<EquipItem> copy = play().inventory().gainAndEquipSwordItem(sword, !lent);
   if (!copy) return false;
+  lentSwords.erase(number);
   // Links of copies no longer held are let go before they pile up.
   auto& links = copiedFrom();
   if (links.size() >= kMostBufferedSwords)

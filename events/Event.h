@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/Bound.h"
@@ -23,6 +24,8 @@ class EventContent;
 class EventOwner;
 class LuaState;
 class Mover;
+class Play;
+class PlayInProgress;
 class TextContent;
 
 class Event : public EventBase, public std::enable_shared_from_this<Event> {
@@ -49,10 +52,12 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   static constexpr std::size_t kLongestText = 8192;
 
   // An event without a script (a treasure box's): it never runs a script.
-  Event();
+  // `plays` is the game's seat of the play in progress, which the event and
+  // its script functions act on.
+  explicit Event(PlayInProgress& plays);
   // Runs the script's top level; the creator then owns the event through a
   // shared pointer and calls registerLuaStates before the first update.
-  Event(std::weak_ptr<EventOwner> owner, std::string name, int clusterIndex);
+  Event(PlayInProgress& plays, std::weak_ptr<EventOwner> owner, std::string name, int clusterIndex);
   ~Event() override;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
@@ -92,7 +97,10 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Files the sword under the next buffer number (numbers run 0, 1, 2 and
   // stay valid for the life of the event) and takes it from the heroine's
   // items; remember makes it the compose choice. -1 for no sword, and when
-  // kMostBufferedSwords are parked (the heroine keeps it).
+  // kMostBufferedSwords are parked (the heroine keeps it). A sword the
+  // script takes (remember unset) is lent, not lost: no line while the
+  // script works on it, none when it is handed back, and its loss line
+  // only if the script's run ends without handing it back.
   int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
   // The buffered sword, or null.
   std::shared_ptr<EquipItem> bufferedSword(int number) const;
@@ -111,6 +119,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // A text the script shows, cut at kLongestText (said once for the
   // event).
   std::string shownText(std::string text) { return textBound.cut(std::move(text)); }
+
+  // The play in progress (PlayInProgress::NoPlay before a game).
+  Play& play() const;
 
   const std::string& getScriptName() const { return name; }
   lua_State* getMainState() const { return mainState; }
@@ -135,16 +146,21 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::string fileName() const;
   // The body failed: its message, and the scene it ran ends.
   void bodyFailed(lua_State* body, bool reported);
+  // At the end of a run: the loss lines of lent swords never handed back.
+  void announceSwordsKept();
   // A new coroutine on the global result, anchored in the registry.
   void makeThread();
   void runLoadPass();
 
+  PlayInProgress& plays;
   std::unique_ptr<LuaState> interpreter;
   lua_State* mainState = nullptr;
   lua_State* thread = nullptr;
   // The registry reference that keeps the thread from the collector.
   int threadRef = -2;
   std::string name;
+  // Buffer numbers of swords lent by the heroine and not yet handed back.
+  std::set<int> lentSwords;
   int clusterIndex = kNoCluster;
   bool started = false;
   bool loaded = false;

@@ -79,7 +79,7 @@ int WaitEffectContent::update() {
 }
 
 FadeOutEnemyContent::FadeOutEnemyContent(int number_, const std::shared_ptr<Enemy>& e) : number(number_), enemy(e) {
-  if (e) e->changeVisitor(e->isInAir() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
+  if (e) e->changeVisitor(e->motion().isInAir() ? MoverVisitor::ARIAL_DEAD : MoverVisitor::DEAD);
 }
 
 int FadeOutEnemyContent::update() { return enemy.expired() ? 1 : 0; }

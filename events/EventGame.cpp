@@ -1,17 +1,17 @@
 #include "events/EventGame.h"
 
-#include "models/Play.h"
+#include "models/PlayInProgress.h"
 
 namespace {
 EventGame* installed = nullptr;
 
-// A game that has not started: a play of its own that nobody started.
+// A game that has not started: no play ever begins in its seat.
 class NoEventGame final : public EventGame {
  public:
-  Play& play() override { return none; }
+  PlayInProgress& plays() override { return none; }
 
  private:
-  Play none;
+  PlayInProgress none;
 };
 
 // Never destroyed: destructors running at exit may still ask.

@@ -3,6 +3,7 @@
 #include "core/Strings.h"
 #include "data/FlagFunctions.h"
 #include "events/Event.h"
+#include "models/PlayInProgress.h"
 #include "platform/Log.h"
 
 namespace {
@@ -40,6 +41,14 @@ std::wstring shownText(lua_State* L, std::string text) {
 
 void reportScriptError(const Event& event, const std::string& message) {
   reportMistake("[イベントスクリプトエラー @ " + event.getScriptName() + "] " + message);
+}
+
+void handPlays(lua_State* L, PlayInProgress& plays) { ScriptContext<PlayInProgress>::set(L, &plays); }
+
+Play& play(lua_State* L) {
+  PlayInProgress* plays = ScriptContext<PlayInProgress>::get(L);
+  if (!plays) throw PlayInProgress::NoPlay("this interpreter was handed no play");
+  return plays->play();
 }
 
 }  // namespace eventscript

@@ -13,6 +13,8 @@
 
 class Event;
 class EventContent;
+class Play;
+class PlayInProgress;
 
 // Screen texts, the dream text and talk balloons.
 extern const ScriptModule eventTalkFunctions;
@@ -56,4 +58,12 @@ std::wstring screenText(lua_State* L, int index, const char* function);
 std::wstring shownText(lua_State* L, std::string text);
 // "[イベントスクリプトエラー @ " + event name + "] " + message.
 void reportScriptError(const Event& event, const std::string& message);
+// Hands the interpreter the game's seat of the play in progress (an event
+// hands its own the seat it was handed): the item, save and query
+// functions act on its play, with or without a live event.
+void handPlays(lua_State* L, PlayInProgress& plays);
+// The play of the seat the interpreter was handed. Throws
+// PlayInProgress::NoPlay (a script error at the calling line) when it was
+// handed none or no play has begun.
+Play& play(lua_State* L);
 }  // namespace eventscript

@@ -189,8 +189,8 @@ int direction(lua_State* L) {
   std::shared_ptr<Player> player = hub->getPlayer();
   if (!chara) return answerNothing(L);
   const bool charaRight = player && chara->physics().pos.x > player->physics().pos.x;
-  chara->setFacingLeft(charaRight);
-  if (player && player != chara) player->setFacingLeft(!charaRight);
+  chara->motion().face(charaRight);
+  if (player && player != chara) player->motion().face(!charaRight);
   return answerNothing(L);
 }
 

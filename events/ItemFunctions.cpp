@@ -67,14 +67,14 @@ std::shared_ptr<Player> livePlayer() {
 // where the script asked.
 int gainItem(lua_State* L) {
   const std::string name = argName(L, 1);
-  EventGame::current().play().inventory().gainItem(name, argInt(L, 2), argInt(L, 3), scriptPlace(L));
+  eventscript::play(L).inventory().gainItem(name, argInt(L, 2), argInt(L, 3), scriptPlace(L));
   return answerNothing(L);
 }
 
 // loseItem(name, kind, count): the item page logs the loss.
 int loseItem(lua_State* L) {
   const std::string name = argName(L, 1);
-  EventGame::current().play().inventory().loseItem(name, argInt(L, 2), argInt(L, 3));
+  eventscript::play(L).inventory().loseItem(name, argInt(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 
@@ -82,7 +82,7 @@ int loseItem(lua_State* L) {
 int getItemNum(lua_State* L) {
   const std::string name = argName(L, 1);
   const int kind = argInt(L, 2);
-  return answer(L, listedKind(kind) ? EventGame::current().play().inventory().getItemCount(name, kind) : 0);
+  return answer(L, listedKind(kind) ? eventscript::play(L).inventory().getItemCount(name, kind) : 0);
 }
 
 // addMoney(n): negative to pay.
@@ -115,20 +115,20 @@ int setTEN(lua_State* L) {
 // they use none of its data: a script whose event is gone changes nothing.
 int masterSkill(lua_State* L) {
   const std::string name = argName(L, 1);
-  if (Event::find(L)) EventGame::current().play().skills().masterSkill(name);
+  if (Event::find(L)) eventscript::play(L).skills().masterSkill(name);
   return answerNothing(L);
 }
 
 int setSkill(lua_State* L) {
   const std::string name = argName(L, 1);
   const int button = argInt(L, 2);
-  if (Event::find(L)) EventGame::current().play().skills().setSkill(name, button);
+  if (Event::find(L)) eventscript::play(L).skills().setSkill(name, button);
   return answerNothing(L);
 }
 
 // gainAndEquipSword(name): a new sword joins and is equipped.
 int gainAndEquipSword(lua_State* L) {
-  EventGame::current().play().inventory().gainAndEquipSword(argName(L, 1));
+  eventscript::play(L).inventory().gainAndEquipSword(argName(L, 1));
   return answerNothing(L);
 }
 
@@ -137,7 +137,7 @@ int gainAndEquipSword(lua_State* L) {
 int bufferSword(lua_State* L) {
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answer(L, -1);
-  return answer(L, event->bufferSword(false, EventGame::current().play().equipment().sword()));
+  return answer(L, event->bufferSword(false, eventscript::play(L).equipment().sword()));
 }
 
 // powerUpSword(number, n): the plus value stops at the sword's maximum on

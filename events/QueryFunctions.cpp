@@ -64,6 +64,10 @@ struct Query {
   }
   int text(const std::string& value) const { return answer(L, value); }
   int pos(const Coordinates& c) const { return numbers({c.x, c.y}); }
+  // The play the interpreter was handed, and its equipped item of a kind
+  // (or null).
+  Play& play() const { return eventscript::play(L); }
+  std::shared_ptr<EquipItem> equipped(int kind) const { return play().equipment().equipped(kind); }
   // A number of the heroine; 0 without her.
   template <class Read>
   int ofPlayer(Read&& read) const {
@@ -103,14 +107,11 @@ int skillNameButton(int callType) {
   }
 }
 
-std::string skillOnButton(int button) {
-  const auto& assignments = EventGame::current().play().skills().assignments();
+std::string skillOnButton(const Query& q, int button) {
+  const auto& assignments = q.play().skills().assignments();
   auto it = assignments.find(button);
   return it == assignments.end() || it->second.name.empty() ? "null" : toNarrowString(it->second.name);
 }
-
-// The equipped item of a kind, or null.
-std::shared_ptr<EquipItem> equipped(int kind) { return EventGame::current().play().equipment().equipped(kind); }
 
 int ownerAnswer(const Query& q, int callType) {
   switch (callType) {
@@ -204,7 +205,7 @@ int dataAnswer(const Query& q, int callType) {
       return q.numbers({item ? static_cast<double>(item->price) : 0.0});
     }
     case 1014: {
-      const std::shared_ptr<LearnedSkill> skill = EventGame::current().play().skills().find(argName(L, 2));
+      const std::shared_ptr<LearnedSkill> skill = q.play().skills().find(argName(L, 2));
       return q.numbers({skill ? static_cast<double>(skill->level) : -1.0});
     }
     case 1012: {
@@ -235,23 +236,23 @@ int dataAnswer(const Query& q, int callType) {
         default: return q.numbers({3});
       }
     case 2001: {
-      auto sword = equipped(ITEM_SWORD);
+      auto sword = q.equipped(ITEM_SWORD);
       return q.text(sword ? sword->Item::getName() : "null");
     }
     case 2002: {
-      auto star = equipped(ITEM_STAR);
+      auto star = q.equipped(ITEM_STAR);
       return q.text(star ? star->getName() : "null");
     }
     case 2003: {
-      auto acce = equipped(ITEM_ACCE);
+      auto acce = q.equipped(ITEM_ACCE);
       return q.text(acce ? acce->getName() : "null");
     }
     case 2004: {
-      auto sword = equipped(ITEM_SWORD);
+      auto sword = q.equipped(ITEM_SWORD);
       return q.numbers({sword ? static_cast<double>(sword->PLS) : 0.0});
     }
     case 2005: {
-      auto sword = equipped(ITEM_SWORD);
+      auto sword = q.equipped(ITEM_SWORD);
       return q.numbers({sword ? static_cast<double>(sword->MAX) : 0.0});
     }
     case 5001: {
@@ -290,7 +291,7 @@ int dataAnswer(const Query& q, int callType) {
     case 7000: return q.numbers({2});
     default: break;
   }
-  if (int button = skillNameButton(callType)) return q.text(skillOnButton(button));
+  if (int button = skillNameButton(callType)) return q.text(skillOnButton(q, button));
   return -1;
 }
 
@@ -303,7 +304,7 @@ int get(lua_State* L) {
   }
   q.owner = q.event->owner.lock();
   q.player = q.hub ? q.hub->getPlayer() : nullptr;
-  if (q.player) q.ground = q.player->getGroundLine().lock();
+  if (q.player) q.ground = q.player->motion().getGroundLine().lock();
   for (auto group : {ownerAnswer, groundAnswer, playerAnswer, dataAnswer}) {
     const int count = group(q, callType);
     if (count >= 0) return count;

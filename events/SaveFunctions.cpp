@@ -1,5 +1,6 @@
 // Event script functions: the save slots. None needs the event; the play
-// they save or start is the game's (EventGame).
+// saved is the one the interpreter was handed, and a new one is started by
+// the game (EventGame).
 #include "events/EventScript.h"
 
 #include <string>
@@ -37,7 +38,7 @@ namespace {
 // copies and deletions made since, and the answer is 0, with a line, so
 // that no save point tells the player a journey was kept when it was not.
 int save(lua_State* L) {
-  const bool written = SaveDataManager::save(EventGame::current().play());
+  const bool written = SaveDataManager::save(eventscript::play(L));
   if (SaveDataManager::getCurrentSlot() < 0) {
     reportMistake(atScriptPlace(L, "save(): どの記録も選ばれていないので、ゲームは保存されませんでした"));
     return answer(L, 0);

@@ -197,7 +197,7 @@ int playMovie(lua_State* L) {
 int setImageHidden(lua_State* L, bool hidden) {
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   if (std::shared_ptr<Chara> chara = hub ? hub->getChara(false, argName(L, 1)) : nullptr)
-    chara->hideInEvents(hidden);
+    chara->inEvents().hideImage(hidden);
   return answerNothing(L);
 }
 

@@ -15,7 +15,7 @@ void TreasureBoxEvent::update() {
     case 0: {
       std::string text;
       for (const std::string& name : b->itemNames) {
-        EventGame::current().play().inventory().gainItemByName(name);
+        play().inventory().gainItemByName(name);
         text += name + "\n";
       }
       text += "が入っていた！";

@@ -12,7 +12,8 @@ class TreasureBox;
 
 class TreasureBoxEvent : public Event {
  public:
-  explicit TreasureBoxEvent(std::weak_ptr<TreasureBox> box) : box(std::move(box)) {}
+  TreasureBoxEvent(PlayInProgress& plays, std::weak_ptr<TreasureBox> box)
+      : Event(plays), box(std::move(box)) {}
   void update() override;
 
   std::weak_ptr<TreasureBox> box;

@@ -264,13 +264,8 @@ void GameMain::endScene(const EventBase& event) {
   changeState(FIELD);
 }
 
-std::shared_ptr<Play> GameMain::unstartedPlay() { return std::make_shared<Play>(); }
-
 void GameMain::playData(int slot, bool keepScene) {
-  play_ = std::make_shared<Play>();
-  // The item page shows a new play's equipment first.
-  ItemTab::getInstance()->showEquipmentFirst();
-  SaveDataManager::playData(slot, keepScene, *play_);
+  SaveDataManager::playData(slot, keepScene, plays_.begin());
 }
 
 void GameMain::createUtilityEventOwner() { utilityEventOwner = UtilityEventOwner::create(mapMediator.get()); }
@@ -359,7 +354,7 @@ void tearDownGame() {
   // The states hold the title, the game menu and the HUD.
   gameMain.releaseStates();
   // The play's items hold pictures.
-  gameMain.play_ = GameMain::unstartedPlay();
+  gameMain.plays_.end();
   resetItemTab();
   // The map page keeps its picture and fixed pictures for the run.
   MapTab::resetInstance();
@@ -388,18 +383,21 @@ int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   cfg.iconId = 103;
   if (!sys.init(cfg)) return -1;
 
-  platform::Fonts& fonts = platform::fonts();
-  if (!fonts.addFontFile("font/uzura.ttf"))
-    logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
-  fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
+  // Told to end while the window was made: nothing more to start.
+  if (!platform::endRequest()) {
+    platform::Fonts& fonts = platform::fonts();
+    if (!fonts.addFontFile("font/uzura.ttf"))
+      logLine("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。");
+    fonts.setDefaultFont(GameMain::kDefaultFontFace, 20, 3);
 
-  // From here on every file is looked up in the packed archives first.
-  qz::setUseArchive(true);
-  qz::setArchiveExtension("qz");
-  qz::setArchiveKeyString(settings::QZ_KEY_STRING);
+    // From here on every file is looked up in the packed archives first.
+    qz::setUseArchive(true);
+    qz::setArchiveExtension("qz");
+    qz::setArchiveKeyString(settings::QZ_KEY_STRING);
 
-  sys.setBackgroundColor(1, 1, 1);
-  gameMain.run(hooks);
+    sys.setBackgroundColor(1, 1, 1);
+    gameMain.run(hooks);
+  }
   // What the game's scripts and data kept failing at, counted since it was
   // last said.
   writeScriptReportCounts();
@@ -497,7 +495,7 @@ void GameMain::applyMapChange() {
   if (!hub || entry.mapName != hub->getMapName()) {
     if (hub) {
       if (std::shared_ptr<Player> player = hub->getPlayer()) {
-        player->clearQueuedHits();
+        player->hits().clear();
         if (player->getCapturer().lock()) {
           player->detachFromOwner();
           logTrace("maru end");

@@ -21,6 +21,7 @@
 #include "events/EventGame.h"
 #include "graphics/Drawed.h"
 #include "graphics/Text.h"
+#include "models/PlayInProgress.h"
 
 class EventBase;
 class EventOwner;
@@ -32,7 +33,6 @@ class GameStateField;
 class GameStateStartup;
 class Image;
 class MapMediator;
-class Play;
 class SelectBalloon;
 class SolidDataFacade;
 class SystemBalloon;
@@ -112,12 +112,13 @@ class GameMain : public Lifecycle, public EventGame {
   void update();
   void drawFrame();
 
-  // The play in progress; one that nobody started before the first
-  // playData.
-  Play& play() override { return *play_; }
+  // The seat of the play in progress (play(): the play; none before the
+  // first playData). The game hands it to the events, the shop and the item
+  // presenter it builds.
+  PlayInProgress& plays() override { return plays_; }
   // Starts a play from a save slot: a new play replaces the one in progress
-  // whole, then the save fills it from the slot and builds the scene
-  // (SaveDataManager::playData).
+  // whole (the pages hear of it), then the save fills it from the slot and
+  // builds the scene (SaveDataManager::playData).
   void playData(int slot, bool keepScene) override;
 
   std::shared_ptr<MapMediator> getMapMediator() const override { return mapMediator; }
@@ -199,6 +200,20 @@ class GameMain : public Lifecycle, public EventGame {
 
   // Frames shown since the loop started.
   std::uint32_t getFrameCount() const { return frameCount; }
+  // What the loop holds, as the views and the tests see it: the current
+  // state, the frames since the last map load, whether events may be
+  // skipped, the event in front, the black screen and the loop's overlay
+  // (null while there is none), the balloons open, and the map change
+  // waiting for the end of the step.
+  std::shared_ptr<GameState> getState() const { return state; }
+  std::int32_t getFramesSinceMapLoad() const { return framesSinceMapLoad; }
+  bool isSkipEnabled() const { return skipEnabled; }
+  std::shared_ptr<EventBase> getMainEvent() const { return mainEvent.lock(); }
+  const std::shared_ptr<BlackScr>& getBlackScreen() const { return blackScr; }
+  const std::shared_ptr<GameMainImage>& getOverlay() const { return image; }
+  std::size_t systemBalloonCount() const { return systemBalloons.size(); }
+  std::size_t selectBalloonCount() const { return selectBalloons.size(); }
+  const std::optional<MapEntryInfo>& getPendingMapEntry() const { return mapEntry; }
   // Ends the loop; handle releases skip their work from then on.
   void quit() { quitting = true; }
 
@@ -210,7 +225,6 @@ class GameMain : public Lifecycle, public EventGame {
 
   // One frame's worth of update steps (fast-forward or update()).
   void stepFrame();
-  static std::shared_ptr<Play> unstartedPlay();
 
   std::uint32_t frameCount = 0;
   std::int32_t framesSinceMapLoad = 0;
@@ -219,8 +233,7 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<GameState> state;
   bool windowed = true;
   std::int32_t stateKind = STARTUP;
-  // Never null: replaced, not emptied.
-  std::shared_ptr<Play> play_ = unstartedPlay();
+  PlayInProgress plays_;
   std::shared_ptr<MapMediator> mapMediator;
   std::shared_ptr<BlackScr> blackScr;
   std::weak_ptr<EventBase> mainEvent;

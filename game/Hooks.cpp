@@ -89,17 +89,21 @@ void resetCamera() {
 void GameMain::installSeams() {
   EventGame::install(&gameMain);
   // The events live above the world that starts them.
-  EventOwner::eventMaker() = [](const std::weak_ptr<EventOwner>& owner, const std::string& script, int cluster) {
-    auto event = std::make_shared<Event>(owner, script, cluster);
+  // What the game builds for a play is handed the seat of the play in
+  // progress, which outlives every play.
+  EventOwner::eventMaker() = [](const std::weak_ptr<EventOwner>& owner, const std::string& script,
+                                int cluster) {
+    auto event = std::make_shared<Event>(gameMain.plays(), owner, script, cluster);
     event->registerLuaStates(event);
     return std::static_pointer_cast<EventBase>(event);
   };
   TreasureBox::openEventMaker() = [](const std::weak_ptr<TreasureBox>& box) {
-    return std::static_pointer_cast<EventBase>(std::make_shared<TreasureBoxEvent>(box));
+    return std::static_pointer_cast<EventBase>(std::make_shared<TreasureBoxEvent>(gameMain.plays(), box));
   };
   // The screens live above the events that open them.
   commandScreens().shop = [](std::wstring shopName, std::vector<ShopGood> goods) {
-    return std::static_pointer_cast<CommandScreen>(std::make_shared<ShopMenu>(std::move(shopName), std::move(goods)));
+    return std::static_pointer_cast<CommandScreen>(
+        std::make_shared<ShopMenu>(gameMain.plays(), std::move(shopName), std::move(goods)));
   };
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
@@ -180,7 +184,7 @@ void GameMain::installHooks() {
   scene.stopBGM = [] { SoundControler::getInstance()->stopBGM(); };
   scene.applyBGMVolume = [] { SoundControler::getInstance()->applyBGMVolume(); };
   scene.setPlayerPosition = [](const Coordinates& pos) {
-    if (std::shared_ptr<Player> player = livePlayer()) player->placeAt(pos);
+    if (std::shared_ptr<Player> player = livePlayer()) player->motion().placeAt(pos);
   };
   scene.livePlayerPosition = []() -> std::optional<Coordinates> {
     std::shared_ptr<Player> player = livePlayer();
@@ -230,7 +234,7 @@ void GameMain::installHooks() {
   // The heroine herself is built with the characters; the owner of the
   // game-wide events follows her build.
   MapFactory::installRecordHooks();
-  installItemPresenter();
+  installItemPresenter(gameMain.plays());
   // Equipment changes hold her hit points and tension to the new maxima.
   Equipment::hooks().refreshPlayer = [] {
     if (std::shared_ptr<Player> player = livePlayer()) Player::clampHPAndTension(player);

@@ -11,7 +11,6 @@
 #include "events/Event.h"
 #include "gui/KeyRepeat.h"
 #include "input/Mouse.h"
-#include "map/FieldGame.h"
 #include "models/Play.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
@@ -40,7 +39,7 @@ bool exitsRight(const ItemContainer<T>& grid) {
 // when it was equipped or may not be sold.
 template <class T>
 void sellAndFollow(ItemContainer<T>& grid, const std::shared_ptr<ItemAndCount<T>>& entry, int n) {
-  const Sale sale = sell<T>(FieldGame::current().play().inventory(), entry, n);
+  const Sale sale = sell<T>(ItemTab::inventory(), entry, n);
   if (sale.outcome == Sale::kRefused) {
     NoteBalloon::show(kImportantRefusal);
     return;
@@ -237,7 +236,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed())) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && FieldGame::current().play().equipment().sword() == sel;
+  const bool equipped = sel && ItemTab::play().equipment().sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
     playScreenSE("error");
   else

@@ -12,8 +12,8 @@
 #include "graphics/Image.h"
 #include "gui/WindowImage.h"
 #include "items/WeaponScript.h"
-#include "map/FieldGame.h"
 #include "models/Play.h"
+#include "models/PlayInProgress.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
@@ -143,7 +143,9 @@ int drawIconImage(Item& item) {
   return 0;
 }
 
-void installItemPresenter() { recordHooks().itemPresenter = std::make_shared<GameItemPresenter>(); }
+void installItemPresenter(PlayInProgress& plays) {
+  recordHooks().itemPresenter = std::make_shared<GameItemPresenter>(plays);
+}
 
 void GameItemPresenter::loadIcon(Item& item) {
   std::shared_ptr<SolidDataFacade> facade = SolidDataFacade::getInstance();
@@ -234,7 +236,7 @@ int GameItemPresenter::drawIcon(EquipItem& item, const IconPlace& place) {
       drawIconText(mark, rightAligned(place, mark), place.y - 21, kComposedColour, place);
     }
   }
-  if (item.equipIcon && FieldGame::current().play().equipment().isEquipped(item)) {
+  if (item.equipIcon && plays.play().equipment().isEquipped(item)) {
     item.equipIcon->x = place.x;
     item.equipIcon->y = place.y;
     item.equipIcon->setDrawArea(place.x1, place.y1, place.x2, place.y2);
@@ -283,7 +285,7 @@ bool GameItemPresenter::use(EquipItem& item) {
   // Only an item the inventory holds in a shared pointer can sit in a slot.
   std::shared_ptr<EquipItem> self = item.weak_from_this().lock();
   if (!self) return false;
-  Equipment& equipment = FieldGame::current().play().equipment();
+  Equipment& equipment = plays.play().equipment();
   switch (item.kind) {
     case ITEM_ACCE:
     case ITEM_STAR:
@@ -309,7 +311,8 @@ bool GameItemPresenter::use(EquipItem& item) {
 }
 
 void GameItemPresenter::prepareUseEvent(ConsumeItem& item) {
-  item.useEvent = std::make_shared<Event>(std::weak_ptr<EventOwner>(), "consume/" + item.luaFileName, -1);
+  item.useEvent =
+      std::make_shared<Event>(plays, std::weak_ptr<EventOwner>(), "consume/" + item.luaFileName, -1);
   item.useEvent->registerLuaStates(item.useEvent);
 }
 

@@ -6,8 +6,14 @@
 
 #include "data/records/Items.h"
 
+class PlayInProgress;
+
 class GameItemPresenter : public ItemPresenter {
  public:
+  // The items are the play's in progress in `plays`: their equipped mark
+  // and their use follow its equipment, and their use scripts get it.
+  explicit GameItemPresenter(PlayInProgress& plays_) : plays(plays_) {}
+
   void loadIcon(Item& item) override;
   void buildInfoWindow(EtcItem& item) override;
   void buildInfoWindow(ImportantItem& item) override;
@@ -24,10 +30,13 @@ class GameItemPresenter : public ItemPresenter {
 
   void prepareUseEvent(ConsumeItem& item) override;
   bool use(ConsumeItem& item) override;
+
+ private:
+  PlayInProgress& plays;
 };
 
 // Makes the game's presenter the one items use.
-void installItemPresenter();
+void installItemPresenter(PlayInProgress& plays);
 
 // The icon alone. Each setter writes a diagnostic line when the item has no
 // icon; drawIconImage answers -1 then.

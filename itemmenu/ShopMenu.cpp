@@ -19,8 +19,8 @@
 #include "input/Mouse.h"
 #include "itemmenu/CategoryQuestions.h"
 #include "menu/ItemTab.h"
-#include "map/FieldGame.h"
 #include "models/Play.h"
+#include "models/PlayInProgress.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Keys.h"
@@ -91,8 +91,8 @@ ShopMenu::ShopContainer::ShopContainer() : IconContainerDrawer<ItemInShop>(1, 6,
 
 // ------------------------------------------------------------------ the menu
 
-ShopMenu::ShopMenu(std::wstring shopName, std::vector<Good> goods) {
-  buy = std::make_shared<ShopStateBuy>(goods);
+ShopMenu::ShopMenu(PlayInProgress& plays, std::wstring shopName, std::vector<Good> goods) {
+  buy = std::make_shared<ShopStateBuy>(plays, goods);
   sell = std::make_shared<ShopStateSell>();
   current = buy;
   background = std::make_shared<HandleImage>(Drawer::getInstance()->takeScreenshot(true, true), 1);
@@ -170,7 +170,7 @@ void ShopMenu::draw() {
 
 // ------------------------------------------------------------------ buying
 
-ShopMenu::ShopStateBuy::ShopStateBuy(const std::vector<Good>& list) {
+ShopMenu::ShopStateBuy::ShopStateBuy(PlayInProgress& plays_, const std::vector<Good>& list) : plays(plays_) {
   for (const Good& g : list) {
     // Goods that could only be given away or bought at a loss are not
     // offered at all.
@@ -194,7 +194,7 @@ ShopMenu::ShopStateBuy::ShopStateBuy(const std::vector<Good>& list) {
 void ShopMenu::ShopStateBuy::buySelected(long long n) {
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
   if (!good) return;
-  switch (::buy(FieldGame::current().play().inventory(), good->item->kind, good->item->Item::getName(), good->price, n)) {
+  switch (::buy(plays.play().inventory(), good->item->kind, good->item->Item::getName(), good->price, n)) {
     case Purchase::kShortOfMoney:
       NoteBalloon::show(kShortOfMoney);
       break;

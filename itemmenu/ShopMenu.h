@@ -24,6 +24,7 @@ class Image;
 class Item;
 class Mouse;
 class NumInputBalloon;
+class PlayInProgress;
 class SelectBalloon;
 
 // One good as the shop shows and sells it.
@@ -57,7 +58,8 @@ class ShopMenu : public Drawed<ShopMenu>, public CommandScreen {
     }
   };
 
-  ShopMenu(std::wstring shopName, std::vector<Good> goods);
+  // The goods are bought into the play in progress in `plays`.
+  ShopMenu(PlayInProgress& plays, std::wstring shopName, std::vector<Good> goods);
   ~ShopMenu() override;
 
   // One update step: 0 while open, 1 once closed. The first step only shows
@@ -105,7 +107,7 @@ class ShopMenu::ShopState {
 // goods; one balloon at most is open.
 class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
  public:
-  explicit ShopStateBuy(const std::vector<Good>& list);
+  ShopStateBuy(PlayInProgress& plays, const std::vector<Good>& list);
   Step update(Point<int>& p, Mouse& mouse) override;
   bool wantsSwitch(const Mouse& mouse) const override;
   void refresh() override;
@@ -123,6 +125,8 @@ class ShopMenu::ShopStateBuy : public ShopMenu::ShopState {
   // Buys n of the good (models/Inventory's buy), or says the money is
   // short.
   void buySelected(long long n);
+
+  PlayInProgress& plays;
 };
 
 class ShopMenu::ShopStateSell : public ShopMenu::ShopState {

@@ -1,17 +1,17 @@
 #include "map/FieldGame.h"
 
-#include "models/Play.h"
+#include "models/PlayInProgress.h"
 
 namespace {
 FieldGame* installed = nullptr;
 
-// A game that has not started: a play of its own that nobody started.
+// A game that has not started: no play ever begins in its seat.
 class NoFieldGame final : public FieldGame {
  public:
-  Play& play() override { return none; }
+  PlayInProgress& plays() override { return none; }
 
  private:
-  Play none;
+  PlayInProgress none;
 };
 
 // Never destroyed: destructors running at exit may still ask.
@@ -28,3 +28,5 @@ FieldGame::~FieldGame() {
 FieldGame& FieldGame::current() { return installed ? *installed : noGame(); }
 
 void FieldGame::install(FieldGame* game) { installed = game; }
+
+Play& FieldGame::play() { return plays().play(); }

@@ -7,8 +7,8 @@
 // screens above the world ask the same (the events more: events/EventGame.h).
 //
 // The game installs its answers (game/Hooks.cpp); until then every question
-// answers as a game that has not started (its play an empty one that no save
-// reaches) and every request does nothing.
+// answers as a game that has not started (no play has begun: asking for it
+// throws PlayInProgress::NoPlay) and every request does nothing.
 // Objects on a map never ask for the live map here: they reach their own hub
 // through the reference it gave them (Mover::getHub, MapObject::getHub).
 #pragma once
@@ -20,6 +20,7 @@ class GameSpeedChanger;
 class HudFeed;
 class MapMediator;
 class Play;
+class PlayInProgress;
 struct MapEntryInfo;
 
 class FieldGame {
@@ -45,11 +46,14 @@ class FieldGame {
   // Whether the heroine's sword is drawn in the event states.
   virtual bool isSwordShown() const { return true; }
 
-  // The play in progress (models/Play): the inventory, the equipment and
-  // the learned skills of this journey. A new game or a load replaces it
-  // whole, so ask for it when it is needed and keep no reference past a
-  // call that may run a script.
-  virtual Play& play() = 0;
+  // The seat of the play in progress (models/PlayInProgress): the
+  // inventory, the equipment and the learned skills of this journey, which
+  // a new game or a load replaces whole. The world asks play() at each use;
+  // the menu's pages take the seat once, when they are made.
+  virtual PlayInProgress& plays() = 0;
+  // The play in progress; throws PlayInProgress::NoPlay before a game has
+  // begun.
+  Play& play();
 
   // The live map; null while there is none.
   virtual std::shared_ptr<MapMediator> getMapMediator() const { return nullptr; }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "actors/Attack.h"
-#include "ai/AI.h"
+#include "ai/ScriptAI.h"
 #include "actors/Chara.h"
 #include "actors/CharaImages.h"
 #include "actors/CharaObject.h"
@@ -15,7 +15,6 @@
 #include "actors/MoverVisitor.h"
 #include "actors/Player.h"
 #include "audio/SoundControler.h"
-#include "core/Prefetch.h"
 #include "data/MapEntryInfo.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
@@ -222,11 +221,11 @@ void MapMediator::setPlayer(std::shared_ptr<Player> p) {
   if (!player) return;
   player->setHub(weak_from_this());
   // Her pictures once: she keeps them from map to map.
-  if (player->getMotionImages().empty()) {
+  if (player->images().table().empty()) {
     setupPlayerImages(player);
-    if (!player->getMotionImages().empty()) {
-      player->changeMotion("stand.png", "stand.png", "stand.png");
-      player->attachStarsImage(player);
+    if (!player->images().table().empty()) {
+      player->images().changeMotion("stand.png", "stand.png", "stand.png");
+      player->images().attachStarsImage(player);
     }
   }
   player->resetBodyAttacks(player);
@@ -264,17 +263,17 @@ void MapMediator::addEnemy(const std::shared_ptr<Enemy>& enemy) {
 
 void MapMediator::placeChara(bool snap, const std::shared_ptr<Chara>& chara, double x, double y) {
   if (!chara) return;
-  chara->stopMoving();
-  chara->placeAt(Coordinates(x, y));
-  chara->leaveWater();
-  chara->setGroundLine(nullptr);
+  chara->motion().stopMoving();
+  chara->motion().placeAt(Coordinates(x, y));
+  chara->motion().leaveWater();
+  chara->motion().setGroundLine(nullptr);
   chara->breakCombo();
   chara->clearStepCounters();
   if (snap) {
-    chara->setVelocity(Coordinates(0, -kSnapDrop));
+    chara->motion().moveWith(Coordinates(0, -kSnapDrop));
     collideMover(*chara);
-    chara->moveByVelocity();
-    chara->stopMoving();
+    chara->motion().moveByVelocity();
+    chara->motion().stopMoving();
   }
   charasByName.emplace(chara->getName(), chara);
 }
@@ -312,15 +311,15 @@ bool MapMediator::placeBesideHeroine(const std::shared_ptr<Chara>& companion, in
     // Dropped from above onto the ground there, at most as far below the
     // heroine's feet as above them.
     placeChara(false, companion, x, feet + kCompanionGroundReach + companion->body().footHeight * 0.5);
-    companion->setVelocity(Coordinates(0, -2 * kCompanionGroundReach));
+    companion->motion().moveWith(Coordinates(0, -2 * kCompanionGroundReach));
     collideMover(*companion);
     if (companion->physics().groundLine.expired()) continue;
-    companion->moveByVelocity();
-    companion->stopMoving();
-    companion->setFacingLeft(player->physics().facingLeft);
+    companion->motion().moveByVelocity();
+    companion->motion().stopMoving();
+    companion->motion().face(player->physics().facingLeft);
     return true;
   }
-  companion->setGroundLine(nullptr);
+  companion->motion().setGroundLine(nullptr);
   return false;
 }
 
@@ -444,7 +443,7 @@ void MapMediator::returnPlayerToMap(const std::shared_ptr<Chara>& p) {
   const double x = std::isfinite(saved.x) ? std::clamp(saved.x, 0.0, static_cast<double>(size.x)) : size.x / 2.0;
   for (double top = size.y; top >= 0; top -= kSnapDrop) {
     placeChara(true, p, x, top);
-    if (insideMap(p->physics().pos, size) && !p->getGroundLine().expired()) {
+    if (insideMap(p->physics().pos, size) && !p->motion().getGroundLine().expired()) {
       p->rememberSafePos();
       logLine("The heroine left the map at (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
               ") and her saved place leads out of it: dropped onto the ground at (" +
@@ -464,12 +463,8 @@ void MapMediator::updateEnemies() {
   // The walk drops the enemies that are down and files the others in the
   // grid as they stand now. Nothing here runs a script, so the list is
   // walked in place (kept in its order).
-  // A crowd's objects are far from the cache: each is asked for a few
-  // enemies ahead.
-  constexpr std::ptrdiff_t kAhead = 4;
   auto kept = enemies.begin();
   for (auto it = enemies.begin(); it != enemies.end(); ++it) {
-    if (enemies.end() - it > kAhead) (*(it + kAhead))->prefetchObject();
     Enemy& enemy = **it;
     if (enemy.isDown()) {
       auto count = aliveEnemyCounts.find(enemy.getClusterIndex());
@@ -491,38 +486,11 @@ void MapMediator::updateEnemies() {
   // An enemy's step may take enemies off the map (a script deleting them
   // all): only then is each one's presence looked up, so that the step stays
   // linear in the number of enemies.
-  // The enemies are held for the steps in a list kept from step to step (a
-  // nested step, which no enemy's step makes, gets one of its own).
-  std::vector<std::shared_ptr<Enemy>> remaining;
-  remaining.swap(steppingEnemies);
-  remaining.assign(enemies.begin(), enemies.end());
   const unsigned removalsBefore = enemyRemovals;
-  // A crowd's data is far from the cache when its turn comes: each enemy's
-  // object is asked for three steps ahead; what it points to, the ground
-  // lines it stands among and the partition cells its body attacks search
-  // two steps ahead; its AI's interpreter and those cells' entries one step
-  // ahead. Past kCrowd enemies their interpreters (some 25 KiB each read
-  // every step) no longer stay in the caches from one step to the next, and
-  // each is read through before its turn (ScriptAI::prefetchStep).
-  const std::size_t count = remaining.size();
-  const bool crowd = count > kCrowd;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k + 3 < count) remaining[k + 3]->prefetchObject();
-    if (k + 2 < count) {
-      remaining[k + 2]->prefetchParts();
-      prefetchLinesAround(*remaining[k + 2]);
-      if (enemyPartition) enemyPartition->prefetchCells(*remaining[k + 2]);
-    }
-    if (k + 1 < count) {
-      if (remaining[k + 1]->ai) remaining[k + 1]->ai->prefetchStep(crowd);
-      if (enemyPartition) enemyPartition->prefetchEntries(*remaining[k + 1]);
-    }
-    const std::shared_ptr<Enemy>& enemy = remaining[k];
+  enemySchedule.run(enemies, [&](const std::shared_ptr<Enemy>& enemy) {
     if (enemyRemovals == removalsBefore || std::find(enemies.begin(), enemies.end(), enemy) != enemies.end())
       enemy->updateStep();
-  }
-  remaining.clear();
-  if (steppingEnemies.capacity() < remaining.capacity()) steppingEnemies.swap(remaining);
+  });
 }
 
 void MapMediator::updateEventOwners() {
@@ -659,27 +627,10 @@ void MapMediator::refreshLineIndex() {
   lineEntries.clear();
   for (int c = 0; c <= maxColumn; ++c)
     for (int r = 0; r <= maxRow; ++r) {
-      for (const auto& weak : *cellAt(groundLineGrid, c, r)) lineEntries.push_back({weak.lock().get(), weak});
+      for (const auto& weak : *cellAt(groundLineGrid, c, r)) lineEntries.push_back(weak);
       lineCellStart.push_back(static_cast<std::uint32_t>(lineEntries.size()));
     }
   lineIndexStale = false;
-}
-
-// A ground line's fields up to its neighbours (the lines are made with
-// make_shared).
-constexpr std::size_t kLineHeadBytes = 160;
-
-void MapMediator::prefetchLinesAround(const Mover& m) {
-  if (maxColumn < 0 || maxRow < 0) return;
-  if (lineIndexStale) refreshLineIndex();
-  const int c = cellIndex(m.physics().pos.x);
-  if (c < 0 || c > maxColumn) return;
-  const double y = m.physics().pos.y, h = m.body().footHeight;
-  const int r0 = std::max(cellIndex(y - h / 2), 0), r1 = std::min(cellIndex(y + h / 2), maxRow);
-  for (int r = r0; r <= r1; ++r)
-    for (std::uint32_t k = lineCellStart[lineCell(c, r)]; k < lineCellStart[lineCell(c, r) + 1]; ++k)
-      // Up to its neighbours: what a collision reads of it.
-      prefetchShared(lineEntries[k].line, kLineHeadBytes);
 }
 
 bool MapMediator::collideMover(Mover& m) {
@@ -701,7 +652,7 @@ bool MapMediator::collideMover(Mover& m) {
   boost::container::small_vector<std::shared_ptr<GroundLine>, 4> walls;
   for (const auto& [first, end] : spans) {
     for (std::uint32_t k = first; k < end; ++k) {
-      std::shared_ptr<GroundLine> line = lineEntries[k].weak.lock();
+      std::shared_ptr<GroundLine> line = lineEntries[k].lock();
       if (!line) continue;
       if (line->direction.x == 0 && line->direction.y != 0)
         walls.push_back(std::move(line));
@@ -807,7 +758,7 @@ Coordinates MapMediator::getIntersection(double x1, double y1, double x2, double
 bool MapMediator::checkWater(Mover& m) {
   for (const auto& water : waters)
     if (water->testMover(m)) return true;
-  m.leaveWater();
+  m.motion().leaveWater();
   return false;
 }
 
@@ -820,7 +771,7 @@ bool tryHit(Chara& target, Attack& attack, const Attack::Strike& strike) {
   if (!target.isHitBy(strike.box) || attack.hasHit(target)) return false;
   if (strike.owner.get() == &target) return false;
   if (!target.canTakeHits()) return false;
-  target.addHittedAttack(attack, strike);
+  target.hits().addHittedAttack(attack, strike);
   attack.markHit(target);
   return true;
 }
@@ -918,11 +869,14 @@ void MapMediator::pickUpItems(const std::shared_ptr<Player>& p) {
   for (const auto& cell : cells) {
     for (const auto& weak : std::vector<std::weak_ptr<Mover>>(*cell)) {
       std::shared_ptr<DroppedItem> item = std::dynamic_pointer_cast<DroppedItem>(weak.lock());
-      if (!item || item->getGroundLine().expired()) continue;
+      if (!item || item->motion().getGroundLine().expired()) continue;
       const SpatialPartition<int, Enemy>::Range box{
           truncToInt(item->physics().pos.x - 30), truncToInt(item->physics().pos.y - 30),
           truncToInt(item->physics().pos.x + 30), truncToInt(item->physics().pos.y + 30)};
       if ((SpatialPartition<int, Enemy>::rangeRelation(body, box) & kBoth) != kBoth) continue;
+      // Food is eaten as it is picked up: at full strength it would be
+      // wasted, so it lies where it fell until she is hurt.
+      if (item->isRecovery && p->getHP() >= p->getMaxHP()) continue;
       if (!item->isRecovery) SoundControler::getInstance()->playSE("item_get1", false, false, nullptr);
       FieldGame::current().play().inventory().gainItem(item->getItemName(), item->itemKind, 1);
       removeMoverFromGrid(*item);

@@ -18,6 +18,7 @@
 #include "actors/Attack.h"
 #include "core/Bound.h"
 #include "core/Coordinates.h"
+#include "map/EnemySchedule.h"
 #include "map/SpatialPartition.h"
 
 class Attack;
@@ -87,10 +88,6 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // the game's own ENEMY_MAX): room for a swarm of a thousand, which the
   // field step is measured at (bench_field):
   static constexpr std::size_t kMostEnemies = 1024;
-  // Past this many enemies their AIs' interpreters are read through before
-  // each turn (updateEnemies): 160 interpreters of some 25 KiB fill 4 MiB,
-  // about what of the last-level cache a busy machine leaves the game.
-  static constexpr std::size_t kCrowd = 160;
   // Lines of the scripts' temporary grounds together (every body meets each
   // of them every step):
   static constexpr std::size_t kMostScriptGroundLines = 1024;
@@ -162,6 +159,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   bool hasRoomForSummon() { return enemyBound.admits(enemies.size()); }
   const std::map<int, int>& getAliveEnemyCounts() const { return aliveEnemyCounts; }
   SpatialPartition<int, Enemy>& getEnemyPartition() { return *enemyPartition; }
+  // The enemies' turns (the crowd benchmark switches its reads).
+  EnemySchedule& getEnemySchedule() { return enemySchedule; }
 
   // Puts a character at (x, y), out of water and off the ground; with snap
   // dropped onto the first floor below.
@@ -215,9 +214,6 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   void collectObjectCells(const Mover& m, CellList<EventOwner>& out) const;
   void collectMoverCells(const Mover& m, CellList<Mover>& out) const;
   bool collideMover(Mover& m);
-  // Starts loading the ground lines of the cells the body stands in, which
-  // its collision will read (a crowd's walk asks a step ahead).
-  void prefetchLinesAround(const Mover& m);
   bool collideWithLine(Mover& m, const std::shared_ptr<GroundLine>& line);
   // The nearest point where the segment enters the terrain, or (-11111, -11111).
   Coordinates getIntersection(double x1, double y1, double x2, double y2) const;
@@ -355,16 +351,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // cell (c, r) are lineEntries[lineCellStart[i]] up to
   // lineEntries[lineCellStart[i + 1]] with i = lineCell(c, r), in the cell's
   // order, one array walked where a crowd's collisions went from cell to
-  // cell through pointers. Each line's address stands beside its weak
-  // reference, so that a coming body's lines can be asked for ahead (it is
-  // never read through). Laid anew at the first use after grounds were
+  // cell through pointers. Laid anew at the first use after grounds were
   // filed.
-  struct LineEntry {
-    const GroundLine* line;
-    std::weak_ptr<GroundLine> weak;
-  };
   std::vector<std::uint32_t> lineCellStart;
-  std::vector<LineEntry> lineEntries;
+  std::vector<std::weak_ptr<GroundLine>> lineEntries;
   bool lineIndexStale = true;
   Grid<EventOwner> objectGrid;
   Grid<Mover> moverGrid;
@@ -373,8 +363,8 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Counts the times enemies left the list other than by the step's own
   // removal of the defeated.
   unsigned enemyRemovals = 0;
-  // The enemies held while they step (updateEnemies), kept for its room.
-  std::vector<std::shared_ptr<Enemy>> steppingEnemies;
+  // The enemies' turns and what is read ahead of them.
+  EnemySchedule enemySchedule;
   // Lines of scriptGrounds together.
   std::size_t scriptGroundLines = 0;
   Bound effectBound{kMostEffects, "effects: " + std::to_string(kMostEffects) +

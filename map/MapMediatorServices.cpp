@@ -112,15 +112,15 @@ void MapMediator::moveTo(bool snap, bool shortMessage, const std::string& name, 
   std::shared_ptr<Chara> chara = findNamed(name, present);
   if (!present) reportMissing(shortMessage, "moveTo", name);
   if (!chara) return;
-  chara->setGroundLine(nullptr);
-  chara->placeAt(Coordinates(x, y));
+  chara->motion().setGroundLine(nullptr);
+  chara->motion().placeAt(Coordinates(x, y));
   if (!snap) return;
   // One collision move straight down: over a deep pit the character stays
   // in the air, 4000 below the target.
-  chara->setVelocity(Coordinates(0, -4000));
+  chara->motion().moveWith(Coordinates(0, -4000));
   collideMover(*chara);
-  chara->moveByVelocity();
-  chara->stopMoving();
+  chara->motion().moveByVelocity();
+  chara->motion().stopMoving();
 }
 
 void MapMediator::generateChara(const std::string& name) {
@@ -159,12 +159,12 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
 
 void MapMediator::changeEventRunSpeed(int speed, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventRunSpeed(speed);
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->inEvents().walkAt(speed);
 }
 
 void MapMediator::changeEventJumpPower(int power, const std::string& name) {
   bool present = false;
-  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->setEventJumpPower(power);
+  if (std::shared_ptr<Chara> chara = findNamed(name, present)) chara->inEvents().jumpWith(power);
 }
 
 void MapMediator::changeLayer(const std::string& name, int layer) {
@@ -174,7 +174,7 @@ void MapMediator::changeLayer(const std::string& name, int layer) {
   if (!chara) return;
   // Filed again by the drawer under the new layer.
   chara->hide();
-  chara->setBodyLayer(layer);
+  chara->moveToLayer(layer);
   chara->show();
 }
 
@@ -208,7 +208,7 @@ void MapMediator::joinAsFriend(const std::string& name, const CharaData& record)
   companion->setHub(weak_from_this());
   if (auto it = mapCharas.find(name); it != mapCharas.end()) {
     if (it->second)
-      companion->placeAt(Coordinates(it->second->physics().pos.x, it->second->physics().pos.y + 5));
+      companion->motion().placeAt(Coordinates(it->second->physics().pos.x, it->second->physics().pos.y + 5));
     charasByName.erase(name);
     mapCharas.erase(it);
   }

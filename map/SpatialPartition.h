@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/Prefetch.h"
-
 // Anything filed in a SpatialPartition: its bounding box and the cells it
 // was last filed in.
 template <class T>
@@ -144,26 +142,6 @@ class SpatialPartition {
       const auto column = (*cells)[c];
       for (int w = r[1]; w <= r[3]; ++w)
         for (const Entry& entry : column[w]) f(*entry.object);
-    }
-  }
-
-  // A walk over a crowd asks for the cells a coming object's searches will
-  // read in two stages, a step or two apart: first the cells of the range
-  // it was last filed in, then (once those are in) the entries they hold.
-  void prefetchCells(const E& object) const {
-    const std::array<int, 4>& r = object.cellRange;
-    if (!cells || r == kNotFiled) return;
-    for (int c = r[0]; c <= r[2]; ++c) {
-      const Cell* column = (*cells)[c].origin();
-      prefetchLines(column + r[1], sizeof(Cell) * static_cast<std::size_t>(r[3] - r[1] + 1));
-    }
-  }
-  void prefetchEntries(const E& object) const {
-    const std::array<int, 4>& r = object.cellRange;
-    if (!cells || r == kNotFiled) return;
-    for (int c = r[0]; c <= r[2]; ++c) {
-      const auto column = (*cells)[c];
-      for (int w = r[1]; w <= r[3]; ++w) prefetchLines(column[w].data(), sizeof(Entry) * column[w].size());
     }
   }
 

@@ -62,7 +62,7 @@ bool Water::testMover(Mover& m) {
   // A body without height cannot be partly under: it is in or out.
   double rate = 1.0;
   if (surface <= p.y + half && h > 0) rate = (surface - foot) / h;
-  mover->wadeIn(weak_from_this(), rate);
+  mover->motion().wadeIn(weak_from_this(), rate);
   if ((before < 0.5 && rate > 0.5) || (before > 0.5 && rate < 0.5))
     SoundControler::getInstance()->playSE("dive", false, false, owner);
   return true;

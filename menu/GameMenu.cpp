@@ -42,7 +42,7 @@ class BA_Categ_MouseOver : public BA_Categ {
  public:
   using BA_Categ::BA_Categ;
   void act() override {
-    if (index == menu->currentCategory || !picture) return;
+    if (index == GameMenu::indexOf(menu->currentCategory) || !picture) return;
     picture->showFrame(1);
     picture->scaleX = picture->scaleY = 1.0;
     if (picture->counter < 60) picture->counter = 60;
@@ -53,14 +53,14 @@ class BA_Categ_MouseOut : public BA_Categ {
  public:
   using BA_Categ::BA_Categ;
   void act() override {
-    if (picture) picture->showFrame(index == menu->currentCategory ? 2 : 0);
+    if (picture) picture->showFrame(index == GameMenu::indexOf(menu->currentCategory) ? 2 : 0);
   }
 };
 
 class BA_Categ_MouseDown : public BA_Categ {
  public:
   using BA_Categ::BA_Categ;
-  void act() override { menu->changeCategory(index); }
+  void act() override { menu->changeCategory(GameMenu::categoryAt(index)); }
 };
 
 }  // namespace
@@ -176,7 +176,7 @@ std::optional<double> tabRadiusConstant;
 
 int GameMenu::tabHitRadius(int index) {
   if (!tabRadiusConstant) tabRadiusConstant = SolidDataFacade::getInstance()->getConstant("MENU_TAB_RADIUS");
-  return static_cast<int>((index == 4 ? 36 : *tabRadiusConstant) * uiScale);
+  return static_cast<int>((index == indexOf(Category::kConfig) ? 36 : *tabRadiusConstant) * uiScale);
 }
 
 void GameMenu::forgetConstants() {
@@ -209,8 +209,8 @@ void GameMenu::open() {
     currentCategory = previousCategory;
   }
   // The menu never reopens on the configuration page.
-  if (currentCategory == 4) currentCategory = 0;
-  if (!Mouse::getInstance()->acted()) Tab::selectTab(currentCategory);
+  if (currentCategory == Category::kConfig) currentCategory = Category::kItems;
+  if (!Mouse::getInstance()->acted()) Tab::selectTab(indexOf(currentCategory));
 }
 
 void GameMenu::update() {
@@ -224,16 +224,17 @@ void GameMenu::update() {
     const int ringBefore = Tab::selectedTab;
     for (auto& screen : executers) {
       if (!screen) continue;
-      if (screen->state() == 1) {
+      if (screen->state() == GameMenuCategoryExecuter::State::kOpen) {
         screen->update();
-      } else if (screen->state() == 3) {
+      } else if (screen->state() == GameMenuCategoryExecuter::State::kClosing) {
         screen->closeStep();
       }
     }
     if (mapWaits) ringOnWaitingMap();
     // The arrow keys moved the ring's selection: the page under it shows.
     const int ring = Tab::selectedTab;
-    if (ring >= 0 && ring != ringBefore && ring != currentCategory) showRingSelection(ring);
+    if (ring >= 0 && ring != ringBefore && ring != indexOf(currentCategory))
+      showRingSelection(categoryAt(ring));
   }
   updateButtons();
   updateItems();
@@ -241,33 +242,35 @@ void GameMenu::update() {
   if (screensRun) changeFrames += 1;
 }
 
-GameMenu::GMCE_Status* GameMenu::statusPage() const { return static_cast<GMCE_Status*>(executers[2].get()); }
+GameMenu::GMCE_Status* GameMenu::statusPage() const {
+  return static_cast<GMCE_Status*>(screenOf(Category::kStatus));
+}
 
 void GameMenu::buildExecuters() {
   frame = 0;
   changeFrames = 1;
   resetBaseImages();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kCategories; ++i) {
     if (executers[i]) {
       executers[i]->relayout();
       continue;
     }
-    switch (i) {
-      case 0: executers[i] = std::make_unique<GMCE_Item>(this); break;
-      case 1: executers[i] = std::make_unique<GMCE_Skill>(this); break;
-      case 2: executers[i] = std::make_unique<GMCE_Status>(this); break;
-      case 3: executers[i] = std::make_unique<GMCE_Map>(this); break;
-      default: executers[i] = std::make_unique<GMCE_Config>(this); break;
+    switch (categoryAt(i)) {
+      case Category::kItems: executers[i] = std::make_unique<GMCE_Item>(this); break;
+      case Category::kSkills: executers[i] = std::make_unique<GMCE_Skill>(this); break;
+      case Category::kStatus: executers[i] = std::make_unique<GMCE_Status>(this); break;
+      case Category::kWorldMap: executers[i] = std::make_unique<GMCE_Map>(this); break;
+      case Category::kConfig: executers[i] = std::make_unique<GMCE_Config>(this); break;
     }
   }
-  executers[currentCategory]->open();
+  screenOf(currentCategory)->open();
   MapTab::decodeAhead();
 }
 
 void GameMenu::startClosing() {
   frame = 0;
   for (auto& screen : executers)
-    if (screen && screen->state() == 1) screen->startClosing();
+    if (screen && screen->state() == GameMenuCategoryExecuter::State::kOpen) screen->startClosing();
   isClosing = true;
   next = true;
 }
@@ -277,7 +280,7 @@ void GameMenu::closeStep() {
   frame -= 1;
   updateItemsClosing();
   for (auto& screen : executers)
-    if (screen && screen->state() == 3) screen->closeStep();
+    if (screen && screen->state() == GameMenuCategoryExecuter::State::kClosing) screen->closeStep();
   if (before <= -25) {
     isVisible = false;
     MapTab::dropAhead();
@@ -287,42 +290,43 @@ void GameMenu::closeStep() {
   }
 }
 
-void GameMenu::changeCategory(int index) {
-  if (index == currentCategory) {
+void GameMenu::changeCategory(Category category) {
+  if (category == currentCategory) {
     // A press on the world map's button that the ring passed over opens it.
-    if (mapWaits && executers[index]) {
+    if (mapWaits && screenOf(category)) {
       mapWaits = false;
-      executers[index]->open();
+      screenOf(category)->open();
     }
     return;
   }
   previousCategory = currentCategory;
   // A waiting world map was never opened: nothing of it to close.
-  if (executers[currentCategory] && !mapWaits) executers[currentCategory]->startClosing();
+  if (screenOf(currentCategory) && !mapWaits) screenOf(currentCategory)->startClosing();
   mapWaits = false;
-  currentCategory = index;
+  currentCategory = category;
   changeFrames = 0;
-  if (executers[currentCategory]) executers[currentCategory]->open();
+  if (screenOf(currentCategory)) screenOf(currentCategory)->open();
 }
 
-void GameMenu::showRingSelection(int index) {
-  if (index != 3) {
-    changeCategory(index);
+void GameMenu::showRingSelection(Category category) {
+  if (category != Category::kWorldMap) {
+    changeCategory(category);
     return;
   }
   previousCategory = currentCategory;
-  if (executers[currentCategory] && executers[currentCategory]->state() == 1) executers[currentCategory]->startClosing();
-  currentCategory = 3;
+  GameMenuCategoryExecuter* shown = screenOf(currentCategory);
+  if (shown && shown->state() == GameMenuCategoryExecuter::State::kOpen) shown->startClosing();
+  currentCategory = Category::kWorldMap;
   changeFrames = 0;
   mapWaits = true;
 }
 
 void GameMenu::ringOnWaitingMap() {
-  if (Tab::selectedTab == 3) MapTab::getInstance()->ringNavigate();
+  if (Tab::selectedTab == indexOf(Category::kWorldMap)) MapTab::getInstance()->ringNavigate();
   // Confirmed, or the mouse took over: the map's page opens.
-  if (Tab::selectedTab == -1 && mapWaits && executers[3]) {
+  if (Tab::selectedTab == -1 && mapWaits && screenOf(Category::kWorldMap)) {
     mapWaits = false;
-    executers[3]->open();
+    screenOf(Category::kWorldMap)->open();
   }
 }
 

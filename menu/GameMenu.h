@@ -1,6 +1,6 @@
 // The pause menu of the field: a ring of five category buttons and the frame
 // pictures over a screenshot of the field, and one category screen per
-// category (0 items, 1 skills, 2 status, 3 world map, 4 configuration).
+// category (GameMenu::Category).
 // The field state opens it, runs update (twice per frame while the frame
 // count is below 40) and, once closing is raised, closeStep twice per frame
 // until visible drops on the 26th closing step.
@@ -18,11 +18,28 @@ class Tab;
 
 class GameMenu : public GUI {
  public:
-  // A category screen. Its state is visible + 2 * closing: 0 hidden, 1
-  // open, 2 hidden (a stale closing flag), 3 closing. The defaults below are
-  // the protocol every page follows; a page adds its work through the hooks.
+  // The categories in the ring's order. The order is each one's index: of
+  // its button and picture frames on the ring, of its screen in
+  // `executers`, and of its tab (Tab::selectedTab, Tab::kind).
+  enum class Category { kItems, kSkills, kStatus, kWorldMap, kConfig };
+  static constexpr int kCategories = 5;
+  static constexpr int indexOf(Category category) { return static_cast<int>(category); }
+  // The category of a ring index from 0 to 4.
+  static Category categoryAt(int index) { return static_cast<Category>(index); }
+
+  // A category screen. The defaults below are the protocol every page
+  // follows; a page adds its work through the hooks.
   class GameMenuCategoryExecuter : public GUI {
    public:
+    // Its visible and closing flags together.
+    enum class State {
+      kHidden,
+      kOpen,
+      // Hidden with a stale closing flag.
+      kHiddenClosing,
+      kClosing,
+    };
+
     explicit GameMenuCategoryExecuter(GameMenu* menu);
     ~GameMenuCategoryExecuter() override = default;
 
@@ -37,7 +54,7 @@ class GameMenu : public GUI {
     virtual void startClosing();
     virtual void relayout();
 
-    int state() const { return (isVisible ? 1 : 0) + (isClosing ? 2 : 0); }
+    State state() const { return static_cast<State>((isVisible ? 1 : 0) + (isClosing ? 2 : 0)); }
 
     // Up while open, down while closing.
     int frame = 0;
@@ -72,11 +89,11 @@ class GameMenu : public GUI {
 
   void buildCategoryButtons();
   void startClosing();
-  void changeCategory(int index);
+  void changeCategory(Category category);
   // The keyboard moved the ring's selection to another category: its page
   // shows at once. The world map, which takes the menu's input once open,
   // waits for the confirm key: until then no page shows.
-  void showRingSelection(int index);
+  void showRingSelection(Category category);
   // Passing over the world map's button by keyboard: its page not open yet.
   bool mapWaitsForConfirm() const { return mapWaits; }
   // The category buttons' hit radius.
@@ -88,15 +105,17 @@ class GameMenu : public GUI {
   // The status page; null until the menu's first opening built the pages.
   GMCE_Status* statusPage() const;
 
-  int currentCategory = 0;
+  Category currentCategory = Category::kItems;
   // Steps since the last category change, counted once frame reached 40.
   int changeFrames = 0;
   // Up while open; set to 0 by startClosing and down while closing.
   int frame = 0;
-  int previousCategory = 0;
-  std::array<std::unique_ptr<GameMenuCategoryExecuter>, 5> executers;
+  Category previousCategory = Category::kItems;
+  std::array<std::unique_ptr<GameMenuCategoryExecuter>, kCategories> executers;
 
  private:
+  // The screen of a category; null before the first opening built them.
+  GameMenuCategoryExecuter* screenOf(Category category) const { return executers[indexOf(category)].get(); }
   void buildExecuters();
   void resetBaseImages();
   // The ring's keys while the world map waits for the confirm key (no page

@@ -303,7 +303,10 @@ template class ItemTab::CategoryOf<ImportantItem>;
 
 // ------------------------------------------------------------------ the front
 
-ItemTab::ItemTab() : currentCategory(categoryAt(0)) {}
+ItemTab::ItemTab()
+    : currentCategory(categoryAt(0)),
+      plays(FieldGame::current().plays()),
+      playBegan(plays.onBegin([this](Play&) { showEquipmentFirst(); })) {}
 
 std::shared_ptr<ItemTab::ItemTabCategory> ItemTab::categoryAt(int index) {
   switch (index) {
@@ -316,7 +319,8 @@ std::shared_ptr<ItemTab::ItemTabCategory> ItemTab::categoryAt(int index) {
   }
 }
 
-Inventory& ItemTab::inventory() { return FieldGame::current().play().inventory(); }
+Play& ItemTab::play() { return getInstance()->plays.play(); }
+Inventory& ItemTab::inventory() { return play().inventory(); }
 
 void ItemTab::showEquipmentFirst() {
   currentCategoryIndex = 0;

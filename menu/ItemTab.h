@@ -23,11 +23,13 @@
 #include "graphics/Drawed.h"
 #include "gui/IconContainerDrawer.h"
 #include "models/Inventory.h"
+#include "models/PlayInProgress.h"
 #include "platform/Types.h"
 #include "menu/Tab.h"
 
 class FontText;
 class Image;
+class Play;
 
 // An item page grid: six columns of six visible rows of 50 x 50 cells. It
 // shows one of the inventory's lists, which it sorts by the item's number on
@@ -71,9 +73,9 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // fade-in (the shop and the composing screen).
   void showGridAtOnce() { frame = 50; }
 
-  // Makes the equipment category current, as it is in a new play.
-  void showEquipmentFirst();
-  // The inventory the categories show: the play's (FieldGame::play).
+  // The play in progress, whose inventory the categories show (the tab
+  // holds the game's seat; PlayInProgress::NoPlay before a game).
+  static Play& play();
   static Inventory& inventory();
 
   // ---- The page.
@@ -114,7 +116,13 @@ class ItemTab : public Tab, public Singleton<ItemTab>, public Drawed<ItemTab> {
   // The single tab's focus, for its categories.
   static int& focusedCategoryTab() { return getInstance()->focusedTab; }
 
+  // Makes the equipment category current, as it is in a new play.
+  void showEquipmentFirst();
+
   int focusedTab = -1;
+  PlayInProgress& plays;
+  // Each play that begins shows the equipment first.
+  PlayInProgress::Subscription playBegan;
 };
 
 class ItemTab::ItemTabCategory {

@@ -171,7 +171,7 @@ std::int32_t GUII_OutCircle::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   const double s = uiScale;
   const GameMenu& m = menu();
-  const bool current = rim < 0 || category == m.currentCategory;
+  const bool current = rim < 0 || category == GameMenu::indexOf(m.currentCategory);
   const int shownFrame = rim < 0 ? 0 : 5 * rim + category;
   if (p == 1) {
     blendMode = 4;
@@ -198,7 +198,7 @@ std::int32_t GUII_OutCircle::update(std::int32_t phase) {
       const double v = (0.5 * S(cf / 38.0) + 0.5 * S(cf / 12.0)) * 295;
       clipX1 = 0;
       clipX2 = W;
-      if (category == m.currentCategory) {
+      if (category == GameMenu::indexOf(m.currentCategory)) {
         // The new category's rims open from the centre line...
         clipY1 = static_cast<int>(H / 2.0 - v);
         clipY2 = static_cast<int>(H / 2.0 + v);
@@ -215,7 +215,7 @@ std::int32_t GUII_OutCircle::update(std::int32_t phase) {
     }
   } else {
     if (p == 3 && rim >= 0) {
-      if (category == m.currentCategory) {
+      if (category == GameMenu::indexOf(m.currentCategory)) {
         setScale(*this, 1.0);
         clipX1 = 0, clipY1 = 0, clipX2 = W, clipY2 = H;
       } else {
@@ -255,7 +255,7 @@ void GUII_CategBtn::place() {
 std::int32_t GUII_CategBtn::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   const GameMenu& m = menu();
-  const bool current = category == m.currentCategory;
+  const bool current = category == GameMenu::indexOf(m.currentCategory);
   const double r = Tab::ringRadius(category);
   const double s = uiScale;
   if (p == 0) {
@@ -337,7 +337,7 @@ std::int32_t GUII_Triangle::update(std::int32_t phase) {
     }
     if (n < 35) scaleY = S((n - 18) / 15.0);
     // Eight per cent of the remaining angle per step.
-    angle += (Tab::tabAngle(menu().currentCategory) - angle) * 0.08;
+    angle += (Tab::tabAngle(GameMenu::indexOf(menu().currentCategory)) - angle) * 0.08;
     screenX = static_cast<float>(kCentreX + std::cos(angle) * 256 * uiScale);
     screenY = static_cast<float>(kCentreY + std::sin(angle) * 256 * uiScale);
     rot = angle * 180.0 / kPi;
@@ -388,13 +388,13 @@ std::int32_t GUII_mainField::update(std::int32_t phase) {
   int width = 0, height = 0, alphaTarget = 255;
   double fillAlphaTarget = 0.7, brightnessTarget = 1.0;
   switch (menu().currentCategory) {
-    case 0:
+    case GameMenu::Category::kItems:
       width = static_cast<int>(308 * s), height = static_cast<int>(336 * s);
       break;
-    case 1:
+    case GameMenu::Category::kSkills:
       width = static_cast<int>(336 * s), height = static_cast<int>(308 * s);
       break;
-    case 3:
+    case GameMenu::Category::kWorldMap:
       width = static_cast<int>(454 * s), height = static_cast<int>(308 * s);
       brightnessTarget = 0.0;
       fillAlphaTarget = 1.0;

@@ -108,16 +108,15 @@ bool SkillTab::levelUp() {
   return true;
 }
 
-LearnedSkills& SkillTab::model() { return FieldGame::current().play().skills(); }
+SkillTab::SkillTab()
+    : plays(FieldGame::current().plays()),
+      playBegan(plays.onBegin([this](Play&) { current = AssignedSkill(); })) {}
+
+LearnedSkills& SkillTab::model() const { return plays.play().skills(); }
 
 void SkillTab::followLearnedSkills() {
-  const Play& play = FieldGame::current().play();
-  if (play.getSerial() != playSeen) {
-    playSeen = play.getSerial();
-    current = AssignedSkill();
-  }
   std::vector<std::shared_ptr<SkillInTab>> cells;
-  for (const auto& skill : play.skills().skills()) {
+  for (const auto& skill : model().skills()) {
     auto kept =
         std::find_if(grid.begin(), grid.end(), [&skill](const auto& cell) { return cell->skill == skill; });
     cells.push_back(kept != grid.end() ? *kept : std::make_shared<SkillInTab>(skill));

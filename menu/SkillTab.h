@@ -19,6 +19,7 @@
 #include "gui/Button.h"
 #include "gui/IconContainerDrawer.h"
 #include "models/LearnedSkills.h"
+#include "models/PlayInProgress.h"
 #include "menu/Tab.h"
 
 class FontText;
@@ -128,12 +129,13 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
 
  private:
   friend class Singleton<SkillTab>;
-  SkillTab() = default;
+  SkillTab();
 
-  // The play's learned skills (FieldGame::play).
-  static LearnedSkills& model();
+  // The learned skills of the play in progress (the tab holds the game's
+  // seat).
+  LearnedSkills& model() const;
   // The grid's cells anew from the learned list, each skill keeping its
-  // cell; another play (a new game or a load) also empties the side panel.
+  // cell.
   void followLearnedSkills();
   void keyboardKeySelected();
   void keyboardSkillPicked();
@@ -152,6 +154,7 @@ class SkillTab : public Tab, public Singleton<SkillTab>, public Drawed<SkillTab>
   void pulseBanner();
   void warpToSlot(int slot);
 
-  // The serial of the play whose skills the grid last followed.
-  int playSeen = 0;
+  PlayInProgress& plays;
+  // Another play (a new game or a load) empties the side panel.
+  PlayInProgress::Subscription playBegan;
 };

@@ -15,7 +15,6 @@
 #include "input/Mouse.h"
 #include "platform/Keys.h"
 #include "menu/SkillTab.h"
-#include "map/FieldGame.h"
 #include "models/Play.h"
 
 namespace {
@@ -102,7 +101,7 @@ void SkillTab::hide() {
   frame = 0;
   pickedSkill.reset();
   grid.clearSelection();
-  SaveDataManager::storeSkills(FieldGame::current().play());
+  SaveDataManager::storeSkills(plays.play());
   model().rebuildHeroine();
   Drawed<SkillTab>::hide();
   showBanner(false);

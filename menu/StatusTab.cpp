@@ -14,7 +14,9 @@
 #include "platform/Log.h"
 #include "platform/Types.h"
 
-Equipment& StatusTab::model() { return FieldGame::current().play().equipment(); }
+StatusTab::StatusTab() : plays(FieldGame::current().plays()) {}
+
+Equipment& StatusTab::model() { return plays.play().equipment(); }
 
 double StatusTab::buttonX(int index) {
   return platform::kScreenWidth / 2 + (index == 0 ? -78 : 78) * uiScale;

@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "graphics/Drawed.h"
 #include "models/Equipment.h"
+#include "models/PlayInProgress.h"
 #include "menu/Tab.h"
 
 class StatusTab : public Tab, public Singleton<StatusTab>, public Drawed<StatusTab> {
@@ -73,9 +74,10 @@ class StatusTab : public Tab, public Singleton<StatusTab>, public Drawed<StatusT
 
  private:
   friend class Singleton<StatusTab>;
-  StatusTab() = default;
-  // The play's equipment (FieldGame::play).
-  static Equipment& model();
+  StatusTab();
+  // The equipment of the play in progress (the tab holds the game's seat).
+  Equipment& model();
 
   int focus_ = -1;
+  PlayInProgress& plays;
 };

@@ -220,7 +220,7 @@ void Inventory::loseItem(const std::string& name, int kind, int count) {
   if (isEquipKind(kind)) {
     auto it = findByName<EquipItem>(equip_, name);
     if (it == equip_.end() || !removeEntry<EquipItem>(Entry<EquipItem>(*it))) logLine(name + ": not held, nothing lost");
-    announce(name + "　をなくした", kLossColour);
+    announceLoss(name);
   } else if (kind == ITEM_ETC) {
     // A negative loss would be a gain past the table's checks.
     if (count < 1) {
@@ -241,7 +241,7 @@ void Inventory::loseItem(const std::string& name, int kind, int count) {
       logLine(name + ": not held, nothing lost");
     else
       important_.erase(it);
-    announce(name + "　をなくした", kLossColour);
+    announceLoss(name);
   }
 }
 
@@ -279,21 +279,23 @@ void Inventory::gainAndEquipSword(const std::string& name) {
   announceGain(name, kEquipColour);
 }
 
-std::shared_ptr<EquipItem> Inventory::gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item) {
+std::shared_ptr<EquipItem> Inventory::gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item, bool logged) {
   if (!item || !hasRoom(ITEM_SWORD)) return nullptr;
   std::shared_ptr<EquipItem> entry = addEquipItem(*item);
   slots_.equip(ITEM_SWORD, true, entry);
-  announceGain(item->name, kEquipColour);
+  if (logged) announceGain(item->name, kEquipColour);
   return entry;
 }
 
-void Inventory::loseEquipItem(const std::shared_ptr<EquipItem>& item) {
+void Inventory::loseEquipItem(const std::shared_ptr<EquipItem>& item, bool logged) {
   if (!item) return;
   const std::string name = item->name;
   auto it = findEntry<EquipItem>(equip_, item.get());
   if (it == equip_.end() || !removeEntry<EquipItem>(Entry<EquipItem>(*it))) logLine(name + ": not held, nothing lost");
-  announce(name + "　をなくした", kLossColour);
+  if (logged) announceLoss(name);
 }
+
+void Inventory::announceLoss(const std::string& name) { announce(name + "　をなくした", kLossColour); }
 
 void Inventory::clearAllItems() {
   equip_.clear();

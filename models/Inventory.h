@@ -94,10 +94,14 @@ class Inventory {
   // for a name the sword table does not know (not when the list is full).
   void gainAndEquipSword(const std::string& name);
   // A copy of the item joins and is equipped (the list never holds the
-  // object passed in); the new entry, or null when the list is full.
-  std::shared_ptr<EquipItem> gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item);
-  // The entry that is this very item goes, its slot emptied first.
-  void loseEquipItem(const std::shared_ptr<EquipItem>& item);
+  // object passed in); the new entry, or null when the list is full. Its
+  // line is left out when `logged` is false.
+  std::shared_ptr<EquipItem> gainAndEquipSwordItem(const std::shared_ptr<EquipItem>& item, bool logged = true);
+  // The entry that is this very item goes, its slot emptied first; its line
+  // is left out when `logged` is false.
+  void loseEquipItem(const std::shared_ptr<EquipItem>& item, bool logged = true);
+  // The line of an equipment item lost.
+  static void announceLoss(const std::string& name);
 
   // Empties every list; the slots are left as they are.
   void clearAllItems();

@@ -2,22 +2,20 @@
 // the play above the data: the inventory, the equipment slots that observe
 // its entries, and the heroine's learned skills.
 //
-// The game owns the play in progress (game/GameMain) and replaces it whole
-// when a play starts (GameMain::playData), so nothing of one journey
-// reaches the next. The world, the event scripts and the screens ask the
-// game for it when they need it (FieldGame::play) and hold on to it no
-// longer than that; the save is handed it (SaveDataManager::playData, save,
-// storeSkills). The flags, the money and the skill points are the playing
-// data's (data/SaveDataManager).
+// The game owns the play in progress in its seat (models/PlayInProgress)
+// and replaces it whole when a play starts (GameMain::playData), so nothing
+// of one journey reaches the next. What uses it holds the seat and asks it
+// at each use; the save is handed the play itself, for the call
+// (SaveDataManager::playData, save, storeSkills). The flags, the money and
+// the skill points are the playing data's (data/SaveDataManager).
 #pragma once
 
-#include "core/Counter.h"
 #include "data/PlayRecord.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 #include "models/LearnedSkills.h"
 
-class Play : public PlayRecord, public Counter<Play> {
+class Play : public PlayRecord {
  public:
   Play() = default;
   Play(const Play&) = delete;

@@ -183,8 +183,8 @@ const CharaQuery* findCharaQuery(std::span<const KeyQuery> table, int key) {
 
 int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
   if (query == CharaQuery::PlayerPos || query == CharaQuery::PlayerVel) return answerPlayer(L, query);
-  std::shared_ptr<GroundLine> line = c ? c->getGroundLine().lock() : nullptr;
-  std::shared_ptr<GroundLine> last = c ? c->getLastGroundLine().lock() : nullptr;
+  std::shared_ptr<GroundLine> line = c ? c->motion().getGroundLine().lock() : nullptr;
+  std::shared_ptr<GroundLine> last = c ? c->motion().getLastGroundLine().lock() : nullptr;
   const int ground = answerGround(L, query, line.get(), last.get());
   if (ground >= 0) return ground;
   if (!c) return answerNothing(L);
@@ -204,7 +204,7 @@ int answerCharaQuery(lua_State* L, CharaQuery query, const Chara* c) {
     case CharaQuery::OwingMover:
       return answerFlag(L, !c->getOwingMover().expired());
     case CharaQuery::SlipCase:
-      return answerFlag(L, c->isSlipCase());
+      return answerFlag(L, c->motion().isSlipCase());
     case CharaQuery::KnockedBack:
       return answerFlag(L, c->isKnockedBack());
     case CharaQuery::Stunned:

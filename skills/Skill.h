@@ -133,6 +133,11 @@ class Skill : public GameSpeedChanger, public ScriptMapSource, public std::enabl
   int getTotalUseCount() const { return totalUseCount; }
   int getFrameCounter() const { return frameCounter; }
   int getTensionGain() const { return tensionGain; }
+  // The steps the script's wait set last lasts (setWait).
+  int getWaitTarget() const { return waitTarget; }
+  // The run's attacks and effect pictures, by the ids its script gave them.
+  const std::map<int, std::shared_ptr<Attack>>& getAttacks() const { return attacks; }
+  const std::map<int, std::shared_ptr<EffectImage>>& getEffects() const { return effects; }
 
  private:
   friend struct SkillTestAccess;

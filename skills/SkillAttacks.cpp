@@ -164,7 +164,7 @@ int attackToOwingMover(lua_State* L) {
   p.targetSide = call.owner->getAttackSide();
   p.effectName = "null";
   auto blow = std::make_shared<Attack>(call.owner, call.owner, p);
-  carried->addHittedAttack(blow);
+  carried->hits().addHittedAttack(blow);
   return answerNothing(L);
 }
 

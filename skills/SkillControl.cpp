@@ -164,7 +164,7 @@ int disableKB(lua_State* L) { return setModifier<&P::knockbackEnabled, false>(L)
 
 int setPos(lua_State* L) {
   const double x = argNumber(L, 2), y = argNumber(L, 3);
-  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->placeAt(Coordinates(x, y)); });
+  return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->motion().placeAt(Coordinates(x, y)); });
 }
 // Overrides of 0 or less mean none.
 int setRunSpeed(lua_State* L) {
@@ -187,7 +187,7 @@ int setOpacity(lua_State* L) {
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) { c->setOpacity(n); });
 }
 int enableDashUp(lua_State* L) {
-  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->setDashUp(true); });
+  return onOwner(L, [](Skill&, const std::shared_ptr<Chara>& c) { c->motion().enableDashUp(true); });
 }
 int addHP(lua_State* L) {
   const int n = argInt(L, 2);
@@ -233,8 +233,8 @@ int changeImageOfOwingMover(lua_State* L) {
   return onOwner(L, [&](Skill&, const std::shared_ptr<Chara>& c) {
     std::shared_ptr<Mover> carried = c->getOwingMover().lock();
     if (!carried) return;
-    carried->fixMotion(true);
-    carried->changeImage(info);
+    carried->images().fixMotion(true);
+    carried->images().changeImage(info);
   });
 }
 

@@ -263,7 +263,7 @@ int playSound(lua_State* L) {
 int playSound2(lua_State* L) {
   const int soundId = argInt(L, 2);
   const std::string name = argName(L, 3);
-  if (SkillCall call = lockSkillCall(L)) call.owner->playOwnedSound(soundId, name);
+  if (SkillCall call = lockSkillCall(L)) call.owner->sounds().playOwnedSound(soundId, name);
   return answerNothing(L);
 }
 int changeSoundVolume(lua_State* L) {
@@ -275,7 +275,7 @@ int changeSoundVolume(lua_State* L) {
 }
 int stopSound(lua_State* L) {
   const int soundId = argInt(L, 2);
-  if (SkillCall call = lockSkillCall(L)) call.owner->stopOwnedSound(soundId);
+  if (SkillCall call = lockSkillCall(L)) call.owner->sounds().stopOwnedSound(soundId);
   return answerNothing(L);
 }
 int stopAllSounds(lua_State* L) {

@@ -83,14 +83,14 @@ int summonEnemyOnGround(lua_State* L) {
 int checkAlive(lua_State* L) {
   const int summonId = argInt(L, 2);
   SkillCall call = lockSkillCall(L);
-  return answer(L, call && call.owner->checkAlive(summonId) ? 1 : 0);
+  return answer(L, call && call.owner->summons().checkAlive(summonId) ? 1 : 0);
 }
 
 int getSummonedPos(lua_State* L) {
   const int summonId = argInt(L, 2);
   SkillCall call = lockSkillCall(L);
   if (!call) return answerPair(L, 0, 0);
-  return answerPoint(L, call.owner->getSummonedPos(summonId));
+  return answerPoint(L, call.owner->summons().getSummonedPos(summonId));
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ int answerSkillInfo(lua_State* L, int id, int key) {
       return answerPair(L, cursor.x, cursor.y);
     }
     case IS_IN_AIR:
-      return answerFlag(L, c->getGroundLine().expired());
+      return answerFlag(L, c->motion().getGroundLine().expired());
     case MY_DEF:
       return answer(L, c->figures().DEF);
     case SKILL_CURSOR_PUSHED:
@@ -390,7 +390,7 @@ int getSkillLevel(lua_State* L) {
   return answer(L, skill ? skill->getLevel() : 0);
 }
 int isInAir(lua_State* L) {
-  return answerOwner(L, 0, [](const Chara& c) { return c.getGroundLine().expired() ? 1 : 0; });
+  return answerOwner(L, 0, [](const Chara& c) { return c.motion().getGroundLine().expired() ? 1 : 0; });
 }
 int getCursorKeyInput(lua_State* L) {
   return answerOwnerPair(L, [](const Chara& c) {

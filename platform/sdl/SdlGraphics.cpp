@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/AssetFile.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlBlend.h"
 #include "platform/sdl/SdlImageCodec.h"
 #include "platform/sdl/SdlRaster.h"
@@ -66,11 +67,15 @@ bool convertsDirectly(SDL_Surface* s) {
 
 // Decodes a PNG or JPEG through the asset opener. The surface is as decoded
 // when its rows convert straight to ARGB8888 (the texture takes them in one
-// pass), else converted to ARGB8888 here.
-SDL_Surface* loadSurface(const std::string& path) {
+// pass), else converted to ARGB8888 here. A file declaring a size past the
+// largest picture drawn leaves why in `tooLarge`, for the game's thread to
+// say (the log is the game thread's).
+SDL_Surface* loadSurface(const std::string& path, std::string& tooLarge) {
   std::vector<std::uint8_t> bytes;
   if (!readAsset(path, bytes) || bytes.empty()) return nullptr;
-  SDL_Surface* raw = decodeImage(bytes.data(), bytes.size());
+  bool refused = false;
+  SDL_Surface* raw = decodeImage(bytes.data(), bytes.size(), &refused);
+  if (refused) tooLarge = SDL_GetError();
   if (!raw || convertsDirectly(raw)) return raw;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
@@ -241,9 +246,10 @@ class SdlGraphics::Decoder {
     queued_.notify_one();
   }
 
-  // The decoded file, and true, when the path was asked for; false when it
-  // was not or is still waiting in line (the caller decodes it).
-  bool take(const std::string& path, SDL_Surface*& out) {
+  // The decoded file (and why it was refused when too large), and true,
+  // when the path was asked for; false when it was not or is still waiting
+  // in line (the caller decodes it).
+  bool take(const std::string& path, SDL_Surface*& out, std::string& tooLarge) {
     std::unique_lock<std::mutex> g(m_);
     auto it = jobs_.find(path);
     if (it == jobs_.end()) return false;
@@ -253,6 +259,7 @@ class SdlGraphics::Decoder {
     }
     finished_.wait(g, [&] { return it->second.state == Job::Done; });
     out = it->second.surface;
+    tooLarge = std::move(it->second.tooLarge);
     jobs_.erase(it);
     return true;
   }
@@ -280,6 +287,7 @@ class SdlGraphics::Decoder {
   struct Job {
     enum State { Waiting, Running, Done } state = Waiting;
     SDL_Surface* surface = nullptr;
+    std::string tooLarge;
     bool dropped = false;
   };
 
@@ -298,7 +306,8 @@ class SdlGraphics::Decoder {
       g.unlock();
       // In the textures' format already: the load on the main thread then
       // only copies the rows.
-      SDL_Surface* s = toArgb(loadSurface(path));
+      std::string tooLarge;
+      SDL_Surface* s = toArgb(loadSurface(path, tooLarge));
       if (s) textures.push_back(std::size_t(s->w) * std::size_t(s->h) * 4);
       g.lock();
       // Entries stay put while running: nothing else erases a running job.
@@ -308,6 +317,7 @@ class SdlGraphics::Decoder {
         continue;
       }
       it->second.surface = s;
+      it->second.tooLarge = std::move(tooLarge);
       it->second.state = Job::Done;
       finished_.notify_all();
       // Once the line is done: no decode is left to take the blocks first.
@@ -426,8 +436,10 @@ bool SdlGraphics::decodingAhead(const std::string& path) { return decoder_ && de
 
 SDL_Surface* SdlGraphics::decoded(const std::string& path) {
   SDL_Surface* s = nullptr;
-  if (decoder_ && decoder_->take(path, s)) return s;
-  return loadSurface(path);
+  std::string tooLarge;
+  if (!decoder_ || !decoder_->take(path, s, tooLarge)) s = loadSurface(path, tooLarge);
+  if (!tooLarge.empty()) logLine(path + "の画像は大きすぎるので読み込みません: " + tooLarge);
+  return s;
 }
 
 Handle SdlGraphics::loadPicture(const std::string& path) {

@@ -16,6 +16,19 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// Whether a declared size is one the game draws; if not, says so in SDL's
+// error and in `tooLarge`.
+bool drawableSize(const char* format, std::uint32_t w, std::uint32_t h, bool* tooLarge) {
+  if (w <= kLargestPictureSide && h <= kLargestPictureSide &&
+      std::uint64_t{w} * h <= kLargestPicturePixels)
+    return true;
+  SDL_SetError("%s: %u x %u pixels, past the largest picture drawn (%u a side, %u megapixels)", format,
+               static_cast<unsigned>(w), static_cast<unsigned>(h), static_cast<unsigned>(kLargestPictureSide),
+               static_cast<unsigned>(kLargestPicturePixels >> 20));
+  if (tooLarge) *tooLarge = true;
+  return false;
+}
+
 struct PngSource {
   const std::uint8_t* data;
   std::size_t size;
@@ -36,7 +49,28 @@ void pngFail(png_structp png, png_const_charp message) {
 
 void pngWarn(png_structp, png_const_charp) {}
 
-SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size) {
+// Whether the length every chunk up to the end declares fits in the bytes
+// after it.
+// libpng reserves what some chunks declare before it reads them (a text
+// chunk of 1.6 GB in a file of 2 KB, found by fuzzing), and a file that
+// ends inside a chunk cannot be read anyway.
+bool chunksFitTheFile(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = sizeof kPngSignature; at <= size && size - at >= 8;) {
+    const std::size_t length = std::size_t{data[at]} << 24 | std::size_t{data[at + 1]} << 16 |
+                               std::size_t{data[at + 2]} << 8 | data[at + 3];
+    if (length > size - at - 8) return false;
+    // Nothing after the end is read.
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += 12 + length;  // length, type, data and checksum
+  }
+  return true;
+}
+
+SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size, bool* tooLarge) {
+  if (!chunksFitTheFile(data, size)) {
+    SDL_SetError("PNG: the file ends inside a chunk");
+    return nullptr;
+  }
   PngSource src{data, size, 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!png) {
@@ -63,6 +97,11 @@ SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size) {
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+  // Before libpng's row buffers and the surface.
+  if (!drawableSize("PNG", w, h, tooLarge)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return nullptr;
+  }
   // Everything to 8-bit RGBA, in the byte order of ARGB8888 words.
   png_set_strip_16(png);
   png_set_packing(png);
@@ -80,7 +119,6 @@ SDL_Surface* decodePng(const std::uint8_t* data, std::size_t size) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected row layout");
-  if (w > 0x7FFFFFF || h > 0x7FFFFFF) png_error(png, "picture too large");
   surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) png_error(png, SDL_GetError());
   rows = static_cast<png_bytep*>(SDL_malloc(sizeof(png_bytep) * (h ? h : 1)));
@@ -108,7 +146,7 @@ void jpegFail(j_common_ptr c) {
 
 void jpegQuiet(j_common_ptr) {}
 
-SDL_Surface* decodeJpeg(const std::uint8_t* data, std::size_t size) {
+SDL_Surface* decodeJpeg(const std::uint8_t* data, std::size_t size, bool* tooLarge) {
   jpeg_decompress_struct cinfo;
   JpegFailure failure;
   cinfo.err = jpeg_std_error(&failure.mgr);
@@ -123,6 +161,12 @@ SDL_Surface* decodeJpeg(const std::uint8_t* data, std::size_t size) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
+  // Before libjpeg's buffers (a progressive file's take the whole picture)
+  // and the surface.
+  if (!drawableSize("JPEG", cinfo.image_width, cinfo.image_height, tooLarge)) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
   // Four components are CMYK (Adobe's, stored inverted); everything else
   // libjpeg turns into RGB itself.
   const bool cmyk = cinfo.num_components == 4;
@@ -186,10 +230,12 @@ bool writePng(std::FILE* file, SDL_Surface* rgba, bool alpha) {
 
 }  // namespace
 
-SDL_Surface* decodeImage(const std::uint8_t* data, std::size_t size) {
+SDL_Surface* decodeImage(const std::uint8_t* data, std::size_t size, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (data && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
-    return decodePng(data, size);
-  if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decodeJpeg(data, size);
+    return decodePng(data, size, tooLarge);
+  if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return decodeJpeg(data, size, tooLarge);
   SDL_SetError("Unsupported image format");
   return nullptr;
 }

@@ -70,7 +70,9 @@ class OggSource final : public Music {
       SDL_SetError("Ogg Vorbis stream without sound");
       return;
     }
-    converter_ = std::make_unique<Converter>(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate));
+    channels_ = info->channels;
+    rate_ = static_cast<int>(std::min<long>(info->rate, std::numeric_limits<int>::max()));
+    converter_ = std::make_unique<Converter>(AUDIO_S16SYS, info->channels, rate_);
     if (!converter_->ok()) converter_.reset();
   }
   ~OggSource() override {
@@ -94,8 +96,13 @@ class OggSource final : public Music {
         got += n;
         continue;
       }
+      // No more than the frames asked for need: at a rate far below the
+      // mixer's, a full block would convert to minutes of sound at once.
+      const long frameBytes = 2L * channels_;
+      const long needed = (static_cast<long>(frames - got) * rate_ / kMixerRate + 1) * frameBytes;
+      const int ask = static_cast<int>(std::clamp<long>(needed, frameBytes, sizeof raw_));
       int link = 0;
-      const long bytes = ov_read(&file_, raw_, sizeof raw_, kBigEndian ? 1 : 0, 2, 1, &link);
+      const long bytes = ov_read(&file_, raw_, ask, kBigEndian ? 1 : 0, 2, 1, &link);
       if (bytes == OV_HOLE) continue;  // a gap in the data: go on after it
       if (bytes <= 0 || !converter_->put(raw_, static_cast<int>(bytes))) {
         // The end, or data that cannot be decoded: what is converted so far
@@ -140,6 +147,8 @@ class OggSource final : public Music {
   bool opened_ = false;
   bool ended_ = false;
   bool atStart_ = true;
+  int channels_ = 0;
+  int rate_ = 0;
   std::unique_ptr<Converter> converter_;
   char raw_[8192];
 };
@@ -165,10 +174,21 @@ class PcmSource final : public Music {
   std::uint64_t at_ = 0;
 };
 
+// Whether `bytes` of samples of that layout last longer than the longest
+// sound decoded whole; if so, says so in SDL's error.
+bool longerThanWhole(std::size_t bytes, SDL_AudioFormat format, int channels, int rate) {
+  const std::size_t frameBytes = std::size_t{SDL_AUDIO_BITSIZE(format) / 8u} * static_cast<std::size_t>(channels);
+  if (frameBytes == 0 || rate < 1) return false;
+  if (bytes / frameBytes <= static_cast<std::size_t>(rate) * kLongestWholeSoundSeconds) return false;
+  SDL_SetError("sound longer than %d s at %d Hz", kLongestWholeSoundSeconds, rate);
+  return true;
+}
+
 // A whole sound to stereo at kMixerRate in one conversion (a stream
 // conversion would drop the resampler's last few milliseconds).
 std::shared_ptr<const Pcm> convertWhole(SDL_AudioFormat format, int channels, int rate, const Uint8* data,
                                         std::size_t bytes) {
+  if (longerThanWhole(bytes, format, channels, rate)) return nullptr;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, 2, kMixerRate) < 0)
     return nullptr;
@@ -248,12 +268,15 @@ std::shared_ptr<const Pcm> decodeOgg(SDL_RWops* rw) {
     std::vector<Uint8> raw;
     char block[8192];
     int link = 0;
-    for (long n; (n = ov_read(&file, block, sizeof block, kBigEndian ? 1 : 0, 2, 1, &link)) != 0;) {
+    const int rate = static_cast<int>(std::min<long>(info->rate, std::numeric_limits<int>::max()));
+    bool tooLong = false;
+    for (long n; !tooLong && (n = ov_read(&file, block, sizeof block, kBigEndian ? 1 : 0, 2, 1, &link)) != 0;) {
       if (n == OV_HOLE) continue;
       if (n < 0) break;  // undecodable from here: what came before still plays
       raw.insert(raw.end(), block, block + n);
+      tooLong = longerThanWhole(raw.size(), AUDIO_S16SYS, info->channels, rate);
     }
-    pcm = convertWhole(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), raw.data(), raw.size());
+    if (!tooLong) pcm = convertWhole(AUDIO_S16SYS, info->channels, rate, raw.data(), raw.size());
   }
   ov_clear(&file);
   SDL_RWclose(rw);

@@ -26,9 +26,16 @@ struct Pcm {
   std::uint64_t frames() const { return samples.size() / 2; }
 };
 
+// The longest sound decoded whole (every effect, and music in WAV): ten
+// minutes, 106 MB at the mixer's rate. A longer one is refused before its
+// samples are reserved, so that a few bytes claiming a rate of one sample a
+// second, or a stream of silence that packs hours into kilobytes, cannot
+// take gigabytes.
+constexpr int kLongestWholeSoundSeconds = 600;
+
 // Decodes a whole Ogg Vorbis or WAV sound read from `rw` (closed after);
-// nullptr, with SDL_GetError() telling why, for anything else or a broken
-// file.
+// nullptr, with SDL_GetError() telling why, for anything else, a broken
+// file or one longer than the longest above.
 std::shared_ptr<const Pcm> decodeSound(SDL_RWops* rw);
 
 // A piece of music decoded as it plays.

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlSystem.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,48 +18,6 @@
 
 namespace platform::sdl {
 namespace {
-
-// SIGTERM and SIGINT end the game without the close question. SDL would
-// turn them into the same quit event as the close box, so its own handlers
-// are off (see makeSdlServices) and these only raise the end request, which
-// the loop answers at its next frame and which stops a running script at
-// once (the script hosts look at it). A process whose loop is stuck all the
-// same (a blocking call, a script's work the hosts cannot see) must still
-// end within a second: a second signal, or the first one left unanswered
-// for kEndGraceMs, ends it at once the default way.
-constexpr long kEndGraceMs = 500;
-timer_t graceTimer{};
-bool graceTimerMade = false;
-
-// Only async-signal-safe calls from here on.
-void setGrace(long ms) {
-  if (!graceTimerMade) {
-    alarm(ms > 0 ? 1 : 0);
-    return;
-  }
-  itimerspec when{};
-  when.it_value.tv_sec = ms / 1000;
-  when.it_value.tv_nsec = (ms % 1000) * 1'000'000L;
-  timer_settime(graceTimer, 0, &when, nullptr);
-}
-extern "C" void endNow(int sig) {
-  std::signal(sig, SIG_DFL);
-  // Delivered inside its own handler it would wait until that returned.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(sig);
-  _exit(128 + sig);
-}
-extern "C" void onEndSignal(int sig) {
-  if (platform::endRequest()) endNow(sig);
-  platform::raiseEndRequest(sig);
-  setGrace(kEndGraceMs);
-}
-extern "C" void onEndUnanswered(int) {
-  if (const int sig = platform::endRequest()) endNow(sig);
-}
 
 bool headlessDriverNamed() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
@@ -152,21 +109,8 @@ bool SdlSystem::init(const WindowConfig& cfg) {
     if (SDL_InitSubSystem(sdlFlags_) != 0) return false;
   }
   windowed_ = cfg.windowed;
-  platform::clearEndRequest();
-  sigevent expiry{};
-  expiry.sigev_notify = SIGEV_SIGNAL;
-  expiry.sigev_signo = SIGALRM;
-  graceTimerMade = timer_create(CLOCK_MONOTONIC, &expiry, &graceTimer) == 0;
-  struct sigaction end {};
-  end.sa_handler = onEndSignal;
-  sigemptyset(&end.sa_mask);
-  sigaction(SIGTERM, &end, &oldTerm_);
-  sigaction(SIGINT, &end, &oldInt_);
-  struct sigaction unanswered {};
-  unanswered.sa_handler = onEndUnanswered;
-  sigemptyset(&unanswered.sa_mask);
-  sigaction(SIGALRM, &unanswered, &oldAlarm_);
-  signalsSet_ = true;
+  // Unless the program holds them already (SdlEndSignals.h).
+  endSignals_.install();
 
   if (headless_) {
     makeSoftwareFrame();
@@ -252,15 +196,7 @@ void SdlSystem::shutdown() {
   if (coreWaitFd_ >= 0) close(coreWaitFd_);
   coreWaitFd_ = -1;
   showWaitNs_ = 0;
-  if (signalsSet_) {
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGINT, &oldInt_, nullptr);
-    setGrace(0);
-    if (graceTimerMade) timer_delete(graceTimer);
-    graceTimerMade = false;
-    sigaction(SIGALRM, &oldAlarm_, nullptr);
-    signalsSet_ = false;
-  }
+  endSignals_.restore();
   started_ = false;
   gone_ = true;
 }
@@ -274,10 +210,8 @@ int SdlSystem::processMessages() {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     if (input_) input_->handleEvent(e);
   }
-  if (!platform::endRequest()) return 0;
-  // The loop has heard it and ends now; only a second signal cuts it short.
-  setGrace(0);
-  return 1;
+  // The loop has heard it and ends now, within the bound the signal set.
+  return platform::endRequest() ? 1 : 0;
 }
 
 void SdlSystem::setCaption(const std::string& captionCp932) {

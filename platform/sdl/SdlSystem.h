@@ -5,7 +5,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/System.h"
+#include "platform/sdl/SdlEndSignals.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlPromptWakeUps.h"
 #include "platform/sdl/SdlQuestion.h"
@@ -119,10 +119,7 @@ class SdlSystem : public System {
   bool gone_ = false;
   bool windowed_ = true;
   bool closeRequested_ = false;
-  bool signalsSet_ = false;
-  struct sigaction oldTerm_ {};
-  struct sigaction oldAlarm_ {};
-  struct sigaction oldInt_ {};
+  EndSignalHandlers endSignals_;
   bool async_ = false;
   Uint32 sdlFlags_ = 0;
   // The software renderer's frame, and the frame in the window surface's

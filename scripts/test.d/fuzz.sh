@@ -17,11 +17,10 @@
 #   fuzz_media      the picture and sound readers (PNG and JPEG through libpng
 #                   and libjpeg, Ogg Vorbis and WAV decoded whole and
 #                   streamed, rewound as music loops), seeded from
-#                   tests/fixtures/media-corpus. Built and run only with
-#                   LAKESONG_FUZZ_MEDIA=1: within a minute it still finds
-#                   small files that decode to a huge sound (a WAV of a few
-#                   samples a second made 44,100 Hz stereo), which the
-#                   readers take as they are, with no limit of their own yet.
+#                   tests/fixtures/media-corpus; a picture past the largest
+#                   drawn or a sound past the longest decoded whole is
+#                   refused before its memory is reserved, so an allocation
+#                   past 512 MB is a finding
 #   the script boundary: every function of every script host called with
 #                   random arguments from its host's scripts in a live field
 #                   (tests/game/fuzz/FuzzScripts.cpp). It links the whole game
@@ -71,9 +70,7 @@ case "$mode" in
     exit 2
     ;;
 esac
-targets=(fuzz_qz fuzz_archive32 fuzz_movie)
-media=${LAKESONG_FUZZ_MEDIA:-0}
-[ "$media" = 1 ] && targets+=(fuzz_media)
+targets=(fuzz_qz fuzz_archive32 fuzz_movie fuzz_media)
 scripts=${LAKESONG_FUZZ_SCRIPTS:-0}
 [ "$scripts" = 1 ] && targets+=(fuzz_scripts fuzz_saves fuzz_lua)
 if [ "$mode" = all ] || [ "$mode" = --configure ]; then
@@ -136,10 +133,10 @@ fuzz_run fuzz_archive32 "$out/fuzz_archive32" -max_total_time="$seconds" -timeou
   -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/archive32" "$work/seeds32"
 fuzz_run fuzz_movie "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 \
   -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
-if [ "$media" = 1 ]; then
-  fuzz_run fuzz_media "$out/fuzz_media" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=1024 \
-    -malloc_limit_mb=512 -artifact_prefix="$out/" -print_final_stats=1 "$work/media" tests/fixtures/media-corpus
-fi
+# 2048 MB of the whole: a sound of the longest decoded whole holds a few
+# hundred MB while the sanitizer keeps freed blocks for a while.
+fuzz_run fuzz_media "$out/fuzz_media" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -malloc_limit_mb=512 -artifact_prefix="$out/" -print_final_stats=1 "$work/media" tests/fixtures/media-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
 for replay in build-asan/tests/game/replay_scripts build-asan/tests/game/replay_saves build-asan/tests/game/replay_lua; do

@@ -17,7 +17,7 @@ namespace actorstest {
 void ActorsTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
   addPicture("stars.png", 2, "image/Ef/");
 }
@@ -33,7 +33,7 @@ ImageData& ActorsTest::addPicture(const std::string& file, int frames, const std
 
 void ActorsTest::giveImages(const std::shared_ptr<Mover>& m) {
   for (auto& [file, record] : SolidDataFacade::getInstance()->tables().imageData[kDir])
-    m->setMotionImage(file, makeImage(record, false, true, m, 1.0));
+    m->images().putMotionImage(file, makeImage(record, false, true, m, 1.0));
 }
 
 void ActorsTest::step() {

@@ -44,8 +44,8 @@ class ActorsTest : public ::testing::Test {
 template <class M>
 std::shared_ptr<M> ActorsTest::makeBody(double x, double y) {
   auto m = std::make_shared<M>();
-  m->placeAt(Coordinates(x, y));
-  moverInsidesOf(m).imageDirName = kDir;
+  m->motion().placeAt(Coordinates(x, y));
+  lookForImagesIn(m, kDir);
   giveImages(m);
   return m;
 }

@@ -76,23 +76,23 @@ class CharaAttackTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     // The field with its menu closed, where the heroine may use skills; its
     // HUD says which of its pictures the tables lack.
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::runState(gameMain.getFieldState());
     takeLog();
   }
   void TearDown() override {
     resetRandomSource();
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   // The hub's heroine standing at x, mass 10.
   std::shared_ptr<Target> heroine(double x) {
     auto t = std::make_shared<Target>();
-    insidesOf(t).name = "duzi";
-    bodyOf(t).footHeight = 50;
-    bodyOf(t).mass = 10;
+    t->setName("duzi");
+    giveFeet(t, 50);
+    weigh(t, 10);
     figuresOf(t).maxHP = figuresOf(t).hp = 100;
-    t->placeAt(Coordinates(x, 126));
-    t->setGroundLine(line);
+    t->motion().placeAt(Coordinates(x, 126));
+    t->motion().setGroundLine(line);
     t->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(t);
     return t;
@@ -139,7 +139,7 @@ TEST_F(CharaAttackTest, ActiveFramesAndIntervalHitEachBodyOncePerCycle) {
   }
   EXPECT_EQ(activeFrames, (std::vector<int>{1, 2, 3, 9, 10, 11, 17}));
   EXPECT_EQ(hitFrames, (std::vector<int>{1, 9, 17}));
-  EXPECT_EQ(t->getQueuedHits().size(), 3u);
+  EXPECT_EQ(t->hits().queued().size(), 3u);
   EXPECT_TRUE(a->hasHitSomething());
 
   // Interval 0: active always, a hit every frame.
@@ -156,19 +156,19 @@ TEST_F(CharaAttackTest, AnAttachedBoxMirrorsWithItsBodyAndALeftOneKeepsItsFacing
   Attack::Params p = box(10, 5);
   p.baseOffset = Coordinates(30, 10);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   EXPECT_EQ(a->getPos(), Coordinates(370, owner->physics().pos.y + 10));
   a->addPos(5, 1);
   EXPECT_EQ(a->getPos(), Coordinates(365, owner->physics().pos.y + 11));
-  owner->setVelocity(Coordinates(2, 0));
+  owner->motion().moveWith(Coordinates(2, 0));
   a->setVel(3, 1);
   EXPECT_EQ(a->getVel(), Coordinates(-1, 1));  // the body's velocity and its own, mirrored
   EXPECT_DOUBLE_EQ(a->boxLeft(), 360.0);  // facing left the front is the left edge
   EXPECT_DOUBLE_EQ(a->boxRight(), 370.0);
 
   a->leave();
-  owner->setFacingLeft(false);
-  owner->placeAt(Coordinates(0, 0));
+  owner->motion().face(false);
+  owner->motion().placeAt(Coordinates(0, 0));
   const Coordinates left = a->getPos();
   EXPECT_EQ(left, Coordinates(365, 137));
   EXPECT_TRUE(a->isFacingLeft());
@@ -185,7 +185,7 @@ TEST_F(CharaAttackTest, DamageGrowsWithTheHeroinesComboOnlyAndDrawsItsFactorEver
   auto a = std::make_shared<Attack>(foe, foe, box(10, 5));
   comboOf(foe).comboCount = 3;
   EXPECT_EQ(a->computeDamage(), 50);  // 10 x (5 x (1 x 1 x 0.1 x 10))
-  insidesOf(foe).name = "duzi";
+  foe->setName("duzi");
   EXPECT_EQ(a->computeDamage(), 119);  // x (1 + ln 4)
   comboOf(foe).comboCount = 0;
   EXPECT_EQ(a->computeDamage(), 50);
@@ -236,11 +236,11 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   p.criticalRate = 0.25;
   p.baseOffset = Coordinates(20, 0);
   auto a = std::make_shared<Attack>(owner, owner, p);
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
-  ASSERT_EQ(t->getQueuedHits().size(), 1u);
-  const Mover::HittedAttackInfo& h = t->getQueuedHits().front();
+  ASSERT_EQ(t->hits().queued().size(), 1u);
+  const Mover::HittedAttackInfo& h = t->hits().queued().front();
   EXPECT_EQ(h.power, 10);
   EXPECT_EQ(h.damage, 50);
   EXPECT_EQ(h.effectName, "spark.png");
@@ -263,9 +263,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
 TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheCombo) {
   auto t = heroine(530);
   auto foe = attacker(500);
-  bodyOf(foe).bodyWidth = 40;
-  bodyOf(foe).bodyHeight = 60;
-  bodyOf(foe).bodyShiftY = 4;
+  foe->resizeBody(40, 60, 4);
   foe->resetBodyAttacks(foe);
   std::shared_ptr<Attack> front = foe->getFrontBodyAttack(), back = foe->getBackBodyAttack();
   ASSERT_TRUE(front && back);
@@ -283,16 +281,16 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   EXPECT_EQ(front->params().targetSide, Attack::BOTH);
 
   foe->updateStep();
-  ASSERT_FALSE(t->getQueuedHits().empty());
-  EXPECT_EQ(t->getQueuedHits().front().damage, 0);
+  ASSERT_FALSE(t->hits().queued().empty());
+  EXPECT_EQ(t->hits().queued().front().damage, 0);
   EXPECT_EQ(foe->combo().comboCount, 0);
   EXPECT_FALSE(foe->combo().skillHit);
 
   // Without body or hit points, no push; a dead character builds none.
-  moverInsidesOf(t).hittedAttackInfos.clear();
+  t->hits().clear();
   modifiersOf(foe).bodyEnabled = false;
   foe->updateStep();
-  EXPECT_TRUE(t->getQueuedHits().empty());
+  EXPECT_TRUE(t->hits().queued().empty());
   auto dead = attacker(900);
   figuresOf(dead).hp = 0;
   dead->resetBodyAttacks(dead);
@@ -302,29 +300,27 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
 TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
   auto t = heroine(560);
   auto foe = attacker(500);
-  insidesOf(foe).attackSide = Attack::PLAYER;
+  aimAt(foe, Attack::PLAYER);
   auto strike = std::make_shared<Skill>(1);
-  skillInsidesOf(strike).name = "strike";
-  skillInsidesOf(strike).maxUseCount = 1;
-  skillInsidesOf(strike).finishFrame = 3;
+  codeSkill(strike, "strike", 1, 3);
   strike->setOwner(foe);
   foe->addSkill(1, strike);
   Attack::Params p = box(10, 20);
   p.baseOffset = Coordinates(60, 0);
   p.interval = 10;  // one active frame, then a long pause
-  skillInsidesOf(strike).onStep = [&](Skill& s, int frame) {
+  stepWith(strike, [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
-  };
+  });
   ASSERT_TRUE(foe->tryStartSkill(1));
   foe->updateStep();
-  ASSERT_EQ(skillInsidesOf(strike).attacks.size(), 1u);
-  EXPECT_EQ(t->getQueuedHits().size(), 1u);
+  ASSERT_EQ(strike->getAttacks().size(), 1u);
+  EXPECT_EQ(t->hits().queued().size(), 1u);
   EXPECT_TRUE(foe->combo().skillHit);
   EXPECT_EQ(foe->combo().comboCount, 1);
   foe->updateStep();
   foe->updateStep();  // the third step ends it; the hit keeps the chain open
   EXPECT_FALSE(foe->getUsingSkill());
-  EXPECT_TRUE(skillInsidesOf(strike).attacks.empty());
+  EXPECT_TRUE(strike->getAttacks().empty());
   EXPECT_EQ(foe->combo().comboCount, 1);
   EXPECT_EQ(foe->combo().chainTimer, 19);  // set at the end, and already counted in that frame
 }
@@ -332,20 +328,18 @@ TEST_F(CharaAttackTest, ASkillsAttackStepsWithItAndGoesWhenItEnds) {
 TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAndLeaves) {
   SolidDataFacade::getInstance()->setConstant("DEAD_FRAME", 5.0);
   auto h = std::make_shared<KeyedHeroine>();
-  insidesOf(h).name = "duzi";
-  bodyOf(h).footHeight = 50;
+  h->setName("duzi");
+  giveFeet(h, 50);
   // Bare-handed her attack is SUDE_ATK (10).
   figuresOf(h).power = 5;
   figuresOf(h).maxHP = figuresOf(h).hp = 100;
-  h->placeAt(Coordinates(500, 126));
-  h->setGroundLine(line);
+  h->motion().placeAt(Coordinates(500, 126));
+  h->motion().setGroundLine(line);
   h->changeVisitor(MoverVisitor::STAND);
   hub->setPlayer(h);
   auto skillOn = [&](int button) {
     auto s = std::make_shared<Skill>(button);
-    skillInsidesOf(s).name = "strike" + std::to_string(button);
-    skillInsidesOf(s).maxUseCount = 5;
-    skillInsidesOf(s).finishFrame = 3;
+    codeSkill(s, "strike" + std::to_string(button), 5, 3);
     s->setOwner(h);
     h->addSkill(button, s);
     return s;
@@ -355,19 +349,20 @@ TEST_F(CharaAttackTest, TheHeroineStrikesAnEnemyDownThroughTheHubUntilItFadesAnd
   p.baseOffset = Coordinates(100, 0);
   p.interval = 10;
   p.kbVector = Coordinates(1, 0);
-  skillInsidesOf(slash).onStep = skillInsidesOf(kick).onStep = [&](Skill& s, int frame) {
+  const auto step = [&](Skill& s, int frame) {
     if (frame == 0) s.addAttack(0, p);
   };
+  stepWith(slash, step);
+  stepWith(kick, step);
 
   CharaData record;
   record.name = "slime";
   record.maxHP = 120;
   auto foe = std::make_shared<Foe>(record);
-  bodyOf(foe).footHeight = 50;
-  bodyOf(foe).kbDamage = 10;
-  bodyOf(foe).stunDamage = 40;
-  foe->placeAt(Coordinates(600, 126));
-  foe->setGroundLine(line);
+  giveFeet(foe, 50);
+  toughen(foe, 10, 40);
+  foe->motion().placeAt(Coordinates(600, 126));
+  foe->motion().setGroundLine(line);
   foe->changeVisitor(MoverVisitor::STAND);
   hub->addEnemy(foe);
 
@@ -449,30 +444,30 @@ TEST_F(CharaAttackTest, KnockBackKindsSetOrAddTheVelocity) {
   };
   for (const Case& k : cases) {
     auto t = heroine(500);
-    t->setVelocity(Coordinates(1, 0));
+    t->motion().moveWith(Coordinates(1, 0));
     Mover::HittedAttackInfo h = hitOf(0, k.kind, k.vector);
     h.attackPos = k.attackPos;
     h.attackVel = Coordinates(5, -1);
     h.facingLeft = k.facingLeft;
     h.addVelocity = k.add;
-    physicsOf(t).groundLine.reset();  // in the air, so no landing test changes it
+    t->motion().setGroundLine(nullptr);  // in the air, so no landing test changes it
     t->receiveAttack(h);
     EXPECT_NEAR(t->physics().vel.x, k.expected.x, 1e-9) << k.what;
     EXPECT_NEAR(t->physics().vel.y, k.expected.y, 1e-9) << k.what;
-    EXPECT_TRUE(moverInsidesOf(t).wasHit) << k.what;
+    EXPECT_TRUE(t->hits().noted()) << k.what;
     EXPECT_EQ(state(*t), "stand") << k.what;  // damage 0: no flinch
   }
 }
 
 TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
   auto t = heroine(500);
-  bodyOf(t).kbDamage = 10;
-  bodyOf(t).stunDamage = 30;
+  toughen(t, 10, 30);
   t->receiveAttack(hitOf(5));
   EXPECT_EQ(state(*t), "stand");  // below both thresholds
   EXPECT_EQ(t->timers().hitsSinceRecovery, 0);
 
-  t->setGroundLine(line);  // a hit outside the common step leaves the line until the step lands again
+  t->motion().setGroundLine(
+      line);  // a hit outside the common step leaves the line until the step lands again
   t->receiveAttack(hitOf(12));
   EXPECT_EQ(state(*t), "NDmg");
   EXPECT_FALSE(t->timers().stunned);
@@ -492,10 +487,9 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
 
   // With knock-back disabled the push stays, but no stun and no flinch.
   auto s = heroine(800);
-  bodyOf(s).kbDamage = 10;
-  bodyOf(s).stunDamage = 10;
+  toughen(s, 10, 10);
   modifiersOf(s).knockbackEnabled = false;
-  physicsOf(s).groundLine.reset();
+  s->motion().setGroundLine(nullptr);
   s->receiveAttack(hitOf(50, 0, Coordinates(1, 0), 20));
   EXPECT_EQ(s->physics().vel, Coordinates(2, 0));
   EXPECT_FALSE(s->timers().stunned);
@@ -510,22 +504,22 @@ TEST_F(CharaAttackTest, StrongHitsStunAndFlinchOnceAndLaterOnesRenewTheFlinch) {
 
 TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   auto t = heroine(500);
-  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(3));
-  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(8));
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  queueHit(t, hitOf(3));
+  queueHit(t, hitOf(8));
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   t->processHits();
-  EXPECT_EQ(t->getQueuedHits().size(), 2u);
+  EXPECT_EQ(t->hits().queued().size(), 2u);
   EXPECT_TRUE(t->taken.empty());
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   t->processHits();
-  EXPECT_TRUE(t->getQueuedHits().empty());
+  EXPECT_TRUE(t->hits().queued().empty());
   EXPECT_EQ(t->taken, (std::vector<int>{3, 8}));
 }
 
 TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnItsLine) {
   auto t = heroine(500);
-  bodyOf(t).kbDamage = 10;
-  moverInsidesOf(t).hittedAttackInfos.push_back(hitOf(20, 0, Coordinates(1, 0), 30));
+  toughen(t, 10, INT_MAX);
+  queueHit(t, hitOf(20, 0, Coordinates(1, 0), 30));
   t->stepMovement();
   EXPECT_EQ(t->taken, (std::vector<int>{20}));
   EXPECT_EQ(state(*t), "NDmg");
@@ -539,7 +533,7 @@ TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
   Mover::HittedAttackInfo grab = hitOf(0);
   grab.grab = true;
   grab.owner = owner;
-  t->setVelocity(Coordinates(1, 1));
+  t->motion().moveWith(Coordinates(1, 1));
   t->receiveAttack(grab);
   EXPECT_EQ(t->getCapturer().lock(), owner);
   EXPECT_EQ(t->physics().vel, Coordinates(1, 1));  // no push
@@ -551,13 +545,13 @@ TEST_F(CharaAttackTest, AGrabCarriesAndAnEffectFollowsTheCharacter) {
   sparked.facingLeft = true;
   auto u = heroine(700);
   u->receiveAttack(sparked);
-  ASSERT_EQ(moverInsidesOf(u).effectImages.size(), 1u);
-  EXPECT_EQ(moverInsidesOf(u).effectImages.front()->rot, 30.0);
-  EXPECT_TRUE(moverInsidesOf(u).effectImages.front()->facingLeft);
+  ASSERT_EQ(u->images().effects().size(), 1u);
+  EXPECT_EQ(u->images().effects().front()->rot, 30.0);
+  EXPECT_TRUE(u->images().effects().front()->facingLeft);
   takeLog();  // what the field made on the way (its HUD pictures) is not this test's
   sparked.effectName = "none.png";  // missing: no effect, nothing said
   u->receiveAttack(sparked);
-  EXPECT_EQ(moverInsidesOf(u).effectImages.size(), 1u);
+  EXPECT_EQ(u->images().effects().size(), 1u);
   EXPECT_TRUE(takeLog().empty());
 }
 

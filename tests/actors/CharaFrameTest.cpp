@@ -50,7 +50,7 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   for (const Case k : {Case{1, 10}, Case{2, 20}, Case{3, 30}}) {
     auto c = walker();
     auto w = waterOf(k.type);
-    physicsOf(c).water = w;
+    c->motion().wadeIn(w, 1.0);
     std::vector<int> hp;
     for (int i = 0; i < 6; ++i) {
       c->updateAilments();
@@ -64,31 +64,31 @@ TEST_F(CharaFrameTest, AilingWaterWearsTheHitPointsDownEveryPoisonFrame) {
   // kept when the character goes back in.
   auto c = walker();
   auto poison = waterOf(1);
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   c->updateAilments();
-  physicsOf(c).water.reset();
+  c->motion().leaveWater();
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 1.5);
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 100);
   c->updateAilments();
   EXPECT_EQ(c->getHP(), 90);  // 3.5 reached 3
   EXPECT_EQ(c->timers().ailmentExposure, 0.5);
-  physicsOf(c).water.reset();
+  c->motion().leaveWater();
   for (int i = 0; i < 5; ++i) c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
 
   // Clean water clears it; resistance leaves it alone.
   timersOf(c).ailmentExposure = 2.0;
   auto clean = waterOf(0);
-  physicsOf(c).water = clean;
+  c->motion().wadeIn(clean, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 0.0);
-  bodyOf(c).poisonResistance = true;
+  resistPoison(c, true);
   timersOf(c).ailmentExposure = 2.0;
-  physicsOf(c).water = poison;
+  c->motion().wadeIn(poison, 1.0);
   c->updateAilments();
   EXPECT_EQ(c->timers().ailmentExposure, 2.0);
   EXPECT_EQ(c->getHP(), 90);
@@ -98,19 +98,19 @@ TEST_F(CharaFrameTest, OwnedSoundsStopByIdOrAllTogether) {
   addSE("hum", "hum.wav");
   addSE("buzz", "buzz.wav");
   auto c = walker();
-  c->playOwnedSound(1, "hum");
-  c->playOwnedSound(2, "buzz");
+  c->sounds().playOwnedSound(1, "hum");
+  c->sounds().playOwnedSound(2, "buzz");
   const int playing = rp->liveSounds();
-  EXPECT_EQ(c->getOwnedSounds().size(), 2u);
-  c->stopOwnedSound(1);
+  EXPECT_EQ(c->sounds().playing().size(), 2u);
+  c->sounds().stopOwnedSound(1);
   EXPECT_EQ(rp->liveSounds(), playing - 1);
-  c->stopOwnedSound(7);  // nothing under that id
+  c->sounds().stopOwnedSound(7);  // nothing under that id
   EXPECT_EQ(rp->liveSounds(), playing - 1);
-  c->playOwnedSound(3, "hum");
+  c->sounds().playOwnedSound(3, "hum");
   EXPECT_EQ(rp->liveSounds(), playing);
-  c->stopAllOwnedSounds();
+  c->sounds().stopAllOwnedSounds();
   EXPECT_EQ(rp->liveSounds(), playing - 2);
-  EXPECT_TRUE(c->getOwnedSounds().empty());
+  EXPECT_TRUE(c->sounds().playing().empty());
 }
 
 TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
@@ -119,19 +119,19 @@ TEST_F(CharaFrameTest, SummonedEnemiesAreFiledByIdAndForgottenWhenGone) {
   record.name = "slime";
   auto first = std::make_shared<Enemy>(record);
   auto second = std::make_shared<Enemy>(record);
-  first->placeAt(Coordinates(10, 20));
-  EXPECT_EQ(c->registerSummoned(first), 1);
-  EXPECT_EQ(c->registerSummoned(second), 2);
-  EXPECT_TRUE(c->checkAlive(1));
-  EXPECT_FALSE(c->checkAlive(5));
-  EXPECT_EQ(c->getSummonedPos(1), Coordinates(10, 20));
+  first->motion().placeAt(Coordinates(10, 20));
+  EXPECT_EQ(c->summons().registerSummoned(first), 1);
+  EXPECT_EQ(c->summons().registerSummoned(second), 2);
+  EXPECT_TRUE(c->summons().checkAlive(1));
+  EXPECT_FALSE(c->summons().checkAlive(5));
+  EXPECT_EQ(c->summons().getSummonedPos(1), Coordinates(10, 20));
   second.reset();
-  EXPECT_EQ(c->getSummonedPos(2), Coordinates(2147483647, 2147483647));
-  EXPECT_FALSE(c->checkAlive(2));
-  EXPECT_EQ(c->registerSummoned(second), 2);  // the largest id + 1
+  EXPECT_EQ(c->summons().getSummonedPos(2), Coordinates(2147483647, 2147483647));
+  EXPECT_FALSE(c->summons().checkAlive(2));
+  EXPECT_EQ(c->summons().registerSummoned(second), 2);  // the largest id + 1
   first.reset();
-  EXPECT_FALSE(c->checkAlive(1));
-  EXPECT_EQ(insidesOf(c).summonedEnemies.size(), 1u);
+  EXPECT_FALSE(c->summons().checkAlive(1));
+  EXPECT_EQ(c->summons().size(), 1u);
 }
 
 TEST_F(CharaFrameTest, ACompanionIsTakenAlongByName) {
@@ -150,16 +150,16 @@ TEST_F(CharaFrameTest, ACarriedCharacterTakesItsHitsAndItsSkillIsFinished) {
   auto carrier = walker();
   auto c = chara(line, 300, MoverVisitor::STAND);
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).frameCounter = 4;
-  skillInsidesOf(skill).params.canRun = false;
-  insidesOf(c).usingSkill = skill;
+  ranSteps(skill, 4);
+  stepSets(skill).canRun = false;
+  runSkill(c, skill);
   modifiersOf(c).canRun = false;
   c->attachToCarrier(carrier, true);
   Mover::HittedAttackInfo hit;
-  moverInsidesOf(c).hittedAttackInfos.push_back(hit);
+  queueHit(c, hit);
   c->updateStep();
-  EXPECT_TRUE(c->getQueuedHits().empty());
-  EXPECT_TRUE(moverInsidesOf(c).wasHit);
+  EXPECT_TRUE(c->hits().queued().empty());
+  EXPECT_TRUE(c->hits().noted());
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(skill->getFrameCounter(), 0);
   EXPECT_EQ(skill->ownerParams().canRun, true);  // finishing sets the skill's modifiers back
@@ -171,18 +171,18 @@ TEST_F(CharaFrameTest, AFixedMotionShowsTheSkillsImageChange) {
   auto c = walker();
   giveMotions(*c);
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).finishFrame = 100;
+  runFor(skill, 100);
   ImageChangeInfo change;
   change.name = "kzrot.png";
   change.fallbackName = "stand.png";
   change.offsetX = 4;
-  skillInsidesOf(skill).params.imageChange = change;
-  skillInsidesOf(skill).params.motionFixed = true;
-  insidesOf(c).usingSkill = skill;
+  stepSets(skill).imageChange = change;
+  stepSets(skill).motionFixed = true;
+  runSkill(c, skill);
   c->updateStep();
-  EXPECT_TRUE(c->bodyModifiers().motionFixed);
-  EXPECT_EQ(c->bodyModifiers().imageChange.offsetX, 4.0);
-  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
+  EXPECT_TRUE(c->images().motionFixed());
+  EXPECT_EQ(c->images().imageChange().offsetX, 4.0);
+  EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");
 }
 
 TEST_F(CharaFrameTest, SelfCrashDiesOnTheGroundOrInTheAir) {

@@ -59,7 +59,7 @@ class CharaImagesTest : public ::testing::Test {
 
   std::shared_ptr<Chara> chara(const std::string& dir) {
     auto c = std::make_shared<Chara>();
-    moverInsidesOf(c).imageDirName = dir;
+    lookForImagesIn(c, dir);
     return c;
   }
   static std::vector<std::string> keys(const std::map<std::string, std::shared_ptr<Image>>& images) {
@@ -77,25 +77,25 @@ class CharaImagesTest : public ::testing::Test {
 TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsShown) {
   auto moki = chara(kMoki);
   auto old = std::make_shared<Image>(t.imageData[kMoki]["stand.png"], true, false, nullptr, 2.0);
-  moki->setMotionImage("walk.png", old);
+  moki->images().putMotionImage("walk.png", old);
   platform::LogCapture log;
   setupCharaImages(moki);
   EXPECT_TRUE(log.lines().empty());
 
-  EXPECT_EQ(keys(moverInsidesOf(moki).motionImages), (Lines{"magic.png", "stand.png", "walk.png"}));
-  EXPECT_NE(moverInsidesOf(moki).motionImages.at("walk.png"), old);
-  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("magic.png")));
-  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png")));
-  for (const auto& [key, image] : moverInsidesOf(moki).motionImages) {
+  EXPECT_EQ(keys(moki->images().table()), (Lines{"magic.png", "stand.png", "walk.png"}));
+  EXPECT_NE(moki->images().table().at("walk.png"), old);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("magic.png")));
+  EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("stand.png")));
+  for (const auto& [key, image] : moki->images().table()) {
     EXPECT_EQ(image->getOwner().lock(), moki) << key;
     EXPECT_TRUE(image->followsOwnerFacing()) << key;
     EXPECT_FALSE(image->isScreenSpace()) << key;
     EXPECT_EQ(image->getDepth(), 1.0) << key;
   }
-  EXPECT_EQ(moki->getMotionImageName(), "stand.png");
+  EXPECT_EQ(moki->images().getMotionImageName(), "stand.png");
   EXPECT_TRUE(moki->isRegistered());
-  ASSERT_TRUE(moki->getStarsImage());
-  EXPECT_FALSE(moki->getStarsImage()->visible);
+  ASSERT_TRUE(moki->images().stars());
+  EXPECT_FALSE(moki->images().stars()->visible);
 }
 
 // A character whose picture folder the tables lack is named once, when its
@@ -119,10 +119,10 @@ TEST_F(CharaImagesTest, AMissingDirectoryNamesTheCharacterOnceAndStarsComeInEver
     for (int i = 0; i < 3; ++i) {
       auto body = chara(c.dir);
       setupCharaImages(body);
-      body->changeMotion("run.png", "stand.png", "stand.png");
-      EXPECT_EQ(body->getMotionImages().size(), c.images) << c.dir;
-      EXPECT_EQ(body->getMotionImageName(), "") << c.dir;
-      EXPECT_TRUE(body->getStarsImage()) << c.dir;
+      body->images().changeMotion("run.png", "stand.png", "stand.png");
+      EXPECT_EQ(body->images().table().size(), c.images) << c.dir;
+      EXPECT_EQ(body->images().getMotionImageName(), "") << c.dir;
+      EXPECT_TRUE(body->images().stars()) << c.dir;
     }
     EXPECT_EQ(log.lines(), c.messages) << c.dir;
   }
@@ -131,17 +131,17 @@ TEST_F(CharaImagesTest, AMissingDirectoryNamesTheCharacterOnceAndStarsComeInEver
 TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplaces) {
   auto moki = chara(kMoki);
   setupCharaImages(moki);
-  auto stand = moverInsidesOf(moki).motionImages.at("stand.png");
+  auto stand = moki->images().table().at("stand.png");
   platform::LogCapture log;
   addCharaImage("stand.png", "fly.png", moki);
   addCharaImage("stand.png", "stand.png", chara("image/C/none/"));
   EXPECT_EQ(log.lines(), (Lines{"「image/C/moki/fly.png」という画像はありません。",
                                 "「image/C/none/」という画像ディレクトリは未登録です。image.csvやmixed_"
                                 "image.csvを確認してください。"}));
-  EXPECT_EQ(moverInsidesOf(moki).motionImages.at("stand.png"), stand);
+  EXPECT_EQ(moki->images().table().at("stand.png"), stand);
 
   addCharaImage("stand.png", "magic.png", moki);
-  auto magic = std::dynamic_pointer_cast<MixedImage>(moverInsidesOf(moki).motionImages.at("stand.png"));
+  auto magic = std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("stand.png"));
   ASSERT_TRUE(magic);
   EXPECT_EQ(magic->getOwner().lock(), moki);
   EXPECT_TRUE(magic->followsOwnerFacing());
@@ -159,11 +159,11 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
   // The missing folder once, though two of its pictures were asked for.
   EXPECT_EQ(log.lines(), (Lines{"画像「image/P/cunya/jumpH.png」は存在しません",
                                 "ディレクトリimage/P/none/は存在しません"}));
-  EXPECT_EQ(keys(moverInsidesOf(player).motionImages), (Lines{"jump.png", "run.png", "stand.png"}));
+  EXPECT_EQ(keys(player->images().table()), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
   EXPECT_EQ(player->handImages["stand.png"]->getName(), "standH.png");
   EXPECT_EQ(player->handImages["stand.png"]->getOwner().lock(), player);
-  EXPECT_EQ(moverInsidesOf(player).motionImages.at("run.png")->getName(), "run.png");
+  EXPECT_EQ(player->images().table().at("run.png")->getName(), "run.png");
 }
 
 // Enemies (map build) and map characters (scripts) preload alike, each

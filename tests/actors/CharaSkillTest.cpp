@@ -32,7 +32,7 @@ class CharaSkillTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
   }
   void TearDown() override {
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   // A character standing on the floor with full tension 100.
@@ -47,9 +47,7 @@ class CharaSkillTest : public CharaDamageTest {
   static std::shared_ptr<Skill> give(const std::shared_ptr<KeyedChara>& c, int button, const std::string& name,
                                      int frames = 3) {
     auto s = std::make_shared<Skill>(button);
-    skillInsidesOf(s).name = name;
-    skillInsidesOf(s).maxUseCount = 3;
-    skillInsidesOf(s).finishFrame = frames;
+    codeSkill(s, name, 3, frames);
     s->setOwner(c);
     c->addSkill(button, s);
     return s;
@@ -72,9 +70,9 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
   auto c = fighter();
   auto slash = give(c, 1, "slash");
   auto ex = give(c, 13, "burst");
-  skillInsidesOf(ex).kind = Skill::EX;
+  makeKind(ex, Skill::EX);
   auto costly = give(c, 5, "costly");
-  skillInsidesOf(costly).startTension = 60;
+  costTension(costly, 60);
 
   struct Case {
     const char* what;
@@ -95,10 +93,10 @@ TEST_F(CharaSkillTest, StartsAreRefusedByTheSkillTheLockOrAMissingButton) {
       {"EX cool-down running", 1, 100, 2, 0, false},
   };
   for (const Case& k : cases) {
-    insidesOf(c).usingSkill.reset();
+    runSkill(c, nullptr);
     figuresOf(c).tension = k.tension;
     comboOf(c).exCoolDown = k.exCoolDown;
-    for (auto& [b, s] : c->getSkills()) skillInsidesOf(s).comboUseCount = k.comboUses;
+    for (auto& [b, s] : c->getSkills()) usedInChain(s, k.comboUses);
     EXPECT_EQ(c->tryStartSkill(k.button), k.starts) << k.what;
     EXPECT_EQ(c->getUsingSkill() != nullptr, k.starts) << k.what;
   }
@@ -161,7 +159,7 @@ TEST_F(CharaSkillTest, AnEndWithoutAHitBreaksTheComboAHitKeepsTheChainOpenAndEXC
   EXPECT_EQ(c->combo().bufferedButton, 0);
 
   auto ex = give(c, 13, "burst");
-  skillInsidesOf(ex).kind = Skill::EX;
+  makeKind(ex, Skill::EX);
   c->startSkill(13);
   EXPECT_TRUE(c->combo().exUsed);
   c->endSkill();
@@ -204,11 +202,11 @@ TEST_F(CharaSkillTest, CancelRulesFollowTheRunningSkillsButton) {
       {"piggyback into another", {18}, true, true, 9, false},
   };
   for (const Case& k : cases) {
-    insidesOf(c).usingSkill.reset();
+    runSkill(c, nullptr);
     comboOf(c).chainHistory.clear();
     for (int b : k.started) {
       comboOf(c).chainHistory.push_back(c->getSkills().at(b));
-      insidesOf(c).usingSkill = c->getSkills().at(b);
+      runSkill(c, c->getSkills().at(b));
     }
     modifiersOf(c).cancelAllowed = k.cancelAllowed;
     comboOf(c).skillHit = k.hit;
@@ -221,7 +219,7 @@ TEST_F(CharaSkillTest, CancellingAbortsKeepsTheChainAndClearsTheHit) {
   auto slash = give(c, 1, "slash");
   auto kick = give(c, 5, "kick");
   c->startSkill(1);
-  skillInsidesOf(slash).frameCounter = 2;
+  ranSteps(slash, 2);
   comboOf(c).comboCount = 2;
   comboOf(c).skillHit = true;
   modifiersOf(c).canRun = false;
@@ -245,13 +243,13 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   auto slash = give(c, 1, "slash", 10);
   auto kick = give(c, 5, "kick", 10);
   auto rising = give(c, 9, "rising");
-  skillInsidesOf(rising).canStartWhenKB = true;
+  startsInKnockBack(rising, true, false);
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   tap(*c, kX);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), -2);
   EXPECT_FALSE(c->getUsingSkill());
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
 
   // A skill kept for knock-backs does not start from a free state.
   tap(*c, kZ);
@@ -263,7 +261,7 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
   EXPECT_EQ(c->getUsingSkill(), slash);
 
   // Running: D is pressed while next input is allowed, and is kept.
-  skillInsidesOf(slash).frameCounter = 4;
+  ranSteps(slash, 4);
   modifiersOf(c).nextInputAllowed = true;
   tap(*c, kD);
   EXPECT_EQ(AbstractCharaVisitor::attackCancel(*c), 4);
@@ -282,10 +280,10 @@ TEST_F(CharaSkillTest, AttackCancelStartsFromAChordBuffersTheNextAndCancelsWhenA
 TEST_F(CharaSkillTest, SkillVelocityIsMirroredAndLiftsAStandingCharacter) {
   auto c = fighter();
   auto hop = give(c, 1, "hop");
-  c->setFacingLeft(true);
+  c->motion().face(true);
   EXPECT_TRUE(AbstractCharaVisitor::applySkillVelocity(*c));  // no skill: true, nothing changes
   c->startSkill(1);
-  c->setVelocity(Coordinates(1, 1));
+  c->motion().moveWith(Coordinates(1, 1));
   EXPECT_FALSE(AbstractCharaVisitor::applySkillVelocity(*c));
   EXPECT_EQ(c->physics().vel, Coordinates(1, 1));
   hop->setVelocity(3, 2);
@@ -305,11 +303,11 @@ TEST_F(CharaSkillTest, TheFrameRunsTheSkillAppliesItsModifiersEndsItAndStartsThe
   auto slash = give(c, 1, "slash", 2);
   auto kick = give(c, 5, "kick", 2);
   std::vector<int> frames;
-  skillInsidesOf(slash).onStep = [&](Skill& s, int frame) {
+  stepWith(slash, [&](Skill& s, int frame) {
     frames.push_back(frame);
-    skillInsidesOf(s).params.canRun = false;
-    skillInsidesOf(s).params.frictionFactor = 2.0;
-  };
+    stepSets(s).canRun = false;
+    stepSets(s).frictionFactor = 2.0;
+  });
   c->startSkill(1);
   c->updateStep();
   EXPECT_FALSE(c->modifiers().canRun);
@@ -336,8 +334,8 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
   auto aura = give(c, 1, "aura", 3);
   auto kick = give(c, 5, "kick", 10);
   int auraSteps = 0;
-  skillInsidesOf(aura).onStep = [&](Skill&, int) { ++auraSteps; };
-  skillInsidesOf(kick).onStep = [&](Skill& s, int) { skillInsidesOf(s).params.invincible = true; };
+  stepWith(aura, [&](Skill&, int) { ++auraSteps; });
+  stepWith(kick, [&](Skill& s, int) { stepSets(s).invincible = true; });
   c->startSkill(1);
   c->bufferSkill(kick);  // not the executing one: nothing
   EXPECT_TRUE(c->getBufferedSkills().empty());
@@ -360,9 +358,9 @@ TEST_F(CharaSkillTest, ABufferedSkillRunsOnInTheBackgroundUnderTheExecutingSkill
 TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
   auto c = fighter();
   auto rising = give(c, 9, "rising");
-  skillInsidesOf(rising).canStartWhenKB = true;
+  startsInKnockBack(rising, true, false);
   auto recover = give(c, 1, "recover");
-  skillInsidesOf(recover).canStartWhenStun = true;
+  startsInKnockBack(recover, false, true);
 
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 10;
@@ -375,14 +373,14 @@ TEST_F(CharaSkillTest, AKnockBackSkillBreaksOutOfTheDamageStates) {
 
   // Stunned, only a skill allowed while stunned; one that does not start
   // still ends the knock-back, in the air.
-  insidesOf(c).usingSkill.reset();
+  runSkill(c, nullptr);
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).stunned = true;
   timersOf(c).stunTimer = 10;
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "NDmg");
   tap(*c, kX);
-  skillInsidesOf(recover).comboUseCount = 3;  // spent: it cannot start
+  usedInChain(recover, 3);  // spent: it cannot start
   c->getVisitor()->beforeStep(*c);
   EXPECT_FALSE(c->getUsingSkill());
   EXPECT_EQ(state(*c), "Jump");
@@ -405,12 +403,12 @@ TEST_F(CharaSkillTest, CrouchGoesToRunAndSlipTurnsAFirstStepAlongTheSlope) {
   auto dash = give(s, 1, "dash");
   s->startSkill(1);
   dash->setVelocity(0, -10);
-  s->setVelocity(Coordinates());
+  s->motion().moveWith(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);
   EXPECT_EQ(s->physics().groundLine.lock(), slope);
   EXPECT_GT(s->physics().vel.y, -10.0);  // stopped at the line instead of going through it
-  skillInsidesOf(dash).frameCounter = 1;
-  s->setVelocity(Coordinates());
+  ranSteps(dash, 1);
+  s->motion().moveWith(Coordinates());
   CharaVisitorSlip::applySkillStart(*s);  // later steps are left alone
   EXPECT_EQ(s->physics().vel, Coordinates());
 }

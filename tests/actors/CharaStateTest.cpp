@@ -98,15 +98,15 @@ TEST_F(CharaStateTest, ChangeVisitorInstallsByKindAndFallsBackToRun) {
 TEST_F(CharaStateTest, LandingRunsSlipsOrKeepsCrouch) {
   auto flat = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 300);
-  c->placeAt(Coordinates(300, 200));
+  c->motion().placeAt(Coordinates(300, 200));
   int n = 0;
   Coordinates before;
-  while (c->isInAir() && n++ < 100) {
+  while (c->motion().isInAir() && n++ < 100) {
     before = c->physics().pos;
     steps(*c, 1);
   }
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_EQ(c->getGroundLine().lock(), flat);
+  EXPECT_EQ(c->motion().getGroundLine().lock(), flat);
   // Saved within the step, before the body takes its landing move.
   EXPECT_EQ(c->getSavedPos(), before);
   EXPECT_EQ(flat->riders.size(), 1u);
@@ -129,12 +129,12 @@ TEST_F(CharaStateTest, SteppingOffALedgePullsDownByTwoThatStep) {
   line->slip = 10;
   line->slipAngle = 50;
   auto c = chara(line, 499, MoverVisitor::RUN);
-  c->setLastMove(Coordinates(5, 0));
-  c->enableFriction(false);
+  c->motion().throwWith(Coordinates(5, 0));
+  c->motion().enableFriction(false);
   c->heldKeys[kRight] = 1;
   const double y = c->physics().pos.y;
   steps(*c, 1);
-  EXPECT_TRUE(c->isInAir());
+  EXPECT_TRUE(c->motion().isInAir());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_NEAR(c->physics().pos.y, y - 2.0, 1e-9);
   EXPECT_DOUBLE_EQ(c->physics().lastMove.y, 0.0);
@@ -182,7 +182,7 @@ TEST_F(CharaStateTest, ALineWithoutFrictionGivesTheWholeTargetAtOnceWithOneRepor
 TEST_F(CharaStateTest, BothDirectionsRunRightAndATurnIsNoted) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  c->setFacingLeft(true);
+  c->motion().face(true);
   c->heldKeys = {{kLeft, 1}, {kRight, 1}};
   EXPECT_TRUE(CharaVisitorStand::checkRunInput(*c));
   EXPECT_FALSE(c->physics().facingLeft);
@@ -199,10 +199,10 @@ TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
   auto c = chara(belt, 500, MoverVisitor::STAND);
   CharaVisitorStand::followFlow(*c);
   EXPECT_EQ(c->physics().vel, Coordinates(3, 0));
-  EXPECT_FALSE(c->isSlipCase());
+  EXPECT_FALSE(c->motion().isSlipCase());
 
   c->changeVisitor(MoverVisitor::RUN);
-  c->setVelocity(Coordinates(13, 0));
+  c->motion().moveWith(Coordinates(13, 0));
   int n = 0;
   while (state(*c) == "Run" && n < 100) {
     ++n;
@@ -213,8 +213,8 @@ TEST_F(CharaStateTest, ConveyorCarriesAStandingCharaAndBrakingStopsAtItsFlow) {
   EXPECT_EQ(c->physics().vel, Coordinates(3, 0));
   EXPECT_EQ(state(*c), "stand");
 
-  c->enableFriction(false);
-  c->setVelocity(Coordinates(9, 0));
+  c->motion().enableFriction(false);
+  c->motion().moveWith(Coordinates(9, 0));
   EXPECT_FALSE(CharaVisitorRun::brake(*c, true));
   EXPECT_EQ(c->physics().vel, Coordinates(9, 0));
 }
@@ -242,21 +242,21 @@ TEST_F(CharaStateTest, JumpNeedsTheKeyTheIntervalAndNoShallowWater) {
   timersOf(c).framesSinceJump = 5;  // not above JUMP_INTERVAL
   c->heldKeys[kJumpKey] = 1;
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
-  EXPECT_FALSE(c->isInAir());
+  EXPECT_FALSE(c->motion().isInAir());
   timersOf(c).framesSinceJump = 6;
   c->heldKeys.clear();
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
   c->heldKeys[kJumpKey] = 1;
   EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
-  EXPECT_TRUE(c->isInAir());
+  EXPECT_TRUE(c->motion().isInAir());
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_DOUBLE_EQ(c->physics().vel.y, 12.0);  // power x JUMP_COF x sqrt(20 / 20)
   EXPECT_EQ(c->timers().framesSinceJump, 0);
 
   timersOf(c).framesSinceJump = 100;
-  physicsOf(c).submergedRate = 0.5;
+  c->motion().wadeIn(c->physics().water, 0.5);
   EXPECT_FALSE(AbstractCharaVisitor::startJump(*c));
-  physicsOf(c).submergedRate = 0.95;
+  c->motion().wadeIn(c->physics().water, 0.95);
   EXPECT_TRUE(AbstractCharaVisitor::startJump(*c));
 }
 
@@ -266,10 +266,10 @@ TEST_F(CharaStateTest, AJumpRisesAndLandsBackInRun) {
   c->heldKeys[kJumpKey] = 1;
   steps(*c, 1);
   c->heldKeys.clear();
-  EXPECT_TRUE(c->isInAir());
+  EXPECT_TRUE(c->motion().isInAir());
   EXPECT_GT(c->physics().pos.y, 126);
   steps(*c, 120);
-  EXPECT_FALSE(c->isInAir());
+  EXPECT_FALSE(c->motion().isInAir());
   EXPECT_DOUBLE_EQ(c->physics().pos.y, 126);
 }
 
@@ -277,12 +277,12 @@ TEST_F(CharaStateTest, AirSteeringApproachesItsTargetAndLeavesFasterSpeedsAlone)
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   c->heldKeys[kRight] = 1;
   const double target = 10 * 1.0 * 0.5;  // run speed x RUN_COF x JUMP_RUN_COF
-  physicsOf(c).vel.x = 0;
+  c->motion().moveWith(Coordinates(0, c->physics().vel.y));
   EXPECT_TRUE(CharaVisitorJump::airSteer(*c));
   EXPECT_DOUBLE_EQ(c->physics().vel.x, target / 10);
   for (int i = 0; i < 20; ++i) CharaVisitorJump::airSteer(*c);
   EXPECT_DOUBLE_EQ(c->physics().vel.x, target);
-  physicsOf(c).vel.x = 9;
+  c->motion().moveWith(Coordinates(9, c->physics().vel.y));
   CharaVisitorJump::airSteer(*c);
   EXPECT_DOUBLE_EQ(c->physics().vel.x, 9);
   c->heldKeys = {{kLeft, 1}};
@@ -296,7 +296,7 @@ TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   const double terminal = 20 * kGravity / kAirCof;
   const double change = 0.021666666666666667 * terminal;
-  physicsOf(c).vel.y = -terminal;
+  c->motion().moveWith(Coordinates(c->physics().vel.x, -terminal));
   c->heldKeys[kDown] = 1;
   int n = 0;
   while (CharaVisitorJump::fastFall(*c)) ++n;
@@ -305,7 +305,7 @@ TEST_F(CharaStateTest, FastFallReachesOneAndAHalfTerminalSpeedAndRecovers) {
   c->heldKeys.clear();
   EXPECT_TRUE(CharaVisitorJump::fastFall(*c));
   EXPECT_NEAR(c->physics().vel.y, -terminal - (n - 1) * change, 1e-9);
-  physicsOf(c).vel.y = -terminal + 0.1;
+  c->motion().moveWith(Coordinates(c->physics().vel.x, -terminal + 0.1));
   EXPECT_FALSE(CharaVisitorJump::fastFall(*c));
 }
 
@@ -313,7 +313,7 @@ TEST_F(CharaStateTest, ACeilingHitSkipsTheNextControlStep) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   figuresOf(c).canAirJump = true;
   c->heldKeys = {{kRight, 1}, {kJumpKey, 1}, {kDown, 1}};
-  physicsOf(c).hitCeiling = true;
+  bumpCeiling(c);
   c->getVisitor()->beforeStep(*c);
   EXPECT_FALSE(c->physics().hitCeiling);
   EXPECT_EQ(c->physics().vel, Coordinates());
@@ -333,7 +333,7 @@ TEST_F(CharaStateTest, DropThroughOnlyOnAPassableLine) {
     const double y = c->physics().pos.y;
     c->heldKeys = {{kDown, 1}, {kJumpKey, 1}};
     steps(*c, 1);
-    EXPECT_EQ(c->isInAir(), passes);
+    EXPECT_EQ(c->motion().isInAir(), passes);
     EXPECT_EQ(state(*c), passes ? "Jump" : "Crouch");
     if (passes) {
       EXPECT_LT(c->physics().pos.y, y - 2);
@@ -404,7 +404,7 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
     auto c = chara(line, 500, MoverVisitor::RUN);
     SoundControler::getInstance()->playOwnedSE(3, "hum", false, true, c);
     const int humming = rp->liveSounds();
-    insidesOf(c).usingSkill = std::make_shared<Skill>(1);
+    runSkill(c, std::make_shared<Skill>(1));
     c->changeVisitor(MoverVisitor::STAND);
     EXPECT_TRUE(c->getUsingSkill());
     EXPECT_EQ(rp->liveSounds(), humming);
@@ -417,7 +417,7 @@ TEST_F(CharaStateTest, KnockBackAndDeathKindsEndTheSkillAndTheOwnedSounds) {
 TEST_F(CharaStateTest, ARiderSavesItsPositionEveryThirtySteps) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::STAND);
-  insidesOf(c).savedPos = Coordinates(1, 1);
+  rememberSafePlace(c, Coordinates(1, 1));
   timersOf(c).blinkCounter = 28;
   steps(*c, 1);  // blink 29
   EXPECT_EQ(c->getSavedPos(), Coordinates(1, 1));
@@ -449,7 +449,7 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   timersOf(c).flinchTimer = 3;
   timersOf(c).flinchHits = 2;
   timersOf(c).hitsSinceRecovery = 4;
-  c->setVelocity(Coordinates(8, 0));
+  c->motion().moveWith(Coordinates(8, 0));
   for (int i = 1; i <= 2; ++i) {
     c->getVisitor()->beforeStep(*c);
     EXPECT_EQ(state(*c), "NDmg") << i;
@@ -465,7 +465,7 @@ TEST_F(CharaDamageTest, TimersRunOutIntoRunWithRecoveryAndTheSlideIsStillBraked)
   // The slide passes the flow without snapping to it or standing.
   c->changeVisitor(MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 50;
-  c->setVelocity(Coordinates(0.5, 0));
+  c->motion().moveWith(Coordinates(0.5, 0));
   CharaVisitorNDmg::slideFriction(*c);
   EXPECT_EQ(c->physics().vel.x, -0.5);
   EXPECT_EQ(state(*c), "NDmg");
@@ -497,7 +497,7 @@ TEST_F(CharaDamageTest, AirKnockBackEndsInJumpWithTheRecoveryFlip) {
   c->getVisitor()->beforeStep(*c);
   EXPECT_EQ(state(*c), "Jump");
   EXPECT_EQ(c->timers().invincibilityTimer, 30);
-  EXPECT_EQ(c->getMotionImageName(), "samaso.png");
+  EXPECT_EQ(c->images().getMotionImageName(), "samaso.png");
 }
 
 TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGoesDown) {
@@ -507,7 +507,7 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
     for (bool heroine : {false, true}) {
       setRandomSource([draw] { return draw; });
       auto c = chara(line, 500, MoverVisitor::ARIAL_NDMG);
-      if (heroine) insidesOf(c).name = "duzi";
+      if (heroine) c->setName("duzi");
       giveMotions(*c);
       timersOf(c).flinchTimer = 20;
       c->getVisitor()->onLand(*c);
@@ -518,17 +518,17 @@ TEST_F(CharaDamageTest, ThrownFromTheAirALandingStaysKnockedBackAndAStunnedOneGo
       timersOf(c).stunned = true;
       c->getVisitor()->onLand(*c);
       const bool back = draw % 2 != 0;
-      EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
+      EXPECT_EQ(c->images().getMotionImageName(), back ? "downrot.png" : "adownrot.png");
       auto plays = [this] {
         return std::count_if(rp->calls().begin(), rp->calls().end(), [](const auto& k) { return k.name == "play"; });
       };
       SoundControler::getInstance()->update();  // a sound plays once per step
       const auto quiet = plays();
       c->getVisitor()->afterStep(*c);  // still rolling
-      EXPECT_EQ(c->getMotionImageName(), back ? "downrot.png" : "adownrot.png");
+      EXPECT_EQ(c->images().getMotionImageName(), back ? "downrot.png" : "adownrot.png");
       finishMotion(*c);
       c->getVisitor()->afterStep(*c);
-      EXPECT_EQ(c->getMotionImageName(), back ? "down.png" : "adown.png");
+      EXPECT_EQ(c->images().getMotionImageName(), back ? "down.png" : "adown.png");
       EXPECT_EQ(plays(), quiet + (heroine ? 1 : 0)) << heroine;
     }
   }
@@ -552,27 +552,28 @@ TEST_F(CharaDamageTest, TheDamageMotionShowsWhereTheHitCameFromAndIsKept) {
   for (const DamageMotionCase& k : cases) {
     auto c = chara(line, 500, MoverVisitor::NDMG);
     giveMotions(*c);
-    c->changeMotion("stand.png", "stand.png", "stand.png");
-    c->setFacingLeft(k.facingLeft);
-    c->setVelocity(Coordinates(k.vx, 0));
+    c->images().changeMotion("stand.png", "stand.png", "stand.png");
+    c->motion().face(k.facingLeft);
+    c->motion().moveWith(Coordinates(k.vx, 0));
     if (k.crouched) c->heldKeys[kDown] = 1;
     c->getVisitor()->afterStep(*c);
-    EXPECT_EQ(c->getMotionImageName(), k.expected) << k.facingLeft << " " << k.vx << " " << k.crouched;
-    c->setFacingLeft(!k.facingLeft);
+    EXPECT_EQ(c->images().getMotionImageName(), k.expected)
+        << k.facingLeft << " " << k.vx << " " << k.crouched;
+    c->motion().face(!k.facingLeft);
     c->getVisitor()->afterStep(*c);
-    EXPECT_EQ(c->getMotionImageName(), k.expected) << "kept";
+    EXPECT_EQ(c->images().getMotionImageName(), k.expected) << "kept";
   }
   // Stunned, a new hit spins the character unless it is lying down.
   auto c = chara(line, 500, MoverVisitor::NDMG);
   giveMotions(*c);
   timersOf(c).stunned = true;
-  c->changeMotion("dmg.png", "dmg.png", "dmg.png");
+  c->images().changeMotion("dmg.png", "dmg.png", "dmg.png");
   c->getVisitor()->afterStep(*c);
-  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
-  moverInsidesOf(c).wasHit = true;
+  EXPECT_EQ(c->images().getMotionImageName(), "dmg.png");
+  c->hits().note();
   c->getVisitor()->afterStep(*c);
-  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
-  EXPECT_FALSE(moverInsidesOf(c).wasHit);
+  EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");
+  EXPECT_FALSE(c->hits().noted());
 }
 
 struct FlightCase {
@@ -590,16 +591,16 @@ TEST_F(CharaDamageTest, AStunnedBodyInTheAirTumblesByItsFlight) {
     auto c = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
     giveMotions(*c);
     timersOf(c).stunned = true;
-    moverInsidesOf(c).wasHit = true;
-    c->setVelocity(k.vel);
+    c->hits().note();
+    c->motion().moveWith(k.vel);
     c->getVisitor()->afterStep(*c);
-    EXPECT_EQ(c->getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
-    EXPECT_FALSE(moverInsidesOf(c).wasHit);
+    EXPECT_EQ(c->images().getMotionImageName(), k.hit) << k.vel.x << "," << k.vel.y;
+    EXPECT_FALSE(c->hits().noted());
     c->getVisitor()->afterStep(*c);
-    EXPECT_EQ(c->getMotionImageName(), k.hit) << "not finished yet";
+    EXPECT_EQ(c->images().getMotionImageName(), k.hit) << "not finished yet";
     finishMotion(*c);
     c->getVisitor()->afterStep(*c);
-    EXPECT_EQ(c->getMotionImageName(), k.next) << k.vel.x << "," << k.vel.y;
+    EXPECT_EQ(c->images().getMotionImageName(), k.next) << k.vel.x << "," << k.vel.y;
   }
 }
 
@@ -608,7 +609,7 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   auto c = chara(line, 500, MoverVisitor::DEAD);
   giveMotions(*c);
   const Coordinates at = c->physics().pos;
-  c->setLastMove(Coordinates(3, 0));
+  c->motion().throwWith(Coordinates(3, 0));
   std::vector<int> alphas;
   for (int i = 1; i <= 61; ++i) {
     c->stepMovement();
@@ -620,15 +621,15 @@ TEST_F(CharaDamageTest, TheDeadFadeOutWhereTheyStandAndAreThenDown) {
   EXPECT_EQ(alphas[59], 4);
   EXPECT_EQ(alphas[60], 4);
   EXPECT_EQ(c->physics().pos, at.plus(Coordinates(3, 0)));  // the last move carried in, once
-  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
+  EXPECT_EQ(c->images().getMotionImageName(), "dmg.png");
   EXPECT_EQ(c->timers().deathCounter, 60);
 }
 
 TEST_F(CharaDamageTest, KilledInTheAirItFallsFadingAndStopsWhereItLands) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::ARIAL_DEAD);
-  c->placeAt(Coordinates(500, 220));
-  c->enableFriction(false);
+  c->motion().placeAt(Coordinates(500, 220));
+  c->motion().enableFriction(false);
   giveMotions(*c);
   int n = 0;
   while (state(*c) == "ArialDead" && n < 100) {
@@ -664,7 +665,7 @@ class CharaUpdateTest : public CharaDamageTest {
       f->setConstant(n, v);
   }
   void TearDown() override {
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     CharaDamageTest::TearDown();
   }
   std::shared_ptr<KeyedChara> tense(const std::shared_ptr<GroundLine>& line) {
@@ -686,7 +687,7 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   }
   EXPECT_EQ(seen, (std::vector<int>{50, 50, 50, 48, 46}));
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   c->updateStep();
   EXPECT_EQ(c->getTension(), 46);
 
@@ -696,8 +697,8 @@ TEST_F(CharaUpdateTest, TensionIsKeptAWhileThenFallsAndStopsInEvents) {
   comboOf(c).comboCount = 7;
   timersOf(c).tensionKeepTimer = 0;
   auto skill = std::make_shared<Skill>(1);
-  skillInsidesOf(skill).comboUseCount = 3;
-  insidesOf(c).skills[1] = skill;
+  usedInChain(skill, 3);
+  c->addSkill(1, skill);
   comboOf(c).chainHistory.push_back(skill);
   c->updateStep();
   EXPECT_TRUE(c->combo().chainRunning);
@@ -745,7 +746,7 @@ TEST_F(CharaUpdateTest, TheExCoolDownDrainsTensionToZeroAndFullTensionClearsTheP
 TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier) {
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  insidesOf(c).name = "null";
+  c->setName("null");
   timersOf(c).invincibilityTimer = 2;
   const Coordinates at = c->physics().pos;
   c->updateStep();
@@ -757,8 +758,8 @@ TEST_F(CharaUpdateTest, APlaceholderOnlyCountsAndACarriedCharaFollowsItsCarrier)
   auto holder = chara(line, 300, MoverVisitor::STAND);
   auto carried = chara(nullptr, 500, MoverVisitor::JUMP);
   carried->attachToCarrier(holder, true);
-  holder->setFacingLeft(true);
-  insidesOf(carried).usingSkill = std::make_shared<Skill>(2);
+  holder->motion().face(true);
+  runSkill(carried, std::make_shared<Skill>(2));
   modifiersOf(carried).canRun = false;
   carried->updateStep();
   EXPECT_EQ(carried->physics().pos, holder->physics().pos);
@@ -772,26 +773,26 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
   auto line = floorLine({{0, 100}, {1000, 100}});
   auto c = chara(line, 500, MoverVisitor::NDMG);
   timersOf(c).flinchTimer = 40;
-  insidesOf(c).kbCancelRequest = true;
+  c->requestKnockbackCancel();
   c->heldKeys[kRight] = 1;  // running on, not braking to a stand
   c->updateStep();
   EXPECT_EQ(state(*c), "Run");
-  EXPECT_FALSE(insidesOf(c).kbCancelRequest);
+  EXPECT_FALSE(c->knockbackCancelRequested());
   EXPECT_EQ(c->timers().invincibilityTimer, 0);  // no recovery invincibility
 
   auto air = chara(nullptr, 500, MoverVisitor::ARIAL_NDMG);
-  air->placeAt(Coordinates(500, 600));
+  air->motion().placeAt(Coordinates(500, 600));
   timersOf(air).flinchTimer = 40;
-  insidesOf(air).kbCancelRequest = true;
+  air->requestKnockbackCancel();
   air->updateStep();
   EXPECT_EQ(state(*air), "Jump");
 
   for (bool heroine : {false, true}) {
     auto ground = chara(line, 500, MoverVisitor::STAND);
     auto falling = chara(nullptr, 500, MoverVisitor::JUMP);
-    falling->placeAt(Coordinates(500, 600));
+    falling->motion().placeAt(Coordinates(500, 600));
     for (const auto& k : {ground, falling}) {
-      if (heroine) insidesOf(k).name = "duzi";
+      if (heroine) k->setName("duzi");
       figuresOf(k).hp = 0;
       k->updateStep();
     }
@@ -802,8 +803,8 @@ TEST_F(CharaUpdateTest, KnockBackCancelAndDefeatChangeTheStateBeforeAndAfterTheS
 
 TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
-  c->placeAt(Coordinates(500, -1000));
-  c->setLastMove(Coordinates(4, -9));
+  c->motion().placeAt(Coordinates(500, -1000));
+  c->motion().throwWith(Coordinates(4, -9));
   c->updateStep();
   EXPECT_EQ(c->physics().pos, Coordinates(500, -1000));
   EXPECT_EQ(c->physics().vel, Coordinates());
@@ -813,19 +814,18 @@ TEST_F(CharaUpdateTest, FarBelowTheMapACharacterFreezes) {
 TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   giveMotions(*c);
-  insidesOf(c).eventMotion = true;
+  playEventMotion(c, nullptr);
   c->updateStep();
   EXPECT_EQ(takeLog(), std::vector<std::string>{"pMotionDrawInfoがありません"});
 
-  insidesOf(c).motionDrawInfo =
-      std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false});
+  playEventMotion(c, std::make_shared<Chara::MotionDrawInfo>(Chara::MotionDrawInfo{"kzrot.png", 0, false}));
   c->updateStep();
-  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");
+  EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");
   EXPECT_EQ(c->getEventMotion()->counter, 1);
   EXPECT_FALSE(c->isMotionFinished());
   finishMotion(*c);
   c->updateStep();
-  EXPECT_EQ(c->getMotionImageName(), "kzrot.png");  // not the jump state's motion
+  EXPECT_EQ(c->images().getMotionImageName(), "kzrot.png");  // not the jump state's motion
   EXPECT_TRUE(c->isMotionFinished());
 }
 
@@ -834,12 +834,12 @@ TEST_F(CharaUpdateTest, AnEventMotionPlaysOutAndAMissingRecordIsReported) {
 TEST_F(CharaUpdateTest, AnEventMotionOfThePictureShownKeepsTheCharacterDrawn) {
   auto c = chara(nullptr, 500, MoverVisitor::JUMP);
   giveMotions(*c);
-  c->changeMotion("dmg.png", "stand.png", "stand.png");
+  c->images().changeMotion("dmg.png", "stand.png", "stand.png");
   c->show();
   ASSERT_TRUE(c->isRegistered());
   c->startMotion("dmg.png", true);
   c->updateStep();
-  EXPECT_EQ(c->getMotionImageName(), "dmg.png");
+  EXPECT_EQ(c->images().getMotionImageName(), "dmg.png");
   EXPECT_TRUE(c->isRegistered());
 }
 

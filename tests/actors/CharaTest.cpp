@@ -59,10 +59,10 @@ class CharaTest : public ActorsTest {
   }
   std::shared_ptr<Chara> shown() {
     auto c = makeBody<Chara>(100, 100);
-    c->changeMotion("stand.png", "stand.png", "stand.png");
+    c->images().changeMotion("stand.png", "stand.png", "stand.png");
     return c;
   }
-  static Image& image(const Chara& c) { return *c.getCurrentImage(); }
+  static Image& image(const Chara& c) { return *c.images().current(); }
 };
 
 TEST_F(CharaTest, RecordGivesTheStatisticsFullHitPointsAndTension) {
@@ -160,13 +160,13 @@ TEST_F(CharaTest, FinalRunVelocityFollowsTheSlopeAndTheWater) {
   EXPECT_EQ(c.getFinalRunVelocity(), Coordinates());
   auto line = std::make_shared<GroundLine>();
   line->direction = Coordinates(100, 100);  // 45 degrees
-  c.setGroundLine(line);
+  c.motion().setGroundLine(line);
   const double k = std::sqrt(0.5);
-  physicsOf(c).vel = Coordinates(0, -1);  // going down: faster
+  c.motion().moveWith(Coordinates(0, -1));  // going down: faster
   EXPECT_NEAR(c.getFinalRunVelocity().x, k * 225.0 / 180 * 8, 1e-9);
-  c.setVelocity(Coordinates(0, 1));
+  c.motion().moveWith(Coordinates(0, 1));
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 8, 1e-9);
-  physicsOf(c).submergedRate = 0.5;  // half of 3 and half of 8, truncated
+  c.motion().wadeIn(c.physics().water, 0.5);  // half of 3 and half of 8, truncated
   EXPECT_NEAR(c.getFinalRunVelocity().y, k * 135.0 / 180 * 5, 1e-9);
 }
 
@@ -195,13 +195,13 @@ TEST_F(CharaTest, MoveSignKnockBackFlinchAndRecovery) {
     int sign;
   } moves[] = {{false, 1, 1}, {false, 0, -1}, {false, -1, -1}, {true, -1, 1}, {true, 0, 1}, {true, 1, -1}};
   for (const auto& m : moves) {
-    c.setFacingLeft(m.left);
-    physicsOf(c).vel.x = m.vx;
+    c.motion().face(m.left);
+    c.motion().moveWith(Coordinates(m.vx, c.physics().vel.y));
     EXPECT_EQ(c.getMoveSign(), m.sign) << m.left << " " << m.vx;
   }
 
   EXPECT_FALSE(c.isKnockedBack());
-  c.setVisitor(std::make_shared<KnockedBack>());
+  putInState(c, std::make_shared<KnockedBack>());
   EXPECT_TRUE(c.isKnockedBack());
   timersOf(c).stunned = true;
   EXPECT_FALSE(c.isKnockedBack());
@@ -241,19 +241,19 @@ TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
 
 TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   auto c = shown();
-  c->attachStarsImage(c);
+  c->images().attachStarsImage(c);
   auto knocked = std::make_shared<KnockedBack>();
-  c->setVisitor(knocked);
+  putInState(c, knocked);
   timersOf(c).flinchTimer = 10;
   timersOf(c).stunTimer = 20;
   c->update();
   EXPECT_EQ(c->getTint().red, 255);
   EXPECT_EQ(c->getTint().green, static_cast<int>((1 - 20.0 / 40) * 205 + 50));
   EXPECT_EQ(c->getTint().blue, c->getTint().green);
-  EXPECT_FALSE(c->getStarsImage()->visible);
+  EXPECT_FALSE(c->images().stars()->visible);
   timersOf(c).stunned = true;
   c->update();
-  EXPECT_TRUE(c->getStarsImage()->visible);
+  EXPECT_TRUE(c->images().stars()->visible);
   EXPECT_EQ(image(*c).getTint().green, 152);
 
   // With the damage tint switched off nothing is tinted and no stars show.
@@ -262,14 +262,14 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   ASSERT_FALSE(SaveDataManager::getConfigData().isCunyaRed);
   c->update();
   EXPECT_EQ(c->getTint().green, 255);
-  EXPECT_FALSE(c->getStarsImage()->visible);
+  EXPECT_FALSE(c->images().stars()->visible);
 }
 
 TEST_F(CharaTest, NoStunFramesLeaveTheKnockBackUntintedWithOneReport) {
   SolidDataFacade::getInstance()->setConstant("ENEMY_SDMG_FRAME", 0.0);
   platform::LogCapture log;
   auto c = shown();
-  c->setVisitor(std::make_shared<KnockedBack>());
+  putInState(c, std::make_shared<KnockedBack>());
   timersOf(c).stunTimer = 20;
   c->update();
   c->update();
@@ -283,22 +283,24 @@ TEST_F(CharaTest, AlphaOffsetAngleAndLayerReachTheImage) {
   c->update();
   EXPECT_EQ(image(*c).alpha, 80);
   EXPECT_DOUBLE_EQ(image(*c).x, 100);
-  c->fixMotion(true);
-  bodyModsOf(c).imageChange.offsetX = 5;
-  bodyModsOf(c).imageChange.offsetY = -3;
-  bodyModsOf(c).imageChange.angle = 30;
+  c->images().fixMotion(true);
+  ImageChangeInfo turned;
+  turned.offsetX = 5;
+  turned.offsetY = -3;
+  turned.angle = 30;
+  c->images().keepImageChange(turned);
   c->update();
   EXPECT_DOUBLE_EQ(image(*c).x, 105);
   EXPECT_DOUBLE_EQ(image(*c).y, 97);
   EXPECT_DOUBLE_EQ(image(*c).rot, 30);
-  c->fixMotion(false);
+  c->images().fixMotion(false);
   c->update();
   EXPECT_DOUBLE_EQ(image(*c).rot, 0);
 
-  c->setBodyLayer(-111);
+  c->moveToLayer(-111);
   c->setLayer(300);
   EXPECT_EQ(c->getLayer(), -111);  // the override holds in the event states only
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_EQ(c->getLayer(), 300);
   c->setLayer(-1);
   EXPECT_EQ(c->getLayer(), -111);

@@ -79,14 +79,14 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   mouseState().leftPressed = true;
   EXPECT_FALSE(heroine->isPointerJustPressed());
 
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(heroine->isPointerJustPressed());
   EXPECT_EQ(heroine->getKeyHeldFrames(kX), 0);
   heroine->countKeyPress(kLeft);
   EXPECT_EQ(heroine->getKeyHeldFrames(kLeft), 1);
   EXPECT_EQ(keys->getHeldFrames(kLeft), 0);
 
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   heroine->setFieldController(nullptr);
   EXPECT_EQ(heroine->getKeyHeldFrames(kRight), 9);
   EXPECT_TRUE(heroine->isPointerJustPressed());
@@ -114,7 +114,7 @@ TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
   };
   for (bool withAI : {false, true}) {
     if (withAI) {
-      enemy->ai = ai;
+      enemy->setController(ai);
       companion->setAI(ai);
       cases[0] = {"an enemy reads its AI, in events too", enemy, 4, 4};
       cases[1] = {"a companion reads her AI in the field, scripted keys in events", companion, 4, 1};
@@ -123,9 +123,9 @@ TEST_F(ControllerTest, EachCharacterReadsItsOwnBank) {
       // A script holds Right for this step.
       auto scripted = std::dynamic_pointer_cast<CharaObject>(c.chara);
       if (scripted) scripted->countKeyPress(kRight);
-      GameMainProbe::stateKind() = GameMain::FIELD;
+      GameMainProbe::countAsIn(GameMain::FIELD);
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.field) << c.what;
-      GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+      GameMainProbe::countAsIn(GameMain::EVENT_SUB);
       EXPECT_EQ(c.chara->getKeyHeldFrames(kRight), c.event) << c.what << " (event)";
       if (scripted) {
         scripted->stepInput();

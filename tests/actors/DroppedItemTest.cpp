@@ -53,8 +53,8 @@ TEST_F(DroppedItemTest, TheMarkerFollowsTheKind) {
     ASSERT_TRUE(item.dropSprite);
     EXPECT_EQ(item.dropSprite->getName(), c.marker);
     EXPECT_EQ(item.isRecovery, c.recovery);
-    EXPECT_EQ(bodyOf(item).mass, 40.0);
-    EXPECT_EQ(bodyOf(item).footHeight, 50);
+    EXPECT_EQ(item.body().mass, 40.0);
+    EXPECT_EQ(item.body().footHeight, 50);
     EXPECT_EQ(item.physics().lastMove, Coordinates(3, 4));
     EXPECT_EQ(item.getLayer(), 1930);
   }
@@ -66,7 +66,7 @@ TEST_F(DroppedItemTest, ItFallsLandsAndBobsOverItsRestingPoint) {
   ASSERT_EQ(hub->getMovers().size(), 1u);
   auto item = std::dynamic_pointer_cast<DroppedItem>(hub->getMovers().begin()->second);
   for (int i = 0; i < 200; ++i) hub->update();
-  EXPECT_FALSE(item->isInAir());
+  EXPECT_FALSE(item->motion().isInAir());
   EXPECT_DOUBLE_EQ(item->physics().pos.y, 126);
   EXPECT_GT(item->physics().pos.x, 300);  // thrown to the right, slid on
   EXPECT_EQ(item->bobFrames, 200);
@@ -89,7 +89,7 @@ TEST_F(DroppedItemTest, WithoutItsMarkerItIsUnseenButStillFallsAndIsKept) {
   auto item = std::dynamic_pointer_cast<DroppedItem>(hub->getMovers().begin()->second);
   EXPECT_FALSE(item->dropSprite);
   for (int i = 0; i < 100; ++i) hub->update();
-  EXPECT_FALSE(item->isInAir());
+  EXPECT_FALSE(item->motion().isInAir());
   rp->clearCalls();
   item->draw();
   EXPECT_TRUE(rp->calls().empty());

@@ -73,8 +73,8 @@ class FieldCharaTest : public CharaDamageTest {
     heroineRecord.jumpPower = 14;
     for (const char* se : {"damage", "critical", "level_up", "gekiha"}) addSE(se, std::string(se) + ".ogg");
     line = floorLine({{0, 100}, {2000, 100}});
-    GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
     takeLog();  // the HUD's pictures the tables lack
   }
   void TearDown() override {
@@ -88,7 +88,7 @@ class FieldCharaTest : public CharaDamageTest {
     saved.exp = exp;
     saved.currenTEN = 10;
     auto p = std::make_shared<Player>(saved, heroineRecord);
-    p->placeAt(Coordinates(500, 150));
+    p->motion().placeAt(Coordinates(500, 150));
     hub->setPlayer(p);
     return p;
   }
@@ -122,8 +122,8 @@ TEST_F(FieldCharaTest, TheHeroinesStatisticsComeFromHerLevelAndSave) {
     EXPECT_EQ(p->exp, c.level == 100 ? 0 : 40);
     // The saved hit points are taken as they are; the thresholds are the level's.
     EXPECT_EQ(p->getHP(), 9999);
-    EXPECT_EQ(bodyOf(p).kbDamage, c.maxHP / 2);
-    EXPECT_EQ(bodyOf(p).stunDamage, c.maxHP / 4);
+    EXPECT_EQ(p->body().kbDamage, c.maxHP / 2);
+    EXPECT_EQ(p->body().stunDamage, c.maxHP / 4);
     EXPECT_EQ(p->getTension(), 10);
   }
   EXPECT_EQ(takeLog(), std::vector<std::string>{});
@@ -233,10 +233,10 @@ TEST_F(FieldCharaTest, EquipmentAndPlayFlagsAddToTheHeroinesStatistics) {
     SaveDataManager::setFlag(name, 0);
 
   // In events only the event run speed counts.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  p->setEventRunSpeed(2);
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
+  p->inEvents().walkAt(2);
   EXPECT_EQ(p->getRunSpeed(), 2);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
 
   // Tension: the maximum is at least 1, setting clamps to the raw maximum.
   figuresOf(p).maxTension = 0;
@@ -389,11 +389,11 @@ TEST_F(FieldCharaTest, ExperienceLevelsUpRepeatedlyWithFullHealsUpToLevelOneHund
 TEST_F(FieldCharaTest, TheHeroineCrouchesLowerAndStandsAtHerRecordsHeight) {
   auto p = heroine(1, 100);
   p->changeVisitor(MoverVisitor::CROUCH);
-  EXPECT_EQ(bodyOf(p).bodyHeight, 60);
-  EXPECT_EQ(bodyOf(p).bodyShiftY, -18);
+  EXPECT_EQ(p->body().bodyHeight, 60);
+  EXPECT_EQ(p->body().bodyShiftY, -18);
   p->changeVisitor(MoverVisitor::RUN);
-  EXPECT_EQ(bodyOf(p).bodyHeight, 96);
-  EXPECT_EQ(bodyOf(p).bodyShiftY, 0);
+  EXPECT_EQ(p->body().bodyHeight, 96);
+  EXPECT_EQ(p->body().bodyShiftY, 0);
 }
 
 TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnlyInTheField) {
@@ -403,7 +403,7 @@ TEST_F(FieldCharaTest, ScriptedKeysAreHeldWhileScriptsPressThemAndTheKeyboardOnl
   EXPECT_EQ(p->getKeyHeldFrames(300), -1);
   EXPECT_FALSE(p->isKeyJustPressed(300));
 
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   EXPECT_EQ(p->getKeyHeldFrames(kRight), 0);
   std::vector<int> held;
   std::vector<bool> released;
@@ -477,7 +477,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   auto sword = std::make_shared<EquipItem>();
   gameMain.play().equipment().equip(ITEM_SWORD, false, sword);
-  p->setFacingLeft(true);
+  p->motion().face(true);
   p->update();
   EXPECT_EQ(sword->poseFrame, 3);
   EXPECT_EQ(sword->poseFacing, 1);
@@ -487,7 +487,7 @@ TEST_F(FieldCharaTest, TheHandPictureFollowsTheMotionAndTheSwordTakesTheFramesPo
 
   // A motion without a hand picture or a pose: no hand, no sword pose, no throw.
   sword->poseFrame = 0;
-  p->changeMotion("run.png", "stand.png", "stand.png");
+  p->images().changeMotion("run.png", "stand.png", "stand.png");
   EXPECT_TRUE(p->handImage.expired());
   p->update();
   EXPECT_FALSE(p->drawImage());
@@ -539,7 +539,7 @@ TEST_F(FieldCharaTest, CompanionsFollowTheirAIInTheFieldAndScriptedKeysInEvents)
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
   EXPECT_EQ(companion.getKeyHeldFrames(kRight), 4);
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   companion.countKeyPress(kLeft);
   companion.stepInput();
   EXPECT_EQ(ai->updates, 1);
@@ -570,7 +570,7 @@ class EnemyTest : public FieldCharaTest {
   std::shared_ptr<Enemy> enemy(double x = 800) {
     auto e = std::make_shared<Enemy>(frog, 1);
     e->setHub(hub);
-    e->placeAt(Coordinates(x, 150));
+    e->motion().placeAt(Coordinates(x, 150));
     e->hpGauge = std::make_shared<Enemy::HPGauge>(e);
     return e;
   }
@@ -661,10 +661,10 @@ TEST_F(EnemyTest, DropsFanOutAroundStraightUp) {
 
 TEST_F(EnemyTest, TheNameLabelDropsUnderscoresAsWideCharacters) {
   auto e = enemy();
-  insidesOf(e).name = "カエル_A";
+  e->setName("カエル_A");
   EXPECT_EQ(e->labelText(), L"カエルA");
   // The second byte of ダ is the byte of "_": the character stays.
-  insidesOf(e).name = "ダ_";
+  e->setName("ダ_");
   EXPECT_EQ(e->labelText(), L"ダ");
 }
 
@@ -704,7 +704,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   EXPECT_EQ(second->getClusterIndex(), 2);
   EXPECT_EQ(enemyRegistry()[second->enemyId].lock(), second);
   // Five warm-up frames: it has settled on the floor.
-  EXPECT_EQ(first->getGroundLine().lock(), line);
+  EXPECT_EQ(first->motion().getGroundLine().lock(), line);
   EXPECT_FALSE(createEnemyFromPoint("ヘビ", point));
 
   // Summons: a fall deeper than allowed, or a place outside the map.
@@ -714,7 +714,7 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onFloor = createEnemyAt("カエル", 500, 400, true, false, 1000, *summoner);
   ASSERT_TRUE(onFloor);
   EXPECT_EQ(onFloor->getClusterIndex(), 2);
-  EXPECT_NEAR(onFloor->physics().pos.y, 100 + bodyOf(onFloor).footHeight / 2.0, 1.0);
+  EXPECT_NEAR(onFloor->physics().pos.y, 100 + onFloor->body().footHeight / 2.0, 1.0);
   EXPECT_FALSE(createEnemyAt("カエル", 1999, 400, false, false, 0, *summoner));
   auto clamped = createEnemyAt("カエル", 5000, 400, false, true, 0, *summoner);
   ASSERT_TRUE(clamped);
@@ -722,13 +722,13 @@ TEST_F(EnemyTest, FactoriesRefuseBeyondTheLimitOrOutsideTheMapAndRegisterWhatThe
   auto onLine = createEnemyOnGround("カエル", 700, false, *summoner, *line);
   ASSERT_TRUE(onLine);
   EXPECT_EQ(onLine->physics().pos.x, 700);
-  EXPECT_EQ(onLine->getGroundLine().lock(), line);
+  EXPECT_EQ(onLine->motion().getGroundLine().lock(), line);
 }
 
 TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   auto summoner = enemy(500);
-  summoner->placeAt(Coordinates(500, 126));
-  summoner->setFacingLeft(true);
+  summoner->motion().placeAt(Coordinates(500, 126));
+  summoner->motion().face(true);
   auto skill = std::make_shared<Skill>(9);
   skill->setOwner(summoner);
   summoner->addSkill(9, skill);
@@ -745,21 +745,23 @@ TEST_F(EnemyTest, SkillScriptsSummonEnemiesNumberedPerSummonerAndAskAfterThem) {
   };
   // Mirrored with the summoner facing left: 100 to its left, dropped to the floor.
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 0, 1000)"), std::vector<double>{1});
-  auto first = insidesOf(summoner).summonedEnemies.at(1).lock();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->physics().pos.x, 400);
+  ASSERT_TRUE(summoner->summons().checkAlive(1));
+  EXPECT_EQ(summoner->summons().getSummonedPos(1).x, 400);
+  std::shared_ptr<Enemy> first = hub->getEnemies().back();  // the one just summoned
+  ASSERT_EQ(first->physics().pos.x, 400);
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 100, 300, 1, 1, 0, 1, 1000)"), std::vector<double>{2});
-  EXPECT_EQ(insidesOf(summoner).summonedEnemies.at(2).lock()->physics().pos.x, 100);  // absolute
+  EXPECT_EQ(summoner->summons().getSummonedPos(2).x, 100);  // absolute
   EXPECT_EQ(run("return summonEnemy(id, 'カエル', 0, 300, 0, 1, 0, 0, 0)"),
             std::vector<double>{-1});                                                           // too deep
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{-1});  // no line yet
-  summoner->setGroundLine(line);
+  summoner->motion().setGroundLine(line);
   summoner->updateStep();
   EXPECT_EQ(run("return summonEnemyOnGround(id, 'カエル', 700, 0)"), std::vector<double>{3});
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{1});
-  EXPECT_EQ(run("return getSummonedPos(id, 3)"), (std::vector<double>{700, summoner->getSummonedPos(3).y}));
+  EXPECT_EQ(run("return getSummonedPos(id, 3)"),
+            (std::vector<double>{700, summoner->summons().getSummonedPos(3).y}));
   figuresOf(first).hp = 0;
-  insidesOf(first).down = true;
+  first->markDown();
   hub->update();
   first.reset();
   EXPECT_EQ(run("return checkAlive(id, 1)"), std::vector<double>{0});
@@ -805,12 +807,12 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   ASSERT_TRUE(placed);
   // At the square's centre, dropped onto the floor.
   EXPECT_EQ(placed->physics().pos.x, 400);
-  EXPECT_NEAR(placed->physics().pos.y, 100 + bodyOf(placed).footHeight / 2.0, 1.0);
+  EXPECT_NEAR(placed->physics().pos.y, 100 + placed->body().footHeight / 2.0, 1.0);
   EXPECT_TRUE(placed->getOwnerFlag());
   EXPECT_EQ(placed->getTriggerLeft(), 376);
   EXPECT_EQ(placed->getTriggerRight(), 424);
   EXPECT_EQ(placed->getTriggerTop(), static_cast<int>(placed->physics().pos.y + 50));
-  EXPECT_EQ(placed->eventSide().eventRunSpeed, 3);
+  EXPECT_EQ(placed->inEvents().runSpeed(), 3);
 
   // A record without a name does not fall.
   CharaData nobody;
@@ -826,13 +828,13 @@ TEST_F(FieldCharaTest, MapCharactersStandWhereTheirRecordsPutThem) {
   EXPECT_EQ(takeLog().size(), 1u);
 
   // In events a running skill is dropped and the event speeds count.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-  insidesOf(placed).usingSkill = std::make_shared<Skill>();
-  placed->setEventRunSpeed(9);
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
+  runSkill(placed, std::make_shared<Skill>());
+  placed->inEvents().walkAt(9);
   placed->updateStep();
   EXPECT_FALSE(placed->getUsingSkill());
   EXPECT_EQ(placed->getRunSpeed(), 9);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   EXPECT_EQ(placed->getRunSpeed(), 3);
 }
 

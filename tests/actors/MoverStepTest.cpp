@@ -32,10 +32,10 @@ class MoverStepTest : public MapTest {
   // A body standing on `on` at x, running with velocity v.
   std::shared_ptr<Mover> runner(const std::shared_ptr<GroundLine>& on, double x, Coordinates v) {
     auto m = body(x, on->getGroundPointAtX(static_cast<int>(x)).y + 26);
-    m->setGroundLine(on);
+    m->motion().setGroundLine(on);
     m->changeVisitor(MoverVisitor::RUN);
-    m->setVelocity(v);
-    m->setLastMove(v);
+    m->motion().moveWith(v);
+    m->motion().throwWith(v);
     return m;
   }
   static Coordinates dirAt(double degrees) {
@@ -53,7 +53,7 @@ TEST_F(MoverStepTest, FallsUnderGravityAndFrictionThenLandsOneAboveTheFloor) {
   stepBody(*m, 100);
   EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);  // feet at 101
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
-  EXPECT_FALSE(m->isInAir());
+  EXPECT_FALSE(m->motion().isInAir());
   stepBody(*m, 20);
   EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);
   EXPECT_DOUBLE_EQ(m->physics().pos.x, 500);
@@ -63,7 +63,7 @@ TEST_F(MoverStepTest, LandingKeepsTheMotionAlongTheLineUnlessItSlips) {
   // A gentle slope keeps the velocity projected onto it.
   auto gentle = addGround(groundData({{0, 100}, {1000, 100 + 1000 * std::tan(20 * M_PI / 180)}}, false));
   auto m = body(500, 320);
-  m->setVelocity(Coordinates(0, -30));
+  m->motion().moveWith(Coordinates(0, -30));
   MoverVisitorJump::getInstance()->tryLandOnLine(*m, gentle->lines.front());
   const Coordinates u = gentle->lines.front()->direction.normalized();
   EXPECT_NEAR(m->physics().lastMove.x, u.x * (-30 * u.y), 1e-9);
@@ -73,7 +73,7 @@ TEST_F(MoverStepTest, LandingKeepsTheMotionAlongTheLineUnlessItSlips) {
   // Steeper than the slip angle: no momentum, and the state is Slip.
   auto steep = bare(0, 0, 100, 200, 50);
   auto s = body(50, 150);
-  s->setVelocity(Coordinates(5, -60));
+  s->motion().moveWith(Coordinates(5, -60));
   EXPECT_TRUE(MoverVisitorJump::getInstance()->tryLandOnLine(*s, steep));
   EXPECT_EQ(s->physics().lastMove, Coordinates());
   EXPECT_EQ(s->getVisitor()->getName(), "Slip");
@@ -92,7 +92,7 @@ TEST_F(MoverStepTest, JunctionsAreFollowedUnlessTheSlopeDropsMoreThanSixty) {
     link(l, n);
     auto m = runner(l, 90, Coordinates(20, 0));
     MoverVisitorRun::getInstance()->followGround(*m);
-    EXPECT_EQ(m->getGroundLine().lock() == n, c.follows);
+    EXPECT_EQ(m->motion().getGroundLine().lock() == n, c.follows);
     EXPECT_EQ(m->getVisitor()->getName(), c.follows ? "Run" : "Jump");
     if (c.follows) {
       EXPECT_EQ(m->physics().vel, Coordinates(10, 100 + 26 - m->physics().pos.y));
@@ -102,7 +102,7 @@ TEST_F(MoverStepTest, JunctionsAreFollowedUnlessTheSlopeDropsMoreThanSixty) {
   auto l = bare(0, 100, 100, 100);
   auto m = runner(l, 90, Coordinates(10, 0));
   MoverVisitorRun::getInstance()->followGround(*m);
-  EXPECT_EQ(m->getGroundLine().lock(), l);
+  EXPECT_EQ(m->motion().getGroundLine().lock(), l);
   EXPECT_EQ(m->physics().vel, Coordinates(10, 0));
 }
 
@@ -114,7 +114,7 @@ TEST_F(MoverStepTest, AWallRisingAtTheJunctionStopsOneShort) {
   MoverVisitorRun::getInstance()->followGround(*m);
   EXPECT_EQ(m->physics().vel, Coordinates(9, 0));
   EXPECT_EQ(m->physics().lastMove, Coordinates());
-  EXPECT_EQ(m->getGroundLine().lock(), l);
+  EXPECT_EQ(m->motion().getGroundLine().lock(), l);
 }
 
 TEST_F(MoverStepTest, ASlipperySlopeRisingAheadCannotBeClimbed) {
@@ -123,14 +123,14 @@ TEST_F(MoverStepTest, ASlipperySlopeRisingAheadCannotBeClimbed) {
   link(l, steep);
   auto m = runner(l, 90, Coordinates(20, 0));
   MoverVisitorRun::getInstance()->followGround(*m);
-  EXPECT_EQ(m->getGroundLine().lock(), l);
+  EXPECT_EQ(m->motion().getGroundLine().lock(), l);
   EXPECT_EQ(m->physics().lastMove, Coordinates());
   EXPECT_EQ(m->physics().vel, Coordinates(10, 0));
   // Without the slip (a conveyor never slips) the momentum turns with it.
   steep->autoFlowSpeed = 2;
   auto c = runner(l, 90, Coordinates(20, 0));
   MoverVisitorRun::getInstance()->followGround(*c);
-  EXPECT_EQ(c->getGroundLine().lock(), steep);
+  EXPECT_EQ(c->motion().getGroundLine().lock(), steep);
   EXPECT_NEAR(c->physics().lastMove.angle(), steep->getAngle(), 1e-9);
 }
 
@@ -144,7 +144,7 @@ TEST_F(MoverStepTest, CeilingsStopGroundedBodiesDeadAndDeflectFlyingOnes) {
   EXPECT_TRUE(m->physics().hitCeiling);
 
   auto f = body(500, 130);
-  f->setVelocity(Coordinates(3, 10));
+  f->motion().moveWith(Coordinates(3, 10));
   EXPECT_TRUE(hub->collideMover(*f));
   EXPECT_DOUBLE_EQ(f->physics().pos.y + f->physics().vel.y + 25, 159);  // head one below
   EXPECT_EQ(f->physics().lastMove, Coordinates(3, 0));
@@ -156,13 +156,13 @@ TEST_F(MoverStepTest, WedgeTipsStopBodiesMovingTowardsThemFromTheOpenSide) {
   auto floor = bare(100, 100, 200, 50);
   link(ceiling, floor);
   auto m = body(80, 100);
-  m->setVelocity(Coordinates(30, 0));
-  m->setLastMove(Coordinates(30, 0));
+  m->motion().moveWith(Coordinates(30, 0));
+  m->motion().throwWith(Coordinates(30, 0));
   EXPECT_TRUE(MoverVisitorJump::getInstance()->collideAtLineCorner(*m, *ceiling));
   EXPECT_EQ(m->physics().vel.x, 19);
   EXPECT_EQ(m->physics().lastMove.x, 0);
   auto back = body(120, 100);
-  back->setVelocity(Coordinates(-30, 0));
+  back->motion().moveWith(Coordinates(-30, 0));
   EXPECT_FALSE(MoverVisitorJump::getInstance()->collideAtLineCorner(*back, *ceiling));
 }
 
@@ -177,14 +177,14 @@ TEST_F(MoverStepTest, WallsStopBodiesOneShortAndKeepThemOnTheirFloor) {
   auto away = runner(floor, 230, Coordinates(40, 0));
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*away, *wall));
   auto still = body(201, 300);
-  still->setVelocity(Coordinates(0, -200));
+  still->motion().moveWith(Coordinates(0, -200));
   EXPECT_FALSE(MoverVisitorRun::getInstance()->collideWithWall(*still, *wall));
 }
 
 TEST_F(MoverStepTest, ALineFiledInTwoCellsMovesTheBodyOnce) {
   addGround(groundData({{0, 100}, {400, 100}}, false));
   auto m = body(149, 130);
-  m->setLastMove(Coordinates(4, -10));
+  m->motion().throwWith(Coordinates(4, -10));
   m->stepFree();
   EXPECT_DOUBLE_EQ(m->physics().pos.y, 126);
   EXPECT_EQ(m->getVisitor()->getName(), "Run");
@@ -214,9 +214,7 @@ TEST_F(MoverStepTest, StateChangesOfPlainBodies) {
 
 TEST_F(MoverStepTest, BodyBoundsUseIntegerHalves) {
   auto m = body(100.7, 200.2);
-  bodyOf(m).bodyWidth = 51;
-  bodyOf(m).bodyHeight = 41;
-  bodyOf(m).bodyShiftY = 3;
+  m->resizeBody(51, 41, 3);
   EXPECT_EQ(m->getLeft(), 75);
   EXPECT_EQ(m->getRight(), 125);
   EXPECT_EQ(m->getBottom(), 183);
@@ -227,14 +225,12 @@ TEST_F(MoverStepTest, BodyBoundsUseIntegerHalves) {
 // bounds in order, held to the range rather than wrapped around it.
 TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
   auto m = body(-1e12, 1e12);
-  bodyOf(m).bodyWidth = 51;
-  bodyOf(m).bodyHeight = 41;
-  bodyOf(m).bodyShiftY = INT_MAX;
+  m->resizeBody(51, 41, INT_MAX);
   EXPECT_EQ(m->getLeft(), INT_MIN);
   EXPECT_EQ(m->getRight(), INT_MIN);
   EXPECT_EQ(m->getTop(), INT_MAX);
-  m->placeAt(Coordinates(2147483640.0, -1e12));
-  bodyOf(m).bodyShiftY = INT_MIN;
+  m->motion().placeAt(Coordinates(2147483640.0, -1e12));
+  m->resizeBody(51, 41, INT_MIN);
   EXPECT_EQ(m->getRight(), INT_MAX);
   EXPECT_EQ(m->getLeft(), 2147483640 - 25);
   EXPECT_EQ(m->getBottom(), INT_MIN);
@@ -242,7 +238,7 @@ TEST_F(MoverStepTest, BodyBoundsAtTheEdgeOfTheIntRangeAreHeldToIt) {
 
 TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) {
   auto m = body(500, 500);
-  bodyOf(m).mass = 0;
+  weigh(m, 0);
   takeLog();
   stepBody(*m, 5);
   EXPECT_TRUE(std::isfinite(m->physics().pos.x) && std::isfinite(m->physics().pos.y));
@@ -256,8 +252,8 @@ TEST_F(MoverStepTest, AMassOfZeroSkipsTheFrictionInsteadOfPoisoningThePosition) 
 
 TEST_F(MoverStepTest, WithoutAStateAFreeBodyIsNotStepped) {
   auto m = body(10, 500);
-  m->setVisitor(nullptr);
-  m->setLastMove(Coordinates(5, 0));
+  putInState(m, nullptr);
+  m->motion().throwWith(Coordinates(5, 0));
   takeLog();
   EXPECT_FALSE(m->stepFree());
   EXPECT_EQ(m->physics().pos, Coordinates(10, 500));

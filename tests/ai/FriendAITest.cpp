@@ -36,8 +36,8 @@ class FriendAITest : public maptest::MapTest {
   }
   // Puts a body's foot point (y - 25 with foot height 50) in the cell.
   static void putInCell(Chara& c, int col, int row, double dx = 75) {
-    bodyOf(c).footHeight = 50;
-    c.placeAt(Coordinates(col * 151 + dx, row * 151 + 75 + 25));
+    giveFeet(c, 50);
+    c.motion().placeAt(Coordinates(col * 151 + dx, row * 151 + 75 + 25));
   }
   // A floor across row 1 of all five columns.
   void flatFloor() { addGround(groundData({{0, 200}, {754, 200}}, false)); }
@@ -113,7 +113,7 @@ TEST_F(FriendAITest, EachStepKindSetsItsKeys) {
   for (const auto& c : cases) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*companion, 2, 1);
-    physicsOf(companion).lastLandPos = Coordinates(c.landingX, 200);
+    rememberLanding(companion, Coordinates(c.landingX, 200));
     plan().path = {c.p, c.q};
     for (int step = 0; step < 2; ++step) {
       plan().timer = 1;  // keep the hand-made path
@@ -172,7 +172,7 @@ TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*heroine, c.goal.first, c.goal.second);
     putInCell(*companion, c.own.first, c.own.second);
-    physicsOf(companion).lastLandPos = Coordinates(c.landingX, 200);
+    rememberLanding(companion, Coordinates(c.landingX, 200));
     plan().path = {c.goal, c.own};
     plan().goal = {c.goal.first, c.goal.second};
     plan().index = 1;
@@ -207,18 +207,19 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*heroine, 2, 1);
     putInCell(*companion, 2, 1);
-    physicsOf(heroine).pos.x = c.heroineX;
-    physicsOf(companion).pos.x = c.companionX;
-    heroine->setFacingLeft(c.heroineFacesLeft);
-    heroine->setGroundLine(floor->lines.front());
-    companion->setGroundLine(floor->lines.front());
+    heroine->motion().placeAt(Coordinates(c.heroineX, heroine->physics().pos.y));
+    companion->motion().placeAt(Coordinates(c.companionX, companion->physics().pos.y));
+    heroine->motion().face(c.heroineFacesLeft);
+    heroine->motion().setGroundLine(floor->lines.front());
+    companion->motion().setGroundLine(floor->lines.front());
     // A path that would run her on to the right. The first step sees where
     // the heroine stands; the next two find her still.
     plan().path = {{3, 1}, {2, 1}};
     for (int step = 0; step < 3; ++step) {
       plan().timer = 1;
       ai->update();
-      physicsOf(companion).pos.x += c.left ? -1 : (c.right ? 1 : 0);
+      companion->motion().placeAt(
+          companion->physics().pos.plus(Coordinates(c.left ? -1 : (c.right ? 1 : 0), 0)));
     }
     EXPECT_EQ(key(FriendAI::kLeftKey), c.left);
     EXPECT_EQ(key(FriendAI::kRightKey), c.right);
@@ -227,8 +228,8 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
 
   // Against a wall she cannot step aside: she gives up and stands.
   ai = std::make_shared<FriendAI>(companion);
-  physicsOf(heroine).pos.x = 400;
-  physicsOf(companion).pos.x = 390;
+  heroine->motion().placeAt(Coordinates(400, heroine->physics().pos.y));
+  companion->motion().placeAt(Coordinates(390, companion->physics().pos.y));
   for (int step = 0; step <= FriendAI::kBlockedSteps + 1; ++step) {
     plan().timer = 1;
     ai->update();
@@ -236,7 +237,7 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
   EXPECT_EQ(key(FriendAI::kRightKey), 0);
   // Off her floor (in the air) the path steers her again.
-  physicsOf(companion).pos.x = 200;
+  companion->motion().placeAt(Coordinates(200, companion->physics().pos.y));
   companion->toAir();
   plan().path = {{3, 1}, {2, 1}};
   plan().index = 0;
@@ -253,7 +254,7 @@ TEST_F(FriendAITest, ThePathSearchWritesItsTraceOnlyInAVerboseRun) {
   putInCell(*heroine, 4, 1);
   ai->update();
   EXPECT_EQ(ai->path(), (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
-  companion->placeAt(Coordinates(-500, 100));
+  companion->motion().placeAt(Coordinates(-500, 100));
   EXPECT_EQ(ai->planPath(), 1);
   EXPECT_TRUE(takeLog().empty());
 }
@@ -271,7 +272,7 @@ TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
 TEST_F(FriendAITest, ACompanionOutsideTheMapFailsItsPlan) {
   flatFloor();
   putInCell(*heroine, 4, 1);
-  companion->placeAt(Coordinates(-500, 100));
+  companion->motion().placeAt(Coordinates(-500, 100));
   EXPECT_EQ(ai->planPath(), 1);
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ"}));
 }

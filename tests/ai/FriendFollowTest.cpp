@@ -38,9 +38,9 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   // An upper bank ending in a cliff at x 600, the shore below it.
   auto ground = addGround(groundData({{0, 250}, {600, 250}, {600, 100}, {1500, 100}}, false));
   auto heroine = std::make_shared<Player>();
-  bodyOf(heroine).footHeight = 50;
-  heroine->placeAt(Coordinates(1200, 125));
-  heroine->setGroundLine(ground->lines.back());
+  giveFeet(heroine, 50);
+  heroine->motion().placeAt(Coordinates(1200, 125));
+  heroine->motion().setGroundLine(ground->lines.back());
   hub->setPlayer(heroine);
 
   CharaData record;
@@ -56,14 +56,14 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   companion->setHub(hub);
   makeCharaAI(companion, companion->aiName, companion->aiFuncName);
   ASSERT_TRUE(std::dynamic_pointer_cast<FriendAI>(companion->getAI()));
-  bodyOf(companion).footHeight = 50;
-  companion->placeAt(Coordinates(150, 275));
-  companion->setGroundLine(ground->lines.front());
+  giveFeet(companion, 50);
+  companion->motion().placeAt(Coordinates(150, 275));
+  companion->motion().setGroundLine(ground->lines.front());
   takeLog();
 
   bool passedTheCliff = false;
   // The heroine's cell is column 7, x 1057 to 1208.
-  for (int step = 0; step < 600 && physicsOf(companion).pos.x < 1057; ++step) {
+  for (int step = 0; step < 600 && companion->physics().pos.x < 1057; ++step) {
     companion->updateStep();
     passedTheCliff = passedTheCliff || companion->physics().pos.x > 590;
   }
@@ -86,8 +86,8 @@ TEST_F(FriendFollowTest, TheCompanionComesDownTheLedgeToTheHeroine) {
   // by her, she sets off after her again, and stops a companion's distance
   // from her. In a verbose run each plan writes its trace.
   platform::VerboseLog traces;
-  heroine->placeAt(Coordinates(700, 125));
-  for (int step = 0; step < 600 && physicsOf(companion).pos.x - 700 >= FriendAI::kKeepDistance; ++step)
+  heroine->motion().placeAt(Coordinates(700, 125));
+  for (int step = 0; step < 600 && companion->physics().pos.x - 700 >= FriendAI::kKeepDistance; ++step)
     companion->updateStep();
   EXPECT_LT(companion->physics().pos.x - 700, FriendAI::kKeepDistance)
       << companion->physics().pos.x << "," << companion->physics().pos.y;

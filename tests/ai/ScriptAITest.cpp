@@ -32,7 +32,7 @@ class ScriptAITest : public maptest::MapTest {
     hub->setPlayer(heroine = std::make_shared<Player>());
     chara = std::make_shared<Chara>();
     chara->setHub(hub);
-    insidesOf(chara).name = "kaeru";
+    chara->setName("kaeru");
     takeLog();
   }
   void TearDown() override {
@@ -157,16 +157,14 @@ TEST_F(ScriptAITest, TheLoadHookRunsLoadWithThePreloadFunctions) {
 TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
   makeAI("function ai(id) return 0, 0, 0, 0 end");
   const std::string id = idText();
-  bodyOf(chara).bodyWidth = 40;
-  bodyOf(chara).bodyHeight = 30;
-  bodyOf(chara).bodyShiftY = 5;
+  chara->resizeBody(40, 30, 5);
   eval("changeBodySize(" + id + ", NULL_POS, 80, NULL_POS)");
-  EXPECT_EQ(std::make_tuple(bodyOf(chara).bodyWidth, bodyOf(chara).bodyHeight, bodyOf(chara).bodyShiftY),
+  EXPECT_EQ(std::make_tuple(chara->body().bodyWidth, chara->body().bodyHeight, chara->body().bodyShiftY),
             std::make_tuple(40, 80, 5));
   eval("setPos(" + id + ", 120.5, 300)");
   EXPECT_EQ(chara->physics().pos, Coordinates(120.5, 300));
   eval("cancelKB(" + id + ")");
-  EXPECT_TRUE(insidesOf(chara).kbCancelRequest);
+  EXPECT_TRUE(chara->knockbackCancelRequested());
   eval("setMapMessage(0, 'door', 3.7)");
   EXPECT_EQ(eval("return getMapMessage(0, 'door'), getMapMessage(0, 'none')"),
             (std::vector<std::string>{"3.000000", "-1.000000"}));
@@ -182,12 +180,12 @@ TEST_F(ScriptAITest, HostFunctionsActOnTheAIsCharacter) {
 TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   makeAI("function ai(id) return 0, 0, 0, 0 end");
   const std::string id = idText();
-  heroine->placeAt(Coordinates(300, 400));
-  physicsOf(heroine).lastLandPos = Coordinates(250, 380);
-  chara->placeAt(Coordinates(10, 20));
+  heroine->motion().placeAt(Coordinates(300, 400));
+  rememberLanding(heroine, Coordinates(250, 380));
+  chara->motion().placeAt(Coordinates(10, 20));
   figuresOf(chara).hp = 7;
   figuresOf(chara).maxHP = 9;
-  chara->setFacingLeft(true);
+  chara->motion().face(true);
   auto q = [&](const std::string& key) { return eval("return getInfo(" + id + ", " + key + ")"); };
   using V = std::vector<std::string>;
   EXPECT_EQ(q("P_POS"), (V{"300.000000", "400.000000"}));
@@ -206,8 +204,8 @@ TEST_F(ScriptAITest, GetInfoAnswersItsKeys) {
   EXPECT_EQ(q("GND_SLIP"), (V{"0.000000"}));
   auto ground = addGround(groundData({{100, 500}, {400, 500}, {700, 600}}, false));
   const auto second = *std::next(ground->lines.begin());
-  chara->setGroundLine(second);
-  chara->setGroundLine(nullptr);
+  chara->motion().setGroundLine(second);
+  chara->motion().setGroundLine(nullptr);
   auto pair = [](const Coordinates& p) { return V{std::to_string(p.x), std::to_string(p.y)}; };
   EXPECT_EQ(q("GND_BEGIN"), (V{"2147483647.000000", "2147483647.000000"}));
   EXPECT_EQ(q("LAST_GND_BEGIN"), pair(ground->lines.front()->begin));  // the chain's start

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/MoverInside.h"
 
 namespace {
@@ -19,6 +20,8 @@ class SoundTest : public GameFixture {
     GameFixture::SetUp();
     // The heroine listens and the live map names the music through the game's hook.
     GameMain::installHooks();
+    // The hubs below are played.
+    beginEmptyPlay();
     addSE("hit", "hit.ogg");
     addSE("step", "step.ogg");
     addSE("foot_water", "water.ogg");
@@ -111,7 +114,7 @@ TEST_F(SoundTest, FixedMusicIsClearedByACompletedChange) {
 
 TEST_F(SoundTest, FixedMusicOutlastsTheMapsOwnMusic) {
   addMap("lake", "b");
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(1000, 1000, "lake");
+  GameMainProbe::useHub(std::make_shared<MapMediator>(1000, 1000, "lake"));
   sc().playBGM("a", true);
   sc().playMapBGM();
   EXPECT_EQ(sc().fadeCounter, 0);
@@ -179,14 +182,14 @@ TEST_F(SoundTest, PositionalVolumeAndPan) {
     SetUp();
     playingConfig().isMonoralMode = c.mono;
     auto player = std::make_shared<Player>();
-    player->placeAt(Coordinates(0, 50));
+    player->motion().placeAt(Coordinates(0, 50));
     if (c.hub) {
-      GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-      GameMainProbe::mapMediator()->setPlayer(player);
+      GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+      gameMain.getMapMediator()->setPlayer(player);
     }
     Camera::getInstance()->x = 100;
     auto owner = std::make_shared<Mover>();
-    owner->placeAt(Coordinates(c.ownerX, 50));
+    owner->motion().placeAt(Coordinates(c.ownerX, 50));
     int h = sc().playSE("hit", false, false, owner);
     EXPECT_EQ(rec->soundVolume(h), c.volume);
     EXPECT_EQ(rec->soundPan(h), c.pan);
@@ -203,17 +206,17 @@ TEST_F(SoundTest, LevelsBeyondTheIntRangeSaturate) {
   EXPECT_GE(rec->soundVolume(musicHandle()), 255);
 
   auto player = std::make_shared<Player>();
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-  GameMainProbe::mapMediator()->setPlayer(player);
+  GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+  gameMain.getMapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
-  owner->placeAt(Coordinates(1e12, 0));
+  owner->motion().placeAt(Coordinates(1e12, 0));
   EXPECT_EQ(rec->soundPan(sc().playSE("hit", false, false, owner)), 10000);
 }
 
 TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   auto player = std::make_shared<Player>();
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(4000, 1000, "lake");
-  GameMainProbe::mapMediator()->setPlayer(player);
+  GameMainProbe::useHub(std::make_shared<MapMediator>(4000, 1000, "lake"));
+  gameMain.getMapMediator()->setPlayer(player);
   auto owner = std::make_shared<Mover>();
   auto slide = sc().playOwnedSE(1, "step", false, true, owner);
   auto skill = sc().playOwnedSE(2, "hit", false, false, owner);
@@ -224,7 +227,7 @@ TEST_F(SoundTest, VolumeRefreshAndOwnedSoundsStopOneByOne) {
   EXPECT_EQ(rec->count("deleteSound"), 1);
 
   sc().setOwnedSEVolume(*owner, 2, 0.5);
-  owner->placeAt(Coordinates(800, 0));
+  owner->motion().placeAt(Coordinates(800, 0));
   sc().update();  // the first step runs the clean-up and refreshes volumes
   EXPECT_EQ(rec->soundVolume(skill->handle), 63);
   EXPECT_EQ(rec->soundVolume(slide->handle), 127);
@@ -329,8 +332,8 @@ TEST_F(SoundTest, FootstepsFollowTheGroundAndTheWater) {
     auto owner = std::make_shared<Mover>();
     auto line = std::make_shared<GroundLine>();
     line->footSE = "foot_grass";
-    if (c.ground) owner->setGroundLine(line);
-    physicsOf(owner).submergedRate = c.submerged;
+    if (c.ground) owner->motion().setGroundLine(line);
+    owner->motion().wadeIn(owner->physics().water, c.submerged);
     int h = sc().playMotionSE("FOOT", true, false, owner);
     if (c.file) {
       EXPECT_EQ(rec->soundPath(h), c.file);

@@ -34,8 +34,8 @@ class BalloonTest : public EventTest {
   }
 
   void enterEventState() {
-    GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-    GameMainProbe::state() = gameMain.getEventMainState();
+    GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
+    GameMainProbe::runState(gameMain.getEventMainState());
   }
 };
 

@@ -43,24 +43,32 @@ TEST_F(Random, BuiltInSequenceStartsAsSeededWithOne) {
   EXPECT_EQ(gameRand(), 41);
 }
 
-// Each interpreter draws from a generator of its own: a script's
-// math.randomseed and math.random neither move the game's sequence nor
-// another script's, and two interpreters do not draw the same numbers.
-TEST_F(Random, EachInterpreterHasAGeneratorOfItsOwn) {
+// A script's math.randomseed seeds the game's draws as well as its own
+// stream; math.random draws only from the interpreter's own generator, so
+// neither a script's draws nor another script's move the game's sequence.
+TEST_F(Random, ScriptSeedsTheGameEachInterpreterDrawsItsOwn) {
   LuaState a;
   LuaState b;
-  seedGameRand(1);
-  luaNumber(a, "(function() math.randomseed(12345) return 0 end)()");
+  luaNumber(a, "(function() math.randomseed(7) return 0 end)()");
   for (int i = 0; i < 5; ++i) luaNumber(a, "math.random()");
-  EXPECT_EQ(gameRand(), 41);  // the game's sequence as seeded with 1
+  for (int i = 0; i < 3; ++i) luaNumber(b, "math.random()");
+  std::vector<int> got;
+  for (int i = 0; i < 5; ++i) got.push_back(gameRand());
+  EXPECT_EQ(got, (std::vector<int>{61, 17422, 15215, 7040, 15521}));
+  // A negative seed keeps its bits, as Lua 5.1 converts it.
+  seedGameRand(0xFFFFFFFFu);
+  const int expected = gameRand();
+  luaNumber(a, "(function() math.randomseed(-1) return 0 end)()");
+  EXPECT_EQ(gameRand(), expected);
 
   // Seeded alike, two interpreters draw alike, each from its own sequence:
-  // b's draws in between do not move a's.
+  // b's draws in between do not move a's, nor do the game's.
   luaNumber(a, "(function() math.randomseed(7) return 0 end)()");
   luaNumber(b, "(function() math.randomseed(7) return 0 end)()");
   const double first = luaNumber(a, "math.random()");
   luaNumber(b, "math.random()");
   luaNumber(b, "math.random()");
+  gameRand();
   EXPECT_EQ(luaNumber(b, "math.random()"), luaNumber(a, "(function() math.random() return math.random() end)()"));
   EXPECT_NE(first, -1);
 

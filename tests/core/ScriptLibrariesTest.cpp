@@ -117,6 +117,12 @@ TEST(ScriptLibraries, StringFunctionsAnswerAsLuasOwn) {
       "return string.match('hello', '')",
       "return string.match('hello', '()', 3)",
       "return string.match('hello', 'l', 10)",
+      // the end of the subject, where Lua's own reads the string's terminating zero
+      "return string.find('ab', '%bab', 3)",
+      "return string.find('ab(', '%b()', 3)",
+      "return string.find('THE', '%f[%z]')",
+      "return string.find('\\0', '%f[%z]')",
+      "return string.match('one two', '%f[%w]%w+$')",
       // gmatch (and its old name), empty matches, '^' taken as it is
       "local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
       "return table.concat(t, ',')",
@@ -254,6 +260,14 @@ TEST(ScriptLibraries, ReplacedFunctionsAnswerAsLuasOwn) {
       "local t = {} for i = 1, 200 do t[i] = (i * 37) % 101 end table.sort(t) "
       "for i = 2, 200 do if t[i - 1] > t[i] then return false end end return t[1], t[200]",
       "return pcall(table.sort, {1, 2, 3, 4, 5, 6, 7, 8}, function() return true end)",
+      // comparison for comparison: what the order function is asked, and where
+      // equal elements end up
+      "local asked = {} local t = {3, 1, 2, 3, 1, 2, 5, 4, 3, 3, 0, 9} "
+      "table.sort(t, function(a, b) asked[#asked + 1] = a .. '<' .. b return a < b end) "
+      "return table.concat(asked, ' '), table.concat(t, ',')",
+      "local t = {} for i = 1, 40 do t[i] = {key = i % 3, id = i} end "
+      "table.sort(t, function(a, b) return a.key < b.key end) "
+      "local ids = {} for i, v in ipairs(t) do ids[i] = v.id end return table.concat(ids, ',')",
       "local n = 0 table.foreachi({4, 5, 6}, function(i, v) n = n + i * v end) return n",
       "return table.foreachi({4, 5, 6}, function(i, v) if v == 5 then return i end end)",
       "local n = 0 table.foreach({a = 1, b = 2}, function(k, v) n = n + v end) return n",

@@ -236,12 +236,12 @@ TEST_F(FacadeTest, MusicLoadedWhileLoadingAsynchronouslyIsAPendingLoad) {
 TEST_F(FacadeTest, CurrentMapNeedsALiveHub) {
   GameMain::installHooks();
   facade->tables().allMapData.m_MapData["village"].name = "village";
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
   EXPECT_EQ(facade->getCurrentMapData(), nullptr);
-  GameMainProbe::mapMediator() = std::make_shared<MapMediator>(2000, 1000, "village");
+  GameMainProbe::useHub(std::make_shared<MapMediator>(2000, 1000, "village"));
   EXPECT_EQ(facade->getCurrentMapData(), facade->getMapData("village"));
   EXPECT_NE(facade->getCurrentMapData(), nullptr);
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/GameRoot.h"
 #include "models/LearnedSkills.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
   GameMain::installHooks();
   storeSlot(2);
   auto hub = std::make_shared<MapMediator>(4000, 2000, "lake_shore");
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   SDM::sceneHooks().buildPlayer = [&](const SaveData::PlayerData&, const CharaData*) {
     hub->setPlayer(std::make_shared<Player>());
   };
@@ -249,7 +250,7 @@ TEST_F(SaveDataTest, PlayDataPlacesThePlayerAndTheCameraUnlessTheSceneIsKept) {
 
   gameMain.playData(2, true);
   EXPECT_EQ(hub->getPlayer()->physics().pos, Coordinates(0.0, 0.0));  // where the new player was built
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
   Camera::resetInstance();
 }
 
@@ -437,6 +438,8 @@ class SaveFileTest : public SaveDataTest, public ::testing::WithParamInterface<b
  protected:
   void SetUp() override {
     SaveDataTest::SetUp();
+    // The saves below keep a play.
+    beginEmptyPlay();
     if (GetParam()) {
       const std::string user = reinterpret_cast<const char*>(u8"ユーザー");
       SDM::setSaveFolder((root.root() / "home" / user / ".local/share/lakesong/demo-0123456789abcdef").string());

@@ -1,9 +1,11 @@
 # The smith tempers the heroine's sword on a copy of the demo root: the
 # report of her equipped sword before and after shows its plus value up by
-# one and exactly one sword of its name held; the village head's welcome
-# has ended before (Natsume walks with her); while his choice is open the
-# camera has slid aside, so that the box at the screen's centre covers
-# neither him nor her; then the shopkeeper's visit
+# one and exactly one sword of its name held, and all through his talk she
+# holds it; the village head's welcome has ended before (Natsume walks with
+# her); while his choice is open the camera frames them left of the
+# screen's centre and low, so that the box there stands over the sky,
+# clear of them, of his balloon and of the village box and the shopkeeper
+# further on; then the shopkeeper's visit
 # runs through her shop and back to the field; no event script fails and
 # every good of the shop is known. A second run asks him to compose with
 # the branch she wears as her only sword: he says there is nothing to
@@ -19,6 +21,7 @@ file(COPY ${ROOT}/ DESTINATION ${WORK}/root)
 file(MAKE_DIRECTORY ${WORK}/root/SaveData)
 execute_process(COMMAND ${AUTOPLAY} --root . --frames 3560 --input ${INPUT}
                         --shot 2090:${WORK}/before.png --shot 2190:${WORK}/choice.png --shot 2950:${WORK}/after.png
+                        --shot 2290:${WORK}/hammering.png --shot 2355:${WORK}/tempered.png
                         --shot 3200:${WORK}/shop_welcome.png --shot 3400:${WORK}/shop_goodbye.png
   WORKING_DIRECTORY ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -50,13 +53,24 @@ if(NOT name_2950 STREQUAL name_2090 OR NOT plus_2950 EQUAL raised OR NOT held_20
   message(FATAL_ERROR "before: ${name_2090} +${plus_2090} held ${held_2090}; after: ${name_2950} +${plus_2950} "
                       "held ${held_2950}; expected the same sword one plus higher, held once")
 endif()
-# "... heroine X Y STATE hp H camera CX CY ..." while the choice is open.
-if(NOT out MATCHES "autoplay: frame 2190 heroine (-?[0-9]+) -?[0-9]+ [A-Za-z]+ hp [0-9]+ camera (-?[0-9]+) ")
+# She holds the sword while he hammers and as he hands it back.
+foreach(frame 2190 2290 2355)
+  if(NOT out MATCHES "autoplay: frame ${frame} heroine [^\n]* sword 木の枝 plus [01] held 1 [^\n]* state EVENT_MAIN ")
+    message(FATAL_ERROR "at frame ${frame}, in his talk, the heroine does not hold her sword:\n${out}")
+  endif()
+endforeach()
+# "... heroine X Y STATE hp H camera CX CY ..." while the choice is open: the
+# screen's centre, where the box is, 250 pixels or more to the right of her
+# and of the smith (she stands within 80 of him), and the ground 100 pixels
+# or more below it (their heads under the box's lower edge).
+if(NOT out MATCHES "autoplay: frame 2190 heroine (-?[0-9]+) (-?[0-9]+) [A-Za-z]+ hp [0-9]+ camera (-?[0-9]+) (-?[0-9]+) ")
   message(FATAL_ERROR "no report of frame 2190:\n${out}")
 endif()
-math(EXPR aside "${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
-if(aside LESS 250 AND aside GREATER -250)
-  message(FATAL_ERROR "with the smith's choice open the camera is ${aside} pixels from the heroine: the box covers the speakers")
+math(EXPR aside "${CMAKE_MATCH_3} - ${CMAKE_MATCH_1}")
+math(EXPR low "${CMAKE_MATCH_4} - ${CMAKE_MATCH_2}")
+if(aside LESS 250 OR low LESS 100)
+  message(FATAL_ERROR "with the smith's choice open the camera is ${aside} pixels right of the heroine and ${low} "
+                      "above her: the box covers the speakers or the village beyond")
 endif()
 
 # --- Composing with one sword: no screen of empty cells, the branch back in

@@ -44,7 +44,7 @@ file(REMOVE_RECURSE ${WORK})
 run(915 EVENT_MAIN "900")
 # The whole conversation with his question and its choices, Natsume's
 # joining, then his humming in the field with her beside the visitor.
-run(2000 FIELD "1060;1110;1400;1640;1800;1990")
+run(2000 FIELD "1060;1110;1340;1400;1640;1800;1990")
 if(NOT run_out MATCHES "autoplay: frame 1990 heroine [^\n]* companions 1")
   message(FATAL_ERROR "Natsume did not join:\n${run_out}")
 endif()
@@ -60,3 +60,19 @@ foreach(who heroine natsume)
     message(FATAL_ERROR "as Natsume speaks the ${who} is ${${who}_on_screen} pixels off the camera's centre:\n${run_out}")
   endif()
 endforeach()
+# His question's choice box (open from 1330 to 1420) opens at the screen's
+# centre with the camera still where it framed them both after the shrine:
+# the heroine on the screen, the camera not moving while the box is open.
+foreach(frame 1340 1400)
+  if(NOT run_out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) -?[0-9]+ [^\n]* camera (-?[0-9]+) (-?[0-9]+) [^\n]* state EVENT_MAIN ")
+    message(FATAL_ERROR "no report of the open choice at frame ${frame}:\n${run_out}")
+  endif()
+  math(EXPR on_screen "${CMAKE_MATCH_1} - ${CMAKE_MATCH_2}")
+  set(camera_${frame} "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+  if(on_screen LESS -576 OR on_screen GREATER 576)
+    message(FATAL_ERROR "with his choice open the heroine is ${on_screen} pixels off the camera's centre:\n${run_out}")
+  endif()
+endforeach()
+if(NOT camera_1340 STREQUAL camera_1400)
+  message(FATAL_ERROR "the camera moves while his choice is open: ${camera_1340}, then ${camera_1400}")
+endif()

@@ -2,11 +2,12 @@
 # programs over one save file: the first ties a new journey to record 1 and
 # writes it at the bedroom's stone; the second takes record 1 up again, goes
 # through the village (the village head's cut-scene with its choice, Natsume
-# joining), fights the frogs at the ferry and the river crab on the shrine
-# island (whose strokes fill the tension gauge for the full-tension wave,
-# let go with Z and X together), and rings the shrine's bell, whose closing scene keeps the journey's
-# end in record 1 and goes back to the title, where pressing start begins a
-# new journey. No map change is scripted: every one goes through a door.
+# joining), beats the frogs and water spiders guarding the ferry and fights
+# the river crab on the shrine island (whose strokes fill the tension gauge
+# for the full-tension wave, let go with Z and X together), and rings the
+# shrine's bell, whose closing scene keeps the journey's end in record 1 and
+# goes back to the title, where pressing start begins a new journey. No map
+# change is scripted: every one goes through a door.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 fresh_work()
 
@@ -49,7 +50,18 @@ expect("the bedroom's far door leads to the village, where the greeting starts"
 heroine_report(2450)
 expect("Natsume has joined once the greeting is over" state STREQUAL "FIELD" AND companions EQUAL 1)
 heroine_report(3055)
-expect("the frogs at the ferry are beaten" map STREQUAL "lakeside_village" AND enemies EQUAL 0)
+expect("she is at the ferry" map STREQUAL "lakeside_village" AND x GREATER 2150)
+# The guards at the ferry are beaten: what is left of the bank's frogs and
+# water spiders patrols further along it.
+if(NOT out MATCHES "autoplay: frame 3055 heroine ([^\n]*)")
+  message(FATAL_ERROR "no report at frame 3055:\n${out}")
+endif()
+string(REGEX MATCHALL " enemy -?[0-9]+" guards "${CMAKE_MATCH_1}")
+foreach(guard ${guards})
+  string(REGEX REPLACE " enemy " "" ex "${guard}")
+  math(EXPR apart "${ex} - ${x}")
+  expect("the ferry's guards are beaten (one ${apart} pixels from her)" apart GREATER 300 OR apart LESS -300)
+endforeach()
 # Natsume has followed her along the village to the jetty, rather than
 # staying where she joined.
 if(NOT out MATCHES "autoplay: frame 3055 heroine [^\n]* companion (-?[0-9]+) ")

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # switchedOff, took and status are for the sourcing script
 # What the script e2e checks share (sourced by tests/e2e/sandbox.sh,
-# tests/e2e/script-loops.sh and tests/e2e/author-mistakes.sh):
+# tests/e2e/script-loops.sh, tests/e2e/author-mistakes.sh and
+# tests/e2e/end-signals.sh):
 #
 #   game_runs_begin NAME     fail() prefixing its lines with "NAME: ", now()
 #                            in nanoseconds, the switched-off line's text in
@@ -10,10 +11,13 @@
 #   await_line PID LOG LINE LABEL THING
 #                            waits up to two minutes for a line starting with
 #                            LINE in LOG while PID runs
+#   end_by_signal PID LABEL CAP_MS POLL_S SIGNAL
+#                            sends PID one SIGNAL (TERM, INT) and waits up to
+#                            CAP_MS for it to end, polling every POLL_S
+#                            seconds: sets $took (milliseconds) and $status,
+#                            clears $pid
 #   end_by_sigterm PID LABEL CAP_MS POLL_S
-#                            sends PID one SIGTERM and waits up to CAP_MS for
-#                            it to end, polling every POLL_S seconds: sets
-#                            $took (milliseconds) and $status, clears $pid
+#                            end_by_signal with SIGTERM
 
 game_runs_begin() {
   _game_runs_name=$1
@@ -44,12 +48,14 @@ await_line() {
   done
 }
 
-end_by_sigterm() {
-  local gamePid=$1 label=$2 cap=$3 poll=$4 start
+end_by_sigterm() { end_by_signal "$1" "$2" "$3" "$4" TERM; }
+
+end_by_signal() {
+  local gamePid=$1 label=$2 cap=$3 poll=$4 sig=$5 start
   start=$(now)
-  kill -TERM "$gamePid"
+  kill "-$sig" "$gamePid"
   while kill -0 "$gamePid" 2>/dev/null; do
-    [ $(( ($(now) - start) / 1000000 )) -lt "$cap" ] || fail "$label: the game did not end within $cap ms of SIGTERM"
+    [ $(( ($(now) - start) / 1000000 )) -lt "$cap" ] || fail "$label: the game did not end within $cap ms of SIG$sig"
     sleep "$poll"
   done
   took=$(( ($(now) - start) / 1000000 ))

@@ -21,18 +21,17 @@ fail() {
   echo "install: $*"
   exit 1
 }
-# Sends SIGTERM to the game and waits for it. The game ends at once in its
-# own way (status 0), or, when it does not answer within its half-second
-# grace (a sanitizer build on a machine loaded by a parallel test run), the
-# signal's default way (143); how soon and how cleanly it ends is
-# e2e_real_window's to judge, run alone. Anything else (a crash, a
-# sanitizer's abort) fails.
+# Sends SIGTERM to the game and waits for it. The game ends in its own way,
+# or at its bound (200 ms of the signal; a sanitizer build on a machine
+# loaded by a parallel test run) at once: status 0 both. How soon and how
+# cleanly it ends is e2e_real_window's and e2e_end_signals' to judge, run
+# alone. Anything else (a crash, a sanitizer's abort) fails.
 endGame() {
   kill -TERM "$gamepid"
   rc=0
   wait "$gamepid" || rc=$?
   gamepid=
-  [ "$rc" = 0 ] || [ "$rc" = 143 ] || fail "$1 ended with $rc at SIGTERM: $(cat "$2")"
+  [ "$rc" = 0 ] || fail "$1 ended with $rc at SIGTERM: $(cat "$2")"
 }
 # The lines of a console but a sanitizer build's list of the leak
 # suppressions it used (a sanitizer's report fails the run by its status).

@@ -38,7 +38,7 @@ for c in $(loop_cases); do
   pid=$!
   await_line "$pid" "$work/$c-term.log" loop-entered "$c" "its loop"
   end_by_sigterm "$pid" "$c" "$limit" 0.005
-  # 143: the signal's default action ended it, the loop not having answered
-  # within the grace.
+  # Status 0 either way: the loop answered, or the game's bound on its end
+  # (200 ms of the signal) cut it short.
   echo "$c: ended $took ms after SIGTERM, status $status"
 done

@@ -2,11 +2,11 @@
 // scripted keys.
 #include <lua.hpp>
 
-#include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
-#include "support/GameMainProbe.h"
+#include "support/EventsFixture.h"
 
 class CharaCommandTest : public EventTest {
  protected:
@@ -18,7 +18,7 @@ class CharaCommandTest : public EventTest {
   std::shared_ptr<CharaObject> bower() {
     auto chara = addTalker("村人", 0, 0);
     ImageData& bow = addPicture("image/chara/", "bow.png", 2);
-    chara->setMotionImage("bow.png", makeImage(bow, false, true, chara, 1.0));
+    chara->images().putMotionImage("bow.png", makeImage(bow, false, true, chara, 1.0));
     return chara;
   }
 };
@@ -74,7 +74,7 @@ TEST_F(CharaCommandTest, AScriptedKeyIsHeldForItsFramesOrUntilTheCharacterLeaves
   event->update();
   EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
   EXPECT_EQ(event->contents.size(), 1u);
-  GameMainProbe::mapMediator()->eraseChara(false, "村人");
+  gameMain.getMapMediator()->eraseChara(false, "村人");
   event->update();
   EXPECT_TRUE(event->contents.empty());
 }

@@ -47,8 +47,8 @@ class ChoiceTest : public EventTest {
   std::shared_ptr<Event> run(const std::string& body) {
     script("choice", "function cause() return 1 end\nfunction load() end\nfunction result()\n" + body + "\nend\n");
     std::shared_ptr<Event> event = makeEvent("choice");
-    GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
-    GameMainProbe::state() = gameMain.getEventMainState();
+    GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
+    GameMainProbe::runState(gameMain.getEventMainState());
     gameMain.setMainEvent(event);
     return event;
   }
@@ -76,11 +76,17 @@ class ChoiceTest : public EventTest {
 TEST(EventChoiceFunctions, FunctionsOfNoLiveEventSayItAndOpenNothing) {
   const ScriptCase cases[] = {
       {"a note", "C_noteBalloon('n')", {}, {"該当するEventは存在しません。"}},
-      {"a choice", "C_select(0, 1, 0, 0, 0, 1, {0, 'a'})", {}, {"該当するEventは存在しません。"},
-       [] { EXPECT_TRUE(GameMainProbe::selectBalloons().empty()); }},
+      {"a choice",
+       "C_select(0, 1, 0, 0, 0, 1, {0, 'a'})",
+       {},
+       {"該当するEventは存在しません。"},
+       [] { EXPECT_EQ(gameMain.selectBalloonCount(), 0u); }},
       {"closing a choice", "C_closeSelect(1)", {}, {"該当するEventは存在しません。"}},
-      {"a system message", "C_systemMessage(1, 0, 0, 0, 's', 1, 1)", {}, {"該当するEventは存在しません。"},
-       [] { EXPECT_TRUE(GameMainProbe::systemBalloons().empty()); }},
+      {"a system message",
+       "C_systemMessage(1, 0, 0, 0, 's', 1, 1)",
+       {},
+       {"該当するEventは存在しません。"},
+       [] { EXPECT_EQ(gameMain.systemBalloonCount(), 0u); }},
       {"closing it", "C_closeSystemMessage(1)", {}, {"該当するEventは存在しません。"}},
       {"cancelling a choice", "cancel(1)", {}, {"該当するEventは存在しません。"}},
   };
@@ -232,12 +238,12 @@ TEST_F(ChoiceTest, ASystemBalloonAnchoredAtTheEdgeOfTheIntRangeIsHeldToIt) {
 
 TEST_F(ChoiceTest, TheGameReplacesTheTextOfAnOpenIdAndItsLayerOnlyForALayerOfZeroOrMore) {
   gameMain.showSystemBalloon(4, 100, 200, 0, -1, L"one", false);
-  auto b = GameMainProbe::systemBalloons().at(4);
+  auto b = gameMain.getSystemBalloon(4);
   const int ownLayer = b->layer;
   EXPECT_EQ(ownLayer / 10, 95);
   for (int i = 0; i < 7; ++i) b->updateState();
   gameMain.showSystemBalloon(4, 300, 400, 0, -1, L"two", false);
-  EXPECT_EQ(GameMainProbe::systemBalloons().at(4), b);
+  EXPECT_EQ(gameMain.getSystemBalloon(4), b);
   EXPECT_EQ(b->layer, ownLayer);
   EXPECT_EQ(b->getState(), Balloon::kShown);
   EXPECT_EQ(b->text->getLines(), std::vector<std::wstring>{L"two"});
@@ -351,7 +357,7 @@ TEST_F(ChoiceTest, ASystemMessageWaitsForTheConfirmThenItsCloseWaitsForTheClosin
   auto event = run("C_systemMessage(1, 640, 360, 0, 'Saved.', 1, 1) coroutine.yield() setFlag('read', 1)\n"
                    "C_closeSystemMessage(1) coroutine.yield() setFlag('closed', 1)");
   step();
-  auto b = GameMainProbe::systemBalloons().at(1);
+  auto b = gameMain.getSystemBalloon(1);
   EXPECT_EQ(b->x, 640);
   // Stepped by the game and by its command: the opening takes four steps.
   step(4);
@@ -370,7 +376,7 @@ TEST_F(ChoiceTest, ASystemMessageWaitsForTheConfirmThenItsCloseWaitsForTheClosin
   EXPECT_EQ(b->getState(), Balloon::kClosing);
   for (int i = 0; i < 10 && flag("closed") != 1; ++i) step();
   EXPECT_EQ(flag("closed"), 1);
-  EXPECT_TRUE(GameMainProbe::systemBalloons().empty());
+  EXPECT_EQ(gameMain.systemBalloonCount(), 0u);
 }
 
 TEST_F(ChoiceTest, ANoteBlocksUntilItHasClosedItselfAndMissingBalloonsFinishAtOnce) {

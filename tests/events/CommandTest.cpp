@@ -41,16 +41,16 @@ TEST_F(CommandTest, BlackAndUnblackStepTheirAlphas) {
   std::vector<int> black;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    black.push_back(GameMainProbe::blackScr()->alpha);
+    black.push_back(gameMain.getBlackScreen()->alpha);
   }
   EXPECT_EQ(black[0], 8);
   EXPECT_EQ(black[1], 17);
   EXPECT_EQ(black[29], 255);
-  EXPECT_EQ(GameMainProbe::blackScr()->layer, 500);
+  EXPECT_EQ(gameMain.getBlackScreen()->layer, 500);
   std::vector<int> unblack;
   for (int i = 0; i < 30; ++i) {
     event->update();
-    unblack.push_back(GameMainProbe::blackScr()->alpha);
+    unblack.push_back(gameMain.getBlackScreen()->alpha);
   }
   EXPECT_EQ(unblack[0], 246);
   EXPECT_EQ(unblack[29], 0);
@@ -80,7 +80,7 @@ TEST_F(CommandTest, CountsOfZeroOrLessApplyTheFinalValueAtOnce) {
   Camera::getInstance()->zoom = 1.0;
   auto event = run("C_black(0) C_zoom(-5, 3.0) coroutine.yield() setFlag('next', 1)");
   event->update();
-  EXPECT_EQ(GameMainProbe::blackScr()->alpha, 255);
+  EXPECT_EQ(gameMain.getBlackScreen()->alpha, 255);
   EXPECT_EQ(Camera::getInstance()->zoom, 3.0);
   EXPECT_TRUE(event->contents.empty());
   event->update();
@@ -290,8 +290,8 @@ TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
   event->update();
   event->update();
   EXPECT_EQ(flag("confirmed"), -1);
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
-  GameMainProbe::state() = gameMain.getEventSubState();
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
+  GameMainProbe::runState(gameMain.getEventSubState());
   tapKey(44);
   event->update();
   releaseKeys();

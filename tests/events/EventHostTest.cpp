@@ -76,12 +76,12 @@ TEST_F(EventTest, ThePositiveNumberOfTheBodyReArmsItWithANewThreadWhileItsComman
                   "function result() setFlag('runs', getFlag('runs') + 1) C_unblack(5, 0) return 1 end\n");
   auto event = makeEvent("again");
   lua_State* first = event->getThread();
-  GameMainProbe::skipEnabled() = false;
+  gameMain.setSkipEnabled(false);
   event->update();
   EXPECT_EQ(flag("runs"), 0);  // -1 + 1
   EXPECT_FALSE(event->isStarted());
   EXPECT_NE(event->getThread(), first);
-  EXPECT_TRUE(GameMainProbe::skipEnabled());
+  EXPECT_TRUE(gameMain.isSkipEnabled());
   EXPECT_EQ(event->contents.size(), 1u);
   // The new thread is anchored: a full collection leaves it to resume.
   lua_gc(event->getMainState(), LUA_GCCOLLECT, 0);
@@ -129,24 +129,24 @@ TEST_F(EventTest, ASceneWhoseBodyFailsEndsInTheField) {
     script("scene", std::string("function cause() return 1 end\nfunction result() changeGameState(EVENT_MAIN) "
                                 "C_wait(2) coroutine.yield()\n") +
                         c.after + " end\n");
-    GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
     auto event = makeEvent("scene");
     event->update();
-    EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+    EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
     {
       ScriptCallBudget budget(2'000'000);
       for (int i = 0; i < 3; ++i) event->update();
     }
-    EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+    EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
     EXPECT_TRUE(log.contains(c.line)) << ::testing::PrintToString(log.lines());
   }
 
   script("field", "function cause() return 1 end\nfunction result() error('boom') end\n");
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   auto other = makeEvent("field");
   other->update();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
 }
 
 // A cause() that fails is reported once, and after a second of failing
@@ -176,7 +176,7 @@ TEST_F(EventTest, NothingAdvancesWhileTheMenuIsOpen) {
   script("paused", "function cause() setFlag('asked', getFlag('asked') + 1) return 1 end\n"
                    "function result() C_wait(3) coroutine.yield() setFlag('done', 1) end\n");
   auto menu = std::make_shared<MenuState>();
-  GameMainProbe::state() = menu;
+  GameMainProbe::runState(menu);
   auto event = makeEvent("paused");
   event->update();  // asked once, the wait counts 1
   menu->open = true;
@@ -302,23 +302,23 @@ TEST_F(EventTest, ChangeGameStateEntersAndLeavesTheEventStates) {
   script("state", "function cause() return 1 end\n"
                   "function result() changeGameState(EVENT_MAIN) coroutine.yield() changeGameState(0)"
                   " coroutine.yield() changeGameState(FIELD) end\n");
-  GameMainProbe::stateKind() = GameMain::FIELD;
-  GameMainProbe::state() = gameMain.getFieldState();
+  GameMainProbe::countAsIn(GameMain::FIELD);
+  GameMainProbe::runState(gameMain.getFieldState());
   auto event = makeEvent("state");
   event->update();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
-  EXPECT_EQ(GameMainProbe::mainEvent().lock(), event);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
+  EXPECT_EQ(gameMain.getMainEvent(), event);
   event->update();
   EXPECT_EQ(log.lines().back(),
             "[イベントスクリプトエラー @ state] changeGameState()でFIELD,EVENT,HOME_MENU以外の引数が使われました");
   event->update();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
 }
 
 TEST_F(EventTest, AnItemUseResumesWithoutCauseAndEachOneRunsTheBodyAfresh) {
   script("consume/flute", "function cause() return 0 end\nfunction load() setFlag('x', 1) end\n"
                           "function result() setFlag('blown', getFlag('blown') + 1) return 1 end\n");
-  auto use = std::make_shared<Event>(std::weak_ptr<EventOwner>(), "consume/flute", -1);
+  auto use = std::make_shared<Event>(gameMain.plays(), std::weak_ptr<EventOwner>(), "consume/flute", -1);
   use->registerLuaStates(use);
   EXPECT_EQ(use->resume(), 1);
   EXPECT_TRUE(use->isLoaded());

@@ -3,16 +3,16 @@
 // the message board.
 #include <lua.hpp>
 
-#include "support/EventsFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "graphics/Camera.h"
 #include "map/GroundLine.h"
+#include "support/EventsFixture.h"
 #include "support/ScriptCases.h"
-#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class FieldFunctionsTest : public EventTest {
   }
   // The event's ground of that id, or null.
   std::shared_ptr<Ground> ground(const Event& of, int id) {
-    auto& grounds = GameMainProbe::mapMediator()->scriptGrounds;
+    auto& grounds = gameMain.getMapMediator()->scriptGrounds;
     auto owner = grounds.find(of.groundOwner->getSerial());
     if (owner == grounds.end()) return nullptr;
     auto it = owner->second.find(id);
@@ -132,9 +132,9 @@ TEST_F(FieldFunctionsTest, TwoEventsHaveTwoGroundsOfOneId) {
 
 TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
   auto villager = addTalker("村人", 100, 0);
-  auto player = GameMainProbe::mapMediator()->getPlayer();
+  auto player = gameMain.getMapMediator()->getPlayer();
   ASSERT_TRUE(player);
-  player->placeAt(Coordinates(100, 0));
+  player->motion().placeAt(Coordinates(100, 0));
   const ScriptCase cases[] = {
       {"moving", "moveChara('村人', 40.7, 300, 0) return getPos('村人')", {"40", "300"}},
       {"moving nobody",
@@ -163,9 +163,9 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
        {},
        {},
        [&] {
-         EXPECT_EQ(villager->eventSide().eventRunSpeed, 7);
-         EXPECT_EQ(villager->eventSide().eventJumpPower, 3);
-         EXPECT_EQ(moverInsidesOf(villager).layer, 12);
+         EXPECT_EQ(villager->inEvents().runSpeed(), 7);
+         EXPECT_EQ(villager->inEvents().jumpPower(), 3);
+         EXPECT_EQ(villager->getLayer(), 12);
        }},
       {"silent and loud misses",
        "changeEventRunSpeed('誰か', 1) stopMotion('誰か') changeLayer('誰か', 1)",
@@ -181,7 +181,7 @@ TEST_F(FieldFunctionsTest, NamedCharactersArePlacedTurnedAndReported) {
 
 TEST_F(FieldFunctionsTest, DirectionWithoutANameNeedsAnOwnerWithACharacterName) {
   auto villager = addTalker("村長", 300, 0);
-  villager->setFacingLeft(false);
+  villager->motion().face(false);
   const ScriptCase portalLike[] = {{"owner without a name", "direction()"}};
   runCases(portalLike);
   EXPECT_FALSE(villager->physics().facingLeft);
@@ -200,14 +200,14 @@ TEST_F(FieldFunctionsTest, GeneratedCompanionsAndFriendizedCharactersJoin) {
   addTalker("村人", 0, 0);
   EXPECT_EQ(eval("generateChara('村長', 30, 40, 0) return getPos('村長')"), (V{"30", "40"}));
   EXPECT_EQ(eval("addFriend('トト', 5, 6, 0) return getPos('トト')"), (V{"5", "6"}));
-  EXPECT_FALSE(GameMainProbe::mapMediator()->getFriend("トト").expired());
+  EXPECT_FALSE(gameMain.getMapMediator()->getFriend("トト").expired());
   EXPECT_EQ(eval("deleteFriend('トト') return getPos('トト')"), (V{"2147483647", "2147483647"}));
-  EXPECT_TRUE(GameMainProbe::mapMediator()->getFriend("トト").expired());
+  EXPECT_TRUE(gameMain.getMapMediator()->getFriend("トト").expired());
   eval("friendize('村人') friendize('誰か')");
-  auto made = GameMainProbe::mapMediator()->getFriend("村人").lock();
+  auto made = gameMain.getMapMediator()->getFriend("村人").lock();
   ASSERT_TRUE(made);
   EXPECT_EQ(made->physics().pos, Coordinates(0, 5));
-  EXPECT_TRUE(GameMainProbe::mapMediator()->getFriend("誰か").expired());
+  EXPECT_TRUE(gameMain.getMapMediator()->getFriend("誰か").expired());
 }
 
 TEST_F(FieldFunctionsTest, SummonedEnemiesAreAliveUntilTheyAreGone) {
@@ -219,7 +219,7 @@ TEST_F(FieldFunctionsTest, SummonedEnemiesAreAliveUntilTheyAreGone) {
   EXPECT_EQ(event->summonedEnemies[1].lock()->getClusterIndex(), event->getClusterIndex());
   EXPECT_EQ(eval("deleteAllEnemies() return checkAlive(1)"), V{"0"});
   EXPECT_EQ(event->summonedEnemies.count(1), 0u);
-  EXPECT_TRUE(GameMainProbe::mapMediator()->getAliveEnemyCounts().empty());
+  EXPECT_TRUE(gameMain.getMapMediator()->getAliveEnemyCounts().empty());
   EXPECT_EQ(eval("summonEnemy(2, 'nobody', 100, 100, 0) return checkAlive(2)"), V{"0"});
   EXPECT_TRUE(log.contains("「nobody」というキャラは存在しません。"));
 }
@@ -230,22 +230,35 @@ TEST_F(FieldFunctionsTest, CameraMapChangeAndMessageBoard) {
   const ScriptCase cases[] = {
       {"follow on", "startCamera()", {}, {}, [&] { EXPECT_TRUE(camera.follow); }},
       {"follow off", "stopCamera()", {}, {}, [&] { EXPECT_FALSE(camera.follow); }},
-      {"message board", "setMapMessage(0, 'door', 2.7) return getMapMessage(9, 'door'), getMapMessage(0, 'x')",
+      {"message board",
+       "setMapMessage(0, 'door', 2.7) return getMapMessage(9, 'door'), getMapMessage(0, 'x')",
        {"2", "-1"}},
-      {"four arguments", "moveMap('town', 10.5, 20, 1)", {}, {}, [&] {
-         ASSERT_TRUE(GameMainProbe::mapEntry());
-         EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "town");
-         EXPECT_EQ(GameMainProbe::mapEntry()->x, 10);
-         EXPECT_TRUE(GameMainProbe::mapEntry()->downFlag);
-         EXPECT_FALSE(GameMainProbe::mapEntry()->toField || GameMainProbe::mapEntry()->noDarken);
+      {"four arguments",
+       "moveMap('town', 10.5, 20, 1)",
+       {},
+       {},
+       [&] {
+         ASSERT_TRUE(gameMain.getPendingMapEntry());
+         EXPECT_EQ(gameMain.getPendingMapEntry()->mapName, "town");
+         EXPECT_EQ(gameMain.getPendingMapEntry()->x, 10);
+         EXPECT_TRUE(gameMain.getPendingMapEntry()->downFlag);
+         EXPECT_FALSE(gameMain.getPendingMapEntry()->toField || gameMain.getPendingMapEntry()->noDarken);
        }},
-      {"five: to the field", "moveMap('town', 1, 2, 0, 1)", {}, {}, [&] {
-         EXPECT_TRUE(GameMainProbe::mapEntry()->toField);
-         EXPECT_FALSE(GameMainProbe::mapEntry()->noDarken);
+      {"five: to the field",
+       "moveMap('town', 1, 2, 0, 1)",
+       {},
+       {},
+       [&] {
+         EXPECT_TRUE(gameMain.getPendingMapEntry()->toField);
+         EXPECT_FALSE(gameMain.getPendingMapEntry()->noDarken);
        }},
-      {"six: without darkening", "moveMap('town', 1, 2, 0, 0, 1)", {}, {}, [&] {
-         EXPECT_FALSE(GameMainProbe::mapEntry()->toField);
-         EXPECT_TRUE(GameMainProbe::mapEntry()->noDarken);
+      {"six: without darkening",
+       "moveMap('town', 1, 2, 0, 0, 1)",
+       {},
+       {},
+       [&] {
+         EXPECT_FALSE(gameMain.getPendingMapEntry()->toField);
+         EXPECT_TRUE(gameMain.getPendingMapEntry()->noDarken);
        }},
   };
   runCases(cases);

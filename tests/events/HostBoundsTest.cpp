@@ -22,7 +22,6 @@
 #include "models/Inventory.h"
 #include "models/Play.h"
 #include "support/EventsFixture.h"
-#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -61,6 +60,7 @@ class HostBoundsTest : public EventTest {
     ASSERT_TRUE(lua.get());
     registerModules(lua, eventScriptModules);
     ScriptOwner<Event>::set(lua, event);
+    eventscript::handPlays(lua, gameMain.plays());
     const std::string chunk = "for i = 1, " + std::to_string(count) + " do " + call + " end";
     ASSERT_EQ(luaL_loadbuffer(lua, chunk.data(), chunk.size(), "=flood"), 0);
     ASSERT_EQ(lua_pcall(lua, 0, 0, 0), 0) << lua_tostring(lua, -1);
@@ -70,7 +70,7 @@ class HostBoundsTest : public EventTest {
 };
 
 TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
-  MapMediator& hub = *GameMainProbe::mapMediator();
+  MapMediator& hub = *gameMain.getMapMediator();
   auto lines = [&hub] {
     std::size_t n = 0;
     for (const auto& [owner, grounds] : hub.scriptGrounds)
@@ -80,14 +80,18 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
   // (The log first: the gains below write lines too; the parked swords
   // before the equipment list is full.)
   const Flood floods[] = {
-      {"message-log lines", "gainItem('herb', ETC, 1)", [] { return Logger::getInstance()->getPending().size(); },
-       Logger::kMostPending, "message log: 200 lines are waiting; the oldest waiting lines give way to new ones"},
-      {"parked swords", "gainAndEquipSword('blade') bufferSword()", [this] { return event->swordBuffer.size(); },
-       Event::kMostBufferedSwords, "event quiet: 256 swords are parked; no more are parked"},
-      {"equipment", "gainItem('blade', SWORD, 1)", [] { return gameMain.play().inventory().equipment().size(); },
-       Inventory::kMostEntries, "items: the equipment list holds 999 entries; further gains are refused"},
-      {"important items", "gainItem('key', IMP, 1)", [] { return gameMain.play().inventory().important().size(); },
-       Inventory::kMostEntries, "items: the important-item list holds 999 entries; further gains are refused"},
+      {"message-log lines", "gainItem('herb', ETC, 1)",
+       [] { return Logger::getInstance()->getPending().size(); }, Logger::kMostPending,
+       "message log: 200 lines are waiting; the oldest waiting lines give way to new ones"},
+      {"parked swords", "gainAndEquipSword('blade') bufferSword()",
+       [this] { return event->swordBuffer.size(); }, Event::kMostBufferedSwords,
+       "event quiet: 256 swords are parked; no more are parked"},
+      {"equipment", "gainItem('blade', SWORD, 1)",
+       [] { return gameMain.play().inventory().equipment().size(); }, Inventory::kMostEntries,
+       "items: the equipment list holds 999 entries; further gains are refused"},
+      {"important items", "gainItem('key', IMP, 1)",
+       [] { return gameMain.play().inventory().important().size(); }, Inventory::kMostEntries,
+       "items: the important-item list holds 999 entries; further gains are refused"},
       {"damage numbers", "recover(1, 0)", [] { return NumberDrawer::getInstance()->numberCount(); },
        NumberDrawer::kMostNumbers, "damage numbers: 512 are up; new ones are not shown"},
       {"effects of the event", "effect('spark', i, 600, 1, 1, 0, 1, 100, 0, ADD)",
@@ -96,16 +100,17 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
       {"queued commands", "C_wait(600)", [this] { return event->contents.size(); }, Event::kMostCommands,
        "event quiet: 256 commands are queued; new ones are not queued"},
       {"system balloons", "C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)",
-       [] { return GameMainProbe::systemBalloons().size(); }, EventGame::kMostBalloons,
+       [] { return gameMain.systemBalloonCount(); }, EventGame::kMostBalloons,
        "balloons: 64 system balloons are open; new ones are not opened"},
       {"choice balloons", "C_select(1, i, 0, 0, 0, 2, {1, 'a', 2, 'b'})",
-       [] { return GameMainProbe::selectBalloons().size(); }, EventGame::kMostBalloons,
+       [] { return gameMain.selectBalloonCount(); }, EventGame::kMostBalloons,
        "balloons: 64 choice balloons are open; new ones are not opened"},
       {"notes", "C_noteBalloon('x', 1)", [] { return Drawer::getInstance()->overlayCount(); },
        Drawer::kMostOverlays, "notes: 32 are shown; new ones are not shown"},
       {"summoned enemies", "summonEnemy(i, 'frog', 100, 100, 0)", [&hub] { return hub.getEnemies().size(); },
        MapMediator::kMostEnemies, "enemies: 1024 are on the map; scripts summon no more"},
-      {"script ground lines", "addGround(i, 0, 0, 10, 0, 0, 0, 0, 0, 0)", lines, MapMediator::kMostScriptGroundLines,
+      {"script ground lines", "addGround(i, 0, 0, 10, 0, 0, 0, 0, 0, 0)", lines,
+       MapMediator::kMostScriptGroundLines,
        "grounds: scripts' grounds hold 1024 lines; new ones are not laid"},
       {"map messages", "setMapMessage(0, 'k' .. i, i)", [&hub] { return hub.mapMessages.size(); },
        MapMediator::kMostMapMessages, "map messages: the board holds 4096 names; new names are not written"},
@@ -133,7 +138,7 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
 // What is held already can change at the bound: a held name, slot or
 // balloon id is written again.
 TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
-  MapMediator& hub = *GameMainProbe::mapMediator();
+  MapMediator& hub = *gameMain.getMapMediator();
   calls("setMapMessage(0, 'k' .. i, 0)", static_cast<int>(MapMediator::kMostMapMessages) + 1);
   calls("setMapMessage(0, 'k1', 7)", 1);
   EXPECT_EQ(hub.getMapMessage("k1"), 7);
@@ -147,7 +152,7 @@ TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
   EXPECT_EQ(SaveDataManager::getFlag(held), 6);
   calls("C_systemMessage(i, 640, 180, 0, 'x', 0, 0, 1)", static_cast<int>(EventGame::kMostBalloons) + 1);
   calls("C_systemMessage(1, 10, 20, 0, 'y', 0, 0, 1)", 1);
-  EXPECT_EQ(GameMainProbe::systemBalloons().at(1)->x, 10.0f);
+  EXPECT_EQ(gameMain.getSystemBalloon(1)->x, 10.0f);
 }
 
 // A script grows the save only as far as the flags' bounds allow: each

@@ -12,6 +12,8 @@
 #include "events/EventScript.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "graphics/Logger.h"
+#include "graphics/Text.h"
 #include "hud/PGauge.h"
 #include "map/GroundLine.h"
 #include "models/Equipment.h"
@@ -35,7 +37,7 @@ class PlayFunctionsTest : public EventTest {
     addPicture("image/UI/menu/", "equip_icon.png", 1, 16, 16);
     script("quiet", kQuietScript);
     event = makeEvent("quiet");
-    player = GameMainProbe::mapMediator()->getPlayer();
+    player = gameMain.getMapMediator()->getPlayer();
   }
   void TearDown() override {
     event.reset();
@@ -46,6 +48,7 @@ class PlayFunctionsTest : public EventTest {
   void run(std::span<const ScriptCase> cases) {
     runScriptCases(eventScriptModules, cases, [this](lua_State* L) {
       ScriptOwner<Event>::set(L, event);
+      eventscript::handPlays(L, gameMain.plays());
       lua_register(L, "swords", swords);
       lua_register(L, "equipped", equipped);
     });
@@ -146,6 +149,43 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
   run(composing);
 }
 
+// The smith's way: the sword she wears is taken, worked on and handed back.
+// Lent, it is neither lost nor found in the message log; one kept when the
+// run ends is lost, and the compose screen's material is lost at once.
+TEST_F(PlayFunctionsTest, ASwordLentToTheScriptIsLoggedLostOnlyIfKept) {
+  SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
+  blade.MAX = 10;
+  gameMain.play().inventory().gainAndEquipSword("blade");
+  auto logged = [] {
+    std::vector<std::wstring> out;
+    for (const auto& entry : Logger::getInstance()->getPending()) {
+      std::wstring text;
+      for (const std::wstring& part : entry->text->getLines()) text += part;
+      out.push_back(text);
+    }
+    Logger::getInstance()->clear();
+    return out;
+  };
+  logged();
+  script("lend",
+         "function cause() return 1 end\nfunction load() end\n"
+         "function result() local n = bufferSword() powerUpSword(n, 1) gainAndEquipBufferedSword(n)\n"
+         "coroutine.yield() bufferSword() end\n");
+  std::shared_ptr<Event> smith = makeEvent("lend");
+  smith->update();
+  ASSERT_TRUE(sword());
+  EXPECT_EQ(sword()->PLS, 1);
+  EXPECT_TRUE(logged().empty());
+  smith->update();
+  EXPECT_FALSE(sword());
+  EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
+
+  gameMain.play().inventory().gainItem("blade", ITEM_SWORD, 1);
+  logged();
+  smith->bufferSword(true, gameMain.play().inventory().equipment().back());
+  EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
+}
+
 TEST(EventPlayFunctions, SwordBufferFunctionsOfNoLiveEventDoNothing) {
   const ScriptCase cases[] = {
       {"park", "return bufferSword()", {"-1"}, {kMiss}},
@@ -211,7 +251,7 @@ TEST_F(PlayFunctionsTest, SkillsAreLearnedOnceAndOnlyStoredOnesAreBound) {
   };
   run(cases);
   EXPECT_EQ(gameMain.play().skills().skills().size(), 1u);
-  EXPECT_EQ(GameMainProbe::mapMediator()->getEffects().size(), 6u);
+  EXPECT_EQ(gameMain.getMapMediator()->getEffects().size(), 6u);
   SaveDataManager::storeSkills(gameMain.play());
   const ScriptCase stored[] = {
       {"no such button", "setSkill('wave', 99)", {}, {"スキルwaveを割り当てるボタン99は存在しません"}},
@@ -264,13 +304,13 @@ TEST_F(PlayFunctionsTest, SaveSlotsAreCopiedDeletedAndDescribed) {
 }
 
 TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
-  player->placeAt(Coordinates(120, 340));
+  player->motion().placeAt(Coordinates(120, 340));
   figuresOf(player).level = 7;
   SolidDataFacade::getInstance()->tables().skillData["wave"].name = "wave";
   gameMain.play().skills().restoreKeyAssignment(SKILL_KEY3, 1, "wave");
   gameMain.play().skills().addMasteredSkill("wave", 3);
   owner->name = "";
-  addTalker("elder", 0, 0)->setBodyLayer(2300);
+  addTalker("elder", 0, 0)->moveToLayer(2300);
   const std::string money = std::to_string(SaveDataManager::getMoney());
   const ScriptCase cases[] = {
       {"a misspelt constant reads as 0", "return get(NO_SUCH_NAME)", {},
@@ -291,10 +331,10 @@ TEST_F(PlayFunctionsTest, GetAnswersEachCallTypeWithItsCountOfValues) {
       {"money and saved data", "return get(MONEY), get(SAVED_CHAPTER)", {money, "1"}},
   };
   run(cases);
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   const ScriptCase stateCases[] = {{"the state in script numbers", "return get(GAME_STATE) == EVENT_MAIN", {"true"}}};
   run(stateCases);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   gameMain.getFieldState()->hud->comboCount = 4;
   gameMain.getFieldState()->hud->comboDamage = 90;
   const ScriptCase comboCases[] = {{"the combo the HUD keeps", "return get(HIT), get(DAMAGE)", {"4", "90"}}};
@@ -325,7 +365,7 @@ TEST_F(PlayFunctionsTest, ACursorKeyHeldRepeatsAfterTwentyFramesEveryFifth) {
 }
 
 TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
   const ScriptCase air[] = {
       {"in the air", "return get(GND_VEC), get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)", {"0", "0", "0", "0"}},
   };
@@ -335,13 +375,13 @@ TEST_F(PlayFunctionsTest, TheGroundUnderTheHeroineAndNoneInTheAir) {
   line->direction = Coordinates(300, 0);
   line->slip = 0.5;
   line->canPass = true;
-  physicsOf(player).groundLine = line;
+  player->motion().setGroundLine(line);
   const ScriptCase flat[] = {
       {"a flat floor drawn left to right", "local x, y = get(GND_VEC) return x, y, get(GND_ANG), get(GND_SLIP), get(GND_CANPASS)",
        {"1", "0", "0", "0.5", "1"}},
   };
   run(flat);
-  physicsOf(player).groundLine.reset();
+  player->motion().setGroundLine(nullptr);
 }
 
 // save() answers whether the play was kept: 1 once the file is written; 0
@@ -363,6 +403,7 @@ TEST_F(PlayFunctionsTest, ASaveAnswersWhetherThePlayWasKept) {
     platform::LogCapture capture;
     LuaState lua;
     registerModules(lua, eventScriptModules);
+    eventscript::handPlays(lua, gameMain.plays());
     ASSERT_EQ(luaL_dostring(lua, "return save()"), 0);
     EXPECT_EQ(lua_tonumber(lua, -1), 0);
     lines = capture.lines();

@@ -3,13 +3,13 @@
 // events on a character.
 #include <lua.hpp>
 
-#include "support/EventsFixture.h"
 #include "audio/SoundControler.h"
 #include "events/EventScript.h"
+#include "game/GameMain.h"
 #include "graphics/Drawer.h"
 #include "graphics/EffectImage.h"
+#include "support/EventsFixture.h"
 #include "support/ScriptCases.h"
-#include "support/GameMainProbe.h"
 
 namespace {
 
@@ -105,13 +105,21 @@ TEST_F(ShowFunctionsTest, SwitchesOfDisplayAndInput) {
   drawer.smoothDraw = false;
   const ScriptCase cases[] = {
       {"smooth", "setDrawMode(1)", {}, {}, [&] { EXPECT_TRUE(drawer.smoothDraw); }},
-      {"other modes leave it", "setDrawMode(2) setDrawMode(-1)", {}, {}, [&] { EXPECT_TRUE(drawer.smoothDraw); }},
+      {"other modes leave it",
+       "setDrawMode(2) setDrawMode(-1)",
+       {},
+       {},
+       [&] { EXPECT_TRUE(drawer.smoothDraw); }},
       {"sharp", "setDrawMode(0.5)", {}, {}, [&] { EXPECT_FALSE(drawer.smoothDraw); }},
-      {"sword off", "offSword()", {}, {}, [&] { EXPECT_FALSE(GameMainProbe::showSword()); }},
-      {"sword on", "onSword()", {}, {}, [&] { EXPECT_TRUE(GameMainProbe::showSword()); }},
-      {"no skipping", "disableSkip()", {}, {}, [&] { EXPECT_FALSE(GameMainProbe::skipEnabled()); }},
-      {"skipping", "enableSkip()", {}, {}, [&] { EXPECT_TRUE(GameMainProbe::skipEnabled()); }},
-      {"the mouse", "moveMouseTo(12.7, 34)", {}, {}, [&] {
+      {"sword off", "offSword()", {}, {}, [&] { EXPECT_FALSE(gameMain.isSwordShown()); }},
+      {"sword on", "onSword()", {}, {}, [&] { EXPECT_TRUE(gameMain.isSwordShown()); }},
+      {"no skipping", "disableSkip()", {}, {}, [&] { EXPECT_FALSE(gameMain.isSkipEnabled()); }},
+      {"skipping", "enableSkip()", {}, {}, [&] { EXPECT_TRUE(gameMain.isSkipEnabled()); }},
+      {"the mouse",
+       "moveMouseTo(12.7, 34)",
+       {},
+       {},
+       [&] {
          EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, 12);
          EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, 34);
        }},
@@ -123,10 +131,10 @@ TEST_F(ShowFunctionsTest, ImagesOffAndOnByName) {
   auto villager = addTalker("村人", 0, 0);
   const ScriptCase off[] = {{"off", "offImage('村人') offImage('誰か')"}};
   runCases(off);
-  EXPECT_TRUE(villager->eventSide().imageHidden);
+  EXPECT_TRUE(villager->inEvents().imageHidden());
   const ScriptCase on[] = {{"on", "onImage('村人')"}};
   runCases(on);
-  EXPECT_FALSE(villager->eventSide().imageHidden);
+  EXPECT_FALSE(villager->inEvents().imageHidden());
 }
 
 TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
@@ -145,15 +153,15 @@ TEST_F(ShowFunctionsTest, FurtherEventsStartOnACharacterThatIsThere) {
 TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
   // The switches reach the game through its seam.
   GameMain::installSeams();
-  GameMainProbe::showSword() = true;
+  gameMain.setSwordShown(true);
   const ScriptCase cases[] = {
       {"effect", "effect('spark.png', 1, 60, 1, 1, 0, 1, 7, 0, 1)", {}, {kMiss}},
       {"steering", "setEffectParams(1) deleteAllEffects()", {}, {kMiss, kMiss}},
       {"further events", "addLua(1, 'a', 'b')", {}, {kMiss}},
-      {"sword", "offSword()", {}, {}, [] { EXPECT_FALSE(GameMainProbe::showSword()); }},
+      {"sword", "offSword()", {}, {}, [] { EXPECT_FALSE(gameMain.isSwordShown()); }},
   };
   runScriptCases(eventScriptModules, cases);
-  GameMainProbe::showSword() = true;
+  gameMain.setSwordShown(true);
 }
 
 TEST_F(ShowFunctionsTest, MusicAndTheMovieGoToTheirPlayers) {

@@ -27,8 +27,8 @@ class ClusterEnemy : public Enemy {
 
 TEST_F(EventTest, NewEventsTakeTheNextGroupAndReplaceTheirNumber) {
   script("e", "function cause() return 0 end\n");
-  GameMainProbe::mapMediator()->addEnemy(std::make_shared<ClusterEnemy>(3));
-  GameMainProbe::mapMediator()->addEnemy(std::make_shared<ClusterEnemy>(7));
+  gameMain.getMapMediator()->addEnemy(std::make_shared<ClusterEnemy>(3));
+  gameMain.getMapMediator()->addEnemy(std::make_shared<ClusterEnemy>(7));
   owner->startEvent(4, "e", owner, gameMain.getMapMediator().get());
   auto first = std::dynamic_pointer_cast<Event>(owner->childEvents[4]);
   EXPECT_EQ(first->getClusterIndex(), 8);
@@ -62,13 +62,13 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
                      "  setFlag('talked', 1)\n changeGameState(FIELD)\nend\n");
   auto mura = addTalker("mura", 300, 0);
   mura->startEvent(0, "villager", mura, gameMain.getMapMediator().get());
-  GameMainProbe::stateKind() = GameMain::FIELD;
-  GameMainProbe::state() = gameMain.getFieldState();
+  GameMainProbe::countAsIn(GameMain::FIELD);
+  GameMainProbe::runState(gameMain.getFieldState());
 
   // The first field step starts the event: the state changes and the
   // character speaks at once.
   mura->EventOwner::update();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
   ASSERT_TRUE(mura->talkBalloon);
   std::shared_ptr<TalkBalloon> balloon = mura->talkBalloon;
   EXPECT_TRUE(balloon->text->waitsForKey());
@@ -76,7 +76,7 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
   // What the event state runs of a step, and the drawer's pass.
   auto step = [&] {
     gameMain.updateMainEvent();
-    GameMainProbe::mapMediator()->updateTalkBalloons();
+    gameMain.getMapMediator()->updateTalkBalloons();
     balloon->update();  // the drawer's pass types the text
   };
   for (int i = 0; i < 20; ++i) step();
@@ -98,7 +98,7 @@ TEST_F(EventTest, AConversationRunsFromTheFieldThroughTheEventStateAndBack) {
   for (int i = 0; i < 20 && SaveDataManager::getFlag("talked") != 1; ++i) step();
   EXPECT_FALSE(mura->talkBalloon);
   EXPECT_EQ(SaveDataManager::getFlag("talked"), 1);
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
 }
 
 // The key mark stands over the speaker's own place, wherever its picture
@@ -109,11 +109,11 @@ TEST_F(EventTest, TheEventKeyMarkStandsAboveTheOwnersPlaceNotItsBalloon) {
   picture.isBalloonPositionActive = true;
   picture.balloonPosition = Point<float>(0.0f, -140.0f);
   std::shared_ptr<Image> shown = makeImage(picture, false, true, stone, 1.0);
-  stone->setMotionImage("stand.png", shown);
-  stone->setImage(shown);
+  stone->images().putMotionImage("stand.png", shown);
+  showInstead(stone, shown);
   stone->hasEventKey = true;
-  GameMainProbe::stateKind() = GameMain::FIELD;
-  GameMainProbe::state() = gameMain.getFieldState();
+  GameMainProbe::countAsIn(GameMain::FIELD);
+  GameMainProbe::runState(gameMain.getFieldState());
   Camera::getInstance()->x = 200;
   Camera::getInstance()->y = 100;
 

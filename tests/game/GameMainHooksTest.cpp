@@ -53,28 +53,28 @@ TEST_F(GameMainHooksTest, SkipMarkIsDrawnInTheCornerOnlyWhileAnEventIsSkipped) {
     addPicture("image/UI/", "skip.png", 1, 64, 64);
     rec->setPictureSize("image/UI/skip.png", 64, 64);
     gameMain.init();
-    GameMainProbe::stateKind() = c.kind;
-    GameMainProbe::skipEnabled() = c.skipEnabled;
+    GameMainProbe::countAsIn(c.kind);
+    gameMain.setSkipEnabled(c.skipEnabled);
     if (c.ctrl) Keyboard::getInstance()->held[29] = 1;
-    GameMainProbe::image()->update();
-    GameMainProbe::image()->update();
-    GameMainProbe::image()->draw();
-    ASSERT_TRUE(GameMainProbe::image()->skipIcon);
-    EXPECT_EQ(GameMainProbe::image()->skipIcon->screenX, 1280 - 32);
-    EXPECT_EQ(GameMainProbe::image()->skipIcon->screenY, 720 - 32);
+    gameMain.getOverlay()->update();
+    gameMain.getOverlay()->update();
+    gameMain.getOverlay()->draw();
+    ASSERT_TRUE(gameMain.getOverlay()->skipIcon);
+    EXPECT_EQ(gameMain.getOverlay()->skipIcon->screenX, 1280 - 32);
+    EXPECT_EQ(gameMain.getOverlay()->skipIcon->screenY, 720 - 32);
     EXPECT_EQ(skipDraws().size(), c.drawn ? 1u : 0u);
   }
 }
 
 TEST_F(GameMainHooksTest, WithoutItsRecordTheSkipMarkIsReportedOnceAndNeverDrawn) {
   gameMain.init();
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   Keyboard::getInstance()->held[29] = 1;
   for (int i = 0; i < 3; ++i) {
-    GameMainProbe::image()->update();
-    GameMainProbe::image()->draw();
+    gameMain.getOverlay()->update();
+    gameMain.getOverlay()->draw();
   }
-  EXPECT_FALSE(GameMainProbe::image()->skipIcon);
+  EXPECT_FALSE(gameMain.getOverlay()->skipIcon);
   // One line for the missing picture (the fade's missing constant has its own).
   int missing = 0;
   for (const std::string& line : log.lines()) missing += line.find("image/UI/") != std::string::npos;
@@ -85,8 +85,8 @@ TEST_F(GameMainHooksTest, WithoutItsRecordTheSkipMarkIsReportedOnceAndNeverDrawn
 TEST_F(GameMainHooksTest, TextAsksTheLoopAndPlaysItsTypingSound) {
   addSE("type", "type.ogg");
   gameMain.init();
-  GameMainProbe::state() = probe;
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::runState(probe);
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(Text::hooks().isFastForward());
   probe->hurry = true;
   EXPECT_TRUE(Text::hooks().isFastForward());
@@ -209,7 +209,7 @@ TEST_F(GameMainHooksTest, BindingASkillKeepsTheHeroinesPiggybackAndFlightAsTheyA
   ASSERT_TRUE(player);
   const std::shared_ptr<Skill> piggyback = player->getSkills().at(SKILL_PIGGYBACK);
   const std::shared_ptr<Skill> flight = player->getSkills().at(SKILL_FLIGHT);
-  skillInsidesOf(piggyback).totalUseCount = 4;
+  usedInLife(piggyback, 4);
 
   gameMain.play().skills().rebuildHeroine();
   EXPECT_EQ(player->getSkills().at(SKILL_PIGGYBACK), piggyback);

@@ -11,6 +11,7 @@
 #include "skills/Skill.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/SkillInside.h"
 
 namespace {
@@ -60,10 +61,10 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
     // folder, the constant with them.
     setConstant("SKIP_SPEED", 4.9);
     if (c.key >= 0) rec->setKey(c.key, true);
-    GameMainProbe::skipEnabled() = c.skipEnabled;
+    gameMain.setSkipEnabled(c.skipEnabled);
     // A slow-motion request is ignored while fast-forwarding.
     auto slow = std::make_shared<Skill>();
-    skillInsidesOf(slow).speedDivisor = 2;
+    slowBy(slow, 2);
     if (c.slowMotion) gameMain.addSpeedChanger(slow);
     runFrames(4, c.kind);
     auto steps = stepsPerFrame(*probe);
@@ -78,29 +79,29 @@ TEST_F(GameMainTest, CtrlFastForwardsOnlyInEventStatesWhileSkippingIsAllowed) {
 
 TEST_F(GameMainTest, SlowMotionStepsEveryNthFrameAndAnExpiredRequestCostsOneFrame) {
   auto skill = std::make_shared<Skill>();
-  skillInsidesOf(skill).speedDivisor = 3;
+  slowBy(skill, 3);
   gameMain.addSpeedChanger(skill);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 3);
   runFrames(14, GameMain::FIELD, [&] {
-    if (GameMainProbe::frameCount() == 10) skill.reset();
+    if (gameMain.getFrameCount() == 10) skill.reset();
   });
   EXPECT_EQ(probe->stepFrames, (std::vector<unsigned>{3, 6, 9, 12, 13, 14}));
-  EXPECT_TRUE(GameMainProbe::speedChangers().empty());
+  EXPECT_EQ(gameMain.speedChangerCount(), 0u);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 1);
 }
 
 TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
   auto older = std::make_shared<Skill>();
-  skillInsidesOf(older).speedDivisor = 2;
+  slowBy(older, 2);
   auto newer = std::make_shared<Skill>();
-  skillInsidesOf(newer).speedDivisor = 5;
+  slowBy(newer, 5);
   gameMain.addSpeedChanger(older);
   gameMain.addSpeedChanger(newer);
   EXPECT_EQ(gameMain.getSpeedDivisor(), 5);
   newer.reset();
   // An expired newest request answers 1 and is not removed here.
   EXPECT_EQ(gameMain.getSpeedDivisor(), 1);
-  EXPECT_EQ(GameMainProbe::speedChangers().size(), 2u);
+  EXPECT_EQ(gameMain.speedChangerCount(), 2u);
 }
 
 // Requests stop at 64, the ended ones going first, then the oldest: a skill
@@ -108,25 +109,25 @@ TEST_F(GameMainTest, SpeedDivisorOfTheNewestLiveRequest) {
 // turns push out each other's, said once.
 TEST_F(GameMainTest, SlowMotionRequestsStopAtSixtyFour) {
   auto one = std::make_shared<Skill>();
-  skillInsidesOf(one).speedDivisor = 2;
+  slowBy(one, 2);
   auto other = std::make_shared<Skill>();
-  skillInsidesOf(other).speedDivisor = 3;
+  slowBy(other, 3);
   platform::LogCapture console;
   for (int i = 0; i < 1000; ++i) gameMain.addSpeedChanger(one);
-  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{64});
+  EXPECT_EQ(gameMain.speedChangerCount(), std::size_t{64});
   EXPECT_TRUE(console.lines().empty());
   for (int i = 0; i < 1000; ++i) gameMain.addSpeedChanger(i % 2 ? one : other);
-  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{64});
+  EXPECT_EQ(gameMain.speedChangerCount(), std::size_t{64});
   EXPECT_EQ(gameMain.getSpeedDivisor(), 2);
   EXPECT_EQ(console.lines(), std::vector<std::string>{"slow motion: 64 requests are held; the oldest gives way"});
   one.reset();
   gameMain.addSpeedChanger(other);
-  EXPECT_EQ(GameMainProbe::speedChangers().size(), std::size_t{33});
+  EXPECT_EQ(gameMain.speedChangerCount(), std::size_t{33});
 }
 
 TEST_F(GameMainTest, SlowMotionDivisorBelowOneStepsEveryFrame) {
   auto skill = std::make_shared<Skill>();
-  skillInsidesOf(skill).speedDivisor = 0;
+  slowBy(skill, 0);
   gameMain.addSpeedChanger(skill);
   runFrames(4, GameMain::FIELD);
   EXPECT_EQ(probe->stepFrames, (std::vector<unsigned>{2, 3, 4}));
@@ -168,15 +169,15 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
     rec->setWindowMode(c.windowed);
     rec->setAnswer(c.answer);
     int result = runFrames(5, GameMain::FIELD, [&] {
-      if (GameMainProbe::frameCount() == 2) rec->setCloseRequested(true);
+      if (gameMain.getFrameCount() == 2) rec->setCloseRequested(true);
     });
     EXPECT_EQ(rec->count("askYesNo"), c.asks);
     if (c.asks > 0) {
       const auto* ask = rec->last("askYesNo");
       EXPECT_EQ(ask->args, (std::vector<std::string>{"本当に終了しますか？", "ゲーム終了確認"}));
     }
-    EXPECT_EQ(GameMainProbe::frameCount(), c.endsAt);
-    EXPECT_TRUE(GameMainProbe::quitting());
+    EXPECT_EQ(gameMain.getFrameCount(), c.endsAt);
+    EXPECT_TRUE(gameMain.isQuitting());
     // A quit ends the loop without the window going: the result is 0.
     EXPECT_EQ(result, c.endsAt == 5 ? -1 : 0);
     if (c.answer == Answer::No) {
@@ -188,8 +189,8 @@ TEST_F(GameMainTest, CloseRequestIsAnsweredByModeAndAnswer) {
 TEST_F(GameMainTest, WindowGoneBeforeTheFirstFrameEndsAtOnce) {
   rec->setWindowGone(true);
   EXPECT_NE(gameMain.run(), 0);
-  EXPECT_TRUE(GameMainProbe::quitting());
-  EXPECT_EQ(GameMainProbe::frameCount(), 0u);
+  EXPECT_TRUE(gameMain.isQuitting());
+  EXPECT_EQ(gameMain.getFrameCount(), 0u);
   EXPECT_EQ(rec->count("present"), 0);
 }
 
@@ -204,15 +205,15 @@ TEST_F(GameMainTest, FrameClockFollowsTheMillisecondCounter) {
 TEST_F(GameMainTest, BlackScreenKeepsItsLayerUntilRemoved) {
   gameMain.init();
   gameMain.setBlackScreen(100, 42);
-  EXPECT_EQ(GameMainProbe::blackScr()->layer, 10000);
-  EXPECT_EQ(GameMainProbe::blackScr()->alpha, 100);
-  EXPECT_TRUE(GameMainProbe::blackScr()->isRegistered());
+  EXPECT_EQ(gameMain.getBlackScreen()->layer, 10000);
+  EXPECT_EQ(gameMain.getBlackScreen()->alpha, 100);
+  EXPECT_TRUE(gameMain.getBlackScreen()->isRegistered());
 
   gameMain.removeBlackScreen();
-  EXPECT_FALSE(GameMainProbe::blackScr());
+  EXPECT_FALSE(gameMain.getBlackScreen());
   gameMain.setBlackScreen(60, 42);
-  ASSERT_TRUE(GameMainProbe::blackScr());
-  EXPECT_EQ(GameMainProbe::blackScr()->layer, 42);
+  ASSERT_TRUE(gameMain.getBlackScreen());
+  EXPECT_EQ(gameMain.getBlackScreen()->layer, 42);
 
   rec->clearCalls();
   Drawer::getInstance()->draw(false);
@@ -228,9 +229,9 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
     int alpha;  // -1: no box
   };
   for (Case c : {Case{0, 255}, Case{5, 127}, Case{9, 25}, Case{10, -1}, Case{40, -1}}) {
-    GameMainProbe::framesSinceMapLoad() = c.frames;
+    GameMainProbe::loadedMapFramesAgo(c.frames);
     rec->clearCalls();
-    GameMainProbe::image()->draw();
+    gameMain.getOverlay()->draw();
     if (c.alpha < 0) {
       EXPECT_TRUE(rec->calls().empty()) << c.frames;
     } else {
@@ -244,16 +245,16 @@ TEST_F(GameMainTest, MapFadeBoxFadesOverTheDarkenFrames) {
 
 TEST_F(GameMainTest, FramesSinceTheMapLoadStopAtTheirLargestValue) {
   SolidDataFacade::getInstance()->setConstant("MAP_DARKEN_FRAME", 10);
-  GameMainProbe::framesSinceMapLoad() = INT32_MAX - 1;
+  GameMainProbe::loadedMapFramesAgo(INT32_MAX - 1);
   runFrames(3, GameMain::FIELD);
-  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), INT32_MAX);
+  EXPECT_EQ(gameMain.getFramesSinceMapLoad(), INT32_MAX);
   for (const std::string& call : rec->texts()) EXPECT_NE(call, "drawBox(0,0,1280,720,0x000000,true)");
 }
 
 TEST_F(GameMainTest, MapFadeOfZeroFramesDrawsNothing) {
   gameMain.init();
-  GameMainProbe::framesSinceMapLoad() = 0;
-  GameMainProbe::image()->draw();
+  GameMainProbe::loadedMapFramesAgo(0);
+  gameMain.getOverlay()->draw();
   EXPECT_EQ(rec->count("drawBox"), 0);
   EXPECT_TRUE(log.contains("MAP_DARKEN_FRAMEという定数は存在しません。"));
 }
@@ -263,12 +264,12 @@ TEST_F(GameMainTest, SystemBalloonsCloseThroughTheUpdateStep) {
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
 
   gameMain.showSystemBalloon(7, 100, 200, 0, -1, L"hello", false);
-  auto balloon = GameMainProbe::systemBalloons().at(7);
+  auto balloon = gameMain.getSystemBalloon(7);
   int defaultLayer = balloon->layer;
   EXPECT_GE(defaultLayer, 950);
   EXPECT_LT(defaultLayer, 960);
   gameMain.showSystemBalloon(7, 300, 400, 0, 5, L"again", false);
-  EXPECT_EQ(GameMainProbe::systemBalloons().at(7), balloon);
+  EXPECT_EQ(gameMain.getSystemBalloon(7), balloon);
   EXPECT_EQ(balloon->layer, 5);
   EXPECT_EQ(balloon->text->getLines(), std::vector<std::wstring>{L"again"});
   EXPECT_EQ(balloon->x, 300.0f);
@@ -276,12 +277,12 @@ TEST_F(GameMainTest, SystemBalloonsCloseThroughTheUpdateStep) {
 
   // Asked to close, it needs six steps of its state machine before it is gone.
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
-  GameMainProbe::state() = probe;
+  GameMainProbe::runState(probe);
   for (int i = 0; i < 5; ++i) gameMain.updateOnce();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 0);
   gameMain.updateOnce();
   EXPECT_EQ(gameMain.closeSystemBalloon(7), 1);
-  EXPECT_TRUE(GameMainProbe::systemBalloons().empty());
+  EXPECT_EQ(gameMain.systemBalloonCount(), 0u);
 }
 
 TEST_F(GameMainTest, SelectBalloonIsCentredAndReplacedUnderItsId) {
@@ -298,6 +299,7 @@ TEST_F(GameMainTest, SelectBalloonIsCentredAndReplacedUnderItsId) {
 }
 
 TEST_F(GameMainTest, NewHubTakesOverPlayerAndCompanions) {
+  beginEmptyPlay();
   auto player = std::make_shared<Player>();
   auto old = std::make_shared<MapMediator>(100, 100, "a");
   old->setPlayer(player);
@@ -311,8 +313,8 @@ TEST_F(GameMainTest, NewHubTakesOverPlayerAndCompanions) {
 }
 
 TEST_F(GameMainTest, FastForwardAlsoWhenTheStateAsksForIt) {
-  GameMainProbe::state() = probe;
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::runState(probe);
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(gameMain.isFastForward());
   probe->hurry = true;
   EXPECT_TRUE(gameMain.isFastForward());
@@ -335,7 +337,7 @@ TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithZero) {
   EXPECT_EQ(rec->last("setDefaultFont")->text(), "setDefaultFont(うずらフォント,20,3)");
   EXPECT_EQ(rec->last("setBackgroundColor")->text(), "setBackgroundColor(1,1,1)");
   EXPECT_EQ(rec->count("shutdown"), 1);
-  EXPECT_TRUE(GameMainProbe::quitting());
+  EXPECT_TRUE(gameMain.isQuitting());
   EXPECT_TRUE(qz::useArchive());
   EXPECT_EQ(qz::archiveExtension(), "qz");
   qz::setUseArchive(false);
@@ -367,8 +369,8 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
   gameMain.run(hooks);
   EXPECT_EQ(seen, (std::vector<std::string>{"messages 0", "drawn 0 presents 0", "messages 1",
                                             "drawn 1 presents 1", "messages 2", "drawn 2 presents 2"}));
-  EXPECT_EQ(GameMainProbe::frameCount(), 3u);
-  EXPECT_TRUE(GameMainProbe::quitting());
+  EXPECT_EQ(gameMain.getFrameCount(), 3u);
+  EXPECT_TRUE(gameMain.isQuitting());
 
   // A run of no frames shows none.
   TearDown();
@@ -378,7 +380,7 @@ TEST_F(GameLoopHooksTest, AutomatedRunsSeeEachFrameBeforeItsMessagesAndAfterItsD
   seen.clear();
   gameMain.run(hooks);
   EXPECT_EQ(seen, std::vector<std::string>{"messages 0"});
-  EXPECT_EQ(GameMainProbe::frameCount(), 0u);
+  EXPECT_EQ(gameMain.getFrameCount(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/CharaInside.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"
+#include "support/GameReset.h"
 #include "support/SkillInside.h"
 #include "title/HomeMenu.h"
 #include "support/MouseInside.h"
@@ -26,6 +27,8 @@ class GameStateTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    // The hubs below are played.
+    beginEmptyPlay();
     addSE("menu_on", "menu_on.ogg");
     addSE("ui_cancel", "ui_cancel.ogg");
     addSE("game_start", "game_start.ogg");
@@ -36,12 +39,12 @@ class GameStateTest : public GameFixture {
   std::shared_ptr<MapMediator> makeHub(const std::string& name = "lake") {
     auto hub = std::make_shared<MapMediator>(2000, 1000, name);
     hub->setPlayer(player);
-    GameMainProbe::mapMediator() = hub;
+    GameMainProbe::useHub(hub);
     return hub;
   }
   void enterState(int kind) {
-    GameMainProbe::state() = stateOf(kind);
-    GameMainProbe::stateKind() = kind;
+    GameMainProbe::runState(stateOf(kind));
+    GameMainProbe::countAsIn(kind);
   }
   // The sound files started so far (resumes not counted).
   std::vector<std::string> played() const {
@@ -76,12 +79,12 @@ TEST_F(GameStateTest, TransitionTable) {
       enterState(from);
       gameMain.changeState(to);
       if (allowed[from][to]) {
-        EXPECT_EQ(GameMainProbe::stateKind(), to);
-        EXPECT_EQ(GameMainProbe::state(), stateOf(to));
+        EXPECT_EQ(gameMain.getStateKind(), to);
+        EXPECT_EQ(gameMain.getState(), stateOf(to));
         EXPECT_TRUE(log.lines().empty());
       } else {
-        EXPECT_EQ(GameMainProbe::stateKind(), from);
-        EXPECT_EQ(GameMainProbe::state(), stateOf(from));
+        EXPECT_EQ(gameMain.getStateKind(), from);
+        EXPECT_EQ(gameMain.getState(), stateOf(from));
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0], std::string("ゲームステートの状態遷移が不正です。") +
                                       GameMain::stateName(from) + "->" + GameMain::stateName(to));
@@ -92,15 +95,15 @@ TEST_F(GameStateTest, TransitionTable) {
 
 TEST_F(GameStateTest, SameKindChangesNothingAndARefusalLeavesAndReenters) {
   auto probe2 = std::make_shared<ProbeState>();
-  GameMainProbe::state() = probe2;
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::runState(probe2);
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   gameMain.changeState(GameMain::EVENT_MAIN);
   EXPECT_EQ(probe2->leaves, 0);
   EXPECT_EQ(probe2->enters, 0);
   gameMain.changeState(GameMain::EVENT_SUB);
   EXPECT_EQ(probe2->leaves, 1);
   EXPECT_EQ(probe2->enters, 1);
-  EXPECT_EQ(GameMainProbe::state(), probe2);
+  EXPECT_EQ(gameMain.getState(), probe2);
 
   // The event-main state restarts its letterbox opening.
   makeHub();
@@ -109,7 +112,7 @@ TEST_F(GameStateTest, SameKindChangesNothingAndARefusalLeavesAndReenters) {
   eventMain->enter();
   eventMain->obi->growStep = 20;
   gameMain.changeState(GameMain::EVENT_SUB);
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_MAIN);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
   EXPECT_EQ(eventMain->obi->growStep, 1);
   EXPECT_EQ(eventMain->obi->shrinkStep, 0);
 }
@@ -139,10 +142,10 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     enterState(GameMain::FIELD);
     mouseState().rightPressed = c.rightClick;
     Keyboard::getInstance()->held[57] = c.spaceFrames;
-    if (c.skillButton) insidesOf(player).usingSkill = std::make_shared<Skill>(c.skillButton);
-    insidesOf(player).down = c.down;
+    if (c.skillButton) runSkill(player, std::make_shared<Skill>(c.skillButton));
+    if (c.down) player->markDown();
     auto slow = std::make_shared<Skill>();
-    skillInsidesOf(slow).speedDivisor = c.slowDivisor;
+    slowBy(slow, c.slowDivisor);
     if (c.slowDivisor) gameMain.addSpeedChanger(slow);
 
     auto field = gameMain.getFieldState();
@@ -312,7 +315,7 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   comboOf(player).comboCount = 7;
   comboOf(player).exCoolDown = 30;
   comboOf(player).chainTimer = 12;
-  GameMainProbe::showSword() = false;
+  gameMain.setSwordShown(false);
   gameMain.setBlackScreen(255, 10000);
 
   enterState(GameMain::FIELD);
@@ -334,8 +337,8 @@ TEST_F(GameStateTest, LetterboxGrowsAndShrinksWithTheHud) {
   EXPECT_EQ(hud->slidePosition, 19);
 
   gameMain.changeState(GameMain::FIELD);
-  EXPECT_TRUE(GameMainProbe::showSword());
-  EXPECT_FALSE(GameMainProbe::blackScr());
+  EXPECT_TRUE(gameMain.isSwordShown());
+  EXPECT_FALSE(gameMain.getBlackScreen());
   EXPECT_EQ(obi->growStep, 0);
   rec->clearCalls();
   obi->draw();
@@ -355,24 +358,24 @@ TEST_F(GameStateTest, MapEntryForTheShownMapOnlyMovesThePlayer) {
   auto& camera = *Camera::getInstance();
   camera.x = 5;
   camera.y = 6;
-  GameMainProbe::framesSinceMapLoad() = 33;
+  GameMainProbe::loadedMapFramesAgo(33);
   gameMain.requestMapChange({.mapName = "lake", .x = 300, .y = 400, .downFlag = true});
   gameMain.applyMapChange();
   EXPECT_EQ(gameMain.getMapMediator(), hub);
-  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 33);
+  EXPECT_EQ(gameMain.getFramesSinceMapLoad(), 33);
   EXPECT_EQ(camera.x, 5);
   // Dropped onto the ground: with none below, the whole drop of 4000.
   EXPECT_EQ(player->physics().pos, Coordinates(300, 400 - 4000));
   EXPECT_EQ(hub->journal.front(), "placePlayerAndFriends down");
-  EXPECT_FALSE(GameMainProbe::mapEntry());
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
 }
 
 TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   platform::VerboseLog traces;
   makeHub("lake");
   auto carrier = std::make_shared<Chara>();
-  moverInsidesOf(player).carrier = carrier;
-  moverInsidesOf(player).hittedAttackInfos.resize(3);
+  carriedBy(player, carrier);
+  for (int i = 0; i < 3; ++i) queueHit(player, {});
   enterState(GameMain::EVENT_SUB);
   addMap("cave").fullDataLoaded = true;
   gameMain.requestMapChange({.mapName = "cave", .x = 300, .y = 400, .toField = true});
@@ -380,14 +383,14 @@ TEST_F(GameStateTest, MapEntryToAnotherMapBuildsItAndMayEndTheEvent) {
   auto hub = gameMain.getMapMediator();
   EXPECT_EQ(hub->getMapName(), "cave");
   EXPECT_EQ(hub->getPlayer(), player);
-  EXPECT_EQ(GameMainProbe::framesSinceMapLoad(), 0);
-  EXPECT_TRUE(player->getQueuedHits().empty());
+  EXPECT_EQ(gameMain.getFramesSinceMapLoad(), 0);
+  EXPECT_TRUE(player->hits().queued().empty());
   EXPECT_TRUE(player->getCapturer().expired());
   EXPECT_TRUE(log.contains("maru end"));
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
   // The camera jumped to the player at once.
   EXPECT_EQ(Camera::getInstance()->x, Camera::getInstance()->getFollowTarget().x);
-  EXPECT_FALSE(GameMainProbe::mapEntry());
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
 }
 
 TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
@@ -427,14 +430,14 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   for (int i = 0; i < 4; ++i) startup->update();
   EXPECT_EQ(startup->startCountdown, 5);
   EXPECT_EQ(SaveDataManager::getPlayingData(), nullptr);
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::STARTUP);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::STARTUP);
 
   makeHub();
   startup->update();
   ASSERT_NE(SaveDataManager::getPlayingData(), nullptr);
   EXPECT_EQ(SaveDataManager::getCurrentSlot(), -1);
   EXPECT_EQ(SaveDataManager::getMapName(), "game_start_map");
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::FIELD);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
   EXPECT_EQ(SoundControler::getInstance()->getBGMName(), "");
   EXPECT_EQ(title->frameCount, 2);
 
@@ -442,8 +445,8 @@ TEST_F(GameStateTest, StartupLoadsOnceThenPressStartBeginsANewGame) {
   // its beginning with its music, over no map, waiting for a press.
   gameMain.changeState(GameMain::STARTUP);
   startup->update();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::STARTUP);
-  EXPECT_EQ(GameMainProbe::mapMediator(), nullptr);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::STARTUP);
+  EXPECT_EQ(gameMain.getMapMediator(), nullptr);
   ASSERT_NE(startup->title, title);
   EXPECT_EQ(startup->title->frameCount, 1);
   EXPECT_EQ(startup->startCountdown, 0);
@@ -454,10 +457,10 @@ TEST_F(GameStateTest, TheLoopGoesFromTheTitleToTheField) {
   unsigned fieldFrom = 0;
   runFrames(10, -1, [&] {
     // The title is made by the start-up state's first step.
-    if (GameMainProbe::frameCount() == 1) gameMain.getStartupState()->title->state = HomeMenu::kPressStartPhase;
-    if (GameMainProbe::frameCount() == 3) rec->setKey(28, true);  // Enter, read on frame 4
-    if (GameMainProbe::frameCount() == 4) makeHub();
-    if (!fieldFrom && GameMainProbe::stateKind() == GameMain::FIELD) fieldFrom = GameMainProbe::frameCount();
+    if (gameMain.getFrameCount() == 1) gameMain.getStartupState()->title->state = HomeMenu::kPressStartPhase;
+    if (gameMain.getFrameCount() == 3) rec->setKey(28, true);  // Enter, read on frame 4
+    if (gameMain.getFrameCount() == 4) makeHub();
+    if (!fieldFrom && gameMain.getStateKind() == GameMain::FIELD) fieldFrom = gameMain.getFrameCount();
   });
   // Pressed on frame 4, counted down on frames 5 to 8, started on frame 9.
   EXPECT_EQ(fieldFrom, 9u);
@@ -475,7 +478,7 @@ TEST_F(GameStateTest, StartupDropsTheHubAndTheWindowModeIsSwitchedOnChange) {
   EXPECT_EQ(rec->count("setWindowMode"), 0);
   gameMain.setWindowMode(false);
   EXPECT_FALSE(rec->windowed());
-  EXPECT_FALSE(GameMainProbe::windowed());
+  EXPECT_FALSE(gameMain.isWindowed());
   EXPECT_EQ(rec->last("showCursor")->text(), "showCursor(true)");
 }
 

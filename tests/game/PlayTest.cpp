@@ -2,6 +2,7 @@
 // whole: one journey's items, equipment and skills never reach the next.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,14 +10,20 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "events/EventGame.h"
+#include "events/Event.h"
+#include "events/EventScript.h"
 #include "game/GameMain.h"
 #include "menu/ItemTab.h"
 #include "menu/SkillTab.h"
 #include "menu/StatusTab.h"
 #include "models/Play.h"
+#include "models/PlayInProgress.h"
+#include "platform/Services.h"
+#include "platform/recording/RecordingPlatform.h"
+#include "support/GameReset.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
+#include "support/ScriptCases.h"
 
 namespace {
 
@@ -80,12 +87,14 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     const char* skill;  // learned afterwards; null none
   };
   const Case cases[] = {{"a new game", -1, nullptr, nullptr}, {"a load", 1, "edge", "hane"}};
+  // An event made in the first journey that lives on into the second.
+  const std::shared_ptr<Event> event =
+      startScriptEvent("quiet", "function cause() return 0 end\nfunction result() end\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gameMain.playData(-1, true);
     playAJourney();
     const Play& first = gameMain.play();
-    const int firstSerial = first.getSerial();
     ASSERT_EQ(player->getPower(), 7);
     // The item, status and skill pages have shown the first journey.
     ItemTab::EquipCategory& equipPage = *ItemTab::EquipCategory::getInstance();
@@ -97,12 +106,16 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     const std::weak_ptr<EquipItem> blade = first.equipment().sword();
     const std::weak_ptr<LearnedSkill> mizugiri = first.skills().find("mizugiri");
 
+    const Play* told = nullptr;
+    const PlayInProgress::Subscription listening =
+        gameMain.plays().onBegin([&told](Play& play) { told = &play; });
     gameMain.playData(c.slot, true);
     const Play& second = gameMain.play();
-    EXPECT_NE(second.getSerial(), firstSerial);
-    // The world, the events and the screens all reach the second.
-    EXPECT_EQ(&FieldGame::current().play(), &second);
-    EXPECT_EQ(&EventGame::current().play(), &second);
+    EXPECT_EQ(told, &second);
+    // The events and the screens hold the seat, and reach the second (the
+    // world's, the heroine's power, below).
+    EXPECT_EQ(&event->play(), &second);
+    EXPECT_EQ(&ItemTab::play(), &second);
 
     // Items and equipment: only the slot's.
     const Inventory& bag = second.inventory();
@@ -138,6 +151,69 @@ TEST_F(PlayTest, TwoJourneysOneAfterTheOtherShareNothing) {
     EXPECT_TRUE(blade.expired());
     EXPECT_TRUE(mizugiri.expired());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new game and a load by an event's script each tell every page once that
+// a play began; the script goes on with the play its load began.
+TEST_F(PlayTest, ANewGameAndALoadEachTellEveryPageOnce) {
+  const std::shared_ptr<Event> event = startScriptEvent(
+      "stone",
+      "function cause() return 0 end\nfunction load() end\n"
+      "function result() gainItem('herb', ETC, 1) playData(1) gainItem('key', IMP, 1) end\n");
+  ItemTab& items = *ItemTab::getInstance();
+  SkillTab& skills = *SkillTab::getInstance();
+  int told = 0;
+  const PlayInProgress::Subscription counting = gameMain.plays().onBegin([&told](Play&) { ++told; });
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Case cases[] = {{"a new game", [] { gameMain.playData(-1, true); }},
+                        {"a load by an event's script", [&event] { event->resume(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The pages show something of the play before.
+    gameMain.play().skills().masterSkill("mizugiri");
+    items.selectCategory(2);
+    skills.current.setFrom(*gameMain.play().skills().find("mizugiri"));
+    told = 0;
+    c.start();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(items.currentCategoryIndex, 0);
+    EXPECT_EQ(skills.current, SkillTab::AssignedSkill());
+  }
+  // The herb went with the play before the load, the key is the new one's.
+  EXPECT_EQ(gameMain.play().inventory().getItemCount("herb", ITEM_ETC), 0);
+  EXPECT_EQ(gameMain.play().inventory().getItemCount("key", ITEM_IMP), 1);
+}
+
+// Before a game no play answers: whatever asks for it is refused, saying
+// why.
+TEST(NoPlayYet, WhatAsksForThePlayBeforeAGameIsRefused) {
+  auto rp = platform::recording::installRecording();
+  resetGameState();
+  EXPECT_THROW(gameMain.play(), PlayInProgress::NoPlay);
+  // The heroine asks the world's seam; a page asks the seat it holds.
+  EXPECT_THROW(Player().getPower(), PlayInProgress::NoPlay);
+  EXPECT_THROW(StatusTab::getInstance()->getSword(), PlayInProgress::NoPlay);
+  // A script function fails at the calling line, whether its interpreter
+  // holds the game's seat or was handed none.
+  const ScriptCase handed[] = {
+      {"the game's seat",
+       "return getItemNum('herb', ETC)",
+       {"error: case:1: getItemNum: no play has begun: a new game or a load starts one"}}};
+  runScriptCases(eventScriptModules, handed,
+                 [](lua_State* L) { eventscript::handPlays(L, gameMain.plays()); });
+  const ScriptCase none[] = {{"no seat",
+                              "gainItem('herb', ETC, 1)",
+                              {"error: case:1: gainItem: this interpreter was handed no play"}}};
+  runScriptCases(eventScriptModules, none);
+  resetGameState();
+  platform::uninstall();
 }
 
 }  // namespace

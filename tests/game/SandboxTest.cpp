@@ -42,8 +42,8 @@
 #include "events/Event.h"
 #include "events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/ImageScript.h"
 #include "graphics/Image.h"
+#include "graphics/ImageScript.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
@@ -52,7 +52,6 @@
 #include "skills/SkillScript.h"
 #include "support/BuildPaths.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
 
@@ -335,7 +334,7 @@ class SandboxTest : public MapTest {
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
            auto enemy = t.makeEnemy(text, "function probe() return 0 end");
            if (!enemy) return {};
-           return [enemy] { enemy->ai->update(); };
+           return [enemy] { enemy->getAI()->update(); };
          }},
         {"a skill's step", kSkill, "skill/probe.lua", "function probe(id, frame)", "return 0",
          [](SandboxTest& t, const std::string& text) -> std::function<void()> {
@@ -386,7 +385,7 @@ class SandboxTest : public MapTest {
            auto enemy = t.makeEnemy(text + "function probeai(id) return 0, 0, 0, 0 end\n",
                                     "function probe() return 0 end");
            if (!enemy) return {};
-           return [enemy] { enemy->ai->update(); };
+           return [enemy] { enemy->getAI()->update(); };
          }},
     };
   }
@@ -460,7 +459,7 @@ class SandboxTest : public MapTest {
 
   // One frame of the game: the live map, the game's own steps, the drawing.
   static void playFrame() {
-    if (std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator()) hub->update();
+    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->update();
     gameMain.updateOnce();
     gameMain.drawFrame();
   }

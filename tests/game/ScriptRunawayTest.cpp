@@ -18,13 +18,13 @@
 #include "data/records/Items.h"
 #include "data/records/SkillButton.h"
 #include "events/Event.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "skills/Skill.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
 namespace {
@@ -80,17 +80,17 @@ TEST_F(ScriptRunawayTest, EachCallbackIsStoppedOnceAndSwitchedOff) {
        [&](std::function<void()>& again, std::function<int()>& calls) {
          auto enemy = makeEnemy("function loopai(id) " + kRunaway + " end", "function loop() return 0 end");
          ASSERT_TRUE(enemy);
-         again = [enemy] { enemy->ai->update(); };
-         calls = [enemy] { return global(std::static_pointer_cast<ScriptAI>(enemy->ai)->getLuaState(), "calls"); };
+         again = [enemy] { enemy->getAI()->update(); };
+         calls = [enemy] { return global(std::static_pointer_cast<ScriptAI>(enemy->getAI())->getLuaState(), "calls"); };
        }},
       {"an enemy's load()", "ai/loop.lua",
        [&](std::function<void()>& again, std::function<int()>& calls) {
          auto enemy = makeEnemy("function load() " + kRunaway + " end function loopai(id) steps = (steps or 0) + 1 end",
                                 "function loop() return 0 end");
          ASSERT_TRUE(enemy);
-         again = [enemy] { enemy->ai->update(); };
+         again = [enemy] { enemy->getAI()->update(); };
          calls = [enemy] {
-           lua_State* L = std::static_pointer_cast<ScriptAI>(enemy->ai)->getLuaState();
+           lua_State* L = std::static_pointer_cast<ScriptAI>(enemy->getAI())->getLuaState();
            return global(L, "calls") + global(L, "steps");
          };
        }},

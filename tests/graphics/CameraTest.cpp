@@ -21,9 +21,9 @@ class CameraTest : public ::testing::Test {
   }
   void TearDown() override { resetGameState(); }
   std::shared_ptr<MapMediator> map(int w, int h, double px, double py) {
-    GameMainProbe::mapMediator() = std::make_shared<MapMediator>(w, h);
-    GameMainProbe::mapMediator()->setPlayerPos(Coordinates(px, py));
-    return GameMainProbe::mapMediator();
+    GameMainProbe::useHub(std::make_shared<MapMediator>(w, h));
+    gameMain.getMapMediator()->setPlayerPos(Coordinates(px, py));
+    return gameMain.getMapMediator();
   }
   Camera& cam() { return *Camera::getInstance(); }
 };
@@ -63,7 +63,7 @@ TEST_F(CameraTest, JumpsToTrackRadiusThenEasesThreePercent) {
   cam().update();
   EXPECT_DOUBLE_EQ(cam().x, 2900 + 0.03 * 100);
   // A target below the centre leaves the centre R_TRACK above it.
-  GameMainProbe::mapMediator()->setPlayerPos(Coordinates(cam().x, 1000));
+  gameMain.getMapMediator()->setPlayerPos(Coordinates(cam().x, 1000));
   cam().update();
   EXPECT_DOUBLE_EQ(cam().y, 1100);
 }
@@ -84,7 +84,7 @@ TEST_F(CameraTest, StandsStillWhileNotFollowing) {
   Coordinates first = cam().getFollowTarget();
   cam().disableFollow();
   cam().setPosition(10, 20);
-  GameMainProbe::mapMediator()->setPlayerPos(Coordinates(3000, 2500));
+  gameMain.getMapMediator()->setPlayerPos(Coordinates(3000, 2500));
   cam().update();
   EXPECT_DOUBLE_EQ(cam().x, 10);
   EXPECT_DOUBLE_EQ(cam().y, 20);

@@ -105,7 +105,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   e->setVelX(4);
   e->update();
   nextUpdateStep();
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   for (int i = 0; i < 2; ++i) {
     e->update();
     nextUpdateStep();
@@ -113,7 +113,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   EXPECT_EQ(e->x, 4);
   EXPECT_EQ(e->age, 3);
   EXPECT_EQ(e->picture->getCurrentIndex(), 2u);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   e->update();
   EXPECT_EQ(e->x, 8);
 }
@@ -145,7 +145,7 @@ TEST_F(EffectImageTest, FollowsItsOwnerOrStaysAtWhereTheOwnerWas) {
 TEST_F(EffectImageTest, OwnerFacingLeftMirrorsThePictureAndTheScriptsXMovesWhileItLives) {
   ImageData d = slash();
   auto owner = imagetest::makeOwner(100, 50);
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   auto e = std::make_shared<EffectImage>(&d, "slash.png", 100, true, true, true, true, 5, 0, 0, false, 1, false,
                                          false, false, 1.0, 1.0, 30.0, owner, 1.0);
   EXPECT_TRUE(e->picture->facingLeft);
@@ -159,12 +159,12 @@ TEST_F(EffectImageTest, OwnerFacingLeftMirrorsThePictureAndTheScriptsXMovesWhile
   e->addPosX(3);
   EXPECT_EQ(e->x, 2);
   // Turning round is seen at the next call.
-  owner->setFacingLeft(false);
+  owner->motion().face(false);
   EXPECT_FALSE(e->picture->isDrawnLeft());
   e->setVelX(5);
   EXPECT_EQ(e->vx, 5);
   // A dead owner faces nowhere: the sign is +1, the picture keeps the facing it took.
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   owner.reset();
   e->setVelX(5);
   EXPECT_EQ(e->vx, 5);

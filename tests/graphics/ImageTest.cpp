@@ -215,8 +215,10 @@ TEST_F(ImageTest, FollowsTheDrawnFacingOfALiveOwner) {
   ImageData d = sheet({0});
   for (const Case& c : cases) {
     auto owner = std::make_shared<Chara>();
-    owner->setFacingLeft(c.ownerLeft);
-    bodyModsOf(owner).imageChange.reverse = c.reverse;
+    owner->motion().face(c.ownerLeft);
+    ImageChangeInfo mirrored;
+    mirrored.reverse = c.reverse;
+    owner->images().keepImageChange(mirrored);
     auto image = std::make_shared<Image>(d, true, c.follow, owner, 1.0);
     image->screenX = 100;
     image->screenY = 200;
@@ -410,9 +412,9 @@ TEST_F(ImageTest, TheRecordsUseIsNotGivenBackWhileQuitting) {
   screenImage(d).reset();
   EXPECT_EQ(d.useCount, 0);
   auto image = screenImage(d);
-  GameMainProbe::quitting() = true;
+  gameMain.quit();
   image.reset();
-  GameMainProbe::quitting() = false;
+  GameMainProbe::goOn();
   EXPECT_EQ(d.useCount, 1);
 }
 

@@ -20,16 +20,16 @@ void setCamera(double x, double y, double zoom) {
 
 std::shared_ptr<Mover> makeOwner(double x, double y) {
   auto m = std::make_shared<Mover>();
-  m->placeAt(Coordinates(x, y));
+  m->motion().placeAt(Coordinates(x, y));
   return m;
 }
 
-void moveOwner(Mover& owner, double x, double y) { physicsOf(owner).pos = Coordinates(x, y); }
+void moveOwner(Mover& owner, double x, double y) { owner.motion().placeAt(Coordinates(x, y)); }
 
 std::shared_ptr<platform::recording::RecordingPlatform> setUpWorld() {
   auto rp = platform::recording::installRecording();
   resetGameState();
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
   return rp;
 }

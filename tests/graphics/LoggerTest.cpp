@@ -20,7 +20,7 @@ class LoggerTest : public TextFixture {
   void SetUp() override {
     TextFixture::SetUp();
     addTextFont("LOG", 10, 20, 30, 1, 0, 16);
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
   }
   Logger& logger() { return *Logger::getInstance(); }
   // The y of each drawn line (by its one character), in draw order.
@@ -151,13 +151,13 @@ TEST_F(LoggerTest, NothingIsDrawnOrAgedOutsideTheFieldAndEventStatesOrWhileSwitc
   logger().addLine(L"!", -1);
   rec->clearCalls();
   for (int kind : {int(GameMain::TITLEMENU), int(GameMain::STARTUP)}) {
-    GameMainProbe::stateKind() = kind;
+    GameMainProbe::countAsIn(kind);
     logger().draw();
   }
   EXPECT_TRUE(rec->calls().empty());
   EXPECT_EQ(logger().getPending().front()->age, 0);
 
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   logger().draw();
   EXPECT_EQ(logger().getPending().front()->age, 1);
 

@@ -98,7 +98,7 @@ TEST_F(MixedImageTest, SegmentsArePlacedByFacingAndTurnButMirroredByFacingOnly) 
 TEST_F(MixedImageTest, OwnerFacingLeftPlacesAndMirrorsTheSegments) {
   ImageData d = mixed(0);
   auto owner = imagetest::makeOwner(0, 0);
-  owner->setFacingLeft(true);
+  owner->motion().face(true);
   auto image = std::make_shared<MixedImage>(d, false, true, owner, 1.0);
   const std::string h = std::to_string(image->mixedFrames[0].segments.front()->handle);
   EXPECT_TRUE(image->drawImage());

@@ -30,10 +30,12 @@ class PGaugeTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
+    // The heroine the gauges show reads the play's equipment.
+    beginEmptyPlay();
     updateStepCount = 1;
     PGauge::resetTensionBlink();
     addGaugeRecords();
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     hud = std::make_shared<PGauge>();
     hud->setMaxHP(100);
     hud->setMaxTension(100);
@@ -218,13 +220,13 @@ TEST_F(PGaugeTest, TheSlideMovesEverythingButTheMapName) {
 
 TEST_F(PGaugeTest, NothingIsDrawnInTheTitleOrStartUpStates) {
   for (int kind : {GameMain::TITLEMENU, GameMain::STARTUP}) {
-    GameMainProbe::stateKind() = kind;
+    GameMainProbe::countAsIn(kind);
     rp->clearCalls();
     hud->draw();
     EXPECT_TRUE(rp->calls().empty()) << kind;
   }
   for (int kind : {GameMain::FIELD, GameMain::EVENT_MAIN, GameMain::EVENT_SUB}) {
-    GameMainProbe::stateKind() = kind;
+    GameMainProbe::countAsIn(kind);
     rp->clearCalls();
     hud->draw();
     EXPECT_GT(rp->count("drawBox"), 0) << kind;
@@ -260,7 +262,7 @@ TEST_F(PGaugeTest, MapNameBoxHugsTheTopRightCorner) {
 TEST_F(PGaugeTest, TheStartOfPlayGivesTheFieldHudTheLivePlayer) {
   GameMain::installHooks();
   auto hub = std::make_shared<MapMediator>(2000, 1000, "lake");
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   auto p = std::make_shared<Player>();
   figuresOf(p).maxHP = 80, figuresOf(p).hp = 80, figuresOf(p).level = 4;
   hub->setPlayer(p);

@@ -170,7 +170,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_EQ(tab().currentCategoryIndex, 2);
 
   // With a question open on the shop's selling side the tabs take no click.
-  ShopMenu shop(L"inn", {});
+  ShopMenu shop(gameMain.plays(), L"inn", {});
   shop.sell->question.askCount(std::make_shared<Entered>(1));
   m.y = y;
   m.leftPressed = true;
@@ -285,12 +285,13 @@ TEST_F(ItemPageTest, TheCancelKeyOnASelectedEntryGoesToItsTabAndIsSpent) {
 }
 
 TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney) {
-  ShopMenu shop(L"inn", {{ITEM_ETC, "herb", 40},
-                         {ITEM_SWORD, "blade", -5},
-                         {ITEM_CLOTH, "herb", 1},
-                         {ITEM_CONSUME, "herb", 1},
-                         {ITEM_SWORD, "nothing", 10},
-                         {ITEM_ACCE, "ring", 100}});
+  ShopMenu shop(gameMain.plays(), L"inn",
+                {{ITEM_ETC, "herb", 40},
+                 {ITEM_SWORD, "blade", -5},
+                 {ITEM_CLOTH, "herb", 1},
+                 {ITEM_CONSUME, "herb", 1},
+                 {ITEM_SWORD, "nothing", 10},
+                 {ITEM_ACCE, "ring", 100}});
   ShopMenu::ShopStateBuy& buy = *shop.buy;
   ASSERT_EQ(buy.goods.size(), 2u);
   EXPECT_EQ(buy.goods[0]->item->name, "herb");
@@ -331,7 +332,8 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
 }
 
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
-  auto shop = std::make_shared<ShopMenu>(L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
+  auto shop =
+      std::make_shared<ShopMenu>(gameMain.plays(), L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
   auto& m = mouseState();
   tap(kEscape);
   EXPECT_EQ(shop->step(), 0);
@@ -351,7 +353,7 @@ TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMidd
 }
 
 TEST_F(ItemPageTest, TheComposeQuestionIsDrawnOverTheSwordsInformation) {
-  installItemPresenter();
+  installItemPresenter(gameMain.plays());
   addFont("ITEM", 16, 20, 16);
   addFont("ITEM_NAME", 20, 24, 20);
   bag().gainItem("blade", ITEM_SWORD, 1);

@@ -2,6 +2,7 @@
 
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "game/GameMain.h"
 #include "gui/WindowImage.h"
 #include "itemmenu/ItemPresentation.h"
 #include "platform/Services.h"
@@ -30,7 +31,9 @@ Rec& fill(Rec& r, const std::string& name, int kind) {
 void ItemFixture::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
-  installItemPresenter();
+  installItemPresenter(gameMain.plays());
+  // The items are equipped and used in a play.
+  beginEmptyPlay();
   for (const char* font : {"ITEM", "ITEM_NAME", "GUI"}) addFont(font, 0, 0, 20);
   addPicture("image/I/icon/", "empty.png", 1, 24, 24);
   addPicture("image/UI/menu/", "equip_icon.png", 1, 48, 48);

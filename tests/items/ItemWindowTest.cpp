@@ -7,6 +7,7 @@
 #include "ItemFixture.h"
 #include "data/records/ImageRecords.h"
 #include "events/Event.h"
+#include "game/GameMain.h"
 #include "graphics/HandleImage.h"
 #include "gui/WindowImage.h"
 #include "itemmenu/ItemPresentation.h"
@@ -142,7 +143,7 @@ TEST_F(ItemWindowTest, StackEntriesShareTheIcon) {
 // A stub of the event host: answers what the use script would have left.
 class ScriptedUse : public Event {
  public:
-  explicit ScriptedUse(int answer_) : answer(answer_) {}
+  explicit ScriptedUse(int answer_) : Event(gameMain.plays()), answer(answer_) {}
   int resume() override {
     ++calls;
     return answer;

@@ -87,7 +87,7 @@ TEST_F(EnemyPointTest, NearPlayerFullPointOrNoKindsMakeNothing) {
   p.update();
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(p.counter, 0);
-  physicsOf(player).pos = Coordinates(50 + 500, 50);  // exactly the radius away
+  player->motion().placeAt(Coordinates(50 + 500, 50));  // exactly the radius away
   p.update();
   EXPECT_EQ(made.size(), 1u);
 

@@ -22,7 +22,7 @@ namespace {
 
 std::shared_ptr<Chara> named(const std::string& name) {
   auto c = std::make_shared<Chara>();
-  insidesOf(c).name = name;
+  c->setName(name);
   return c;
 }
 
@@ -81,7 +81,7 @@ TEST_F(MapTest, ErasingACompanionClearsItsFlagAndThenItIsMissing) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"トトというキャラは存在しません。"}));
 
   auto statue = named("像");
-  insidesOf(statue).createdByMapObject = true;
+  madeForMapObject(statue);
   hub->addChara(statue);
   hub->eraseChara(false, "像");
   EXPECT_TRUE(log.contains("像マップオブジェクトから生成されたキャラは消去できません"));
@@ -95,8 +95,8 @@ TEST_F(MapTest, DeleteFriendAndTheEventSpeeds) {
   hub->setFriends({{"リリカ", lilica}});
   hub->changeEventRunSpeed(7, "リリカ");
   hub->changeEventJumpPower(11, "リリカ");
-  EXPECT_EQ(lilica->eventSide().eventRunSpeed, 7);
-  EXPECT_EQ(lilica->eventSide().eventJumpPower, 11);
+  EXPECT_EQ(lilica->inEvents().runSpeed(), 7);
+  EXPECT_EQ(lilica->inEvents().jumpPower(), 11);
   EXPECT_EQ(hub->releaseClosedTalkBalloon("リリカ"), 1);
   hub->deleteFriend("リリカ");
   EXPECT_EQ(SaveDataManager::getFlag("リリカ_friend"), 0);
@@ -194,7 +194,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
   placed.charaName = "石";
   placed.hasEventKey = 1;
   auto stone = std::make_shared<CharaObject>(placed, record, hub);
-  stone->placeAt(Coordinates(320, 100));
+  stone->motion().placeAt(Coordinates(320, 100));
   hub->addChara(stone);
 
   EXPECT_TRUE(hub->checkPlayerInTriggers(player));
@@ -204,7 +204,7 @@ TEST_F(MapTest, AMapCharacterAnswersTheTriggerAndTheEventKey) {
 
   // Past the box's right edge (320 + 30) she is out of it.
   stone->playerInTrigger = false;
-  player->placeAt(Coordinates(351, 100));
+  player->motion().placeAt(Coordinates(351, 100));
   EXPECT_FALSE(hub->checkPlayerInTriggers(player));
   EXPECT_FALSE(stone->playerInTrigger);
 }

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/MapObjectsFixture.h"
 #include "audio/SoundControler.h"
-#include "platform/Services.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/records/ImageRecords.h"
+#include "game/GameMain.h"
 #include "game/GameState.h"
+#include "graphics/PolygonImage.h"
 #include "hud/PGauge.h"
 #include "map/Canvas.h"
 #include "map/MapFactory.h"
@@ -17,9 +17,8 @@
 #include "map/Portal.h"
 #include "map/TreasureBox.h"
 #include "map/Water.h"
-#include "game/GameMain.h"
-#include "graphics/PolygonImage.h"
-#include "support/GameMainProbe.h"
+#include "platform/Services.h"
+#include "support/MapObjectsFixture.h"
 
 namespace {
 
@@ -171,7 +170,7 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   // A pending entry to it is dropped, the player stays where she is.
   gameMain.requestMapChange({.mapName = "nowhere", .x = 5, .y = 5, .noDarken = true});
   gameMain.applyMapChange();
-  EXPECT_FALSE(GameMainProbe::mapEntry());
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
   EXPECT_EQ(gameMain.getMapMediator(), old);
 }
 

@@ -90,16 +90,16 @@ class MapMediatorTest : public MapTest {
   std::shared_ptr<NotedPlayer> addPlayer(double x, double y) {
     auto p = std::make_shared<NotedPlayer>();
     p->order = &order;
-    insidesOf(p).name = "duzi";
-    p->placeAt(Coordinates(x, y));
-    bodyOf(p).footHeight = 50;
+    p->setName("duzi");
+    p->motion().placeAt(Coordinates(x, y));
+    giveFeet(p, 50);
     hub->setPlayer(p);
     return p;
   }
   std::shared_ptr<NotedEnemy> addEnemy(double x, double y, int cluster = 0) {
     auto e = std::make_shared<NotedEnemy>();
     e->order = &order;
-    e->placeAt(Coordinates(x, y));
+    e->motion().placeAt(Coordinates(x, y));
     e->clusterIndex = cluster;
     hub->addEnemy(e);
     return e;
@@ -174,10 +174,10 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
   // A mover leaves the cells it was filed in, wherever it is now.
   auto m = body(100, 100);
   hub->addMoverToGrid(m);
-  m->placeAt(Coordinates(1000, 800));
+  m->motion().placeAt(Coordinates(1000, 800));
   hub->removeMoverFromGrid(*m);
   MapMediator::CellList<Mover> cells;
-  probe->placeAt(Coordinates(100, 100));
+  probe->motion().placeAt(Coordinates(100, 100));
   hub->collectMoverCells(*probe, cells);
   ASSERT_FALSE(cells.empty());
   for (const auto& cell : cells) EXPECT_TRUE(cell->empty());
@@ -186,15 +186,15 @@ TEST_F(MapMediatorTest, ObjectsAndMoversLeaveNoStaleEntries) {
 TEST_F(MapMediatorTest, TheSweptBandCoversTheCellsOfTheMove) {
   addGround(groundData({{0, 10}, {2000, 10}}, false));
   auto m = body(400, 160, 50);
-  m->setVelocity(Coordinates(0, -20));
+  m->motion().moveWith(Coordinates(0, -20));
   MapMediator::CellList<GroundLine> cells;
   hub->collectLineCells(*m, cells);
   EXPECT_EQ(cells.size(), 2u);  // rows 0 to 1 of column 2
 
   // Diagonal: across columns 0 to 2, each with the rows its stretch covers.
   cells.clear();
-  m->placeAt(Coordinates(100, 400));
-  m->setVelocity(Coordinates(300, -300));
+  m->motion().placeAt(Coordinates(100, 400));
+  m->motion().moveWith(Coordinates(300, -300));
   hub->collectLineCells(*m, cells);
   // Column 0: foot 375 to 324 -> rows 2..2 (+50 head: 2..2); column 1: rows
   // 1..2; column 2: rows 0..1.
@@ -208,22 +208,22 @@ TEST_F(MapMediatorTest, CollisionsMeetTheGroundsAsTheyStandNow) {
   auto first = addGround(groundData({{0, 100}, {1000, 100}}, false));
   auto falling = [&](double x, double y) {
     auto m = body(x, y);
-    m->setVelocity(Coordinates(0, -10));  // the feet from y + 5 down past y - 5
+    m->motion().moveWith(Coordinates(0, -10));  // the feet from y + 5 down past y - 5
     return m;
   };
   auto m = falling(500, 130);
   EXPECT_TRUE(hub->collideMover(*m));
-  EXPECT_EQ(m->getGroundLine().lock(), first->lines.front());
+  EXPECT_EQ(m->motion().getGroundLine().lock(), first->lines.front());
 
   auto second = addGround(groundData({{1000, 300}, {2000, 300}}, false));
   auto n = falling(1500, 330);
   EXPECT_TRUE(hub->collideMover(*n));
-  EXPECT_EQ(n->getGroundLine().lock(), second->lines.front());
+  EXPECT_EQ(n->motion().getGroundLine().lock(), second->lines.front());
 
   first->lines.clear();
   m = falling(500, 130);
   EXPECT_FALSE(hub->collideMover(*m));
-  EXPECT_TRUE(m->getGroundLine().expired());
+  EXPECT_TRUE(m->motion().getGroundLine().expired());
 }
 
 TEST_F(MapMediatorTest, IntersectionsFindTheNearestEntry) {
@@ -288,12 +288,12 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
   auto villager = std::make_shared<NotedChara>();
   villager->order = &order;
   villager->tag = "villager";
-  insidesOf(villager).name = "mura";
+  villager->setName("mura");
   villager->mapChara = true;
   hub->addChara(villager);
   auto mover = std::make_shared<NotedMover>();
   mover->order = &order;
-  mover->placeAt(Coordinates(700, 700));
+  mover->motion().placeAt(Coordinates(700, 700));
   hub->addMover(mover);
 
   hub->update();
@@ -301,7 +301,7 @@ TEST_F(MapMediatorTest, TheFieldStepRunsInItsFixedOrder) {
 
   // In the event states only the named characters and the fades run.
   order.clear();
-  p->placeAt(Coordinates(123, 456));
+  p->motion().placeAt(Coordinates(123, 456));
   hub->updateEventMode();
   EXPECT_EQ(order, (Order{"player", "companion", "villager", "fade enemy"}));  // by name
   EXPECT_EQ(p->getSavedPos(), Coordinates(123, 456));
@@ -333,14 +333,14 @@ TEST_F(MapMediatorTest, ThingsRemovedDuringTheStepAreSkipped) {
 TEST_F(MapMediatorTest, APlayerOutsideTheMapReturnsToHerSavedPlace) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(2000, 500);
-  insidesOf(p).savedPos = Coordinates(300, 400);
+  rememberSafePlace(p, Coordinates(300, 400));
   hub->update();
   EXPECT_EQ(p->physics().pos, Coordinates(2000, 500));  // the border is inside
-  p->placeAt(Coordinates(2000.5, 500));
+  p->motion().placeAt(Coordinates(2000.5, 500));
   hub->update();
   EXPECT_DOUBLE_EQ(p->physics().pos.x, 300);
   EXPECT_DOUBLE_EQ(p->physics().pos.y, 126);  // dropped onto the floor
-  EXPECT_FALSE(p->getGroundLine().expired());
+  EXPECT_FALSE(p->motion().getGroundLine().expired());
 }
 
 // Arriving with the heroine, a companion stands a step behind her on the
@@ -355,7 +355,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
   auto companion = std::make_shared<NotedChara>();
   companion->order = &order;
   companion->tag = "kiki";
-  bodyOf(companion).footHeight = 50;
+  giveFeet(companion, 50);
   hub->setFriends({{"kiki", companion}});
   const struct {
     double x;
@@ -369,7 +369,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
       {1150, false, 1150, -1},  // no ground at either side: on the heroine
   };
   for (const auto& c : cases) {
-    p->setFacingLeft(c.facingLeft);
+    p->motion().face(c.facingLeft);
     hub->placePlayerAndFriends(true, c.x, 300);
     if (c.companionY < 0) {
       EXPECT_EQ(companion->physics().pos, p->physics().pos) << c.x;
@@ -377,7 +377,7 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
     }
     EXPECT_DOUBLE_EQ(companion->physics().pos.x, c.companionX) << c.x;
     EXPECT_NEAR(companion->physics().pos.y, c.companionY, 1.0) << c.x;
-    EXPECT_FALSE(companion->getGroundLine().expired()) << c.x;
+    EXPECT_FALSE(companion->motion().getGroundLine().expired()) << c.x;
     EXPECT_EQ(companion->physics().facingLeft, c.facingLeft) << c.x;
   }
 }
@@ -389,14 +389,14 @@ TEST_F(MapMediatorTest, CompanionsArriveBesideTheHeroineNotOnHer) {
 TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTop) {
   addGround(groundData({{200, 300}, {1800, 300}, {1800, 50}, {200, 50}}, true));
   auto p = addPlayer(1000, 150);
-  insidesOf(p).savedPos = Coordinates(1100, 120);
+  rememberSafePlace(p, Coordinates(1100, 120));
   hub->placeChara(true, p, 1000, 150);
   ASSERT_LT(p->physics().pos.y, 0);  // fell through from within
   takeLog();
   hub->update();
   EXPECT_DOUBLE_EQ(p->physics().pos.x, 1100);
   EXPECT_DOUBLE_EQ(p->physics().pos.y, 326);
-  EXPECT_FALSE(p->getGroundLine().expired());
+  EXPECT_FALSE(p->motion().getGroundLine().expired());
   EXPECT_EQ(takeLog().size(), 1u);
   for (int i = 0; i < 5; ++i) hub->update();
   EXPECT_DOUBLE_EQ(p->physics().pos.y, 326);
@@ -404,8 +404,8 @@ TEST_F(MapMediatorTest, APlayerWhoseSavedPlaceLeadsOutOfTheMapIsDroppedFromItsTo
 
   // No ground under her at all: held inside the map at her saved place.
   auto q = addPlayer(1900, 500);
-  insidesOf(q).savedPos = Coordinates(5000, 700);
-  q->placeAt(Coordinates(1900, -10));
+  rememberSafePlace(q, Coordinates(5000, 700));
+  q->motion().placeAt(Coordinates(1900, -10));
   hub->update();
   EXPECT_DOUBLE_EQ(q->physics().pos.x, hub->getMapSize().x);
   EXPECT_DOUBLE_EQ(q->physics().pos.y, 700);
@@ -433,15 +433,15 @@ TEST_F(MapMediatorTest, DownEnemiesLeaveAndTheirClusterCountFalls) {
   auto b = addEnemy(200, 100, 3);
   auto stray = addEnemy(300, 100, 9);
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 2);
-  insidesOf(a).down = true;
+  a->markDown();
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().at(3), 1);
-  insidesOf(b).down = true;
+  b->markDown();
   hub->update();
   EXPECT_EQ(hub->getAliveEnemyCounts().count(3), 0u);
   // A key the counts no longer know is left alone.
   const_cast<std::map<int, int>&>(hub->getAliveEnemyCounts()).clear();
-  insidesOf(stray).down = true;
+  stray->markDown();
   hub->update();
   EXPECT_TRUE(hub->getEnemies().empty());
   EXPECT_EQ(order, (Order{"enemy", "enemy", "enemy"}));
@@ -456,17 +456,17 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   hub->update();  // files the enemies in the partition
   auto attack = attackAt(310, 300, 40, owner, 1);
   EXPECT_TRUE(hub->hitEnemies(attack));
-  EXPECT_EQ(a->getQueuedHits().size(), 1u);
-  EXPECT_EQ(b->getQueuedHits().size(), 1u);
-  EXPECT_TRUE(dead->getQueuedHits().empty());
+  EXPECT_EQ(a->hits().queued().size(), 1u);
+  EXPECT_EQ(b->hits().queued().size(), 1u);
+  EXPECT_TRUE(dead->hits().queued().empty());
   EXPECT_EQ(owner->combo().comboCount, 1);
   EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_FALSE(hub->hitEnemies(attack));  // already hit
   // Outside the field nothing is hit.
-  GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+  GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   EXPECT_FALSE(hub->hitEnemies(attackAt(310, 300, 40)));
 
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   // Idle: the second step of a one-frame cycle.
   Attack::Params idle;
   idle.rear = idle.front = idle.lower = idle.upper = 10;
@@ -497,25 +497,25 @@ TEST_F(MapMediatorTest, TheEnemyGridFollowsMovesAndDepartures) {
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{second.get(), third.get()}));
   // The last made moves in beside the others, the first joins them later:
   // each cell keeps them in the order they were made.
-  third->placeAt(Coordinates(300, 300));
+  third->motion().placeAt(Coordinates(300, 300));
   hub->update();
   EXPECT_EQ(part.query(290, 290, 310, 310), (Found{first.get(), third.get()}));
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{second.get()}));
-  first->placeAt(Coordinates(800, 300));
+  first->motion().placeAt(Coordinates(800, 300));
   hub->update();
   EXPECT_EQ(part.query(290, 290, 310, 310), (Found{third.get()}));
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get(), second.get()}));
   // A move within its cells leaves it where it is filed.
-  first->placeAt(Coordinates(801, 301));
+  first->motion().placeAt(Coordinates(801, 301));
   hub->update();
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get(), second.get()}));
   // A search finds the moved enemy at its new place only.
   auto attack = attackAt(300, 300, 20);
   EXPECT_TRUE(hub->hitEnemies(attack));
-  EXPECT_TRUE(first->getQueuedHits().empty());
-  EXPECT_EQ(third->getQueuedHits().size(), 1u);
+  EXPECT_TRUE(first->hits().queued().empty());
+  EXPECT_EQ(third->hits().queued().size(), 1u);
   // The defeated leave the grid with the list; a clear empties it.
-  insidesOf(second).down = true;
+  second->markDown();
   hub->update();
   EXPECT_EQ(part.query(790, 290, 810, 310), (Found{first.get()}));
   std::weak_ptr<Enemy> gone = second;
@@ -538,14 +538,14 @@ TEST_F(MapMediatorTest, KeysReachTheObjectsAroundThePlayerOnlyInTheField) {
   hub->addMapObject(object);
   EXPECT_TRUE(hub->checkPlayerInTriggers(p));
   EXPECT_TRUE(object->playerInTrigger);
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_FALSE(object->portalKeyRequest);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   EXPECT_TRUE(hub->pressPortalKey(p));
   EXPECT_TRUE(hub->pressEventKey(p));
   EXPECT_TRUE(object->portalKeyRequest && object->eventKeyRequest);
-  p->placeAt(Coordinates(1500, 800));
+  p->motion().placeAt(Coordinates(1500, 800));
   EXPECT_FALSE(hub->pressEventKey(p));
 }
 
@@ -563,17 +563,17 @@ TEST_F(MapMediatorTest, PortalsRequestTheMapChange) {
   record.nextPortalIndex = 2;
   Portal portal(record);
   hub->enterPortal(p, portal);
-  ASSERT_TRUE(GameMainProbe::mapEntry());
-  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "cave");
-  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
-  EXPECT_EQ(GameMainProbe::mapEntry()->y, 80 + 25 + 1);
-  EXPECT_TRUE(GameMainProbe::mapEntry()->downFlag);
+  ASSERT_TRUE(gameMain.getPendingMapEntry());
+  EXPECT_EQ(gameMain.getPendingMapEntry()->mapName, "cave");
+  EXPECT_EQ(gameMain.getPendingMapEntry()->x, 750);
+  EXPECT_EQ(gameMain.getPendingMapEntry()->y, 80 + 25 + 1);
+  EXPECT_TRUE(gameMain.getPendingMapEntry()->downFlag);
 }
 
 TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   addGround(groundData({{0, 100}, {2000, 100}}, false));
   auto p = addPlayer(500, 126);
-  p->setGroundLine(hub->linesInCell(3, 0).front());
+  p->motion().setGroundLine(hub->linesInCell(3, 0).front());
   EtcData& nut = SolidDataFacade::getInstance()->tables().etcData["木の実"];
   nut.name = "木の実";
   nut.kind = ITEM_ETC;
@@ -581,7 +581,7 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   hub->dropItem(4, 90, "木の実", 510, 200);
   hub->dropItem(4, 90, "木の実", 1500, 200);
   for (int i = 0; i < 60; ++i) hub->update();
-  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir());
+  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->motion().isInAir());
   const auto& etc = gameMain.play().inventory().ordinary();
   hub->pickUpItems(p);
   EXPECT_EQ(hub->getMovers().size(), 2u);
@@ -594,6 +594,29 @@ TEST_F(MapMediatorTest, ItemsUnderThePlayerArePickedUpOnePerStep) {
   EXPECT_EQ(hub->getMovers().size(), 1u);
 }
 
+// Food is eaten as it is picked up: a heroine at full strength walks over
+// it, and it waits for her to be hurt.
+TEST_F(MapMediatorTest, FoodLiesUnderAHeroineAtFullStrength) {
+  addGround(groundData({{0, 100}, {2000, 100}}, false));
+  auto p = addPlayer(500, 126);
+  p->motion().setGroundLine(hub->linesInCell(3, 0).front());
+  figuresOf(p).maxHP = 120;
+  figuresOf(p).hp = 120;
+  EtcData& nut = SolidDataFacade::getInstance()->tables().etcData["木の実"];
+  nut.name = "木の実";
+  nut.kind = ITEM_ETC;
+  nut.recoverValue = 20;
+  hub->dropItem(4, 90, "木の実", 500, 200);
+  for (int i = 0; i < 60; ++i) hub->update();
+  hub->pickUpItems(p);
+  EXPECT_EQ(hub->getMovers().size(), 1u);
+  figuresOf(p).hp = 119;
+  hub->pickUpItems(p);
+  EXPECT_TRUE(hub->getMovers().empty());
+  // Eaten, not kept.
+  EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
+}
+
 TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
   WaterData record;
   record.position = Point<int>(0, 0);
@@ -604,21 +627,21 @@ TEST_F(MapMediatorTest, WaterLinksTheBodyAndSlowsIt) {
   hub->addWater(water);
   auto m = body(500, 200);
   EXPECT_TRUE(hub->checkWater(*m));
-  EXPECT_EQ(m->getWater().lock(), water);
-  EXPECT_EQ(m->getSubmergedRate(), 1.0);
+  EXPECT_EQ(m->motion().getWater().lock(), water);
+  EXPECT_EQ(m->motion().getSubmergedRate(), 1.0);
   EXPECT_DOUBLE_EQ(m->getAirCof(), 1 - kAirCof + 0.35);
-  m->placeAt(Coordinates(1500, 200));
+  m->motion().placeAt(Coordinates(1500, 200));
   EXPECT_FALSE(hub->checkWater(*m));
-  EXPECT_TRUE(m->getWater().expired());
-  EXPECT_EQ(m->getSubmergedRate(), 0.0);
+  EXPECT_TRUE(m->motion().getWater().expired());
+  EXPECT_EQ(m->motion().getSubmergedRate(), 0.0);
 }
 
 TEST_F(MapMediatorTest, NamesAnswerTheFirstCharaOfThatName) {
   auto p = addPlayer(0, 0);
   auto first = std::make_shared<NotedChara>();
-  insidesOf(first).name = "mura";
+  first->setName("mura");
   auto second = std::make_shared<NotedChara>();
-  insidesOf(second).name = "mura";
+  second->setName("mura");
   hub->addChara(first);
   hub->addChara(second);
   EXPECT_EQ(hub->getChara(true, "mura"), first);

@@ -76,7 +76,7 @@ TEST_F(PortalTest, ScriptAnswersWithItsConstantsAndFlags) {
   const std::shared_ptr<Event> event = std::dynamic_pointer_cast<Event>(p->childEvents[Portal::kEventNumber]);
   ASSERT_TRUE(event);
   EXPECT_EQ(event->getScriptName(), "portal/gate");
-  EXPECT_EQ(event->getClusterIndex(), GameMainProbe::mapMediator()->getNewSummonerKey());
+  EXPECT_EQ(event->getClusterIndex(), gameMain.getMapMediator()->getNewSummonerKey());
   EXPECT_EQ(event->getClusterIndex(), 1);
   EXPECT_EQ(Event::find(event->getMainState(), false), event);
 }
@@ -100,13 +100,13 @@ TEST_F(PortalTest, AutoEntryNeedsTheStrictInsideAndIgnoresActive) {
   auto p = portal("", true);
   p->isActive = false;
   p->showEventKeyMark();
-  EXPECT_FALSE(GameMainProbe::mapEntry());
-  player->placeAt(Coordinates(1001, 250));
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
+  player->motion().placeAt(Coordinates(1001, 250));
   p->showEventKeyMark();
-  ASSERT_TRUE(GameMainProbe::mapEntry());
-  EXPECT_EQ(GameMainProbe::mapEntry()->mapName, "there");
-  EXPECT_EQ(GameMainProbe::mapEntry()->x, 750);
-  EXPECT_EQ(GameMainProbe::mapEntry()->y, 40 + 50 + 1);
+  ASSERT_TRUE(gameMain.getPendingMapEntry());
+  EXPECT_EQ(gameMain.getPendingMapEntry()->mapName, "there");
+  EXPECT_EQ(gameMain.getPendingMapEntry()->x, 750);
+  EXPECT_EQ(gameMain.getPendingMapEntry()->y, 40 + 50 + 1);
 }
 
 TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
@@ -114,14 +114,14 @@ TEST_F(PortalTest, PortalKeyNeedsActiveOpenAndNoJumpUnlessAllowed) {
   auto p = portal("");
   player->changeVisitor(MoverVisitor::JUMP);
   p->onEnterRequest();
-  EXPECT_FALSE(GameMainProbe::mapEntry());
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
   p->canJumpIn = true;
   p->isActive = false;
   p->onEnterRequest();
-  EXPECT_FALSE(GameMainProbe::mapEntry());
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
   p->isActive = true;
   p->onEnterRequest();
-  EXPECT_TRUE(GameMainProbe::mapEntry());
+  EXPECT_TRUE(gameMain.getPendingMapEntry());
 }
 
 TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
@@ -139,7 +139,7 @@ TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   p->isActive = true;
-  GameMainProbe::stateKind() = GameMain::EVENT_SUB;
+  GameMainProbe::countAsIn(GameMain::EVENT_SUB);
   p->showEventKeyMark();
   EXPECT_EQ(drawer->entryCount(), before);
   EXPECT_EQ(p->getLayer(), p->image->getLayer());

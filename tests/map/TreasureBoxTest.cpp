@@ -71,7 +71,7 @@ TEST_F(TreasureBoxTest, OpensOnlyFromItsTwoLowerCells) {
                         {1049, 300, false}};
   for (const Case& c : cases) {
     gameMain.changeState(GameMain::FIELD);
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     startHub("cave", c.x, c.y);
     auto b = box();
     b->onOpenRequest();
@@ -85,20 +85,21 @@ TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) 
   b->showEventKeyMark();
   EXPECT_TRUE(b->eventKeyMark);
   b->onOpenRequest();
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
-  EXPECT_EQ(GameMainProbe::mainEvent().lock(), b->openEvent);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_SUB);
+  EXPECT_EQ(gameMain.getMainEvent(), b->openEvent);
   EXPECT_FALSE(b->eventKeyMark);
   EXPECT_EQ(shown(*b), "chest_open.png");
 
   b->openEvent->update();
-  ASSERT_TRUE(GameMainProbe::systemBalloons().count(-1));
-  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
+  ASSERT_TRUE(gameMain.getSystemBalloon(-1));
+  EXPECT_EQ(gameMain.getSystemBalloon(-1)->text->getLines(),
+            (std::vector<std::wstring>{L"A", L"B", L"が入っていた！"}));
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
   EXPECT_EQ(std::dynamic_pointer_cast<TreasureBoxEvent>(b->openEvent)->step, 1);
 
   // Opened, the box answers the key no more and shows no mark.
   b->onOpenRequest();
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   b->showEventKeyMark();
   EXPECT_FALSE(b->eventKeyMark);
 }
@@ -108,7 +109,7 @@ TEST_F(TreasureBoxTest, EmptyBoxStillSaysSoAndStoresTheFlag) {
   auto b = box();
   b->onOpenRequest();
   b->openEvent->update();
-  EXPECT_EQ(GameMainProbe::systemBalloons()[-1]->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
+  EXPECT_EQ(gameMain.getSystemBalloon(-1)->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
   EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
 }
 
@@ -123,7 +124,7 @@ TEST_F(TreasureBoxTest, NoPlayerLeavesTheBoxClosed) {
 // standing at the box sees the key mark, and the event key opens it.
 TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
   gameMain.changeState(GameMain::FIELD);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   std::shared_ptr<Player> player = startHub("cave", 1049, 250);
   std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
   auto b = box();
@@ -144,5 +145,5 @@ TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
   ASSERT_TRUE(hub->pressEventKey(player));
   hub->updateEventOwners();
   EXPECT_EQ(b->getState(), TreasureBox::kOpen);
-  EXPECT_EQ(GameMainProbe::stateKind(), GameMain::EVENT_SUB);
+  EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_SUB);
 }

@@ -22,8 +22,8 @@ WaterData pool(int x, int y, int w, int h, int type = 0) {
 
 std::shared_ptr<Mover> body(double x, double y, int height) {
   auto m = std::make_shared<Mover>();
-  m->placeAt(Coordinates(x, y));
-  bodyOf(m).footHeight = height;
+  m->motion().placeAt(Coordinates(x, y));
+  giveFeet(m, height);
   return m;
 }
 
@@ -68,7 +68,7 @@ TEST_F(MapTest, DiveSoundsWhenTheRateCrossesOneHalf) {
   auto plays = [&](double before, double y) {
     rec->clearCalls();
     auto m = body(50, y, 100);
-    physicsOf(m).submergedRate = before;
+    m->motion().wadeIn(m->physics().water, before);
     water->testMover(*m);
     SoundControler::getInstance()->update();
     return rec->count("playSound") + rec->count("play");

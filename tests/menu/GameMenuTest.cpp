@@ -28,6 +28,8 @@
 
 namespace {
 
+using Page = GameMenu::GameMenuCategoryExecuter;
+
 using namespace platform::keys;
 
 class GameMenuTest : public ::testing::Test {
@@ -35,6 +37,8 @@ class GameMenuTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
+    // The menu opens over a play.
+    beginEmptyPlay();
     SolidDataFacade::getInstance()->setConstant("MENU_TAB_ANGLE", 30.0);
     SolidDataFacade::getInstance()->setConstant("MENU_TAB_RADIUS", 38.0);
     for (const char* se : {"ui_enter", "ui_cancel", "container_select", "menu_on"})
@@ -102,12 +106,12 @@ TEST_F(GameMenuTest, ScreensRunFromTheFortyFirstUpdateAndHideOnTheTwentySixthClo
   }
   menu->update();  // the 41st
   EXPECT_EQ(menu->executers[0]->frame, 1);
-  EXPECT_EQ(menu->executers[0]->state(), 1);
-  for (int i = 1; i < 5; ++i) EXPECT_EQ(menu->executers[i]->state(), 0);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kOpen);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(menu->executers[i]->state(), Page::State::kHidden);
 
   menu->startClosing();
   EXPECT_TRUE(menu->isClosing && menu->next);
-  EXPECT_EQ(menu->executers[0]->state(), 3);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kClosing);
   for (int i = 0; i < 25; ++i) {
     menu->closeStep();
     EXPECT_TRUE(menu->isVisible) << "close step " << i + 1;
@@ -123,22 +127,22 @@ TEST_F(GameMenuTest, ScreensRunFromTheFortyFirstUpdateAndHideOnTheTwentySixthClo
 
 TEST_F(GameMenuTest, ReopeningFromTheConfigurationShowsTheItemPage) {
   openFully();
-  menu->changeCategory(4);
-  EXPECT_EQ(menu->previousCategory, 0);
-  EXPECT_EQ(menu->executers[0]->state(), 3);
-  EXPECT_EQ(menu->executers[4]->state(), 1);
+  menu->changeCategory(GameMenu::Category::kConfig);
+  EXPECT_EQ(menu->previousCategory, GameMenu::Category::kItems);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kClosing);
+  EXPECT_EQ(menu->executers[4]->state(), Page::State::kOpen);
   EXPECT_EQ(menu->changeFrames, 0);
   menu->startClosing();
   for (int i = 0; i < 26; ++i) menu->closeStep();
   menu->open();
-  EXPECT_EQ(menu->currentCategory, 0);
+  EXPECT_EQ(menu->currentCategory, GameMenu::Category::kItems);
   menu->update();
-  EXPECT_EQ(menu->executers[0]->state(), 1);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kOpen);
   // Changing to the current category changes nothing.
   EXPECT_EQ(menu->changeFrames, 1);
-  menu->changeCategory(0);
+  menu->changeCategory(GameMenu::Category::kItems);
   EXPECT_EQ(menu->changeFrames, 1);
-  EXPECT_EQ(menu->executers[0]->state(), 1);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kOpen);
 }
 
 TEST_F(GameMenuTest, OpeningByKeyWarpsOntoTheCurrentButtonAndAClickLeavesTheRingAlone) {
@@ -218,7 +222,7 @@ TEST_F(GameMenuTest, CancelInAPageGoesBackToTheRingAndOnTheRingClosesTheMenu) {
   openFully();
   // Entered the status page (on the item page a cancel with nothing
   // selected is left to the menu).
-  menu->changeCategory(2);
+  menu->changeCategory(GameMenu::Category::kStatus);
   for (int i = 0; i < 41; ++i) menu->update();
   Tab::selectedTab = -1;
   quietMouse();
@@ -242,10 +246,10 @@ TEST_F(GameMenuTest, ClickingAnotherCategoryChangesIt) {
   mouseState().y = b->position.second;
   mouseState().leftPressed = true;
   menu->update();
-  EXPECT_EQ(menu->currentCategory, 2);
-  EXPECT_EQ(menu->previousCategory, 0);
-  EXPECT_EQ(menu->executers[2]->state(), 1);
-  EXPECT_EQ(menu->executers[0]->state(), 3);
+  EXPECT_EQ(menu->currentCategory, GameMenu::Category::kStatus);
+  EXPECT_EQ(menu->previousCategory, GameMenu::Category::kItems);
+  EXPECT_EQ(menu->executers[2]->state(), Page::State::kOpen);
+  EXPECT_EQ(menu->executers[0]->state(), Page::State::kClosing);
 }
 
 // A change during the opening ends every opening curve at the 40th step.
@@ -253,12 +257,12 @@ TEST_F(GameMenuTest, ACategoryChangeWhileOpeningSkipsTheRestOfTheOpening) {
   quietMouse();
   menu->open();
   for (int i = 0; i < 10; ++i) menu->update();
-  menu->changeCategory(1);
+  menu->changeCategory(GameMenu::Category::kSkills);
   for (int i = 10; i < 40; ++i) menu->update();
   EXPECT_LT(menu->images["base1"]->counter, 200);
   menu->update();
   for (const auto& [name, image] : menu->images) EXPECT_GE(image->counter, 200) << name;
-  EXPECT_EQ(menu->executers[1]->state(), 1);
+  EXPECT_EQ(menu->executers[1]->state(), Page::State::kOpen);
 }
 
 TEST_F(GameMenuTest, FramePicturesFollowTheirCurves) {
@@ -285,7 +289,7 @@ TEST_F(GameMenuTest, FramePicturesFollowTheirCurves) {
   // Only the map page's box is wider than the column: wings appear there.
   auto wing = std::static_pointer_cast<GUII_mainFieldWing>(menu->dxImages["mainfieldwing0.png"]);
   EXPECT_FALSE(wing->drawn);
-  menu->changeCategory(3);
+  menu->changeCategory(GameMenu::Category::kWorldMap);
   for (int i = 0; i < 100; ++i) menu->update();
   EXPECT_EQ(field->shape->width, 454);
   EXPECT_TRUE(wing->drawn);

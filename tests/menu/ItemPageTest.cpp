@@ -29,6 +29,8 @@ class ItemPageTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
+    // The menu opens over a play.
+    beginEmptyPlay();
     SolidDataFacade::getInstance()->setConstant("MENU_TAB_ANGLE", 30.0);
     SolidDataFacade::getInstance()->setConstant("MENU_TAB_RADIUS", 38.0);
     for (const char* se : {"ui_enter", "ui_cancel", "container_select", "menu_on"})

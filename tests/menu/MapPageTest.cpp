@@ -188,7 +188,7 @@ TEST_F(MapPageTest, ThePageHoldsTheMenuInputAndItsCancelReturnsToThePreviousCate
   quietMouse();
   menu->open();
   for (int i = 0; i < 41; ++i) menu->update();
-  menu->changeCategory(3);
+  menu->changeCategory(GameMenu::Category::kWorldMap);
   MapTab& tab = *MapTab::getInstance();
   EXPECT_EQ(tab.state, 1);
   EXPECT_TRUE(tab.isActive);
@@ -213,7 +213,7 @@ TEST_F(MapPageTest, ThePageHoldsTheMenuInputAndItsCancelReturnsToThePreviousCate
   keys.held[kEscape] = 1;
   menu->update();
   keys.held[kEscape] = 0;
-  EXPECT_EQ(menu->currentCategory, 0);
+  EXPECT_EQ(menu->currentCategory, GameMenu::Category::kItems);
   EXPECT_EQ(tab.state, 0);
   EXPECT_FALSE(tab.coversScreen());
   EXPECT_FALSE(tab.isActive);

@@ -36,6 +36,8 @@ class SkillTabTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
+    // The page shows a play.
+    beginEmptyPlay();
     for (const char* se : {"ui_enter", "ui_cancel", "ui_ng", "container_select", "skill_assign", "skill_levelup",
                            "sort"})
       addSE(se, std::string(se) + ".ogg");

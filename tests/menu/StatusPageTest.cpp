@@ -75,7 +75,7 @@ class StatusPageTest : public MapTest {
   // The menu opened on the status page, its screens running.
   void openOnStatusPage() {
     menu = std::make_unique<GameMenu>();
-    menu->currentCategory = 2;
+    menu->currentCategory = GameMenu::Category::kStatus;
     menu->open();
     for (int i = 0; i < 41; ++i) menu->update();
   }
@@ -132,7 +132,7 @@ TEST_F(StatusPageTest, TextsOfTheHeroineInFullWidth) {
   EXPECT_EQ(linesOf(statusTexts().values)[6], L"５％");
 
   // No heroine (a save restored from the title): labels only.
-  GameMainProbe::mapMediator().reset();
+  GameMainProbe::useHub(nullptr);
   EXPECT_TRUE(statusTexts().values.empty());
   EXPECT_FALSE(statusTexts().labels.empty());
 }

@@ -22,7 +22,7 @@ class EquipmentTest : public ::testing::Test {
   void SetUp() override {
     rp = platform::recording::installRecording();
     resetGameState();
-    equipment = &gameMain.play().equipment();
+    equipment = &beginEmptyPlay().equipment();
   }
   void TearDown() override {
     resetGameState();

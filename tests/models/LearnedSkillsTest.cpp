@@ -36,7 +36,7 @@ class LearnedSkillsTest : public ::testing::Test {
     addSkill("hane", 2, "BUF", 3);
     addSkill("oonami", 4, "EX", 1);
     addSkill("twin", 1, "ATK", 5);  // shares mizugiri's number
-    skills = &gameMain.play().skills();
+    skills = &beginEmptyPlay().skills();
     LearnedSkills::hooks().rebuildHeroineSkills = [this] { ++rebuilds; };
   }
   void TearDown() override {

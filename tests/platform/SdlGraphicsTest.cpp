@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <set>
 
 #include "SdlTestSupport.h"
 #include "platform/Graphics.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlMemory.h"
 
 using namespace platform;
@@ -585,6 +587,26 @@ TEST_F(Drawing, PicturesDecodedAheadAreTheSamePictures) {
   EXPECT_TRUE(near(Rgba{r, g, b, a}, pixel(5, 3), 0));
 
   EXPECT_EQ(graphics->loadPicture(missing), kNone);
+}
+
+// A file declaring a size past the largest picture drawn loads as no
+// picture, with one line naming it, whether decoded at its load or ahead.
+TEST_F(Drawing, APictureTooLargeToDrawIsRefusedWithOneLine) {
+  const auto bytes = testsupport::pngDeclaring(65535, 65535);
+  const std::string direct = (dir / "huge.png").string();
+  const std::string ahead = (dir / "huge_ahead.png").string();
+  for (const std::string& path : {direct, ahead}) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  graphics->decodeAhead(ahead);
+  for (const std::string& path : {direct, ahead}) {
+    SCOPED_TRACE(path);
+    platform::LogCapture log;
+    EXPECT_EQ(graphics->loadPicture(path), kNone);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("65535 x 65535"), std::string::npos) << log.lines()[0];
+  }
 }
 
 // SDL's blocks, big ones from mappings of their own: zeroed when asked,

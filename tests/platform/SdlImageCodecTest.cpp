@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "SdlTestSupport.h"
+
 using platform::sdl::decodeImage;
 using platform::sdl::savePng;
 
@@ -166,36 +168,47 @@ TEST(SdlImageCodec, JpegDecodesToRgbAsSdlImageDoes) {
   SDL_FreeSurface(s);
 }
 
+// A JPEG of w x h pixels (quality 100) whose every row is `row`, in the
+// given colour space of `components` bytes a pixel.
+std::vector<std::uint8_t> jpegOf(int w, int h, int components, J_COLOR_SPACE space,
+                                 const std::vector<std::uint8_t>& row, bool progressive = false) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = space;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<std::uint8_t> line = row;
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = line.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<std::uint8_t> out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
 // A CMYK JPEG (as Adobe's programs write them: ink stored inverted) turns
 // into RGB: full cyan and yellow ink make green, magenta and yellow red.
 TEST(SdlImageCodec, CmykJpegTurnsIntoRgb) {
   const std::uint8_t inks[2][4] = {{0, 255, 0, 255}, {255, 0, 0, 255}};  // inverted C, M, Y, K
   const Uint32 want[2] = {0xFF00FF00u, 0xFFFF0000u};
   for (int i = 0; i < 2; ++i) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
     std::vector<std::uint8_t> row(16 * 4);
     for (int x = 0; x < 16; ++x) std::memcpy(&row[std::size_t(x) * 4], inks[i], 4);
-    while (c.next_scanline < c.image_height) {
-      JSAMPROW r = row.data();
-      jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    SDL_Surface* s = decodeImage(mem, size);
-    std::free(mem);
+    const auto bytes = jpegOf(16, 16, 4, JCS_CMYK, row);
+    SDL_Surface* s = decodeImage(bytes.data(), bytes.size());
     ASSERT_NE(s, nullptr) << SDL_GetError();
     EXPECT_EQ(s->format->format, Uint32(SDL_PIXELFORMAT_RGB24));
     for (Uint32 px : argb(s))
@@ -234,6 +247,59 @@ TEST(SdlImageCodec, AnythingElseFailsWithAMessage) {
     SDL_Surface* s = decodeImage(bytes.data(), bytes.size());
     EXPECT_EQ(s, nullptr);
     EXPECT_STRNE(SDL_GetError(), "");
+    if (s) SDL_FreeSurface(s);
+  }
+}
+
+// An 8 x 8 grey JPEG whose frame header then claims w x h (progressive
+// files keep the whole picture's coefficients, so both kinds are tried).
+std::vector<std::uint8_t> jpegDeclaring(std::uint16_t w, std::uint16_t h, bool progressive) {
+  std::vector<std::uint8_t> out = jpegOf(8, 8, 1, JCS_GRAYSCALE, std::vector<std::uint8_t>(8, 128), progressive);
+  for (std::size_t i = 2; i + 9 < out.size(); ++i) {
+    if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+      out[i + 5] = std::uint8_t(h >> 8);
+      out[i + 6] = std::uint8_t(h);
+      out[i + 7] = std::uint8_t(w >> 8);
+      out[i + 8] = std::uint8_t(w);
+      break;
+    }
+  }
+  return out;
+}
+
+// A declared size past the largest picture drawn is refused from the header
+// (a few damaged bytes once took gigabytes), and says so; up to the largest,
+// a file is read as any other (these, whose pixels are missing, then fail
+// for that).
+TEST(SdlImageCodec, ADeclaredSizePastTheLargestDrawnIsRefused) {
+  using platform::sdl::kLargestPictureSide;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"png 65535 x 65535", testsupport::pngDeclaring(65535, 65535), true},
+      {"png wider than the largest side", testsupport::pngDeclaring(kLargestPictureSide + 1, 1), true},
+      {"png taller than the largest side", testsupport::pngDeclaring(1, kLargestPictureSide + 1), true},
+      {"png within each side, past the pixels", testsupport::pngDeclaring(kLargestPictureSide, 4097), true},
+      {"png of the largest side", testsupport::pngDeclaring(kLargestPictureSide, 1), false},
+      {"jpeg 65500 x 65500", jpegDeclaring(65500, 65500, false), true},
+      {"progressive jpeg 40000 x 30000", jpegDeclaring(40000, 30000, true), true},
+      {"jpeg wider than the largest side", jpegDeclaring(kLargestPictureSide + 1, 8, false), true},
+      {"jpeg of the largest side", jpegDeclaring(kLargestPictureSide, 8, false), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool tooLarge = !c.tooLarge;
+    SDL_ClearError();
+    SDL_Surface* s = decodeImage(c.bytes.data(), c.bytes.size(), &tooLarge);
+    EXPECT_EQ(tooLarge, c.tooLarge) << SDL_GetError();
+    if (c.tooLarge) {
+      EXPECT_EQ(s, nullptr);
+      EXPECT_NE(std::string(SDL_GetError()).find("past the largest picture drawn"), std::string::npos)
+          << SDL_GetError();
+    }
     if (s) SDL_FreeSurface(s);
   }
 }

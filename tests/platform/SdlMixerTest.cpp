@@ -280,3 +280,24 @@ TEST(SdlMixer, AWavClaimingMoreThanItHoldsPlaysWhatItHolds) {
   expectNear(pcm->samples, {0, 0, 10, 10, 20, 20, 30, 30, 40, 40});
   EXPECT_LT(biggest::asked, std::size_t{1} << 20);
 }
+
+// A sound decoded whole is refused when it lasts longer than the longest
+// (found by fuzzing: a WAV of one sample a second, a few bytes long, took
+// gigabytes at the mixer's rate) before its samples are reserved; a sound
+// just within it decodes, however low its rate.
+TEST(SdlMixer, ASoundLongerThanTheLongestWholeIsRefused) {
+  SDL_GetMemoryFunctions(&biggest::malloc_, &biggest::calloc_, &biggest::realloc_, &biggest::free_);
+  SDL_SetMemoryFunctions(biggest::malloc, biggest::calloc, biggest::realloc, biggest::free_);
+  biggest::asked = 0;
+  SDL_ClearError();
+  const auto tooLong = decodeSound(rwOf(monoWav16(1, std::vector<std::int16_t>(kLongestWholeSoundSeconds + 1, 7))));
+  const std::size_t asked = biggest::asked;
+  SDL_SetMemoryFunctions(biggest::malloc_, biggest::calloc_, biggest::realloc_, biggest::free_);
+  EXPECT_EQ(tooLong, nullptr);
+  EXPECT_STRNE(SDL_GetError(), "");
+  EXPECT_LT(asked, std::size_t{1} << 20);
+
+  const auto slow = decodeSound(rwOf(monoWav16(2, {0, 100, 200, 300})));
+  ASSERT_NE(slow, nullptr) << SDL_GetError();
+  EXPECT_EQ(slow->frames(), 2u * kMixerRate);
+}

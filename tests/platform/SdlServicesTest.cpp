@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/Services.h"
 #include "platform/System.h"
+#include "platform/sdl/SdlEndSignals.h"
 #include "platform/sdl/SdlServices.h"
 
 using namespace platform;
@@ -44,14 +45,15 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
   }
 }
 
-// A loop that cannot answer (a hung script) must not keep the process alive:
-// a second signal ends it at once, and so does the first when the loop has
-// not heard it within half a second, so that the game is gone within a
-// second of one signal. One the loop heard leaves the process to end its
-// own way. Each case runs in a child process, which says through a pipe
+// The process is gone soon after one signal, with status 0, whatever holds
+// it: a loop that cannot answer (a hung script), or an end that takes long
+// once the loop has answered, is cut at the bound. A second signal ends it
+// at once the default way. A program that holds the handlers from its
+// start keeps a signal that came before the system started: the first pump
+// answers it. Each case runs in a child process, which says through a pipe
 // when it sends itself the first signal.
-TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
-  enum class Case { Twice, Unanswered, Answered };
+TEST(SdlServices, EndSignalsEndTheProcessWithinTheBound) {
+  enum class Case { Twice, Unanswered, AnsweredThenStuck, BeforeTheSystem };
   struct Row {
     Case what;
     int sig;
@@ -60,8 +62,9 @@ TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
   const Row rows[] = {
       {Case::Twice, SIGTERM, true},
       {Case::Twice, SIGINT, true},
-      {Case::Unanswered, SIGTERM, true},
-      {Case::Answered, SIGINT, false},
+      {Case::Unanswered, SIGTERM, false},
+      {Case::AnsweredThenStuck, SIGINT, false},
+      {Case::BeforeTheSystem, SIGTERM, false},
   };
   for (const Row& row : rows) {
     int pipeEnds[2];
@@ -70,17 +73,27 @@ TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeEnds[0]);
+      const char sent = 1;
+      if (row.what == Case::BeforeTheSystem) {
+        static sdl::EndSignals program;
+        if (write(pipeEnds[1], &sent, 1) != 1) _exit(4);
+        std::raise(row.sig);
+      }
       Services s = sdl::makeSdlServices(sdl::SdlOptions{true, Answer::No});
       if (!s.system->init(WindowConfig{})) _exit(2);
-      const char sent = 1;
-      if (write(pipeEnds[1], &sent, 1) != 1) _exit(4);
-      std::raise(row.sig);
-      if (row.what == Case::Twice) std::raise(row.sig);
-      if (row.what == Case::Answered && s.system->processMessages() == 0) _exit(3);
-      // Stuck, well past the grace: only the signal may end this.
+      if (row.what == Case::BeforeTheSystem) {
+        if (s.system->processMessages() == 0) _exit(3);
+      } else {
+        if (write(pipeEnds[1], &sent, 1) != 1) _exit(4);
+        std::raise(row.sig);
+        if (row.what == Case::Twice) std::raise(row.sig);
+        if (row.what == Case::AnsweredThenStuck && s.system->processMessages() == 0) _exit(3);
+      }
+      // Stuck, well past the bound: only the signal may end this (with a
+      // status the rows do not expect).
       const std::time_t until = std::time(nullptr) + 6;
       while (std::time(nullptr) < until) usleep(20000);
-      _exit(0);
+      _exit(5);
     }
     close(pipeEnds[1]);
     char sent = 0;
@@ -93,14 +106,16 @@ TEST(SdlServices, UnansweredOrRepeatedEndSignalsEndTheProcess) {
     timespec to{};
     clock_gettime(CLOCK_MONOTONIC, &to);
     const long ms = (to.tv_sec - from.tv_sec) * 1000 + (to.tv_nsec - from.tv_nsec) / 1'000'000;
+    const int which = static_cast<int>(row.what);
     if (row.killed) {
-      ASSERT_TRUE(WIFSIGNALED(status)) << row.sig << " status " << status;
+      ASSERT_TRUE(WIFSIGNALED(status)) << which << " status " << status;
       EXPECT_EQ(WTERMSIG(status), row.sig);
-      EXPECT_LT(ms, 1000) << row.sig;
     } else {
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      EXPECT_EQ(WEXITSTATUS(status), 0);
+      ASSERT_TRUE(WIFEXITED(status)) << which << " status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << which;
     }
+    // The bound is 200 ms; the rest is room for a busy machine.
+    EXPECT_LT(ms, 1000) << which;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +94,36 @@ class HeadlessScreen : public ::testing::Test {
   std::shared_ptr<platform::sdl::SdlGraphics> graphics;
   std::filesystem::path dir;
 };
+
+// The first bytes of an RGBA PNG that declares w x h pixels: its header and
+// a token of image data, as much as a reader sees before it allocates the
+// pixels.
+inline std::vector<std::uint8_t> pngDeclaring(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto be32 = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+    be32(static_cast<std::uint32_t>(data.size()));
+    const std::size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < out.size(); ++i) {
+      crc ^= out[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    be32(~crc);
+  };
+  std::vector<std::uint8_t> header;
+  for (std::uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlacing
+  chunk("IHDR", header);
+  chunk("IDAT", {0x78, 0x9C});
+  chunk("IEND", {});
+  return out;
+}
 
 inline bool near(const Rgba& a, const Rgba& b, int tol = 2) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;

@@ -42,7 +42,7 @@ class BalloonScene : public scene::DemoRootScene {
     if (HasFatalFailure()) return;
     loadDemoGame(true);
     // The mark shows only while an event has the field.
-    GameMainProbe::stateKind() = GameMain::EVENT_MAIN;
+    GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
   }
   void release() override { balloon.reset(); }
 

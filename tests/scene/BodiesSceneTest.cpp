@@ -40,7 +40,7 @@ class BodiesScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     updateStepCount = 0;
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
@@ -52,7 +52,7 @@ class BodiesScene : public scene::DemoRootScene {
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
     for (const WaterData& w : map->l_WaterData) hub->addWater(std::make_shared<Water>(w));
-    GameMainProbe::mapMediator() = hub;
+    GameMainProbe::useHub(hub);
   }
 
   void release() override {
@@ -104,10 +104,10 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
 
   // In the pool the body takes the water's coefficient.
   steps(25);
-  EXPECT_TRUE(pool->isInAir());
-  ASSERT_FALSE(pool->getWater().expired());
-  EXPECT_NEAR(pool->getAirCof(), 1 - 0.98 * pool->getSubmergedRate() + 0.35 * pool->getSubmergedRate(),
-              1e-12);
+  EXPECT_TRUE(pool->motion().isInAir());
+  ASSERT_FALSE(pool->motion().getWater().expired());
+  EXPECT_NEAR(pool->getAirCof(),
+              1 - 0.98 * pool->motion().getSubmergedRate() + 0.35 * pool->motion().getSubmergedRate(), 1e-12);
   steps(400);
 
   EXPECT_DOUBLE_EQ(floor->physics().pos.y, 126);
@@ -121,8 +121,8 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
 
   // Too steep to stand on: it stays where it landed, slipping.
   EXPECT_EQ(steep->getVisitor()->getName(), "Slip");
-  EXPECT_TRUE(steep->isSlipCase());
-  auto steepLine = steep->getGroundLine().lock();
+  EXPECT_TRUE(steep->motion().isSlipCase());
+  auto steepLine = steep->motion().getGroundLine().lock();
   ASSERT_TRUE(steepLine);
   EXPECT_NEAR(steepLine->getAngle(), 73.3, 0.1);
 
@@ -144,13 +144,13 @@ TEST_F(BodiesScene, ThrownItemsComeToRestWhereTheGroundSays) {
   // A plain body lies still on a conveyor: carrying is the characters' step.
   EXPECT_DOUBLE_EQ(conveyor->physics().pos.y, 126);
   EXPECT_NEAR(conveyor->physics().pos.x, 2450, 1e-6);
-  EXPECT_FALSE(conveyor->isSlipCase());
+  EXPECT_FALSE(conveyor->motion().isSlipCase());
 
   EXPECT_DOUBLE_EQ(onBlock->physics().pos.y, 226);
   EXPECT_DOUBLE_EQ(pool->physics().pos.y, 126);
-  EXPECT_EQ(pool->getSubmergedRate(), 1.0);
+  EXPECT_EQ(pool->motion().getSubmergedRate(), 1.0);
 
-  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->isInAir()) << m->physics().pos.x;
+  for (const auto& [id, m] : hub->getMovers()) EXPECT_FALSE(m->motion().isInAir()) << m->physics().pos.x;
 
   shoot(640, "left");
   shoot(1600, "middle");

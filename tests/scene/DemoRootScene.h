@@ -34,7 +34,7 @@ class DemoRootScene : public ::testing::Test {
     platform::install(platform::sdl::makeSdlServices(platform::sdl::SdlOptions{true}));
     ASSERT_TRUE(platform::system().init(platform::WindowConfig{}));
     GameMain::installHooks();
-    GameMainProbe::quitting() = false;
+    GameMainProbe::goOn();
   }
   void TearDown() override {
     release();

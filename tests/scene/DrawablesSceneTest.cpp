@@ -64,7 +64,7 @@ class DrawablesScene : public scene::DemoRootScene {
     ASSERT_TRUE(platform::fonts().addFontFile("font/uzura.ttf"));
     platform::fonts().setDefaultFont("うずらフォント", 20, 3);
 
-    GameMainProbe::stateKind() = GameMain::FIELD;
+    GameMainProbe::countAsIn(GameMain::FIELD);
     updateStepCount = 0;
     seedGameRand(1);
     SolidDataLoader::load();

@@ -11,6 +11,7 @@
 #include "data/SolidDataLoader.h"
 #include "data/SolidDataTables.h"
 #include "data/records/Items.h"
+#include "game/GameMain.h"
 #include "gui/WindowImage.h"
 #include "itemmenu/ShopMenu.h"
 #include "platform/Log.h"
@@ -30,7 +31,7 @@ class ItemInfoScene : public scene::DemoRootScene {
 
 TEST_F(ItemInfoScene, EveryItemsInformationFitsRightOfTheShopsGoods) {
   platform::LogCapture log(false);
-  const int left = ShopMenu(L"shop", {}).buy->getInfoWindowPosition().x;
+  const int left = ShopMenu(gameMain.plays(), L"shop", {}).buy->getInfoWindowPosition().x;
   SolidDataFacade::Tables& t = SolidDataFacade::getInstance()->tables();
   int checked = 0;
   auto check = [&](int kind, const std::string& name) {

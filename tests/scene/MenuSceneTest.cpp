@@ -30,11 +30,10 @@
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlServices.h"
-#include "scene/ScenePicture.h"
-#include "support/GameMainProbe.h"
 #include "scene/DemoRootScene.h"
-#include "support/GameReset.h"
+#include "scene/ScenePicture.h"
 #include "support/BuildPaths.h"
+#include "support/GameReset.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +45,8 @@ class MenuScene : public scene::DemoRootScene {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
     loadDemoGame(false);
+    // The menu opens over a play.
+    beginEmptyPlay();
   }
   void release() override {
     menu.reset();
@@ -95,7 +96,7 @@ TEST_F(MenuScene, OpenRingMatchesTheReference) {
 
   expectFrame("menu_ring");
 
-  menu->changeCategory(3);
+  menu->changeCategory(GameMenu::Category::kWorldMap);
   for (int frame = 0; frame < 60; ++frame) {
     menu->update();
     drawFrame();

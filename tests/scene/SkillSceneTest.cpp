@@ -47,8 +47,10 @@ class SkillScene : public scene::DemoRootScene {
   void SetUp() override {
     DemoRootScene::SetUp();
     if (HasFatalFailure()) return;
-    GameMainProbe::stateKind() = GameMain::FIELD;
-    GameMainProbe::state() = gameMain.getFieldState();
+    // The heroine plays with a sword.
+    beginEmptyPlay();
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
     SolidDataLoader::load();
     SolidDataLoader::loadMapData("bodies_test");
     MapData* map = SolidDataFacade::getInstance()->getMapData("bodies_test");
@@ -56,15 +58,15 @@ class SkillScene : public scene::DemoRootScene {
     hub = std::make_shared<MapMediator>(*map);
     hub->initGrids(map->xdist, map->ydist);
     for (const GroundData& g : map->l_GroundData) hub->addGround(std::make_shared<Ground>(g));
-    GameMainProbe::mapMediator() = hub;
+    GameMainProbe::useHub(hub);
 
     const CharaData* duzi = SolidDataFacade::getInstance()->getCharaData("duzi");
     ASSERT_TRUE(duzi);
     heroine = std::make_shared<Player>(SaveData::PlayerData(), *duzi);
-    heroine->placeAt(Coordinates(300, 200));
+    heroine->motion().placeAt(Coordinates(300, 200));
     hub->setPlayer(heroine);
     for (int i = 0; i < 30; ++i) hub->update();
-    ASSERT_FALSE(heroine->getGroundLine().expired());
+    ASSERT_FALSE(heroine->motion().getGroundLine().expired());
   }
 
   void release() override {

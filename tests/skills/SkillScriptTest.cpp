@@ -55,11 +55,11 @@ class SkillScriptTest : public CharaDamageTest {
     line = floorLine({{0, 100}, {2000, 100}});
     owner = std::make_shared<Swordsman>();
     owner->setHub(hub);
-    insidesOf(owner).name = "moki";
+    owner->setName("moki");
     figuresOf(owner).maxTension = 100;
     figuresOf(owner).tension = 100;
-    owner->placeAt(Coordinates(500, 126));
-    owner->setGroundLine(line);
+    owner->motion().placeAt(Coordinates(500, 126));
+    owner->motion().setGroundLine(line);
     owner->changeVisitor(MoverVisitor::STAND);
   }
   void TearDown() override {
@@ -312,7 +312,7 @@ TEST_F(SkillScriptTest, WaitsFollowTheWeaponSpeedTables) {
         skill(std::string("calls = 0\nfunction slash(id, frame) calls = calls + 1\n if frame == 1 then ") +
               c.call + " end end");
     s->update();
-    EXPECT_EQ(skillInsidesOf(s).waitTarget, c.skipped);
+    EXPECT_EQ(s->getWaitTarget(), c.skipped);
     int steps = 0;
     while (run(*s, "return calls") == std::vector<std::string>{"1"} && steps < 20) {
       s->update();
@@ -334,14 +334,14 @@ TEST_F(SkillScriptTest, AWaitSetInTheLastFrameDelaysTheNextRun) {
 TEST_F(SkillScriptTest, TheStartTestNeedsAScriptTensionAndUsesLeft) {
   auto s = skill(kCounting);
   EXPECT_TRUE(s->canStart());
-  skillInsidesOf(s).comboUseCount = 2;
+  usedInChain(s, 2);
   EXPECT_FALSE(s->canStart());
-  skillInsidesOf(s).comboUseCount = 0;
-  skillInsidesOf(s).startTension = 101;
+  usedInChain(s, 0);
+  costTension(s, 101);
   EXPECT_FALSE(s->canStart());
 
   auto ex = skill(kCounting, 13, "EX");
-  skillInsidesOf(ex).startTension = 10;
+  costTension(ex, 10);
   figuresOf(owner).tension = 99;
   EXPECT_FALSE(ex->canStart());
   figuresOf(owner).tension = 100;
@@ -413,7 +413,7 @@ TEST_F(SkillScriptTest, DirectChangesReachTheOwnerAndBufferingMovesOnlyTheExecut
   run(*s, "addTension(id, -1e300) addTension(id, -1e300) addTension(id, -1e300)");
   EXPECT_EQ(owner->modifiers().pendingTension, INT_MIN);
   modifiersOf(owner).pendingTension = 7;
-  skillInsidesOf(s).tensionGain = 7;
+  s->addTensionGain(7);
   EXPECT_TRUE(owner->combo().skillHit);
   EXPECT_EQ(owner->getTint().alpha, 255);
   run(*s, "setRunSpeed(id, 0)");
@@ -449,9 +449,9 @@ TEST_F(SkillScriptTest, SlowMotionEntriesStayUntilAnyRunEnds) {
 
 TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   auto s = skill(kCounting);
-  bodyOf(owner).mass = 2.9;
-  owner->setFacingLeft(true);
-  owner->setVelocity(Coordinates(-3, 1));
+  weigh(owner, 2.9);
+  owner->motion().face(true);
+  owner->motion().moveWith(Coordinates(-3, 1));
   owner->heldKeys = {{203, 1}, {200, 1}, {208, 1}};
   using R = std::vector<std::string>;
   EXPECT_EQ(run(*s, "return getInfo(id, 999)"), R{});
@@ -471,7 +471,7 @@ TEST_F(SkillScriptTest, QueriesAnswerByKeyOnTheGroundAndInTheAir) {
   EXPECT_EQ(run(*s, "return getIsKeyPushed(id), get(id, KEY_PUSHED)"), (R{"1", "1"}));
 
   owner->updateStep();
-  owner->setGroundLine(nullptr);
+  owner->motion().setGroundLine(nullptr);
   EXPECT_EQ(run(*s, "return getInfo(id, GND_LINE_BEGIN)"), (R{"2147483647", "2147483647"}));
   EXPECT_EQ(run(*s, "return getInfo(id, LAST_GND_LINE_BEGIN)"), lineBegin);
   EXPECT_EQ(run(*s, "return getInfo(id, GND_VEC)"), (R{"0", "0"}));
@@ -505,10 +505,10 @@ TEST_F(SkillScriptTest, PrintFunctionsWriteOneLineEach) {
 
 TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   owner->swordLength = 6;
-  insidesOf(owner).attackSide = 1;
+  aimAt(owner, 1);
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
-  Attack& a = *skillInsidesOf(s).attacks.at(1);
+  Attack& a = *s->getAttacks().at(1);
   EXPECT_EQ(a.params().rear, 10);
   EXPECT_EQ(a.params().front, 10);
   EXPECT_EQ(a.params().upper, 20);
@@ -516,8 +516,8 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   EXPECT_FALSE(a.params().addVelocity);
   EXPECT_FALSE(a.params().grab);
   run(*s, "addBskAttack(id, 1, 10, 0, 'LRU', 5, 10.9, 20, 3, 0, 2, 0, 1, 0, 'hit', 0, 1)");
-  Attack& b = *skillInsidesOf(s).attacks.at(1);  // the same id replaces the first
-  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 1u);
+  Attack& b = *s->getAttacks().at(1);  // the same id replaces the first
+  EXPECT_EQ(s->getAttacks().size(), 1u);
   EXPECT_EQ(b.params().rear, 5);
   EXPECT_EQ(b.params().front, 5);
   EXPECT_EQ(b.params().upper, 10);
@@ -529,10 +529,10 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
             (std::vector<std::string>{"0", "0"}));
   takeLog();
   run(*s, "addAttack(id, 2, 0, 0, '', 5, 10, 20, 3, 0, 2, 4, 1, 0, 'hit', 0)");
-  EXPECT_EQ(skillInsidesOf(s).attacks.count(2), 0u);
+  EXPECT_EQ(s->getAttacks().count(2), 0u);
   EXPECT_EQ(takeLog().size(), 2u);
   run(*s, "throwStar(id, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)");
-  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 1u);
+  EXPECT_EQ(s->getAttacks().size(), 1u);
 }
 
 // A skill that files new effects and attacks under new ids every call keeps
@@ -542,20 +542,20 @@ TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
   auto s = skill(kCounting);
   takeLog();
   run(*s, "for i = 1, 300 do startEffect(id, 'slash.png', i, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA) end");
-  EXPECT_EQ(skillInsidesOf(s).effects.size(), 256u);
+  EXPECT_EQ(s->getEffects().size(), 256u);
   run(*s, "for i = 1, 300 do addAttack(id, i, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) end");
-  EXPECT_EQ(skillInsidesOf(s).attacks.size(), 256u);
+  EXPECT_EQ(s->getAttacks().size(), 256u);
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"skill effects: a skill files 256 effects; new ones are not started",
                                                  "skill attacks: a skill holds 256 attacks; new ones are not made"}));
   run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
-  EXPECT_EQ(skillInsidesOf(s).attacks.at(1)->params().power, 7);
+  EXPECT_EQ(s->getAttacks().at(1)->params().power, 7);
   // Effects finish as they are stepped, by the next step.
-  skillInsidesOf(s).effects.at(1)->finished = true;
+  s->getEffects().at(1)->finished = true;
   advanceUpdateStep();
   run(*s, "startEffect(id, 'slash.png', 999, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
-  EXPECT_EQ(skillInsidesOf(s).effects.size(), 256u);
-  EXPECT_EQ(skillInsidesOf(s).effects.count(999), 1u);
-  EXPECT_EQ(skillInsidesOf(s).effects.count(1), 0u);
+  EXPECT_EQ(s->getEffects().size(), 256u);
+  EXPECT_EQ(s->getEffects().count(999), 1u);
+  EXPECT_EQ(s->getEffects().count(1), 0u);
   EXPECT_TRUE(takeLog().empty());
 }
 
@@ -564,26 +564,26 @@ TEST_F(SkillScriptTest, AnAttackMadeInTheLastFrameIsSteppedOnceAndGoesWithTheRun
       "function slash(id, frame) addAttack(id, 1, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) return 1 "
       "end");
   EXPECT_TRUE(s->update());
-  ASSERT_EQ(skillInsidesOf(s).attacks.size(), 1u);
-  EXPECT_EQ(skillInsidesOf(s).attacks.at(1)->age(), 1);
+  ASSERT_EQ(s->getAttacks().size(), 1u);
+  EXPECT_EQ(s->getAttacks().at(1)->age(), 1);
   s->finish();
-  EXPECT_TRUE(skillInsidesOf(s).attacks.empty());
+  EXPECT_TRUE(s->getAttacks().empty());
 }
 
 TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   auto s = skill(kCounting);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
-  ASSERT_EQ(skillInsidesOf(s).effects.count(4), 1u);
-  std::shared_ptr<EffectImage> first = skillInsidesOf(s).effects.at(4);
+  ASSERT_EQ(s->getEffects().count(4), 1u);
+  std::shared_ptr<EffectImage> first = s->getEffects().at(4);
   run(*s, "startEffect(id, 'slash.png', 4, 30, 1, 0, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA, 'image/Other/')");
-  EXPECT_NE(skillInsidesOf(s).effects.at(4), first);
-  owner->setFacingLeft(true);
+  EXPECT_NE(s->getEffects().at(4), first);
+  owner->motion().face(true);
   run(*s, "addEffectVel(id, 4, 3.7, 0) setEffectOpacity(id, 4, 250) setEffectOpacityVel(id, 4, 10)");
-  EffectImage& e = *skillInsidesOf(s).effects.at(4);
+  EffectImage& e = *s->getEffects().at(4);
   EXPECT_EQ(e.vx, 0.0);
   EXPECT_EQ(e.alphaSpeed, 10.0);
   run(*s, "deleteEffect(id, 9) stepEffect(id, 9)");
-  EXPECT_EQ(skillInsidesOf(s).effects.size(), 1u);
+  EXPECT_EQ(s->getEffects().size(), 1u);
   run(*s, "drawImage(id, 'swing.png', 2, 0, 0, 0, 0)");
   EXPECT_FALSE(s->ownerParams().imageChange.has_value());  // script drawing is off
   run(*s, "enableScriptDrawMode(id) drawImage2(id, 'swing.png', 2, 'stand.png', 0, 3.9, 0, 45, 1)");
@@ -592,13 +592,13 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   EXPECT_EQ(s->ownerParams().imageChange->offsetX, 3.0);
   EXPECT_TRUE(s->ownerParams().imageChange->reverse);
   s->finish();
-  EXPECT_TRUE(skillInsidesOf(s).effects.empty());
+  EXPECT_TRUE(s->getEffects().empty());
   EXPECT_FALSE(s->drawsByScript());
 }
 
 TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   auto s = skill(kCounting);
-  owner->placeAt(Coordinates(100, 200));
+  owner->motion().placeAt(Coordinates(100, 200));
   auto groundOf = [&](int groundId) -> std::shared_ptr<Ground> {
     auto& filed = hub->scriptGrounds[owner->getSerial()];
     auto it = filed.find(groundId);
@@ -606,7 +606,7 @@ TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {
   };
   for (bool left : {false, true}) {
     SCOPED_TRACE(left);
-    owner->setFacingLeft(left);
+    owner->motion().face(left);
     run(*s, "addGround(id, 1, -50, 0, 50, 0, 0, 0, 0, 0, 0)");
     std::shared_ptr<Ground> g = groundOf(1);
     ASSERT_TRUE(g);
@@ -692,7 +692,7 @@ class DemoSkillTest : public SkillScriptTest {
   void SetUp() override {
     SkillScriptTest::SetUp();
     // The field with its menu closed, where the heroine may use skills.
-    GameMainProbe::state() = gameMain.getFieldState();
+    GameMainProbe::runState(gameMain.getFieldState());
     auto f = SolidDataFacade::getInstance();
     for (auto [n, v] : {std::pair{"ATK_ZERO", 0.0},
                         {"POW_ZERO", 0.0},
@@ -711,25 +711,24 @@ class DemoSkillTest : public SkillScriptTest {
       f->setConstant(n, v);
     resetMoverConstants();  // read afresh, with the values above
     heroine = std::make_shared<DemoHeroine>();
-    insidesOf(heroine).name = "duzi";
-    bodyOf(heroine).footHeight = 50;
+    heroine->setName("duzi");
+    giveFeet(heroine, 50);
     figuresOf(heroine).ATK = 10;
     figuresOf(heroine).power = 5;
     figuresOf(heroine).maxHP = figuresOf(heroine).hp = 100;
     figuresOf(heroine).maxTension = 100;
-    heroine->placeAt(Coordinates(500, 126));
-    heroine->setGroundLine(line);
+    heroine->motion().placeAt(Coordinates(500, 126));
+    heroine->motion().setGroundLine(line);
     heroine->changeVisitor(MoverVisitor::STAND);
     hub->setPlayer(heroine);
     CharaData record;
     record.name = "kaeru";
     record.maxHP = 500;
     foe = std::make_shared<DemoFoe>(record);
-    bodyOf(foe).footHeight = 50;
-    bodyOf(foe).kbDamage = 1000;
-    bodyOf(foe).stunDamage = 1000;
-    foe->placeAt(Coordinates(600, 126));
-    foe->setGroundLine(line);
+    giveFeet(foe, 50);
+    toughen(foe, 1000, 1000);
+    foe->motion().placeAt(Coordinates(600, 126));
+    foe->motion().setGroundLine(line);
     foe->changeVisitor(MoverVisitor::STAND);
     hub->addEnemy(foe);
   }
@@ -782,20 +781,20 @@ TEST_F(DemoSkillTest, TheStrokeOnXHitsTheEnemyOnceAndEndsInItsThirdBeat) {
   EXPECT_EQ(steps, 9);         // three beats, two waits of three steps at sword speed 5
   EXPECT_EQ(foe->getHP(), struck);  // one hit, not one per beat
   EXPECT_EQ(heroine->combo().comboCount, 1);
-  EXPECT_TRUE(skillInsidesOf(stroke).attacks.empty());
-  EXPECT_TRUE(skillInsidesOf(stroke).effects.empty());
+  EXPECT_TRUE(stroke->getAttacks().empty());
+  EXPECT_TRUE(stroke->getEffects().empty());
   for (const std::string& line : takeLog()) EXPECT_EQ(line.find("lua"), std::string::npos) << line;
 }
 
 TEST_F(DemoSkillTest, TheWaveOnZAndXAtFullTensionSlowsTheGameAndHitsBothSides) {
   auto wave = demoSkill("oonami", 13, "EX");
-  physicsOf(foe).pos = Coordinates(400, 126);  // behind her
+  foe->motion().placeAt(Coordinates(400, 126));  // behind her
   figuresOf(heroine).tension = 99;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();
   EXPECT_NE(heroine->getUsingSkill(), wave);  // not at full tension
   heroine->tap(0);
-  insidesOf(heroine).usingSkill.reset();
+  runSkill(heroine, nullptr);
   figuresOf(heroine).tension = 100;
   heroine->held = {{kZ, 1}, {kX, 1}};
   hub->update();

@@ -58,13 +58,13 @@ class CharaStateTest : public MapTest {
   std::shared_ptr<KeyedChara> chara(const std::shared_ptr<GroundLine>& line, double x, int kind = 0) {
     auto c = std::make_shared<KeyedChara>();
     c->setHub(hub);
-    insidesOf(c).name = "moki";
+    c->setName("moki");
     figuresOf(c).runSpeed = 10;
     figuresOf(c).jumpPower = 12;
-    bodyOf(c).footHeight = 50;
+    giveFeet(c, 50);
     timersOf(c).framesSinceJump = 100;
-    c->placeAt(Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300));
-    if (line) c->setGroundLine(line);
+    c->motion().placeAt(Coordinates(x, line ? line->getGroundPointAtX(static_cast<int>(x)).y + 26 : 300));
+    if (line) c->motion().setGroundLine(line);
     c->changeVisitor(kind);
     return c;
   }
@@ -102,9 +102,9 @@ class CharaDamageTest : public CharaStateTest {
     for (const char* file : {"stand.png", "dmg.png", "bdmg.png", "crdmg.png", "crbdmg.png", "sdmg.png", "kzrot.png",
                              "downrot.png", "adownrot.png", "down.png", "adown.png", "nflow.png", "udmg.png",
                              "udmg2flowing.png", "flowing.png", "samaso.png"})
-      c.setMotionImage(file, makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0));
+      c.images().putMotionImage(file, makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0));
   }
-  static void finishMotion(Chara& c) { ImageTestAccess::finished(*c.getCurrentImage()) = true; }
+  static void finishMotion(Chara& c) { ImageTestAccess::finished(*c.images().current()) = true; }
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
-// A character's state reached directly, for tests that set a situation up
-// without playing their way into it. Game code goes through the
-// character's queries and verbs.
+// Arranging a character for a test without playing the way into it: its
+// figures, skill modifiers, timers and combo as a fight would have left
+// them (figuresOf... hand out those value parts to set), and by name a
+// running skill, a safe place, a target side, a map object's character and
+// an event motion. Assertions read the character's public queries
+// (figures(), modifiers(), timers(), combo(), ...).
 #pragma once
 
 #include <memory>
@@ -9,28 +12,18 @@
 #include "support/MoverInside.h"
 
 struct CharaTestAccess {
-  struct Insides {
-    bool& down;
-    std::shared_ptr<Skill>& usingSkill;
-    std::string& name;
-    std::string& secondName;
-    bool& createdByMapObject;
-    Coordinates& savedPos;
-    bool& eventMotion;
-    std::shared_ptr<Chara::MotionDrawInfo>& motionDrawInfo;
-    std::map<int, std::shared_ptr<Skill>>& skills;
-    int& attackSide;
-    bool& kbCancelRequest;
-    std::map<int, std::weak_ptr<Enemy>>& summonedEnemies;
-  };
-  static Insides insides(Chara& c) {
-    return {c.down,        c.usingSkill,     c.name,   c.secondName, c.createdByMapObject, c.savedPos,
-            c.eventMotion, c.motionDrawInfo, c.skills, c.attackSide, c.kbCancelRequest,    c.summonedEnemies};
-  }
   static CharaFigures& figures(Chara& c) { return c.figures_; }
   static SkillModifiers& modifiers(Chara& c) { return c.mods_; }
   static CharaTimers& timers(Chara& c) { return c.timers_; }
   static ComboState& combo(Chara& c) { return c.combo_; }
+  static void runSkill(Chara& c, std::shared_ptr<Skill> skill) { c.usingSkill = std::move(skill); }
+  static void rememberSafePlace(Chara& c, const Coordinates& pos) { c.savedPos = pos; }
+  static void aimAt(Chara& c, int side) { c.attackSide = side; }
+  static void madeForMapObject(Chara& c) { c.createdByMapObject = true; }
+  static void playEventMotion(Chara& c, std::shared_ptr<Chara::MotionDrawInfo> info) {
+    c.eventMotion = true;
+    c.motionDrawInfo = std::move(info);
+  }
 };
 
 namespace charainside {
@@ -58,8 +51,29 @@ template <class C>
 ComboState& comboOf(C&& c) {
   return CharaTestAccess::combo(charainside::charaOf(c));
 }
-// The character's other parts (its name, skills, skill in use...).
+// It runs `skill` (none: no skill), started by no button and with none of
+// the start's bookkeeping.
 template <class C>
-CharaTestAccess::Insides insidesOf(C&& c) {
-  return CharaTestAccess::insides(charainside::charaOf(c));
+void runSkill(C&& c, std::shared_ptr<Skill> skill) {
+  CharaTestAccess::runSkill(charainside::charaOf(c), std::move(skill));
+}
+// Its last safe position, where it returns when it leaves the map.
+template <class C>
+void rememberSafePlace(C&& c, const Coordinates& pos) {
+  CharaTestAccess::rememberSafePlace(charainside::charaOf(c), pos);
+}
+// Its skills' attacks look for bodies on this side (Attack::TargetSide).
+template <class C>
+void aimAt(C&& c, int side) {
+  CharaTestAccess::aimAt(charainside::charaOf(c), side);
+}
+// Made for a map object, as the map's build makes some.
+template <class C>
+void madeForMapObject(C&& c) {
+  CharaTestAccess::madeForMapObject(charainside::charaOf(c));
+}
+// An event plays `info` on it (none: the flag set without its record).
+template <class C>
+void playEventMotion(C&& c, std::shared_ptr<Chara::MotionDrawInfo> info) {
+  CharaTestAccess::playEventMotion(charainside::charaOf(c), std::move(info));
 }

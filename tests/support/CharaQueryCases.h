@@ -34,18 +34,18 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
                                                 const std::shared_ptr<GroundLine>& line) {
   using R = std::vector<std::string>;
   auto point = [&](const Coordinates& p) { return R{host.number(p.x), host.number(p.y)}; };
-  heroine.placeAt(Coordinates(300, 400));
-  heroine.setVelocity(Coordinates(6, -7));
-  chara.placeAt(Coordinates(1500, 226));
-  chara.setVelocity(Coordinates(-2, 3));
+  heroine.motion().placeAt(Coordinates(300, 400));
+  heroine.motion().moveWith(Coordinates(6, -7));
+  chara.motion().placeAt(Coordinates(1500, 226));
+  chara.motion().moveWith(Coordinates(-2, 3));
   figuresOf(chara).hp = 17;
   figuresOf(chara).maxHP = 23;
-  chara.setFacingLeft(false);
+  chara.motion().face(false);
   line->slip = 0.25;
   line->autoFlowSpeed = 1.5;
   line->slipAngle = 80;
   line->canPass = false;
-  chara.setGroundLine(line);
+  chara.motion().setGroundLine(line);
 
   const Coordinates d = line->direction;
   const struct {
@@ -73,7 +73,7 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
   for (const auto& v : values) EXPECT_EQ(host.ask(v.key), v.expected) << v.key;
 
   // In the air the last line answers and the current one does not.
-  chara.setGroundLine(nullptr);
+  chara.motion().setGroundLine(nullptr);
   const R nowhere = point(Coordinates(2147483647, 2147483647));
   const struct {
     const char* last;
@@ -89,7 +89,7 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     EXPECT_EQ(host.ask(l.last), l.expected) << l.last;
     EXPECT_EQ(host.ask(l.current), nowhere) << l.current;
   }
-  chara.setGroundLine(line);
+  chara.motion().setGroundLine(line);
 
   // The flags one at a time: only the one set answers 1.
   auto carried = std::make_shared<Mover>();
@@ -97,10 +97,16 @@ inline void expectSharedKeysReachTheirQuestions(const CharaQueryHost& host, Char
     const char* key;
     std::function<void(bool)> set;
   } flags[] = {
-      {"MY_ISLEFT", [&](bool on) { physicsOf(chara).facingLeft = on; }},
+      {"MY_ISLEFT", [&](bool on) { chara.motion().face(on); }},
       {"IS_STUN", [&](bool on) { timersOf(chara).stunned = on; }},
       {"IS_UKEMI", [&](bool on) { timersOf(chara).invincibilityTimer = on ? 5 : 0; }},
-      {"IS_OWING_MOVER", [&](bool on) { chara.setCarriedMover(on ? carried : nullptr); }},
+      {"IS_OWING_MOVER",
+       [&](bool on) {
+         if (on)
+           carried->attachToCarrier(chara.shared_from_this(), false);
+         else
+           chara.releaseOwnedMover();
+       }},
       {"IS_KB", [&](bool on) { chara.changeVisitor(on ? MoverVisitor::NDMG : MoverVisitor::STAND); }},
       {"IS_SLIP_CASE",
        [&](bool on) {

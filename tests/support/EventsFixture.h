@@ -20,7 +20,6 @@
 #include "map/EventOwner.h"
 #include "map/MapMediator.h"
 #include "support/CharaInside.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
 
 // The line a command logs when it names no live event.
@@ -91,9 +90,9 @@ class EventTest : public MapTest {
   std::shared_ptr<CharaObject> addTalker(const std::string& name, double x, double y) {
     CharaData record;
     auto chara = std::make_shared<CharaObject>(record);
-    insidesOf(chara).name = name;
-    chara->placeAt(Coordinates(x, y));
-    GameMainProbe::mapMediator()->addChara(chara);
+    chara->setName(name);
+    chara->motion().placeAt(Coordinates(x, y));
+    gameMain.getMapMediator()->addChara(chara);
     return chara;
   }
 

@@ -28,11 +28,11 @@ SaveData::ConfigData& GameFixture::playingConfig() {
 int GameFixture::runFrames(unsigned frames, int kind, std::function<void()> each) {
   passes.assign(frames + 1, 0);
   auto hook = std::make_shared<PassHook>([this, frames, kind, each] {
-    unsigned f = GameMainProbe::frameCount();
+    unsigned f = gameMain.getFrameCount();
     if (f < passes.size()) ++passes[f];
-    if (f == 1 && kind >= 0 && GameMainProbe::state() != probe) {
-      GameMainProbe::state() = probe;
-      GameMainProbe::stateKind() = kind;
+    if (f == 1 && kind >= 0 && gameMain.getState() != probe) {
+      GameMainProbe::runState(probe);
+      GameMainProbe::countAsIn(kind);
     }
     if (each) each();
     if (f >= frames) rec->setWindowGone(true);
@@ -43,7 +43,7 @@ int GameFixture::runFrames(unsigned frames, int kind, std::function<void()> each
   // Starting a play clears the drawer: a frame that lost the hook still
   // gets its step, and the hook is back for the next frames.
   loop.afterDraw = [this, hook](long) {
-    unsigned f = GameMainProbe::frameCount();
+    unsigned f = gameMain.getFrameCount();
     if (f < passes.size() && passes[f] == 0) {
       hook->f();
       passes[f] = 0;

@@ -18,7 +18,6 @@
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameRoot.h"
 #include "support/Records.h"
-#include "support/GameMainProbe.h"
 
 // Runs a function on every Drawer pass (drawn or advance-only).
 class PassHook : public Drawed<PassHook> {
@@ -35,7 +34,7 @@ class PassHook : public Drawed<PassHook> {
 // A state that notes the displayed frame of each of its steps.
 class ProbeState : public GameState {
  public:
-  void update() override { stepFrames.push_back(GameMainProbe::frameCount()); }
+  void update() override { stepFrames.push_back(gameMain.getFrameCount()); }
   void enter() override { ++enters; }
   void leave() override { ++leaves; }
   bool wantsFastForward() override { return hurry; }

@@ -1,32 +1,25 @@
-// What tests set and read of the global game that it keeps to itself: they
-// put it into a state, a live hub or a pending change without going through
-// the game's own steps, and look at what it holds.
+// Arranging the global game for a test without the game's own steps: the
+// state it counts as being in, the state object the loop steps, the live
+// hub, the frames since a map load, and a game that goes on after a test
+// ended it. Assertions, and every other arrangement, go through the game's
+// public queries and verbs.
 #pragma once
 
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
-#include <optional>
 
 #include "game/GameMain.h"
 
 struct GameMainProbe {
-  static std::uint32_t& frameCount() { return gameMain.frameCount; }
-  static std::int32_t& framesSinceMapLoad() { return gameMain.framesSinceMapLoad; }
-  static bool& quitting() { return gameMain.quitting; }
-  static std::shared_ptr<GameState>& state() { return gameMain.state; }
-  static bool& windowed() { return gameMain.windowed; }
-  static std::int32_t& stateKind() { return gameMain.stateKind; }
-  static std::shared_ptr<MapMediator>& mapMediator() { return gameMain.mapMediator; }
-  static std::shared_ptr<GameMain::BlackScr>& blackScr() { return gameMain.blackScr; }
-  static std::weak_ptr<EventBase>& mainEvent() { return gameMain.mainEvent; }
-  static std::shared_ptr<EventOwner>& utilityEventOwner() { return gameMain.utilityEventOwner; }
-  static std::map<int, std::shared_ptr<SystemBalloon>>& systemBalloons() { return gameMain.systemBalloons; }
-  static std::map<int, std::shared_ptr<SelectBalloon>>& selectBalloons() { return gameMain.selectBalloons; }
-  static std::optional<MapEntryInfo>& mapEntry() { return gameMain.mapEntry; }
-  static bool& showSword() { return gameMain.showSword; }
-  static std::list<std::weak_ptr<GameSpeedChanger>>& speedChangers() { return gameMain.speedChangers; }
-  static bool& skipEnabled() { return gameMain.skipEnabled; }
-  static std::shared_ptr<GameMain::GameMainImage>& image() { return gameMain.image; }
+  // The game counts as in the state of that kind (FieldGame's kinds); no
+  // state is left or entered.
+  static void countAsIn(std::int32_t kind) { gameMain.stateKind = kind; }
+  // The loop steps `state`, whatever kind the game counts as in.
+  static void runState(std::shared_ptr<GameState> state) { gameMain.state = std::move(state); }
+  // The live hub, replaced without carrying anything over (null: none).
+  static void useHub(std::shared_ptr<MapMediator> hub) { gameMain.mapMediator = std::move(hub); }
+  // The last map was loaded this many frames ago.
+  static void loadedMapFramesAgo(std::int32_t frames) { gameMain.framesSinceMapLoad = frames; }
+  // The game goes on after a test ended it (GameMain::quit).
+  static void goOn() { gameMain.quitting = false; }
 };

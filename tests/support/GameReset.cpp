@@ -92,3 +92,5 @@ void resetGameState() {
   resetRandomSource();
   resetTitleRandoms();
 }
+
+Play& beginEmptyPlay() { return gameMain.plays().begin(); }

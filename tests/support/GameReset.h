@@ -7,3 +7,11 @@
 #pragma once
 
 void resetGameState();
+
+class Play;
+
+// An empty play in progress, for tests that arrange a field, a page or a
+// model without starting a game: nothing of a new game's other work (the
+// playing data, the scene) is done. Before it, asking for the play throws
+// PlayInProgress::NoPlay, as it does before a game.
+Play& beginEmptyPlay();

@@ -37,6 +37,8 @@ GroundData groundData(std::initializer_list<Coordinates> points, bool closed, do
 void MapTest::SetUp() {
   rp = platform::recording::installRecording();
   resetGameState();
+  // A field is played: the heroine's figures read the play's equipment.
+  beginEmptyPlay();
   log = std::make_unique<platform::LogCapture>();
   auto facade = SolidDataFacade::getInstance();
   facade->setConstant("GRAVITY", kGravity);
@@ -44,7 +46,7 @@ void MapTest::SetUp() {
   facade->setConstant("SLIP_DEFAULT", 0.9);
   facade->setConstant("BOUND_DEFAULT", 0.25);
   facade->setConstant("SLIPANGLE_DEFAULT", 50.0);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   updateStepCount = 1;
 }
 
@@ -58,7 +60,7 @@ void MapTest::TearDown() {
 
 std::shared_ptr<MapMediator> MapTest::makeHub(int width, int height) {
   hub = std::make_shared<MapMediator>(width, height, "test_map");
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   return hub;
 }
 
@@ -70,8 +72,8 @@ std::shared_ptr<Ground> MapTest::addGround(const GroundData& record) {
 
 std::shared_ptr<Mover> MapTest::body(double x, double y, int footHeight) {
   auto m = std::make_shared<Mover>();
-  m->placeAt(Coordinates(x, y));
-  bodyOf(m).footHeight = footHeight;
+  m->motion().placeAt(Coordinates(x, y));
+  giveFeet(m, footHeight);
   // On the test's map, as the hub would hand it.
   if (hub) m->setHub(hub);
   return m;

@@ -85,7 +85,7 @@ void MapTest::SetUp() {
   resetGameState();
   GameMain::installHooks();
   gameMain.playData(-1, true);
-  GameMainProbe::stateKind() = GameMain::FIELD;
+  GameMainProbe::countAsIn(GameMain::FIELD);
   log.clear();
 }
 
@@ -100,10 +100,10 @@ void MapTest::TearDown() {
 std::shared_ptr<Player> MapTest::startHub(const std::string& mapName, double x, double y) {
   auto hub = std::make_shared<MapMediator>(2000, 2000, mapName);
   auto player = std::make_shared<Player>();
-  player->placeAt(Coordinates(x, y));
-  bodyOf(player).footHeight = 100;
+  player->motion().placeAt(Coordinates(x, y));
+  giveFeet(player, 100);
   hub->setPlayer(player);
-  GameMainProbe::mapMediator() = hub;
+  GameMainProbe::useHub(hub);
   return player;
 }
 
@@ -120,9 +120,9 @@ void MapTest::writeScript(const std::string& stored, const std::string& text) {
 std::shared_ptr<Event> MapTest::startScriptEvent(const std::string& name, const std::string& text) {
   writeScript("event/" + name + ".lua", text);
   auto mura = std::make_shared<CharaObject>(CharaData{});
-  insidesOf(mura).name = "mura";
-  GameMainProbe::mapMediator()->addChara(mura);
-  mura->startEvent(1, name, mura, GameMainProbe::mapMediator().get());
+  mura->setName("mura");
+  gameMain.getMapMediator()->addChara(mura);
+  mura->startEvent(1, name, mura, gameMain.getMapMediator().get());
   return std::dynamic_pointer_cast<Event>(mura->childEvents.at(1));
 }
 
@@ -131,5 +131,5 @@ std::shared_ptr<Enemy> MapTest::makeScriptedEnemy(const std::string& enemy, cons
   writeScript("ai/" + name + ".lua", aiScript);
   writeScript("skill/" + name + ".lua", skillScript);
   addScriptedEnemy(enemy, "ai/" + name + ".lua", name + "ai", name + "skill", name);
-  return createEnemyAt(GameMainProbe::mapMediator(), enemy, 600, 300, false, true, 0, 1);
+  return createEnemyAt(gameMain.getMapMediator(), enemy, 600, 300, false, true, 0, 1);
 }

@@ -1,11 +1,15 @@
--- カエル: patrols its bank from one end to the other, hopping now and then,
--- and lunges at the heroine when she comes close. A memory stone is a safe
+-- カエル: patrols its stretch of bank (its ground, but never farther than
+-- REACH from where it appeared), hopping now and then, and lunges at the
+-- heroine when she comes close. Keeping to its stretch, a frog that came out
+-- at the jetty's foot never walks up into the village. A memory stone is a safe
 -- place: where a map has one (its event writes its x on the map's message
 -- board as "stone_x"), a heroine standing still by it is left alone, and
 -- while she stands there a frog turns back SAFE short of the stone.
 
 -- Per-creature state (each frog runs its own interpreter).
 local heading = nil  -- L_CUR or R_CUR once the first step has run
+local home = nil     -- the x it appeared at
+local REACH = 500    -- how far from home its stretch of bank goes
 local steps = 0
 local rest = 0       -- steps until the next lunge is allowed
 local tap = 0        -- the lunge is a tap of Z with no arrow held: 2 press, 1 release
@@ -26,12 +30,20 @@ local function guardingStone(id, px)
   return stone
 end
 
--- Turns at the ends of the chain of floor it stands on, and SAFE short of a
--- stone she stands by.
+-- Whether a step that way keeps it on its stretch.
+local function mayGo(x, way)
+  if way == L_CUR then return x > home - REACH + 40 end
+  return x < home + REACH - 40
+end
+
+-- Turns at the ends of its stretch (the chain of floor it stands on, within
+-- REACH of home), and SAFE short of a stone she stands by.
 local function patrol(id, x, stone)
   local bx = getInfo(id, GND_BEGIN)
   if bx == NULL_POS then return end
   local ex = getInfo(id, GND_END)
+  bx = math.max(bx, home - REACH)
+  ex = math.min(ex, home + REACH)
   if stone then
     if stone < x then bx = math.max(bx, stone + SAFE) else ex = math.min(ex, stone - SAFE) end
   end
@@ -53,6 +65,7 @@ function kaeruAI(id)
     return 0, 0, 0, 0
   end
   local x, y = getInfo(id, MY_POS)
+  home = home or x
   local px, py = getInfo(id, P_POS)
   local stone = guardingStone(id, px)
   if near(px, py, x, y) and not stone then
@@ -63,7 +76,10 @@ function kaeruAI(id)
       tap = 2
       playSE(id, "splash")
     end
-    return heading, 0, 0, 0
+    -- It comes at her only as far as its stretch goes: one standing off
+    -- its bank is watched from its end.
+    if mayGo(x, heading) then return heading, 0, 0, 0 end
+    return 0, 0, 0, 0
   end
   patrol(id, x, stone)
   if steps % 120 == 0 then return heading, 0, C_KEY, 0 end

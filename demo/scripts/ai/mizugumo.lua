@@ -1,7 +1,12 @@
--- ミズグモ: skates to and fro along its ground, stops to watch the heroine
--- when she is a little way off, and lunges when she is close.
+-- ミズグモ: skates to and fro along its stretch of ground (never farther
+-- than REACH from where it appeared), stops to watch the heroine when she is
+-- a little way off, and lunges when she is close. It comes at her only as
+-- far as its stretch goes: one that came out at the jetty's foot watches a
+-- heroine in the village from the bank's end.
 
 local heading = nil
+local home = nil   -- the x it appeared at
+local REACH = 500  -- how far from home its stretch goes
 local rest = 0
 local tap = 0  -- the lunge: Z tapped with no arrow held (2 press, 1 release)
 
@@ -9,6 +14,12 @@ local tap = 0  -- the lunge: Z tapped with no arrow held (2 press, 1 release)
 -- library's load would be called.
 function load()
   loadSE("splash")
+end
+
+-- Whether a step that way keeps it on its stretch.
+local function mayGo(x, way)
+  if way == L_CUR then return x > home - REACH + 40 end
+  return x < home + REACH - 40
 end
 
 function mizugumoAI(id)
@@ -20,6 +31,7 @@ function mizugumoAI(id)
     return 0, 0, 0, 0
   end
   local x, y = getInfo(id, MY_POS)
+  home = home or x
   local px, py = getInfo(id, P_POS)
   if px ~= nil and math.abs(py - y) < 120 then
     local dx = math.abs(px - x)
@@ -29,12 +41,15 @@ function mizugumoAI(id)
       tap = 2
       return heading, 0, 0, 0
     elseif dx < 400 then
-      return heading, 0, 0, 0
+      if mayGo(x, heading) then return heading, 0, 0, 0 end
+      return 0, 0, 0, 0
     end
   end
   local bx = getInfo(id, GND_BEGIN)
   if bx ~= NULL_POS then
     local ex = getInfo(id, GND_END)
+    bx = math.max(bx, home - REACH)
+    ex = math.min(ex, home + REACH)
     if x < bx + 40 then heading = R_CUR elseif x > ex - 40 then heading = L_CUR end
   end
   return heading, 0, 0, 0

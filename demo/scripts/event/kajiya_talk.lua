@@ -26,23 +26,28 @@ end
 function load()
 end
 
--- Hands the parked sword back (equipped) and says so.
-local function giveBack(number, line)
-  gainAndEquipBufferedSword(number)
-  C_mainSpeech("鍛冶屋", line)
+-- One line of his, answered with Z.
+local function say(text)
+  C_mainSpeech("鍛冶屋", text)
   coroutine.yield()
 end
 
+-- Whether she wears a sword to work on; he says so when she does not.
+local function wearsSword()
+  if get(EQUIP_SWORD_NAME) ~= "null" then return true end
+  say("剣を持ってねえじゃねえか。\n装備してから来な。")
+  return false
+end
+
+local FULL_WIDTH = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" }
+local function fullWidth(n)
+  return (string.gsub(tostring(n), "%d", function(d) return FULL_WIDTH[tonumber(d) + 1] end))
+end
+
 local function temper()
-  local number = bufferSword()
-  if number < 0 then
-    C_mainSpeech("鍛冶屋", "剣を持ってねえじゃねえか。\n装備してから来な。")
-    coroutine.yield()
-    return
-  end
-  local name = getEquipName(number)
-  C_mainSpeech("鍛冶屋", name .. "か。\nちょいと貸してみな。")
-  coroutine.yield()
+  if not wearsSword() then return end
+  local name = get(EQUIP_SWORD_NAME)
+  say(name .. "か。\nちょいと貸してみな。")
   C_closeTalkBalloon("鍛冶屋")
   coroutine.yield()
   for i = 1, 3 do
@@ -50,8 +55,18 @@ local function temper()
     C_wait(20)
     coroutine.yield()
   end
+  -- Taken, tempered and handed back in one step: she holds it whenever he
+  -- speaks, and lent, it is neither lost nor found in the message log.
+  local before = get(EQUIP_SWORD_PLUS)
+  local number = bufferSword()
   powerUpSword(number, 1)
-  giveBack(number, "ほらよ。\n" .. name .. "、前より\nよく斬れるぜ。")
+  gainAndEquipBufferedSword(number)
+  local plus = get(EQUIP_SWORD_PLUS)
+  if plus > before then
+    say("ほらよ。" .. name .. "は\n＋" .. fullWidth(plus) .. "になったぜ。\n前よりよく斬れる。")
+  else
+    say("ほらよ。" .. name .. "は\nもうこれ以上は\n鍛えられねえな。")
+  end
 end
 
 -- How many swords in her bag could be melted into another: every sword but
@@ -61,49 +76,48 @@ local function materials()
 end
 
 local function compose()
-  -- The sword she wears is the one composed into: he takes it first.
-  local target = bufferSword()
-  if target < 0 then
-    C_mainSpeech("鍛冶屋", "剣を持ってねえじゃねえか。\n装備してから来な。")
-    coroutine.yield()
-    return
-  end
+  -- The sword she wears is the one composed into.
+  if not wearsSword() then return end
   if materials() < 1 then
     -- Nothing to choose from: no screen of empty cells.
-    giveBack(target, "合成には、材料にする剣が\nもう一本いるぜ。\n釣り竿か櫂を持ってきな。")
+    say("合成には、材料にする剣が\nもう一本いるぜ。\n釣り竿か櫂を持ってきな。")
     return
   end
-  C_mainSpeech("鍛冶屋", "合成か。\n材料にする剣を選びな。")
-  coroutine.yield()
+  say("合成か。\n材料にする剣を選びな。")
   C_closeTalkBalloon("鍛冶屋")
   coroutine.yield()
+  -- He takes the sword she wears for the screen, which lists the swords
+  -- left in her bag; the one chosen is parked by the screen as the
+  -- material, gone from her bag for good. Hers comes back either way.
+  local target = bufferSword()
   -- The grid's cursor follows the pointer: put it on the first cell, so
   -- the screen opens with a cell chosen and the arrow keys go on from it.
   moveMouseTo(340, 239)
   C_compose("材料にする剣を選んでください")
   coroutine.yield()
   local material = getComposedIndex()
+  if material >= 0 then composeEquips(target, material) end
+  gainAndEquipBufferedSword(target)
   if material >= 0 then
-    composeEquips(target, material)
-    giveBack(target, getEquipName(target) .. "に\n" .. getEquipName(material) .. "を合わせたぜ。")
+    say(getEquipName(target) .. "に\n" .. getEquipName(material) .. "を合わせたぜ。")
   else
-    giveBack(target, "なんだ、やめるのか。\nまた来な。")
+    say("なんだ、やめるのか。\nまた来な。")
   end
 end
 
 function result()
   changeGameState(EVENT_MAIN)
   direction("鍛冶屋")
+  -- His choice box opens at the screen's centre: the camera frames her and
+  -- him left of it and low, so that the box stands over the open sky right
+  -- of his balloon, above everyone's heads (the village box and the
+  -- shopkeeper included). It settles while he says his first line.
+  local sx = getPos("鍛冶屋")
+  C_cameraMove(20, sx + 280, 360, 0)
   -- The press that spoke to him must not also answer his first line.
   C_wait(2)
   coroutine.yield()
-  C_mainSpeech("鍛冶屋", "おう、鍛冶屋のテツだ。\n剣のことなら任せな。")
-  coroutine.yield()
-  -- The choice box opens at the screen's centre, where the camera keeps her
-  -- and him: the camera slides aside as it opens (the village goes on to
-  -- the right), so that the box covers neither.
-  local camX, camY = get(CAM_POS)
-  C_cameraMove(20, camX + 300, camY, 0)
+  say("おう、鍛冶屋のテツだ。\n剣のことなら任せな。")
   C_select(0, 1, 0, 0, 0, 3, {0, "剣を鍛えてほしい", 1, "剣を合成したい", 2, "なんでもない"})
   coroutine.yield()
   local answer = getSelectInfo(1, CLICK)
@@ -114,8 +128,7 @@ function result()
   elseif answer == 1 then
     compose()
   else
-    C_mainSpeech("鍛冶屋", "そうかい。\nまた来な。")
-    coroutine.yield()
+    say("そうかい。\nまた来な。")
   end
   C_closeTalkBalloon("鍛冶屋")
   coroutine.yield()

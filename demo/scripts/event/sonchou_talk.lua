@@ -57,20 +57,15 @@ function result()
 
   C_mainSpeech("村長", "いつか、あそこへ\n行ってみるといい。\nほこらの話を聞くかね？")
   coroutine.yield()
-  -- The choice box opens at the screen's centre, where the camera keeps her
-  -- and him: the camera slides aside as it opens (the village goes on to
-  -- the right), so that the box covers neither.
-  local camX, camY = get(CAM_POS)
-  C_cameraMove(20, camX + 300, camY, 0)
+  -- The choice box opens at the screen's centre, above the ground between
+  -- her and him (the camera is still, framing them both from its first
+  -- move), clear of them and of his balloon.
   C_select(0, 1, 0, 0, 0, 2, {0, "聞かせてください", 1, "またこんど"})
   coroutine.yield()
   -- The answer is read while the choice balloon is still held.
   local wantsStory = getSelectInfo(1, CLICK) == 0
   C_closeSelect(1, 1)
   coroutine.yield()
-  -- Back onto them both while he answers: the rest of the talk is theirs,
-  -- Natsume's too.
-  C_cameraMove(20, camX, camY, 0)
   if wantsStory then
     C_mainSpeech("村長", "ほこらの鈴が鳴ると\n湖が歌いだすそうじゃ。")
   else

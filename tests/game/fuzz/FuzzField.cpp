@@ -1,8 +1,8 @@
 #include "FuzzField.h"
 
-#include <lua.hpp>
 #include <time.h>
 
+#include <lua.hpp>
 #include <memory>
 
 #include "actors/CharaObject.h"
@@ -14,12 +14,12 @@
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillRecords.h"
+#include "game/GameMain.h"
 #include "graphics/Image.h"
 #include "items/WeaponScript.h"
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "skills/Skill.h"
-#include "support/GameMainProbe.h"
 #include "support/ImageInside.h"
 
 namespace {
@@ -71,11 +71,11 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
 
   std::shared_ptr<Player> heroine = startHub("here", 500, 300);
   heroine->setName("heroine");
-  std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator();
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
 
   auto mura = std::make_shared<CharaObject>(CharaData{});
   mura->setName("mura");
-  mura->placeAt(Coordinates(450, 300));
+  mura->motion().placeAt(Coordinates(450, 300));
   hub->addChara(mura);
   built("event", [&] { mura->startEvent(1, "fuzz", mura, hub.get()); });
 

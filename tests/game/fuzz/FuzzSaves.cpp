@@ -10,8 +10,8 @@
 // file written must read back. Any crash or sanitizer report is a finding;
 // a file the game refuses is not.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -24,9 +24,9 @@
 #include "actors/Player.h"
 #include "balloons/NumInputBalloon.h"
 #include "data/SaveDataManager.h"
+#include "data/Scrambler.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "data/Scrambler.h"
 #include "data/archive/ArchiveFiles.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/GameDataFiles.h"
@@ -37,15 +37,14 @@
 #include "game/GameState.h"
 #include "hud/PGauge.h"
 #include "input/Keyboard.h"
+#include "map/MapMediator.h"
 #include "menu/ConfigScreen.h"
 #include "menu/ConfigTab.h"
-#include "map/MapMediator.h"
 #include "menu/GameMenu.h"
+#include "models/Inventory.h"
 #include "models/Play.h"
 #include "platform/Keys.h"
-#include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
-#include "models/Inventory.h"
 
 namespace {
 
@@ -191,7 +190,7 @@ class Game : public MapTest {
 
   void play(int slot) {
     gameMain.playData(slot, true);
-    std::shared_ptr<MapMediator> hub = GameMainProbe::mapMediator();
+    std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
     std::shared_ptr<Player> heroine = hub ? hub->getPlayer() : nullptr;
     if (!heroine) return;
     // Back where she saved, as the record's chooser puts her.

@@ -1,0 +1,120 @@
+// The sandbox's rule and its limits, in one place (docs/scripting/sandbox.md
+// says the same to authors).
+//
+// A game's scripts come with its data, from whoever made the game: they are
+// untrusted. Every call the game makes into a script runs under a budget,
+// and what judges a script is a count, the same on every machine: its Lua
+// instructions, kHostCallCost for each host function it calls, the work of
+// the libraries' functions by the size the script asks of them
+// (core/ScriptLibraries.h), and one per kScriptBytesPerInstruction bytes it
+// allocates; what a host function does for the game is the host's, never
+// charged. A call past its budget is stopped, and the interpreter whose call
+// ran away with it is switched off for good. Beside the count stands a backstop in processor
+// time, for what the count cannot see: an honest script stays far inside it
+// on a machine ten times slower and busier than ours. Memory is held per
+// interpreter, for all of the game's interpreters together and per block:
+// an interpreter past its own limit is switched off, and when the pool is
+// full the one holding the most (if it holds much) is switched off and
+// emptied. What scripts hand the game is held where it enters (the
+// bounds at the end), and what they fill where it is kept (core/Bound.h;
+// sandbox.md lists every such bound).
+//
+// Where each is enforced: the count and the backstop in core/ScriptBudget.h,
+// memory in core/ScriptMemory.h, the libraries' charges and bounds in
+// core/ScriptLibraries.h, the arguments' bounds in core/ScriptArguments.h.
+#pragma once
+
+#include <cstddef>
+
+// ---------------------------------------------------------------------------
+// The count
+
+// A script call that runs past this many Lua instructions (with the work
+// charged for it) is stopped with a script error, reported like any other:
+// a script that never returns must not hang the game. Far above what any
+// script does in one call or step; about 40 ms of an empty loop on a slow
+// machine.
+inline constexpr long kScriptInstructionBudget = 10'000'000;
+
+// One frame's scripts together (ScriptFrame): once their every-frame calls
+// have spent this many instructions (with the work charged for them), the
+// frame's further every-frame calls wait for the next frame.
+inline constexpr long kScriptFrameBudget = 20'000'000;
+
+// A host function costs its caller this many instructions, besides what the
+// function itself charges: a loop of host calls is stopped like a loop of
+// instructions.
+inline constexpr long kHostCallCost = 100;
+
+// What a script allocates costs an instruction per this many bytes: a loop
+// that builds big strings does far more work per instruction than the count
+// sees.
+inline constexpr std::size_t kScriptBytesPerInstruction = 16;
+
+// ---------------------------------------------------------------------------
+// The backstop in time
+
+// The sanitizer build runs the game's own code (the allocator, the charged
+// library functions, the host functions) several times slower, unoptimized
+// and checked: its time limits are scaled alike. The build says so to every
+// file (its test files are not instrumented themselves, and must see the
+// same figures as the game under them); a fuzzing build says so through the
+// compiler.
+#if defined(LAKESONG_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+inline constexpr long kScriptTimeScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kScriptTimeScale = 4;
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+#else
+inline constexpr long kScriptTimeScale = 1;
+#endif
+
+// The game thread's processor time spent in one call's script work, looked
+// at by a watcher thread every kScriptWatchTickMs. The host's own work
+// inside a call (a host function: building items or a map, decoding
+// pictures) is not timed, and processor time is not a busy machine's queue.
+inline constexpr long kScriptCallTimeMs = 2000 * kScriptTimeScale;
+inline constexpr long kScriptWatchTickMs = 5;
+// The same backstop for one frame's every-frame calls together.
+inline constexpr long kScriptFrameTimeMs = kScriptCallTimeMs;
+
+// ---------------------------------------------------------------------------
+// Memory
+
+// What one interpreter may allocate; an allocation past it fails as Lua's
+// "not enough memory" (a string that doubles itself in a loop would
+// otherwise take the machine's memory before the budget stops it).
+inline constexpr std::size_t kScriptMemoryLimit = std::size_t{64} << 20;
+// What all of the game's interpreters together may allocate: however many
+// interpreters scripts start, they share it.
+inline constexpr std::size_t kScriptPoolLimit = std::size_t{256} << 20;
+// The largest single block a script may make (a string, a table's array or
+// hash part): one instruction that makes and fills it must not take the
+// frame by itself.
+inline constexpr std::size_t kScriptLargestBlock = std::size_t{4} << 20;
+// The room past these limits while a host function runs: its own pushes
+// must not fail, for the error would jump over its C++ objects.
+inline constexpr std::size_t kHostMemoryHeadroom = std::size_t{1} << 20;
+
+// ---------------------------------------------------------------------------
+// Bounds
+
+// A pattern recurses once per quantifier and capture: at most this deep, so
+// that a long pattern cannot overflow the C stack.
+inline constexpr int kScriptPatternDepth = 200;
+// What print writes of one call, at most.
+inline constexpr std::size_t kScriptPrintBytes = 4096;
+
+// Positions, sizes and scales a script hands the game (a point on the screen
+// or the map, an offset, a velocity, a zoom) are held to ranges far past any
+// map, screen and zoom, whose sums and products stay well inside the int's
+// range: 2^22 pixels, thousands of screens in each direction...
+inline constexpr double kScriptMeasureLimit = 4'194'304.0;
+// ...and a zoom or a scale 64 times at most, either way up.
+inline constexpr double kScriptFactorLimit = 64.0;
+// A name a script hands the game (of a picture, a sound, a character, an
+// item, a script): no record's name comes near.
+inline constexpr std::size_t kLongestScriptName = 255;

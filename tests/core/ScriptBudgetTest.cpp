@@ -1,0 +1,297 @@
+// The budgets every script call runs under (core/ScriptBudget.h): a
+// runaway stopped once and switched off alone, budgets shared by nested
+// calls and coroutines, the end request, one frame's budget.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScriptHostFixture.h"
+#include "platform/System.h"
+
+namespace {
+
+using namespace scripthosttest;
+
+class ScriptBudget : public ScriptHostFixture {};
+
+}  // namespace
+
+// A script that runs away: a loop that never ends (in all its disguises),
+// work inside one string call that would take hours, memory without end.
+// Each is stopped once and reported like any failing script, and its
+// interpreter is then switched off with one line: later calls run nothing
+// and write nothing. The budget is the real one where the case needs it (a
+// memory case must reach the memory limit first); the loops run under a
+// small outer budget, which the call shares, to keep the test quick.
+TEST_F(ScriptBudget, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
+  struct Case {
+    const char* what;
+    const char* chunk;
+    bool memory = false;
+  };
+  const Case cases[] = {
+      {"a loop", "while true do end"},
+      {"a loop that catches every stop", "while true do pcall(function() while true do end end) end"},
+      {"a loop whose error handler loops too",
+       "while true do xpcall(function() while true do end end, function() while true do end end) end"},
+      {"a loop in a coroutine", "coroutine.wrap(function() while true do end end)()"},
+      {"a pattern that backtracks without end", "string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')"},
+      {"the same in match", "string.match(string.rep('a', 40), string.rep('a-', 40) .. 'b')"},
+      {"the same in gmatch", "for w in string.gmatch(string.rep('a', 40), string.rep('a?', 40) .. 'b') do end"},
+      {"the same in gsub", "string.gsub(string.rep('a', 40), string.rep('.*', 40) .. 'b', '')"},
+      {"balanced parts over a long text", "string.find(string.rep('(', 200000), '%b()')"},
+      {"a plain search that almost matches everywhere",
+       "string.find(string.rep('a', 4000000), string.rep('a', 100000) .. 'b', 1, true)"},
+      {"a string that doubles itself", "local s = 'x' while true do s = s .. s end", true},
+      {"a table that grows", "local t = {} for i = 1, 1e9 do t[i] = i end", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    // Each case's stop is its own first report.
+    forgetScriptReports();
+    LuaState named("loop.lua");
+    ASSERT_EQ(luaL_loadstring(named, c.chunk), 0);
+    if (c.memory) {
+      EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
+    } else {
+      ScriptCallBudget budget(2'000'000);
+      EXPECT_FALSE(callScript(named, 0, 0, {"loop.luaの中身が不正です"}));
+    }
+    ASSERT_EQ(log.lines().size(), 3u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.lines()[1], "loop.luaの中身が不正です");
+    if (!c.memory) {
+      EXPECT_NE(log.lines()[0].find("instruction budget"), std::string::npos) << log.lines()[0];
+      EXPECT_EQ(log.lines()[2], "loop.luaは命令数の上限を超えても終わらないので、以後は呼びません");
+    } else if (log.lines()[0].find("time budget") == std::string::npos) {
+      EXPECT_NE(log.lines()[0].find("not enough memory"), std::string::npos) << log.lines()[0];
+      EXPECT_EQ(log.lines()[2], "loop.luaはメモリの上限を超えたので、以後は呼びません");
+    } else {
+      // A machine whose page faults are slow: the clock stopped it first.
+      EXPECT_EQ(log.lines()[2], "loop.luaは時間の上限を超えても終わらないので、以後は呼びません");
+    }
+    EXPECT_TRUE(scriptSwitchedOff(named));
+    EXPECT_EQ(lua_gettop(named), 0);
+
+    log.clear();
+    ASSERT_EQ(luaL_loadstring(named, "ran = true"), 0);
+    lua_pushnumber(named, 1);  // an argument, taken away with the function
+    EXPECT_FALSE(callScript(named, 1, 0, {"loop.luaの中身が不正です"}));
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(lua_gettop(named), 0);
+    lua_getglobal(named, "ran");
+    EXPECT_TRUE(lua_isnil(named, -1));
+    lua_settop(named, 0);
+  }
+}
+
+// An ordinary error is written (once: core/ScriptReport.h) and leaves the
+// interpreter on; so does a stop of a call that shared a budget another call
+// ran away with.
+TEST_F(ScriptBudget, OnlyTheCallThatRanAwayIsSwitchedOff) {
+  EXPECT_FALSE(call("error('not yet')", 0));
+  EXPECT_FALSE(call("error('not yet')", 0));
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_FALSE(scriptSwitchedOff(lua));
+  log.clear();
+
+  // A host function of one interpreter calls into another, as a summoning
+  // AI runs the new enemy's load().
+  static LuaState* inner = nullptr;
+  LuaState innerState("inner.lua");
+  inner = &innerState;
+  const lua_CFunction callInner = [](lua_State*) -> int {
+    lua_getglobal(*inner, "step");
+    callScript(*inner, 0, 0, {"inner.luaの中身が不正です"});
+    return 0;
+  };
+  struct Case {
+    const char* what;
+    const char* inner;
+    const char* outer;
+    bool innerOff;
+    bool outerOff;
+  };
+  const Case cases[] = {
+      // The inner call spends it; the outer is stopped with its lines and
+      // stays on.
+      {"the inner call loops", "while true do end", "callInner() for i = 1, 1e9 do end", true, false},
+      {"the outer call loops after the inner returned", "", "callInner() while true do end", false, true},
+      // Many short calls inside a loop: the loop is to blame.
+      {"the outer call loops calling the inner", "for i = 1, 5000 do end", "while true do callInner() end", false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LuaState outer("outer.lua");
+    innerState = LuaState("inner.lua");
+    lua_register(outer, "callInner", callInner);
+    ASSERT_EQ(luaL_dostring(innerState, (std::string("function step() ") + c.inner + " end").c_str()), 0);
+    ASSERT_EQ(luaL_loadstring(outer, c.outer), 0);
+    {
+      ScriptCallBudget budget(3'000'000);
+      EXPECT_FALSE(callScript(outer, 0, 0, {"outer.luaの中身が不正です"}));
+    }
+    EXPECT_EQ(scriptSwitchedOff(innerState), c.innerOff);
+    EXPECT_EQ(scriptSwitchedOff(outer), c.outerOff);
+    EXPECT_EQ(log.contains("inner.luaは命令数の上限"), c.innerOff);
+    EXPECT_EQ(log.contains("outer.luaは命令数の上限"), c.outerOff);
+    log.clear();
+  }
+  inner = nullptr;
+}
+
+TEST_F(ScriptBudget, InstructionBudgetCoversCoroutinesAndNestedCalls) {
+  // A coroutine made from the interpreter inherits the hook; its resume is
+  // held to a budget by the caller.
+  lua_State* thread = lua_newthread(lua);
+  ASSERT_EQ(luaL_loadstring(thread, "wait() while true do end"), 0);
+  {
+    ScriptCallBudget budget(200'000);
+    EXPECT_EQ(lua_resume(thread, 0), LUA_YIELD);
+    EXPECT_EQ(lua_resume(thread, 0), LUA_ERRRUN);
+  }
+  EXPECT_NE(std::string(lua_tostring(thread, -1)).find("instruction budget"), std::string::npos);
+  lua_settop(lua, 0);
+
+  // A call made inside a budget shares it rather than starting a fresh one:
+  // the inner loops together exhaust the outer budget.
+  {
+    ScriptCallBudget outer(500'000);
+    int stopped = 0;
+    for (int i = 0; i < 100 && stopped == 0; ++i) {
+      ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 20000 do end"), 0);
+      if (!callScript(lua, 0, 0, {"inner"})) stopped = i + 1;
+    }
+    EXPECT_GT(stopped, 1);
+    EXPECT_LT(stopped, 100);
+  }
+  // Outside any budget nothing is stopped.
+  log.clear();
+  ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 300000 do end"), 0);
+  EXPECT_EQ(lua_pcall(lua, 0, 0, 0), 0);
+}
+
+// A stop leaves the count hook at every instruction for the rest of its call
+// (so that pcall cannot hold on to it); the next call puts the cheap rate
+// back at its first instruction, or everything the interpreter runs from
+// then on would run several times slower.
+TEST_F(ScriptBudget, AfterAStopTheNextCallCountsAtTheCheapRateAgain) {
+  {
+    ScriptCallBudget budget(100'000);
+    ASSERT_EQ(luaL_loadstring(lua, "while true do pcall(function() while true do end end) end"), 0);
+    EXPECT_NE(lua_pcall(lua, 0, 0, 0), 0);
+    lua_settop(lua, 0);
+    EXPECT_EQ(lua_gethookcount(lua), 1);
+  }
+  ScriptCallBudget budget;
+  ASSERT_EQ(luaL_loadstring(lua, "local n = 0 for i = 1, 100 do n = n + i end return n"), 0);
+  ASSERT_EQ(lua_pcall(lua, 0, 1, 0), 0);
+  EXPECT_EQ(lua_tonumber(lua, -1), 5050);
+  EXPECT_EQ(lua_gethookcount(lua), 10'000);
+  lua_settop(lua, 0);
+}
+
+// Once the game is told to end, every script call stops at the hook's next
+// look (or the string call's next charge) rather than after a whole budget,
+// so the loop gets to answer; the stop is no script's fault: no line, and
+// nothing is switched off.
+TEST_F(ScriptBudget, AGameThatIsEndingStopsEveryScriptAtOnceWithoutALine) {
+  platform::raiseEndRequest(SIGTERM);
+  struct Clear {
+    ~Clear() { platform::clearEndRequest(); }
+  } clear;
+  for (const char* chunk : {"n = 0 while true do n = n + 1 end",
+                            "string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')"}) {
+    SCOPED_TRACE(chunk);
+    ASSERT_EQ(luaL_loadstring(lua, chunk), 0);
+    EXPECT_FALSE(callScript(lua, 0, 0, {"test.luaの中身が不正です"}));
+  }
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+  EXPECT_FALSE(scriptSwitchedOff(lua));
+  lua_getglobal(lua, "n");
+  EXPECT_LE(lua_tonumber(lua, -1), 10'000);
+  lua_settop(lua, 0);
+}
+
+// The end request reaches a script inside one long call of the libraries
+// (a pattern whose set is megabytes long walks it at every step) at once,
+// whatever budget the call has left.
+TEST_F(ScriptBudget, TheEndRequestStopsALongLibraryCall) {
+  ASSERT_EQ(luaL_loadstring(lua, "string.find(string.rep('c', 4096), '[' .. string.rep('a', 4000000) .. ']')"), 0);
+  struct Clear {
+    ~Clear() { platform::clearEndRequest(); }
+  } clear;
+  std::thread signal([] {
+    usleep(50'000);
+    platform::raiseEndRequest(SIGTERM);
+  });
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  const double start = now();
+  {
+    // Far more than the call needs: only the request can stop it.
+    ScriptCallBudget budget(LONG_MAX / 2);
+    EXPECT_FALSE(callScript(lua, 0, 0, {"test.luaの中身が不正です"}));
+  }
+  const double seconds = now() - start;
+  signal.join();
+  // The whole call would take minutes.
+  EXPECT_LT(seconds, 2.0 * kScriptTimeScale);
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+  EXPECT_FALSE(scriptSwitchedOff(lua));
+}
+
+// A frame's every-frame calls share the frame's budget: once it is spent,
+// the rest wait for the next frame (one line says so, the first time), and
+// no script is blamed; calls that happen once still run.
+TEST_F(ScriptBudget, AFrameSpentDefersTheRestAndBlamesNoOne) {
+  std::vector<std::unique_ptr<LuaState>> scripts;
+  for (int i = 0; i < 5; ++i) {
+    scripts.push_back(std::make_unique<LuaState>("step.lua"));
+    ASSERT_EQ(luaL_dostring(*scripts.back(), "runs = 0 function step() runs = runs + 1 for i = 1, 80000 do end end"),
+              0);
+  }
+  const auto runs = [](lua_State* L) {
+    lua_getglobal(L, "runs");
+    const int n = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return n;
+  };
+  std::vector<ScriptCall> calls;
+  {
+    // Three steps' worth.
+    ScriptFrame frame(240'000);
+    for (auto& s : scripts) calls.push_back(callGlobal(*s, "step", 0, 0, {"step.luaの中身が不正です"}));
+    EXPECT_TRUE(scriptFrameSpent());
+    EXPECT_EQ(callGlobal(*scripts[4], "step", 0, 0, {"step.luaの中身が不正です"}, ScriptCallKind::Once),
+              ScriptCall::Returned);
+  }
+  EXPECT_EQ(calls, (std::vector<ScriptCall>{ScriptCall::Returned, ScriptCall::Returned, ScriptCall::Returned,
+                                            ScriptCall::Deferred, ScriptCall::Deferred}));
+  EXPECT_EQ(runs(*scripts[3]), 0);
+  {
+    ScriptFrame next(240'000);
+    EXPECT_FALSE(scriptFrameSpent());
+    EXPECT_EQ(callGlobal(*scripts[3], "step", 0, 0, {"step.luaの中身が不正です"}), ScriptCall::Returned);
+  }
+  EXPECT_EQ(runs(*scripts[3]), 1);
+  for (auto& s : scripts) EXPECT_FALSE(scriptSwitchedOff(*s));
+  // Outside a frame nothing waits.
+  EXPECT_EQ(callGlobal(*scripts[4], "step", 0, 0, {"step.luaの中身が不正です"}), ScriptCall::Returned);
+  int deferLines = 0;
+  for (const std::string& line : log.lines()) deferLines += line.find("次のフレームに回します") != std::string::npos;
+  EXPECT_LE(deferLines, 1);
+  for (const std::string& line : log.lines()) EXPECT_EQ(line.find("stopped"), std::string::npos) << line;
+}
