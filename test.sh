@@ -96,14 +96,27 @@ fuzz_pid=$!
 set +m
 background+=("$fuzz_pid")
 
+# The check of one file at a time (scripts/test.d/alone.sh) compiles in the
+# normal tree at the lowest priority, in the cores the sanitizer tests and
+# the fuzzers leave.
+set -m
+(
+  renice -n 19 "$BASHPID" >/dev/null
+  step "scripts/test.d/alone.sh" bash scripts/test.d/alone.sh
+) >build/test-logs/alone.log 2>&1 &
+alone_pid=$!
+set +m
+background+=("$alone_pid")
+
 step "build-asan: tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 wait_for build-fuzz "$fuzz_build_pid" build/test-logs/build-fuzz.log
 wait_for fuzz "$fuzz_pid" build/test-logs/fuzz.log
+wait_for alone "$alone_pid" build/test-logs/alone.log
 
 # Further checks that are not unit tests, one script each.
 for extra in scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue
-  [ "$extra" = scripts/test.d/fuzz.sh ] && continue
+  case "$extra" in scripts/test.d/fuzz.sh | scripts/test.d/alone.sh) continue ;; esac
   step "$extra" bash "$extra"
 done
 echo "== test.sh: $((SECONDS - start)) s in all"

@@ -12,45 +12,27 @@
 #include "map/MapMediator.h"
 
 Attack::Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& p)
-    : activeFrames(p.activeFrames),
-      interval(p.interval),
-      upper(p.upper),
-      lower(p.lower),
-      rear(p.rear),
-      front(p.front),
-      kbPower(p.kbPower),
-      kbKind(p.kbKind),
-      kbVector(p.kbVector),
-      targetSide(p.targetSide),
-      baseMover(base),
-      baseOffset(p.baseOffset),
-      power(p.power),
-      effectName(p.effectName),
-      effectAngle(p.effectAngle),
-      owner(owner),
-      byStar(p.byStar),
-      addVelocity(p.addVelocity),
-      grab(p.grab),
-      criticalRate(p.criticalRate) {}
+    : params_(p), owner(owner), baseMover(base) {}
 
 bool Attack::step() {
-  ++age;
-  if (interval == 0) {
+  Cycle& c = cycle_;
+  ++c.age;
+  if (params_.interval == 0) {
     // Always active: a body can be hit again every frame.
-    active = true;
-    hitSet.clear();
-  } else if (activeCount >= activeFrames) {
-    active = false;
-    activeCount = 0;
-    hitSet.clear();
-  } else if (idleCount >= interval) {
-    active = true;
-    idleCount = 0;
+    c.active = true;
+    c.hitSet.clear();
+  } else if (c.activeCount >= params_.activeFrames) {
+    c.active = false;
+    c.activeCount = 0;
+    c.hitSet.clear();
+  } else if (c.idleCount >= params_.interval) {
+    c.active = true;
+    c.idleCount = 0;
   }
 
   bool result = false;
-  if (active) {
-    ++activeCount;
+  if (c.active) {
+    ++c.activeCount;
     // The searches take the attack by its shared handle; a box not held by
     // one (a test's stack object) cannot be queued and searches nothing. It
     // searches the map its owner is on (else its base's). What the searches
@@ -58,11 +40,12 @@ bool Attack::step() {
     const Strike found = strike();
     std::shared_ptr<MapMediator> hub = found.owner ? found.owner->getHub() : hubOf();
     if (hub && !weak_from_this().expired()) {
-      if (targetSide == ENEMIES || targetSide == BOTH) result = hub->hitEnemies(*this, found);
-      if (targetSide == PLAYER || targetSide == BOTH) result = hub->hitPlayer(*this, found) || result;
+      const int side = params_.targetSide;
+      if (side == ENEMIES || side == BOTH) result = hub->hitEnemies(*this, found);
+      if (side == PLAYER || side == BOTH) result = hub->hitPlayer(*this, found) || result;
     }
   } else {
-    ++idleCount;
+    ++c.idleCount;
   }
 
   if (isAttached())
@@ -87,8 +70,8 @@ Coordinates Attack::getPos() const {
   std::shared_ptr<Mover> base = baseMover.lock();
   if (!base) return pos;
   const double f = base->physics().facingLeft ? -1.0 : 1.0;
-  return Coordinates(base->physics().pos.x + f * baseOffset.x + relative.x,
-                     base->physics().pos.y + baseOffset.y + relative.y);
+  return Coordinates(base->physics().pos.x + f * params_.baseOffset.x + relative.x,
+                     base->physics().pos.y + params_.baseOffset.y + relative.y);
 }
 
 Attack::Box Attack::box() const {
@@ -97,8 +80,8 @@ Attack::Box Attack::box() const {
   Coordinates p = pos;
   if (base) {
     const double f = left ? -1.0 : 1.0;
-    p = Coordinates(base->physics().pos.x + f * baseOffset.x + relative.x,
-                    base->physics().pos.y + baseOffset.y + relative.y);
+    p = Coordinates(base->physics().pos.x + f * params_.baseOffset.x + relative.x,
+                    base->physics().pos.y + params_.baseOffset.y + relative.y);
   }
   return boxAt(p, left);
 }
@@ -109,7 +92,8 @@ Attack::Strike Attack::strike() const {
   if (std::shared_ptr<Mover> base = baseMover.lock()) {
     const MoverPhysics& b = base->physics();
     const double f = b.facingLeft ? -1.0 : 1.0;
-    s.pos = Coordinates(b.pos.x + f * baseOffset.x + relative.x, b.pos.y + baseOffset.y + relative.y);
+    s.pos = Coordinates(b.pos.x + f * params_.baseOffset.x + relative.x,
+                        b.pos.y + params_.baseOffset.y + relative.y);
     s.vel = b.vel.plus(vel);
     s.facingLeft = b.facingLeft;
   } else {
@@ -156,13 +140,16 @@ void Attack::leave() {
   baseMover.reset();
 }
 
-bool Attack::hasHit(const Mover& m) const { return std::binary_search(hitSet.begin(), hitSet.end(), m.getSerial()); }
+bool Attack::hasHit(const Mover& m) const {
+  return std::binary_search(cycle_.hitSet.begin(), cycle_.hitSet.end(), m.getSerial());
+}
 
 void Attack::markHit(const Mover& m) {
+  std::vector<int>& hitSet = cycle_.hitSet;
   const int serial = m.getSerial();
   const auto at = std::lower_bound(hitSet.begin(), hitSet.end(), serial);
   if (at == hitSet.end() || *at != serial) hitSet.insert(at, serial);
-  hit = true;
+  cycle_.hitSomething = true;
 }
 
 void Attack::addOwnerCombo() {
@@ -179,7 +166,7 @@ int Attack::computeDamage() const { return computeDamage(owner.lock().get()); }
 
 int Attack::computeDamage(const Chara* o) const {
   if (!o) return 0;
-  const double atk = o->getATK(byStar);
+  const double atk = o->getATK(params_.byStar);
   const double pow = o->getPower();
   // Only the heroine's running combo raises her damage.
   const double chain = o->isHeroine() ? o->combo().comboCount : 0;
@@ -190,7 +177,7 @@ int Attack::computeDamage(const Chara* o) const {
       (atk + movementConstant<"ATK_ZERO">()) *
       ((pow + movementConstant<"POW_ZERO">()) *
        ((1 + movementConstant<"DMG_P1">() * std::log(1 + movementConstant<"DMG_P2">() * chain)) * r *
-        movementConstant<"DMG_K">() * power));
+        movementConstant<"DMG_K">() * params_.power));
   // Constants that leave the logarithm's domain give no damage rather than
   // an undefined conversion.
   // A damage past the int range is held to it.

@@ -21,11 +21,14 @@ class Attack : public std::enable_shared_from_this<Attack> {
   // Which bodies the attack looks for.
   enum TargetSide { ENEMIES = 0, PLAYER = 1, BOTH = 2 };
 
+  // What an attack is made with; it keeps them as they were given.
   struct Params {
     Coordinates baseOffset;
+    // Damage power; 0 for body attacks, whose hits do not count in the combo.
     int power = 0;
     int upper = 0, lower = 0, rear = 0, front = 0;
     int activeFrames = 1;
+    // Idle frames between active cycles; 0 = always active.
     int interval = 0;
     int kbPower = 0;
     int kbKind = 0;
@@ -39,7 +42,8 @@ class Attack : public std::enable_shared_from_this<Attack> {
     double criticalRate = 0.0;
   };
 
-  // A detached box at `pos` (tests and the map's queries).
+  // A detached box at the origin with the default parameters (tests and
+  // the map's queries).
   Attack() = default;
   // Owned by `owner` and attached to `base` (none: detached at the origin).
   Attack(const std::shared_ptr<Chara>& owner, const std::shared_ptr<Mover>& base, const Params& params);
@@ -83,48 +87,22 @@ class Attack : public std::enable_shared_from_this<Attack> {
   Box box() const;
   // The box of the attack at `p` facing left or right.
   Box boxAt(const Coordinates& p, bool facingLeft) const {
-    return facingLeft ? Box{p.x - front, p.x + rear, p.y - lower, p.y + upper}
-                      : Box{p.x - rear, p.x + front, p.y - lower, p.y + upper};
+    const Params& q = params_;
+    return facingLeft ? Box{p.x - q.front, p.x + q.rear, p.y - q.lower, p.y + q.upper}
+                      : Box{p.x - q.rear, p.x + q.front, p.y - q.lower, p.y + q.upper};
   }
   double boxLeft() const { return box().left; }
   double boxRight() const { return box().right; }
   double boxBottom() const { return box().bottom; }
   double boxTop() const { return box().top; }
 
-  int age = 0;
-  bool active = true;
-  int activeCount = 0;
-  int idleCount = 0;
-  // Serial numbers of the bodies already hit in this cycle, in order: a
-  // body attack empties it every step, and keeps its room for the next.
-  std::vector<int> hitSet;
-  int activeFrames = 1;
-  // Idle frames between active cycles; 0 = always active.
-  int interval = 0;
-  int upper = 0, lower = 0, rear = 0, front = 0;
-  int kbPower = 0;
-  int kbKind = 0;
-  Coordinates kbVector;
-  int targetSide = ENEMIES;
-  std::weak_ptr<Mover> baseMover;
-  Coordinates baseOffset;
-  // Damage power; 0 for body attacks, whose hits do not count in the combo.
-  int power = 0;
-  std::string effectName;
-  double effectAngle = 0.0;
-  std::weak_ptr<Chara> owner;
-  bool byStar = false;
-  Coordinates vel;
-  // Extra offset while attached, stored already mirrored.
-  Coordinates relative;
-  // Where a detached attack is.
-  Coordinates pos;
-  bool fixedFacingLeft = false;
-  bool addVelocity = false;
-  bool grab = false;
-  double criticalRate = 0.0;
-  // Something was hit (skill scripts ask).
-  bool hit = false;
+  // What the attack was made with: its box, knockback, power and effect.
+  const Params& params() const { return params_; }
+  // Steps taken; within the active part of its cycle.
+  int age() const { return cycle_.age; }
+  bool isActive() const { return cycle_.active; }
+  // It has hit something since it was made (skill scripts ask).
+  bool hasHitSomething() const { return cycle_.hitSomething; }
 
  private:
   double facingSign() const { return isFacingLeft() ? -1.0 : 1.0; }
@@ -132,6 +110,30 @@ class Attack : public std::enable_shared_from_this<Attack> {
   double baseSign() const;
   // The map hub the owner is on, else the base's; null on none.
   std::shared_ptr<MapMediator> hubOf() const;
+
+  // The active cycle: steps taken, active or idle, the frames of the current
+  // part, and the serial numbers of the bodies already hit in this active
+  // part, in order (a body attack empties it every step, and keeps its room
+  // for the next).
+  struct Cycle {
+    int age = 0;
+    bool active = true;
+    int activeCount = 0;
+    int idleCount = 0;
+    std::vector<int> hitSet;
+    bool hitSomething = false;
+  };
+
+  Params params_;
+  Cycle cycle_;
+  std::weak_ptr<Chara> owner;
+  std::weak_ptr<Mover> baseMover;
+  Coordinates vel;
+  // Extra offset while attached, stored already mirrored.
+  Coordinates relative;
+  // Where a detached attack is.
+  Coordinates pos;
+  bool fixedFacingLeft = false;
 };
 
 struct Attack::Strike {

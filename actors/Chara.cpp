@@ -335,7 +335,7 @@ bool Chara::isMotionFinished() {
   if (!eventMotion) return true;
   std::shared_ptr<Image> shown = images().current();
   if (!motionDrawInfo || motionDrawInfo->loop || !shown) return false;
-  if (shown->finished) stopMotion();
+  if (shown->isFinished()) stopMotion();
   return shown->paused;
 }
 
@@ -367,9 +367,7 @@ void Chara::update() {
       }
       shown->update();
       // The tint of the previous update: this one's is computed below.
-      shown->red = tint_.red;
-      shown->green = tint_.green;
-      shown->blue = tint_.blue;
+      shown->setTint(tint_.red, tint_.green, tint_.blue);
       shown->alpha = tint_.alpha;
     }
     updateCarriedBody();

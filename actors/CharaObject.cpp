@@ -51,12 +51,13 @@ int CharaObject::getTriggerBottom() const {
 
 Point<float> CharaObject::getScreenPos() const {
   std::shared_ptr<Image> shown = images().current();
-  if (!shown || !shown->record || !shown->record->isBalloonPositionActive) return EventOwner::getScreenPos();
+  if (!shown || !shown->getRecord() || !shown->getRecord()->isBalloonPositionActive)
+    return EventOwner::getScreenPos();
   std::shared_ptr<Camera> camera = Camera::getInstance();
   const double zoom = camera->zoom;
   const double sx = (physics().pos.x - camera->x) * zoom + platform::kScreenWidth * 0.5;
   const double sy = platform::kScreenHeight * 0.5 - (physics().pos.y - camera->y) * zoom;
-  const ImageData& r = *shown->record;
+  const ImageData& r = *shown->getRecord();
   return Point<float>(static_cast<float>(sx + r.xImageBias * zoom + r.balloonPosition.x),
                       static_cast<float>(sy + r.yImageBias * zoom + r.balloonPosition.y));
 }

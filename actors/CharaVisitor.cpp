@@ -61,7 +61,7 @@ bool sameSign(double a, double b) { return (a > 0 && b > 0) || (a < 0 && b < 0);
 
 bool imageFinished(const Chara& c) {
   std::shared_ptr<Image> shown = c.images().current();
-  return shown && shown->finished;
+  return shown && shown->isFinished();
 }
 
 
@@ -596,14 +596,14 @@ bool CharaVisitorCrouch::dropThrough(Chara& c) {
 
 void CharaVisitorCrouch::updateMotion(Chara& c) {
   std::shared_ptr<Image> shown = c.images().current();
-  if (!shown || shown->name == "samaso.png") return;
-  if (shown->name == "crouch.png") {
-    if (shown->finished && c.getMaxHP() > 0 &&
+  if (!shown || shown->getName() == "samaso.png") return;
+  if (shown->getName() == "crouch.png") {
+    if (shown->isFinished() && c.getMaxHP() > 0 &&
         static_cast<float>(c.getHP()) / static_cast<float>(c.getMaxHP()) <= 0.25f)
       showMotion<"weak2.png", "stand.png", "stand.png">(c);
     return;
   }
-  if (shown->name != "weak2.png") showMotion<"crouch.png", "jump.png", "run.png">(c);
+  if (shown->getName() != "weak2.png") showMotion<"crouch.png", "jump.png", "run.png">(c);
 }
 
 // ---------------------------------------------------------------------------

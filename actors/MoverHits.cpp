@@ -8,20 +8,20 @@ void MoverHits::addHittedAttack(const std::shared_ptr<Attack>& attack) {
 
 void MoverHits::addHittedAttack(const Attack& attack, const Attack::Strike& strike) {
   HittedAttackInfo& info = queue_.emplace_back();
-  info.power = attack.power;
+  info.power = attack.params().power;
   info.damage = attack.computeDamage(strike.owner.get());
-  info.effectName = attack.effectName;
-  info.effectAngle = attack.effectAngle;
+  info.effectName = attack.params().effectName;
+  info.effectAngle = attack.params().effectAngle;
   info.facingLeft = strike.facingLeft;
-  info.kbKind = attack.kbKind;
-  info.kbVector = attack.kbVector;
-  info.kbPower = attack.kbPower;
+  info.kbKind = attack.params().kbKind;
+  info.kbVector = attack.params().kbVector;
+  info.kbPower = attack.params().kbPower;
   info.attackPos = strike.pos;
   info.attackVel = strike.vel;
   if (strike.owner) info.weaponScripts = strike.owner->getWeaponScripts();
-  info.addVelocity = attack.addVelocity;
-  info.grab = attack.grab;
-  info.criticalRate = attack.criticalRate;
+  info.addVelocity = attack.params().addVelocity;
+  info.grab = attack.params().grab;
+  info.criticalRate = attack.params().criticalRate;
   info.owner = strike.owner;
 }
 

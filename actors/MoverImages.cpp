@@ -14,7 +14,7 @@ void MoverImages::install(const std::shared_ptr<Image>& image) {
   current_ = image;
   ++cache_.shown;
   cache_.shownFromTable = 0;
-  cache_.shownPicture = image ? MotionName(image->name) : MotionName();
+  cache_.shownPicture = image ? MotionName(image->getName()) : MotionName();
 }
 
 void MoverImages::forgetCurrent() {
@@ -62,7 +62,7 @@ void MoverImages::changeMotion(MotionName name1, MotionName name2, MotionName na
   }
   std::shared_ptr<Image> shown = current_.lock();
   // The image already shown keeps running: no restart.
-  if (!shown || shown->name != chosen->name) {
+  if (!shown || shown->getName() != chosen->getName()) {
     owner_.hide();
     owner_.setImage(chosen);
     cache.shownFromTable = table;
@@ -112,7 +112,7 @@ void MoverImages::changeImage(const ImageChangeInfo& info) {
     return;
   }
   std::shared_ptr<Image> shown = current_.lock();
-  if (found == shown && shown->frameIndex == frame) return;
+  if (found == shown && shown->getFrameIndex() == frame) return;
   owner_.hide();
   owner_.setImage(found);
   owner_.setImageFrame(frame);
@@ -133,13 +133,13 @@ void MoverImages::replaceImage(const std::string& motionName, const std::string&
 
 std::string MoverImages::getMotionImageName() const {
   std::shared_ptr<Image> shown = current_.lock();
-  return shown ? shown->name : std::string();
+  return shown ? shown->getName() : std::string();
 }
 
 bool MoverImages::showsPicture(MotionName file) const {
   if (shownFromTable()) return cache_.shownPicture == file;
   std::shared_ptr<Image> shown = current_.lock();
-  return shown ? shown->name == file.str() : file == MotionName();
+  return shown ? shown->getName() == file.str() : file == MotionName();
 }
 
 bool MoverImages::showsMotion(MotionName name) const {
@@ -155,7 +155,7 @@ std::shared_ptr<Image> MoverImages::findMotionImage(const std::string& name) con
 
 Coordinates MoverImages::getMotionImageBias() const {
   std::shared_ptr<Image> shown = current_.lock();
-  return shown ? Coordinates(shown->xImageBias, shown->yImageBias) : Coordinates();
+  return shown ? Coordinates(shown->getImageBias().x, shown->getImageBias().y) : Coordinates();
 }
 
 void MoverImages::attachStarsImage(const std::shared_ptr<Mover>& owner) {
@@ -170,7 +170,7 @@ void MoverImages::updateEffects(const Coordinates& pos) {
     effect->x = pos.x;
     effect->y = pos.y;
   }
-  std::erase_if(effects_, [](const std::shared_ptr<Image>& effect) { return effect->finished; });
+  std::erase_if(effects_, [](const std::shared_ptr<Image>& effect) { return effect->isFinished(); });
 }
 
 void MoverImages::clearModifiers() {

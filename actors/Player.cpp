@@ -426,7 +426,7 @@ void Player::setImage(const std::shared_ptr<Image>& image) {
   Mover::setImage(image);
   handImage.reset();
   if (!image) return;
-  auto it = handImages.find(image->name);
+  auto it = handImages.find(image->getName());
   if (it != handImages.end()) handImage = it->second;
 }
 
@@ -497,9 +497,7 @@ void Player::update() {
     picture->x = physics().pos.x + side;
     picture->y = physics().pos.y + offset.y;
     picture->rot = angle;
-    picture->red = getTint().red;
-    picture->green = getTint().green;
-    picture->blue = getTint().blue;
+    picture->setTint(getTint().red, getTint().green, getTint().blue);
     picture->alpha = getTint().alpha;
   }
   placeSwordImage(angle, offset);
@@ -532,14 +530,15 @@ void Player::placeSwordImage(int angle, Coordinates offset) {
   std::shared_ptr<Image> shown = images().current();
   if (!shown) return;
   auto& table = SolidDataFacade::getInstance()->tables().playerImage;
-  auto record = table.find(shown->name);
+  auto record = table.find(shown->getName());
   // A motion or a frame without a sword pose shows no sword.
-  if (record == table.end() || shown->frameIndex < 0 ||
-      shown->frameIndex >= static_cast<int>(record->second.frames.size()))
+  if (record == table.end() || shown->getFrameIndex() < 0 ||
+      shown->getFrameIndex() >= static_cast<int>(record->second.frames.size()))
     return;
-  const OnePlayerFrame& frame = record->second.frames[static_cast<std::size_t>(shown->frameIndex)];
+  const OnePlayerFrame& frame = record->second.frames[static_cast<std::size_t>(shown->getFrameIndex())];
   const double sign = physics().facingLeft ? -1.0 : 1.0;
-  const double baseX = (shown->xImageBias + offset.x) * sign, baseY = shown->yImageBias + offset.y;
+  const double baseX = (shown->getImageBias().x + offset.x) * sign,
+               baseY = shown->getImageBias().y + offset.y;
   const double t = -angle * 2 * M_PI / 360;
   double wx = std::cos(t) * frame.weaponx - std::sin(t) * frame.weapony;
   const double wy = std::sin(t) * frame.weaponx + std::cos(t) * frame.weapony;

@@ -44,8 +44,9 @@ bool Balloon::keyJustPressed(int code) {
 bool Balloon::confirmInputGiven() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
   const Mouse& mouse = *Mouse::getInstance();
-  return Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed || Balloon::keyJustPressed(cfg.cancelKey) ||
-         Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) || mouse.rightPressed || mouse.wheel == -1;
+  return Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed() ||
+         Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) ||
+         Balloon::keyJustPressed(kEscape) || mouse.rightPressed() || mouse.wheel() == -1;
 }
 
 int Balloon::updateState() {

@@ -70,7 +70,7 @@ int NumInputBalloon::updateState() {
   if (state == kShown) {
     const SaveDataManager::Config cfg = SaveDataManager::getConfig();
     Mouse& mouse = *Mouse::getInstance();
-    if (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed) {
+    if (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed()) {
       consume(cfg.eventKey);
       consume(kEnter);
       if (!digits.empty()) {
@@ -78,19 +78,19 @@ int NumInputBalloon::updateState() {
         decided = true;
         value = stringToInt(std::string(digits.begin(), digits.end()));
       }
-    } else if (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) ||
-               mouse.rightPressed) {
+    } else if (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) ||
+               Balloon::keyJustPressed(kEscape) || mouse.rightPressed()) {
       if (cancelAllowed && !decided) {
         playSE("ui_cancel");
         consume(cfg.cancelKey);
         consume(kBackspace);
         consume(kEscape);
-        mouse.rightPressed = false;
+        mouse.consumeRightPress();
         cancelled = true;
       }
-    } else if (keyFiresByRepeat(kUp) || mouse.wheel == 1) {
+    } else if (keyFiresByRepeat(kUp) || mouse.wheel() == 1) {
       count(step);
-    } else if (keyFiresByRepeat(kDown) || mouse.wheel == -1) {
+    } else if (keyFiresByRepeat(kDown) || mouse.wheel() == -1) {
       count(-step);
     }
   }

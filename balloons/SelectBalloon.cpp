@@ -23,10 +23,7 @@ std::shared_ptr<FontText> choiceText(const std::wstring& s) {
 }
 
 // No press or release of either button and no movement in this frame.
-bool mouseIdle() {
-  const Mouse& m = *Mouse::getInstance();
-  return !m.leftPressed && !m.leftReleased && !m.rightPressed && !m.rightReleased && !m.moved;
-}
+bool mouseIdle() { return !Mouse::getInstance()->acted(); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,10 +85,11 @@ int SelectBalloon::updateState() {
   const SaveDataManager::Config cfg = SaveDataManager::getConfig();
   const Mouse& mouse = *Mouse::getInstance();
   if (choiceList->getSelected().lock() &&
-      (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed))
+      (Balloon::keyJustPressed(cfg.eventKey) || Balloon::keyJustPressed(kEnter) || mouse.leftPressed()))
     decided = true;
   if (cancelAllowed && !decided &&
-      (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) || Balloon::keyJustPressed(kEscape) || mouse.rightPressed))
+      (Balloon::keyJustPressed(cfg.cancelKey) || Balloon::keyJustPressed(kBackspace) ||
+       Balloon::keyJustPressed(kEscape) || mouse.rightPressed()))
     cancelled = true;
   return Balloon::updateState();
 }

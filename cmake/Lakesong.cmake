@@ -61,19 +61,26 @@ function(_lakesong_apply_all_pch)
     get_target_property(kind ${target} LAKESONG_PCH_KIND)
     _lakesong_batch_sources(${target})
     _lakesong_apply_pch(${target} ${kind})
+    _lakesong_alone_check(${target})
   endforeach()
 endfunction()
 
 # Batches: a target's .cpp files compile LAKESONG_BATCH at a time as one
-# unit (the files of a folder together, in name order), so the headers they
+# unit (the files of one folder, in name order), so the headers they
 # share are parsed and their templates instantiated once a batch rather than
 # once a file. A batch file only includes its files by their path from the
 # repository root, so it reads the same in every clone and a compiler cache
 # filled in one folder serves another. A file with flags of its own
 # compiles alone, without the precompiled header (GCC would take the
 # header's optimisation settings over the file's). Names in a file's
-# anonymous namespace are seen by the other files of its batch: keep them
-# specific to the file. LAKESONG_BATCH=1 compiles every file alone.
+# anonymous namespace are seen by the other files of its folder's batches:
+# keep them specific to the file (the check below finds the clashes).
+# LAKESONG_BATCH=1 compiles every file alone.
+#
+# GCC takes an included .cpp file for a header and warns of its classes
+# built on ones in an anonymous namespace (every TEST_F of a fixture kept
+# there): the head of every file that includes .cpp files.
+set(_lakesong_included_cpp "#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n#endif\n")
 set(LAKESONG_BATCH 8 CACHE STRING "How many .cpp files of a target compile as one unit (1: each alone)")
 function(_lakesong_batch_sources target)
   get_target_property(srcs ${target} SOURCES)
@@ -99,34 +106,142 @@ function(_lakesong_batch_sources target)
     if(rel MATCHES "Serialization\\.cpp$")
       continue()
     endif()
-    if(LAKESONG_BATCH GREATER 1 AND NOT rel MATCHES "^\\.\\.")
+    if(NOT rel MATCHES "^\\.\\.")
       list(APPEND batchable ${rel})
     endif()
   endforeach()
+  list(SORT batchable)
+  # The files the check of one file at a time compiles (see below).
+  set_property(TARGET ${target} PROPERTY LAKESONG_ALONE_SOURCES ${batchable})
+  if(NOT LAKESONG_BATCH GREATER 1)
+    return()
+  endif()
   list(LENGTH batchable count)
   if(count LESS 2)
     return()
   endif()
-  list(SORT batchable)
-  # GCC takes an included file for a header and warns of its classes built
-  # on ones in an anonymous namespace (every TEST_F of a fixture kept there).
-  set(batch_head "// A batch of ${target}'s files (cmake/Lakesong.cmake).\n#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n#endif\n")
-  set(index 0)
+  set(batch_head "// A batch of ${target}'s files (cmake/Lakesong.cmake).\n${_lakesong_included_cpp}")
   set(batch 0)
   set(content "")
+  set(in_batch 0)
+  set(batch_dir "")
+  list(APPEND batchable "<end>")  # ends the last batch
   foreach(rel ${batchable})
-    string(APPEND content "#include \"${rel}\"\n")
-    set_property(SOURCE ${PROJECT_SOURCE_DIR}/${rel} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
-    math(EXPR index "${index} + 1")
-    math(EXPR in_batch "${index} % ${LAKESONG_BATCH}")
-    if(in_batch EQUAL 0 OR index EQUAL count)
+    get_filename_component(rel_dir "${rel}" DIRECTORY)
+    if(in_batch GREATER 0 AND (in_batch EQUAL LAKESONG_BATCH OR NOT rel_dir STREQUAL batch_dir OR rel STREQUAL "<end>"))
       set(out ${PROJECT_BINARY_DIR}/batches/${target}_${batch}.cpp)
       file(CONFIGURE OUTPUT ${out} CONTENT "${batch_head}${content}")
       target_sources(${target} PRIVATE ${out})
       math(EXPR batch "${batch} + 1")
       set(content "")
+      set(in_batch 0)
+    endif()
+    if(rel STREQUAL "<end>")
+      break()
+    endif()
+    string(APPEND content "#include \"${rel}\"\n")
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/${rel} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+    math(EXPR in_batch "${in_batch} + 1")
+    set(batch_dir "${rel_dir}")
+  endforeach()
+endfunction()
+
+# The check of one file at a time (the target check_alone, which
+# scripts/test.d/alone.sh builds): in a batch a file's missing include is
+# hidden by the files before it, and the names of its files' anonymous
+# namespaces meet, so that adding a file can break an unrelated one when the
+# batches shift. For each target whose files batch, an object library outside
+# "all" (TARGET_alone) compiles with the target's flags, through
+# cmake/syntax-only.in (the syntax and templates, no code; make compiles a
+# unit again only when it or a header it reads changes):
+# - each folder of more files than a batch holds as one unit (batches never
+#   span folders, so no batch can bring together names this does not);
+# - each batched file alone;
+# - each header of their folders alone, included twice (its guard holds),
+#   unless its own .cpp includes it first and so checks it. Which .cpp does
+#   is read when the project is configured.
+# Game code compiles without the precompiled header, so that a missing
+# standard header shows too; test code starts from the tests' (GoogleTest
+# is most of a test file's time).
+set(LAKESONG_ALONE_LAUNCHER ${PROJECT_BINARY_DIR}/syntax-only)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/syntax-only.in ${LAKESONG_ALONE_LAUNCHER} @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+function(_lakesong_alone_check target)
+  get_target_property(rels ${target} LAKESONG_ALONE_SOURCES)
+  list(LENGTH rels count)
+  if(count LESS 2)
+    return()  # its file compiles alone in the build
+  endif()
+  set(out ${PROJECT_BINARY_DIR}/alone/${target})
+  set(units)
+  set(dirs)
+  foreach(rel ${rels})
+    file(CONFIGURE OUTPUT ${out}/${rel} CONTENT "// ${rel} alone (cmake/Lakesong.cmake).\n${_lakesong_included_cpp}#include \"${rel}\"\n")
+    list(APPEND units ${out}/${rel})
+    get_filename_component(dir ${rel} DIRECTORY)
+    list(APPEND dirs ${dir})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND in_${key} ${rel})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  # A folder of more files than a batch holds as one unit (first, as the
+  # longest to compile); a smaller folder is one batch in the build.
+  foreach(dir ${dirs})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(LENGTH in_${key} count)
+    if(LAKESONG_BATCH GREATER 1 AND count GREATER LAKESONG_BATCH)
+      set(all "// ${dir}'s files of ${target} as one unit (cmake/Lakesong.cmake).\n${_lakesong_included_cpp}")
+      foreach(rel ${in_${key}})
+        string(APPEND all "#include \"${rel}\"\n")
+      endforeach()
+      file(CONFIGURE OUTPUT ${out}/${dir}.folder.cpp CONTENT "${all}")
+      list(PREPEND units ${out}/${dir}.folder.cpp)
     endif()
   endforeach()
+  get_property(checked GLOBAL PROPERTY LAKESONG_ALONE_HEADERS)
+  foreach(dir ${dirs})
+    file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    foreach(header ${headers})
+      if(header IN_LIST checked)
+        continue()
+      endif()
+      list(APPEND checked ${header})
+      get_filename_component(name ${header} NAME)
+      string(REGEX REPLACE "\\.h$" ".cpp" own ${header})
+      if(own IN_LIST rels)
+        file(STRINGS ${PROJECT_SOURCE_DIR}/${own} first REGEX "^#include" LIMIT_COUNT 1)
+        if(first MATCHES "^#include \"(.*/)?${name}\"")
+          continue()
+        endif()
+      endif()
+      file(CONFIGURE OUTPUT ${out}/${header}.cpp CONTENT
+           "// ${header} alone (cmake/Lakesong.cmake).\n#include \"${header}\"\n#include \"${header}\"\n")
+      list(APPEND units ${out}/${header}.cpp)
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY LAKESONG_ALONE_HEADERS ${checked})
+
+  add_library(${target}_alone OBJECT EXCLUDE_FROM_ALL ${units})
+  # The target's flags as it compiles with them, those of the libraries it
+  # links included (read through the target: a library found in its folder
+  # is not known in this one).
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${target}_alone PROPERTY ${property} "$<TARGET_PROPERTY:${target},${property}>")
+  endforeach()
+  foreach(property CXX_STANDARD LAKESONG_TEST_CODE)
+    get_property(value TARGET ${target} PROPERTY ${property})
+    set_property(TARGET ${target}_alone PROPERTY ${property} ${value})
+  endforeach()
+  set_property(TARGET ${target}_alone PROPERTY CXX_COMPILER_LAUNCHER ${LAKESONG_ALONE_LAUNCHER})
+  get_target_property(kind ${target} LAKESONG_PCH_KIND)
+  if(kind STREQUAL "test")
+    get_target_property(host ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    target_precompile_headers(${target}_alone REUSE_FROM ${host})
+  endif()
+  if(NOT TARGET check_alone)
+    add_custom_target(check_alone)
+  endif()
+  add_dependencies(check_alone ${target}_alone)
 endfunction()
 
 function(_lakesong_apply_pch target kind)

@@ -265,7 +265,7 @@ int dataAnswer(const Query& q, int callType) {
     case 5004: return q.numbers({static_cast<double>(SaveDataManager::getCurrentSlot())});
     case 6001: {
       std::shared_ptr<Mouse> mouse = Mouse::getInstance();
-      return q.numbers({static_cast<double>(mouse->x), static_cast<double>(mouse->y)});
+      return q.numbers({static_cast<double>(mouse->x()), static_cast<double>(mouse->y())});
     }
     case 6002: return q.numbers({static_cast<double>(keyRepeat(kRight))});
     case 6003: return q.numbers({static_cast<double>(keyRepeat(kLeft))});
@@ -276,8 +276,10 @@ int dataAnswer(const Query& q, int callType) {
         if (keyRepeat(key) == 1) return q.numbers({1});
       return q.numbers({0});
     }
-    case 6007: return q.numbers({Mouse::getInstance()->leftHeldFrames});
-    case 6008: return q.numbers({Mouse::getInstance()->rightHeldFrames});
+    case 6007:
+      return q.numbers({Mouse::getInstance()->leftHeldFrames()});
+    case 6008:
+      return q.numbers({Mouse::getInstance()->rightHeldFrames()});
     case 6009: return q.numbers({static_cast<double>(heldFrames(kZ))});
     case 6010: return q.numbers({static_cast<double>(heldFrames(kX))});
     case 6011: return q.numbers({static_cast<double>(heldFrames(kC))});

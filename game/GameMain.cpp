@@ -62,8 +62,8 @@ void GameMain::GameMainImage::update() {
       skipIcon = std::make_shared<Image>(*record, true, true, nullptr, 1.0);
   }
   if (!skipIcon) return;
-  skipIcon->screenX = static_cast<float>(platform::kScreenWidth - skipIcon->width / 2);
-  skipIcon->screenY = static_cast<float>(platform::kScreenHeight - skipIcon->height / 2);
+  skipIcon->screenX = static_cast<float>(platform::kScreenWidth - skipIcon->getWidth() / 2);
+  skipIcon->screenY = static_cast<float>(platform::kScreenHeight - skipIcon->getHeight() / 2);
   skipIcon->update();
 }
 

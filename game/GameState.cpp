@@ -109,7 +109,8 @@ bool GameStateField::checkMenu() {
   if (menu->isVisible) return false;
   if (gameMain.getSpeedDivisor() != 1) return false;
   int menuKey = SaveDataManager::getInstance()->getConfig().menuKey;
-  bool asked = Mouse::getInstance()->rightPressed || (menuKey < Keyboard::kKeyCount && justPressed(menuKey));
+  bool asked =
+      Mouse::getInstance()->rightPressed() || (menuKey < Keyboard::kKeyCount && justPressed(menuKey));
   if (!asked) return false;
   if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) {
     if (std::shared_ptr<Player> player = hub->getPlayer()) {
@@ -170,7 +171,8 @@ void GameStateEvent::forceMenuShut() {
 bool GameStateEvent::wantsFastForward() {
   const SaveDataManager::Config& cfg = SaveDataManager::getInstance()->getConfig();
   const Mouse& mouse = *Mouse::getInstance();
-  return justPressed(cfg.eventKey) || justPressed(cfg.cancelKey) || mouse.leftPressed || mouse.wheel == -1;
+  return justPressed(cfg.eventKey) || justPressed(cfg.cancelKey) || mouse.leftPressed() ||
+         mouse.wheel() == -1;
 }
 
 GameStateEventMain::GameStateEventMain() : obi(std::make_shared<Obi>()) {}
@@ -256,7 +258,7 @@ void GameStateStartup::update() {
   }
 
   if (startCountdown == 0) {
-    bool pressed = Mouse::getInstance()->leftPressed || justPressed(platform::keys::kZ) ||
+    bool pressed = Mouse::getInstance()->leftPressed() || justPressed(platform::keys::kZ) ||
                    justPressed(platform::keys::kEnter);
     if (title->getPhase() == HomeMenu::kPressStartPhase && pressed) {
       sound.playSEOnce("game_start");

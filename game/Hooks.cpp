@@ -108,11 +108,12 @@ void GameMain::installSeams() {
   commandScreens().compose = [](std::wstring text) {
     return std::static_pointer_cast<CommandScreen>(std::make_shared<ComposeMenu>(std::move(text)));
   };
-  // The message log and the heroine live above the inventory.
+  // The message log, the heroine and the sounds live above the inventory.
   inventoryHooks().announce = [](const std::wstring& text, int colour) { Logger::getInstance()->addLine(text, colour); };
   inventoryHooks().healHeroine = [](int n) {
     if (std::shared_ptr<Player> player = livePlayer()) player->recover(n);
   };
+  inventoryHooks().playSound = playScreenSE;
   // The heroine lives above the models that change her. A new binding keeps
   // her piggyback and flight skills as they are (their uses and script state).
   LearnedSkills::hooks().rebuildHeroineSkills = [] {

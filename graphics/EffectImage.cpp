@@ -40,9 +40,9 @@ EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifeti
     }
   }
   picture = makeImage(*record, screenSpace, followOwnerFacing, pictureOwner, depth);
-  picture->held = !animate;
-  picture->loop = loop;
-  picture->layer = layer;
+  picture->setHeld(!animate);
+  picture->setLoop(loop);
+  picture->setLayer(layer);
   if (owner_) {
     picture->x = owner_->getPos().x;
     picture->y = owner_->getPos().y;
@@ -54,11 +54,10 @@ EffectImage::EffectImage(ImageData* record, const std::string& name_, int lifeti
   }
   picture->scaleX = scaleX;
   picture->scaleY = scaleY;
-  picture->xImageBias = xImageBias;
-  picture->yImageBias = yImageBias;
+  picture->setImageBias(xImageBias, yImageBias);
   picture->rot = rot;
-  picture->turn = turn;
-  picture->blendMode = blendMode;
+  picture->setTurn(turn);
+  picture->setBlendMode(blendMode);
 }
 
 double EffectImage::facingSign() const {

@@ -15,14 +15,9 @@
 #include "core/ScriptHost.h"
 #include "audio/SoundControler.h"
 
-namespace {
-
-// Without smooth drawing, positions are whole pixels, truncated toward zero.
-float place(double v, bool smooth) {
+float Image::place(double v, bool smooth) {
   return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v));
 }
-
-}  // namespace
 
 ImageHooks& imageHooks() {
   static ImageHooks hooks;

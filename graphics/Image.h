@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
 #include "graphics/Drawed.h"
 
 class ImageData;
@@ -83,8 +84,83 @@ class Image : public Drawed<Image> {
   virtual const std::string& currentFrameSound() const { return frames[current].seName; }
 
  public:
+  // How and where it is drawn: what the image's users set as they go.
+  // World position (or screen position in screen space, and after
+  // updateScreenPosition); opacity 0-255; rotation in degrees; scale;
+  // facing; animation paused; drawn at all.
+  double x = 0.0;
+  double y = 0.0;
+  float screenX = 0.0f;
+  float screenY = 0.0f;
+  int alpha = 255;
+  double rot = 0.0;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  bool facingLeft = false;
+  bool paused = false;
+  bool visible = true;
 
-  // Picture size and body, for the image's users.
+  // The record's name and picture, as the image was made.
+  ImageData* getRecord() const { return record; }
+  const std::string& getName() const { return name; }
+  const std::vector<Frame>& getFrames() const { return frames; }
+  int getWidth() const { return width; }
+  int getHeight() const { return height; }
+  // The body size the record gives; the drawing offset from the position
+  // (mirrored by the facing); the centre it rotates and scales about.
+  Point<int> getBody() const { return {xBody, yBody}; }
+  Point<int> getImageBias() const { return {xImageBias, yImageBias}; }
+  Point<int> getCentre() const { return {centreX, centreY}; }
+  const std::weak_ptr<Anchor>& getOwner() const { return owner; }
+  bool followsOwnerFacing() const { return followOwnerFacing; }
+  const std::string& getScriptPath() const { return scriptPath; }
+  bool isTransparent() const { return transparent; }
+  int getBlendMode() const { return blendMode; }
+  // The colour multiplied into the picture (255 each: as it is).
+  struct Tint {
+    int red = 255, green = 255, blue = 255;
+  };
+  Tint getTint() const { return {red, green, blue}; }
+  // The frame shown now: its index in the frame list, its number as the
+  // record counts frames, and the update step it began on (0: not started).
+  std::size_t getCurrentIndex() const { return current; }
+  int getFrameIndex() const { return frameIndex; }
+  double getLastChange() const { return lastChange; }
+  // The animation stands on its frame (held), or has played its last frame
+  // without looping (finished).
+  bool isHeld() const { return held; }
+  bool isFinished() const { return finished; }
+
+  // The look set as a whole: layer, tint, the drawing offset, the draw area
+  // in screen pixels (x1, y1, x2, y2 inclusive), blend mode, looping, a turn
+  // (rotated images drawn mirrored by the facing), and a held animation (the
+  // clock does not move it on).
+  void setLayer(int layer_) { layer = layer_; }
+  void setTint(int red_, int green_, int blue_) {
+    red = red_;
+    green = green_;
+    blue = blue_;
+  }
+  void setImageBias(int x_, int y_) {
+    xImageBias = x_;
+    yImageBias = y_;
+  }
+  void setClip(int x1, int y1, int x2, int y2) {
+    clipX1 = x1;
+    clipY1 = y1;
+    clipX2 = x2;
+    clipY2 = y2;
+  }
+  void setBlendMode(int mode) { blendMode = mode; }
+  void setLoop(bool on) { loop = on; }
+  void setTurn(bool on) { turn = on; }
+  void setHeld(bool on) { held = on; }
+
+ protected:
+  // Tests arrange frames and the clock's state through it
+  // (tests/support/ImageInside.h).
+  friend struct ImageTestAccess;
+
   ImageData* record = nullptr;
   std::string name;
   std::vector<Frame> frames;
@@ -109,26 +185,16 @@ class Image : public Drawed<Image> {
   int frameIndex = 0;
   // updateStepCount when the current frame began; 0: not started.
   double lastChange = 0.0;
-  double x = 0.0;
-  double y = 0.0;
-  float screenX = 0.0f;
-  float screenY = 0.0f;
   bool atLastFrame = false;
-  bool facingLeft = false;
-  int alpha = 255;
   double depth = 1.0;
-  double rot = 0.0;
   int centreX = 0;
   int centreY = 0;
   bool held = false;
-  double scaleX = 1.0;
-  double scaleY = 1.0;
   int blendMode = 1;
   int clipX1 = 0;
   int clipY1 = 0;
   int clipX2 = 1280;
   int clipY2 = 720;
-  bool paused = false;
   bool transparent = true;
   bool loop = true;
   bool turn = false;
@@ -136,9 +202,11 @@ class Image : public Drawed<Image> {
   int green = 255;
   int blue = 255;
   bool finished = false;
-  bool visible = true;
 
  protected:
+  // A drawing position: without smooth drawing, positions are whole pixels,
+  // truncated toward zero.
+  static float place(double v, bool smooth);
   // Plays a frame's sound through the sound controller with the owner.
   void playFrameSound(const std::string& seName);
   bool clipIsWholeScreen() const { return clipX1 <= 0 && clipY1 <= 0 && clipX2 >= 1280 && clipY2 >= 720; }

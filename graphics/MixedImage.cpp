@@ -12,10 +12,6 @@
 
 namespace {
 
-float place(double v, bool smooth) {
-  return smooth ? static_cast<float>(v) : static_cast<float>(std::trunc(v));
-}
-
 constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
 
 }  // namespace

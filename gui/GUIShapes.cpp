@@ -6,11 +6,10 @@
 
 #include "platform/Graphics.h"
 #include "platform/Services.h"
+#include "platform/Types.h"
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
 // One stripe period along t: 16 pixels across the stripes.
 constexpr double kPeriod = 22.62741696;
 constexpr double kRoot2 = 1.41421356;
@@ -23,7 +22,7 @@ void addStripeTriangle(std::vector<float>& xy, double ax, double ay, double bx, 
 }  // namespace
 
 DrawObj_stripedRect::DrawObj_stripedRect(DxImage* owner)
-    : DxDrawObj(owner), x2(kScreenWidth), y2(kScreenHeight) {}
+    : DxDrawObj(owner), x2(platform::kScreenWidth), y2(platform::kScreenHeight) {}
 
 int DrawObj_stripedRect::draw() {
   const int w = x2 - x1;
@@ -63,7 +62,7 @@ int DrawObj_stripedRect::draw() {
 }
 
 DrawObj_stripedCircle::DrawObj_stripedCircle(DxImage* owner)
-    : DxDrawObj(owner), clipX2(kScreenWidth), clipY2(kScreenHeight) {}
+    : DxDrawObj(owner), clipX2(platform::kScreenWidth), clipY2(platform::kScreenHeight) {}
 
 int DrawObj_stripedCircle::draw() {
   const double r = radius;
@@ -114,7 +113,7 @@ int DrawObj_stripedCircle::draw() {
     }
     if (!xy.empty()) g.fillTriangles(xy.data(), static_cast<int>(xy.size() / 6), platform::colorOf(colour));
   }
-  g.setDrawArea(0, 0, kScreenWidth, kScreenHeight);
+  g.setDrawArea(0, 0, platform::kScreenWidth, platform::kScreenHeight);
   g.setBlend(platform::kBlendNone, 0);
   return 1;
 }

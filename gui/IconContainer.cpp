@@ -10,13 +10,13 @@ namespace iconinput {
 Pointer pointer() {
   const std::shared_ptr<Mouse> m = Mouse::getInstance();
   Pointer p;
-  p.x = m->x;
-  p.y = m->y;
-  p.wheel = m->wheel;
-  p.leftPressed = m->leftPressed;
-  p.leftReleased = m->leftReleased;
-  p.leftHeldFrames = m->leftHeldFrames;
-  p.middlePressed = m->middlePressed;
+  p.x = m->x();
+  p.y = m->y();
+  p.wheel = m->wheel();
+  p.leftPressed = m->leftPressed();
+  p.leftReleased = m->leftReleased();
+  p.leftHeldFrames = m->leftHeldFrames();
+  p.middlePressed = m->middlePressed();
   return p;
 }
 

@@ -8,13 +8,6 @@
 #include "platform/Graphics.h"
 #include "platform/Services.h"
 
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
-
-}  // namespace
-
 DrawObj_GUICircle::DrawObj_GUICircle(DxImage* owner) : OutlinedShape(owner) {}
 
 int DrawObj_GUICircle::draw() {
@@ -31,11 +24,13 @@ int DrawObj_GUICircle::draw() {
     if (lineWidth > 0) {
       g.setBlend(image->blendMode, image->alpha);
       if (lineWidth > 1)
-        g.drawArc(cx, cy, fr, 0.0, 2.0 * kPi, static_cast<float>(lineWidth), platform::colorOf(lineColour));
+        g.drawArc(cx, cy, fr, 0.0, 2.0 * std::numbers::pi, static_cast<float>(lineWidth),
+                  platform::colorOf(lineColour));
       else
         g.drawCircle(cx, cy, fr, platform::colorOf(lineColour), false);
     }
   } else {
+    constexpr double kDegree = std::numbers::pi / 180.0;
     double a0 = startAngle * kDegree, a1 = endAngle * kDegree;
     if (a0 > a1) std::swap(a0, a1);
     const float p0x = static_cast<float>(cx + r * std::cos(a0)), p0y = static_cast<float>(cy + r * std::sin(a0));

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
-
 // Marsaglia's xorshift128 with its published start; one state for the whole
 // program, advanced only by the light-ball tables.
 struct XorShift128 {
@@ -46,6 +43,7 @@ int DrawObj_circleRainbowGage::draw() {
   const int index = std::clamp(truncToInt(std::min(colourPosition, double(colourCount))), 0, entries - 1);
   const Colour q = colours[static_cast<std::size_t>(index)];
   platform::Graphics& g = beginClipped();
+  constexpr double kDegree = std::numbers::pi / 180.0;
   const double a0 = startAngle * kDegree, a1 = endAngle * kDegree;
   const platform::Color c = platform::color(q.r, q.g, q.b);
   for (int k = 0; k < n; ++k) {
@@ -108,7 +106,7 @@ int DrawObj_kadomaruRect::draw() {
   const float thick = static_cast<float>(lineWidth);
   platform::Graphics& g = beginClipped();
   for (int i = 0; i < 4; ++i) {
-    const double a0 = (i * 0.5 - 1) * kPi, a1 = (i * 0.5 - 0.5) * kPi;
+    const double a0 = (i * 0.5 - 1) * std::numbers::pi, a1 = (i * 0.5 - 0.5) * std::numbers::pi;
     const float x = static_cast<float>(cx + c[i].x), y = static_cast<float>(cy + c[i].y);
     if (filled) {
       g.setBlend(image->blendMode, fillParam);
@@ -166,7 +164,7 @@ int DrawObj_listSkillIcon::draw() {
   g.setBlend(image->blendMode, image->alpha);
   g.drawStretched(x, y, x2, y2, picture, true);
   if (glowPhase >= 0) {
-    const double pulse = std::cos(glowPhase / 40.0 * 2.0 * kPi) * 0.3 + 0.33;
+    const double pulse = std::cos(glowPhase / 40.0 * 2.0 * std::numbers::pi) * 0.3 + 0.33;
     g.setBlend(platform::kBlendAdd, scaledParam(image->alpha, pulse));
     g.drawStretched(x, y, x2, y2, picture, true);
   }

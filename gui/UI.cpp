@@ -6,11 +6,9 @@
 #include "input/Mouse.h"
 #include "audio/SoundControler.h"
 #include "platform/Keys.h"
+#include "platform/Types.h"
 
 namespace {
-
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
 
 bool pressed(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 
@@ -69,17 +67,18 @@ void UI::updateFocus() {
   if (buttonTable.empty()) return;
   const Mouse& mouse = *Mouse::getInstance();
   // While a button is held the focus stays where the press began.
-  if (mouse.leftHeldFrames > 0 || mouse.rightHeldFrames > 0) return;
+  if (mouse.leftHeldFrames() > 0 || mouse.rightHeldFrames() > 0) return;
 
   const auto old = focus;
   hovered = entered = left = nullptr;
 
-  if (mouse.x >= 0 && mouse.x <= kScreenWidth && mouse.y >= 0 && mouse.y <= kScreenHeight) {
+  if (mouse.x() >= 0 && mouse.x() <= platform::kScreenWidth && mouse.y() >= 0 &&
+      mouse.y() <= platform::kScreenHeight) {
     focus = {-1, -1};
     bool found = false;
     for (auto c = buttonTable.begin(); c != buttonTable.end() && !found; ++c) {
       for (const auto& [row, button] : c->second) {
-        if (button && button->contains({mouse.x, mouse.y})) {
+        if (button && button->contains({mouse.x(), mouse.y()})) {
           focus = {c->first, row};
           found = true;
           break;
@@ -125,7 +124,7 @@ void UI::updateFocus() {
 
 bool UI::fireMouseDown() {
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
-  if (!(pressed(eventKey) || pressed(platform::keys::kEnter) || Mouse::getInstance()->leftPressed) ||
+  if (!(pressed(eventKey) || pressed(platform::keys::kEnter) || Mouse::getInstance()->leftPressed()) ||
       !hovered)
     return false;
   if (hovered->mouseDown) {
@@ -139,7 +138,7 @@ bool UI::fireMouseDown() {
 
 bool UI::fireMouseUp() {
   const int eventKey = SaveDataManager::getKeyConfigData().eventKey;
-  if (!(released(eventKey) || released(platform::keys::kEnter) || Mouse::getInstance()->leftReleased) ||
+  if (!(released(eventKey) || released(platform::keys::kEnter) || Mouse::getInstance()->leftReleased()) ||
       !hovered)
     return false;
   if (auto action = hovered->mouseUp) action->act();
@@ -162,7 +161,7 @@ bool UI::fireMouseOut() {
 }
 
 bool UI::fireMouseDrag() {
-  if (!(Mouse::getInstance()->leftHeldFrames > 1) || !hovered) return false;
+  if (!(Mouse::getInstance()->leftHeldFrames() > 1) || !hovered) return false;
   if (auto action = hovered->mouseDrag) action->act();
   return true;
 }
@@ -170,7 +169,7 @@ bool UI::fireMouseDrag() {
 bool UI::checkCancel() {
   const SaveData::KeyConfigData& keys = SaveDataManager::getKeyConfigData();
   if (!(pressed(keys.cancelKey) || pressed(platform::keys::kBackspace) || pressed(platform::keys::kEscape) ||
-        Mouse::getInstance()->rightPressed || pressed(keys.menuKey)))
+        Mouse::getInstance()->rightPressed() || pressed(keys.menuKey)))
     return false;
   onCancel();
   return true;

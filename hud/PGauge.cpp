@@ -82,7 +82,7 @@ void PGauge::GImage::draw(int k, int n) {
   image->drawImage();
 }
 
-int PGauge::GImage::getLayer() const { return image->layer; }
+int PGauge::GImage::getLayer() const { return image->getLayer(); }
 
 PGauge::GDxImage::GDxImage(std::shared_ptr<DxImage> image_, float x, float y)
     : PGaugeImage(x, y), image(std::move(image_)) {
@@ -96,7 +96,7 @@ void PGauge::GDxImage::draw(int k, int n) {
   image->drawShapes();
 }
 
-int PGauge::GDxImage::getLayer() const { return image->layer; }
+int PGauge::GDxImage::getLayer() const { return image->getLayer(); }
 
 // ---------------------------------------------------------------------------
 // Construction

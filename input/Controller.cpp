@@ -31,7 +31,7 @@ bool KeyboardController::isJustReleased(int key) const {
   return Keyboard::getInstance()->isJustReleased(key);
 }
 
-bool KeyboardController::isPointerJustPressed() const { return Mouse::getInstance()->leftPressed; }
+bool KeyboardController::isPointerJustPressed() const { return Mouse::getInstance()->leftPressed(); }
 
 void ScriptedKeys::press(int key) {
   auto& entry = keys[key];

@@ -19,33 +19,35 @@ void stepButton(bool down, bool& pressed, bool& releasedNow, double& heldFrames,
 
 void Mouse::update() {
   platform::Input& in = platform::input();
-  moved = false;
+  State& s = state_;
+  s.moved = false;
   int nx = 0, ny = 0;
-  if (warpX == -1 && warpY == -1) {
+  if (s.warpX == -1 && s.warpY == -1) {
     in.mousePosition(nx, ny);
-    if (nx != x || ny != y) {
-      moved = true;
-      movedTime = currentTime;
+    if (nx != s.x || ny != s.y) {
+      s.moved = true;
+      s.movedTime = currentTime;
     }
   } else {
-    in.warpMouse(warpX, warpY);
+    in.warpMouse(s.warpX, s.warpY);
     // The platform clamps the warp to the screen; take the point it settled on.
     in.mousePosition(nx, ny);
-    warpX = warpY = -1;
+    s.warpX = s.warpY = -1;
   }
-  x = nx;
-  y = ny;
+  s.x = nx;
+  s.y = ny;
 
-  leftPressed = leftReleased = rightPressed = rightReleased = middlePressed = false;
+  s.leftPressed = s.leftReleased = s.rightPressed = s.rightReleased = s.middlePressed = false;
   int buttons = in.mouseButtons();
-  stepButton(buttons & platform::kMouseLeft, leftPressed, leftReleased, leftHeldFrames, leftReleasedFrames);
-  stepButton(buttons & platform::kMouseRight, rightPressed, rightReleased, rightHeldFrames,
-             rightReleasedFrames);
+  stepButton(buttons & platform::kMouseLeft, s.leftPressed, s.leftReleased, s.leftHeldFrames,
+             s.leftReleasedFrames);
+  stepButton(buttons & platform::kMouseRight, s.rightPressed, s.rightReleased, s.rightHeldFrames,
+             s.rightReleasedFrames);
   if (buttons & platform::kMouseMiddle) {
-    if (middleHeldFrames == 0) middlePressed = true;
-    middleHeldFrames += 1;
+    if (s.middleHeldFrames == 0) s.middlePressed = true;
+    s.middleHeldFrames += 1;
   } else {
-    middleHeldFrames = 0;
+    s.middleHeldFrames = 0;
   }
-  wheel = in.takeWheel();
+  s.wheel = in.takeWheel();
 }

@@ -88,7 +88,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
       question.close();
       if (!active) grid.focusCursor();
       consumeCancel();
-      mouse.rightPressed = false;
+      mouse.consumeRightPress();
       return;
     }
     case State::kSellCount: {
@@ -112,7 +112,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
   const Entry now = grid.getSelected().lock();
   if (cancelPressed() || (keyFiresByRepeat(platform::keys::kLeft) && (!now || grid.selectedColumn == 0))) {
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     category.moveMouseToTab(category.tabIndex());
     grid.clearSelection();
     return;
@@ -121,7 +121,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     mouse.setPosition(p.x, p.y);
     return;
   }
-  if (!confirmPressed() && !mouse.leftPressed) return;
+  if (!confirmPressed() && !mouse.leftPressed()) return;
   // A click that left the grid cleared the selection: no question then.
   if (now) {
     if (!isSellable(e->kind))
@@ -132,7 +132,7 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
       question.askChoice(State::kSellOne, yesOrStop(L"売る", active));
   }
   consumeConfirm();
-  mouse.leftPressed = false;
+  mouse.consumeLeftPress();
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
     question.close();
     if (!active) grid.focusCursor();
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     return result;
   }
 
@@ -228,13 +228,13 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
       return false;
     }
   }
-  if (cancelPressed() || mouse.rightPressed) {
+  if (cancelPressed() || mouse.rightPressed()) {
     consumeCancel();
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     grid.clearSelection();
     return true;
   }
-  if (!hadSelection || (!confirmPressed() && !mouse.leftPressed)) return false;
+  if (!hadSelection || (!confirmPressed() && !mouse.leftPressed())) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
   const bool equipped = sel && ItemTab::play().equipment().sword() == sel;
   if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
@@ -242,6 +242,6 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   else
     question.askChoice(EntryQuestion::State::kCompose, yesOrStop(L"合成する", active));
   consumeConfirm();
-  mouse.leftPressed = false;
+  mouse.consumeLeftPress();
   return false;
 }

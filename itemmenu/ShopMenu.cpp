@@ -230,13 +230,13 @@ ShopMenu::ShopState::Step ShopMenu::ShopStateBuy::update(Point<int>& p, Mouse& m
     mouse.setPosition(p.x, p.y);
     return Step::kStay;
   }
-  if (mouse.rightPressed) return Step::kClose;
+  if (mouse.rightPressed()) return Step::kClose;
   const std::shared_ptr<ItemInShop> good = goods.getSelected().lock();
   if (keyFiresByRepeat(platform::keys::kLeft) && (!good || goods.selectedColumn == 0)) {
     mouse.setPosition(p.x, p.y);
     return Step::kStay;
   }
-  if (good && good->item && (confirmPressed() || mouse.leftPressed)) {
+  if (good && good->item && (confirmPressed() || mouse.leftPressed())) {
     if (good->item->kind == ITEM_ETC || good->item->kind == ITEM_CONSUME) {
       countBalloon = std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ買いますか？", 99);
     } else {
@@ -248,7 +248,9 @@ ShopMenu::ShopState::Step ShopMenu::ShopStateBuy::update(Point<int>& p, Mouse& m
   return Step::kStay;
 }
 
-bool ShopMenu::ShopStateBuy::wantsSwitch(const Mouse& mouse) const { return !choiceBalloon && mouse.x < W / 2; }
+bool ShopMenu::ShopStateBuy::wantsSwitch(const Mouse& mouse) const {
+  return !choiceBalloon && mouse.x() < W / 2;
+}
 
 void ShopMenu::ShopStateBuy::refresh() {
   if (caption) caption->update();
@@ -290,14 +292,16 @@ ShopMenu::ShopState::Step ShopMenu::ShopStateSell::update(Point<int>& p, Mouse& 
   category.setOffset(-175, 18);
   actInShop(category, question, p, mouse);
   if (wantsSwitch(mouse)) return Step::kSwitchSides;
-  if (iteminput::cancelPressed() || mouse.rightPressed) {
+  if (iteminput::cancelPressed() || mouse.rightPressed()) {
     playScreenSE("ui_cancel");
     return Step::kClose;
   }
   return Step::kStay;
 }
 
-bool ShopMenu::ShopStateSell::wantsSwitch(const Mouse& mouse) const { return !question.isOpen() && mouse.x > W / 2; }
+bool ShopMenu::ShopStateSell::wantsSwitch(const Mouse& mouse) const {
+  return !question.isOpen() && mouse.x() > W / 2;
+}
 
 void ShopMenu::ShopStateSell::refresh() {
   ItemTab::ItemTabCategory& category = sellingCategory();

@@ -780,7 +780,7 @@ bool tryHit(Chara& target, Attack& attack, const Attack::Strike& strike) {
 
 void MapMediator::reportHits(Attack& attack) {
   // Body attacks (power 0) push but never count in the combo.
-  if (attack.power == 0) return;
+  if (attack.params().power == 0) return;
   attack.addOwnerCombo();
   attack.notifyOwnerHit();
 }
@@ -794,8 +794,9 @@ bool MapMediator::hitEnemies(Attack& attack, const Attack::Strike& strike) {
   const Coordinates& p = strike.pos;
   const double s = strike.facingLeft ? -1 : 1;
   bool result = false;
-  enemyPartition->visit(truncToInt(p.x - attack.rear * s), truncToInt(p.y - attack.lower),
-                        truncToInt(p.x + attack.front * s), truncToInt(p.y + attack.upper),
+  const Attack::Params& box = attack.params();
+  enemyPartition->visit(truncToInt(p.x - box.rear * s), truncToInt(p.y - box.lower),
+                        truncToInt(p.x + box.front * s), truncToInt(p.y + box.upper),
                         [&](Enemy& enemy) { result |= tryHit(enemy, attack, strike); });
   if (result) reportHits(attack);
   return result;
@@ -807,7 +808,7 @@ bool MapMediator::hitPlayer(const std::shared_ptr<Attack>& attack) {
 
 bool MapMediator::hitPlayer(Attack& attack, const Attack::Strike& strike) {
   if (!FieldGame::current().inField()) return false;
-  if (!attack.active) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
+  if (!attack.isActive()) logLine("当たる敵を探そうとしたアタックスクエアがアクティブではありません。");
   // Nothing the hit test does runs a script: the heroine stays as she is.
   Player* p = player.get();
   if (!p || !tryHit(*p, attack, strike)) return false;

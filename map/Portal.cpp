@@ -41,7 +41,7 @@ Portal::Portal(const PortalData& record)
   loadImage();
   if (ImageData* r = SolidDataFacade::getInstance()->getImageData(true, "image/UI/field/", "up_key.png")) {
     keyMark = makeImage(*r, true, false, nullptr, 1.0);
-    keyMark->layer = 920;
+    keyMark->setLayer(920);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "gui/ConfigShapes.h"
 #include "input/Mouse.h"
 #include "map/FieldGame.h"
+#include "menu/PageItems.h"
 #include "platform/Types.h"
 
 namespace {
@@ -37,8 +38,9 @@ const ConfigRow kRows[kConfigRows] = {
     {L"被ダメ時に色", {L"する", L"しない"}, 0, -1},
 };
 
-constexpr std::int32_t kPressed = 0x1, kReleased = 0x10, kHovered = 0x100, kLeftButton = 0x1000,
-                       kDragging = 0x10000;
+// The bits of GUIItem::buttonState.
+constexpr std::int32_t kButtonDown = 0x1, kButtonUp = 0x10, kButtonOver = 0x100, kButtonOut = 0x1000,
+                       kButtonDragging = 0x10000;
 
 std::string cellName(int row, int column) {
   char name[32];
@@ -46,11 +48,11 @@ std::string cellName(int row, int column) {
   return name;
 }
 
-int configColor(int r, int g, int b) { return static_cast<int>(platform::color(r, g, b)); }
+using page::rgb;
 
 // The cursor's colour: the frame around the cell under the pointer, its text
 // and its row's label.
-int cursorColour() { return configColor(255, 214, 96); }
+int cursorColour() { return rgb(255, 214, 96); }
 double unit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void playSE(const char* name) { SoundControler::getInstance()->playSE(name, false, false, nullptr); }
@@ -100,16 +102,16 @@ class BA_Config : public Button::Action {
 class BA_Config_MouseOver : public BA_Config {
  public:
   using BA_Config::BA_Config;
-  void act() override { item->buttonState |= kHovered; }
+  void act() override { item->buttonState |= kButtonOver; }
 };
 
 class BA_Config_MouseOut : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kLeftButton;
+    item->buttonState |= kButtonOut;
     // A drag that leaves the meter still follows the pointer.
-    if (cell->isMeter && (item->buttonState & kDragging)) apply();
+    if (cell->isMeter && (item->buttonState & kButtonDragging)) apply();
   }
 };
 
@@ -117,7 +119,7 @@ class BA_Config_MouseDown : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kPressed;
+    item->buttonState |= kButtonDown;
     apply();
   }
 };
@@ -126,13 +128,13 @@ class BA_Config_MouseUp : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kReleased;
+    item->buttonState |= kButtonUp;
     const Mouse& mouse = *Mouse::getInstance();
-    if (text->button && text->button->contains({mouse.x, mouse.y})) item->buttonState |= kLeftButton;
+    if (text->button && text->button->contains({mouse.x(), mouse.y()})) item->buttonState |= kButtonOut;
     apply();
     // The release ends the drag: a later pass of the pointer over the meter
     // must not set it.
-    item->buttonState &= ~kDragging;
+    item->buttonState &= ~kButtonDragging;
   }
 };
 
@@ -140,7 +142,7 @@ class BA_Config_MouseDrag : public BA_Config {
  public:
   using BA_Config::BA_Config;
   void act() override {
-    item->buttonState |= kDragging;
+    item->buttonState |= kButtonDragging;
     apply();
   }
 };
@@ -232,7 +234,7 @@ ConfigCell GameMenu::GMCE_Config::cellUnderPointer() const {
   for (int row = 0; row < kConfigRows; ++row)
     for (int column = 0; column < 2; ++column)
       if (const GUII_Config_LineText* text = cellText(row, column);
-          text && text->button && text->button->contains({mouse.x, mouse.y}))
+          text && text->button && text->button->contains({mouse.x(), mouse.y()}))
         return text->cell;
   return ConfigCell{-1, false, 0, -1};
 }
@@ -276,7 +278,7 @@ void GameMenu::GMCE_Config::applyChange(const ConfigCell& cell) {
     if (auto* t = textOf(old)) t->selection = -1;
     if (auto* t = textOf(chosen)) t->selection = 1;
   } else {
-    chosen = ConfigLayout::meterValueAt(Mouse::getInstance()->x, cell.count);
+    chosen = ConfigLayout::meterValueAt(Mouse::getInstance()->x(), cell.count);
     if (auto* t = textOf(1)) t->selection = 1;
   }
   configCurrentChoices[cell.row] = chosen;
@@ -287,7 +289,7 @@ void GameMenu::GMCE_Config::applyChange(const ConfigCell& cell) {
 // The row items
 
 GUII_Config_LineText::GUII_Config_LineText(GUI* owner_, const ConfigCell& cell_, int layer_)
-    : GUIText(layer_, owner_, 20, 19, configColor(255, 255, 255), 1, "GUI"), cell(cell_) {}
+    : GUIText(layer_, owner_, 20, 19, rgb(255, 255, 255), 1, "GUI"), cell(cell_) {}
 
 void GUII_Config_LineText::makeText() {
   const ConfigRow& spec = kRows[cell.row];
@@ -307,7 +309,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
   const std::int32_t p = refinePhase(phase);
   if (p == 1) {
     show();
-    setColour(configColor(255, 255, 255));
+    setColour(rgb(255, 255, 255));
     selection = configCurrentChoices[cell.row] == cell.column ? 1 : -1;
     makeText();
     setAlpha(0);
@@ -325,7 +327,7 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
         }
       } else {
         if (selection == -1) selection = 0;
-        if (buttonState & kLeftButton) buttonState = 0;
+        if (buttonState & kButtonOut) buttonState = 0;
       }
       setAlpha(truncToInt(255 * f));
       // Under the cursor its row's label and its own text take the cursor's
@@ -336,12 +338,12 @@ std::int32_t GUII_Config_LineText::update(std::int32_t phase) {
       if (cursorOnMe)
         setColour(cursorColour());
       else
-        setColour(selection >= 1 ? configColor(114, 164, 255) : configColor(255, 255, 255));
+        setColour(selection >= 1 ? rgb(114, 164, 255) : rgb(255, 255, 255));
     }
   } else {
     if (p == 3) {
       show();
-      setColour(configColor(255, 255, 255));
+      setColour(rgb(255, 255, 255));
       setAlpha(255);
     }
     const int d = -counter;
@@ -444,12 +446,12 @@ std::int32_t GUII_Config_HilightBox::update(std::int32_t phase) {
     if (b >= 0) {
       alpha = truncToInt(unit(b / 12.0) * 255);
       const double wave = std::cos(2 * std::numbers::pi * b / 60);
-      colour = configColor(truncToInt((wave * 30 + 140) / 3), truncToInt((wave * 50 + 234) / 3), 85);
+      colour = rgb(truncToInt((wave * 30 + 140) / 3), truncToInt((wave * 50 + 234) / 3), 85);
     }
   } else {
     if (p == 3) {
       alpha = 255;
-      colour = configColor(168, 171, 191);
+      colour = rgb(168, 171, 191);
     }
     alpha = truncToInt(255 - unit(-counter / 20.0) * 255);
   }

@@ -130,12 +130,12 @@ void PlainPageTab::update(int frame_) {
   const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
   auto pressed = [&keys](int code) { return Keyboard::isKey(code) && keys.getHeldFrames(code) == 1; };
   const bool cancel = pressed(cancelKey) || pressed(platform::keys::kBackspace) ||
-                      pressed(platform::keys::kEscape) || mouse.rightPressed;
+                      pressed(platform::keys::kEscape) || mouse.rightPressed();
   if (!cancel && !pressed(platform::keys::kLeft)) return;
   // Used here: the menu's own cancel runs later in this step.
   for (int code : {cancelKey, platform::keys::kBackspace, platform::keys::kEscape, platform::keys::kLeft})
     keys.consumePress(code);
-  mouse.rightPressed = false;
+  mouse.consumeRightPress();
   selectTab(kind());
 }
 

@@ -126,7 +126,7 @@ void ItemTab::ItemTabCategory::updateTabPictures() {
   const Mouse& m = *Mouse::getInstance();
   int under = -1;
   for (int i = 0; i < 3 && under < 0; ++i)
-    if (hitsTab(i, m.x, m.y)) under = i;
+    if (hitsTab(i, m.x(), m.y())) under = i;
   for (int i = 0; i < 3; ++i) {
     const std::shared_ptr<Image>& picture = tabPictures[static_cast<std::size_t>(i)];
     if (!picture) continue;
@@ -254,7 +254,7 @@ void ItemTab::CategoryOf<T>::update(int frame) {
   }
   const Mouse& mouse = *Mouse::getInstance();
   if (container.getSelected().lock()) {
-    if (cancelPressed() || mouse.rightPressed) {
+    if (cancelPressed() || mouse.rightPressed()) {
       consumeCancel();
       container.clearSelection();
       refreshInfo();
@@ -269,7 +269,7 @@ void ItemTab::CategoryOf<T>::update(int frame) {
     }
     container.update();
     refreshInfo();
-    if (confirmPressed() || mouse.leftPressed) {
+    if (confirmPressed() || mouse.leftPressed()) {
       if (const Entry e = container.getSelected().lock()) {
         if (e->use() && ItemTab::inventory().spendOne<T>(e)) container.followRemoval(e);
       }
@@ -331,13 +331,13 @@ void ItemTab::showEquipmentFirst() {
 
 bool ItemTab::updateTabs() {
   const Mouse& mouse = *Mouse::getInstance();
-  if (!iteminput::confirmPressed() && !mouse.leftPressed) return false;
+  if (!iteminput::confirmPressed() && !mouse.leftPressed()) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!currentCategory->hitsTab(i, mouse.x, mouse.y)) continue;
+    if (!currentCategory->hitsTab(i, mouse.x(), mouse.y())) continue;
     selectCategory(i);
     playScreenSE("ui_enter");
     iteminput::consumeConfirm();
-    Mouse::getInstance()->leftPressed = false;
+    Mouse::getInstance()->consumeLeftPress();
     return true;
   }
   return false;

@@ -34,7 +34,6 @@ using platform::frame::W;
 using platform::frame::H;
 constexpr int kFade = 20;
 
-bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
 bool held(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) > 0; }
 
 }  // namespace
@@ -95,7 +94,7 @@ void MapTab::MapImage::draw() {
   for (const WorldMapNode& node : maps.worldMapNodes) {
     const auto [X, Y] = nodePoint(node.x, node.y);
     int icon;
-    if (std::hypot(mouse.x - X, mouse.y - Y) < 16 * s) {
+    if (std::hypot(mouse.x() - X, mouse.y() - Y) < 16 * s) {
       anyHovered = true;
       icon = pics.hovered;
       const MapData* hovered = SolidDataFacade::getInstance()->getMapData(node.mapName);
@@ -105,8 +104,8 @@ void MapTab::MapImage::draw() {
         if (infoWindow) {
           infoWindow->anchorKind = WindowImage::kTopLeft;
           const int m2 = 2 * infoWindow->margin;
-          infoWindow->anchorX = std::max(0, std::min(mouse.x + 10, W - m2 - infoWindow->contentWidth));
-          infoWindow->anchorY = std::max(0, std::min(mouse.y + 10, H - m2 - infoWindow->contentHeight));
+          infoWindow->anchorX = std::max(0, std::min(mouse.x() + 10, W - m2 - infoWindow->contentWidth));
+          infoWindow->anchorY = std::max(0, std::min(mouse.y() + 10, H - m2 - infoWindow->contentHeight));
         }
       }
     } else if (node.mapName == liveName) {
@@ -195,7 +194,7 @@ void MapTab::selectMapImage(const std::string& key) {
   if (!currentImage) return;
   currentImage->screenX = W * 0.5f;
   currentImage->screenY = H * 0.5f;
-  const double s = currentImage->height > 0 ? 720.0 / currentImage->height : 1.0;
+  const double s = currentImage->getHeight() > 0 ? 720.0 / currentImage->getHeight() : 1.0;
   currentImage->scaleX = currentImage->scaleY = s;
 }
 
@@ -266,7 +265,7 @@ void MapTab::draw() {
 void MapTab::limitToView() {
   MapImage& p = *currentImage;
   const double s = p.scaleX;
-  const int hw = p.width / 2, hh = p.height / 2;
+  const int hw = p.getWidth() / 2, hh = p.getHeight() / 2;
   const int loX = truncToInt(W - 160 - hw * s), hiX = truncToInt(hw * s + 160);
   const int loY = truncToInt(H - hh * s), hiY = truncToInt(hh * s);
   // Where the limits cross, the lower one wins.
@@ -297,10 +296,11 @@ void MapTab::update(int frame_) {
   Keyboard& keys = *Keyboard::getInstance();
   Mouse& mouse = *Mouse::getInstance();
   const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
-  if (pressedOnce(cancelKey) || pressedOnce(kBackspace) || pressedOnce(kEscape) || mouse.rightPressed) {
+  if (keys.isJustPressed(cancelKey) || keys.isJustPressed(kBackspace) || keys.isJustPressed(kEscape) ||
+      mouse.rightPressed()) {
     SoundControler::getInstance()->playSE("ui_cancel", true, false, nullptr);
     for (int code : {cancelKey, kBackspace, kEscape}) keys.consumePress(code);
-    mouse.rightPressed = false;
+    mouse.consumeRightPress();
     state = 3;
     counter = 0;
     if (menu) menu->changeCategory(menu->previousCategory);
@@ -310,21 +310,21 @@ void MapTab::update(int frame_) {
   bool dragging = false;
   bool zoomed = false;
   if (currentImage) {
-    if (mouse.leftHeldFrames > 0 || mouse.middleHeldFrames > 0) {
+    if (mouse.leftHeldFrames() > 0 || mouse.middleHeldFrames() > 0) {
       dragging = true;
       if (dragLast.first < 0 && dragLast.second < 0) {
-        dragLast = {mouse.x, mouse.y};
+        dragLast = {mouse.x(), mouse.y()};
       } else {
-        currentImage->screenX += static_cast<float>(mouse.x - dragLast.first);
-        currentImage->screenY += static_cast<float>(mouse.y - dragLast.second);
-        dragLast = {mouse.x, mouse.y};
+        currentImage->screenX += static_cast<float>(mouse.x() - dragLast.first);
+        currentImage->screenY += static_cast<float>(mouse.y() - dragLast.second);
+        dragLast = {mouse.x(), mouse.y()};
       }
     } else {
       dragLast = {-1, -1};
     }
   }
 
-  int step = mouse.wheel;
+  int step = mouse.wheel();
   if (held(kZ)) {
     if (held(kUp))
       step = 1;
@@ -338,21 +338,22 @@ void MapTab::update(int frame_) {
     zoom = std::clamp(std::pow(1.1f, static_cast<float>(zoomLevel)), 1.0f, 3.0f);
     if (currentImage) {
       MapImage& p = *currentImage;
-      const double s = p.height > 0 ? zoom * (720.0 / p.height) : zoom;
+      const double s = p.getHeight() > 0 ? zoom * (720.0 / p.getHeight()) : zoom;
       p.scaleX = p.scaleY = s;
-      p.screenX += static_cast<float>((p.screenX - mouse.x) * (zoom - z0) / z0);
-      p.screenY += static_cast<float>((p.screenY - mouse.y) * (zoom - z0) / z0);
+      p.screenX += static_cast<float>((p.screenX - mouse.x()) * (zoom - z0) / z0);
+      p.screenY += static_cast<float>((p.screenY - mouse.y()) * (zoom - z0) / z0);
     }
   }
   if (currentImage && (zoomed || dragging)) limitToView();
 
-  const bool buttons = mouse.leftPressed || mouse.leftReleased || mouse.rightPressed || mouse.rightReleased;
-  if (!zoomed && !buttons && !mouse.moved && !held(kZ)) {
+  const bool buttons =
+      mouse.leftPressed() || mouse.leftReleased() || mouse.rightPressed() || mouse.rightReleased();
+  if (!zoomed && !buttons && !mouse.moved() && !held(kZ)) {
     int dx = 0, dy = 0;
     if (held(kRight)) dx += 4;
     if (held(kLeft)) dx -= 4;
     if (held(kDown)) dy += 4;
     if (held(kUp)) dy -= 4;
-    if (dx != 0 || dy != 0) mouse.setPosition(mouse.x + dx, mouse.y + dy);
+    if (dx != 0 || dy != 0) mouse.setPosition(mouse.x() + dx, mouse.y() + dy);
   }
 }

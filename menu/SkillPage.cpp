@@ -95,7 +95,7 @@ class BA_Skill_LvlUp : public Button::Action {
   bool pointerInside() const {
     const Button* b = own ? own->button : nullptr;
     const Mouse& m = *Mouse::getInstance();
-    return b && b->contains({m.x, m.y});
+    return b && b->contains({m.x(), m.y()});
   }
   GameMenu::GMCE_Skill* screen;   // not owned
   GUII_Skill_PowUp_Btn* button;   // not owned; null without the picture
@@ -264,13 +264,13 @@ void GameMenu::GMCE_Skill::update() {
       selectedKey = -2;
       if (keys.getHeldFrames(config.eventKey) == 1) consumeSkillPageKey(config.eventKey);
       if (keys.getHeldFrames(platform::keys::kEnter) == 1) consumeSkillPageKey(platform::keys::kEnter);
-      mouse.leftPressed = false;
+      mouse.consumeLeftPress();
       refresh(kKeyList);
     }
   } else {
     int flags = skills.currentChanged ? (kLevelUpButton | kPointsAndMeter | kPanel) : 0;
     if (skillPageKeyHeldOnce(config.eventKey) || skillPageKeyHeldOnce(platform::keys::kEnter) ||
-        mouse.leftPressed)
+        mouse.leftPressed())
       flags |= kSelection;
     if (selectedKey >= 0 && selectedKey < SkillTab::kKeySlots) {
       if (skills.keySelectedFrames == 1) flags |= kSelection;
@@ -288,12 +288,12 @@ void GameMenu::GMCE_Skill::update() {
         flags |= kKeyList;
       }
       if (skillPageKeyHeldOnce(config.cancelKey) || skillPageKeyHeldOnce(platform::keys::kBackspace) ||
-          skillPageKeyHeldOnce(platform::keys::kEscape) || mouse.rightPressed) {
+          skillPageKeyHeldOnce(platform::keys::kEscape) || mouse.rightPressed()) {
         selectedKey = -2;
         flags |= kSelection;
         for (int code : {config.cancelKey, platform::keys::kBackspace, platform::keys::kEscape})
           if (skillPageKeyHeldOnce(code)) consumeSkillPageKey(code);
-        mouse.rightPressed = false;
+        mouse.consumeRightPress();
       }
     }
     if (flags != 0) refresh(flags);

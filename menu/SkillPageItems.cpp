@@ -488,7 +488,7 @@ std::int32_t GUII_Skill_PowUp_Btn::update(std::int32_t phase) {
         if (enabled) {
           if ((buttonState & 0x0100) && (buttonState & 0x1000)) buttonState &= ~0x1100;
           const bool over = buttonState & 0x0100;
-          buttonFrame = Mouse::getInstance()->leftHeldFrames > 0 && over ? 3 : over ? 1 : 0;
+          buttonFrame = Mouse::getInstance()->leftHeldFrames() > 0 && over ? 3 : over ? 1 : 0;
           buttonState = 0;
         } else {
           buttonFrame = 4;

@@ -90,8 +90,8 @@ void SkillTab::show() {
     ImageData* record = SolidDataFacade::getInstance()->getImageData(false, "image/UI/menu/", "skill_assign_selected.png");
     if (record) {
       assignBanner = std::make_shared<Image>(*record, true, false, nullptr, 1.0);
-      assignBanner->screenX = static_cast<float>(1280.0 - assignBanner->width / 2);
-      assignBanner->screenY = static_cast<float>(assignBanner->height / 2);
+      assignBanner->screenX = static_cast<float>(1280.0 - assignBanner->getWidth() / 2);
+      assignBanner->screenY = static_cast<float>(assignBanner->getHeight() / 2);
       assignBanner->hide();
     }
   }
@@ -162,7 +162,7 @@ void SkillTab::keyboardKeySelected() {
   if (skill_input::confirm()) {
     const std::shared_ptr<SkillInTab> s = grid.selected.lock();
     if (!s) {
-      if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) return;
+      if (keySlotAt(skill_input::mouse().x(), skill_input::mouse().y()) >= 0) return;
       assignedThisFrame = true;
     } else if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
       skill_input::playSE("ui_ng");
@@ -197,7 +197,7 @@ void SkillTab::keyboardSkillPicked() {
     warpToSlot(0);
     skill_input::consume(skill_input::eventKey());
     skill_input::consume(kEnter);
-    skill_input::mouse().leftPressed = false;
+    skill_input::mouse().consumeLeftPress();
     return;
   }
   navigate(true, false);
@@ -274,7 +274,7 @@ void SkillTab::mouseKeySelected() {
     currentChanged = true;
     pickedSkill.reset();
   }
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       if (!LearnedSkills::fits(*s->skill, selectedKeyCode)) {
         skill_input::playSE("ui_ng");
@@ -282,13 +282,13 @@ void SkillTab::mouseKeySelected() {
         assignToSelectedKey(s);
         grid.clearSelection();
       }
-    } else if (keySlotAt(skill_input::mouse().x, skill_input::mouse().y) >= 0) {
+    } else if (keySlotAt(skill_input::mouse().x(), skill_input::mouse().y()) >= 0) {
       return;  // onto another key slot: the screen swaps the two
     } else {
       assignedThisFrame = true;
     }
     selectedKeyCode = 0;
-  } else if (skill_input::mouse().rightPressed) {
+  } else if (skill_input::mouse().rightPressed()) {
     skill_input::playSE("ui_cancel");
     selectedKeyCode = 0;
   }
@@ -299,7 +299,7 @@ void SkillTab::mouseSkillPicked() {
   grid.update();
   pulseBanner();
   showBanner(true);
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       skill_input::playSE("ui_enter");
       pickedFrames = 0;
@@ -311,8 +311,8 @@ void SkillTab::mouseSkillPicked() {
       pickedFrames = 0;
       waitingForKey = true;
     }
-  } else if (skill_input::mouse().rightPressed) {
-    skill_input::mouse().rightPressed = false;
+  } else if (skill_input::mouse().rightPressed()) {
+    skill_input::mouse().consumeRightPress();
     skill_input::playSE("ui_cancel");
     pickedSkill.reset();
     current = AssignedSkill();
@@ -329,7 +329,7 @@ void SkillTab::mouseBrowsing() {
     gridMoved = true;
     setCurrentFromSelection();
   }
-  if (skill_input::mouse().leftPressed) {
+  if (skill_input::mouse().leftPressed()) {
     if (const std::shared_ptr<SkillInTab> s = grid.selected.lock()) {
       skill_input::playSE("ui_enter");
       pickedFrames = 0;

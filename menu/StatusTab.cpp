@@ -93,7 +93,7 @@ void StatusTab::draw() {
   if (focus_ == 0 || focus_ == 1) {
     if (const std::shared_ptr<EquipItem>& item = shown[focus_]) {
       const Mouse& mouse = *Mouse::getInstance();
-      item->drawInfoWindow(mouse.x + 10, mouse.y + 10, false);
+      item->drawInfoWindow(mouse.x() + 10, mouse.y() + 10, false);
     }
   }
 }

@@ -21,10 +21,10 @@ namespace {
 
 std::optional<double> tabAngleDegrees;
 
-bool pressedOnce(int code) { return Keyboard::isKey(code) && Keyboard::getInstance()->getHeldFrames(code) == 1; }
-
 bool confirmPressed() {
-  return pressedOnce(SaveDataManager::getKeyConfigData().eventKey) || pressedOnce(platform::keys::kEnter);
+  const Keyboard& keys = *Keyboard::getInstance();
+  return keys.isJustPressed(SaveDataManager::getKeyConfigData().eventKey) ||
+         keys.isJustPressed(platform::keys::kEnter);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void Tab::enter(bool first) {
   // same press for a click.
   Keyboard::getInstance()->consumePress(SaveDataManager::getKeyConfigData().eventKey);
   Keyboard::getInstance()->consumePress(platform::keys::kEnter);
-  Mouse::getInstance()->leftPressed = false;
+  Mouse::getInstance()->consumeLeftPress();
   if (first) {
     focusFirst();
   } else {

@@ -4,7 +4,6 @@
 #include <climits>
 #include <type_traits>
 
-#include "audio/SoundControler.h"
 #include "core/Numbers.h"
 #include "core/ScriptReport.h"
 #include "core/Strings.h"
@@ -25,6 +24,9 @@ void announce(const std::wstring& text, int colour) {
 }
 void announce(const std::string& text, int colour) { announce(toWideString(text), colour); }
 void announceGain(const std::string& name, int colour) { announce(name + "　を手に入れた！", colour); }
+void playSound(const std::string& name) {
+  if (inventoryHooks().playSound) inventoryHooks().playSound(name);
+}
 
 bool isEquipKind(int kind) { return kind == ITEM_SWORD || kind == ITEM_STAR || kind == ITEM_ACCE; }
 
@@ -159,7 +161,7 @@ bool Inventory::gainOrdinary(const std::string& name, int count) {
   const EtcData* record = SolidDataFacade::getInstance()->getEtcData(name);
   if (!record) return false;
   if (record->recoverValue != 0) {
-    playScreenSE("drop_recover");
+    playSound("drop_recover");
     if (inventoryHooks().healHeroine) inventoryHooks().healHeroine(record->recoverValue);
     announce(toWideString(name) + L" を食べて" + intToWString(record->recoverValue) + L"回復した！", kEatenColour);
     return false;
@@ -176,7 +178,7 @@ bool Inventory::gainImportant(const std::string& name) {
   const ImportantData* record = SolidDataFacade::getInstance()->getImportantData(name);
   if (!record) return false;
   addImportantItem(ImportantItem(*record));
-  playScreenSE("item_get2.ogg");
+  playSound("item_get2.ogg");
   return true;
 }
 

@@ -5,9 +5,10 @@
 // (one stack per name) and important items (one entry per item). The
 // equipment slots (models/Equipment, the same play's) only observe entries.
 //
-// It draws nothing and reads no input: each gain and loss is announced
-// through inventoryHooks().announce with a colour that tells the list, and
-// an eaten item heals the heroine through inventoryHooks().healHeroine. The
+// It draws nothing, plays nothing and reads no input: each gain and loss is
+// announced through inventoryHooks().announce with a colour that tells the
+// list, an eaten item heals the heroine through inventoryHooks().healHeroine,
+// and its sounds play through inventoryHooks().playSound. The
 // item page, the shop and the composing screen (menu/ItemTab, itemmenu/) show
 // the lists in their grids.
 //
@@ -31,12 +32,16 @@
 class Equipment;
 
 // What the inventory asks of those above it; the game installs these
-// (game/Hooks.cpp). Empty: the line is not shown, nobody is healed.
+// (game/Hooks.cpp). Empty: the line is not shown, nobody is healed, no sound
+// plays.
 struct InventoryHooks {
   // A gain's or loss's line for the message log, in its colour.
   std::function<void(const std::wstring&, int)> announce;
   // The heroine recovers this many hit points, with her sound and glow.
   std::function<void(int)> healHeroine;
+  // A sound of the sound table played on the screen, not at a place: an
+  // item eaten, an important item gained.
+  std::function<void(const std::string&)> playSound;
 };
 InventoryHooks& inventoryHooks();
 

@@ -145,7 +145,7 @@ int getIsAttackHit(lua_State* L) {
   if (!skill) return answer(L, 0);
   const auto& attacks = SkillHostAccess::attacks(*skill);
   auto it = attacks.find(argInt(L, 2));
-  return answer(L, it != attacks.end() && it->second && it->second->hit ? 1 : 0);
+  return answer(L, it != attacks.end() && it->second && it->second->hasHitSomething() ? 1 : 0);
 }
 int leaveAttack(lua_State* L) {
   return onAttack(L, [](Attack& a) { a.leave(); });

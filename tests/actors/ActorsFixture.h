@@ -12,6 +12,7 @@
 
 #include "platform/recording/RecordingPlatform.h"
 #include "support/Records.h"
+#include "support/MoverInside.h"
 
 class Mover;
 

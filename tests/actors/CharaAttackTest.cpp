@@ -131,21 +131,21 @@ TEST_F(CharaAttackTest, ActiveFramesAndIntervalHitEachBodyOncePerCycle) {
   p.activeFrames = 3;
   p.interval = 5;
   auto a = std::make_shared<Attack>(owner, nullptr, p);
-  a->pos = Coordinates(500, 126);
+  a->setPos(500, 126);
   std::vector<int> activeFrames, hitFrames;
   for (int frame = 1; frame <= 17; ++frame) {
     if (a->step()) hitFrames.push_back(frame);
-    if (a->active) activeFrames.push_back(frame);
+    if (a->isActive()) activeFrames.push_back(frame);
   }
   EXPECT_EQ(activeFrames, (std::vector<int>{1, 2, 3, 9, 10, 11, 17}));
   EXPECT_EQ(hitFrames, (std::vector<int>{1, 9, 17}));
   EXPECT_EQ(t->hits().queued().size(), 3u);
-  EXPECT_TRUE(a->hit);
+  EXPECT_TRUE(a->hasHitSomething());
 
   // Interval 0: active always, a hit every frame.
   p.interval = 0;
   auto always = std::make_shared<Attack>(owner, nullptr, p);
-  always->pos = Coordinates(500, 126);
+  always->setPos(500, 126);
   int hits = 0;
   for (int frame = 0; frame < 4; ++frame) hits += always->step() ? 1 : 0;
   EXPECT_EQ(hits, 4);
@@ -269,16 +269,16 @@ TEST_F(CharaAttackTest, BodyAttacksPushFromTheFrontAndTheBackAndNeverCountInTheC
   ASSERT_TRUE(front && back);
   // Every character's quarter width is the first one's (built before in
   // this program, or this one).
-  const int q = front->front;
-  EXPECT_EQ(front->rear, q);
-  EXPECT_EQ(front->baseOffset, Coordinates(q, 4));
-  EXPECT_EQ(back->baseOffset, Coordinates(-q, 4));
-  EXPECT_EQ(front->upper, 30);
-  EXPECT_EQ(front->kbPower, 6);
-  EXPECT_EQ(back->kbPower, 3);
-  EXPECT_EQ(back->kbVector, Coordinates(-1, 0));
-  EXPECT_TRUE(front->addVelocity);
-  EXPECT_EQ(front->targetSide, Attack::BOTH);
+  const int q = front->params().front;
+  EXPECT_EQ(front->params().rear, q);
+  EXPECT_EQ(front->params().baseOffset, Coordinates(q, 4));
+  EXPECT_EQ(back->params().baseOffset, Coordinates(-q, 4));
+  EXPECT_EQ(front->params().upper, 30);
+  EXPECT_EQ(front->params().kbPower, 6);
+  EXPECT_EQ(back->params().kbPower, 3);
+  EXPECT_EQ(back->params().kbVector, Coordinates(-1, 0));
+  EXPECT_TRUE(front->params().addVelocity);
+  EXPECT_EQ(front->params().targetSide, Attack::BOTH);
 
   foe->updateStep();
   ASSERT_FALSE(t->hits().queued().empty());

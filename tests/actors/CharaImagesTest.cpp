@@ -19,6 +19,7 @@
 #include "graphics/MixedImage.h"
 #include "support/GameReset.h"
 #include "support/GameRoot.h"
+#include "support/MoverInside.h"
 #include "support/Records.h"
 
 namespace {
@@ -86,10 +87,10 @@ TEST_F(CharaImagesTest, EveryPictureOfTheDirectoryBecomesAMotionImageAndStandIsS
   EXPECT_TRUE(std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("magic.png")));
   EXPECT_FALSE(std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("stand.png")));
   for (const auto& [key, image] : moki->images().table()) {
-    EXPECT_EQ(image->owner.lock(), moki) << key;
-    EXPECT_TRUE(image->followOwnerFacing) << key;
-    EXPECT_FALSE(image->screenSpace) << key;
-    EXPECT_EQ(image->depth, 1.0) << key;
+    EXPECT_EQ(image->getOwner().lock(), moki) << key;
+    EXPECT_TRUE(image->followsOwnerFacing()) << key;
+    EXPECT_FALSE(image->isScreenSpace()) << key;
+    EXPECT_EQ(image->getDepth(), 1.0) << key;
   }
   EXPECT_EQ(moki->images().getMotionImageName(), "stand.png");
   EXPECT_TRUE(moki->isRegistered());
@@ -142,8 +143,8 @@ TEST_F(CharaImagesTest, AddCharaImageReportsAMissingDirectoryOrPictureElseReplac
   addCharaImage("stand.png", "magic.png", moki);
   auto magic = std::dynamic_pointer_cast<MixedImage>(moki->images().table().at("stand.png"));
   ASSERT_TRUE(magic);
-  EXPECT_EQ(magic->owner.lock(), moki);
-  EXPECT_TRUE(magic->followOwnerFacing);
+  EXPECT_EQ(magic->getOwner().lock(), moki);
+  EXPECT_TRUE(magic->followsOwnerFacing());
 }
 
 TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
@@ -160,9 +161,9 @@ TEST_F(CharaImagesTest, HeroineMotionsAndHandsFromThePlayerImageTable) {
                                 "ディレクトリimage/P/none/は存在しません"}));
   EXPECT_EQ(keys(player->images().table()), (Lines{"jump.png", "run.png", "stand.png"}));
   EXPECT_EQ(keys(player->handImages), (Lines{"run.png", "stand.png"}));
-  EXPECT_EQ(player->handImages["stand.png"]->name, "standH.png");
-  EXPECT_EQ(player->handImages["stand.png"]->owner.lock(), player);
-  EXPECT_EQ(player->images().table().at("run.png")->name, "run.png");
+  EXPECT_EQ(player->handImages["stand.png"]->getName(), "standH.png");
+  EXPECT_EQ(player->handImages["stand.png"]->getOwner().lock(), player);
+  EXPECT_EQ(player->images().table().at("run.png")->getName(), "run.png");
 }
 
 // Enemies (map build) and map characters (scripts) preload alike, each

@@ -224,19 +224,19 @@ TEST_F(CharaTest, InvincibilityBlinksTheTintOneUpdateLate) {
   timersOf(c).invincibilityTimer = 10;
   timersOf(c).blinkCounter = 5;  // 5 div 5 is odd
   c->update();
-  EXPECT_EQ(image(*c).green, 255);
+  EXPECT_EQ(image(*c).getTint().green, 255);
   EXPECT_EQ(c->getTint().red, 200);
   timersOf(c).blinkCounter = 10;
   c->update();
-  EXPECT_EQ(image(*c).red, 200);
-  EXPECT_EQ(image(*c).green, 200);
-  EXPECT_EQ(image(*c).blue, 255);
+  EXPECT_EQ(image(*c).getTint().red, 200);
+  EXPECT_EQ(image(*c).getTint().green, 200);
+  EXPECT_EQ(image(*c).getTint().blue, 255);
   c->update();
-  EXPECT_EQ(image(*c).red, 100);
+  EXPECT_EQ(image(*c).getTint().red, 100);
   timersOf(c).invincibilityTimer = 0;
   c->update();
   c->update();
-  EXPECT_EQ(image(*c).red, 255);
+  EXPECT_EQ(image(*c).getTint().red, 255);
 }
 
 TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
@@ -254,7 +254,7 @@ TEST_F(CharaTest, KnockBackTintFadesWithTheTimersAndShowsStarsWhenStunned) {
   timersOf(c).stunned = true;
   c->update();
   EXPECT_TRUE(c->images().stars()->visible);
-  EXPECT_EQ(image(*c).green, 152);
+  EXPECT_EQ(image(*c).getTint().green, 152);
 
   // With the damage tint switched off nothing is tinted and no stars show.
   gameMain.playData(1, true);

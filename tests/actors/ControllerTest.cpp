@@ -24,6 +24,7 @@
 #include "platform/Keys.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
+#include "support/MouseInside.h"
 
 namespace actorstest {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   // The chords read the same keys: X pressed while Right is held.
   EXPECT_EQ(AbstractCharaVisitor::getPressedSkillButton(*heroine, false), SKILL_XS);
   // A click reaches her only through her keyboard.
-  Mouse::getInstance()->leftPressed = true;
+  mouseState().leftPressed = true;
   EXPECT_FALSE(heroine->isPointerJustPressed());
 
   GameMainProbe::countAsIn(GameMain::EVENT_MAIN);
@@ -89,7 +90,7 @@ TEST_F(ControllerTest, TheHeroineReadsHerFieldControllerInTheFieldAndScriptedKey
   heroine->setFieldController(nullptr);
   EXPECT_EQ(heroine->getKeyHeldFrames(kRight), 9);
   EXPECT_TRUE(heroine->isPointerJustPressed());
-  Mouse::getInstance()->leftPressed = false;
+  mouseState().leftPressed = false;
   EXPECT_FALSE(heroine->isPointerJustPressed());
 }
 
@@ -146,7 +147,7 @@ TEST_F(ControllerTest, TheEventKeyIsReadThroughTheCharactersController) {
   auto c = std::make_shared<Checking>();
   modifiersOf(c).canRun = true;
   Keyboard::getInstance()->held[kEnter] = 1;  // not hers
-  Mouse::getInstance()->leftPressed = true;    // nor this
+  mouseState().leftPressed = true;    // nor this
   EXPECT_FALSE(AbstractCharaVisitor::checkEventKey(*c));
 
   struct Case {

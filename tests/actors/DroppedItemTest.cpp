@@ -51,7 +51,7 @@ TEST_F(DroppedItemTest, TheMarkerFollowsTheKind) {
     SCOPED_TRACE(c.marker);
     DroppedItem item(c.kind, c.name, Coordinates(10, 20), Coordinates(3, 4));
     ASSERT_TRUE(item.dropSprite);
-    EXPECT_EQ(item.dropSprite->name, c.marker);
+    EXPECT_EQ(item.dropSprite->getName(), c.marker);
     EXPECT_EQ(item.isRecovery, c.recovery);
     EXPECT_EQ(item.body().mass, 40.0);
     EXPECT_EQ(item.body().footHeight, 50);

@@ -514,7 +514,7 @@ TEST_F(FieldCharaTest, TheSwordPictureTakesItsPoseAndIsDrawnOnlyWhenEquipped) {
   EXPECT_DOUBLE_EQ(blade->weaponImage->y, 20.0);
   EXPECT_DOUBLE_EQ(blade->weaponImage->rot, 0.5);
   EXPECT_TRUE(blade->weaponImage->facingLeft);
-  EXPECT_EQ(blade->weaponImage->current, 2u);
+  EXPECT_EQ(blade->weaponImage->getCurrentIndex(), 2u);
   EXPECT_EQ(p.drawSwordImage(), 1);
   // A sword without a picture draws nothing.
   blade->weaponImage.reset();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "support/MapFixture.h"
+#include "support/MoverInside.h"
 #include "actors/MoverVisitor.h"
 #include "data/SolidDataFacade.h"
 

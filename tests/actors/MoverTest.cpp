@@ -12,6 +12,8 @@
 #include "platform/Log.h"
 #include "graphics/Image.h"
 #include "audio/SoundControler.h"
+#include "support/MoverInside.h"
+#include "support/ImageInside.h"
 
 namespace actorstest {
 namespace {
@@ -71,20 +73,20 @@ TEST_F(MoverTest, TheImageShownIsNotRestartedByAskingForItButByRestartMotion) {
   auto stand = m->images().findMotionImage("stand.png");
   EXPECT_TRUE(stand->facingLeft);
   for (int i = 0; i < 3; ++i) step();
-  ASSERT_EQ(stand->current, 2u);
+  ASSERT_EQ(stand->getCurrentIndex(), 2u);
 
   m->images().changeMotion("stand.png", "stand.png", "stand.png");
-  EXPECT_EQ(stand->current, 2u);
+  EXPECT_EQ(stand->getCurrentIndex(), 2u);
   m->images().restartMotion();
-  EXPECT_EQ(stand->current, 1u);
+  EXPECT_EQ(stand->getCurrentIndex(), 1u);
 
   // Another image: the old one is rewound, the new one starts from its first frame.
   step();
   m->images().changeMotion("walk.png", "walk.png", "walk.png");
-  EXPECT_EQ(stand->current, 0u);
-  EXPECT_EQ(stand->lastChange, 0.0);
+  EXPECT_EQ(stand->getCurrentIndex(), 0u);
+  EXPECT_EQ(stand->getLastChange(), 0.0);
   EXPECT_EQ(m->images().previous(), stand);
-  EXPECT_EQ(m->images().findMotionImage("walk.png")->current, 0u);
+  EXPECT_EQ(m->images().findMotionImage("walk.png")->getCurrentIndex(), 0u);
   EXPECT_TRUE(m->isRegistered());
 }
 
@@ -96,13 +98,13 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   auto stand = m->images().findMotionImage("stand.png");
   step();
   step();
-  ASSERT_EQ(stand->current, 1u);
+  ASSERT_EQ(stand->getCurrentIndex(), 1u);
 
   m->images().fixMotion(true);
   m->images().changeMotion("walk.png", "walk.png", "walk.png");
   m->images().restartMotion();
   EXPECT_EQ(m->images().getMotionImageName(), "stand.png");
-  EXPECT_EQ(stand->current, 1u);
+  EXPECT_EQ(stand->getCurrentIndex(), 1u);
 
   m->hide();
   ASSERT_FALSE(m->isRegistered());
@@ -110,19 +112,19 @@ TEST_F(MoverTest, FixedMotionRefusesChangesAndIgnoresFrameMinusOne) {
   platform::LogCapture log;
   m->images().setImageFrame(-1);
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_FALSE(stand->held);
+  EXPECT_FALSE(stand->isHeld());
   EXPECT_FALSE(m->isRegistered());
 
   // A frame is held, registered, and the facing is left to the image change.
   m->images().setImageFrame(3);
-  EXPECT_TRUE(stand->held);
-  EXPECT_EQ(stand->current, 3u);
+  EXPECT_TRUE(stand->isHeld());
+  EXPECT_EQ(stand->getCurrentIndex(), 3u);
   EXPECT_FALSE(stand->facingLeft);
   EXPECT_TRUE(m->isRegistered());
 
   m->images().fixMotion(false);
   m->images().setImageFrame(2);
-  EXPECT_EQ(stand->current, 2u);
+  EXPECT_EQ(stand->getCurrentIndex(), 2u);
   EXPECT_TRUE(stand->facingLeft);
 }
 
@@ -148,7 +150,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
     m->images().changeImage(info);
     EXPECT_EQ(log.lines(), c.message ? Lines{c.message} : Lines{}) << c.name;
     EXPECT_EQ(m->images().getMotionImageName(), c.shown) << c.name;
-    EXPECT_EQ(m->images().current()->frameIndex, c.frame) << c.name;
+    EXPECT_EQ(m->images().current()->getFrameIndex(), c.frame) << c.name;
     // The request is kept in any case, for the drawing of the fixed motion.
     EXPECT_EQ(m->images().imageChange().name, c.name);
     EXPECT_EQ(m->images().imageChange().offsetX, 7.0);
@@ -169,7 +171,7 @@ TEST_F(MoverTest, ChangeImageTakesTheNameElseTheFallbackAtItsOwnFrame) {
   info.frame = 3;
   m->images().changeImage(info);
   EXPECT_EQ(m->images().previous(), m->images().findMotionImage("attack.png"));
-  EXPECT_EQ(m->images().current()->frameIndex, 3);
+  EXPECT_EQ(m->images().current()->getFrameIndex(), 3);
 }
 
 TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
@@ -186,7 +188,7 @@ TEST_F(MoverTest, ReplaceImageShowsTheNewPictureOnlyWhenItsMotionIsShown) {
 
   auto shown = m->images().current();
   m->images().replaceImage("walk.png", "stand.png");
-  EXPECT_EQ(m->images().findMotionImage("walk.png")->name, "stand.png");
+  EXPECT_EQ(m->images().findMotionImage("walk.png")->getName(), "stand.png");
   EXPECT_EQ(m->images().current(), shown);
 
   platform::LogCapture log;
@@ -337,9 +339,9 @@ TEST_F(MoverTest, StarsAreHiddenUntilShownAndFollowAboveTheBody) {
   m->images().changeMotion("stand.png", "stand.png", "stand.png");
   m->images().attachStarsImage(m);
   ASSERT_TRUE(m->images().stars());
-  EXPECT_EQ(m->images().stars()->owner.lock(), m);
+  EXPECT_EQ(m->images().stars()->getOwner().lock(), m);
   EXPECT_EQ(m->images().stars()->getDepth(), 1.0);
-  EXPECT_FALSE(m->images().stars()->screenSpace);
+  EXPECT_FALSE(m->images().stars()->isScreenSpace());
 
   rp->clearCalls();
   step();
@@ -367,7 +369,7 @@ TEST_F(MoverTest, EffectsFollowTheBodyUntilTheirAnimationHasFinished) {
   auto m = makeBody(40, 50);
   std::vector<std::shared_ptr<Image>> effects;
   for (int i = 0; i < 3; ++i) effects.push_back(std::make_shared<Image>(spark, false, false, m, 1.0));
-  effects[1]->finished = true;
+  ImageTestAccess::finished(*effects[1]) = true;
   for (const std::shared_ptr<Image>& effect : effects) m->images().addEffect(effect);
   m->update();
   EXPECT_EQ(m->images().effects(), (std::vector<std::shared_ptr<Image>>{effects[0], effects[2]}));

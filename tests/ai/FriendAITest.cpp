@@ -8,10 +8,15 @@
 #include "support/MapFixture.h"
 #include "support/MoverInside.h"
 
+// A hand-made plan for the companion to steer by.
+struct FriendAITestAccess {
+  static auto& plan(FriendAI& ai) { return ai.plan_; }
+};
+
 namespace {
 
 using maptest::groundData;
-using Cell = std::pair<int, int>;
+using Cell = FriendAI::Cell;
 
 class FriendAITest : public maptest::MapTest {
  protected:
@@ -37,6 +42,7 @@ class FriendAITest : public maptest::MapTest {
   // A floor across row 1 of all five columns.
   void flatFloor() { addGround(groundData({{0, 200}, {754, 200}}, false)); }
   int key(int k) const { return ai->getKeyInputFrame(k); }
+  auto& plan() { return FriendAITestAccess::plan(*ai); }
 
   std::shared_ptr<Player> heroine;
   std::shared_ptr<Chara> companion;
@@ -70,20 +76,20 @@ TEST_F(FriendAITest, FiveColumnFloorPlansAlongTheFloorAndSteersRight) {
   putInCell(*companion, 0, 1);
   putInCell(*heroine, 4, 1);
   ai->update();
-  EXPECT_EQ(ai->path, (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
+  EXPECT_EQ(ai->path(), (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
   auto lines = takeLog();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "発見");
   EXPECT_EQ(lines[1], "開始ノード>(1,1)>(2,1)>(3,1)>ゴール");
   // The start cell is not on the path, so the companion plans again at once
   // and steers by the goal's end of the path: P (4,1), Q (3,1).
-  EXPECT_EQ(ai->planCount, 2);
+  EXPECT_EQ(ai->planCount(), 2);
   EXPECT_EQ(key(FriendAI::kRightKey), 1);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
   EXPECT_EQ(key(FriendAI::kJumpKey), 0);
   ai->update();
   EXPECT_EQ(key(FriendAI::kRightKey), 2);
-  EXPECT_EQ(ai->closedSet.count(ai->keyOf(4, 1)), 1u);
+  EXPECT_TRUE(ai->search().isClosed(4, 1));
   // Released keys are never counted.
   EXPECT_EQ(ai->getPrevKeyInputFrame(FriendAI::kRightKey), 0);
   EXPECT_FALSE(ai->getIsKeyInputEnd(FriendAI::kLeftKey));
@@ -108,15 +114,15 @@ TEST_F(FriendAITest, EachStepKindSetsItsKeys) {
     ai = std::make_shared<FriendAI>(companion);
     putInCell(*companion, 2, 1);
     rememberLanding(companion, Coordinates(c.landingX, 200));
-    ai->path = {c.p, c.q};
+    plan().path = {c.p, c.q};
     for (int step = 0; step < 2; ++step) {
-      ai->planTimer = 1;  // keep the hand-made path
+      plan().timer = 1;  // keep the hand-made path
       ai->update();
     }
     EXPECT_EQ(key(FriendAI::kLeftKey), c.left) << c.q.first << "," << c.q.second << " " << c.landingX;
     EXPECT_EQ(key(FriendAI::kRightKey), c.right) << c.q.first << "," << c.q.second;
     EXPECT_EQ(key(FriendAI::kJumpKey), c.jump) << c.q.first << "," << c.q.second << " " << c.landingX;
-    EXPECT_EQ(ai->planTimer, 2);
+    EXPECT_EQ(ai->planTimer(), 2);
   }
 }
 
@@ -124,11 +130,11 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   flatFloor();
   putInCell(*heroine, 4, 1);
   putInCell(*companion, 2, 1);
-  ai->path = {{4, 1}, {3, 1}, {2, 1}, {1, 1}};
-  ai->planTimer = 5;
+  plan().path = {{4, 1}, {3, 1}, {2, 1}, {1, 1}};
+  plan().timer = 5;
   ai->update();
-  EXPECT_EQ(ai->pathIndex, 2);
-  EXPECT_EQ(ai->planCount, 0);
+  EXPECT_EQ(ai->pathIndex(), 2);
+  EXPECT_EQ(ai->planCount(), 0);
   // P (2,1), Q (1,1): onward to the right.
   EXPECT_EQ(key(FriendAI::kRightKey), 1);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
@@ -136,16 +142,15 @@ TEST_F(FriendAITest, TheIndexFollowsTheCompanionTwoEntriesAheadAndAShortPathSets
   // In the goal cell there is nothing to steer by: she has arrived and lets
   // go of every key (held on, they ran her into the wall beside the heroine
   // for good); the timer runs on toward the next plan.
-  ai->path = {{2, 1}};
-  ai->goalCol = 2;
-  ai->goalRow = 1;
-  ai->pathIndex = 0;
-  ai->planTimer = 5;
+  plan().path = {{2, 1}};
+  plan().goal = {2, 1};
+  plan().index = 0;
+  plan().timer = 5;
   ai->update();
   EXPECT_EQ(key(FriendAI::kRightKey), 0);
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
   EXPECT_EQ(key(FriendAI::kJumpKey), 0);
-  EXPECT_EQ(ai->planTimer, 6);
+  EXPECT_EQ(ai->planTimer(), 6);
 }
 
 // On the last entry of the path, beside the heroine's cell, she walks on
@@ -168,11 +173,10 @@ TEST_F(FriendAITest, OnThePathsLastEntrySheWalksIntoTheHeroinesCell) {
     putInCell(*heroine, c.goal.first, c.goal.second);
     putInCell(*companion, c.own.first, c.own.second);
     rememberLanding(companion, Coordinates(c.landingX, 200));
-    ai->path = {c.goal, c.own};
-    ai->goalCol = c.goal.first;
-    ai->goalRow = c.goal.second;
-    ai->pathIndex = 1;
-    ai->planTimer = 1;  // keep the hand-made path
+    plan().path = {c.goal, c.own};
+    plan().goal = {c.goal.first, c.goal.second};
+    plan().index = 1;
+    plan().timer = 1;  // keep the hand-made path
     ai->update();
     EXPECT_EQ(key(FriendAI::kLeftKey), c.left) << c.goal.first << " " << c.landingX;
     EXPECT_EQ(key(FriendAI::kRightKey), c.right) << c.goal.first << " " << c.landingX;
@@ -210,9 +214,9 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
     companion->motion().setGroundLine(floor->lines.front());
     // A path that would run her on to the right. The first step sees where
     // the heroine stands; the next two find her still.
-    ai->path = {{3, 1}, {2, 1}};
+    plan().path = {{3, 1}, {2, 1}};
     for (int step = 0; step < 3; ++step) {
-      ai->planTimer = 1;
+      plan().timer = 1;
       ai->update();
       companion->motion().placeAt(
           companion->physics().pos.plus(Coordinates(c.left ? -1 : (c.right ? 1 : 0), 0)));
@@ -227,7 +231,7 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
   heroine->motion().placeAt(Coordinates(400, heroine->physics().pos.y));
   companion->motion().placeAt(Coordinates(390, companion->physics().pos.y));
   for (int step = 0; step <= FriendAI::kBlockedSteps + 1; ++step) {
-    ai->planTimer = 1;
+    plan().timer = 1;
     ai->update();
   }
   EXPECT_EQ(key(FriendAI::kLeftKey), 0);
@@ -235,9 +239,9 @@ TEST_F(FriendAITest, BesideTheHeroineSheKeepsACompanionsDistance) {
   // Off her floor (in the air) the path steers her again.
   companion->motion().placeAt(Coordinates(200, companion->physics().pos.y));
   companion->toAir();
-  ai->path = {{3, 1}, {2, 1}};
-  ai->pathIndex = 0;
-  ai->planTimer = 1;
+  plan().path = {{3, 1}, {2, 1}};
+  plan().index = 0;
+  plan().timer = 1;
   ai->update();
   EXPECT_GT(key(FriendAI::kRightKey), 0);
 }
@@ -249,7 +253,7 @@ TEST_F(FriendAITest, ThePathSearchWritesItsTraceOnlyInAVerboseRun) {
   putInCell(*companion, 0, 1);
   putInCell(*heroine, 4, 1);
   ai->update();
-  EXPECT_EQ(ai->path, (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
+  EXPECT_EQ(ai->path(), (std::vector<Cell>{{4, 1}, {3, 1}, {2, 1}, {1, 1}}));
   companion->motion().placeAt(Coordinates(-500, 100));
   EXPECT_EQ(ai->planPath(), 1);
   EXPECT_TRUE(takeLog().empty());
@@ -261,8 +265,8 @@ TEST_F(FriendAITest, AStartCellOfWallsOnlyFailsEveryStep) {
   putInCell(*heroine, 4, 1);
   for (int step = 0; step < 3; ++step) ai->update();
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"無限ループ", "無限ループ", "無限ループ"}));
-  EXPECT_EQ(ai->planCount, 0);
-  EXPECT_EQ(ai->planTimer, 0);
+  EXPECT_EQ(ai->planCount(), 0);
+  EXPECT_EQ(ai->planTimer(), 0);
 }
 
 TEST_F(FriendAITest, ACompanionOutsideTheMapFailsItsPlan) {
@@ -280,8 +284,8 @@ TEST_F(FriendAITest, NoHeroineOrHubPlansNothingAndLeavesTheKeys) {
   ai->update();
   // Planned twice: at the step's start, and again as the companion's cell
   // is not on the (empty) path.
-  EXPECT_EQ(ai->planCount, 2);
-  EXPECT_TRUE(ai->path.empty());
+  EXPECT_EQ(ai->planCount(), 2);
+  EXPECT_TRUE(ai->path().empty());
   EXPECT_EQ(key(FriendAI::kRightKey), 0);
 }
 
@@ -290,7 +294,7 @@ TEST_F(FriendAITest, TheCompanionInTheHeroinesCellHasAnEmptyPath) {
   putInCell(*companion, 2, 1);
   putInCell(*heroine, 2, 1, 100);
   ai->update();
-  EXPECT_TRUE(ai->path.empty());
+  EXPECT_TRUE(ai->path().empty());
   // No entry matches the companion's cell, so it plans again in the step.
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"発見", "開始ノード>", "発見", "開始ノード>"}));
   EXPECT_EQ(key(FriendAI::kLeftKey) + key(FriendAI::kRightKey) + key(FriendAI::kJumpKey), 0);
@@ -299,34 +303,33 @@ TEST_F(FriendAITest, TheCompanionInTheHeroinesCellHasAnEmptyPath) {
 TEST_F(FriendAITest, OpenNodesTakeCheaperRoutesAndClosedOnesReopenOnlyWhenCheaper) {
   flatFloor();
   const auto& grid = hub->getGroundLineGrid();
-  ai->gridRows = static_cast<int>(grid[0].size());
-  ai->goalCol = 4;
-  ai->goalRow = 1;
-  ai->openSet[ai->keyOf(2, 1)] = {2, 1, 0, 1, 10, 8};
-  EXPECT_FALSE(ai->relaxNeighbour(grid, {1, 1, 0, 1, 4, 1}, 1, 0));
-  const auto& open = ai->openSet.at(ai->keyOf(2, 1));
-  EXPECT_EQ(std::make_tuple(open.parentCol, open.parentRow, open.score, open.cost),
+  FriendAI::Search search;
+  search.begin({0, 1}, {4, 1}, static_cast<int>(grid[0].size()));
+  search.open({2, 1, 0, 1, 10, 8});
+  EXPECT_FALSE(search.relaxNeighbour(grid, {1, 1, 0, 1, 4, 1}, 1, 0));
+  const FriendAI::PathNode* open = search.openNode(2, 1);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(std::make_tuple(open->parentCol, open->parentRow, open->score, open->cost),
             std::make_tuple(1, 1, 4, 2));
 
-  ai->closedSet[ai->keyOf(3, 1)] = {3, 1, 2, 1, 4, 3};
-  ai->relaxNeighbour(grid, {2, 1, 1, 1, 4, 2}, 1, 0);  // equal score: stays closed
-  EXPECT_EQ(ai->closedSet.count(ai->keyOf(3, 1)), 1u);
-  ai->relaxNeighbour(grid, {2, 1, 1, 1, 4, 1}, 1, 0);  // cheaper: reopened
-  EXPECT_EQ(ai->closedSet.count(ai->keyOf(3, 1)), 0u);
-  EXPECT_EQ(ai->openSet.at(ai->keyOf(3, 1)).cost, 2);
+  search.close({3, 1, 2, 1, 4, 3});
+  search.relaxNeighbour(grid, {2, 1, 1, 1, 4, 2}, 1, 0);  // equal score: stays closed
+  EXPECT_TRUE(search.isClosed(3, 1));
+  search.relaxNeighbour(grid, {2, 1, 1, 1, 4, 1}, 1, 0);  // cheaper: reopened
+  EXPECT_FALSE(search.isClosed(3, 1));
+  ASSERT_TRUE(search.openNode(3, 1));
+  EXPECT_EQ(search.openNode(3, 1)->cost, 2);
 }
 
 TEST_F(FriendAITest, TheWalkBackEndsOnAParentCycle) {
-  ai->gridRows = 5;
-  ai->goalCol = 3;
-  ai->goalRow = 1;
-  ai->startCol = 0;
-  ai->startRow = 1;
-  ai->closedSet[ai->keyOf(3, 1)] = {3, 1, 2, 1, 0, 0};
-  ai->closedSet[ai->keyOf(2, 1)] = {2, 1, 3, 1, 0, 0};
-  const std::string trace = ai->buildPath();
-  EXPECT_EQ(ai->path.size(), 2u);
-  EXPECT_EQ(trace, "(2,1)>ゴール");
+  FriendAI::Search search;
+  search.begin({0, 1}, {3, 1}, 5);
+  search.close({3, 1, 2, 1, 0, 0});
+  search.close({2, 1, 3, 1, 0, 0});
+  const FriendAI::Search::Walk walk = search.walkBack();
+  EXPECT_EQ(walk.cells, (std::vector<Cell>{{3, 1}, {2, 1}}));
+  EXPECT_FALSE(walk.reachedStart);
+  EXPECT_EQ(search.trace(walk), "(2,1)>ゴール");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/records/Items.h"
 #include "game/GameState.h"
 #include "support/GameMainProbe.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(CommandTest, AMissingTextReadsAsEmptyWithOneLine) {
 
 TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
   constexpr int kBackspace = 14;
-  Mouse& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   struct Case {
     const char* what;
     std::string body;
@@ -197,7 +198,7 @@ TEST_F(CommandTest, ShopAndComposeScreensHoldTheScriptUntilThePlayerLeaves) {
 // a time, the others wait unshown (and take no clicks) until it has closed.
 TEST_F(CommandTest, OneCommandScreenIsOpenAtATime) {
   constexpr int kBackspace = 14;
-  Mouse& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   releaseKeys();
   auto event = run("C_shop('a', 1, {'herb', DEFAULT, ETC}) C_shop('b', 1, {'herb', DEFAULT, ETC})"
                    " C_compose('which?') coroutine.yield() setFlag('left', 1)");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ScriptModule.h"
+#include "balloons/SystemBalloon.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"

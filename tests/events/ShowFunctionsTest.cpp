@@ -120,8 +120,8 @@ TEST_F(ShowFunctionsTest, SwitchesOfDisplayAndInput) {
        {},
        {},
        [&] {
-         EXPECT_EQ(Mouse::getInstance()->warpX, 12);
-         EXPECT_EQ(Mouse::getInstance()->warpY, 34);
+         EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, 12);
+         EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, 34);
        }},
   };
   runCases(cases);

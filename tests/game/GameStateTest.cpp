@@ -17,6 +17,7 @@
 #include "support/GameReset.h"
 #include "support/SkillInside.h"
 #include "title/HomeMenu.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(GameStateTest, MenuOpensOnlyWhenAskedAndAllowed) {
     SetUp();
     makeHub();
     enterState(GameMain::FIELD);
-    Mouse::getInstance()->rightPressed = c.rightClick;
+    mouseState().rightPressed = c.rightClick;
     Keyboard::getInstance()->held[57] = c.spaceFrames;
     if (c.skillButton) runSkill(player, std::make_shared<Skill>(c.skillButton));
     if (c.down) player->markDown();
@@ -200,9 +201,9 @@ TEST_F(GameStateTest, ClosingMenuResumesSoundsAndTheWorld) {
   addSE("river", "river.ogg");
   SoundControler& sound = *SoundControler::getInstance();
   const int river = sound.playSE("river", true, true, nullptr);  // sounding when the menu opens
-  Mouse::getInstance()->rightPressed = true;
+  mouseState().rightPressed = true;
   ASSERT_TRUE(field->checkMenu());
-  Mouse::getInstance()->rightPressed = false;
+  mouseState().rightPressed = false;
   field->update();
   auto background = field->background;
   ASSERT_TRUE(background);
@@ -281,7 +282,7 @@ TEST_F(GameStateTest, EventStepOrder) {
 TEST_F(GameStateTest, WantsFastForwardOnFreshKeysClickOrWheel) {
   auto event = gameMain.getEventMainState();
   auto& kb = *Keyboard::getInstance();
-  auto& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   EXPECT_FALSE(event->wantsFastForward());
   kb.held[44] = 1;  // event key Z
   EXPECT_TRUE(event->wantsFastForward());

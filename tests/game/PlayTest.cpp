@@ -9,6 +9,7 @@
 #include "actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "events/Event.h"
 #include "events/EventScript.h"
 #include "game/GameMain.h"

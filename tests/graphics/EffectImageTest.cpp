@@ -112,7 +112,7 @@ TEST_F(EffectImageTest, StandsStillInEventScenesButAnimatesAndAges) {
   }
   EXPECT_EQ(e->x, 4);
   EXPECT_EQ(e->age, 3);
-  EXPECT_EQ(e->picture->current, 2u);
+  EXPECT_EQ(e->picture->getCurrentIndex(), 2u);
   GameMainProbe::countAsIn(GameMain::FIELD);
   e->update();
   EXPECT_EQ(e->x, 8);
@@ -123,8 +123,8 @@ TEST_F(EffectImageTest, FollowsItsOwnerOrStaysAtWhereTheOwnerWas) {
   auto owner = imagetest::makeOwner(100, 50);
   auto follow = effect(&d, 100, owner, true);
   auto stay = effect(&d, 100, owner, false);
-  EXPECT_EQ(follow->picture->owner.lock(), owner);
-  EXPECT_TRUE(stay->picture->owner.expired());
+  EXPECT_EQ(follow->picture->getOwner().lock(), owner);
+  EXPECT_TRUE(stay->picture->getOwner().expired());
   follow->setPosX(10);
   stay->setPosX(10);
   imagetest::moveOwner(*owner, 200, 0);
@@ -207,10 +207,10 @@ TEST_F(EffectImageTest, HeldPictureAdvancesOnlyByHand) {
     e->update();
     nextUpdateStep();
   }
-  EXPECT_EQ(e->picture->current, 0u);
+  EXPECT_EQ(e->picture->getCurrentIndex(), 0u);
   e->stepAnimation();
   e->stepAnimation();
-  EXPECT_EQ(e->picture->current, 2u);
+  EXPECT_EQ(e->picture->getCurrentIndex(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/ImageScript.h"
 #include "support/ScriptCases.h"
+#include "support/ImageInside.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class ImageScriptTest : public ::testing::Test {
   void SetUp() override {
     rp = imagetest::setUpWorld();
     image = std::make_shared<Image>(BgImageData{}, nullptr, nullptr);
-    image->frames.resize(3);
+    ImageTestAccess::frames(*image).resize(3);
   }
   void TearDown() override {
     image.reset();
@@ -65,17 +66,17 @@ TEST_F(ImageScriptTest, SetParamsAndResetActOnTheImageOfTheInterpreter) {
        .chunk = "reset()",
        .check =
            [&] {
-             EXPECT_EQ(i.current, 0u);
-             EXPECT_EQ(i.lastChange, 0);
+             EXPECT_EQ(i.getCurrentIndex(), 0u);
+             EXPECT_EQ(i.getLastChange(), 0);
            }},
   };
-  image->current = 2;
-  image->lastChange = 4;
+  ImageTestAccess::current(*image) = 2;
+  ImageTestAccess::lastChange(*image) = 4;
   runScriptCases(imageScriptModules, cases, [&](lua_State* L) { ScriptContext<Image>::set(L, image.get()); });
 }
 
 TEST_F(ImageScriptTest, WithoutAnImageTheFunctionsDoNothing) {
-  image->current = 2;
+  ImageTestAccess::current(*image) = 2;
   const ScriptCase cases[] = {
       {.title = "no image entered",
        .chunk = "setParams(1, 2, 3, 4, 5, 6) reset()",
@@ -83,7 +84,7 @@ TEST_F(ImageScriptTest, WithoutAnImageTheFunctionsDoNothing) {
            [&] {
              EXPECT_EQ(image->x, 0);
              EXPECT_EQ(image->alpha, 255);
-             EXPECT_EQ(image->current, 2u);
+             EXPECT_EQ(image->getCurrentIndex(), 2u);
            }},
   };
   runScriptCases(imageScriptModules, cases);

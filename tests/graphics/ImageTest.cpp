@@ -64,7 +64,7 @@ class ImageTest : public ::testing::Test {
     std::vector<int> shown;
     for (int i = 0; i < steps; ++i) {
       image.update();
-      shown.push_back(static_cast<int>(image.current));
+      shown.push_back(static_cast<int>(image.getCurrentIndex()));
       nextUpdateStep();
     }
     return shown;
@@ -84,18 +84,18 @@ TEST_F(ImageTest, FramesLastTheirDurationPlusOneStepAndLoopBackToTheLoopStart) {
 TEST_F(ImageTest, NonLoopingAnimationFinishesOnItsLastFrameAndShowStartsItAgain) {
   ImageData d = sheet({0, 0});
   auto image = screenImage(d);
-  image->loop = false;
+  image->setLoop(false);
   image->show();
   play(*image, 3);
-  EXPECT_TRUE(image->finished);
-  EXPECT_EQ(image->current, 1u);
+  EXPECT_TRUE(image->isFinished());
+  EXPECT_EQ(image->getCurrentIndex(), 1u);
   rp->clearCalls();
   EXPECT_FALSE(image->drawImage());
   EXPECT_TRUE(imagetest::drawCalls(*rp).empty());
 
   image->show();
-  EXPECT_FALSE(image->finished);
-  EXPECT_EQ(image->current, 0u);
+  EXPECT_FALSE(image->isFinished());
+  EXPECT_EQ(image->getCurrentIndex(), 0u);
   EXPECT_TRUE(image->drawImage());
 }
 
@@ -135,28 +135,28 @@ TEST_F(ImageTest, WrongFrameNumbersAreReportedAndChangeNothing) {
   auto image = screenImage(d);
   play(*image, 1);
   takePlayedSounds(*rp, soundsSeen);
-  const double started = image->lastChange;
+  const double started = image->getLastChange();
 
   platform::LogCapture log;
   image->setFrame(5);
   image->setFrame(-1);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"hero.pngの5は不正な画像番号です。最大値は4",
                                                    "hero.pngの-1は不正な画像番号です。最大値は4"}));
-  EXPECT_FALSE(image->held);
-  EXPECT_EQ(image->lastChange, started);
+  EXPECT_FALSE(image->isHeld());
+  EXPECT_EQ(image->getLastChange(), started);
 
   log.clear();
   image->jumpToFrame(3);
   image->jumpToFrame(-1);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"コマ-1は範囲外です！"}));
-  EXPECT_EQ(image->current, 0u);
+  EXPECT_EQ(image->getCurrentIndex(), 0u);
   EXPECT_EQ(takePlayedSounds(*rp, soundsSeen), (std::vector<std::string>{"se/first.ogg"}));
-  EXPECT_EQ(image->lastChange, started);
+  EXPECT_EQ(image->getLastChange(), started);
 
   log.clear();
   image->jumpToFrame(9);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"コマ9は範囲外です！"}));
-  EXPECT_EQ(image->current, 4u);
+  EXPECT_EQ(image->getCurrentIndex(), 4u);
 }
 
 // The plain, stretched and rotated draws with the facing, turn and bias.
@@ -184,7 +184,7 @@ TEST_F(ImageTest, ThreeDrawsMirrorByFacingAndTurn) {
   for (const Case& c : cases) {
     auto image = screenImage(d);
     image->facingLeft = c.facingLeft;
-    image->turn = c.turn;
+    image->setTurn(c.turn);
     image->rot = c.rot;
     image->scaleX = c.scaleX;
     rp->clearCalls();
@@ -251,13 +251,8 @@ TEST_F(ImageTest, DrawStateIsSetBeforeAndResetAfter) {
   ImageData d = sheet({0});
   auto image = screenImage(d);
   image->alpha = 128;
-  image->red = 10;
-  image->green = 20;
-  image->blue = 30;
-  image->clipX1 = 10;
-  image->clipY1 = 20;
-  image->clipX2 = 300;
-  image->clipY2 = 400;
+  image->setTint(10, 20, 30);
+  image->setClip(10, 20, 300, 400);
   rp->clearCalls();
   image->drawImage();
   const std::string h = std::to_string(image->getGraphHandle());
@@ -269,9 +264,7 @@ TEST_F(ImageTest, DrawStateIsSetBeforeAndResetAfter) {
   // Opaque alpha blending sets no blending; the whole screen sets no area;
   // smooth drawing keeps fractions and filters.
   image->alpha = 255;
-  image->clipX1 = image->clipY1 = 0;
-  image->clipX2 = 1280;
-  image->clipY2 = 720;
+  image->setClip(0, 0, 1280, 720);
   image->screenX = 100.5f;
   Drawer::getInstance()->smoothDraw = true;
   rp->clearCalls();
@@ -312,13 +305,13 @@ TEST_F(ImageTest, RecordsLoadOnceCutIntoFramesAndReleaseTheirPictures) {
     auto b = screenImage(d);
     EXPECT_EQ(d.useCount, 2);
     EXPECT_EQ(rp->texts(), (std::vector<std::string>{"loadDividedPicture(image/hero.png,3,2,2,64,32)"}));
-    ASSERT_EQ(b->frames.size(), 3u);
+    ASSERT_EQ(b->getFrames().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(b->frames[i].handle, d.frames[i].handle);
+      EXPECT_EQ(b->getFrames()[i].handle, d.frames[i].handle);
       EXPECT_TRUE(rp->pictureLive(d.frames[i].handle));
     }
-    EXPECT_EQ(b->centreX, 32);
-    EXPECT_EQ(b->centreY, 16);
+    EXPECT_EQ(b->getCentre().x, 32);
+    EXPECT_EQ(b->getCentre().y, 16);
   }
   EXPECT_EQ(d.useCount, 0);
   const int first = d.frames[0].handle;
@@ -338,10 +331,10 @@ TEST_F(ImageTest, SinglePicturesAreMeasuredWhenTheirSizeIsUnknown) {
   d.frames.resize(1);
   auto image = std::make_shared<Image>(d, true, false, nullptr, 1.0);
   EXPECT_EQ(d.xSize, 40);
-  EXPECT_EQ(image->width, 40);
-  EXPECT_EQ(image->height, 24);
-  EXPECT_EQ(image->centreX, 20);
-  EXPECT_EQ(image->centreY, 12);
+  EXPECT_EQ(image->getWidth(), 40);
+  EXPECT_EQ(image->getHeight(), 24);
+  EXPECT_EQ(image->getCentre().x, 20);
+  EXPECT_EQ(image->getCentre().y, 12);
 }
 
 TEST_F(ImageTest, WhileMapsLoadAsynchronouslySizesWaitAndLoadsAreRegistered) {
@@ -363,11 +356,11 @@ TEST_F(ImageTest, WhileMapsLoadAsynchronouslySizesWaitAndLoadsAreRegistered) {
   auto image = std::make_shared<Image>(d, true, false, nullptr, 1.0);
   EXPECT_EQ(pending, std::vector<std::string>{std::to_string(d.frames[0].handle) + "image/icon.png"});
   image->update();
-  EXPECT_EQ(image->width, -1);
+  EXPECT_EQ(image->getWidth(), -1);
   async = false;
   image->update();
-  EXPECT_EQ(image->width, 40);
-  EXPECT_EQ(image->height, 24);
+  EXPECT_EQ(image->getWidth(), 40);
+  EXPECT_EQ(image->getHeight(), 24);
   hooks = saved;
 }
 
@@ -377,7 +370,7 @@ TEST_F(ImageTest, FaultyRecordsAreReportedOnceAndDrawNothing) {
   mismatch.totalNum = 3;
   auto a = screenImage(mismatch);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"image/hero.pngの描画枚数と画像総数が異なっています。"}));
-  EXPECT_EQ(a->frames[1].handle, mismatch.frames[1].handle);
+  EXPECT_EQ(a->getFrames()[1].handle, mismatch.frames[1].handle);
 
   log.clear();
   ImageData empty = sheet({});
@@ -481,9 +474,9 @@ TEST_F(BackgroundImageTest, PlacementGivesPositionDepthLayerAndFacing) {
 
 TEST_F(BackgroundImageTest, MissingRecordGivesAHundredSquareThatNeverDraws) {
   auto image = std::make_shared<Image>(placement(), nullptr, nullptr);
-  EXPECT_EQ(image->width, 100);
-  EXPECT_EQ(image->height, 100);
-  EXPECT_EQ(image->xBody, 100);
+  EXPECT_EQ(image->getWidth(), 100);
+  EXPECT_EQ(image->getHeight(), 100);
+  EXPECT_EQ(image->getBody().x, 100);
   image->show();
   Drawer::getInstance()->draw(false);
   EXPECT_TRUE(imagetest::drawCalls(*rp).empty());
@@ -496,7 +489,7 @@ TEST_F(BackgroundImageTest, ScriptSwitchesTheImageByFlagsWhileAGameIsPlayed) {
   writeScript("lamp", "function isOn() return getFlag('lamp') end\n");
   ImageData d = sheet({0});
   auto image = std::make_shared<Image>(placement("lamp"), &d, nullptr);
-  EXPECT_EQ(image->scriptPath, "event/image/lamp.lua");
+  EXPECT_EQ(image->getScriptPath(), "event/image/lamp.lua");
   image->update();
 
   // Without a game being played the script is not asked.
@@ -529,14 +522,14 @@ TEST_F(BackgroundImageTest, SetParamsLeavesNoChangeArgumentsAndResetRewinds) {
   shifted->update();
   nextUpdateStep();
   shifted->update();
-  ASSERT_EQ(shifted->current, 1u);
+  ASSERT_EQ(shifted->getCurrentIndex(), 1u);
   EXPECT_TRUE(shifted->isOn());
   EXPECT_EQ(shifted->x, 5);
   EXPECT_EQ(shifted->y, 0);
   EXPECT_EQ(shifted->scaleX, 0);
   EXPECT_EQ(shifted->alpha, 0);
-  EXPECT_EQ(shifted->current, 0u);
-  EXPECT_EQ(shifted->lastChange, 0);
+  EXPECT_EQ(shifted->getCurrentIndex(), 0u);
+  EXPECT_EQ(shifted->getLastChange(), 0);
 }
 
 TEST_F(BackgroundImageTest, ScriptFaultsAreReportedAndHideTheImage) {

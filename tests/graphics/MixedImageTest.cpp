@@ -58,7 +58,7 @@ class MixedImageTest : public ::testing::Test {
 TEST_F(MixedImageTest, AlwaysLoopsToTheLoopStartAndNeverFinishes) {
   ImageData d = mixed(2);
   auto image = std::make_shared<MixedImage>(d, false, false, nullptr, 1.0);
-  image->loop = false;
+  image->setLoop(false);
   std::vector<int> shown;
   for (int i = 0; i < 7; ++i) {
     image->update();
@@ -66,8 +66,8 @@ TEST_F(MixedImageTest, AlwaysLoopsToTheLoopStartAndNeverFinishes) {
     nextUpdateStep();
   }
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 2, 3, 2}));
-  EXPECT_FALSE(image->finished);
-  EXPECT_EQ(image->frameIndex, 2);
+  EXPECT_FALSE(image->isFinished());
+  EXPECT_EQ(image->getFrameIndex(), 2);
 }
 
 TEST_F(MixedImageTest, SegmentsArePlacedByFacingAndTurnButMirroredByFacingOnly) {
@@ -85,7 +85,7 @@ TEST_F(MixedImageTest, SegmentsArePlacedByFacingAndTurnButMirroredByFacingOnly) 
   for (const Case& c : cases) {
     auto image = std::make_shared<MixedImage>(d, false, false, nullptr, 1.0);
     image->facingLeft = c.facingLeft;
-    image->turn = c.turn;
+    image->setTurn(c.turn);
     rp->clearCalls();
     EXPECT_TRUE(image->drawImage());
     std::string expected = c.expected;
@@ -171,12 +171,12 @@ TEST_F(MixedImageTest, WrongFrameNumbersAreReportedAndChangeNothing) {
   platform::LogCapture log;
   image->setFrame(4);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"golem.pngの4は不正な画像番号です。最大値は3"});
-  EXPECT_FALSE(image->held);
+  EXPECT_FALSE(image->isHeld());
   image->setFrame(3);
-  EXPECT_TRUE(image->held);
+  EXPECT_TRUE(image->isHeld());
   EXPECT_EQ(image->currentMixed, 3u);
   image->showFromLoopStart();
-  EXPECT_FALSE(image->held);
+  EXPECT_FALSE(image->isHeld());
   EXPECT_EQ(image->currentMixed, 0u);
   EXPECT_TRUE(image->isRegistered());
 }

@@ -152,8 +152,8 @@ TEST_F(GUITest, ItemsTakeTheirRecords) {
   auto pic = std::make_shared<Picture>(&s, "frame.png");
   EXPECT_TRUE(pic->isScreenSpace());
   EXPECT_EQ(pic->getDepth(), 1.0);
-  EXPECT_EQ(pic->width, 64);
-  EXPECT_EQ(pic->record, &rec);
+  EXPECT_EQ(pic->getWidth(), 64);
+  EXPECT_EQ(pic->getRecord(), &rec);
 
   addFont("GUI", 12, 24, 16).alignment = 1;
   auto label = std::make_shared<Label>(7, &s, 20, 30, 0x123456, 0, "GUI");

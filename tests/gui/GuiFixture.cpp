@@ -5,6 +5,7 @@
 #include "input/Mouse.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
+#include "support/MouseInside.h"
 
 void GuiFixture::SetUp() {
   rp = platform::recording::installRecording();
@@ -24,7 +25,7 @@ void GuiFixture::clearInput() {
   kb->held.fill(0);
   kb->prevHeld.fill(0);
   kb->released.fill(0);
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   m->leftPressed = m->leftReleased = m->rightPressed = m->rightReleased = false;
   m->leftHeldFrames = m->rightHeldFrames = 0;
 }
@@ -37,30 +38,30 @@ void GuiFixture::release(int code) {
 void GuiFixture::holdKey(int code, int frames) { Keyboard::getInstance()->held[code] = frames; }
 
 void GuiFixture::pointer(int x, int y) {
-  Mouse::getInstance()->x = x;
-  Mouse::getInstance()->y = y;
+  mouseState().x = x;
+  mouseState().y = y;
 }
 
 void GuiFixture::leftDown() {
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   m->leftPressed = true;
   m->leftHeldFrames = 1;
 }
 
 void GuiFixture::leftHeld(double frames) {
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   m->leftPressed = frames == 1;
   m->leftHeldFrames = frames;
 }
 
 void GuiFixture::leftUp() {
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   m->leftReleased = true;
   m->leftHeldFrames = 0;
 }
 
 void GuiFixture::rightDown() {
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   m->rightPressed = true;
   m->rightHeldFrames = 1;
 }

@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 #include "gui/IconContainerDrawer.h"
 #include "input/Mouse.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class IconContainerTest : public GuiFixture {
   void SetUp() override {
     GuiFixture::SetUp();
     for (const std::string name : {"container_select", "sort"}) addSE(name, name + ".ogg", "se/");
-    auto m = Mouse::getInstance();
+    auto* m = &mouseState();
     m->wheel = 0;
     m->middlePressed = false;
   }
@@ -171,7 +172,7 @@ TEST_F(IconContainerTest, HeldArrowRepeatsOnTheRuleFrames) {
 TEST_F(IconContainerTest, KeysMoveTheSelectionAndScrollAtTheViewEdges) {
   Grid g(6, 6);
   g.fill(45);  // 8 rows, the last with 3 elements
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   struct Step {
     std::vector<int> keys;
     bool moves;
@@ -199,8 +200,8 @@ TEST_F(IconContainerTest, KeysMoveTheSelectionAndScrollAtTheViewEdges) {
     EXPECT_DOUBLE_EQ(g.scrollRow, s.scroll);
     if (s.moves) {
       // The pointer is taken to the new cell.
-      EXPECT_EQ(m->warpX, static_cast<int>(g.cursorX));
-      EXPECT_EQ(m->warpY, static_cast<int>(g.cursorY));
+      EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, static_cast<int>(g.cursorX));
+      EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, static_cast<int>(g.cursorY));
     }
   }
   // Up from the first visible row scrolls back one row.
@@ -247,7 +248,7 @@ TEST_F(IconContainerTest, AKeyMoveShowsOnlyWhenThePointerFollows) {
   EXPECT_EQ(selectedKey(g), 0);
   EXPECT_FALSE(g.selectionChanged);
   EXPECT_TRUE(takePlayed().empty());
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   pointer(m->warpX, m->warpY);
   clearInput();
   nextUpdateStep();
@@ -284,7 +285,7 @@ TEST_F(IconContainerTest, SelectIndexScrollsOnlyAsFarAsTheLastFullView) {
 TEST_F(IconContainerTest, WheelScrollsOneRowForOneNotchOnly) {
   Grid g(6, 6);
   g.fill(50);  // 9 rows: scroll 0..3
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   struct Case {
     int wheel;
     bool scrolled;
@@ -317,7 +318,7 @@ TEST_F(IconContainerTest, ThumbDragFollowsThePointerWhileHeld) {
   Grid g(6, 6);
   g.fill(60);  // 10 rows, track 325 high: 32 pixels a row
   g.selectIndex(0);
-  auto m = Mouse::getInstance();
+  auto* m = &mouseState();
   // Over the thumb: hover; its edges count.
   pointer(801, g.getThumbTop());
   g.scroll();
@@ -375,7 +376,7 @@ TEST_F(IconContainerTest, ThumbDragGoesOnWhenTheListOutgrowsTheTrack) {
   ASSERT_EQ(g.barState, 2);
   // The owner fills the list during the drag: more rows than track pixels.
   g.fill(1000);
-  Mouse::getInstance()->leftPressed = false;
+  mouseState().leftPressed = false;
   leftHeld(2);
   pointer(g.getBarLeft() + 2, g.dragAnchor.second + 10);
   EXPECT_TRUE(g.scroll());
@@ -400,7 +401,7 @@ TEST_F(IconContainerTest, SortByKeyOrMiddleClick) {
   shop.update();
   EXPECT_EQ(shop[0]->key, 2);
   clearInput();
-  Mouse::getInstance()->middlePressed = true;
+  mouseState().middlePressed = true;
   nextUpdateStep();
   shop.update();
   EXPECT_EQ(shop[0]->key, 1);

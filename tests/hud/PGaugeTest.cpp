@@ -49,7 +49,7 @@ class PGaugeTest : public ::testing::Test {
 
   std::vector<std::string> played() { return takePlayedSounds(*rp, seen); }
   static std::wstring textOf(const Text& t) { return t.getLines().empty() ? L"" : t.getLines()[0]; }
-  int faceFrame() const { return static_cast<int>(hud->faceImage->current); }
+  int faceFrame() const { return static_cast<int>(hud->faceImage->getCurrentIndex()); }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
   std::shared_ptr<PGauge> hud;

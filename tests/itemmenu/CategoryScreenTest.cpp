@@ -31,6 +31,7 @@
 #include "support/Sounds.h"
 #include "menu/ItemTab.h"
 #include "models/Inventory.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
     EXPECT_EQ(c.hitsTab(0, x + k.dx, y + k.dy), k.hit);
   }
 
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   m.x = x;
   m.y = c.tabCentre(2).second;
   m.leftPressed = true;
@@ -161,7 +162,7 @@ TEST_F(ItemPageTest, TabsAreHitInsideTheirDiscLeftOfTheCutAndSwitchTheCategory) 
   EXPECT_EQ(tab().currentCategoryIndex, 2);
   EXPECT_EQ(tab().currentCategory, ItemTab::categoryAt(2));
   EXPECT_EQ(tab().getFocusedTab(), 2);
-  EXPECT_FALSE(m.leftPressed);
+  EXPECT_FALSE(Mouse::getInstance()->leftPressed());
 
   // The current category's own tab still counts as a hit and changes nothing.
   m.leftPressed = true;
@@ -318,7 +319,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   buy.goods.selectIndex(1);
   settle();
   tap(kEnter);
-  Mouse::getInstance()->x = 900;
+  mouseState().x = 900;
   Point<int> p{100, 100};
   EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   ASSERT_TRUE(buy.choiceBalloon);
@@ -333,7 +334,7 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
   auto shop =
       std::make_shared<ShopMenu>(gameMain.plays(), L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   tap(kEscape);
   EXPECT_EQ(shop->step(), 0);
   EXPECT_TRUE(shop->isRegistered());

@@ -104,10 +104,14 @@ class MapMediatorTest : public MapTest {
     hub->addEnemy(e);
     return e;
   }
-  std::shared_ptr<Attack> attackAt(double x, double y, int half) {
-    auto a = std::make_shared<Attack>();
-    a->pos = Coordinates(x, y);
-    a->rear = a->front = a->lower = a->upper = half;
+  // A detached square attack, owned (with the power given) or not.
+  std::shared_ptr<Attack> attackAt(double x, double y, int half, const std::shared_ptr<Chara>& owner = nullptr,
+                                   int power = 0) {
+    Attack::Params p;
+    p.rear = p.front = p.lower = p.upper = half;
+    p.power = power;
+    auto a = std::make_shared<Attack>(owner, nullptr, p);
+    a->setPos(x, y);
     return a;
   }
   Order order;
@@ -450,9 +454,7 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   auto dead = addEnemy(310, 300);
   figuresOf(dead).hp = 0;
   hub->update();  // files the enemies in the partition
-  auto attack = attackAt(310, 300, 40);
-  attack->owner = owner;
-  attack->power = 1;
+  auto attack = attackAt(310, 300, 40, owner, 1);
   EXPECT_TRUE(hub->hitEnemies(attack));
   EXPECT_EQ(a->hits().queued().size(), 1u);
   EXPECT_EQ(b->hits().queued().size(), 1u);
@@ -465,8 +467,15 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
   EXPECT_FALSE(hub->hitEnemies(attackAt(310, 300, 40)));
 
   GameMainProbe::countAsIn(GameMain::FIELD);
-  auto bite = attackAt(1000, 500, 10);
-  bite->active = false;
+  // Idle: the second step of a one-frame cycle.
+  Attack::Params idle;
+  idle.rear = idle.front = idle.lower = idle.upper = 10;
+  idle.interval = 5;
+  auto bite = std::make_shared<Attack>(nullptr, nullptr, idle);
+  bite->setPos(1000, 500);
+  bite->step();
+  bite->step();
+  ASSERT_FALSE(bite->isActive());
   takeLog();
   EXPECT_TRUE(hub->hitPlayer(bite));
   EXPECT_EQ(takeLog().size(), 1u);

@@ -39,7 +39,7 @@ class PortalTest : public MapTest {
     return p;
   }
 
-  std::string shownPicture(const Portal& p) { return p.image ? p.image->name : ""; }
+  std::string shownPicture(const Portal& p) { return p.image ? p.image->getName() : ""; }
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ class TreasureBoxTest : public MapTest {
 
   std::string shown(const TreasureBox& b) {
     std::shared_ptr<Image> i = b.currentImage.lock();
-    return i ? i->name : "";
+    return i ? i->getName() : "";
   }
 
   MapData* map = nullptr;

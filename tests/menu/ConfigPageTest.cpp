@@ -20,6 +20,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class ConfigPageTest : public ::testing::Test {
   }
   // The pointer at x over a row, as a click sees it.
   void pointAt(int x, int row) {
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.x = x;
     m.y = 260 + 28 * row;
   }
@@ -216,10 +217,10 @@ TEST_F(ConfigPageTest, KeyboardCursorWarpsThePointerAndLeavesAtTheEnds) {
   play();
   build();
   ConfigTab& tab = *ConfigTab::getInstance();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   tab.focusFirst();
   EXPECT_EQ(tab.currentRow, 0);
-  EXPECT_EQ(std::make_pair(m.warpX, m.warpY), std::make_pair(656, 260));
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp(), std::make_pair(656, 260));
 
   // Right on a two-choice row at its last choice does nothing; Left moves
   // the cursor without changing the value.
@@ -228,12 +229,12 @@ TEST_F(ConfigPageTest, KeyboardCursorWarpsThePointerAndLeavesAtTheEnds) {
   hold(kRight, 1);
   m.warpX = m.warpY = -1;
   tab.update(0);
-  EXPECT_EQ(m.warpX, -1);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, -1);
   hold(kRight, 0);
   hold(kLeft, 1);
   tab.update(0);
   EXPECT_EQ(tab.columnOffset, -1);
-  EXPECT_EQ(m.warpX, 656);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, 656);
   EXPECT_EQ(configCurrentChoices[0], 1);
   hold(kLeft, 0);
 
@@ -273,14 +274,14 @@ TEST_F(ConfigPageTest, KeyboardCursorWarpsThePointerAndLeavesAtTheEnds) {
 
   // A choice out of range is clamped.
   tab.selectCell(1, 99);
-  EXPECT_EQ(m.warpX, 814);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, 814);
 }
 
 TEST_F(ConfigPageTest, DraggingTheMeterFollowsThePointerAndTheReleaseEndsIt) {
   play();
   build();
   screen->open();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   const int y = 260 + 28;
   // Press on the meter, drag right, release.
   m.x = 700, m.y = y;

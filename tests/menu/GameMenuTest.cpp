@@ -24,6 +24,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class GameMenuTest : public ::testing::Test {
   }
   // A fresh step of input: no mouse activity, keys as given.
   void quietMouse() {
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
   }
   void hold(int code, int frames) { Keyboard::getInstance()->held[code] = frames; }
@@ -149,15 +150,15 @@ TEST_F(GameMenuTest, OpeningByKeyWarpsOntoTheCurrentButtonAndAClickLeavesTheRing
   menu->open();
   EXPECT_EQ(Tab::selectedTab, 0);
   const auto [x, y] = Tab::ringPosition(0);
-  EXPECT_EQ(Mouse::getInstance()->warpX, static_cast<int>(x));
-  EXPECT_EQ(Mouse::getInstance()->warpY, static_cast<int>(y));
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, static_cast<int>(x));
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, static_cast<int>(y));
 
   Tab::selectedTab = -1;
-  Mouse::getInstance()->warpX = -1;
-  Mouse::getInstance()->rightPressed = true;
+  mouseState().warpX = -1;
+  mouseState().rightPressed = true;
   menu->open();
   EXPECT_EQ(Tab::selectedTab, -1);
-  EXPECT_EQ(Mouse::getInstance()->warpX, -1);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, -1);
 }
 
 // The ring's keys, for a given shown page (kind), selection and key.
@@ -199,7 +200,7 @@ TEST_F(GameMenuTest, MouseActivityReleasesTheRingAndHeldArrowsRepeat) {
   PlainPageTab tab(0, true);
   Tab::selectedTab = 1;
   quietMouse();
-  Mouse::getInstance()->moved = true;
+  mouseState().moved = true;
   hold(kDown, 1);
   tab.ringNavigate();
   EXPECT_EQ(Tab::selectedTab, -1);
@@ -241,9 +242,9 @@ TEST_F(GameMenuTest, ClickingAnotherCategoryChangesIt) {
   quietMouse();
   releaseAll();
   const Button* b = menu->namedButtons["categbtn2"];
-  Mouse::getInstance()->x = b->position.first;
-  Mouse::getInstance()->y = b->position.second;
-  Mouse::getInstance()->leftPressed = true;
+  mouseState().x = b->position.first;
+  mouseState().y = b->position.second;
+  mouseState().leftPressed = true;
   menu->update();
   EXPECT_EQ(menu->currentCategory, GameMenu::Category::kStatus);
   EXPECT_EQ(menu->previousCategory, GameMenu::Category::kItems);

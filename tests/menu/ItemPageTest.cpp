@@ -20,6 +20,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ItemPageTest : public ::testing::Test {
       addSE(se, std::string(se) + ".ogg");
     // The kind buttons' three frames: normal, under the pointer, selected.
     for (int i = 0; i < 3; ++i) addPicture("image/UI/menu/", "item_tab" + std::to_string(i) + ".png", 3, 72, 72);
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     menu = std::make_unique<GameMenu>();
   }
@@ -126,11 +127,11 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   for (int i = 0; i < 45; ++i) menu->update();
   Tab::selectedTab = -1;
   auto kind = [this](int i) { return std::dynamic_pointer_cast<GUII_Item_KindButton>(page().images["item_tab" + std::to_string(i) + ".png"]); };
-  EXPECT_EQ(kind(0)->frameIndex, 2);
+  EXPECT_EQ(kind(0)->getFrameIndex(), 2);
   const Button* b = page().namedButtons["item_tab1.png"];
   ASSERT_TRUE(b);
   EXPECT_EQ(b->position, std::make_pair(458, 361));
-  Mouse& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   auto press = [&](int x, int y) {
     mouse.x = x;
     mouse.y = y;
@@ -146,7 +147,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   // Inside the ring of 36, left of the cut.
   press(b->position.first - 33, b->position.second);
   EXPECT_EQ(page().selectedKind, 1);
-  EXPECT_EQ(kind(1)->frameIndex, 2);
+  EXPECT_EQ(kind(1)->getFrameIndex(), 2);
   // The button that lost the selection stays normal under the pointer for
   // a while, then shows it.
   const Button* first = page().namedButtons["item_tab0.png"];
@@ -155,7 +156,7 @@ TEST_F(ItemPageTest, KindButtonsMarkThePressAndKeepTheirNormalFrameAfterLosingIt
   std::vector<int> frames;
   for (int i = 0; i < 12; ++i) {
     menu->update();
-    frames.push_back(kind(0)->frameIndex);
+    frames.push_back(kind(0)->getFrameIndex());
   }
   EXPECT_EQ(frames.front(), 0);
   EXPECT_EQ(frames.back(), 1);

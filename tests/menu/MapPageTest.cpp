@@ -21,6 +21,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "menu/Tab.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class MapPageTest : public ::testing::Test {
   }
   void play() { gameMain.playData(-1, false); }
   void quietMouse() {
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     m.wheel = 0;
   }
@@ -112,7 +113,7 @@ TEST_F(MapPageTest, NodesAndRouteEndsLieOnThePictureAtItsScale) {
 TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   play();
   MapTab& tab = shown();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   quietMouse();
   m.x = 400, m.y = 300;
   MapTab::MapImage& p = *tab.currentImage;
@@ -127,8 +128,8 @@ TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   EXPECT_NEAR(tab.zoom, 2.5937, 1e-3);
   EXPECT_NEAR(p.scaleX, 2.5937 * 720 / 884, 1e-3);
   // However far it zooms the picture covers the view.
-  EXPECT_LE(p.screenX - p.width / 2 * p.scaleX, 160 + 1);
-  EXPECT_GE(p.screenX + p.width / 2 * p.scaleX, 1120 - 1);
+  EXPECT_LE(p.screenX - p.getWidth() / 2 * p.scaleX, 160 + 1);
+  EXPECT_GE(p.screenX + p.getWidth() / 2 * p.scaleX, 1120 - 1);
   m.wheel = -1;
   for (int i = 0; i < 12; ++i) tab.update(0);
   EXPECT_EQ(tab.zoomLevel, 0);
@@ -143,17 +144,17 @@ TEST_F(MapPageTest, ZoomStaysWithinItsLevelsAndKeepsThePointUnderThePointer) {
   tab.update(0);
   tab.update(0);
   EXPECT_EQ(tab.zoomLevel, 2);
-  EXPECT_EQ(m.warpX, -1);
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, -1);
   keys.held[kZ] = 0;
   // Without Z the arrows move the pointer 4 pixels a step.
   tab.update(0);
-  EXPECT_EQ(std::make_pair(m.warpX, m.warpY), std::make_pair(400, 296));
+  EXPECT_EQ(Mouse::getInstance()->pendingWarp(), std::make_pair(400, 296));
 }
 
 TEST_F(MapPageTest, ADragMovesFromItsSecondFrameAndStaysWithinTheView) {
   play();
   MapTab& tab = shown();
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   quietMouse();
   m.wheel = 3;
   m.x = 640, m.y = 360;
@@ -174,7 +175,7 @@ TEST_F(MapPageTest, ADragMovesFromItsSecondFrameAndStaysWithinTheView) {
   m.leftHeldFrames = 3;
   m.x = 5000;
   tab.update(0);
-  const double hw = p.width / 2 * p.scaleX;
+  const double hw = p.getWidth() / 2 * p.scaleX;
   EXPECT_EQ(static_cast<int>(p.screenX), static_cast<int>(hw + 160));
   m.leftHeldFrames = 0;
   tab.update(0);

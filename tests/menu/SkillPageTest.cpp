@@ -28,6 +28,7 @@
 #include "support/Sounds.h"
 #include "menu/SkillTab.h"
 #include "models/LearnedSkills.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class SkillPageTest : public ::testing::Test {
   // One update with the pointer at `at` and nothing pressed unless asked.
   void step(std::pair<int, int> at = {5, 700}, bool press = false, bool release = false) {
     Keyboard::getInstance()->held.fill(0);
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.moved = m.x != at.first || m.y != at.second;
     m.x = at.first;
     m.y = at.second;
@@ -138,7 +139,7 @@ TEST_F(SkillPageTest, ClickingTwoSlotsSwapsThemAndCancelEndsASelection) {
   ASSERT_EQ(screen->selectedKey, 2);
   Keyboard::getInstance()->held.fill(0);
   Keyboard::getInstance()->held[kEscape] = 1;
-  Mouse::getInstance()->leftPressed = false;
+  mouseState().leftPressed = false;
   screen->update();
   EXPECT_EQ(screen->selectedKey, -1);
   EXPECT_EQ(Keyboard::getInstance()->getHeldFrames(kEscape), 2);
@@ -215,7 +216,7 @@ TEST_F(SkillPageTest, MeterAndGaugeStayWithinWhatTheyCanShow) {
   GUII_Skill_LvMeter meter(screen.get(), 2);
   meter.showLevel(7, 8);
   for (int i = 0; i <= 25; ++i) meter.update(0);
-  EXPECT_EQ(meter.current, 5u);
+  EXPECT_EQ(meter.getCurrentIndex(), 5u);
   EXPECT_EQ(log.lines().back(), "スキルレベル8の目盛りの絵がないので6番目の絵を出します");
 }
 

@@ -24,6 +24,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ class SkillTabTest : public ::testing::Test {
     Keyboard& k = *Keyboard::getInstance();
     k.held.fill(0);
     for (auto [code, frames] : held) k.held[code] = frames;
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     if (m.warpX != -1) m.x = m.warpX, m.y = m.warpY;
     m.warpX = m.warpY = -1;
   }
-  std::pair<int, int> warp() const { return {Mouse::getInstance()->warpX, Mouse::getInstance()->warpY}; }
+  std::pair<int, int> warp() const { return {Mouse::getInstance()->pendingWarp().first, Mouse::getInstance()->pendingWarp().second}; }
 
   std::shared_ptr<platform::recording::RecordingPlatform> rp;
   std::shared_ptr<SkillTab> tab;
@@ -271,7 +272,7 @@ TEST_F(SkillInputTest, KeyboardCursorMovesOverTheKeySlotsAndWarpsThePointer) {
   // Mouse activity hands the cursor back to the pointer.
   tab->keyCursor = 4;
   keys({});
-  Mouse::getInstance()->moved = true;
+  mouseState().moved = true;
   tab->navigate(true, false);
   EXPECT_EQ(tab->keyCursor, -1);
 }
@@ -330,7 +331,7 @@ TEST_F(SkillInputTest, KeySelectedConfirmAssignsByTheExRule) {
 
 TEST_F(SkillInputTest, MouseClickOnAnotherKeySlotKeepsTheChoiceOpen) {
   tab->keyboardMode = false;
-  Mouse& m = *Mouse::getInstance();
+  auto& m = mouseState();
   auto click = [&](std::pair<int, int> at) {
     keys({});
     m.x = at.first;

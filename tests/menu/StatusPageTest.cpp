@@ -24,6 +24,7 @@
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"
 #include "support/MapObjectsFixture.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class StatusPageTest : public MapTest {
     MapTest::TearDown();
   }
   void quietInput() {
-    Mouse& m = *Mouse::getInstance();
+    auto& m = mouseState();
     m.leftPressed = m.leftReleased = m.rightPressed = m.rightReleased = m.moved = false;
     m.warpX = m.warpY = -1;
     Keyboard::getInstance()->held.fill(0);
@@ -80,8 +81,8 @@ class StatusPageTest : public MapTest {
   }
   GameMenu::GameMenuCategoryExecuter& page() { return *menu->executers[2]; }
   void pointAt(int x, int y) {
-    Mouse::getInstance()->x = x;
-    Mouse::getInstance()->y = y;
+    mouseState().x = x;
+    mouseState().y = y;
   }
 
   std::shared_ptr<StatusTab> status;
@@ -179,9 +180,9 @@ TEST_F(StatusPageTest, TabKeysLeaveOrWarpByFocus) {
       }
     } else {
       EXPECT_EQ(Tab::selectedTab, -1);
-      EXPECT_EQ(Mouse::getInstance()->warpX, c.outcome);
+      EXPECT_EQ(Mouse::getInstance()->pendingWarp().first, c.outcome);
       if (c.outcome != -1) {
-        EXPECT_EQ(Mouse::getInstance()->warpY, static_cast<int>(StatusTab::buttonY()));
+        EXPECT_EQ(Mouse::getInstance()->pendingWarp().second, static_cast<int>(StatusTab::buttonY()));
       }
     }
   }
@@ -224,7 +225,7 @@ TEST_F(StatusPageTest, PageFollowsThePointerAndLeavesTheMenuItsOwnCancel) {
   // A right click is not the page's: it closes the menu.
   quietInput();
   Tab::selectedTab = -1;
-  Mouse::getInstance()->rightPressed = true;
+  mouseState().rightPressed = true;
   menu->update();
   EXPECT_TRUE(menu->isClosing);
 }

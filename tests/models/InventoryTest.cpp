@@ -18,6 +18,8 @@
 #include "models/Play.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
+#include "support/Records.h"
+#include "support/Sounds.h"
 #include "models/Equipment.h"
 #include "models/Inventory.h"
 
@@ -138,6 +140,34 @@ TEST_F(InventoryTest, AnItemThatHealsIsEatenInsteadOfKept) {
   // A treasure box looks on in the important table and finds nothing.
   tab().gainItemByName("apple");
   EXPECT_EQ(logged(), (std::vector<Line>{{L"apple を食べて30回復した！", Inventory::kEatenColour}}));
+}
+
+// The game plays the inventory's sounds: an important item's, and an eaten
+// item's (the heroine's as she recovers is the same, and a sound plays once
+// a step). Other gains are silent.
+TEST_F(InventoryTest, ImportantAndEatenItemsSoundOtherGainsAreSilent) {
+  addSE("item_get2.ogg", "item_get2.ogg");
+  addSE("drop_recover", "drop_recover.ogg");
+  struct Case {
+    std::string name;
+    int kind;
+    std::vector<std::string> played;
+  };
+  const Case cases[] = {
+      {"key", ITEM_IMP, {"sound/se/item_get2.ogg"}},
+      {"apple", ITEM_ETC, {"sound/se/drop_recover.ogg"}},
+      {"herb", ITEM_ETC, {}},
+      {"blade", ITEM_SWORD, {}},
+      {"nothing", ITEM_IMP, {}},
+  };
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextUpdateStep();
+    takePlayedSounds(*rec, seen);
+    tab().gainItem(c.name, c.kind, 1);
+    EXPECT_EQ(takePlayedSounds(*rec, seen), c.played);
+  }
 }
 
 TEST_F(InventoryTest, ATreasureTakesTheFirstTableThatKnowsTheName) {

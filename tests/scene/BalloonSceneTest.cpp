@@ -78,10 +78,10 @@ TEST_F(BalloonScene, TheFrameCoversEachPixelOnceAndTheMarkStaysOffTheText) {
   // The mark's picture (centred on its point, moved by its record's bias)
   // lies below the text's last line.
   const Image& mark = *balloon->mark;
-  const int markTop = static_cast<int>(mark.screenY) - mark.centreY - mark.yImageBias;
+  const int markTop = static_cast<int>(mark.screenY) - mark.getCentre().y - mark.getImageBias().y;
   const int textBottom = balloon->text->getY() + balloon->text->getSize().second;
   EXPECT_GE(markTop, textBottom);
-  EXPECT_LE(markTop + 2 * mark.centreY, 720);
+  EXPECT_LE(markTop + 2 * mark.getCentre().y, 720);
 
   // Right of the text, inside the frame's line and above the mark, the
   // frame is one colour from its top corner down: the centre's last columns

@@ -201,7 +201,7 @@ TEST_F(DrawablesScene, EveryKindOfDrawableMatchesTheReferenceFrame) {
   EXPECT_FALSE(talk->isComplete());
   EXPECT_EQ(logger.getShown().size(), 4u);
   EXPECT_EQ(logger.getPending().size(), 1u);
-  EXPECT_EQ(diving->frameIndex, 5);
+  EXPECT_EQ(diving->getFrameIndex(), 5);
 
   // Every name the scene used resolved: no missing record, glyph, constant or
   // script fault was reported.

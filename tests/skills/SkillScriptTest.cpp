@@ -509,22 +509,22 @@ TEST_F(SkillScriptTest, AttacksGrowWithTheSwordUnlessTheirSidesAreNamed) {
   auto s = skill(kCounting);
   run(*s, "addAttack(id, 1, 10, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   Attack& a = *s->getAttacks().at(1);
-  EXPECT_EQ(a.rear, 10);
-  EXPECT_EQ(a.front, 10);
-  EXPECT_EQ(a.upper, 20);
-  EXPECT_EQ(a.targetSide, 1);
-  EXPECT_FALSE(a.addVelocity);
-  EXPECT_FALSE(a.grab);
+  EXPECT_EQ(a.params().rear, 10);
+  EXPECT_EQ(a.params().front, 10);
+  EXPECT_EQ(a.params().upper, 20);
+  EXPECT_EQ(a.params().targetSide, 1);
+  EXPECT_FALSE(a.params().addVelocity);
+  EXPECT_FALSE(a.params().grab);
   run(*s, "addBskAttack(id, 1, 10, 0, 'LRU', 5, 10.9, 20, 3, 0, 2, 0, 1, 0, 'hit', 0, 1)");
   Attack& b = *s->getAttacks().at(1);  // the same id replaces the first
   EXPECT_EQ(s->getAttacks().size(), 1u);
-  EXPECT_EQ(b.rear, 5);
-  EXPECT_EQ(b.front, 5);
-  EXPECT_EQ(b.upper, 10);
-  EXPECT_EQ(b.lower, 20);
-  EXPECT_EQ(b.targetSide, Attack::BOTH);
-  EXPECT_TRUE(b.addVelocity);
-  EXPECT_FALSE(b.grab);
+  EXPECT_EQ(b.params().rear, 5);
+  EXPECT_EQ(b.params().front, 5);
+  EXPECT_EQ(b.params().upper, 10);
+  EXPECT_EQ(b.params().lower, 20);
+  EXPECT_EQ(b.params().targetSide, Attack::BOTH);
+  EXPECT_TRUE(b.params().addVelocity);
+  EXPECT_FALSE(b.params().grab);
   EXPECT_EQ(run(*s, "return getIsAttackHit(id, 1), getIsAttackHit(id, 2)"),
             (std::vector<std::string>{"0", "0"}));
   takeLog();
@@ -548,7 +548,7 @@ TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"skill effects: a skill files 256 effects; new ones are not started",
                                                  "skill attacks: a skill holds 256 attacks; new ones are not made"}));
   run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
-  EXPECT_EQ(s->getAttacks().at(1)->power, 7);
+  EXPECT_EQ(s->getAttacks().at(1)->params().power, 7);
   // Effects finish as they are stepped, by the next step.
   s->getEffects().at(1)->finished = true;
   advanceUpdateStep();
@@ -565,7 +565,7 @@ TEST_F(SkillScriptTest, AnAttackMadeInTheLastFrameIsSteppedOnceAndGoesWithTheRun
       "end");
   EXPECT_TRUE(s->update());
   ASSERT_EQ(s->getAttacks().size(), 1u);
-  EXPECT_EQ(s->getAttacks().at(1)->age, 1);
+  EXPECT_EQ(s->getAttacks().at(1)->age(), 1);
   s->finish();
   EXPECT_TRUE(s->getAttacks().empty());
 }

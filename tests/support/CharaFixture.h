@@ -14,6 +14,7 @@
 #include "support/CharaInside.h"
 #include "support/MapFixture.h"
 #include "support/Records.h"
+#include "support/ImageInside.h"
 
 namespace maptest {
 namespace {
@@ -103,7 +104,7 @@ class CharaDamageTest : public CharaStateTest {
                              "udmg2flowing.png", "flowing.png", "samaso.png"})
       c.images().putMotionImage(file, makeImage(addPicture("image/C/moki/", file), false, true, self, 1.0));
   }
-  static void finishMotion(Chara& c) { c.images().current()->finished = true; }
+  static void finishMotion(Chara& c) { ImageTestAccess::finished(*c.images().current()) = true; }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "title/TitleItems.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "support/MouseInside.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ TEST_F(TitleTest, ConfirmKeysClickAndCancelInputsDoNothing) {
     home->clickCount = 0;
     Keyboard& keys = *Keyboard::getInstance();
     if (c.key >= 0) keys.held[c.key] = 1;
-    Mouse::getInstance()->x = 100;
-    Mouse::getInstance()->y = 100;
-    Mouse::getInstance()->rightPressed = c.rightClick;
+    mouseState().x = 100;
+    mouseState().y = 100;
+    mouseState().rightPressed = c.rightClick;
     home->update();
     if (c.key >= 0) keys.held[c.key] = 0;
-    Mouse::getInstance()->rightPressed = false;
+    mouseState().rightPressed = false;
     EXPECT_EQ(home->clickCount, c.clicks);
     EXPECT_EQ(home->state, 0);
   }

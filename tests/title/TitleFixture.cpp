@@ -5,6 +5,7 @@
 #include "support/GameReset.h"
 #include "support/Records.h"
 #include "title/TitleItems.h"
+#include "support/MouseInside.h"
 
 namespace {
 void addTitlePicture(const std::string& file, int frames, int w, int h, int layer) {
@@ -38,7 +39,7 @@ void TitleTest::TearDown() {
 }
 
 void TitleTest::step(bool click) {
-  Mouse& mouse = *Mouse::getInstance();
+  auto& mouse = mouseState();
   mouse.x = 100;
   mouse.y = 100;
   mouse.leftPressed = click;

@@ -32,7 +32,7 @@ TEST_F(TitleTest, OverlaysDrawTheirIdleSpansInTheOrderOfTheirNames) {
   EXPECT_EQ(timer("mlogo2_1"), -87);
   EXPECT_EQ(timer("mlogo2_10"), -141);
   EXPECT_EQ(home->images["mlogo2_7"]->alpha, 0);
-  EXPECT_EQ(home->images["mlogo2_7"]->blendMode, 2);
+  EXPECT_EQ(home->images["mlogo2_7"]->getBlendMode(), 2);
 }
 
 TEST_F(TitleTest, TheFirstRippleWaveStartsOnTheFirstUpdateOfTheMainTitle) {
@@ -123,8 +123,8 @@ TEST_F(TitleTest, AClickInTheMakerLogoHidesTheBandAtOnce) {
 TEST_F(TitleTest, MakerLogoPicturesComeUpAtTheirFrames) {
   step();
   EXPECT_TRUE(shown(home->images["qzlogo1"]));
-  EXPECT_EQ(home->images["qzlogo1"]->blendMode, 4);
-  EXPECT_FALSE(home->images["qzlogo1"]->transparent);
+  EXPECT_EQ(home->images["qzlogo1"]->getBlendMode(), 4);
+  EXPECT_FALSE(home->images["qzlogo1"]->isTransparent());
   EXPECT_FALSE(shown(home->images["qzlogo0"]));
   steps(70);  // the update with frameCount 70
   EXPECT_TRUE(shown(home->images["qzlogo0"]));

@@ -20,6 +20,7 @@
 #include "map/MapMediator.h"
 #include "map/Portal.h"
 #include "skills/Skill.h"
+#include "support/ImageInside.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void FuzzField::play(const FuzzScriptSet& s, const StepTimer& timed, const std::
   std::shared_ptr<Image> picture;
   built("picture", [&] {
     picture = std::make_shared<Image>(placement, nullptr, nullptr);
-    picture->frames.resize(3);
+    ImageTestAccess::frames(*picture).resize(3);
   });
 
   std::shared_ptr<Enemy> enemy;
