@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "actors/Mover.h"
-#include "actors/MoverVisitor.h"
+#include "game/world/actors/Mover.h"
+#include "game/world/actors/MoverVisitor.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
 #include "game/GameMain.h"
-#include "map/GroundLine.h"
-#include "map/MapMediator.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "tests/support/MoverInside.h"

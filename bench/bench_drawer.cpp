@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/Drawed.h"
-#include "graphics/Drawer.h"
+#include "services/graphics/Drawed.h"
+#include "services/graphics/Drawer.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 // step at 1,000 enemies over the step at 100, with and without the AI.
 //
 // BM_CrowdReadAhead guards the reads ahead of the enemies' turns
-// (map/EnemySchedule.h): the same field stepped with each read left out in
+// (game/world/map/EnemySchedule.h): the same field stepped with each read left out in
 // turn, each case's median step printed at the end against every read's.
 //
 // For an instruction and cache profile of the steps alone (not the set-up),
@@ -52,10 +52,10 @@
 #include <utility>
 #include <vector>
 
-#include "actors/Enemy.h"
-#include "actors/EnemyFactory.h"
-#include "actors/MoverVisitor.h"
-#include "actors/Player.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/EnemyFactory.h"
+#include "game/world/actors/MoverVisitor.h"
+#include "game/world/actors/Player.h"
 #include "core/ScriptHost.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -64,9 +64,9 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "game/GameMain.h"
-#include "map/GroundLine.h"
-#include "map/EnemySchedule.h"
-#include "map/MapMediator.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/EnemySchedule.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -296,7 +296,7 @@ void BM_FieldStepWithoutAI(benchmark::State& state) { fieldStep(state, false); }
 BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldStepWithoutAI)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// What each read ahead of the enemies' turns saves (map/EnemySchedule.h):
+// What each read ahead of the enemies' turns saves (game/world/map/EnemySchedule.h):
 // one field stepped with every read and with each left out in turn,
 // switching every few steps so that all the cases meet the machine's load
 // alike. At the end the program prints each case's median step.

@@ -32,7 +32,7 @@
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"
 #include "game/GameMain.h"
-#include "menu/Tab.h"
+#include "game/screens/menu/Tab.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 #include "app/InputScript.h"
 #include "bench/BenchSupport.h"
-#include "map/MapMediator.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/SdlServices.h"

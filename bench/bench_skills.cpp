@@ -13,19 +13,19 @@
 #include <memory>
 #include <vector>
 
-#include "actors/Chara.h"
-#include "actors/MoverVisitor.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/MoverVisitor.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/MapRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
-#include "map/GroundLine.h"
-#include "map/MapMediator.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "skills/Skill.h"
+#include "game/world/skills/Skill.h"
 #include "tests/support/MoverInside.h"
 
 namespace fs = std::filesystem;

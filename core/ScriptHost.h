@@ -180,7 +180,7 @@ class LuaState {
   // memory at each; read through in order they stream in at a fraction of
   // that. (A few interpreters stay in the caches from one frame to the
   // next: for them the read is only a cost, so the field step reads ahead
-  // only in a crowd: map/EnemySchedule.h.)
+  // only in a crowd: game/world/map/EnemySchedule.h.)
   void readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 

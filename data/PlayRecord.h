@@ -1,5 +1,5 @@
 // What a save moves in and out of the play in progress. The play itself
-// (its inventory, equipment slots and learned skills: models/Play) lives
+// (its inventory, equipment slots and learned skills: game/models/Play) lives
 // above the data and is the game's; the game hands it to the save by
 // reference (SaveDataManager::playData, save, storeSkills), and the save
 // reaches it only through these four verbs.

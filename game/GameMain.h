@@ -18,10 +18,10 @@
 #include "core/Bound.h"
 #include "core/Lifecycle.h"
 #include "data/MapEntryInfo.h"
-#include "events/EventGame.h"
-#include "graphics/Drawed.h"
-#include "graphics/Text.h"
-#include "models/PlayInProgress.h"
+#include "game/events/EventGame.h"
+#include "services/graphics/Drawed.h"
+#include "services/graphics/Text.h"
+#include "game/models/PlayInProgress.h"
 
 class EventBase;
 class EventOwner;

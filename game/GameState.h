@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "graphics/Drawed.h"
+#include "services/graphics/Drawed.h"
 
 class GameMenu;
 class HandleImage;

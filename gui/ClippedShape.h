@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/DxImage.h"
+#include "services/graphics/DxImage.h"
 
 namespace platform {
 class Graphics;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/DxImage.h"
+#include "services/graphics/DxImage.h"
 
 class DrawObj_GUIConfigMeter : public DxImage::DxDrawObj {
  public:

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gui/UI.h"
-#include "graphics/DxImage.h"
-#include "graphics/Image.h"
-#include "graphics/Text.h"
+#include "services/graphics/DxImage.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/Text.h"
 
 class GUI;
 

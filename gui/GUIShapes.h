@@ -6,7 +6,7 @@
 #include <boost/shared_array.hpp>
 #include <cstdint>
 
-#include "graphics/DxImage.h"
+#include "services/graphics/DxImage.h"
 
 // Stripes along x + y = t inside (x1, y1)-(x2, y2), in screen pixels, drawn
 // with the owner's blend mode and parameter.

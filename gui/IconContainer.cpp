@@ -1,8 +1,8 @@
 #include "gui/IconContainer.h"
 
-#include "audio/SoundControler.h"
+#include "services/audio/SoundControler.h"
 #include "gui/IconContainerDrawer.h"
-#include "input/Mouse.h"
+#include "services/input/Mouse.h"
 #include "platform/Graphics.h"
 
 namespace iconinput {

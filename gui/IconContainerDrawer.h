@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/DxImage.h"
+#include "services/graphics/DxImage.h"
 #include "gui/IconContainer.h"
 
 namespace icondraw {

@@ -1,6 +1,6 @@
 #include "gui/KeyRepeat.h"
 
-#include "input/Keyboard.h"
+#include "services/input/Keyboard.h"
 
 bool keyFiresByRepeat(int code) {
   return Keyboard::isKey(code) && firesByRepeat(Keyboard::getInstance()->getHeldFrames(code));

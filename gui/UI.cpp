@@ -2,9 +2,9 @@
 
 #include "data/SaveDataManager.h"
 #include "data/records/SaveRecords.h"
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
-#include "audio/SoundControler.h"
+#include "services/input/Keyboard.h"
+#include "services/input/Mouse.h"
+#include "services/audio/SoundControler.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/Image.h"
-#include "graphics/Text.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/Text.h"
 
 class ImageData;
 

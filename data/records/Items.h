@@ -3,7 +3,7 @@
 // side panel, and composing and plus values live here, beside the save file
 // that holds them; what needs pictures, windows, sounds or events (icons,
 // description windows, use) is asked of the ItemPresenter the game installs
-// (itemmenu/ItemPresentation). Every pass through an archive (reading and
+// (game/screens/itemmenu/ItemPresentation). Every pass through an archive (reading and
 // writing) refreshes an item from the current tables and rebuilds its
 // presentation (reload).
 // What costs memory is made only when it is needed: the description windows

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "actors/Attack.h"
-#include "actors/Enemy.h"
-#include "actors/Player.h"
+#include "game/world/actors/Attack.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Player.h"
 #include "core/Random.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
-#include "skills/Skill.h"
+#include "game/world/skills/Skill.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "actors/Enemy.h"
-#include "audio/SoundControler.h"
+#include "game/world/actors/Enemy.h"
+#include "services/audio/SoundControler.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/MapRecords.h"
 #include "game/GameMain.h"
-#include "map/Water.h"
-#include "skills/Skill.h"
+#include "game/world/map/Water.h"
+#include "game/world/skills/Skill.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/SkillInside.h"

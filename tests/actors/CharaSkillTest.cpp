@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundControler.h"
+#include "services/audio/SoundControler.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
-#include "skills/Skill.h"
+#include "game/world/skills/Skill.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"

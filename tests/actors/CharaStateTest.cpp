@@ -5,15 +5,15 @@
 #include <cmath>
 #include <map>
 
-#include "actors/Chara.h"
-#include "actors/CharaVisitor.h"
-#include "audio/SoundControler.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/CharaVisitor.h"
+#include "services/audio/SoundControler.h"
 #include "core/Random.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
-#include "graphics/Image.h"
-#include "skills/Skill.h"
+#include "services/graphics/Image.h"
+#include "game/world/skills/Skill.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"

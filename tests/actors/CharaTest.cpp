@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "ActorsFixture.h"
-#include "actors/Chara.h"
-#include "actors/CharaVisitor.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/CharaVisitor.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
-#include "graphics/Image.h"
-#include "map/GroundLine.h"
+#include "services/graphics/Image.h"
+#include "game/world/map/GroundLine.h"
 #include "platform/Log.h"
 #include "support/CharaInside.h"
 #include "support/GameMainProbe.h"

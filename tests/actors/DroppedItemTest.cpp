@@ -1,12 +1,12 @@
 // Dropped items: their marker by kind, their fall, their bob and their
 // drawing, and the item that has no marker.
 #include "support/MapFixture.h"
-#include "actors/DroppedItem.h"
+#include "game/world/actors/DroppedItem.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/ItemRecords.h"
-#include "graphics/Image.h"
+#include "services/graphics/Image.h"
 #include "support/MoverInside.h"
 
 namespace maptest {

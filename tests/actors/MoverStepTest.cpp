@@ -5,7 +5,7 @@
 
 #include "support/MapFixture.h"
 #include "support/MoverInside.h"
-#include "actors/MoverVisitor.h"
+#include "game/world/actors/MoverVisitor.h"
 #include "data/SolidDataFacade.h"
 
 namespace maptest {

@@ -3,15 +3,15 @@
 #include <climits>
 
 #include "ActorsFixture.h"
-#include "actors/Chara.h"
-#include "actors/Enemy.h"
-#include "actors/Mover.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/SoundFontRecords.h"
 #include "platform/Log.h"
-#include "graphics/Image.h"
-#include "audio/SoundControler.h"
+#include "services/graphics/Image.h"
+#include "services/audio/SoundControler.h"
 #include "support/MoverInside.h"
 #include "support/ImageInside.h"
 

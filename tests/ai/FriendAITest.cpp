@@ -2,9 +2,9 @@
 // search and its trace, reopening, the walk back, and the keys of each step.
 #include <gtest/gtest.h>
 
-#include "actors/Chara.h"
-#include "actors/Player.h"
-#include "ai/FriendAI.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/Player.h"
+#include "game/world/ai/FriendAI.h"
 #include "support/MapFixture.h"
 #include "support/MoverInside.h"
 

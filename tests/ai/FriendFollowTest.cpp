@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/Friend.h"
-#include "actors/Player.h"
-#include "ai/FriendAI.h"
+#include "game/world/actors/Friend.h"
+#include "game/world/actors/Player.h"
+#include "game/world/ai/FriendAI.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"

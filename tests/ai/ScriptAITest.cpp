@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "actors/Chara.h"
-#include "actors/Player.h"
-#include "ai/AIFunctions.h"
-#include "ai/ScriptAI.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/Player.h"
+#include "game/world/ai/AIFunctions.h"
+#include "game/world/ai/ScriptAI.h"
 #include "data/Scrambler.h"
 #include "support/CharaInside.h"
 #include "support/CharaQueryCases.h"

@@ -1,11 +1,11 @@
 #include <cstdlib>
 
-#include "actors/Player.h"
-#include "audio/SoundControler.h"
+#include "game/world/actors/Player.h"
+#include "services/audio/SoundControler.h"
 #include "data/records/SoundFontRecords.h"
-#include "graphics/Camera.h"
-#include "map/GroundLine.h"
-#include "map/MapMediator.h"
+#include "services/graphics/Camera.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Services.h"
 #include "support/GameFixture.h"
 #include "support/GameMainProbe.h"

@@ -3,12 +3,12 @@
 #include "support/EventsFixture.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "balloons/SelectBalloon.h"
-#include "balloons/SystemBalloon.h"
-#include "balloons/TalkBalloon.h"
+#include "game/world/balloons/SelectBalloon.h"
+#include "game/world/balloons/SystemBalloon.h"
+#include "game/world/balloons/TalkBalloon.h"
 #include "game/GameState.h"
-#include "graphics/Camera.h"
-#include "graphics/Text.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/Text.h"
 #include "support/GameMainProbe.h"
 
 namespace {

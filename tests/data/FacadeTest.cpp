@@ -8,7 +8,7 @@
 #include "support/GameRoot.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "map/MapMediator.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "game/GameMain.h"

@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "actors/Player.h"
+#include "game/world/actors/Player.h"
 #include "data/FatalDataError.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataTables.h"
 #include "data/archive/Archive32.h"
-#include "map/MapMediator.h"
-#include "models/Inventory.h"
-#include "models/Play.h"
+#include "game/world/map/MapMediator.h"
+#include "game/models/Inventory.h"
+#include "game/models/Play.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
-#include "graphics/Camera.h"
+#include "services/graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameRoot.h"
-#include "models/LearnedSkills.h"
+#include "game/models/LearnedSkills.h"
 #include "support/GameMainProbe.h"
 #include "support/GameReset.h"
 

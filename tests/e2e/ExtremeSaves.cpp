@@ -25,7 +25,7 @@
 #include "data/records/SaveRecords.h"
 #include "data/records/SkillButton.h"
 #include "data/SaveDataManager.h"
-#include "models/Inventory.h"
+#include "game/models/Inventory.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <lua.hpp>
 
 #include "data/SaveDataManager.h"
-#include "events/EventScript.h"
+#include "game/events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/Image.h"
+#include "services/graphics/Image.h"
 #include "support/EventsFixture.h"
 
 class CharaCommandTest : public EventTest {

@@ -4,8 +4,8 @@
 
 #include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
-#include "events/EventContent.h"
-#include "events/EventScript.h"
+#include "game/events/EventContent.h"
+#include "game/events/EventScript.h"
 #include "game/GameState.h"
 #include "support/ScriptCases.h"
 #include "support/GameMainProbe.h"

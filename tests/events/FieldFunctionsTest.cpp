@@ -3,14 +3,14 @@
 // the message board.
 #include <lua.hpp>
 
-#include "actors/Enemy.h"
-#include "actors/Player.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Player.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "events/EventScript.h"
+#include "game/events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/Camera.h"
-#include "map/GroundLine.h"
+#include "services/graphics/Camera.h"
+#include "game/world/map/GroundLine.h"
 #include "support/EventsFixture.h"
 #include "support/ScriptCases.h"
 

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "core/ScriptModule.h"
-#include "balloons/SystemBalloon.h"
+#include "game/world/balloons/SystemBalloon.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
-#include "events/EventGame.h"
-#include "events/EventScript.h"
+#include "game/events/EventGame.h"
+#include "game/events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/Drawer.h"
-#include "graphics/Logger.h"
-#include "graphics/NumberDrawer.h"
-#include "map/GroundLine.h"
-#include "models/Inventory.h"
-#include "models/Play.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/Logger.h"
+#include "services/graphics/NumberDrawer.h"
+#include "game/world/map/GroundLine.h"
+#include "game/models/Inventory.h"
+#include "game/models/Play.h"
 #include "support/EventsFixture.h"
 
 namespace {

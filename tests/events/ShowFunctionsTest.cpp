@@ -3,11 +3,11 @@
 // events on a character.
 #include <lua.hpp>
 
-#include "audio/SoundControler.h"
-#include "events/EventScript.h"
+#include "services/audio/SoundControler.h"
+#include "game/events/EventScript.h"
 #include "game/GameMain.h"
-#include "graphics/Drawer.h"
-#include "graphics/EffectImage.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/EffectImage.h"
 #include "support/EventsFixture.h"
 #include "support/ScriptCases.h"
 

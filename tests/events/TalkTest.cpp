@@ -1,15 +1,15 @@
 // Event owners and the talk commands: event numbers and groups, and a
 // conversation from its start to the closed balloon.
 #include "support/EventsFixture.h"
-#include "actors/Enemy.h"
+#include "game/world/actors/Enemy.h"
 #include "data/SaveDataManager.h"
-#include "balloons/TalkBalloon.h"
+#include "game/world/balloons/TalkBalloon.h"
 #include "data/records/ImageRecords.h"
-#include "events/TextContent.h"
+#include "game/events/TextContent.h"
 #include "game/GameState.h"
-#include "graphics/Camera.h"
-#include "graphics/Image.h"
-#include "graphics/Text.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/Text.h"
 #include "support/GameMainProbe.h"
 
 namespace {

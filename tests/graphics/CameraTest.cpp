@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "data/SolidDataFacade.h"
-#include "map/MapMediator.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Log.h"
-#include "graphics/Camera.h"
+#include "services/graphics/Camera.h"
 #include "game/GameMain.h"
 #include "support/GameReset.h"
 #include "support/GameMainProbe.h"

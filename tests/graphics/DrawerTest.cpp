@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "balloons/NoteBalloon.h"
+#include "game/world/balloons/NoteBalloon.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "graphics/Drawed.h"
-#include "graphics/Drawer.h"
-#include "graphics/Text.h"
+#include "services/graphics/Drawed.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/Text.h"
 #include "support/GameReset.h"
 
 namespace {

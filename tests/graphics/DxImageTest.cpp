@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "graphics/Camera.h"
-#include "graphics/DxImage.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/DxImage.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
-#include "graphics/Drawer.h"
-#include "graphics/EffectImage.h"
-#include "graphics/Image.h"
-#include "graphics/MixedImage.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/EffectImage.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/MixedImage.h"
 #include "support/GameMainProbe.h"
 #include "support/MoverInside.h"
 #include "support/Sounds.h"

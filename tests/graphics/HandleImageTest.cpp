@@ -3,7 +3,7 @@
 #include "ImageTestSupport.h"
 #include "data/records/ImageRecords.h"
 #include "game/GameMain.h"
-#include "graphics/HandleImage.h"
+#include "services/graphics/HandleImage.h"
 
 using platform::recording::RecordingPlatform;
 

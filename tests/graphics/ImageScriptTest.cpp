@@ -6,8 +6,8 @@
 
 #include "ImageTestSupport.h"
 #include "data/records/MapRecords.h"
-#include "graphics/Image.h"
-#include "graphics/ImageScript.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/ImageScript.h"
 #include "support/ScriptCases.h"
 #include "support/ImageInside.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ImageTestSupport.h"
-#include "actors/Chara.h"
+#include "game/world/actors/Chara.h"
 #include "core/FrameClock.h"
 #include "core/ScriptHost.h"
 #include "core/ScriptReport.h"
@@ -16,9 +16,9 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "game/GameMain.h"
-#include "graphics/Drawer.h"
-#include "graphics/Image.h"
-#include "graphics/ImageSegments.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/ImageSegments.h"
 #include "platform/Log.h"
 #include "support/GameMainProbe.h"
 #include "support/MoverInside.h"

@@ -1,9 +1,9 @@
 #include "ImageTestSupport.h"
 
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 #include "core/FrameClock.h"
 #include "game/GameMain.h"
-#include "graphics/Camera.h"
+#include "services/graphics/Camera.h"
 #include "platform/Services.h"
 #include "support/GameMainProbe.h"
 #include "support/GameReset.h"

@@ -7,8 +7,8 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
-#include "graphics/Logger.h"
-#include "graphics/Text.h"
+#include "services/graphics/Logger.h"
+#include "services/graphics/Text.h"
 #include "support/GameMainProbe.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
-#include "graphics/ImageSegments.h"
-#include "graphics/MixedImage.h"
+#include "services/graphics/ImageSegments.h"
+#include "services/graphics/MixedImage.h"
 #include "platform/Log.h"
 #include "support/MoverInside.h"
 #include "support/Sounds.h"

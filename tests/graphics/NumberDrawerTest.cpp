@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "graphics/Camera.h"
-#include "graphics/Drawer.h"
-#include "graphics/NumberDrawer.h"
-#include "graphics/Text.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/NumberDrawer.h"
+#include "services/graphics/Text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "TextFixture.h"
 #include "data/records/ImageRecords.h"
-#include "graphics/Camera.h"
-#include "graphics/Image.h"
-#include "graphics/PolygonImage.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/PolygonImage.h"
 
 namespace {
 

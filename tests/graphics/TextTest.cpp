@@ -9,7 +9,7 @@
 #include "data/records/ImageRecords.h"
 #include "platform/Encoding.h"
 #include "core/Strings.h"
-#include "graphics/Text.h"
+#include "services/graphics/Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "GuiFixture.h"
 
 #include "core/FrameClock.h"
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
+#include "services/input/Keyboard.h"
+#include "services/input/Mouse.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
 #include "support/MouseInside.h"

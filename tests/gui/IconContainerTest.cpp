@@ -6,7 +6,7 @@
 
 #include "GuiFixture.h"
 #include "gui/IconContainerDrawer.h"
-#include "input/Mouse.h"
+#include "services/input/Mouse.h"
 #include "support/MouseInside.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "graphics/Camera.h"
+#include "services/graphics/Camera.h"
 #include "gui/MenuShapes.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "actors/Player.h"
+#include "game/world/actors/Player.h"
 #include "core/FrameClock.h"
 #include "data/SaveDataManager.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
-#include "graphics/DxImage.h"
-#include "graphics/Image.h"
-#include "graphics/Text.h"
-#include "hud/PGauge.h"
-#include "map/MapMediator.h"
+#include "services/graphics/DxImage.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/Text.h"
+#include "game/screens/hud/PGauge.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/CharaInside.h"

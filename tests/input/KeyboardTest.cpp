@@ -6,7 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
-#include "input/Keyboard.h"
+#include "services/input/Keyboard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "core/FrameClock.h"
-#include "input/Mouse.h"
+#include "services/input/Mouse.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "ItemFixture.h"
-#include "actors/Player.h"
+#include "game/world/actors/Player.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/archive/Archive32.h"
 #include "data/records/SaveRecords.h"
 #include "game/GameMain.h"
-#include "graphics/HandleImage.h"
-#include "graphics/Image.h"
+#include "services/graphics/HandleImage.h"
+#include "services/graphics/Image.h"
 #include "gui/WindowImage.h"
-#include "models/Equipment.h"
-#include "models/Play.h"
+#include "game/models/Equipment.h"
+#include "game/models/Play.h"
 #include "support/Sounds.h"
 
 namespace {

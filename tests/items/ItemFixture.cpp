@@ -4,7 +4,7 @@
 #include "data/SolidDataTables.h"
 #include "game/GameMain.h"
 #include "gui/WindowImage.h"
-#include "itemmenu/ItemPresentation.h"
+#include "game/screens/itemmenu/ItemPresentation.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
 #include "support/Records.h"

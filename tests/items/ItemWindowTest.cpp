@@ -6,11 +6,11 @@
 
 #include "ItemFixture.h"
 #include "data/records/ImageRecords.h"
-#include "events/Event.h"
+#include "game/events/Event.h"
 #include "game/GameMain.h"
-#include "graphics/HandleImage.h"
+#include "services/graphics/HandleImage.h"
 #include "gui/WindowImage.h"
-#include "itemmenu/ItemPresentation.h"
+#include "game/screens/itemmenu/ItemPresentation.h"
 #include "platform/Graphics.h"
 
 namespace {

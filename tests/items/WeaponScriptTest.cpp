@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "ItemFixture.h"
-#include "actors/Enemy.h"
-#include "actors/Player.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Player.h"
 #include "data/Scrambler.h"
 #include "game/GameMain.h"
-#include "items/WeaponScript.h"
-#include "models/Equipment.h"
-#include "models/Play.h"
+#include "game/world/items/WeaponScript.h"
+#include "game/models/Equipment.h"
+#include "game/models/Play.h"
 #include "support/CharaInside.h"
 #include "support/GameRoot.h"
 

@@ -1,11 +1,11 @@
 // Spawn points: distance, room, interval and the weighted kinds.
-#include "actors/Enemy.h"
-#include "actors/Player.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Player.h"
 #include "core/Random.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
-#include "map/EnemyPoint.h"
-#include "map/MapMediator.h"
+#include "game/world/map/EnemyPoint.h"
+#include "game/world/map/MapMediator.h"
 #include "support/MapObjectsFixture.h"
 #include "support/MoverInside.h"
 

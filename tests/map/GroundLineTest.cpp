@@ -6,8 +6,8 @@
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/ImageRecords.h"
-#include "graphics/Camera.h"
-#include "graphics/PolygonImage.h"
+#include "services/graphics/Camera.h"
+#include "services/graphics/PolygonImage.h"
 
 namespace maptest {
 namespace {

@@ -2,19 +2,19 @@
 // script grounds, the message board and the summoner keys.
 #include <algorithm>
 
-#include "actors/Chara.h"
-#include "actors/CharaObject.h"
-#include "actors/Enemy.h"
-#include "actors/MoverVisitor.h"
-#include "actors/Player.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/CharaObject.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/MoverVisitor.h"
+#include "game/world/actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
-#include "graphics/EffectImage.h"
-#include "map/GroundLine.h"
-#include "map/MapMediator.h"
+#include "services/graphics/EffectImage.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/MapMediator.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
 

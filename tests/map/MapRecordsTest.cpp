@@ -3,7 +3,7 @@
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "gui/WindowImage.h"
-#include "map/MapInfoWindow.h"
+#include "game/world/map/MapInfoWindow.h"
 
 namespace {
 

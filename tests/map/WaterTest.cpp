@@ -1,11 +1,11 @@
 // Water: who is in it, how deep, the "dive" sound and the drawing.
 #include "support/MapObjectsFixture.h"
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 #include "data/SolidDataFacade.h"
 #include "data/records/SoundFontRecords.h"
-#include "map/Water.h"
-#include "graphics/Camera.h"
-#include "audio/SoundControler.h"
+#include "game/world/map/Water.h"
+#include "services/graphics/Camera.h"
+#include "services/audio/SoundControler.h"
 #include "support/MoverInside.h"
 
 namespace {

@@ -11,15 +11,15 @@
 
 #include "data/SolidDataFacade.h"
 #include "gui/MenuShapes.h"
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
-#include "menu/GameMenu.h"
-#include "menu/ItemPage.h"
+#include "services/input/Keyboard.h"
+#include "services/input/Mouse.h"
+#include "game/screens/menu/GameMenu.h"
+#include "game/screens/menu/ItemPage.h"
 #include "platform/Services.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameReset.h"
 #include "support/Records.h"
-#include "menu/Tab.h"
+#include "game/screens/menu/Tab.h"
 #include "support/MouseInside.h"
 
 namespace {

@@ -8,20 +8,20 @@
 #include <utility>
 #include <vector>
 
-#include "actors/Player.h"
+#include "game/world/actors/Player.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "game/GameMain.h"
-#include "graphics/Logger.h"
-#include "graphics/Text.h"
-#include "models/Play.h"
+#include "services/graphics/Logger.h"
+#include "services/graphics/Text.h"
+#include "game/models/Play.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
 #include "support/Sounds.h"
-#include "models/Equipment.h"
-#include "models/Inventory.h"
+#include "game/models/Equipment.h"
+#include "game/models/Inventory.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "models/Equipment.h"
-#include "models/Play.h"
-#include "models/PlayInProgress.h"
+#include "game/models/Equipment.h"
+#include "game/models/Play.h"
+#include "game/models/PlayInProgress.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "balloons/Balloon.h"
-#include "balloons/SystemBalloon.h"
+#include "game/world/balloons/Balloon.h"
+#include "game/world/balloons/SystemBalloon.h"
 #include "core/FrameClock.h"
 #include "data/SolidDataLoader.h"
 #include "game/GameMain.h"
-#include "graphics/Drawer.h"
-#include "graphics/Image.h"
-#include "graphics/Text.h"
+#include "services/graphics/Drawer.h"
+#include "services/graphics/Image.h"
+#include "services/graphics/Text.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"

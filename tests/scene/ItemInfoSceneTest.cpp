@@ -13,7 +13,7 @@
 #include "data/records/Items.h"
 #include "game/GameMain.h"
 #include "gui/WindowImage.h"
-#include "itemmenu/ShopMenu.h"
+#include "game/screens/itemmenu/ShopMenu.h"
 #include "platform/Log.h"
 #include "platform/Types.h"
 #include "scene/DemoRootScene.h"

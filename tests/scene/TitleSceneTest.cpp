@@ -11,13 +11,13 @@
 
 #include "core/FrameClock.h"
 #include "data/SolidDataLoader.h"
-#include "graphics/Drawer.h"
+#include "services/graphics/Drawer.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "scene/DemoRootScene.h"
 #include "scene/ScenePicture.h"
-#include "title/HomeMenu.h"
+#include "game/screens/title/HomeMenu.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/Enemy.h"
-#include "actors/Player.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/Player.h"
 #include "core/ScriptHost.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataTables.h"
@@ -19,12 +19,12 @@
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
-#include "graphics/EffectImage.h"
+#include "services/graphics/EffectImage.h"
 #include "platform/Encoding.h"
-#include "skills/ScriptShared.h"
+#include "game/world/skills/ScriptShared.h"
 #include "core/FrameClock.h"
-#include "skills/Skill.h"
-#include "skills/SkillScript.h"
+#include "game/world/skills/Skill.h"
+#include "game/world/skills/SkillScript.h"
 #include "support/BuildPaths.h"
 #include "support/CharaFixture.h"
 #include "support/CharaInside.h"

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "actors/Chara.h"
-#include "actors/CharaVisitor.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/CharaVisitor.h"
 #include "data/SolidDataFacade.h"
-#include "graphics/Image.h"
+#include "services/graphics/Image.h"
 #include "platform/Keys.h"
 #include "support/CharaInside.h"
 #include "support/MapFixture.h"

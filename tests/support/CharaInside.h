@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "actors/Chara.h"
+#include "game/world/actors/Chara.h"
 #include "support/MoverInside.h"
 
 struct CharaTestAccess {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "actors/Chara.h"
-#include "actors/Mover.h"
-#include "actors/MoverVisitor.h"
-#include "actors/Player.h"
-#include "map/GroundLine.h"
+#include "game/world/actors/Chara.h"
+#include "game/world/actors/Mover.h"
+#include "game/world/actors/MoverVisitor.h"
+#include "game/world/actors/Player.h"
+#include "game/world/map/GroundLine.h"
 #include "support/CharaInside.h"
 
 // How a host test asks and writes its answers.

@@ -6,19 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "actors/CharaObject.h"
+#include "game/world/actors/CharaObject.h"
 #include "data/SaveDataManager.h"
 #include "data/Scrambler.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
-#include "events/Event.h"
+#include "game/events/Event.h"
 #include "game/GameMain.h"
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
-#include "map/EventOwner.h"
-#include "map/MapMediator.h"
+#include "services/input/Keyboard.h"
+#include "services/input/Mouse.h"
+#include "game/world/map/EventOwner.h"
+#include "game/world/map/MapMediator.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
 

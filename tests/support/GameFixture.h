@@ -13,7 +13,7 @@
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
-#include "graphics/Drawed.h"
+#include "services/graphics/Drawed.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/GameRoot.h"

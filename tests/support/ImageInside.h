@@ -2,7 +2,7 @@
 // start it in the middle of its animation.
 #pragma once
 
-#include "graphics/Image.h"
+#include "services/graphics/Image.h"
 
 struct ImageTestAccess {
   static auto& frames(Image& i) { return i.frames; }

@@ -1,6 +1,6 @@
 #include "support/MapFixture.h"
 
-#include "actors/MoverVisitor.h"
+#include "game/world/actors/MoverVisitor.h"
 #include "core/FrameClock.h"
 #include "data/SolidDataFacade.h"
 #include "game/GameMain.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 #include "data/records/MapRecords.h"
-#include "map/GroundLine.h"
-#include "map/MapMediator.h"
+#include "game/world/map/GroundLine.h"
+#include "game/world/map/MapMediator.h"
 #include "platform/Log.h"
 #include "platform/recording/RecordingPlatform.h"
 

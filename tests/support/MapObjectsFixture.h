@@ -9,7 +9,7 @@
 
 #include "data/records/MapRecords.h"
 #include "platform/Log.h"
-#include "graphics/Image.h"
+#include "services/graphics/Image.h"
 #include "platform/recording/RecordingPlatform.h"
 #include "support/Records.h"
 
@@ -40,7 +40,7 @@ class MapTest : public ::testing::Test {
   // Event 1 of a map character "mura", running the script "event/NAME.lua"
   // written from `text`.
   std::shared_ptr<Event> startScriptEvent(const std::string& name, const std::string& text);
-  // An enemy `enemy` at (600, 300) whose AI script is "ai/NAME.lua" (its
+  // An enemy `enemy` at (600, 300) whose AI script is "game/world/ai/NAME.lua" (its
   // step function NAMEai) and whose skill (NAMEskill) runs "skill/NAME.lua".
   std::shared_ptr<Enemy> makeScriptedEnemy(const std::string& enemy, const std::string& name,
                                            const std::string& aiScript, const std::string& skillScript);

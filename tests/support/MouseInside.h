@@ -2,7 +2,7 @@
 // for tests that drive screens without the platform's pointer.
 #pragma once
 
-#include "input/Mouse.h"
+#include "services/input/Mouse.h"
 
 struct MouseTestAccess {
   static auto& of(Mouse& m) { return m.state_; }

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "actors/Mover.h"
+#include "game/world/actors/Mover.h"
 
 struct MoverTestAccess {
   static void giveFeet(Mover& m, int height) { m.body_.footHeight = height; }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "skills/Skill.h"
+#include "game/world/skills/Skill.h"
 
 struct SkillTestAccess {
   static Skill& of(Skill& s) { return s; }

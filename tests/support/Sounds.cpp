@@ -1,6 +1,6 @@
 #include "support/Sounds.h"
 
-#include "audio/SoundControler.h"
+#include "services/audio/SoundControler.h"
 #include "core/FrameClock.h"
 
 std::vector<std::string> takePlayedSounds(const platform::recording::RecordingPlatform& rp, std::size_t& seen) {

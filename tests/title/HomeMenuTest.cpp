@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TitleFixture.h"
-#include "title/TitleItems.h"
-#include "input/Keyboard.h"
-#include "input/Mouse.h"
+#include "game/screens/title/TitleItems.h"
+#include "services/input/Keyboard.h"
+#include "services/input/Mouse.h"
 #include "support/MouseInside.h"
 
 namespace {

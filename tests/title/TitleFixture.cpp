@@ -1,10 +1,10 @@
 #include "TitleFixture.h"
 
-#include "input/Mouse.h"
+#include "services/input/Mouse.h"
 #include "platform/Services.h"
 #include "support/GameReset.h"
 #include "support/Records.h"
-#include "title/TitleItems.h"
+#include "game/screens/title/TitleItems.h"
 #include "support/MouseInside.h"
 
 namespace {

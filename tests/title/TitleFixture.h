@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "title/HomeMenu.h"
+#include "game/screens/title/HomeMenu.h"
 #include "platform/recording/RecordingPlatform.h"
 
 // Whether a title picture is registered for drawing.

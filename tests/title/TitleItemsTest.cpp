@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "title/TitleItems.h"
-#include "graphics/Drawer.h"
+#include "game/screens/title/TitleItems.h"
+#include "services/graphics/Drawer.h"
 
 namespace {
 

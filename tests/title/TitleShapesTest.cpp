@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "title/TitleItems.h"
+#include "game/screens/title/TitleItems.h"
 #include "gui/GUIShapes.h"
-#include "graphics/Drawer.h"
+#include "services/graphics/Drawer.h"
 
 namespace {
 

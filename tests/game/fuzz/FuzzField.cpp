@@ -5,21 +5,21 @@
 #include <lua.hpp>
 #include <memory>
 
-#include "actors/CharaObject.h"
-#include "actors/Enemy.h"
-#include "actors/EnemyFactory.h"
-#include "actors/Player.h"
+#include "game/world/actors/CharaObject.h"
+#include "game/world/actors/Enemy.h"
+#include "game/world/actors/EnemyFactory.h"
+#include "game/world/actors/Player.h"
 #include "core/ScriptHost.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
 #include "data/records/SkillRecords.h"
 #include "game/GameMain.h"
-#include "graphics/Image.h"
-#include "items/WeaponScript.h"
-#include "map/MapMediator.h"
-#include "map/Portal.h"
-#include "skills/Skill.h"
+#include "services/graphics/Image.h"
+#include "game/world/items/WeaponScript.h"
+#include "game/world/map/MapMediator.h"
+#include "game/world/map/Portal.h"
+#include "game/world/skills/Skill.h"
 #include "support/ImageInside.h"
 
 namespace {

@@ -33,13 +33,13 @@
 #include <span>
 
 #include "FuzzField.h"
-#include "ai/AIFunctions.h"
+#include "game/world/ai/AIFunctions.h"
 #include "core/ScriptModule.h"
-#include "events/EventScript.h"
-#include "graphics/ImageScript.h"
-#include "items/WeaponScript.h"
-#include "map/PortalScript.h"
-#include "skills/SkillScript.h"
+#include "game/events/EventScript.h"
+#include "services/graphics/ImageScript.h"
+#include "game/world/items/WeaponScript.h"
+#include "game/world/map/PortalScript.h"
+#include "game/world/skills/SkillScript.h"
 
 namespace luafuzz {
 

@@ -1,0 +1,71 @@
+// A body's hits: what the attacks found on it during a frame, queued and
+// applied in its own step, and the note by which its movement state's
+// motion answers a hit once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/world/actors/Attack.h"
+#include "core/Coordinates.h"
+
+class Chara;
+struct lua_State;
+
+// The script states of an attacker's weapons, kept alive with a queued hit.
+using WeaponScripts = std::vector<std::shared_ptr<lua_State>>;
+
+// A hit found during a frame: what the attack was like at the moment it
+// hit. Bodies name it Mover::HittedAttackInfo (a record of an attack that
+// hit, "hitted").
+struct HittedAttackInfo {
+  int power = 0;
+  int damage = 0;
+  std::string effectName;
+  double effectAngle = 0.0;
+  bool facingLeft = false;
+  int kbKind = 0;
+  Coordinates kbVector;
+  int kbPower = 0;
+  Coordinates attackPos;
+  Coordinates attackVel;
+  WeaponScripts weaponScripts;
+  bool addVelocity = false;
+  bool grab = false;
+  double criticalRate = 0.0;
+  std::weak_ptr<Chara> owner;
+};
+
+class MoverHits {
+ public:
+  // Queues the record of a hit by the attack, damage included.
+  void addHittedAttack(const std::shared_ptr<Attack>& attack);
+  // The same with what the search read of the attack (Attack::strike).
+  void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
+  // The hits queued in this frame, in the order found.
+  const std::vector<HittedAttackInfo>& queued() const { return queue_; }
+  bool any() const { return !queue_.empty(); }
+  // The first queued hit, taken off the queue.
+  HittedAttackInfo take();
+  // Forgets the queued hits (a map change).
+  void clear() { queue_.clear(); }
+
+  // A hit was received; the movement state's motion answers it once.
+  void note() { noted_ = true; }
+  // A hit was received and not answered yet.
+  bool noted() const { return noted_; }
+  // Whether a hit was received since the last answer; forgets it.
+  bool takeNote() {
+    const bool hit = noted_;
+    noted_ = false;
+    return hit;
+  }
+
+ private:
+  // Tests queue a hit as an attack would have found it.
+  friend struct MoverTestAccess;
+  // In the order found; the body keeps the room from step to step.
+  std::vector<HittedAttackInfo> queue_;
+  bool noted_ = false;
+};
