@@ -6,8 +6,9 @@
 // and what judges a script is a count, the same on every machine: its Lua
 // instructions, kHostCallCost for each host function it calls, the work of
 // the libraries' functions by the size the script asks of them
-// (core/ScriptLibraries.h), and one per kScriptBytesPerInstruction bytes it
-// allocates; what a host function does for the game is the host's, never
+// (core/ScriptLibraries.h), kScriptErrorUnits for each error it catches, and
+// what it allocates (kScriptUnitsPerBlock a block and one per
+// kScriptBytesPerInstruction bytes); what a host function does for the game is the host's, never
 // charged. A call past its budget is stopped, and the interpreter whose call
 // ran away with it is switched off for good. Beside the count stands a backstop in processor
 // time, for what the count cannot see: an honest script stays far inside it
@@ -50,6 +51,15 @@ inline constexpr long kHostCallCost = 100;
 // that builds big strings does far more work per instruction than the count
 // sees.
 inline constexpr std::size_t kScriptBytesPerInstruction = 16;
+// ...and each new block it makes this many besides: a string, a table or a
+// closure costs far more than its bytes (a number written out as text, the
+// string interned, the collector's later sweep).
+inline constexpr long kScriptUnitsPerBlock = 16;
+
+// An error a script catches (pcall, xpcall, a resume that fails) costs this
+// many: its message is built and the stack unwound, the time of hundreds of
+// instructions, and a loop of failing calls is stopped like any other.
+inline constexpr long kScriptErrorUnits = 1000;
 
 // ---------------------------------------------------------------------------
 // The backstop in time
