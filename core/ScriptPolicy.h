@@ -47,6 +47,16 @@ inline constexpr long kScriptFrameBudget = 20'000'000;
 // instructions.
 inline constexpr long kHostCallCost = 100;
 
+// A host function whose own work takes milliseconds costs this many more:
+// writing the save file (a durable write waits for the disk), building a play
+// from a record, copying a record. The host's work is not timed against the
+// script, but a loop of such calls is stopped like a loop of instructions:
+// at most fifty to a call.
+inline constexpr long kHostHeavyCallCost = 200'000;
+// Writing the save file costs besides one per this many bytes written (the
+// file holds every record, up to the bounds of each).
+inline constexpr long kHostBytesWrittenPerUnit = 64;
+
 // What a script allocates costs an instruction per this many bytes: a loop
 // that builds big strings does far more work per instruction than the count
 // sees.
