@@ -4,12 +4,13 @@
 // A game's scripts come with its data, from whoever made the game: they are
 // untrusted. Every call the game makes into a script runs under a budget,
 // and what judges a script is a count, the same on every machine: its Lua
-// instructions, kHostCallCost for each host function it calls, the work of
+// instructions, kHostCallCost for each host function it calls (and
+// kHostHeavyCallCost for one whose work takes milliseconds), the work of
 // the libraries' functions by the size the script asks of them
 // (core/ScriptLibraries.h), kScriptErrorUnits for each error it catches, and
 // what it allocates (kScriptUnitsPerBlock a block and one per
-// kScriptBytesPerInstruction bytes); what a host function does for the game is the host's, never
-// charged. A call past its budget is stopped, and the interpreter whose call
+// kScriptBytesPerInstruction bytes); what a host function does for the game
+// is the host's, never timed against the script. A call past its budget is stopped, and the interpreter whose call
 // ran away with it is switched off for good. Beside the count stands a backstop in processor
 // time, for what the count cannot see: an honest script stays far inside it
 // on a machine ten times slower and busier than ours. Memory is held per
