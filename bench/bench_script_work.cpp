@@ -43,6 +43,16 @@ const char* const kLoops[] = {
     "local s = string.rep('x', 1000000) while true do string.format('%q', s) end",
     "local t = {} for i = 1, 7000 do t[i] = i end while true do unpack(t) end",
     "while true do print(string.rep('x', 1000)) end",
+    "while true do pcall(error, 'x') end",
+    "while true do pcall(function() loadstring(-1, print, -1) end) end",
+    "local i = 0 while true do i = i + 1 local s = i .. '' end",
+    "local i = 0.5 while true do i = i + 1 local s = tostring(i) end",
+    "while true do local s = tostring({}) end",
+    "while true do local t = {} end",
+    "while true do local f = function() end end",
+    "local t = {1,2,3} while true do for k, v in pairs(t) do end end",
+    "while true do local ok = pcall(type, 1) end",
+    "local i = 0 while true do i = i + 1 local x = tonumber('1' .. i) end",
 };
 
 void BM_ScriptWork(benchmark::State& state) {

@@ -44,11 +44,13 @@ void startScriptWatch();
 void watchScriptState(lua_State* L);
 
 // What the script (not a host function) allocates is charged to the running
-// call, an instruction per kScriptBytesPerInstruction bytes; once the budget
-// is spent, the call stops at its next instruction.
-inline void chargeScriptAllocation(std::size_t bytes) {
+// call, an instruction per kScriptBytesPerInstruction bytes and
+// kScriptUnitsPerBlock for a new block; once the budget is spent, the call
+// stops at its next instruction.
+inline void chargeScriptAllocation(std::size_t bytes, bool newBlock) {
   if (scriptBudgetLeft <= 0 || scriptHostCalls > 0) return;
-  scriptBudgetLeft -= std::min<long>(scriptBudgetLeft, static_cast<long>(bytes / kScriptBytesPerInstruction));
+  const long units = static_cast<long>(bytes / kScriptBytesPerInstruction) + (newBlock ? kScriptUnitsPerBlock : 0);
+  scriptBudgetLeft -= std::min<long>(scriptBudgetLeft, units);
   if (scriptBudgetLeft == 0) stopScriptSoon();
 }
 

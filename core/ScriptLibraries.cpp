@@ -82,6 +82,16 @@ int upper(lua_State* L) { return caseOrOrder(L, [](int c) { return std::toupper(
 int lower(lua_State* L) { return caseOrOrder(L, [](int c) { return std::tolower(c); }); }
 int reverse(lua_State* L) { return caseOrOrder(L, nullptr); }
 
+// pcall as Lua's own, with the error it catches charged (kScriptErrorUnits).
+int pcallCharged(lua_State* L) {
+  luaL_checkany(L, 1);
+  const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  if (status != 0) chargeScriptWork(L, kScriptErrorUnits);
+  lua_pushboolean(L, status == 0);
+  lua_insert(L, 1);
+  return lua_gettop(L);
+}
+
 // xpcall with the handler called once the failed call has unwound, as a
 // plain protected call of its own. Lua calls an xpcall handler before
 // unwinding, and a stop raised by the count hook leaves the hook off until
@@ -91,6 +101,7 @@ int xpcallAfterUnwinding(lua_State* L) {
   lua_settop(L, 2);
   lua_insert(L, 1);  // the handler under the function
   const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (status != 0) chargeScriptWork(L, kScriptErrorUnits);
   // As Lua's own, a memory error does not reach the handler, and a handler
   // that fails gives "error in error handling".
   if (status != 0 && status != LUA_ERRMEM) {
@@ -466,6 +477,7 @@ int coResume(lua_State* L) {
   luaL_argcheck(L, co, 1, "coroutine expected");
   const int r = resumeWatched(L, co, lua_gettop(L) - 1);
   if (r < 0) {
+    chargeScriptWork(L, kScriptErrorUnits);
     lua_pushboolean(L, 0);
     lua_insert(L, -2);
     return 2;
@@ -665,7 +677,7 @@ constexpr AllowedName kAllowedNames[] = {
     {nullptr, "loadstring", kAllHosts, Treatment::Replaced, loadstringChecked},
     {nullptr, "next", kAllHosts},
     {nullptr, "pairs", kAllHosts},
-    {nullptr, "pcall", kAllHosts},
+    {nullptr, "pcall", kAllHosts, Treatment::Replaced, pcallCharged},
     {nullptr, "print", kAllHosts, Treatment::Replaced, printLine},
     {nullptr, "rawequal", kAllHosts},
     {nullptr, "rawget", kAllHosts},

@@ -10,13 +10,15 @@
 //   `string.dump` (no precompiled chunks), and of `os` all but `clock`,
 //   `date`, `difftime` and `time` (no processes, files, environment or
 //   locale: the locale is the whole process's).
-// - Replaced: `xpcall`, whose handler runs once the failed call has unwound
+// - Replaced: `pcall`, which charges the error it catches; `xpcall`, which
+//   does too and whose handler runs once the failed call has unwound
 //   (Lua runs it before, with the count hook still off after a stop);
 //   `loadstring` and `load`, which refuse a chunk that starts with the
 //   bytecode signature's first byte and charge text by its size; `unpack`,
 //   `select`, `table.insert` and `table.remove`, whose positions Lua's own
 //   casts to an int that overflows; `coroutine.resume` and
-//   `coroutine.wrap`, so that the budget's watcher knows the running thread;
+//   `coroutine.wrap`, so that the budget's watcher knows the running thread
+//   (a resume that fails is charged as a caught error);
 //   `print`, which writes one of the game's console lines, cut to a length;
 //   `os.time`, `os.difftime`; `math.random` and `math.randomseed`, over the
 //   interpreter's own generator (core/Random.h).

@@ -391,7 +391,7 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
       return nullptr;
     }
     // What a host function makes for its own work is the host's.
-    chargeScriptAllocation(more);
+    chargeScriptAllocation(more, block == nullptr);
   }
   // Nor may the chunks, with the blocks waiting in them, outgrow the limit.
   const std::size_t chunkLimit = kScriptMemoryLimit + kHostMemoryHeadroom;

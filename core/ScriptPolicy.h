@@ -4,11 +4,13 @@
 // A game's scripts come with its data, from whoever made the game: they are
 // untrusted. Every call the game makes into a script runs under a budget,
 // and what judges a script is a count, the same on every machine: its Lua
-// instructions, kHostCallCost for each host function it calls, the work of
+// instructions, kHostCallCost for each host function it calls (and
+// kHostHeavyCallCost for one whose work takes milliseconds), the work of
 // the libraries' functions by the size the script asks of them
-// (core/ScriptLibraries.h), and one per kScriptBytesPerInstruction bytes it
-// allocates; what a host function does for the game is the host's, never
-// charged. A call past its budget is stopped, and the interpreter whose call
+// (core/ScriptLibraries.h), kScriptErrorUnits for each error it catches, and
+// what it allocates (kScriptUnitsPerBlock a block and one per
+// kScriptBytesPerInstruction bytes); what a host function does for the game
+// is the host's, never timed against the script. A call past its budget is stopped, and the interpreter whose call
 // ran away with it is switched off for good. Beside the count stands a backstop in processor
 // time, for what the count cannot see: an honest script stays far inside it
 // on a machine ten times slower and busier than ours. Memory is held per
@@ -46,10 +48,29 @@ inline constexpr long kScriptFrameBudget = 20'000'000;
 // instructions.
 inline constexpr long kHostCallCost = 100;
 
+// A host function whose own work takes milliseconds costs this many more:
+// writing the save file (a durable write waits for the disk), building a play
+// from a record, copying a record. The host's work is not timed against the
+// script, but a loop of such calls is stopped like a loop of instructions:
+// at most fifty to a call.
+inline constexpr long kHostHeavyCallCost = 200'000;
+// Writing the save file costs besides one per this many bytes written (the
+// file holds every record, up to the bounds of each).
+inline constexpr long kHostBytesWrittenPerUnit = 64;
+
 // What a script allocates costs an instruction per this many bytes: a loop
 // that builds big strings does far more work per instruction than the count
 // sees.
 inline constexpr std::size_t kScriptBytesPerInstruction = 16;
+// ...and each new block it makes this many besides: a string, a table or a
+// closure costs far more than its bytes (a number written out as text, the
+// string interned, the collector's later sweep).
+inline constexpr long kScriptUnitsPerBlock = 16;
+
+// An error a script catches (pcall, xpcall, a resume that fails) costs this
+// many: its message is built and the stack unwound, the time of hundreds of
+// instructions, and a loop of failing calls is stopped like any other.
+inline constexpr long kScriptErrorUnits = 1000;
 
 // ---------------------------------------------------------------------------
 // The backstop in time

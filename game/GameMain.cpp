@@ -43,7 +43,21 @@
 #include "services/graphics/Text.h"
 #include "game/world/skills/GameSpeedChanger.h"
 
-GameMain gameMain;
+namespace {
+// The game's storage is never destroyed. main() takes it apart in order
+// (tearDownGame) while the platform still stands; a process ended from
+// inside a frame (the X library calls exit() when the display goes away or
+// our window is destroyed under us) must not run the game's destructor
+// under that frame, through maps and scripts that are still live.
+union GameStorage {
+  GameMain game;
+  GameStorage() : game() {}
+  ~GameStorage() {}
+};
+GameStorage gameStorage;
+}  // namespace
+
+GameMain& gameMain = gameStorage.game;
 // Right after the definition above, so nothing in the program asks before.
 static const bool gameMainAnswersLifecycle = (Lifecycle::install(&gameMain), true);
 

@@ -265,7 +265,7 @@ class GameMain : public Lifecycle, public EventGame {
   std::shared_ptr<GameStateStartup> startupState;
 };
 
-extern GameMain gameMain;
+extern GameMain& gameMain;
 
 // Releases the whole game while the platform is still installed, before
 // main returns: the loop's objects, the states, menus and gauges, then the

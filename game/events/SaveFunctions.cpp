@@ -3,8 +3,14 @@
 // the game (EventGame).
 #include "game/events/EventScript.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "core/ScriptBudget.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
@@ -38,7 +44,13 @@ namespace {
 // copies and deletions made since, and the answer is 0, with a line, so
 // that no save point tells the player a journey was kept when it was not.
 int save(lua_State* L) {
+  spendScriptBudget(kHostHeavyCallCost);
   const bool written = SaveDataManager::save(eventscript::play(L));
+  if (written) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(SaveDataManager::savePath(), error);
+    if (!error) spendScriptBudget(static_cast<long>(std::min<std::uintmax_t>(bytes / kHostBytesWrittenPerUnit, LONG_MAX)));
+  }
   if (SaveDataManager::getCurrentSlot() < 0) {
     reportMistake(atScriptPlace(L, "save(): どの記録も選ばれていないので、ゲームは保存されませんでした"));
     return answer(L, 0);
@@ -49,12 +61,14 @@ int save(lua_State* L) {
 // playData(slot): a new play goes on from the slot over the scene as it is;
 // the script moves the heroine to the saved place itself.
 int playData(lua_State* L) {
+  spendScriptBudget(kHostHeavyCallCost);
   EventGame::current().playData(argInt(L, 1), true);
   return answerNothing(L);
 }
 
 // copyData(from, to): the file is written by the next save.
 int copyData(lua_State* L) {
+  spendScriptBudget(kHostHeavyCallCost);
   SaveDataManager::copyData(argInt(L, 1), argInt(L, 2));
   return answerNothing(L);
 }

@@ -180,6 +180,54 @@ TEST_F(ScriptBudget, InstructionBudgetCoversCoroutinesAndNestedCalls) {
   EXPECT_EQ(lua_pcall(lua, 0, 0, 0), 0);
 }
 
+// What costs far more time than its instructions is charged for it: an
+// error a script catches (its message built, the stack unwound: a loop of
+// them took a tenth of a second per budget unit counted before) and each new
+// block it makes (a number written out as text, a table, a closure). Each
+// loop counts its turns until the budget stops it.
+TEST_F(ScriptBudget, CaughtErrorsAndNewBlocksCostTheirShare) {
+  struct Case {
+    const char* what;
+    const char* loop;
+    double mostTurns;
+  };
+  constexpr long kBudget = 2'000'000;
+  const Case cases[] = {
+      {"errors caught by pcall", "while true do n = n + 1 pcall(error, 'x') end", kBudget / kScriptErrorUnits},
+      {"a library's argument errors caught",
+       "while true do n = n + 1 pcall(function() loadstring(-1, print) end) end", kBudget / kScriptErrorUnits},
+      {"errors caught by xpcall", "while true do n = n + 1 xpcall(error, function(e) return e end) end",
+       kBudget / kScriptErrorUnits},
+      {"a dead coroutine resumed", "local co = coroutine.create(function() end) coroutine.resume(co) "
+                                   "while true do n = n + 1 coroutine.resume(co) end",
+       kBudget / kScriptErrorUnits},
+      {"numbers written out as new strings", "while true do n = n + 1 local s = n .. '' end",
+       kBudget / kScriptUnitsPerBlock},
+      {"new tables", "while true do n = n + 1 local t = {} end", kBudget / kScriptUnitsPerBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LuaState loop("loop.lua");
+    ASSERT_EQ(luaL_dostring(loop, "n = 0"), 0);
+    ASSERT_EQ(luaL_loadstring(loop, c.loop), 0);
+    {
+      ScriptCallBudget budget(kBudget);
+      EXPECT_FALSE(callScript(loop, 0, 0, {"loop.luaの中身が不正です"}));
+    }
+    lua_getglobal(loop, "n");
+    const double turns = lua_tonumber(loop, -1);
+    lua_settop(loop, 0);
+    EXPECT_GT(turns, 10);
+    EXPECT_LE(turns, c.mostTurns);
+  }
+  // A protected call that does not fail costs only its instructions.
+  ASSERT_EQ(luaL_loadstring(lua, "local ok = pcall(type, 1) return ok"), 0);
+  ScriptCallBudget budget(100);
+  EXPECT_TRUE(callScript(lua, 0, 1, {"ok"}));
+  EXPECT_TRUE(lua_toboolean(lua, -1));
+  lua_settop(lua, 0);
+}
+
 // A stop leaves the count hook at every instruction for the rest of its call
 // (so that pcall cannot hold on to it); the next call puts the cheap rate
 // back at its first instruction, or everything the interpreter runs from

@@ -343,7 +343,7 @@ Clock::time_point deadlineIn(const char* seconds) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
-                       "lit PID MEAN SECONDS SINCE_NS | compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM\n");
+                       "lit PID MEAN SECONDS SINCE_NS | compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM | disconnect PID\n");
   return 2;
 }
 
@@ -362,7 +362,8 @@ int main(int argc, char** argv) {
   // Every verb names the game by its process: its shown window
   // is looked up when the verb runs.
   const long pid = std::strtol(argv[2], nullptr, 10);
-  const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close" || cmd == "key";
+  const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close" || cmd == "key" ||
+                           cmd == "disconnect";
   const Window w = onTheWindow ? findWindow(DefaultRootWindow(display), pid) : 0;
   if (onTheWindow && !w) {
     std::fprintf(stderr, "xwindow-probe: process %ld shows no window\n", pid);
@@ -433,6 +434,13 @@ int main(int argc, char** argv) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, w, False, NoEventMask, &e);
     XFlush(display);
+    return 0;
+  }
+  if (cmd == "disconnect" && argc == 3) {
+    // What xkill does: the server closes the window's client's connection,
+    // as when the session ends under a running program.
+    XKillClient(display, w);
+    XSync(display, False);
     return 0;
   }
   return usage();

@@ -5,7 +5,9 @@
 # title, after a second close box Return at once keeps it too (the
 # question starts on "いいえ"), and after a third Left and Return ("はい")
 # end it within a second with exit status 0; a click on the main title starts the
-# game, and it ends within a second of SIGTERM, with status 0.
+# game, and it ends within a second of SIGTERM, with status 0; cut off from
+# the display in the field (xkill), it ends within a second with the X
+# library's status 1 and nothing torn down under the frame (no abort).
 #   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
 # LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
 # checks the whole heap for leaks on the way out, is given longer.
@@ -174,4 +176,22 @@ step "sigterm: the game ends" 1
 kill -TERM "$gamepid"
 endsInTime "SIGTERM"
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
+
+# Cut off from the display in the field (xkill, or a session ending under
+# the game): the X library ends the process from inside the frame with
+# exit(1), which must not take the live game apart under that frame.
+startGame disconnect
+showsTitle disconnect
+step "disconnect: a click on the main title leaves it" 20
+"$probe" click "$gamepid" 640 360
+"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+  fail "the click did not leave the title: $(cat "$work/compare.log")"
+# A few seconds into the shore: the map, its characters and their scripts
+# are live.
+sleep $((3 * slow))
+step "disconnect: the game ends" 1
+"$probe" disconnect "$gamepid"
+endsInTime "the display connection cut"
+if grep -Eq "corrupted|double free|Sanitizer|Aborted|Segmentation" "$log"; then fail "the exit broke down"; fi
+[ "$status" = 1 ] || fail "the game ended with status $status when its display connection was cut"
 echo "  took $((SECONDS - stepStart)) s"

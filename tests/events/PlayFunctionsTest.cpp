@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "game/world/actors/Player.h"
+#include "core/ScriptBudget.h"
 #include "core/ScriptModule.h"
 #include "core/Strings.h"
 #include "data/SaveDataManager.h"
@@ -410,4 +411,29 @@ TEST_F(PlayFunctionsTest, ASaveAnswersWhetherThePlayWasKept) {
   }
   SaveDataManager::fileWriter() = {};
   EXPECT_FALSE(lines.empty()) << "a failed save says why";
+}
+
+// Writing the save file takes milliseconds of the host's work, untimed
+// against the script: a loop of saves is stopped by its count all the same,
+// after a few dozen writes rather than a hundred thousand.
+TEST_F(PlayFunctionsTest, ALoopOfSavesIsStoppedByItsCount) {
+  std::filesystem::create_directories("SaveData");
+  gameMain.playData(1, true);
+  int writes = 0;
+  SaveDataManager::fileWriter() = [&writes](const void* data, std::size_t size, std::FILE* f) {
+    ++writes;
+    return std::fwrite(data, 1, size, f);
+  };
+  {
+    platform::LogCapture quiet;
+    LuaState lua("saves.lua");
+    registerModules(lua, eventScriptModules);
+    eventscript::handPlays(lua, gameMain.plays());
+    ASSERT_EQ(luaL_loadstring(lua, "for i = 1, 100000 do save() end"), 0);
+    ScriptCallBudget budget;
+    EXPECT_FALSE(callScript(lua, 0, 0, {"saves.luaの中身が不正です"}));
+  }
+  SaveDataManager::fileWriter() = {};
+  EXPECT_GE(writes, 1);
+  EXPECT_LE(writes, kScriptInstructionBudget / kHostHeavyCallCost);
 }
