@@ -162,14 +162,19 @@ asksToClose "after the third close box"
 endsInTime "yes to the close question"
 [ "$status" = 0 ] || fail "the game ended with status $status after yes"
 
+# A click on the main title starts the game: the window leaves the title.
+leavesTitle() {
+  step "$1: a click on the main title leaves it" 20
+  "$probe" click "$gamepid" 640 360
+  "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
+    fail "the click did not leave the title: $(cat "$work/compare.log")"
+  echo "title $(cat "$work/compare.log")"
+}
+
 # Through the title to the click, then SIGTERM.
 startGame sigterm
 showsTitle sigterm
-step "sigterm: a click on the main title leaves it" 20
-"$probe" click "$gamepid" 640 360
-"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
-  fail "the click did not leave the title: $(cat "$work/compare.log")"
-echo "title $(cat "$work/compare.log")"
+leavesTitle sigterm
 step "sigterm: the game ends" 1
 # Mostly while the first map loads: the load's own message pump ends the
 # process there, which must not crash on its way out.
@@ -182,10 +187,7 @@ endsInTime "SIGTERM"
 # exit(1), which must not take the live game apart under that frame.
 startGame disconnect
 showsTitle disconnect
-step "disconnect: a click on the main title leaves it" 20
-"$probe" click "$gamepid" 640 360
-"$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
-  fail "the click did not leave the title: $(cat "$work/compare.log")"
+leavesTitle disconnect
 # A few seconds into the shore: the map, its characters and their scripts
 # are live.
 sleep $((3 * slow))
