@@ -11,6 +11,7 @@
 
 #include "game/world/actors/CharaObject.h"
 #include "game/world/actors/Enemy.h"
+#include "core/ScriptBudget.h"
 #include "core/ScriptArguments.h"
 #include "game/events/CharaContent.h"
 #include "game/events/Event.h"
@@ -170,6 +171,7 @@ constexpr int kDefaultPrice = -111;
 // C_shop(shop name, number of goods, {name, price, kind, ...}): always
 // waits. Goods the item table does not know are left out.
 int C_shop(lua_State* L) {
+  spendScriptBudget(kHostHeavyCallCost);
   const std::string shopName = argString(L, 1);
   const int count = argInt(L, 2);
   const int table = lua_gettop(L);
@@ -204,6 +206,7 @@ int C_shop(lua_State* L) {
 
 // C_compose(text): always waits.
 int C_compose(lua_State* L) {
+  spendScriptBudget(kHostHeavyCallCost);
   const std::string text = argString(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
   if (!event) return answerNothing(L);

@@ -1,6 +1,7 @@
 // Event script functions of items, money, healing, skills and save slots,
 // and the constants the scripts pass them.
 #include <filesystem>
+#include <string>
 #include <lua.hpp>
 
 #include "game/world/actors/Player.h"
@@ -436,4 +437,27 @@ TEST_F(PlayFunctionsTest, ALoopOfSavesIsStoppedByItsCount) {
   SaveDataManager::fileWriter() = {};
   EXPECT_GE(writes, 1);
   EXPECT_LE(writes, kScriptInstructionBudget / kHostHeavyCallCost);
+}
+
+// Every host function whose work takes milliseconds is priced so: a loop of
+// it is stopped after a few dozen calls.
+TEST_F(PlayFunctionsTest, LoopsOfHeavyHostCallsAreStoppedByTheirCount) {
+  std::filesystem::create_directories("SaveData");
+  gameMain.playData(1, true);
+  for (const char* call : {"save()", "playData(1)", "copyData(1, 2)", "C_shop('s', 0, {})", "C_compose('x')"}) {
+    SCOPED_TRACE(call);
+    platform::LogCapture quiet;
+    LuaState lua("heavy.lua");
+    registerModules(lua, eventScriptModules);
+    eventscript::handPlays(lua, gameMain.plays());
+    ASSERT_EQ(luaL_dostring(lua, "n = 0"), 0);
+    ASSERT_EQ(luaL_loadstring(lua, (std::string("for i = 1, 100000 do ") + call + " n = i end").c_str()), 0);
+    {
+      ScriptCallBudget budget;
+      EXPECT_FALSE(callScript(lua, 0, 0, {"heavy.luaの中身が不正です"}));
+    }
+    lua_getglobal(lua, "n");
+    EXPECT_GE(lua_tonumber(lua, -1), 1);
+    EXPECT_LE(lua_tonumber(lua, -1), kScriptInstructionBudget / kHostHeavyCallCost);
+  }
 }
