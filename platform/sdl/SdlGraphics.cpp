@@ -292,6 +292,12 @@ class SdlGraphics::Decoder {
   };
 
   void run() {
+    // SDL keeps a thread's error text in memory of that thread's own, which
+    // only SDL's own threads give back when they end: this one gives it back
+    // itself (a failed decode sets an error).
+    struct GiveBackSdlThreadMemory {
+      ~GiveBackSdlThreadMemory() { SDL_TLSCleanup(); }
+    } giveBack;
     std::vector<std::size_t> textures;
     std::unique_lock<std::mutex> g(m_);
     for (;;) {
