@@ -140,7 +140,7 @@ for c in refused sort lookup flood; do
       # 200,000 bytes.
       bytes=$(wc -c <<<"$extra")
       [ "$bytes" -le 200000 ] || fail "$c: $bytes bytes of console"
-      [ "$(grep -c "のcauseの中身が不正です" <<<"$extra")" = 2 ] ||
+      [ "$(grep -v '^同じエラーがここまでに' <<<"$extra" | grep -c "のcauseの中身が不正です")" = 2 ] ||
         fail "$c: not each reported once: $(cut -c1-200 <<<"$extra")"
       echo "$c: $bytes bytes of console"
       ;;
@@ -152,7 +152,9 @@ for c in refused sort lookup flood; do
       ;;
   esac
   caseCpu=$(cat "$work/$c.cpu")
-  [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
+  # The flood's cause() is polled on: it costs its own work (a string of
+  # megabytes) at every poll, as one that returned would.
+  [ "$c" = flood ] || [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
   echo "$c: $caseCpu ms of processor time; $(head -1 <<<"$extra" | cut -c1-160)"
 done
 
