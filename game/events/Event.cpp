@@ -14,6 +14,8 @@
 #include "game/events/EventScript.h"
 #include "game/events/EventGame.h"
 #include "game/events/TextContent.h"
+#include "game/world/balloons/SelectBalloon.h"
+#include "game/world/balloons/SystemBalloon.h"
 #include "game/world/balloons/TalkBalloon.h"
 #include "game/world/map/EventOwner.h"
 #include "services/graphics/Text.h"
