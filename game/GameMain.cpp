@@ -275,6 +275,8 @@ void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::m
 
 void GameMain::endScene(const EventBase& event) {
   if (mainEvent.lock().get() != &event || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return;
+  // Leaving the main scene state takes it away too; a sub scene's stays.
+  removeBlackScreen();
   changeState(FIELD);
 }
 
@@ -345,6 +347,12 @@ void GameMain::openSelectBalloon(int id, const std::map<int, std::wstring>& choi
 }
 
 int GameMain::closeSelectBalloon(int id) { return closeBalloon(selectBalloons, id); }
+
+void GameMain::dropBalloon(const Balloon& balloon) {
+  // Erasing the entry releases the balloon, which leaves the drawer.
+  std::erase_if(systemBalloons, [&](const auto& entry) { return entry.second.get() == &balloon; });
+  std::erase_if(selectBalloons, [&](const auto& entry) { return entry.second.get() == &balloon; });
+}
 
 std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
   auto it = selectBalloons.find(id);

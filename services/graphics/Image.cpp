@@ -117,7 +117,7 @@ void Image::stepFrame() {
     playFrameSound(frames[current].seName);
   }
   const std::size_t last = frames.size() - 1;
-  if (!held && clock - lastChange <= frames[current].drawFrame) {
+  if (!held && !framePerStep && clock - lastChange <= frames[current].drawFrame) {
     atLastFrame = current == last;
     return;
   }

@@ -53,8 +53,20 @@ mistake() {
   coroutine.yield()'
       expect "event/utils/all_time.lua:$((bodyLine + 1)): attempt to call global 'C_mainSpeach'" 1
       ;;
+    body-error-balloons)
+      # A scene that fails with a talk balloon and a message open: they
+      # close with it, and the field plays on.
+      replaceBody "$allTime" '  changeGameState(EVENT_MAIN)
+  C_subSpeech("村長", "ようこそ")
+  C_systemMessage(1, 640, 200, 0, "おしらせ", 0, 1)
+  coroutine.yield()
+  C_wait(30)
+  coroutine.yield()
+  error("boom")'
+      expect "event/utils/all_time.lua:$((bodyLine + 6)): boom" 1
+      ;;
     cause-error)
-      # Polled every frame: said once, polled no more, counted at the end.
+      # Polled every frame: said once, polled on, counted at the end.
       local line
       line=$(grep -n 'getFlag("first_skills") < 1' "$allTime" | cut -d: -f1)
       sed -i 's/getFlag("first_skills") < 1/getFlagg("first_skills") < 1/' "$allTime"
@@ -101,7 +113,7 @@ mistake() {
   esac
 }
 
-cases="none body-error body-typo cause-error portal-syntax ai-error no-picture-folder picture-off-disk unknown-item
+cases="none body-error body-typo body-error-balloons cause-error portal-syntax ai-error no-picture-folder picture-off-disk unknown-item
 misspelt-music save-without-record"
 
 for c in $cases; do

@@ -11,9 +11,9 @@
 # - lookup: a metatable on the globals whose __index loops when the game
 #   looks up cause() is stopped and switched off with one line;
 # - flood: a cause() that raises an error of megabytes at every poll, and
-#   the game-wide event's the same: each is reported once, its lines cut, and
-#   is polled no more after a second of failures: the console stays under
-#   1 MB a minute of play;
+#   the game-wide event's the same: each is reported once, its lines cut,
+#   and polled on with its failures counted: the console stays under 1 MB a
+#   minute of play;
 # each run ends normally at its last frame with the save as it was, and no
 # line of the run but the case's own differs from the demo's ("none"); the
 # stopped cases play on at the demo's cost: the whole run takes no more than
@@ -140,8 +140,8 @@ for c in refused sort lookup flood; do
       # 200,000 bytes.
       bytes=$(wc -c <<<"$extra")
       [ "$bytes" -le 200000 ] || fail "$c: $bytes bytes of console"
-      [ "$(grep -c "のcauseは失敗し続けるので、以後は呼びません" <<<"$extra")" = 2 ] ||
-        fail "$c: not polled no more, each with one line: $(cut -c1-200 <<<"$extra")"
+      [ "$(grep -v '^同じエラーがここまでに' <<<"$extra" | grep -c "のcauseの中身が不正です")" = 2 ] ||
+        fail "$c: not each reported once: $(cut -c1-200 <<<"$extra")"
       echo "$c: $bytes bytes of console"
       ;;
     *)
@@ -152,7 +152,9 @@ for c in refused sort lookup flood; do
       ;;
   esac
   caseCpu=$(cat "$work/$c.cpu")
-  [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
+  # The flood's cause() is polled on: it costs its own work (a string of
+  # megabytes) at every poll, as one that returned would.
+  [ "$c" = flood ] || [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
   echo "$c: $caseCpu ms of processor time; $(head -1 <<<"$extra" | cut -c1-160)"
 done
 
