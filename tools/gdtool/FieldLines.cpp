@@ -265,8 +265,10 @@ std::vector<Step> stepsOf(const std::vector<Frame>& frames) {
   return steps;
 }
 
+// A key is looked for as a field's key; a value (`isValue`) as a string
+// literal anywhere.
 void search(const std::string& file, std::string_view text, const std::vector<Step>& path,
-            const std::string& key, bool keyIsString, Best& best) {
+            const std::string& key, bool keyIsString, Best& best, bool isValue = false) {
   const std::vector<Token> t = Lexer(text).tokens();
   const double number = keyIsString ? 0 : std::strtod(key.c_str(), nullptr);
   std::vector<Frame> frames;
@@ -286,7 +288,9 @@ void search(const std::string& file, std::string_view text, const std::vector<St
       continue;
     }
     bool found = false;
-    if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) &&
+    if (isValue) {
+      found = t[k].kind == Token::String && t[k].text == key;
+    } else if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) &&
         isPunct(t, k + 1, "=")) {
       found = true;
     } else if (isPunct(t, k, "[") && k + 3 < t.size() && isPunct(t, k + 2, "]") && isPunct(t, k + 3, "=")) {
@@ -311,8 +315,9 @@ std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_v
   return best.place;
 }
 
-std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
-                                        const std::string& key, bool keyIsString) {
+namespace {
+std::optional<FieldPlace> searchFiles(const std::vector<std::string>& files, std::string_view tablePath,
+                                      const std::string& key, bool keyIsString, bool isValue) {
   const std::vector<Step> path = pathSteps(tablePath);
   Best best;
   for (const std::string& file : files) {
@@ -320,9 +325,20 @@ std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, s
     if (!in) continue;
     std::ostringstream text;
     text << in.rdbuf();
-    search(file, text.str(), path, key, keyIsString, best);
+    search(file, text.str(), path, key, keyIsString, best, isValue);
   }
   return best.place;
+}
+}  // namespace
+
+std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                        const std::string& key, bool keyIsString) {
+  return searchFiles(files, tablePath, key, keyIsString, false);
+}
+
+std::optional<FieldPlace> findStringLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                         const std::string& value) {
+  return searchFiles(files, tablePath, value, true, true);
 }
 
 }  // namespace gdtool

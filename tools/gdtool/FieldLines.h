@@ -25,6 +25,15 @@ struct FieldPlace {
 std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
                                         const std::string& key, bool keyIsString);
 
+// Where a string value is written: a string literal equal to `value` (as
+// the source writes it, UTF-8), among several the one whose enclosing
+// constructors' keys best match `tablePath` (the path of the field that
+// holds the value, or of its list). A reference is found so even when a
+// function of a library the table loaded writes the field itself
+// (`S.portal(0, 50, 40, "town", 1)`).
+std::optional<FieldPlace> findStringLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                         const std::string& value);
+
 // The same on one source's text (`file` names it in the answer).
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
                                           std::string_view tablePath, const std::string& key,
