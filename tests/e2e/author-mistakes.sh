@@ -137,7 +137,7 @@ mistake() {
     # The shore stone's script is not there: the author's path, never the
     # name the root stores it under.
     no-event-script)
-      rm "$src/scripts/event/kiroku_select.lua"
+      rm "$src/scripts/event/kiroku_select.lua" "$root/GameData/$("$gdtool" name event/kiroku_select.lua)"
       refused="tables/MapData/game_start_map.lua:$(lineOf '"kiroku_select"' "$shore"): l_CharaObjectData[2].events[0].scriptName: no script scripts/event/kiroku_select.lua"
       absent=$("$gdtool" name event/kiroku_select.lua)
       expect "event/kiroku_select.luaの中身が間違っています" 1
