@@ -41,8 +41,9 @@ replaceBody() {
 # Each writes the line the case expects in WORK/CASE.expect and, after it,
 # the most lines that may hold it (besides the lines that count it). A data
 # mistake sets `refused` to the line gdtool build must refuse it with (its
-# place below the sources); a case may play its own `input`, or set
-# `notPlayed` to the one line that refuses the root.
+# place below the sources); a case may play its own `input`, set
+# `notPlayed` to the one line that refuses the root, or `buildOnly` when
+# the build's line is all it asks.
 mistake() {
   local c=$1 src=$2 root=$3 allTime=$2/scripts/event/utils/all_time.lua
   local shore=$2/tables/MapData/game_start_map.lua
@@ -142,6 +143,14 @@ mistake() {
       absent=$("$gdtool" name event/kiroku_select.lua)
       expect "event/kiroku_select.luaの中身が間違っています" 1
       ;;
+    # A shop's goods written out in a script (the village's tool shop):
+    # checked by the build; the shop opens far from this run's walk.
+    shop-unknown-item)
+      local dougu=$src/scripts/event/dougu_talk.lua
+      sed -i 's/"釣り竿", 120, SWORD/"釣り竿x", 120, SWORD/' "$dougu"
+      refused="scripts/event/dougu_talk.lua:$(lineOf '釣り竿x' "$dougu"): C_shop: no item is named \"釣り竿x\" (SwordData, StarData, AcceData, EtcData, ImportantData, ConsumeData)"
+      buildOnly=1
+      ;;
     # A build after the good one fails: the root holds new tables and the
     # old scripts, and is not played.
     failed-build)
@@ -157,7 +166,7 @@ mistake() {
 
 cases="none body-error body-typo cause-error portal-syntax ai-error no-picture-folder picture-off-disk unknown-item
 misspelt-music save-without-record box-unknown-item box-no-item misspelt-map-music portal-to-no-map no-event-script
-failed-build"
+shop-unknown-item failed-build"
 
 played=
 for c in $cases; do
@@ -166,7 +175,7 @@ for c in $cases; do
   cp -r "$demo/tables" "$demo/scripts" "$src/"
   cp -r "$demoRoot" "$root"
   afterBuild() { :; }
-  refused= notPlayed= absent= input=$titleInput
+  refused= notPlayed= absent= buildOnly= input=$titleInput
   mistake "$c" "$src" "$root"
   rc=0
   "$gdtool" build "$src" "$root" >/dev/null 2>"$work/$c.build" || rc=$?
@@ -182,6 +191,11 @@ for c in $cases; do
     [ "$rc" = 0 ] || fail "$c: gdtool build failed: $(cat "$work/$c.build")"
   fi
   afterBuild
+  if [ -n "$buildOnly" ]; then
+    echo "$c: refused by the build: $(head -1 "$work/$c.build")"
+    rm -rf "$src"
+    continue
+  fi
   if [ -n "$notPlayed" ]; then
     rc=0
     (cd "$root" && "$autoplay" --root . --frames $frames --input "$input" >"$work/$c.log" 2>&1) || rc=$?

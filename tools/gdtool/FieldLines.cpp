@@ -307,6 +307,58 @@ void search(const std::string& file, std::string_view text, const std::vector<St
 
 }  // namespace
 
+std::vector<std::vector<CallTableElement>> findCallTables(std::string_view text, const std::string& function) {
+  const std::vector<Token> t = Lexer(text).tokens();
+  std::vector<std::vector<CallTableElement>> tables;
+  for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].kind != Token::Name || t[k].text != function || !isPunct(t, k + 1, "(")) continue;
+    if (k > 0 && (isPunct(t, k - 1, ".") || isPunct(t, k - 1, ":"))) continue;  // another table's function
+    // The call's arguments, to its closing parenthesis: each table
+    // constructor directly among them.
+    int depth = 0;
+    for (std::size_t j = k + 1; j < t.size(); ++j) {
+      if (isPunct(t, j, "(") || isPunct(t, j, "{") || isPunct(t, j, "[")) {
+        ++depth;
+        if (depth == 2 && isPunct(t, j, "{")) {
+          std::vector<CallTableElement> elements;
+          CallTableElement element;
+          int tokens = 0;
+          int inner = 0;
+          std::size_t m = j + 1;
+          for (; m < t.size(); ++m) {
+            const bool opens = isPunct(t, m, "(") || isPunct(t, m, "{") || isPunct(t, m, "[");
+            const bool closes = isPunct(t, m, ")") || isPunct(t, m, "}") || isPunct(t, m, "]");
+            if (inner == 0 && (closes || isPunct(t, m, ",") || isPunct(t, m, ";"))) {
+              if (tokens > 0) {
+                element.plain = element.plain && tokens == 1;
+                elements.push_back(element);
+              }
+              element = {};
+              tokens = 0;
+              if (closes) break;
+              continue;
+            }
+            if (opens) ++inner;
+            if (closes) --inner;
+            if (tokens++ == 0) {
+              element.isString = t[m].kind == Token::String;
+              element.text = t[m].text;
+              element.line = t[m].line;
+            }
+          }
+          tables.push_back(std::move(elements));
+          j = m;
+          --depth;
+          continue;
+        }
+      } else if (isPunct(t, j, ")") || isPunct(t, j, "}") || isPunct(t, j, "]")) {
+        if (--depth == 0) break;
+      }
+    }
+  }
+  return tables;
+}
+
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
                                           std::string_view tablePath, const std::string& key,
                                           bool keyIsString) {

@@ -34,6 +34,19 @@ std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, s
 std::optional<FieldPlace> findStringLine(const std::vector<std::string>& files, std::string_view tablePath,
                                          const std::string& value);
 
+// The elements of each table constructor written as an argument of a call
+// of `function` (`C_shop("店", 4, {"魚のうろこ", 30, ETC})`), in order, each
+// with its line. An element that is one string literal keeps its text
+// (`isString`); any other one token keeps it as written; an element of more
+// than one token (an expression, a nested table) is `plain` false.
+struct CallTableElement {
+  bool isString = false;
+  bool plain = true;
+  std::string text;
+  int line = 0;
+};
+std::vector<std::vector<CallTableElement>> findCallTables(std::string_view text, const std::string& function);
+
 // The same on one source's text (`file` names it in the answer).
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
                                           std::string_view tablePath, const std::string& key,

@@ -1,5 +1,7 @@
 #include "tools/gdtool/References.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -31,7 +33,8 @@ const char* const kSwordScriptDir = "data/SwordScript/";
 
 class Checker {
  public:
-  Checker(const fs::path& gameData, const TableSources& sources) : gameData_(gameData), sources_(sources) {}
+  Checker(const fs::path& gameData, const TableSources& sources, const std::vector<fs::path>& scripts)
+      : gameData_(gameData), sources_(sources), scripts_(scripts) {}
 
   std::vector<std::string> run() {
     read("CharaData", chara_);
@@ -57,6 +60,7 @@ class Checker {
     checkSkills();
     checkItems();
     for (const std::string& name : mapNames_) checkMap(name);
+    for (const fs::path& script : scripts_) checkShops(script);
     return std::move(problems_);
   }
 
@@ -95,6 +99,32 @@ class Checker {
     if (!swords_ || !stars_ || !acces_ || !etcs_ || !importants_) return true;
     return swords_->count(name) || stars_->count(name) || acces_->count(name) || etcs_->count(name) ||
            importants_->count(name);
+  }
+
+  // Every item a shop sells: the item tables, consumables included.
+  bool itemThere(const std::string& name) const {
+    return (consumes_ && consumes_->count(name)) || boxItemThere(name);
+  }
+
+  // A shop's goods written out as triples of literals: each name must be
+  // an item. A list built by code is the game's to check as it opens.
+  void checkShops(const fs::path& script) {
+    std::ifstream in(script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::vector<CallTableElement>& goods : findCallTables(text, "C_shop")) {
+      if (goods.size() % 3 != 0) continue;
+      bool plain = true;
+      for (const CallTableElement& e : goods) plain = plain && e.plain;
+      if (!plain) continue;
+      for (std::size_t i = 0; i < goods.size(); i += 3) {
+        const CallTableElement& name = goods[i];
+        if (!name.isString) continue;
+        const std::string item = platform::utf8ToCp932(name.text);
+        if (!itemThere(item))
+          problems_.push_back(script.string() + ":" + std::to_string(name.line) + ": C_shop: no item is named \"" +
+                              name.text + "\" (SwordData, StarData, AcceData, EtcData, ImportantData, ConsumeData)");
+      }
+    }
   }
 
   // One problem of table `logical`: `path` is the table holding the field
@@ -304,6 +334,7 @@ class Checker {
 
   fs::path gameData_;
   const TableSources& sources_;
+  const std::vector<fs::path>& scripts_;
   std::vector<std::string> problems_;
   std::optional<CharaTable> chara_;
   std::optional<ImageTable> images_;
@@ -322,8 +353,9 @@ class Checker {
 
 }  // namespace
 
-std::vector<std::string> checkReferences(const fs::path& gameData, const TableSources& sources) {
-  return Checker(gameData, sources).run();
+std::vector<std::string> checkReferences(const fs::path& gameData, const TableSources& sources,
+                                         const std::vector<fs::path>& scripts) {
+  return Checker(gameData, sources, scripts).run();
 }
 
 }  // namespace gdtool

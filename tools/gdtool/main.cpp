@@ -180,6 +180,7 @@ int buildInto(const fs::path& src, const fs::path& root) {
   // Every script is compiled first; one that does not compile is named
   // with its line and not written, and the build fails once all are seen.
   int broken = 0;
+  std::vector<fs::path> scriptFiles;
   if (fs::is_directory(scripts)) {
     std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
     if (!L) fail("cannot create a Lua state");
@@ -192,13 +193,14 @@ int buildInto(const fs::path& src, const fs::path& root) {
         continue;
       }
       writeText(gameData / scrambleResourceName(logical), bytes);
+      scriptFiles.push_back(file);
       ++scriptCount;
     }
   }
   if (broken > 0)
     fail(std::to_string(broken) + (broken == 1 ? " script does" : " scripts do") + " not compile");
   // What the records name, now that the whole root is there.
-  const std::vector<std::string> missing = gdtool::checkReferences(gameData, sources);
+  const std::vector<std::string> missing = gdtool::checkReferences(gameData, sources, scriptFiles);
   for (const std::string& line : missing) problemLine(line);
   if (!missing.empty())
     fail(std::to_string(missing.size()) + (missing.size() == 1 ? " name finds" : " names find") +
