@@ -1,7 +1,5 @@
 #include "data/GameRoot.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
