@@ -14,6 +14,8 @@
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "core/ScriptReport.h"
+#include "game/models/Inventory.h"
+#include "game/models/Play.h"
 #include "support/GameMainProbe.h"
 
 namespace {
