@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "game/world/actors/Player.h"
+#include "data/GameRoot.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataLoader.h"
@@ -397,7 +398,11 @@ int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
-  cfg.captionCp932 = "みずうみのうた";
+  // The game's own name (its GameInfo table), the program's when it gives none.
+  std::string titleError;
+  cfg.captionCp932 = gameroot::gameTitle("", titleError);
+  if (!titleError.empty()) logLine("ゲームの名前を読めません: " + titleError);
+  if (cfg.captionCp932.empty()) cfg.captionCp932 = gameroot::kUntitled;
   cfg.width = platform::kScreenWidth;
   cfg.height = platform::kScreenHeight;
   cfg.windowed = windowed;

@@ -39,8 +39,9 @@ Event::Event(PlayInProgress& plays_, std::weak_ptr<EventOwner> owner_, std::stri
   if (!mainState) return;
   // The top level runs before any host function or constant exists: it may
   // only define functions and data.
+  // Reports name the script as its author wrote it, not its stored name.
   const std::string file = fileName();
-  runScriptFile(mainState, file, sourceName(), {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(mainState, file, sourceName(), {sourceName() + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(mainState, 0);
   makeThread();
   registerModules(mainState, eventScriptModules);
@@ -165,7 +166,7 @@ void Event::runLoadPass() {
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
-  runScriptFile(L, file, sourceName(), {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, sourceName(), {sourceName() + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(L, 0);
   if (registerModules(L, eventLoadModules))
     callGlobal(L, "load", 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine},

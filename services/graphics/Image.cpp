@@ -263,7 +263,7 @@ void Image::setUpScript(const std::string& scriptName) {
   lua_State* L = script->get();
   if (!L) return;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
-  runScriptFile(L, file, scriptPath, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, scriptPath, {scriptPath + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(L, imageScriptModules);
   ScriptContext<Image>::set(L, this);
 }

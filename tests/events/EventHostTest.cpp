@@ -208,7 +208,8 @@ TEST_F(EventTest, TheTopLevelSeesNoHostFunctionAndLoadSeesOnlyLoadGlue) {
                   "function result() setFlag('later', later or 0) end\n"
                   "C_wait(1)\nlater = 1\n");
   auto event = makeEvent("early");
-  const std::string file = "GameData/" + scrambleResourceName("event/early.lua");
+  // Named as the author wrote it, not by its stored name.
+  const std::string file = "event/early.lua";
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0], file + "の中身が間違っています");
   EXPECT_NE(log.lines()[1].find(" 原因: "), std::string::npos);

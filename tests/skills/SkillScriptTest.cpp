@@ -288,7 +288,7 @@ TEST_F(SkillScriptTest, AFailingScriptIsReportedAndTheRunGoesOn) {
   auto early = skill("x = 1\nprintVar(1, 2)", 1, "ATK", "early");
   log = takeLog();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("skill/early.lua") + "が読み込めませんでした");
+  EXPECT_EQ(log[1], "skill/early.luaが読み込めませんでした");
   EXPECT_EQ(run(*early, "return x, type(printVar)"), (std::vector<std::string>{"1", "'function'"}));
   // A result of 0.6 rounds to 1 and ends the run.
   auto rounding = skill("function round(id, frame) return 0.6 end", 1, "ATK", "round");
