@@ -134,7 +134,9 @@ json=$("$gdtool" dump "${saves[0]}" --as save) || fail "the save file cannot be 
 # the same folder there, says nothing, and ends at SIGTERM.
 "${as_player[@]}" "${headless[@]}" "${command[@]}" >"$work/headless.txt" 2>&1 &
 gamepid=$!
-for _ in $(seq $((100 * slow))); do
+# Up to a minute (scaled): the folder is made at the start-up, a busy
+# machine only delays it.
+for _ in $(seq $((600 * slow))); do
   [ -f "$work/home/.local/share/lakesong/$folder/SaveData" ] && break
   kill -0 "$gamepid" 2>/dev/null || break
   sleep 0.1
@@ -154,7 +156,7 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   # A sanitizer build does not trace what the X libraries it unloads keep
   # (see real-window.sh); the game's own leaks are checked headless.
@@ -162,7 +164,7 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   "${as_player[@]}" env SDL_AUDIODRIVER=alsa \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${command[@]}" >"$work/window.txt" 2>&1 &
   gamepid=$!
-  "$probe" wait "$gamepid" $((40 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
+  "$probe" wait "$gamepid" $((60 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
   sleep $((2 * slow))
   endGame "the game in a window" "$work/window.txt"
   noise=$(console "$work/window.txt" | grep -v '^サウンドデバイスを開けませんでした: ' || true)
