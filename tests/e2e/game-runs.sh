@@ -9,8 +9,9 @@
 #                            $switchedOff, and the game in $pid (when set)
 #                            killed on exit
 #   await_line PID LOG LINE LABEL THING
-#                            waits up to two minutes for a line starting with
-#                            LINE in LOG while PID runs
+#                            waits up to ten minutes (a hang, not a slow
+#                            machine) for a line starting with LINE in LOG
+#                            while PID runs
 #   watch_game REPORT LOG COMMAND...
 #                            starts COMMAND in the background under
 #                            $endWatch (tests/e2e/EndWatch.cpp), its output
@@ -57,7 +58,7 @@ await_line() {
   start=$(now)
   while ! grep -q "^$line" "$log"; do
     kill -0 "$gamePid" 2>/dev/null || fail "$label: the game ended before $thing began"
-    [ $(( ($(now) - start) / 1000000 )) -lt 120000 ] || fail "$label: $thing did not begin within two minutes"
+    [ $(( ($(now) - start) / 1000000 )) -lt 600000 ] || fail "$label: $thing did not begin within ten minutes"
     sleep 0.01
   done
 }

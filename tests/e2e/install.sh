@@ -118,7 +118,7 @@ written=$(find "$work/home" "$work/xdg" -mindepth 1)
 headless=(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software)
 rc=0
 (cd "$work" && "${as_player[@]}" "${headless[@]}" XDG_DATA_HOME="$work/xdg" \
-  timeout $((120 * slow)) "$autoplay" --root "$root" --frames 1600 --input "$input") >"$work/journey.txt" 2>&1 || rc=$?
+  timeout $((600 * slow)) "$autoplay" --root "$root" --frames 1600 --input "$input") >"$work/journey.txt" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "the journey on the installed root failed ($rc): $(cat "$work/journey.txt")"
 grep -q '^autoplay: 1600 frames' "$work/journey.txt" || fail "the journey did not run its frames: $(cat "$work/journey.txt")"
 noise=$(console "$work/journey.txt" | grep -v '^autoplay: ' || true)

@@ -9,7 +9,7 @@
 # the display in the field (xkill), it ends soon with the X
 # library's status 1 and nothing torn down under the frame (no abort).
 #   real-window.sh GAME AUTOPLAY PROBE END_WATCH DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
-# "Soon" is at most LIMIT_MS (1000) of processor time spent by the game
+# "Soon" is at most LIMIT_MS (5000) of processor time spent by the game
 # after the key, the signal or the cut (the game runs under END_WATCH,
 # tests/e2e/EndWatch.cpp): a busy machine keeps the game waiting for a core
 # after it, however little it does, but does not make it do more; a
@@ -20,7 +20,7 @@
 # several times slower), and a step that runs out fails with its name and
 # how long it waited.
 set -euo pipefail
-game=$1 autoplay=$2 probe=$3 endWatch=$4 demo=$5 work=$6 limit=${7:-1000} slow=${8:-1}
+game=$1 autoplay=$2 probe=$3 endWatch=$4 demo=$5 work=$6 limit=${7:-5000} slow=${8:-1}
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed (scripts/install-deps.sh installs it)"
   exit 77

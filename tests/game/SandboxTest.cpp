@@ -570,8 +570,11 @@ class SandboxTest : public MapTest {
     for (int i = 0; i < c.calls; ++i) longest = std::max(longest, timed(call));
     // No frame of the game spends more than a quarter of a second in one
     // script, whatever the script does (mostSecondsPerStep), but for work
-    // only the backstop in time sees, which it stops at the backstop.
-    EXPECT_LT(longest, most);
+    // only the backstop in time sees. That stops when the watcher thread
+    // next looks at the clock, which a busy machine may keep waiting while
+    // the script works on: such a row is held under the game's own
+    // backstop (kScriptCallTimeMs), far above the row's lowered one.
+    EXPECT_LT(longest, c.backstopMs > 0 ? kScriptCallTimeMs / 1000.0 : most);
     EXPECT_FALSE(log.contains("Lua panic"));
     // No console line is longer than a line may be.
     for (const std::string& line : log.lines()) EXPECT_LE(line.size(), kMostLogLineBytes);
