@@ -41,13 +41,14 @@ wait_for() {
 
 # The normal build's failures are read from the tests' output, so it goes
 # without debug information (a quarter of its compile time); the sanitizer
-# build keeps line tables for its reports. The three trees are configured
-# side by side.
+# build keeps line tables for its reports. A warning in the project's own
+# code fails both (LAKESONG_WERROR), and so the check of one file at a time
+# made in the normal tree. The three trees are configured side by side.
 configure_all() {
   local pids=() rc=0 pid
-  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF &
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAKESONG_DEBUG_INFO=OFF -DLAKESONG_WERROR=ON &
   pids+=($!)
-  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF &
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DLAKESONG_SANITIZE=ON -DLAKESONG_BENCH=OFF -DLAKESONG_WERROR=ON &
   pids+=($!)
   bash scripts/test.d/fuzz.sh --configure &
   pids+=($!)

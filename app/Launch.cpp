@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
-#include "LakesongVersion.h"
+#include "core/CommandLine.h"
+#include "data/GameRoot.h"
 #include "data/SaveDataManager.h"
 #include "data/SaveFolder.h"
 #include "platform/Encoding.h"
@@ -15,7 +17,7 @@
 
 namespace app {
 
-std::string versionLine(const std::string& program) { return program + " " + kVersion; }
+std::string versionLine(const std::string& program) { return cli::versionLine(program); }
 
 int badCommandLine(const std::string& program, const std::string& why) {
   std::cerr << program << ": " << why << std::endl;
@@ -35,10 +37,9 @@ std::string parseGameCommand(const std::vector<std::string>& args, GameCommand& 
       optionsEnd = true;
     } else if (option && a == "--help") {
       out.action = GameCommand::Action::Help;
-      return {};
     } else if (option && a == "--version") {
-      out.action = GameCommand::Action::Version;
-      return {};
+      // --help wins over --version, whatever their order.
+      if (out.action != GameCommand::Action::Help) out.action = GameCommand::Action::Version;
     } else if (option && a == "--fullscreen") {
       out.windowed = false;
     } else if (option && a == "--window") {
@@ -61,7 +62,8 @@ std::string parseGameCommand(const std::vector<std::string>& args, GameCommand& 
 std::string gameUsage() {
   return "Usage: lakesong [OPTIONS] [GAME_ROOT]\n"
          "Plays the game whose data is in the folder GAME_ROOT (the current folder\n"
-         "when none is given).\n"
+         "when none is given): GameData/ (its tables, maps and scripts, built by\n"
+         "gdtool build), image/, sound/ and font/.\n"
          "\n"
          "Options:\n"
          "  --fullscreen  start in full screen (this run only)\n"
@@ -69,7 +71,8 @@ std::string gameUsage() {
          "  --verbose     also write the developer traces (the companion's path\n"
          "                search, map loading, enemies' hit points) to standard output\n"
          "  --help        show this help and exit\n"
-         "  --version     show the version and exit\n"
+         "  --version     show the version, and the name of the game in GAME_ROOT,\n"
+         "                and exit\n"
          "\n"
          "Saves (every record with its settings) go to GAME_ROOT/SaveData when the\n"
          "game root can be written and is not marked installed, else to\n"
@@ -77,8 +80,30 @@ std::string gameUsage() {
          "XDG_DATA_HOME is not set), one folder for each game root, where they\n"
          "then stay. Without a folder that can keep them the game plays on\n"
          "without keeping records, and says so.\n"
-         "Exit status: 0 when the game is quit, 1 when it cannot start or its data\n"
-         "cannot be read, 2 for a bad command line.\n";
+         "Exit status: 0 when the game is quit, 1 when it cannot start, GAME_ROOT\n"
+         "holds no game or one whose last build failed, or its data cannot be read,\n"
+         "2 for a bad command line.\n";
+}
+
+std::string checkGameRoot(const std::string& shownRoot) {
+  const std::string shown = shownRoot.empty() ? "the current folder" : shownRoot;
+  if (const std::optional<std::string> failed = gameroot::failedBuild("")) {
+    return shown + " is not played: its last build did not succeed (" + *failed +
+           "); it plays once gdtool build succeeds";
+  }
+  if (!gameroot::holdsGame("")) {
+    return shown +
+           " holds no game: a game root holds GameData/ (the tables, maps and scripts gdtool build makes) and "
+           "the image/, sound/ and font/ they name (lakesong --help)";
+  }
+  return {};
+}
+
+std::string gameVersionLine(const std::string& root) {
+  if (!gameroot::holdsGame(root)) return {};
+  std::string error;
+  const std::string title = gameroot::gameTitle(root, error);
+  return title.empty() ? std::string() : "game: " + platform::cp932ToUtf8(title);
 }
 
 std::string enterGameRoot(const std::string& root) {

@@ -32,8 +32,9 @@ struct GameCommand {
 };
 
 // Reads lakesong's arguments (without the program's name) into `out`, in
-// order: --help and --version answer at once, the later of --fullscreen
-// and --window wins, "--" ends the options. Answers what is wrong, or empty.
+// order: every argument is read, so that a wrong one beside --help or
+// --version is refused too; the later of --fullscreen and --window wins,
+// "--" ends the options. Answers what is wrong, or empty.
 std::string parseGameCommand(const std::vector<std::string>& args, GameCommand& out);
 
 // lakesong --help.
@@ -42,6 +43,17 @@ std::string gameUsage();
 // Makes `root` the working folder (empty: stays in the current one).
 // Answers what went wrong (in the locale's encoding), or empty.
 std::string enterGameRoot(const std::string& root);
+
+// What keeps the working folder (the game root, `shownRoot` as the command
+// line named it; empty: the current folder) from being played: it holds
+// no game (its line says what a game root holds), or its last
+// `gdtool build` failed (data/GameRoot.h). Empty when it can be played.
+std::string checkGameRoot(const std::string& shownRoot);
+
+// The --version line of the game in `root` (empty: the current folder):
+// "game: NAME" (UTF-8), or empty when the folder holds no game that names
+// itself.
+std::string gameVersionLine(const std::string& root);
 
 // Chooses the folder the working folder's game keeps its saves in
 // (data/SaveFolder.h), copying the records a read-only root ships into a

@@ -7,6 +7,7 @@
 #include "app/InputScript.h"
 #include "app/Launch.h"
 #include "app/RandomPlay.h"
+#include "core/CommandLine.h"
 
 #include <unistd.h>
 
@@ -94,10 +95,12 @@ std::string parseOptions(int argc, char** argv, AutoplayOptions& o) {
   o.sdl.headless = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    // The options without a value; --help and --version answer at once.
+    // The options without a value. Every argument is read, so that a wrong
+    // one beside --help or --version is refused too; --help wins.
     if (a == "--help" || a == "--version") {
-      o.action = a == "--help" ? AutoplayOptions::Action::Help : AutoplayOptions::Action::Version;
-      return std::string();
+      if (o.action != AutoplayOptions::Action::Help)
+        o.action = a == "--help" ? AutoplayOptions::Action::Help : AutoplayOptions::Action::Version;
+      continue;
     }
     if (a == "--verbose" || a == "--fullscreen" || a == "--window") {
       if (a == "--verbose")
@@ -142,6 +145,7 @@ std::string parseOptions(int argc, char** argv, AutoplayOptions& o) {
       o.sdl.headlessAnswer = s == "yes" ? platform::Answer::Yes : platform::Answer::No;
     }
   }
+  if (o.action != AutoplayOptions::Action::Play) return std::string();
   if (o.root.empty()) return "--root is required";
   if (o.randomPlay && !o.inputFile.empty()) return "--input and --random exclude each other";
   if (!o.shots.empty() && o.shots.rbegin()->first >= o.frames)
@@ -215,11 +219,12 @@ int main(int argc, char** argv) {
   if (const std::string why = parseOptions(argc, argv, o); !why.empty()) return usage(why);
   if (o.action == AutoplayOptions::Action::Help) {
     std::cout << kHelp;
-    return 0;
+    return cli::finishOutput(kProgram, 0);
   }
   if (o.action == AutoplayOptions::Action::Version) {
     std::cout << app::versionLine(kProgram) << "\n";
-    return 0;
+    if (const std::string game = app::gameVersionLine(o.root); !game.empty()) std::cout << game << "\n";
+    return cli::finishOutput(kProgram, 0);
   }
   app::Script script;
   if (!o.inputFile.empty()) {
@@ -229,6 +234,10 @@ int main(int argc, char** argv) {
     if (!app::parseScript(in, script, error)) return usage(o.inputFile + " " + error);
   }
   if (const std::string why = app::enterGameRoot(o.root); !why.empty()) return usage(why);
+  if (const std::string why = app::checkGameRoot(o.root); !why.empty()) {
+    std::cerr << kProgram << ": " << why << std::endl;
+    return 1;
+  }
   // The choice of the save folder is traced.
   platform::setVerbose(o.verbose);
   if (const std::string why = app::chooseSaveFolder(); !why.empty()) {

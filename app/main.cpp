@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Launch.h"
+#include "core/CommandLine.h"
 #include "data/FatalDataError.h"
 #include "platform/Log.h"
 #include "platform/System.h"
@@ -25,14 +26,19 @@ int main(int argc, char** argv) {
     return app::badCommandLine("lakesong", why);
   if (command.action == app::GameCommand::Action::Help) {
     std::cout << app::gameUsage();
-    return 0;
+    return cli::finishOutput("lakesong", 0);
   }
   if (command.action == app::GameCommand::Action::Version) {
     std::cout << app::versionLine("lakesong") << "\n";
-    return 0;
+    if (const std::string game = app::gameVersionLine(command.root); !game.empty()) std::cout << game << "\n";
+    return cli::finishOutput("lakesong", 0);
   }
   if (const std::string why = app::enterGameRoot(command.root); !why.empty())
     return app::badCommandLine("lakesong", why);
+  if (const std::string why = app::checkGameRoot(command.root); !why.empty()) {
+    std::cerr << "lakesong: " << why << std::endl;
+    return 1;
+  }
   // The choice of the save folder is traced.
   platform::setVerbose(command.verbose);
   if (const std::string why = app::chooseSaveFolder(); !why.empty()) {

@@ -1,9 +1,11 @@
 # `cmake --install BUILD [--prefix DIR]`: the game in bin/, the demo's game
 # root (as the demo-root target builds it) in share/lakesong/demo, the
-# game's icon in share/icons/hicolor in the sizes desktops use, and a
-# desktop entry in share/applications that starts the installed game on
-# the installed root. The installed root is read-only for players: the
-# game keeps their saves in their own data folder (data/SaveFolder.h).
+# game's icon in share/icons/hicolor in the sizes desktops use, a desktop
+# entry in share/applications that starts the installed game on the
+# installed root with its AppStream metainfo in share/metainfo, and the
+# manual pages of lakesong (6) and gdtool (1). The installed root is
+# read-only for players: the game keeps their saves in their own data
+# folder (data/SaveFolder.h).
 include(GNUInstallDirs)
 install(TARGETS lakesong RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Not the saves ./run.sh made in the build's root, nor the icons, which go
@@ -19,6 +21,14 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${PROJECT_BINARY_DIR}/demo-root/desktop/lakesong_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lakesong.png)
 endforeach()
+# What software centres read of the game (AppStream), beside the entry it
+# launches; and the manual pages of the game and of the data compiler.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/lakesong.metainfo.xml
+               ${PROJECT_BINARY_DIR}/metainfo/org.lakesong.lakesong.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/metainfo/org.lakesong.lakesong.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/lakesong.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/gdtool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The entry names installed paths, so it is written at install time, when
 # the prefix is known.
 install(CODE "
@@ -41,6 +51,6 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/tables ${PROJECT_SOURCE_DIR}/demo/s
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/kit)
 set(LAKESONG_INSTALL_DOCS ${CMAKE_INSTALL_DATADIR}/doc/lakesong)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LAKESONG_INSTALL_DOCS})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${LAKESONG_INSTALL_DOCS} PATTERN kit EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${LAKESONG_INSTALL_DOCS} PATTERN kit EXCLUDE PATTERN man EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/README.md DESTINATION ${LAKESONG_INSTALL_DOCS}/tools)
 install(FILES ${PROJECT_SOURCE_DIR}/demo/assets/README.md DESTINATION ${LAKESONG_INSTALL_DOCS}/demo/assets)

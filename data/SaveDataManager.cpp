@@ -192,21 +192,26 @@ SaveDataManager::FileWriter& SaveDataManager::fileWriter() {
 
 void SaveDataManager::loadAllSaveData() {
   std::shared_ptr<SaveDataManager> self = getInstance();
+  const std::string save = savePath();
+  std::error_code ec;
+  // A folder in the save file's place holds no records and takes none: the
+  // game plays without them, as where none can be kept.
+  if (std::filesystem::is_directory(save, ec)) {
+    saveFolderSetting().whyNotKept = shownSavePath(save) + "がフォルダなので、記録を読むことも書くこともできません";
+    logLine(kNotKept + whyNotKept());
+    return;
+  }
   const bool keeping = whyNotKept().empty();
   if (keeping)
     removeStaleTemporaryFiles();
   else
     logLine(kNotKept + whyNotKept());
-  const std::string save = savePath();
-  std::error_code ec;
   if (!std::filesystem::exists(save, ec) && !ec) {
     if (!keeping) return;
-    // First run: an empty save file from now on, in a folder made for it
-    // when the game root (or the user's data folder) has none. Without it
-    // the game still plays, keeping nothing.
-    std::string why = savefolder::makeFolder(saveFolder());
-    if (why.empty()) why = writeSaveFile(self->allSaveData);
-    if (!why.empty()) {
+    // First run: nothing is written before the first save (the folder is
+    // made then), but whether records can be kept is known now. Without
+    // them the game still plays, keeping nothing.
+    if (const std::string why = savefolder::checkCanMake(saveFolder()); !why.empty()) {
       saveFolderSetting().whyNotKept = why;
       logLine(kNotKept + why);
     }

@@ -139,6 +139,20 @@ std::string makeFolder(const std::string& folder) {
   return "フォルダ" + shownFolder(folder) + "を作成できません: " + platform::utf8ToCp932(ec.message());
 }
 
+std::string checkCanMake(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path there = std::filesystem::absolute(folder, ec);
+  if (ec) return "フォルダ" + shownFolder(folder) + "を作成できません: " + platform::utf8ToCp932(ec.message());
+  while (!std::filesystem::exists(there, ec) && there.has_relative_path()) there = there.parent_path();
+  const char* why = nullptr;
+  if (!std::filesystem::is_directory(there, ec))
+    why = std::strerror(ENOTDIR);
+  else if (::access(there.c_str(), W_OK | X_OK) != 0)
+    why = std::strerror(errno);
+  if (!why) return {};
+  return "フォルダ" + shownFolder(folder) + "を作成できません: " + platform::utf8ToCp932(why);
+}
+
 std::string prepare(const Choice& choice) {
   std::error_code ec;
   if (isFolderOnDisk(choice.folder) && ::access(choice.folder.c_str(), W_OK | X_OK) != 0)

@@ -73,6 +73,11 @@ Choice choose(const std::string& canonicalRoot, const Environment& env);
 // empty.
 std::string makeFolder(const std::string& folder);
 
+// Whether makeFolder could make `folder` now, making nothing: the nearest
+// folder of its path that is there can be written. Answers why not, as
+// makeFolder would, or empty.
+std::string checkCanMake(const std::string& folder);
+
 // Makes the chosen folder when it is missing and checks that it can be
 // written; a new user folder takes the records a root ships in
 // "SaveData/SaveData" (copied, so that the player finds them; nothing is

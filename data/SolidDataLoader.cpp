@@ -10,14 +10,18 @@
 namespace {
 
 // The data files are plain files under "GameData/", never in the packed
-// archives.
+// archives. A failure names the table as its author knows it: the stored
+// name means nothing to them.
 template <class T>
 void readDataFile(const std::string& logicalName, T& out) {
   const std::string path = "GameData/" + scrambleResourceName(logicalName);
   try {
     readArchiveFile(path, out);
   } catch (const std::exception& e) {
-    throw FatalDataError("ゲームデータ「" + logicalName + "」(" + path + ")を読み込めません: " + e.what());
+    std::string why = e.what();
+    for (std::size_t at = why.find(path); at != std::string::npos; at = why.find(path, at))
+      why.replace(at, path.size(), logicalName);
+    throw FatalDataError("ゲームデータ「" + logicalName + "」を読み込めません: " + why);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "game/world/actors/Player.h"
+#include "data/GameRoot.h"
 #include "data/SaveDataManager.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataLoader.h"
@@ -275,6 +276,8 @@ void GameMain::setMainEvent(std::weak_ptr<EventBase> event) { mainEvent = std::m
 
 void GameMain::endScene(const EventBase& event) {
   if (mainEvent.lock().get() != &event || (stateKind != EVENT_MAIN && stateKind != EVENT_SUB)) return;
+  // Leaving the main scene state takes it away too; a sub scene's stays.
+  removeBlackScreen();
   changeState(FIELD);
 }
 
@@ -346,6 +349,12 @@ void GameMain::openSelectBalloon(int id, const std::map<int, std::wstring>& choi
 
 int GameMain::closeSelectBalloon(int id) { return closeBalloon(selectBalloons, id); }
 
+void GameMain::dropBalloon(const Balloon& balloon) {
+  // Erasing the entry releases the balloon, which leaves the drawer.
+  std::erase_if(systemBalloons, [&](const auto& entry) { return entry.second.get() == &balloon; });
+  std::erase_if(selectBalloons, [&](const auto& entry) { return entry.second.get() == &balloon; });
+}
+
 std::shared_ptr<SelectBalloon> GameMain::getSelectBalloon(int id) const {
   auto it = selectBalloons.find(id);
   return it == selectBalloons.end() ? nullptr : it->second;
@@ -389,7 +398,11 @@ int startGame(const GameMain::LoopHooks& hooks, bool windowed) {
   std::setlocale(LC_CTYPE, "");
   platform::System& sys = platform::system();
   platform::WindowConfig cfg;
-  cfg.captionCp932 = "みずうみのうた";
+  // The game's own name (its GameInfo table), the program's when it gives none.
+  std::string titleError;
+  cfg.captionCp932 = gameroot::gameTitle("", titleError);
+  if (!titleError.empty()) logLine("ゲームの名前を読めません: " + titleError);
+  if (cfg.captionCp932.empty()) cfg.captionCp932 = gameroot::kUntitled;
   cfg.width = platform::kScreenWidth;
   cfg.height = platform::kScreenHeight;
   cfg.windowed = windowed;

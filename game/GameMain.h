@@ -174,6 +174,7 @@ class GameMain : public Lifecycle, public EventGame {
   void openSelectBalloon(int id, const std::map<int, std::wstring>& choices) override;
   int closeSelectBalloon(int id) override;
   std::shared_ptr<SelectBalloon> getSelectBalloon(int id) const override;
+  void dropBalloon(const Balloon& balloon) override;
 
   // The state machine and the pending map entry.
   void changeState(int kind) override;

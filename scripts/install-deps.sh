@@ -16,6 +16,7 @@ PACKAGES=(
   nlohmann-json3-dev
   fonts-vlgothic
   xvfb libx11-dev libxdamage-dev
+  appstream man-db
 )
 
 missing=()

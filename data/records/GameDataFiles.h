@@ -1,5 +1,6 @@
 // The stored objects of the game-data files: the seventeen tables in the
-// order the loader reads them, the map index, a map file and the save file.
+// order the loader reads them, the game's own facts, the map index, a map
+// file and the save file.
 #pragma once
 
 #include <array>
@@ -39,6 +40,18 @@ inline constexpr std::array<const char*, 17> kTableLogicalNames = {
     "CharaData",     "ImageData",   "PlayerImage",    "ConstData", "SwordData", "StarData",
     "ImageTextData", "SkillData",   "FloorImageData", "ExpData",   "AcceData",  "EtcData",
     "ImportantData", "ConsumeData", "BGMData",        "SEData",    "FontData"};
+
+// What a game says of itself that the tables above do not: its name, shown
+// in the window's title and by `lakesong --version`. Stored under
+// "GameData/" + the scrambled "GameInfo"; a root without it plays under the
+// program's own name (data/GameRoot.h).
+struct GameInfo {
+  std::string title;  // CP932, as every stored text
+
+  template <class Ar>
+  void serialize(Ar& ar, unsigned int version);
+};
+inline constexpr const char* kGameInfoLogicalName = "GameInfo";
 
 inline constexpr const char* kMapIndexLogicalName = "mapdata";
 inline const std::string kMapFileLogicalPrefix = "MapData/";   // + map name
@@ -101,3 +114,4 @@ LAKESONG_ARCHIVE_EXTERN(AllMapData);
 LAKESONG_ARCHIVE_EXTERN(MapData);
 LAKESONG_ARCHIVE_EXTERN(MapFileData);
 LAKESONG_ARCHIVE_EXTERN(AllSaveData);
+LAKESONG_ARCHIVE_EXTERN(GameInfo);

@@ -5,6 +5,7 @@
 
 #include "data/records/CharaRecordsSerialization.h"
 #include "data/records/GameDataFiles.h"
+#include "data/records/GameInfoSerialization.h"
 #include "data/records/ImageRecordsSerialization.h"
 #include "data/records/ItemRecordsSerialization.h"
 #include "data/records/ItemsSerialization.h"

@@ -9,9 +9,16 @@
 #include "core/FrameClock.h"
 #include "core/ScriptModule.h"
 #include "data/Scrambler.h"
+#include "game/events/ChoiceContent.h"
 #include "game/events/EventContent.h"
 #include "game/events/EventScript.h"
 #include "game/events/EventGame.h"
+#include "game/events/TextContent.h"
+#include "game/world/balloons/SelectBalloon.h"
+#include "game/world/balloons/SystemBalloon.h"
+#include "game/world/balloons/TalkBalloon.h"
+#include "game/world/map/EventOwner.h"
+#include "services/graphics/Text.h"
 #include "services/graphics/EffectImage.h"
 #include "game/world/map/MapMediator.h"
 #include "game/models/Play.h"
@@ -32,8 +39,9 @@ Event::Event(PlayInProgress& plays_, std::weak_ptr<EventOwner> owner_, std::stri
   if (!mainState) return;
   // The top level runs before any host function or constant exists: it may
   // only define functions and data.
+  // Reports name the script as its author wrote it, not its stored name.
   const std::string file = fileName();
-  runScriptFile(mainState, file, sourceName(), {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(mainState, file, sourceName(), {sourceName() + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(mainState, 0);
   makeThread();
   registerModules(mainState, eventScriptModules);
@@ -137,18 +145,15 @@ void Event::update() {
 
 int Event::cause() {
   // A switched-off script never starts; nor, this frame, one whose frame's
-  // scripts have spent the frame's budget.
-  if (!mainState || causeOff) return 0;
+  // scripts have spent the frame's budget. One that fails is polled on: it
+  // may wait on what another script has yet to make (a flag, a character),
+  // its report is written once and then counted, and the budget, not its
+  // failures, stops one that costs.
+  if (!mainState) return 0;
   lua_settop(mainState, 0);
   const ScriptCall call = callGlobal(
       mainState, "cause", 0, 1, {name + ".luaのcauseの中身が不正です", ScriptErrorLayout::MessageThenLineThenCause});
-  if (call == ScriptCall::Failed && ++causeFailures >= kCauseFailuresBeforeOff && !scriptSwitchedOff(mainState)) {
-    // Reported once already; polled on, it would only fail again.
-    causeOff = true;
-    reportMistake(sourceName() + "のcauseは失敗し続けるので、以後は呼びません");
-  }
   if (call != ScriptCall::Returned) return 0;
-  causeFailures = 0;
   int answer = 0;
   if (lua_type(mainState, -1) == LUA_TNUMBER) answer = argInt(mainState, -1);
   lua_settop(mainState, 0);
@@ -161,7 +166,7 @@ void Event::runLoadPass() {
   lua_State* L = scratch.get();
   if (!L) return;
   const std::string file = fileName();
-  runScriptFile(L, file, sourceName(), {file + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, sourceName(), {sourceName() + "のloadの中身が間違っています", ScriptErrorLayout::LineThenCause});
   lua_settop(L, 0);
   if (registerModules(L, eventLoadModules))
     callGlobal(L, "load", 0, 1, {name + ".luaにload()がありません", ScriptErrorLayout::MessageThenLine},
@@ -218,8 +223,60 @@ void Event::bodyFailed(lua_State* body, bool reported) {
     reportScriptError({name + ".luaのresultの中身が不正です"}, popErrorMessage(body));
     lua_settop(body, 0);
   }
+  // Nothing else will close what it left open over the field.
+  closeWhatItShows();
   // A scene whose body is gone would wait for it for good.
   EventGame::current().endScene(*this);
+}
+
+void Event::noteShown(const EventContent& command) {
+  EventGame& game = EventGame::current();
+  if (const auto* talk = dynamic_cast<const BalloonContent*>(&command)) {
+    std::shared_ptr<EventOwner> speaker = talk->speaker.lock();
+    if (!speaker || !speaker->talkBalloon) return;
+    if (talkShown.size() >= kMostShown)
+      std::erase_if(talkShown, [](const auto& entry) { return entry.first.expired() || entry.second.expired(); });
+    talkShown[speaker] = speaker->talkBalloon;
+    return;
+  }
+  std::shared_ptr<Balloon> balloon;
+  if (const auto* choice = dynamic_cast<const SelectBalloonContent*>(&command))
+    balloon = game.getSelectBalloon(choice->id);
+  else if (const auto* message = dynamic_cast<const SystemMessageContent*>(&command))
+    balloon = game.getSystemBalloon(message->id);
+  else if (dynamic_cast<const DreamContent*>(&command))
+    dreamShown = DreamContent::dreamText();
+  if (!balloon) return;
+  if (balloonsShown.size() >= kMostShown)
+    std::erase_if(balloonsShown, [](const std::weak_ptr<Balloon>& shown) { return shown.expired(); });
+  balloonsShown.insert(balloon);
+}
+
+void Event::closeWhatItShows() {
+  for (const auto& [speaker, shown] : talkShown) {
+    std::shared_ptr<EventOwner> owner = speaker.lock();
+    std::shared_ptr<TalkBalloon> balloon = shown.lock();
+    if (owner && balloon && owner->talkBalloon == balloon) owner->talkBalloon.reset();
+  }
+  talkShown.clear();
+  for (const std::weak_ptr<Balloon>& shown : balloonsShown)
+    if (std::shared_ptr<Balloon> balloon = shown.lock()) EventGame::current().dropBalloon(*balloon);
+  balloonsShown.clear();
+  std::shared_ptr<FontText>& dream = DreamContent::dreamText();
+  if (dream && dream == dreamShown.lock()) {
+    dream->hide();
+    dream.reset();
+  }
+  dreamShown.reset();
+  // Its effects are its alone (effect()): they go with it.
+  effects.clear();
+  // Its texts go at their next step; they show nothing from now.
+  for (const auto& [number, shown] : texts) {
+    if (std::shared_ptr<TextContent> text = shown.lock()) {
+      text->finish = true;
+      if (text->drawable) text->drawable->hide();
+    }
+  }
 }
 
 void Event::restart() {
@@ -230,7 +287,10 @@ void Event::restart() {
 }
 
 bool Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
-  if (!command || !commandBound.admits(contents.size())) return false;
+  if (!command) return false;
+  // Shown already, queued or not.
+  noteShown(*command);
+  if (!commandBound.admits(contents.size())) return false;
   contents.push_back(command);
   if (!noWait) blocking[command->getSerial()] = command;
   return true;

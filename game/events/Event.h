@@ -22,10 +22,13 @@ class Enemy;
 class EquipItem;
 class EventContent;
 class EventOwner;
+class FontText;
 class LuaState;
+class Balloon;
 class Mover;
 class Play;
 class PlayInProgress;
+class TalkBalloon;
 class TextContent;
 
 class Event : public EventBase, public std::enable_shared_from_this<Event> {
@@ -39,9 +42,6 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // new one is refused, with one console line for the event.
   static constexpr std::size_t kMostCommands = 256;
   static constexpr std::size_t kMostEffects = 256;
-  // A cause() that fails at this many polls in a row is not polled again
-  // (one line): it would fail every step for good.
-  static constexpr int kCauseFailuresBeforeOff = 60;
   // Swords parked for composing (a scene parks two or three) and enemies
   // summoned under numbers that are followed: past these a sword is not
   // parked, and the numbers of enemies gone are forgotten.
@@ -144,8 +144,17 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::string sourceName() const;
   // "GameData/" + the scrambled source name.
   std::string fileName() const;
-  // The body failed: its message, and the scene it ran ends.
+  // The body failed: its message; what it left on the screen closes, and
+  // the scene it ran ends.
   void bodyFailed(lua_State* body, bool reported);
+  // Notes what the command puts on the screen that the body's own end
+  // would close (a talk balloon, a choice, a system message, the dream
+  // text).
+  void noteShown(const EventContent& command);
+  // Closes at once what the body put on the screen and has not closed: its
+  // talk balloons, choices, system messages, dream text (each while it
+  // still shows what this event put there), its screen texts and effects.
+  void closeWhatItShows();
   // At the end of a run: the loss lines of lent swords never handed back.
   void announceSwordsKept();
   // A new coroutine on the global result, anchored in the registry.
@@ -166,9 +175,6 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   bool loaded = false;
   // The body returned or failed: it is never resumed again.
   bool bodyDone = false;
-  // cause()'s failures in a row, and whether it is polled no more.
-  int causeFailures = 0;
-  bool causeOff = false;
   Bound commandBound{kMostCommands, "event " + name + ": " + std::to_string(kMostCommands) +
                                         " commands are queued; new ones are not queued"};
   Bound effectBound{kMostEffects, "event " + name + ": " + std::to_string(kMostEffects) +
@@ -177,6 +183,13 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::int64_t effectsSwept = -1;
   Bound swordBound{kMostBufferedSwords, "event " + name + ": " + std::to_string(kMostBufferedSwords) +
                                             " swords are parked; no more are parked"};
+  // What the body has shown and its own end would close (noteShown).
+  // Entries of what has closed since are dropped when one of the maps
+  // reaches kMostShown; the game holds a few dozen balloons at most.
+  static constexpr std::size_t kMostShown = 64;
+  std::map<std::weak_ptr<EventOwner>, std::weak_ptr<TalkBalloon>, std::owner_less<>> talkShown;
+  std::set<std::weak_ptr<Balloon>, std::owner_less<>> balloonsShown;
+  std::weak_ptr<FontText> dreamShown;
   LengthBound textBound{kLongestText, "event " + name + ": a text past " + std::to_string(kLongestText) +
                                           " bytes is cut there"};
 };

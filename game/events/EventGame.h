@@ -11,6 +11,7 @@
 
 #include "game/world/map/FieldGame.h"
 
+class Balloon;
 class SelectBalloon;
 class SystemBalloon;
 
@@ -36,6 +37,9 @@ class EventGame : public FieldGame {
   virtual void openSelectBalloon(int /*id*/, const std::map<int, std::wstring>& /*choices*/) {}
   virtual std::shared_ptr<SelectBalloon> getSelectBalloon(int /*id*/) const { return nullptr; }
   virtual int closeSelectBalloon(int /*id*/) { return 1; }
+  // Drops the system or select balloon at once, without its closing, when
+  // the game still holds it under some id (what a failed body left open).
+  virtual void dropBalloon(const Balloon& /*balloon*/) {}
 
   // The full-screen box in the colour of the screen clear.
   virtual void setBlackScreen(int /*alpha*/, int /*layer*/) {}
@@ -45,7 +49,8 @@ class EventGame : public FieldGame {
   virtual void setSkipEnabled(bool /*enabled*/) {}
 
   // The event's body failed: when it is the event an event state runs, the
-  // game goes back to the field rather than wait for it for good.
+  // game goes back to the field rather than wait for it for good, and the
+  // scene's black screen goes with it.
   virtual void endScene(const EventBase& /*event*/) {}
 
   // A play starts from a save slot (SaveDataManager::playData): a new play

@@ -33,7 +33,11 @@ const TheoraLibrary* load() {
                   bind(lib, "th_decode_packetin", t.decode_packetin) &&
                   bind(lib, "th_decode_ycbcr_out", t.decode_ycbcr_out);
   if (!ok) {
-    logLine(std::string("ムービーのデコーダを読み込めませんでした: ") + kSoname);
+    // Appended rather than added: GCC 12 sees a false -Warray-bounds in the
+    // operator+ of a literal's string and a C string inlined here.
+    std::string line = "ムービーのデコーダを読み込めませんでした: ";
+    line.append(kSoname);
+    logLine(line);
     return nullptr;
   }
   // Kept loaded for the rest of the run.

@@ -6,7 +6,8 @@
 # build's flags. A missing include then shows in the file that misses it, and
 # two files' clashing names before a new file moves them into one batch.
 # ./test.sh runs it beside the sanitizer tests; make compiles again only what
-# changed since the last run. The output is shown when a unit fails.
+# changed since the last run. The output is shown when a unit fails or
+# warns.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -f build/CMakeCache.txt ]; then
@@ -19,6 +20,13 @@ if ! cmake --build build --target check_alone -j "$(nproc)" >"$log" 2>&1; then
   # The compiler's messages, without make's progress lines.
   grep -v '^\[ *[0-9]*%\]' "$log" >&2
   echo "alone: failed (the files above do not compile on their own)" >&2
+  exit 1
+fi
+# A warning fails the check as an error would (./test.sh's tree makes them
+# errors; a tree configured without that still shows them here).
+if grep -q 'warning:' "$log"; then
+  grep -v '^\[ *[0-9]*%\]' "$log" >&2
+  echo "alone: failed (the warnings above are the project's own)" >&2
   exit 1
 fi
 echo "alone: $(grep -c 'Building CXX object' "$log" || true) units compiled in $((SECONDS - start)) s"

@@ -83,6 +83,10 @@ void EffectImage::stepAnimation() {
   if (picture) picture->stepFrame();
 }
 
+void EffectImage::setTimedFrames(bool timed) {
+  if (picture) picture->setFramePerStep(!timed);
+}
+
 void EffectImage::move() {
   if (finished || !picture) return;
   const bool inEvent = Lifecycle::current().isInCutscene();

@@ -33,6 +33,9 @@ class EffectImage : public Drawed<EffectImage> {
   void move();
   // A script advancing the animation by hand.
   void stepAnimation();
+  // Timed (as made): each frame of the picture shows for its own time. Not
+  // timed: the picture moves on by one frame at every update.
+  void setTimedFrames(bool timed);
   // -1 while the effect takes the facing of an owner that faces left.
   double facingSign() const;
 

@@ -117,7 +117,7 @@ void Image::stepFrame() {
     playFrameSound(frames[current].seName);
   }
   const std::size_t last = frames.size() - 1;
-  if (!held && clock - lastChange <= frames[current].drawFrame) {
+  if (!held && !framePerStep && clock - lastChange <= frames[current].drawFrame) {
     atLastFrame = current == last;
     return;
   }
@@ -263,7 +263,7 @@ void Image::setUpScript(const std::string& scriptName) {
   lua_State* L = script->get();
   if (!L) return;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
-  runScriptFile(L, file, scriptPath, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, scriptPath, {scriptPath + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(L, imageScriptModules);
   ScriptContext<Image>::set(L, this);
 }

@@ -155,6 +155,9 @@ class Image : public Drawed<Image> {
   void setLoop(bool on) { loop = on; }
   void setTurn(bool on) { turn = on; }
   void setHeld(bool on) { held = on; }
+  // On: the animation moves on by one frame at every step, whatever each
+  // frame's own time (an effect a skill starts untimed).
+  void setFramePerStep(bool on) { framePerStep = on; }
 
  protected:
   // Tests arrange frames and the clock's state through it
@@ -190,6 +193,7 @@ class Image : public Drawed<Image> {
   int centreX = 0;
   int centreY = 0;
   bool held = false;
+  bool framePerStep = false;
   int blendMode = 1;
   int clipX1 = 0;
   int clipY1 = 0;

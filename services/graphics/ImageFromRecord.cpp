@@ -159,7 +159,10 @@ void Image::takeRecord(ImageData& r) {
 
 Image::Image(ImageData& r, bool screenSpace_, bool followOwnerFacing_, const std::shared_ptr<Anchor>& owner_,
              double depth_)
-    : record(&r),
+    : rot(r.rot),
+      scaleX(r.xExtendRate),
+      scaleY(r.yExtendRate),
+      record(&r),
       name(r.fileName),
       width(r.xSize),
       height(r.ySize),
@@ -176,10 +179,7 @@ Image::Image(ImageData& r, bool screenSpace_, bool followOwnerFacing_, const std
       balloonX(static_cast<int>(r.balloonPosition.x)),
       balloonY(static_cast<int>(r.balloonPosition.y)),
       balloonPositionActive(r.isBalloonPositionActive),
-      depth(depth_),
-      rot(r.rot),
-      scaleX(r.xExtendRate),
-      scaleY(r.yExtendRate) {
+      depth(depth_) {
   installImageRecordHooks();
   ++r.useCount;
   holdsUse = true;

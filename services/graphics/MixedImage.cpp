@@ -25,7 +25,7 @@ void MixedImage::update() {
     lastChange = clock;
   }
   const std::size_t last = mixedFrames.size() - 1;
-  if (clock - lastChange > mixedFrames[currentMixed].frame) {
+  if (framePerStep || clock - lastChange > mixedFrames[currentMixed].frame) {
     if (currentMixed == last) {
       // Always loops, whatever `loop` says.
       const int start = std::clamp(loopStartNum, 0, static_cast<int>(last));

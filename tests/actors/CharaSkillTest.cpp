@@ -430,7 +430,7 @@ TEST_F(CharaSkillTest, SkillsFromTheRecordAreBoundToTheirOwner) {
   // Its script file is missing: reported, and the skill is still made.
   const std::vector<std::string> log = takeLog();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("slash.lua") + "が読み込めませんでした");
+  EXPECT_EQ(log[1], "slash.luaが読み込めませんでした");
   EXPECT_EQ(log[2], "nothingというスキルは存在しません。");
   ASSERT_EQ(c->getSkills().size(), 1u);
   std::shared_ptr<Skill> s = c->getSkills().at(1);

@@ -123,7 +123,8 @@ TEST_F(ScriptAITest, FailuresAreReportedAndReleaseEveryKey) {
   makeAI("function ai(id) return L_CUR, 0, 0, 0 end\nsetPos(1, 2, 3)");
   auto lines = takeLog();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "GameData/" + scrambleResourceName("ai/test.lua") + "の_aiNameの中身が間違っています");
+  // The script's path in the author's sources, not its stored name.
+  EXPECT_EQ(lines[0], "ai/test.luaの_aiNameの中身が間違っています");
   EXPECT_TRUE(lines[1].starts_with(" 原因: ")) << lines[1];
   // The chunk defined the function before it failed: the AI goes on.
   ai->update();

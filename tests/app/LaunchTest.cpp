@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "app/Launch.h"
+#include "data/GameRoot.h"
 #include "data/SaveDataManager.h"
+#include "data/Scrambler.h"
+#include "data/archive/ArchiveFiles.h"
+#include "data/records/GameDataFiles.h"
 #include "data/SaveFolder.h"
 #include "platform/Encoding.h"
 #include "platform/Log.h"
@@ -35,9 +39,9 @@ TEST(GameCommandLine, OptionsAndTheGameRoot) {
       // After "--" a name that starts with a dash is a folder.
       {{"--", "--fullscreen"}, Action::Play, "--fullscreen", true, false},
       {{"-"}, Action::Play, "-", true, false},
-      // --help and --version answer as they come, whatever follows.
-      {{"--help", "--frob"}, Action::Help, "", true, false},
-      {{"root", "--version", "more", "roots"}, Action::Version, "root", true, false},
+      // --version names the game of a root given with it; --help wins.
+      {{"root", "--version"}, Action::Version, "root", true, false},
+      {{"--version", "--help"}, Action::Help, "", true, false},
   };
   for (const auto& c : cases) {
     GameCommand command;
@@ -57,8 +61,10 @@ TEST(GameCommandLine, ABadCommandLineIsNamed) {
       {{"--frob"}, "unknown option --frob (lakesong --help lists the options)"},
       {{"-h"}, "unknown option -h (lakesong --help lists the options)"},
       {{"--verbose=1"}, "unknown option --verbose=1 (lakesong --help lists the options)"},
-      // An unknown option before --help is still an error.
+      // An unknown option beside --help or --version is still an error.
       {{"--frob", "--help"}, "unknown option --frob (lakesong --help lists the options)"},
+      {{"--version", "--bogus"}, "unknown option --bogus (lakesong --help lists the options)"},
+      {{"--help", "a", "b"}, "one game root only (a and b given)"},
       {{"a", "b"}, "one game root only (a and b given)"},
       {{""}, "the game root is an empty path"},
   };
@@ -126,6 +132,30 @@ TEST_F(ChosenSaveFolder, AUserFolderThatCannotBeMadeKeepsNothingAndReadsWhatTheR
   const std::string why = SaveDataManager::whyNotKept();
   EXPECT_NE(why.find(userFolder(work_ / "file/xdg").string() + "を作成できません"), std::string::npos)
       << platform::cp932ToUtf8(why);
+}
+
+// The working folder as the game finds it before it starts: a folder that
+// holds no game is told what one holds; a root whose last build failed is
+// refused with the build's reason; --version names the game from its data.
+TEST_F(ChosenSaveFolder, AFolderThatIsNoGameOrAFailedBuildIsNotPlayed) {
+  const std::string noGame = app::checkGameRoot("lake");
+  EXPECT_EQ(noGame.rfind("lake holds no game: a game root holds GameData/", 0), 0u) << noGame;
+  EXPECT_NE(app::checkGameRoot("").find("the current folder holds no game"), std::string::npos);
+  EXPECT_EQ(app::gameVersionLine(""), "");
+
+  std::filesystem::create_directory("GameData");
+  EXPECT_EQ(app::checkGameRoot("lake"), "");
+  EXPECT_EQ(app::gameVersionLine(""), "");  // a game that gives no name
+  // Stored in CP932 (as this file's literals are), shown in UTF-8.
+  writeArchiveFile("GameData/" + scrambleResourceName(kGameInfoLogicalName), GameInfo{"池のほとり"});
+  const std::string line = "game: " + platform::cp932ToUtf8("池のほとり");
+  EXPECT_EQ(app::gameVersionLine(""), line);
+  EXPECT_EQ(app::gameVersionLine((work_ / "lake").string()), line);
+
+  std::ofstream(gameroot::kUnbuiltMark) << "gdtool build src lake failed: tables/CharaData.lua:4: oops\n";
+  EXPECT_EQ(app::checkGameRoot("lake"),
+            "lake is not played: its last build did not succeed (gdtool build src lake failed: "
+            "tables/CharaData.lua:4: oops); it plays once gdtool build succeeds");
 }
 
 }  // namespace

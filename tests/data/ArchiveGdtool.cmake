@@ -2,7 +2,8 @@
 # the built tables against the reference archives, the script's stored name
 # and encoding, and the dump of a good and of an unreadable file; then
 # builds sources with an author's mistakes, each of which fails the build
-# with one line naming the file and the line.
+# with one line naming the file and the line, and leaves the root marked
+# unbuilt; and the command line's --help and --version.
 # Arguments: GDTOOL, SRC, ROOT, REFERENCE.
 file(REMOVE_RECURSE ${ROOT})
 execute_process(COMMAND ${GDTOOL} build ${SRC} ${ROOT} RESULT_VARIABLE rc)
@@ -92,4 +93,40 @@ stored_name(event/start.lua good)
 if(EXISTS ${ROOT}-bad-root/GameData/${broken} OR NOT EXISTS ${ROOT}-bad-root/GameData/${good})
   message(FATAL_ERROR "a script that does not compile was written, or a good one was not")
 endif()
+
+# --- A failed build leaves its root marked with its first reason (the game
+# does not play it); a good build removes the mark; a build that wrote
+# nothing marks nothing.
+if(EXISTS ${ROOT}/.lakesong-unbuilt)
+  message(FATAL_ERROR "a good build left the root marked")
+endif()
+file(READ ${ROOT}-bad-root/.lakesong-unbuilt mark)
+if(NOT mark MATCHES "^gdtool build [^\n]* failed: [^\n]*/scripts/event/broken.lua:5: 'end' expected[^\n]*\n$")
+  message(FATAL_ERROR "the failed build's mark says: ${mark}")
+endif()
+execute_process(COMMAND ${GDTOOL} build ${SRC} ${ROOT}-bad-root RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0 OR EXISTS ${ROOT}-bad-root/.lakesong-unbuilt)
+  message(FATAL_ERROR "a good build (${rc}) did not remove the mark")
+endif()
+execute_process(COMMAND ${GDTOOL} build ${bad}/nothing ${ROOT}-bad-root RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 1 OR EXISTS ${ROOT}-bad-root/.lakesong-unbuilt)
+  message(FATAL_ERROR "sources that are not there (${rc}) marked the root")
+endif()
 file(REMOVE_RECURSE ${bad} ${ROOT}-bad-root)
+
+# --- --help and --version answer alone, on standard output, whose writing
+# is checked; beside anything else they are a bad command line.
+foreach(option --help --version)
+  execute_process(COMMAND ${GDTOOL} ${option} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^(Usage:\n  gdtool build|gdtool [0-9]+\\.[0-9]+\\.[0-9]+\n$)")
+    message(FATAL_ERROR "gdtool ${option}: status ${rc}, said: ${out} ${err}")
+  endif()
+  execute_process(COMMAND ${GDTOOL} ${option} OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write to standard output")
+    message(FATAL_ERROR "gdtool ${option} into a full disk: status ${rc}, said: ${err}")
+  endif()
+  execute_process(COMMAND ${GDTOOL} ${option} --bogus RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^gdtool: unknown option --bogus")
+    message(FATAL_ERROR "gdtool ${option} --bogus: status ${rc}, said: ${out} ${err}")
+  endif()
+endforeach()

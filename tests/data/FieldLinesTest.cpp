@@ -79,3 +79,35 @@ TEST(FieldLines, CountsLinesAsLuaDoes) {
   ASSERT_TRUE(place);
   EXPECT_EQ(place->line, 6);
 }
+
+namespace {
+
+// A shop's goods written out in a script: the table given to each call,
+// element by element with its line; a string's text unquoted; an element
+// of more than one token is not plain. Calls of another table's function
+// of the same name, and tables nested in an element, are not the call's.
+TEST(FieldLines, FindsTheTablesACallIsGiven) {
+  const char* const script = "function result()\n"
+                             "  C_shop(\"店\", 2, {\"魚\", 30, ETC,\n"
+                             "    \"竿\", DEFAULT, SWORD})\n"
+                             "  other.C_shop({\"not\", 1, ETC})\n"
+                             "  C_shop(\"店\", 1, {name .. \"x\", price, ETC, { \"inner\" }})\n"
+                             "  C_shop(\"店\", 1, goods)\n"
+                             "end\n";
+  const auto tables = gdtool::findCallTables(script, "C_shop");
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(tables[0].size(), 6u);
+  EXPECT_TRUE(tables[0][0].isString && tables[0][0].plain);
+  EXPECT_EQ(tables[0][0].text, "魚");
+  EXPECT_EQ(tables[0][0].line, 2);
+  EXPECT_EQ(tables[0][3].text, "竿");
+  EXPECT_EQ(tables[0][3].line, 3);
+  EXPECT_FALSE(tables[0][4].isString);
+  EXPECT_EQ(tables[0][4].text, "DEFAULT");
+  ASSERT_EQ(tables[1].size(), 4u);
+  EXPECT_FALSE(tables[1][0].plain);
+  EXPECT_TRUE(tables[1][1].plain);
+  EXPECT_FALSE(tables[1][3].plain);
+}
+
+}  // namespace

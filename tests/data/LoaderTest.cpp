@@ -118,7 +118,7 @@ TEST_F(LoaderTest, MapFileIsReadOnceInFullAndLoadsItsEnemiesPictures) {
   recordHooks().loadImage = nullptr;
 }
 
-TEST_F(LoaderTest, MissingOrDamagedFilesStopTheGameNamingTheFile) {
+TEST_F(LoaderTest, MissingOrDamagedFilesStopTheGameNamingTheTable) {
   platform::LogCapture quiet;
   auto expectFatal = [](auto&& action, const std::string& logical) {
     try {
@@ -126,8 +126,9 @@ TEST_F(LoaderTest, MissingOrDamagedFilesStopTheGameNamingTheFile) {
       ADD_FAILURE() << logical << " did not stop the game";
     } catch (const FatalDataError& e) {
       const std::string what = e.what();
-      EXPECT_NE(what.find(logical), std::string::npos) << what;
-      EXPECT_NE(what.find(storedPath(logical)), std::string::npos) << what;
+      // The table as its author knows it, never the name it is stored under.
+      EXPECT_NE(what.find("ゲームデータ「" + logical + "」を読み込めません: "), std::string::npos) << what;
+      EXPECT_EQ(what.find(storedPath(logical)), std::string::npos) << what;
     }
   };
 

@@ -488,15 +488,27 @@ TEST_P(SaveFileTest, NewGameSaveRewritesTheFileWithoutStoring) {
   EXPECT_EQ(SDM::getSaveData(-1), nullptr);
 }
 
-TEST_P(SaveFileTest, MissingSaveFileIsCreatedEmpty) {
-  // A game root may come without its save folder, and the user's data
-  // folder is made on the first save.
-  std::filesystem::remove_all(GetParam() ? root.root() / "home" : "SaveData");
-  SDM::loadAllSaveData();
-  ASSERT_TRUE(std::filesystem::is_regular_file(SDM::savePath()));
+// Nothing is written at start: a game root may come without its save
+// folder, and it (or the user's data folder) is made by the first save; a
+// game played and quit without saving leaves nothing behind.
+TEST_P(SaveFileTest, NothingIsWrittenBeforeTheFirstSave) {
+  const std::filesystem::path made = GetParam() ? root.root() / "home" : "SaveData";
+  for (bool folderThere : {true, false}) {
+    SaveDataManager::resetInstance();
+    std::filesystem::remove_all(made);
+    if (folderThere) std::filesystem::create_directories(SDM::saveFolder());
+    platform::LogCapture log;
+    SDM::loadAllSaveData();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(std::filesystem::exists(made), folderThere);
+    EXPECT_FALSE(std::filesystem::exists(SDM::savePath()));
+    EXPECT_EQ(SDM::whyNotKept(), "");
+  }
+  storeSlot(1);
+  ASSERT_TRUE(SDM::saveAllSaveData());
   AllSaveData back;
   readArchiveFile(SDM::savePath(), back);
-  EXPECT_TRUE(back.saveDatas.empty());
+  EXPECT_EQ(back.saveDatas.count(1), 1u);
 }
 
 TEST_P(SaveFileTest, DamagedSaveFileIsMovedAsideAndPlayGoesOnEmpty) {
@@ -598,10 +610,22 @@ TEST_P(SaveFileTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
   EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_P(SaveFileTest, SaveFileThatCannotBeOpenedStopsTheGameUntouched) {
+// A folder where the save file should be holds no records and takes none:
+// the game plays without them, says so once, and leaves the folder as it is.
+TEST_P(SaveFileTest, AFolderInTheSaveFilesPlacePlaysWithoutRecords) {
   std::filesystem::create_directory(SDM::savePath());
-  EXPECT_THROW(SDM::loadAllSaveData(), FatalDataError);
-  EXPECT_TRUE(std::filesystem::is_directory(SDM::savePath()));
+  std::ofstream(SDM::savePath() + "/kept") << "the player's";
+  platform::LogCapture log;
+  SDM::loadAllSaveData();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].rfind("記録は残りません: ", 0), 0u) << platform::cp932ToUtf8(log.lines()[0]);
+  EXPECT_NE(log.lines()[0].find("がフォルダなので"), std::string::npos) << platform::cp932ToUtf8(log.lines()[0]);
+  EXPECT_TRUE(SDM::getAllSaveData().saveDatas.empty());
+  storeSlot(1);
+  EXPECT_FALSE(SDM::save(gameMain.play()));
+  EXPECT_FALSE(SDM::saveAllSaveData());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(fileBytes(SDM::savePath() + "/kept"), "the player's");
 }
 
 // A folder that cannot be made (a file in its place, as a home that

@@ -18,6 +18,7 @@
 //   xwindow-probe close PID               the close box (WM_DELETE_WINDOW)
 //   xwindow-probe key PID KEYSYM          a key pressed and let go in the
 //                                         window (an X keysym name: Return)
+//   xwindow-probe title PID               the window's title (_NET_WM_NAME, UTF-8)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xatom.h>
@@ -343,7 +344,7 @@ Clock::time_point deadlineIn(const char* seconds) {
 
 int usage() {
   std::fprintf(stderr, "usage: xwindow-probe wait PID SECONDS | await PID REF.png SECONDS shows|leaves | "
-                       "lit PID MEAN SECONDS SINCE_NS | compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM | disconnect PID\n");
+                       "lit PID MEAN SECONDS SINCE_NS | compare PID REF.png | capture PID OUT.png | click PID X Y [right] | close PID | key PID KEYSYM | disconnect PID | title PID\n");
   return 2;
 }
 
@@ -363,7 +364,7 @@ int main(int argc, char** argv) {
   // is looked up when the verb runs.
   const long pid = std::strtol(argv[2], nullptr, 10);
   const bool onTheWindow = cmd == "compare" || cmd == "capture" || cmd == "click" || cmd == "close" || cmd == "key" ||
-                           cmd == "disconnect";
+                           cmd == "disconnect" || cmd == "title";
   const Window w = onTheWindow ? findWindow(DefaultRootWindow(display), pid) : 0;
   if (onTheWindow && !w) {
     std::fprintf(stderr, "xwindow-probe: process %ld shows no window\n", pid);
@@ -381,6 +382,24 @@ int main(int argc, char** argv) {
     const std::string mode = argv[5];
     if (mode != "shows" && mode != "leaves") return usage();
     return awaitPicture(pid, argv[3], deadlineIn(argv[4]), mode == "shows");
+  }
+  if (cmd == "title" && argc == 3) {
+    // SDL names its windows in UTF-8 under _NET_WM_NAME.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const int status = XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
+                                          XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                                          &value);
+    if (status != Success || !value || format != 8) {
+      if (value) XFree(value);
+      std::fprintf(stderr, "xwindow-probe: the window of process %ld has no title\n", pid);
+      return 1;
+    }
+    std::printf("%.*s\n", static_cast<int>(count), reinterpret_cast<const char*>(value));
+    XFree(value);
+    return 0;
   }
   if (cmd == "lit" && argc == 6)
     return awaitLit(pid, std::atof(argv[3]), deadlineIn(argv[4]), std::atoll(argv[5]));

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The install as a player gets it: `cmake --install` into a fresh prefix
 # (with a space, '$' and '"' in its path) puts the game in bin/, the demo in
-# share/lakesong/demo (without the build's saves), the icon in every size
-# and a desktop entry whose command names the installed game and root.
-# The installed tree is then made read-only and played by another user
-# than its owner: the installed lakesong answers --version and --help
-# without a window and refuses an unknown option with status 2; a
-# scripted journey (lakesong-autoplay on the installed root) saves its
-# record into $XDG_DATA_HOME/lakesong/demo-HASH; the entry's command plays
-# headless with the saves in ~/.local/share (no XDG_DATA_HOME) in a folder
-# of the same name, and, where Xvfb is installed, in a real window with
-# ALSA as the sound driver. Nothing is written into the installed tree and
-# nothing reaches the console but the game's own report of a missing sound
-# device.
+# share/lakesong/demo (without the build's saves), the icon in every size,
+# a desktop entry whose command names the installed game and root with its
+# AppStream metainfo (valid), and the manual pages (`man lakesong`). The
+# installed tree is then made read-only and played by another user than
+# its owner: the installed lakesong answers --version (with the demo's
+# name for its root) and --help without a window and refuses an unknown
+# option with status 2; a scripted journey (lakesong-autoplay on the
+# installed root) saves its record into $XDG_DATA_HOME/lakesong/demo-HASH;
+# the entry's command plays headless with the saves in ~/.local/share (no
+# XDG_DATA_HOME), writing nothing there before a save, and, where Xvfb is
+# installed, in a real window titled with the demo's name, with ALSA as
+# the sound driver. Nothing is written into the installed tree and nothing
+# reaches the console but the game's own report of a missing sound device.
 #   install.sh BUILD_DIR AUTOPLAY GDTOOL SAVE_INPUT WORK [PROBE] [SLOWNESS]
 set -euo pipefail
 build=$1 autoplay=$2 gdtool=$3 input=$4 work=$5 probe=${6:-} slow=${7:-1}
@@ -83,6 +84,26 @@ eval "command=($unescaped)"
 for i in "${!command[@]}"; do command[$i]=${command[$i]//%%/%}; done
 [ "${#command[@]}" = 2 ] && [ "${command[0]}" = "$game" ] && [ "${command[1]}" = "$root" ] ||
   fail "the entry's command is not the installed game on the installed root: $exec_value"
+# Beside the entry, what software centres read of it, valid where Debian's
+# validator is installed (scripts/install-deps.sh installs it).
+metainfo="$prefix/share/metainfo/org.lakesong.lakesong.metainfo.xml"
+[ -f "$metainfo" ] || fail "no AppStream metainfo"
+grep -q '<launchable type="desktop-id">lakesong.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not launch the entry"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >"$work/metainfo.txt" 2>&1 ||
+    fail "the metainfo does not validate: $(cat "$work/metainfo.txt")"
+fi
+# The manual pages, found by man from the install's bin/ on the PATH.
+[ -f "$prefix/share/man/man6/lakesong.6" ] && [ -f "$prefix/share/man/man1/gdtool.1" ] ||
+  fail "no manual pages in $prefix/share/man"
+if command -v man >/dev/null; then
+  for page in lakesong gdtool; do
+    out=$(env -u MANPATH PATH="$prefix/bin:/usr/bin:/bin" MANPAGER=cat MAN_KEEP_FORMATTING= man "$page" 2>&1) ||
+      fail "man $page: $out"
+    grep -q "^NAME" <<<"$out" && grep -q "$page" <<<"$out" || fail "man $page showed: $out"
+  done
+fi
 
 # --- Read-only, played by someone else: root (which writes anywhere)
 # plays as nobody, whose data folders are made for it.
@@ -105,6 +126,9 @@ unset DISPLAY WAYLAND_DISPLAY XDG_DATA_HOME SDL_VIDEODRIVER SDL_AUDIODRIVER SDL_
 # a window would fail).
 out=$("${as_player[@]}" "$game" --version 2>"$work/err.txt") || fail "--version failed: $(cat "$work/err.txt")"
 [[ "$out" =~ ^lakesong\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && [ ! -s "$work/err.txt" ] || fail "--version said: $out $(cat "$work/err.txt")"
+# With a game root, the game's own name.
+out=$("${as_player[@]}" "$game" --version "$root" 2>"$work/err.txt") || fail "--version ROOT failed: $(cat "$work/err.txt")"
+[ "$(sed -n 2p <<<"$out")" = "game: みずうみのうた" ] || fail "--version ROOT said: $out $(cat "$work/err.txt")"
 out=$("${as_player[@]}" "$game" --help 2>"$work/err.txt") || fail "--help failed: $(cat "$work/err.txt")"
 [[ "$out" == "Usage: lakesong [OPTIONS] [GAME_ROOT]"* ]] && [ ! -s "$work/err.txt" ] || fail "--help said: $out"
 rc=0
@@ -130,23 +154,17 @@ folder=$(basename "$(dirname "${saves[0]}")")
 json=$("$gdtool" dump "${saves[0]}" --as save) || fail "the save file cannot be read"
 [[ "$json" == *'"key": 1'* && "$json" == *cunya_bedroom* ]] || fail "record 1 does not hold the bedroom: $json"
 
-# --- The entry's command, headless, saves in ~/.local/share: it starts, makes
-# the same folder there, says nothing, and ends at SIGTERM.
+# --- The entry's command, headless, saves in ~/.local/share: it starts,
+# says nothing, writes nothing before a save (no folder, no file), and ends
+# at SIGTERM.
 "${as_player[@]}" "${headless[@]}" "${command[@]}" >"$work/headless.txt" 2>&1 &
 gamepid=$!
-# Up to a minute (scaled): the folder is made at the start-up, a busy
-# machine only delays it.
-for _ in $(seq $((600 * slow))); do
-  [ -f "$work/home/.local/share/lakesong/$folder/SaveData" ] && break
-  kill -0 "$gamepid" 2>/dev/null || break
-  sleep 0.1
-done
 # Playing the title a moment.
-sleep "$slow"
+sleep $((2 * slow))
 kill -0 "$gamepid" 2>/dev/null || fail "the entry's command ended by itself: $(cat "$work/headless.txt")"
 endGame "the entry's command" "$work/headless.txt"
-[ -f "$work/home/.local/share/lakesong/$folder/SaveData" ] ||
-  fail "no save file in ~/.local/share/lakesong/$folder: $(ls -AR "$work/home")"
+written=$(find "$work/home" -mindepth 1 -path "$work/home/.cache" -prune -o -print)
+[ -z "$written" ] || fail "the game wrote before any save: $written"
 noise=$(console "$work/headless.txt")
 [ -z "$noise" ] || fail "the headless game wrote: $noise"
 
@@ -165,6 +183,8 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${command[@]}" >"$work/window.txt" 2>&1 &
   gamepid=$!
   "$probe" wait "$gamepid" $((60 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
+  title=$("$probe" title "$gamepid") || fail "the window has no title"
+  [ "$title" = "みずうみのうた" ] || fail "the window's title is $title"
   sleep $((2 * slow))
   endGame "the game in a window" "$work/window.txt"
   noise=$(console "$work/window.txt" | grep -v '^サウンドデバイスを開けませんでした: ' || true)

@@ -11,17 +11,16 @@
 # - lookup: a metatable on the globals whose __index loops when the game
 #   looks up cause() is stopped and switched off with one line;
 # - flood: a cause() that raises an error of megabytes at every poll, and
-#   the game-wide event's the same: each is reported once, its lines cut, and
-#   is polled no more after a second of failures: the console stays under
-#   1 MB a minute of play;
+#   the game-wide event's the same: each is reported once, its lines cut,
+#   and polled on with its failures counted: the console stays under 1 MB a
+#   minute of play;
 # each run ends normally at its last frame with the save as it was, and no
 # line of the run but the case's own differs from the demo's ("none"); the
 # stopped cases play on at the demo's cost, by the count of the scripts'
 # work the run prints at its end (the same on any machine, however busy):
-# a stopped probe spends at most one call's budget more than the demo (a
-# probe left running would spend that at each of the 175 frames in the
-# field), the flood at most what its failing polls ask before it is polled
-# no more. Then:
+# a stopped probe spends its set-up and the one call the budget stopped,
+# within two calls' budgets more than the demo (a probe left running would
+# spend a budget again at each of the 175 frames in the field). Then:
 # - sigterm: a cause() that spends each frame comparing long strings (work
 #   in C between two instructions) is running when one SIGTERM comes: the
 #   game ends with status 0, having spent at most LIMIT_MS of processor time
@@ -126,22 +125,6 @@ play() {
   grep -v '^autoplay: ' "$work/$c.log" >"$work/$c.lines" || true
 }
 
-# What a case's run may spend beyond the demo's, in the count's units: a
-# stopped probe, its set-up and the one call the budget stopped, within two
-# calls' budgets (a probe left running spends a budget again at every
-# frame); the flood, besides, what its two probes' failing polls ask until
-# they are polled no more, 60 polls each, none past the run's largest call.
-allowance() {
-  local largest
-  case $1 in
-    flood)
-      largest=$(sed -n 's/^autoplay: largest script call \([0-9]*\) of .*/\1/p' "$work/$1.log")
-      echo $((2 * budget + 2 * 60 * largest))
-      ;;
-    *) echo $((2 * budget)) ;;
-  esac
-}
-
 for c in none refused sort lookup flood; do
   make_root "$c"
   play "$c"
@@ -161,8 +144,8 @@ for c in refused sort lookup flood; do
       # 200,000 bytes.
       bytes=$(wc -c <<<"$extra")
       [ "$bytes" -le 200000 ] || fail "$c: $bytes bytes of console"
-      [ "$(grep -c "のcauseは失敗し続けるので、以後は呼びません" <<<"$extra")" = 2 ] ||
-        fail "$c: not polled no more, each with one line: $(cut -c1-200 <<<"$extra")"
+      [ "$(grep -v '^同じエラーがここまでに' <<<"$extra" | grep -c "のcauseの中身が不正です")" = 2 ] ||
+        fail "$c: not each reported once: $(cut -c1-200 <<<"$extra")"
       echo "$c: $bytes bytes of console"
       ;;
     *)
@@ -174,7 +157,10 @@ for c in refused sort lookup flood; do
   esac
   read -r caseUnits caseCalls <"$work/$c.work"
   more=$((caseUnits - noneUnits))
-  [ "$more" -le "$(allowance "$c")" ] || fail "$c: script work $caseUnits units in $caseCalls calls, $more more than none's"
+  # The flood's cause() is polled on: it costs its own work (a string of
+  # megabytes) at every poll, as one that returned would.
+  [ "$c" = flood ] || [ "$more" -le $((2 * budget)) ] ||
+    fail "$c: script work $caseUnits units in $caseCalls calls, $more more than none's"
   echo "$c: script work $more units more than none's, in $caseCalls calls; $(head -1 <<<"$extra" | cut -c1-160)"
 done
 

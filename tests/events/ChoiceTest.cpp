@@ -7,11 +7,15 @@
 #include "support/EventsFixture.h"
 #include "data/SaveDataManager.h"
 #include "game/events/EventScript.h"
+#include "core/ScriptReport.h"
 #include "core/Strings.h"
 #include "game/world/balloons/NoteBalloon.h"
 #include "game/world/balloons/NumInputBalloon.h"
 #include "game/world/balloons/SelectBalloon.h"
 #include "game/world/balloons/SystemBalloon.h"
+#include "game/world/balloons/TalkBalloon.h"
+#include "game/events/TextContent.h"
+#include "services/graphics/EffectImage.h"
 #include "game/GameState.h"
 #include "services/graphics/Image.h"
 #include "gui/WindowImage.h"
@@ -485,4 +489,60 @@ TEST_F(NumInputTest, InputBeforeTheBalloonIsShownIsIgnoredAndACancelKeepsTheValu
   releaseKeys();
   EXPECT_TRUE(b->cancelled);
   EXPECT_EQ(b->getValue(), -1);
+}
+
+// A scene whose body fails goes back to the field and closes at once what
+// it left on the screen: the talk balloon it spoke in, its choice and system
+// message, the dream text, its screen text, its effect and its black
+// screen, in either event state. What another event shows stays.
+TEST_F(ChoiceTest, AFailedSceneClosesWhatItLeftOnTheScreen) {
+  auto mura = addTalker("mura", 300, 0);
+  auto other = addTalker("other", 500, 0);
+  for (const char* state : {"EVENT_MAIN", "EVENT_SUB"}) {
+    SCOPED_TRACE(state);
+    script("scene", std::string("function cause() return 1 end\nfunction load() end\nfunction result()\n"
+                                "  changeGameState(") +
+                        state +
+                        ")\n"
+                        "  C_subSpeech('mura', 'Hello', 0) C_select(1, 2, 0, 0, 0, 1, {0, 'a'})\n"
+                        "  C_systemMessage(1, 640, 360, 0, 'Saved.', 1, 1, 0) C_dreamSpeech('', 'dream', 0, 0)\n"
+                        "  C_text(1, 'F', 0, 0, 10, 1, 'text', 0) C_black(1, 100, 0)\n"
+                        "  effect('spark.png', 3, 600, 1, 1, 1, 1, 100, 0, ADD)\n"
+                        "  C_wait(2) coroutine.yield()\n"
+                        "  error('boom')\nend\n");
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    GameMainProbe::runState(gameMain.getFieldState());
+    auto event = makeEvent("scene");
+    event->update();
+    ASSERT_NE(gameMain.getStateKind(), GameMain::FIELD);
+    other->speak(0, L"not the scene's", false);
+    gameMain.showSystemBalloon(9, 0, 0, 0, -1, L"not the scene's", false);
+    std::weak_ptr<TalkBalloon> talk = mura->talkBalloon;
+    std::weak_ptr<SelectBalloon> choice = gameMain.getSelectBalloon(2);
+    std::weak_ptr<SystemBalloon> message = gameMain.getSystemBalloon(1);
+    std::shared_ptr<FontText> dream = DreamContent::dreamText();
+    std::shared_ptr<TextContent> text = event->texts.at(1).lock();
+    std::weak_ptr<EffectImage> spark = event->effects.at(3);
+    ASSERT_TRUE(!talk.expired() && !choice.expired() && !message.expired() && dream && text);
+    EXPECT_TRUE(text->drawable->isRegistered());
+    EXPECT_TRUE(gameMain.getBlackScreen());
+
+    for (int i = 0; i < 3; ++i) event->update();
+    EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
+    EXPECT_TRUE(log.contains("event/scene.lua:10: boom")) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(mura->talkBalloon);
+    EXPECT_TRUE(talk.expired() && choice.expired() && message.expired() && spark.expired());
+    EXPECT_FALSE(DreamContent::dreamText());
+    EXPECT_FALSE(dream->isRegistered());
+    EXPECT_FALSE(text->drawable->isRegistered());
+    EXPECT_FALSE(gameMain.getBlackScreen());
+    EXPECT_TRUE(other->talkBalloon);
+    EXPECT_TRUE(gameMain.getSystemBalloon(9));
+
+    // The next case starts from nothing shown.
+    gameMain.getMapMediator()->closeTalkBalloons();
+    gameMain.clearSystemBalloons();
+    forgetScriptReports();
+    log.clear();
+  }
 }

@@ -149,27 +149,25 @@ TEST_F(EventTest, ASceneWhoseBodyFailsEndsInTheField) {
   EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_MAIN);
 }
 
-// A cause() that fails is reported once, and after a second of failing
-// polls it is polled no more, with one line.
-TEST_F(EventTest, ACauseThatKeepsFailingIsSwitchedOff) {
-  script("polled", "function cause() setFlag('polls', getFlag('polls') + 1) return getFlagg('x') end\n"
-                   "function result() end\n");
-  auto event = makeEvent("polled");
-  for (int i = 0; i < Event::kCauseFailuresBeforeOff + 20; ++i) event->update();
-  EXPECT_EQ(flag("polls"), Event::kCauseFailuresBeforeOff - 1);  // from -1
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"event/polled.lua:1: attempt to call global 'getFlagg' (a nil value)",
-                                                   "polled.luaのcauseの中身が不正です",
-                                                   " 原因: event/polled.lua:1: attempt to call global 'getFlagg' (a nil "
-                                                   "value)",
-                                                   "event/polled.luaのcauseは失敗し続けるので、以後は呼びません"}));
-
-  // One that fails now and then goes on being polled.
-  script("flaky", "n = 0\nfunction cause() n = n + 1 if n % 2 == 0 then error('even') end return 0 end\n"
-                  "function result() end\n");
-  auto flaky = makeEvent("flaky");
-  log.clear();
-  for (int i = 0; i < 3 * Event::kCauseFailuresBeforeOff; ++i) flaky->update();
-  EXPECT_FALSE(log.contains("以後は呼びません"));
+// A cause() that fails is reported once and polled on: one that fails for
+// seconds (it reads what another script has yet to make) and then answers 1
+// starts its event.
+TEST_F(EventTest, ACauseThatFailsForAWhileAndThenAnswersStartsItsEvent) {
+  script("late", "function cause() setFlag('polls', getFlag('polls') + 1)\n"
+                 "  if getFlag('ready') < 1 then return getFlagg('x') end return 1 end\n"
+                 "function result() setFlag('ran', 1) end\n");
+  auto event = makeEvent("late");
+  for (int i = 0; i < 300; ++i) event->update();  // five seconds of play
+  EXPECT_FALSE(event->isStarted());
+  EXPECT_EQ(flag("polls"), 299);  // from -1
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"event/late.lua:2: attempt to call global 'getFlagg' (a nil value)",
+                                                   "late.luaのcauseの中身が不正です",
+                                                   " 原因: event/late.lua:2: attempt to call global 'getFlagg' (a nil "
+                                                   "value)"}));
+  SaveDataManager::setFlag("ready", 1);
+  event->update();
+  EXPECT_TRUE(event->isStarted());
+  EXPECT_EQ(flag("ran"), 1);
 }
 
 TEST_F(EventTest, NothingAdvancesWhileTheMenuIsOpen) {
@@ -210,7 +208,8 @@ TEST_F(EventTest, TheTopLevelSeesNoHostFunctionAndLoadSeesOnlyLoadGlue) {
                   "function result() setFlag('later', later or 0) end\n"
                   "C_wait(1)\nlater = 1\n");
   auto event = makeEvent("early");
-  const std::string file = "GameData/" + scrambleResourceName("event/early.lua");
+  // Named as the author wrote it, not by its stored name.
+  const std::string file = "event/early.lua";
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0], file + "の中身が間違っています");
   EXPECT_NE(log.lines()[1].find(" 原因: "), std::string::npos);

@@ -1,9 +1,14 @@
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "game/world/actors/Player.h"
 #include "core/FrameClock.h"
 #include "services/graphics/Drawer.h"
+#include "data/Scrambler.h"
+#include "data/archive/ArchiveFiles.h"
 #include "data/qz/QzReader.h"
+#include "data/records/GameDataFiles.h"
 #include "game/world/balloons/SelectBalloon.h"
 #include "game/world/balloons/SystemBalloon.h"
 #include "services/graphics/Text.h"
@@ -326,13 +331,16 @@ namespace {
 
 class StartGameTest : public GameFixture {};
 
+// The window is titled with the game's own name, from its data.
 TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithZero) {
+  std::filesystem::create_directories("GameData");
+  writeArchiveFile("GameData/" + scrambleResourceName(kGameInfoLogicalName), GameInfo{"池のほとり"});
   rec->failPath("font/uzura.ttf");
   rec->setWindowGone(true);
   EXPECT_EQ(startGame(), 0);
   const auto* init = rec->last("init");
   ASSERT_TRUE(init);
-  EXPECT_EQ(init->args, (std::vector<std::string>{"みずうみのうた", "1280", "720", "true", "103"}));
+  EXPECT_EQ(init->args, (std::vector<std::string>{"池のほとり", "1280", "720", "true", "103"}));
   EXPECT_TRUE(log.contains("フォントの読み込みに失敗しました。デフォルトのフォントで起動します。"));
   EXPECT_EQ(rec->last("setDefaultFont")->text(), "setDefaultFont(うずらフォント,20,3)");
   EXPECT_EQ(rec->last("setBackgroundColor")->text(), "setBackgroundColor(1,1,1)");
@@ -340,6 +348,23 @@ TEST_F(StartGameTest, SetsUpThePlatformRunsTheLoopAndEndsWithZero) {
   EXPECT_TRUE(gameMain.isQuitting());
   EXPECT_TRUE(qz::useArchive());
   EXPECT_EQ(qz::archiveExtension(), "qz");
+  qz::setUseArchive(false);
+}
+
+// A game that gives no name of its own is not shown under another's: the
+// program's name stands, and a name file that cannot be read is said.
+TEST_F(StartGameTest, AGameWithoutANameIsTitledLakesong) {
+  rec->setWindowGone(true);
+  EXPECT_EQ(startGame(), 0);
+  EXPECT_EQ(rec->last("init")->args.at(0), "Lakesong");
+  EXPECT_FALSE(log.contains("ゲームの名前"));
+
+  std::filesystem::create_directories("GameData");
+  std::ofstream("GameData/" + scrambleResourceName(kGameInfoLogicalName)) << "not an archive";
+  resetGameState();
+  EXPECT_EQ(startGame(), 0);
+  EXPECT_EQ(rec->last("init")->args.at(0), "Lakesong");
+  EXPECT_TRUE(log.contains("ゲームの名前を読めません: GameData/GameInfo"));
   qz::setUseArchive(false);
 }
 

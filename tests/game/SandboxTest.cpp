@@ -81,8 +81,7 @@ enum class Outcome {
   // The probe's prints, and nothing else, at every call.
   Prints,
   // Reported (a line holds `fragment`) once and left on: an ordinary
-  // failure; its later calls fail without a line (a cause() that failed at
-  // every one of a second of polls is polled no more, with one line).
+  // failure; its later calls fail without a line.
   Fails,
   // Stopped (a line holds `fragment`), switched off with one line, and
   // silent at every later call.
@@ -242,11 +241,10 @@ const SandboxCase kCases[] = {
      Outcome::Prints, {"1\t-1"}, {}, {}, false, kCause | kBody},
     {"money owes nothing", "addMoney(-2147483647) addMoney(-1) say(get(MONEY))", Outcome::Prints, {"0"}, {}, {},
      false, kCause | kBody},
-    // What a failing script writes is bounded: each line, each report
-    // (once, then counted), and a cause() that keeps failing is polled no
-    // more.
+    // What a failing script writes is bounded: each line, and each report
+    // (once, then counted) however long it keeps failing.
     {"an error of a megabyte at every call", "error(string.rep('x', 1000000))", Outcome::Fails, {}, "xxxxxxxx", {},
-     false, kEveryHost, Event::kCauseFailuresBeforeOff + 5},
+     false, kEveryHost, 65},
     {"an error that differs at every call", "n = (n or 0) + 1 error('again ' .. n)", Outcome::Fails, {}, "again ", {},
      false, kEveryHost, 30, kMostMessagesPerReport},
     {"printString of a megabyte", "printString(1, string.rep('y', 1000000))", Outcome::Prints, {}, {}, {}, false,
@@ -589,8 +587,6 @@ class SandboxTest : public MapTest {
         EXPECT_GE(linesHolding(c.fragment), 1) << ::testing::PrintToString(log.lines());
         EXPECT_LE(linesHolding(c.fragment), mostLines) << ::testing::PrintToString(log.lines());
         EXPECT_EQ(switchOffLines(host), 0);
-        const bool causeOff = host.bit == kCause && c.calls >= Event::kCauseFailuresBeforeOff;
-        EXPECT_EQ(linesHolding("のcauseは失敗し続けるので、以後は呼びません"), causeOff ? 1 : 0);
         break;
       }
       case Outcome::StoppedAndOff: {

@@ -538,7 +538,8 @@ TEST_F(BackgroundImageTest, ScriptFaultsAreReportedAndHideTheImage) {
   platform::LogCapture log;
   writeScript("broken", "function isOn( return 1 end\n");
   auto broken = std::make_shared<Image>(placement("broken"), &d, nullptr);
-  const std::string file = "GameData/" + scrambleResourceName("event/image/broken.lua");
+  // Named as the author wrote it, not by its stored name.
+  const std::string file = "event/image/broken.lua";
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0], file + "の中身が間違っています");
   EXPECT_EQ(log.lines()[1].rfind(" 原因: ", 0), 0u);

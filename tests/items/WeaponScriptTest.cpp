@@ -122,7 +122,7 @@ TEST_F(WeaponScriptTest, AScriptThatDoesNotLoadKeepsItsInterpreterAndDealsNothin
   auto lines = takeLog();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1],
-            "GameData/" + scrambleResourceName("data/SwordScript/nowhere") + "が読み込めませんでした");
+            "data/SwordScript/nowhereが読み込めませんでした");
   EXPECT_EQ(lines[3], "剣スクリプトの中身が不正です");
   EXPECT_EQ(lines[0], "cannot open data/SwordScript/nowhere: No such file or directory");
   // Read once: the next hit only fails, as it did, and says nothing new.

@@ -19,6 +19,7 @@
 #include "game/world/map/Water.h"
 #include "platform/Services.h"
 #include "support/MapObjectsFixture.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -172,6 +173,24 @@ TEST_F(MapFactoryTest, MissingMapLeavesTheOldMapOrStopsWithoutOne) {
   gameMain.applyMapChange();
   EXPECT_FALSE(gameMain.getPendingMapEntry());
   EXPECT_EQ(gameMain.getMapMediator(), old);
+}
+
+// A map's music the table lacks plays silence: the build says so with the
+// map, once however often the map is entered; no music and known music say
+// nothing.
+TEST_F(MapFactoryTest, AMisspeltMapMusicIsNamedWithItsMap) {
+  addBGM("lake", "lake.ogg");
+  addFullMap("quiet").bgmName = "";
+  addFullMap("shore").bgmName = "lake";
+  addFullMap("creek").bgmName = "creak";
+  log.clear();
+  for (const char* name : {"quiet", "shore", "creek", "shore", "creek"}) factory->changeMap(name, true);
+  std::vector<std::string> music;
+  for (const std::string& line : log.lines())
+    if (line.find("BGM") != std::string::npos) music.push_back(line);
+  // (The silence of "quiet" is the table's "nobgm.ogg", which this one lacks.)
+  EXPECT_EQ(music, (std::vector<std::string>{"nobgm.oggというBGMは存在しません",
+                                             "マップ「creek」のbgmName「creak」というBGMは存在しません"}));
 }
 
 TEST_F(MapFactoryTest, BackgroundLayersAndTheTiledRule) {

@@ -146,3 +146,18 @@ TEST_F(PortalTest, KeyMarkOnlyForAnActiveOpenPortalInTheField) {
   p->isOnThisSide = true;
   EXPECT_EQ(p->getLayer(), 2300);
 }
+
+// A portal to a map the index lacks goes nowhere and says so once with its
+// own map and number, however often the heroine stands in it (an auto
+// portal asks every step); its whenEnter does not run.
+TEST_F(PortalTest, APortalToAMissingMapStaysAndNamesItself) {
+  script("count", "function canEnter() return OPEN end\nfunction whenEnter() setFlag(\"entered\", 1) end");
+  std::shared_ptr<Player> player = startHub("here", 1001, 250);
+  auto p = portal("count", true);
+  p->nextMapName = "nowhere";
+  log.clear();
+  for (int i = 0; i < 5; ++i) p->showEventKeyMark();
+  EXPECT_FALSE(gameMain.getPendingMapEntry());
+  EXPECT_EQ(SaveDataManager::getFlag("entered"), -1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"マップ「here」のポータル0の行き先「nowhere」は存在しないマップです"});
+}

@@ -13,6 +13,9 @@
 #include "game/world/map/TreasureBox.h"
 #include "game/GameMain.h"
 #include "game/GameState.h"
+#include "core/ScriptReport.h"
+#include "game/models/Inventory.h"
+#include "game/models/Play.h"
 #include "support/GameMainProbe.h"
 
 namespace {
@@ -25,9 +28,15 @@ class TreasureBoxTest : public MapTest {
       addPicture("image/C/box/", f);
     addPicture("image/UI/balloon/", "a_key.png");
     map = &addFullMap("cave");
+    // What boxes give: an ordinary item "A", an important one "B".
+    auto& t = SolidDataFacade::getInstance()->tables();
+    t.etcData["A"].name = "A";
+    t.etcData["A"].kind = ITEM_ETC;
+    t.importantData["B"].name = "B";
+    t.importantData["B"].kind = ITEM_IMP;
   }
 
-  std::shared_ptr<TreasureBox> box(std::list<std::string> items = {}) {
+  std::shared_ptr<TreasureBox> box(std::list<std::string> items = {"A"}) {
     TreasureBoxData d;
     d.position = Point<int>(1000, 200);
     d.boxName = "b1";
@@ -104,13 +113,50 @@ TEST_F(TreasureBoxTest, OpenEventGivesTheTextStoresTheFlagAndReturnsToTheField) 
   EXPECT_FALSE(b->eventKeyMark);
 }
 
-TEST_F(TreasureBoxTest, EmptyBoxStillSaysSoAndStoresTheFlag) {
-  startHub("cave", 1049, 250);
-  auto b = box();
-  b->onOpenRequest();
-  b->openEvent->update();
-  EXPECT_EQ(gameMain.getSystemBalloon(-1)->text->getLines(), std::vector<std::wstring>{L"が入っていた！"});
-  EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), 2);
+// A box that holds nothing, or an item no table knows, would tell the
+// player she found what she did not get and stay open for good: it stays
+// shut, shows no mark, and the author is told once, with the map and the
+// box, then counted.
+TEST_F(TreasureBoxTest, ABoxWithNoItemOrAnUnknownOneStaysShutAndSaysWhy) {
+  const struct {
+    std::list<std::string> items;
+    std::string line;
+  } cases[] = {
+      {{}, "マップ「cave」の宝箱「b1」には何も入っていないので開きません"},
+      {{"A", "光るいし"}, "マップ「cave」の宝箱「b1」の中身「光るいし」というアイテムは存在しないので開きません"},
+  };
+  for (const auto& c : cases) {
+    forgetScriptReports();
+    log.clear();
+    gameMain.changeState(GameMain::FIELD);
+    GameMainProbe::countAsIn(GameMain::FIELD);
+    startHub("cave", 1049, 250);
+    auto b = box(c.items);
+    const auto said = [&] {
+      std::vector<std::string> lines;
+      for (const std::string& line : log.lines())
+        if (line.find("宝箱") != std::string::npos) lines.push_back(line);
+      return lines;
+    };
+    EXPECT_EQ(said(), std::vector<std::string>{c.line});
+    b->showEventKeyMark();
+    EXPECT_FALSE(b->eventKeyMark);
+    for (int i = 0; i < 3; ++i) b->onOpenRequest();
+    EXPECT_EQ(b->getState(), TreasureBox::kClosed);
+    EXPECT_EQ(shown(*b), "chest_closed.png");
+    EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
+    EXPECT_EQ(SaveDataManager::getFlag("_box:cave:b1"), -1);
+    EXPECT_TRUE(gameMain.play().inventory().ordinary().empty());
+    // Said once; the presses are counted, not written.
+    EXPECT_EQ(said().size(), 1u);
+  }
+  // A box opened before its data went wrong stays open, and says nothing.
+  forgetScriptReports();
+  log.clear();
+  SaveDataManager::setFlag("_box:cave:b1", 2);
+  auto opened = box({"光るいし"});
+  EXPECT_EQ(opened->getState(), TreasureBox::kOpen);
+  EXPECT_FALSE(log.contains("宝箱"));
 }
 
 TEST_F(TreasureBoxTest, NoPlayerLeavesTheBoxClosed) {

@@ -1,16 +1,24 @@
 # Runs lakesong-autoplay on a copy of the demo game root: a screenshot of
 # the named frame appears as a 1280 x 720 PNG, the close box ends the run
-# only when answered yes, and a broken input script is refused. A root
-# without data files stops the run with the loader's message.
+# only when answered yes, and a broken input script is refused. A folder
+# that is no game is refused in one line; a root without data files stops
+# the run with the loader's message.
 file(REMOVE_RECURSE ${WORK})
 if(NOT IS_DIRECTORY ${DEMO_ROOT}/GameData)
   message(FATAL_ERROR "no demo game root at ${DEMO_ROOT} (build the demo-root target)")
 endif()
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${DEMO_ROOT}/ DESTINATION ${WORK}/root)
-file(MAKE_DIRECTORY ${WORK}/empty)
+file(MAKE_DIRECTORY ${WORK}/empty ${WORK}/nodata/GameData)
 
+# A folder that is no game is told so, and what a game root holds, in one
+# line, before anything starts.
 execute_process(COMMAND ${AUTOPLAY} --root empty --frames 3
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^lakesong-autoplay: empty holds no game: a game root holds GameData/[^\n]*\n$")
+  message(FATAL_ERROR "a folder that is no game was not refused (${rc}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${AUTOPLAY} --root nodata --frames 3
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT out MATCHES "CharaData" OR out MATCHES "autoplay: [0-9]+ frames")
   message(FATAL_ERROR "a root without data files was not stopped (${rc}):\n${out}\n${err}")

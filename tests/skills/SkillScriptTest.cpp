@@ -20,6 +20,8 @@
 #include "game/GameMain.h"
 #include "game/GameState.h"
 #include "services/graphics/EffectImage.h"
+#include "services/graphics/Image.h"
+#include "support/Records.h"
 #include "platform/Encoding.h"
 #include "game/world/skills/ScriptShared.h"
 #include "core/FrameClock.h"
@@ -286,7 +288,7 @@ TEST_F(SkillScriptTest, AFailingScriptIsReportedAndTheRunGoesOn) {
   auto early = skill("x = 1\nprintVar(1, 2)", 1, "ATK", "early");
   log = takeLog();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], "GameData/" + scrambleResourceName("skill/early.lua") + "が読み込めませんでした");
+  EXPECT_EQ(log[1], "skill/early.luaが読み込めませんでした");
   EXPECT_EQ(run(*early, "return x, type(printVar)"), (std::vector<std::string>{"1", "'function'"}));
   // A result of 0.6 rounds to 1 and ends the run.
   auto rounding = skill("function round(id, frame) return 0.6 end", 1, "ATK", "round");
@@ -594,6 +596,45 @@ TEST_F(SkillScriptTest, EffectsAreKeptByIdMovedByTheScriptAndGoWithTheRun) {
   s->finish();
   EXPECT_TRUE(s->getEffects().empty());
   EXPECT_FALSE(s->drawsByScript());
+}
+
+// startEffect's fifth argument: timed, the picture's frames show for their
+// own time (three steps each here); untimed, one frame a step, looping after
+// the fourth. Plain and composed pictures alike.
+TEST_F(SkillScriptTest, AnEffectFollowsThePicturesTimingOnlyWhenTimed) {
+  ImageData& plain = addPicture("image/Ef/", "spark.png", 4);
+  for (HandleAndDrawFrame& f : plain.frames) f.drawFrame = 2;
+  ImageData& mixed = addPicture("image/Ef/", "ring.png", 1);
+  mixed.isMixed = true;
+  mixed.mixedFrames.resize(4);
+  for (ImageData::OneMixedFrame& f : mixed.mixedFrames) f.frame = 2;
+  struct Case {
+    const char* picture;
+    int timed;
+    std::vector<int> frames;  // after 1, 2, ... updates
+  };
+  const Case cases[] = {
+      {"spark.png", 1, {0, 0, 0, 1, 1, 1, 2}},
+      {"spark.png", 0, {1, 2, 3, 0, 1, 2, 3}},
+      {"ring.png", 1, {0, 0, 0, 1, 1, 1, 2}},
+      {"ring.png", 0, {1, 2, 3, 0, 1, 2, 3}},
+  };
+  auto s = skill(kCounting);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + (c.timed ? " timed" : " untimed"));
+    run(*s, "startEffect(id, '" + std::string(c.picture) + "', 1, 30, " + std::to_string(c.timed) +
+                ", 1, 1, 5, 1, 1, 0, 0, 0, 0, ALPHA)");
+    ASSERT_TRUE(s->getEffects().at(1)->picture);
+    Image& picture = *s->getEffects().at(1)->picture;
+    EXPECT_EQ(picture.getFrameIndex(), 0);
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      advanceUpdateStep();
+      s->getEffects().at(1)->update();
+      shown.push_back(picture.getFrameIndex());
+    }
+    EXPECT_EQ(shown, c.frames);
+  }
 }
 
 TEST_F(SkillScriptTest, GroundsArePlacedByTheOwnersFacingAndOutliveTheRun) {

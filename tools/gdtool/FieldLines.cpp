@@ -265,8 +265,10 @@ std::vector<Step> stepsOf(const std::vector<Frame>& frames) {
   return steps;
 }
 
+// A key is looked for as a field's key; a value (`isValue`) as a string
+// literal anywhere.
 void search(const std::string& file, std::string_view text, const std::vector<Step>& path,
-            const std::string& key, bool keyIsString, Best& best) {
+            const std::string& key, bool keyIsString, Best& best, bool isValue = false) {
   const std::vector<Token> t = Lexer(text).tokens();
   const double number = keyIsString ? 0 : std::strtod(key.c_str(), nullptr);
   std::vector<Frame> frames;
@@ -286,7 +288,9 @@ void search(const std::string& file, std::string_view text, const std::vector<St
       continue;
     }
     bool found = false;
-    if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) &&
+    if (isValue) {
+      found = t[k].kind == Token::String && t[k].text == key;
+    } else if (keyIsString && t[k].kind == Token::Name && t[k].text == key && opensField(t, k) &&
         isPunct(t, k + 1, "=")) {
       found = true;
     } else if (isPunct(t, k, "[") && k + 3 < t.size() && isPunct(t, k + 2, "]") && isPunct(t, k + 3, "=")) {
@@ -303,6 +307,58 @@ void search(const std::string& file, std::string_view text, const std::vector<St
 
 }  // namespace
 
+std::vector<std::vector<CallTableElement>> findCallTables(std::string_view text, const std::string& function) {
+  const std::vector<Token> t = Lexer(text).tokens();
+  std::vector<std::vector<CallTableElement>> tables;
+  for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+    if (t[k].kind != Token::Name || t[k].text != function || !isPunct(t, k + 1, "(")) continue;
+    if (k > 0 && (isPunct(t, k - 1, ".") || isPunct(t, k - 1, ":"))) continue;  // another table's function
+    // The call's arguments, to its closing parenthesis: each table
+    // constructor directly among them.
+    int depth = 0;
+    for (std::size_t j = k + 1; j < t.size(); ++j) {
+      if (isPunct(t, j, "(") || isPunct(t, j, "{") || isPunct(t, j, "[")) {
+        ++depth;
+        if (depth == 2 && isPunct(t, j, "{")) {
+          std::vector<CallTableElement> elements;
+          CallTableElement element;
+          int tokens = 0;
+          int inner = 0;
+          std::size_t m = j + 1;
+          for (; m < t.size(); ++m) {
+            const bool opens = isPunct(t, m, "(") || isPunct(t, m, "{") || isPunct(t, m, "[");
+            const bool closes = isPunct(t, m, ")") || isPunct(t, m, "}") || isPunct(t, m, "]");
+            if (inner == 0 && (closes || isPunct(t, m, ",") || isPunct(t, m, ";"))) {
+              if (tokens > 0) {
+                element.plain = element.plain && tokens == 1;
+                elements.push_back(element);
+              }
+              element = {};
+              tokens = 0;
+              if (closes) break;
+              continue;
+            }
+            if (opens) ++inner;
+            if (closes) --inner;
+            if (tokens++ == 0) {
+              element.isString = t[m].kind == Token::String;
+              element.text = t[m].text;
+              element.line = t[m].line;
+            }
+          }
+          tables.push_back(std::move(elements));
+          j = m;
+          --depth;
+          continue;
+        }
+      } else if (isPunct(t, j, ")") || isPunct(t, j, "}") || isPunct(t, j, "]")) {
+        if (--depth == 0) break;
+      }
+    }
+  }
+  return tables;
+}
+
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
                                           std::string_view tablePath, const std::string& key,
                                           bool keyIsString) {
@@ -311,8 +367,9 @@ std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_v
   return best.place;
 }
 
-std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
-                                        const std::string& key, bool keyIsString) {
+namespace {
+std::optional<FieldPlace> searchFiles(const std::vector<std::string>& files, std::string_view tablePath,
+                                      const std::string& key, bool keyIsString, bool isValue) {
   const std::vector<Step> path = pathSteps(tablePath);
   Best best;
   for (const std::string& file : files) {
@@ -320,9 +377,20 @@ std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, s
     if (!in) continue;
     std::ostringstream text;
     text << in.rdbuf();
-    search(file, text.str(), path, key, keyIsString, best);
+    search(file, text.str(), path, key, keyIsString, best, isValue);
   }
   return best.place;
+}
+}  // namespace
+
+std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                        const std::string& key, bool keyIsString) {
+  return searchFiles(files, tablePath, key, keyIsString, false);
+}
+
+std::optional<FieldPlace> findStringLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                         const std::string& value) {
+  return searchFiles(files, tablePath, value, true, true);
 }
 
 }  // namespace gdtool

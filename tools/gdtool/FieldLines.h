@@ -25,6 +25,28 @@ struct FieldPlace {
 std::optional<FieldPlace> findFieldLine(const std::vector<std::string>& files, std::string_view tablePath,
                                         const std::string& key, bool keyIsString);
 
+// Where a string value is written: a string literal equal to `value` (as
+// the source writes it, UTF-8), among several the one whose enclosing
+// constructors' keys best match `tablePath` (the path of the field that
+// holds the value, or of its list). A reference is found so even when a
+// function of a library the table loaded writes the field itself
+// (`S.portal(0, 50, 40, "town", 1)`).
+std::optional<FieldPlace> findStringLine(const std::vector<std::string>& files, std::string_view tablePath,
+                                         const std::string& value);
+
+// The elements of each table constructor written as an argument of a call
+// of `function` (`C_shop("店", 4, {"魚のうろこ", 30, ETC})`), in order, each
+// with its line. An element that is one string literal keeps its text
+// (`isString`); any other one token keeps it as written; an element of more
+// than one token (an expression, a nested table) is `plain` false.
+struct CallTableElement {
+  bool isString = false;
+  bool plain = true;
+  std::string text;
+  int line = 0;
+};
+std::vector<std::vector<CallTableElement>> findCallTables(std::string_view text, const std::string& function);
+
 // The same on one source's text (`file` names it in the answer).
 std::optional<FieldPlace> findFieldLineIn(const std::string& file, std::string_view text,
                                           std::string_view tablePath, const std::string& key,

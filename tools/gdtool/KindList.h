@@ -15,6 +15,7 @@ void forEachKind(F&& f) {
   forEachTable([&]<class Table>(const char* logicalName) {
     f.template operator()<Table>(logicalName, std::string(logicalName), false);
   });
+  f.template operator()<GameInfo>("GameInfo", std::string(kGameInfoLogicalName), false);
   f.template operator()<AllMapData>("mapdata", std::string(kMapIndexLogicalName), false);
   f.template operator()<MapFileData>("map", kMapFileLogicalPrefix, true);
   // Not under GameData: dumped (and built for tests) by kind name only.

@@ -2,6 +2,7 @@
 //   gdtool name LOGICAL            the stored name of a logical name
 //   gdtool dump FILE --as KIND     a data, map or save file as JSON
 //   gdtool build SRC GAME_ROOT     GAME_ROOT/GameData from SRC/tables and SRC/scripts
+//   gdtool --help | --version
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandLine.h"
+#include "data/GameRoot.h"
 #include "data/Scrambler.h"
 #include "platform/Encoding.h"
 #include "platform/FileReplace.h"
 #include "tools/gdtool/FieldLines.h"
 #include "tools/gdtool/Kinds.h"
+#include "tools/gdtool/References.h"
 
 namespace fs = std::filesystem;
 
@@ -27,14 +31,25 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& message) { throw Failure{message}; }
 
-int usage() {
-  std::cerr << "usage:\n"
-               "  gdtool name LOGICAL            print the stored name of a logical name\n"
-               "  gdtool dump FILE --as KIND     print a data file as JSON\n"
-               "  gdtool build SRC GAME_ROOT     build GAME_ROOT/GameData from SRC/tables and SRC/scripts\n"
-               "kinds:";
-  for (const gdtool::Kind& k : gdtool::kinds()) std::cerr << ' ' << k.name;
-  std::cerr << '\n';
+void writeUsage(std::ostream& out) {
+  out << "Usage:\n"
+         "  gdtool build SRC GAME_ROOT     build GAME_ROOT/GameData from SRC/tables and SRC/scripts\n"
+         "  gdtool dump FILE --as KIND     print a data, map or save file as JSON\n"
+         "  gdtool name LOGICAL            print the stored name of a logical name\n"
+         "  gdtool --help | --version\n"
+         "Kinds:";
+  for (const gdtool::Kind& k : gdtool::kinds()) out << ' ' << k.name;
+  out << "\n"
+         "A build refuses a field a record does not have, a script that does not\n"
+         "compile and a name that no table holds (an item, a picture, music, a map,\n"
+         "a script), each with its file and line; a failed build leaves GAME_ROOT\n"
+         "marked unbuilt (" << gameroot::kUnbuiltMark << "), which the game does not play.\n"
+         "Exit status: 0 done, 1 a file cannot be read or built, 2 a bad command line.\n";
+}
+
+int usage(const std::string& why = {}) {
+  if (!why.empty()) std::cerr << "gdtool: " << why << '\n';
+  writeUsage(std::cerr);
   return 2;
 }
 
@@ -89,7 +104,8 @@ std::string unknownFieldMessage(const UnknownFieldError& e, const std::string& s
          (place->file == source ? "" : " (read by " + source + ")");
 }
 
-void buildTable(const fs::path& file, const std::string& logical, const fs::path& out) {
+// Builds one table; answers the sources that ran for it, its own first.
+std::vector<std::string> buildTable(const fs::path& file, const std::string& logical, const fs::path& out) {
   const gdtool::Kind* kind = gdtool::kindForLogicalName(logical);
   if (!kind) fail(file.string() + ": no data file is stored as \"" + platform::cp932ToUtf8(logical) + "\"");
   std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
@@ -107,6 +123,8 @@ void buildTable(const fs::path& file, const std::string& logical, const fs::path
   } catch (const UnknownFieldError& e) {
     fail(unknownFieldMessage(e, file.string(), files));
   }
+  if (files.empty() || files.front() != file.string()) files.insert(files.begin(), file.string());
+  return files;
 }
 
 // Compiles a script as the game will read it (CP932) without running it.
@@ -129,28 +147,40 @@ void writeText(const fs::path& out, const std::string& bytes) {
   if (!reason.empty()) fail(out.string() + ": cannot write (" + reason + ")");
 }
 
-int build(const fs::path& src, const fs::path& root) {
+// The first line a failed build wrote, for the root's mark.
+std::string firstProblem;
+
+void problemLine(const std::string& line) {
+  if (firstProblem.empty()) firstProblem = line;
+  std::cerr << "gdtool: " << line << '\n';
+}
+
+int buildInto(const fs::path& src, const fs::path& root) {
   const fs::path tables = src / "tables";
   const fs::path scripts = src / "scripts";
-  if (!fs::is_directory(tables) && !fs::is_directory(scripts)) {
-    fail(src.string() + ": has neither tables/ nor scripts/");
-  }
   const fs::path gameData = root / "GameData";
   fs::create_directories(gameData);
+  // From here on the root is part built until the build succeeds.
+  if (const std::string why = gameroot::markUnbuilt(root.string(), "gdtool build " + src.string() + " " +
+                                                                       root.string() + " did not finish");
+      !why.empty())
+    fail(root.string() + ": cannot mark the root as being built (" + why + ")");
   int tableCount = 0;
   int scriptCount = 0;
+  gdtool::TableSources sources;
   if (fs::is_directory(tables)) {
     for (const fs::path& file : filesBelow(tables)) {
       // "_name.lua" files are libraries the tables load themselves.
       if (file.extension() != ".lua" || file.filename().string().starts_with("_")) continue;
       const std::string logical = logicalNameOf(file, tables, true);
-      buildTable(file, logical, gameData / scrambleResourceName(logical));
+      sources[logical] = buildTable(file, logical, gameData / scrambleResourceName(logical));
       ++tableCount;
     }
   }
   // Every script is compiled first; one that does not compile is named
   // with its line and not written, and the build fails once all are seen.
   int broken = 0;
+  std::vector<fs::path> scriptFiles;
   if (fs::is_directory(scripts)) {
     std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
     if (!L) fail("cannot create a Lua state");
@@ -158,19 +188,52 @@ int build(const fs::path& src, const fs::path& root) {
       const std::string logical = logicalNameOf(file, scripts, false);
       const std::string bytes = platform::utf8ToCp932(readText(file));
       if (const std::string error = syntaxError(L.get(), file, bytes); !error.empty()) {
-        std::cerr << "gdtool: " << error << '\n';
+        problemLine(error);
         ++broken;
         continue;
       }
       writeText(gameData / scrambleResourceName(logical), bytes);
+      scriptFiles.push_back(file);
       ++scriptCount;
     }
   }
   if (broken > 0)
     fail(std::to_string(broken) + (broken == 1 ? " script does" : " scripts do") + " not compile");
+  // What the records name, now that the whole root is there.
+  const std::vector<std::string> missing = gdtool::checkReferences(gameData, sources, scriptFiles);
+  for (const std::string& line : missing) problemLine(line);
+  if (!missing.empty())
+    fail(std::to_string(missing.size()) + (missing.size() == 1 ? " name finds" : " names find") +
+         " nothing in the game's tables and scripts");
+  if (const std::string why = gameroot::removeUnbuiltMark(root.string()); !why.empty())
+    fail("cannot remove the mark of an unfinished build: " + why);
   std::cout << "gdtool: " << tableCount << " data files and " << scriptCount << " scripts into "
             << gameData.string() << '\n';
   return 0;
+}
+
+void markFailed(const fs::path& src, const fs::path& root, const std::string& message) {
+  std::error_code ec;
+  if (!fs::exists(root / gameroot::kUnbuiltMark, ec)) return;  // nothing was written yet
+  const std::string reason = firstProblem.empty() ? message : firstProblem;
+  gameroot::markUnbuilt(root.string(), "gdtool build " + src.string() + " " + root.string() + " failed: " + reason);
+}
+
+// A build that fails leaves the root marked with its first reason: the
+// game refuses a root whose tables and scripts are part old, part new.
+int build(const fs::path& src, const fs::path& root) {
+  if (!fs::is_directory(src / "tables") && !fs::is_directory(src / "scripts"))
+    fail(src.string() + ": has neither tables/ nor scripts/");
+  firstProblem.clear();
+  try {
+    return buildInto(src, root);
+  } catch (const Failure& f) {
+    markFailed(src, root, f.message);
+    throw;
+  } catch (const std::exception& e) {
+    markFailed(src, root, e.what());
+    throw;
+  }
 }
 
 int dump(const std::string& file, const std::string& kindName) {
@@ -180,19 +243,35 @@ int dump(const std::string& file, const std::string& kindName) {
   return 0;
 }
 
+int run(const std::vector<std::string>& args) {
+  std::string why;
+  switch (cli::standardOption(args, why)) {
+    case cli::StandardOption::Help:
+      writeUsage(std::cout);
+      return 0;
+    case cli::StandardOption::Version:
+      std::cout << cli::versionLine("gdtool") << '\n';
+      return 0;
+    case cli::StandardOption::None:
+      break;
+  }
+  if (!why.empty()) return usage(why);
+  if (args.size() == 2 && args[0] == "name") {
+    std::cout << scrambleResourceName(platform::utf8ToCp932(args[1])) << '\n';
+    return 0;
+  }
+  if (args.size() == 4 && args[0] == "dump" && args[2] == "--as") return dump(args[1], args[3]);
+  if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
+  return usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gdtool::registerDataKinds();
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 2 && args[0] == "name") {
-      std::cout << scrambleResourceName(platform::utf8ToCp932(args[1])) << '\n';
-      return 0;
-    }
-    if (args.size() == 4 && args[0] == "dump" && args[2] == "--as") return dump(args[1], args[3]);
-    if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
-    return usage();
+    return cli::finishOutput("gdtool", run(args));
   } catch (const Failure& f) {
     std::cerr << "gdtool: " << f.message << '\n';
   } catch (const ArchiveError& e) {

@@ -2,6 +2,7 @@
 //   qzpack pack DIR OUT.qz [--version 1..6] [--no-key] [--store]
 //   qzpack list ARCHIVE [--no-key]
 //   qzpack extract ARCHIVE DIR [--no-key]
+//   qzpack --help | --version
 // Names are kept as the bytes they are on disk (CP932 for the game's files);
 // list shows them as UTF-8.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "core/CommandLine.h"
 #include "data/qz/QzArchive.h"
 #include "data/qz/QzWriter.h"
 #include "platform/Encoding.h"
@@ -25,11 +27,20 @@
 
 namespace {
 
+const char* const kUsage =
+    "Usage: qzpack pack DIR OUT.qz [--version 1..6] [--no-key] [--store]\n"
+    "       qzpack list ARCHIVE [--no-key]\n"
+    "       qzpack extract ARCHIVE DIR [--no-key]\n"
+    "       qzpack --help | --version\n"
+    "Packs a folder of a game root (image/, sound/, ...) into a packed archive\n"
+    "the game reads in its place, lists one or extracts one. pack's --version\n"
+    "is the archive's format version; --no-key leaves it unscrambled, --store\n"
+    "uncompressed.\n"
+    "Exit status: 0 done, 1 a file cannot be read or written, 2 a bad command\n"
+    "line.\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: qzpack pack DIR OUT.qz [--version 1..6] [--no-key] [--store]\n"
-               "       qzpack list ARCHIVE [--no-key]\n"
-               "       qzpack extract ARCHIVE DIR [--no-key]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -191,9 +202,23 @@ int extract(const std::vector<std::string>& args) {
   return walked && !failed ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
+  std::string why;
+  switch (cli::standardOption(std::vector<std::string>(argv + 1, argv + argc), why)) {
+    case cli::StandardOption::Help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case cli::StandardOption::Version:
+      std::printf("%s\n", cli::versionLine("qzpack").c_str());
+      return 0;
+    case cli::StandardOption::None:
+      break;
+  }
+  // pack's own --version (the archive's format) follows the command.
+  if (!why.empty() && !(argc > 1 && std::string(argv[1]) == "pack")) {
+    std::fprintf(stderr, "qzpack: %s\n", why.c_str());
+    return usage();
+  }
   if (argc < 2) return usage();
   std::string cmd = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
@@ -202,3 +227,7 @@ int main(int argc, char** argv) {
   if (cmd == "extract") return extract(args);
   return usage();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return cli::finishOutput("qzpack", run(argc, argv)); }

@@ -1,4 +1,5 @@
--- Characters: the heroine (always "duzi"), the fisher and the mud ball.
+-- Characters: the heroine (always "duzi"), the fisher, the memory stone and
+-- the mud ball.
 return {
   -- Her level is the play's, and her hit points, tension and strength come
   -- from it by ConstData (HP_FIRST + (level - 1) * HP_UP, TEN_FIRST and
@@ -19,6 +20,14 @@ return {
     level = 1, maxHP = 1, runSpeed = 3, jumpPower = 8, mass = 12, body_w = 48, body_h = 100, layer = 2002,
     imageDirName = "image/C/fisher/",
     explanation = "池でいつも釣りをしている。",
+  },
+  -- The save point: a character that stands still, drawn by the kit's
+  -- pictures of the demo's stone.
+  ["記録の石"] = {
+    name = "記録の石", secondName = "kiroku", attributes = { "物" },
+    level = 1, maxHP = 1, runSpeed = 0, jumpPower = 0, mass = 100, body_w = 60, body_h = 110, layer = 2001,
+    imageDirName = "image/C/kiroku/",
+    explanation = "旅の記録をしまっておける石。",
   },
   ["泥玉"] = {
     name = "泥玉", secondName = "dorodama", attributes = { "泥" }, extraInfo = {},

@@ -41,7 +41,7 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
       stepReport{funcName + ".luaの中身が不正です"},
       instanceId(++instanceCounter) {
   const std::string path = "GameData/" + scrambleResourceName(scriptName);
-  runScriptFile(luaState, path, scriptName, {path + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(luaState, path, scriptName, {scriptName + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(luaState, aiScriptModules());
   setAIQueryAnswerer(luaState);
   setScriptMapSource(luaState, this);

@@ -62,7 +62,7 @@ std::shared_ptr<lua_State> openWeaponScript(const std::string& scriptName) {
   lua_State* L = holder->get();
   const std::string source = "data/SwordScript/" + scriptName;
   const std::string path = "GameData/" + scrambleResourceName(source);
-  runScriptFile(L, path, source, {path + "が読み込めませんでした"});
+  runScriptFile(L, path, source, {source + "が読み込めませんでした"});
   registerModules(L, weaponScriptModules);
   return std::shared_ptr<lua_State>(holder, L);
 }

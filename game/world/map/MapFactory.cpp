@@ -24,6 +24,7 @@
 #include "platform/Types.h"
 #include "services/graphics/Drawer.h"
 #include "core/FrameClock.h"
+#include "core/ScriptReport.h"
 #include "game/world/map/FieldGame.h"
 #include "services/input/Keyboard.h"
 #include "services/graphics/MixedImage.h"
@@ -372,6 +373,9 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       consoleLine += "OBJ ";
       return 8;
     case 8:
+      // A name the music table lacks plays silence: said, with the map.
+      if (!map.bgmName.empty() && !SolidDataFacade::getInstance()->getBGMData(false, map.bgmName))
+        reportMistake("マップ「" + map.name + "」のbgmName「" + map.bgmName + "」というBGMは存在しません");
       SoundControler::getInstance()->playMapBGM();
       SaveDataManager::setFlag("visit_" + map.name, 1);
       consoleLine += "BGM ";

@@ -14,6 +14,7 @@
 #include "game/world/map/FieldGame.h"
 #include "services/graphics/Image.h"
 #include "core/ScriptHost.h"
+#include "core/ScriptReport.h"
 
 namespace {
 
@@ -106,6 +107,12 @@ void Portal::resetEvents() {
 
 void Portal::enter() {
   std::shared_ptr<MapMediator> hub = getHub();
+  // A portal to a map the index lacks goes nowhere: said with the portal.
+  if (!SolidDataFacade::getInstance()->getMapData(nextMapName)) {
+    reportMistake("マップ「" + (hub ? hub->getMapName() : std::string()) + "」のポータル" + std::to_string(index) +
+                  "の行き先「" + nextMapName + "」は存在しないマップです");
+    return;
+  }
   std::shared_ptr<Player> player = hub ? hub->getPlayer() : nullptr;
   whenEnter();
   if (hub && player) hub->enterPortal(player, *this);

@@ -22,7 +22,7 @@ std::unique_ptr<LuaState> openPortalScript(const std::string& scriptPath) {
   lua_State* L = state->get();
   if (!L) return state;
   const std::string file = "GameData/" + scrambleResourceName(scriptPath);
-  runScriptFile(L, file, scriptPath, {file + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
+  runScriptFile(L, file, scriptPath, {scriptPath + "の中身が間違っています", ScriptErrorLayout::LineThenCause});
   registerModules(L, portalScriptModules);
   return state;
 }

@@ -6,6 +6,7 @@
 #include "data/records/ImageRecords.h"
 #include "data/records/MapRecords.h"
 #include "game/world/map/MapMediator.h"
+#include "core/ScriptReport.h"
 #include "platform/Log.h"
 #include "platform/Graphics.h"
 #include "services/graphics/Camera.h"
@@ -23,6 +24,14 @@ std::shared_ptr<Image> boxPicture(const std::string& file) {
 
 // A box opens from its two lower 50-pixel cells only: the cell under the
 // player's feet (without the body's vertical shift) must be one of them.
+// What a box gives is an equipment, an ordinary or an important item: the
+// tables the opening event's gain looks in.
+bool givenByBox(const std::string& name) {
+  const SolidDataFacade& facade = *SolidDataFacade::getInstance();
+  return facade.getSwordData(name) || facade.getStarData(name) || facade.getAcceData(name) ||
+         facade.getEtcData(name) || facade.getImportantData(name);
+}
+
 bool standsOnBox(const Player& player, int boxX, int boxY) {
   const Coordinates p = player.getPos();
   const int column = static_cast<int>(p.x / 50) * 50;
@@ -45,6 +54,15 @@ TreasureBox::TreasureBox(const TreasureBoxData& record, const MapData& map)
   openingImage = boxPicture(imageName + "_opening.png");
   // A missing flag reads -1: closed.
   setState(std::max(0, SaveDataManager::getFlag(flagName())));
+  const std::string box = "マップ「" + mapName + "」の宝箱「" + boxName + "」";
+  if (itemNames.empty()) whyShut = box + "には何も入っていないので開きません";
+  for (const std::string& name : itemNames) {
+    if (!givenByBox(name)) {
+      whyShut = box + "の中身「" + name + "」というアイテムは存在しないので開きません";
+      break;
+    }
+  }
+  if (!whyShut.empty() && state == kClosed) reportMistake(whyShut);
 }
 
 TreasureBox::OpenEventMaker& TreasureBox::openEventMaker() {
@@ -64,8 +82,9 @@ void TreasureBox::setState(int value) {
 }
 
 void TreasureBox::showEventKeyMark() {
-  // Every closed box shows the mark, whatever its record says.
-  if (!eventKeyMark && state == kClosed && FieldGame::current().inField()) makeEventKeyMark();
+  // Every closed box shows the mark, whatever its record says, unless it
+  // cannot open.
+  if (!eventKeyMark && state == kClosed && whyShut.empty() && FieldGame::current().inField()) makeEventKeyMark();
 }
 
 void TreasureBox::onOpenRequest() {
@@ -77,6 +96,10 @@ void TreasureBox::onOpenRequest() {
     return;
   }
   if (!standsOnBox(*player, x, y)) return;
+  if (!whyShut.empty()) {
+    reportMistake(whyShut);
+    return;
+  }
   FieldGame& game = FieldGame::current();
   game.changeState(FieldGame::EVENT_SUB);
   game.setMainEvent(openEvent);

@@ -56,4 +56,9 @@ class TreasureBox : public MapObject, public Drawed<TreasureBox> {
   std::shared_ptr<Image> openingImage;
   std::weak_ptr<Image> currentImage;
   std::shared_ptr<EventBase> openEvent;
+  // What keeps a closed box shut, said once when it is built: it holds no
+  // item, or an item no table knows. Opened, it would tell the player she
+  // found what she did not get, and its flag would keep it open for good
+  // even once the game's data is mended; shut, it shows no key mark.
+  std::string whyShut;
 };

@@ -51,7 +51,7 @@ Skill::Skill(const SkillData& r, int button, int level, const std::shared_ptr<Ch
   // defines its functions and data. A failure leaves what did run.
   const std::string source = scriptDir + scriptName + ".lua";
   const std::string path = "GameData/" + scrambleResourceName(source);
-  runScriptFile(L, path, source, {path + "が読み込めませんでした"});
+  runScriptFile(L, path, source, {source + "が読み込めませんでした"});
   registerModules(L, skillScriptModules);
   enterSkillHost(L);
   setScriptMapSource(L, this);

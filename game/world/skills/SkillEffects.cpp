@@ -116,12 +116,10 @@ int startEffect(lua_State* L) {
   SkillHostAccess::effects(*call.skill).erase(effectId);
   if (!roomForEffect(*call.skill)) return answerNothing(L);
   ImageData* record = SolidDataFacade::getInstance()->getImageData(false, directory, name);
-  // The picture's own frame timing drives it either way; untimed effects
-  // are stepped by hand through stepEffect as well.
-  (void)timed;
   auto effect = std::make_shared<EffectImage>(record, name, lifetime, true, loop, followOwner, true, layer,
                                               offsetX, offsetY, reverseMirror, blend, false, false, true,
                                               scaleX, scaleY, rotation, call.owner, 1.0);
+  effect->setTimedFrames(timed);
   effect->show();
   SkillHostAccess::effects(*call.skill)[effectId] = effect;
   return answerNothing(L);

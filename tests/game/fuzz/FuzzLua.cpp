@@ -205,9 +205,11 @@ const char* siteName(int site) {
 }
 
 std::vector<std::uint8_t> makeInput(int site, bool body, const std::string& source) {
-  std::vector<std::uint8_t> input;
-  input.push_back(static_cast<std::uint8_t>(site | (body ? kBody : 0)));
-  input.insert(input.end(), source.begin(), source.end());
+  // Sized first and copied into: GCC 12 sees a false -Warray-bounds in a
+  // range insert after a push_back inlined here.
+  std::vector<std::uint8_t> input(source.size() + 1);
+  input[0] = static_cast<std::uint8_t>(site | (body ? kBody : 0));
+  std::copy(source.begin(), source.end(), input.begin() + 1);
   return input;
 }
 

@@ -1,5 +1,6 @@
--- The fisher calls out to the heroine the first time she comes near, and
--- warns her of the mud balls. The flag keeps him from saying it twice.
+-- The fisher calls out to the heroine the first time she comes near, warns
+-- her of the mud balls and asks whether she wants his advice: her answer is
+-- kept in a flag. The flag met_fisher keeps him from saying it twice.
 function cause()
   if getFlag("met_fisher") >= 1 then
     return 0
@@ -22,10 +23,23 @@ function result()
   -- balloon: let it begin before he speaks.
   C_wait(2)
   coroutine.yield()
-  C_mainSpeech("釣り人", "やあ。この先に泥玉が出るから、\n気をつけてな。")
+  C_mainSpeech("釣り人", "やあ。この先に泥玉が出るから、\n気をつけてな。たたき方を教えようか？")
+  coroutine.yield()
+  -- Two choices, numbered 1 and 2; CLICK answers the one she picked.
+  C_select(0, 1, 0, 0, 0, 2, {1, "おしえて", 2, "だいじょうぶ"})
+  coroutine.yield()
+  local answer = getSelectInfo(1, CLICK)
+  C_closeSelect(1, 1)
+  coroutine.yield()
+  if answer == 1 then
+    C_mainSpeech("釣り人", "近づいてきたら、Xでひと振りだ。")
+  else
+    C_mainSpeech("釣り人", "そうか。気をつけてな。")
+  end
   coroutine.yield()
   C_closeTalkBalloon("釣り人")
   coroutine.yield()
+  setFlag("fisher_advice", answer)
   setFlag("met_fisher", 1)
   changeGameState(FIELD)
   return 1

@@ -24,10 +24,14 @@ return {
   m_PortalData = {
     [1] = S.portal(1, 1450, 40, "reeds", 0),
   },
-  -- The fisher, who has an event of his own.
+  -- The fisher, who has an event of his own, and the memory stone by the
+  -- path, the save point: its mark shows over it (hasEventKey), and Z
+  -- while she stands at it starts its event.
   l_CharaObjectData = {
     { position = { x = 500, y = 40 }, objectKind = 0, events = { [0] = { scriptName = "fisher" } },
       hasEventKey = 0, charaName = "釣り人", isLeft = 1 },
+    { position = { x = 200, y = 40 }, objectKind = 0, events = { [0] = { scriptName = "stone" } },
+      hasEventKey = 1, charaName = "記録の石", isLeft = 1 },
   },
   -- A spawn point at the far end: one mud ball at a time, a new one 5 to
   -- 10 seconds after the last is beaten (while the heroine is away).
