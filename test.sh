@@ -60,9 +60,10 @@ step "build: build" cmake --build build -j "$jobs"
 
 # While the tests run, the next trees are built at the lowest priority: the
 # sanitizer tree and the fuzzers' clang tree during the normal tests. The
-# tests' tails leave cores idle, and the tests (some of which time how soon
-# the game ends) keep the cores they want. Each background step runs in a
-# process group of its own, so that a failed step stops it whole.
+# tests' tails leave cores idle, and the tests keep the cores they want (what
+# they time holds on a busy machine: this only has them done sooner). Each
+# background step runs in a process group of its own, so that a failed step
+# stops it whole.
 mkdir -p build/test-logs
 set -m
 (
@@ -85,8 +86,8 @@ wait_for build-asan "$asan_pid" build/test-logs/build-asan.log
 
 # The fuzzers and the sanitizer build's random replays (scripts/test.d/fuzz.sh)
 # each run for a fixed time beside the sanitizer tests, whose longest plays
-# leave cores idle; a little below them in priority, so that the tests that
-# time the game keep their pace.
+# leave cores idle; a little below them in priority, so that the tests keep
+# their pace.
 set -m
 (
   renice -n 5 "$BASHPID" >/dev/null

@@ -190,6 +190,11 @@ std::vector<std::string> endLines() {
   const ScriptCallPeak peak = largestScriptCall();
   lines.push_back("autoplay: largest script call " + std::to_string(peak.units) + " of " +
                   std::to_string(kScriptInstructionBudget) + " (" + (peak.units > 0 ? peak.script : "none") + ")");
+  // And all of the scripts' work by the same count: a changed game's runs
+  // are compared with the demo's by it, on any machine.
+  const ScriptWorkTotal work = scriptWorkSoFar();
+  lines.push_back("autoplay: script work " + std::to_string(work.units) + " in " + std::to_string(work.calls) +
+                  " calls");
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

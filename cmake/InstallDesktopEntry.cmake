@@ -37,5 +37,9 @@ lakesong_installed_dir("${LAKESONG_DATADIR}" datadir)
 lakesong_exec_argument("${bindir}/lakesong" program)
 lakesong_exec_argument("${datadir}/lakesong/demo" root)
 set(LAKESONG_DESKTOP_EXEC "${program} ${root}")
-configure_file("${LAKESONG_DESKTOP_TEMPLATE}" "${LAKESONG_DESKTOP_WORK}/lakesong.desktop" @ONLY)
-file(INSTALL DESTINATION "${datadir}/applications" TYPE FILE FILES "${LAKESONG_DESKTOP_WORK}/lakesong.desktop")
+# A folder of its own for each place installed into: installs of one build
+# into two prefixes at once (the test run's) must not write one file.
+string(MD5 place "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(work "${LAKESONG_DESKTOP_WORK}/${place}")
+configure_file("${LAKESONG_DESKTOP_TEMPLATE}" "${work}/lakesong.desktop" @ONLY)
+file(INSTALL DESTINATION "${datadir}/applications" TYPE FILE FILES "${work}/lakesong.desktop")

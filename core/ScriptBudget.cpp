@@ -53,6 +53,12 @@ ScriptCallPeak& callPeak() {
   return *peak;
 }
 
+// What all outermost calls so far have spent (scriptWorkSoFar).
+ScriptWorkTotal& workTotal() {
+  static auto* total = new ScriptWorkTotal;
+  return *total;
+}
+
 // How often the count hook runs: rarely enough to cost nothing measurable.
 constexpr int kHookStep = 10'000;
 
@@ -347,6 +353,8 @@ ScriptCallBudget::~ScriptCallBudget() {
     if (frame.active) frame.used += used;
     scriptBudgetLeft = -1;
     watch().callEnds();
+    workTotal().units += used;
+    ++workTotal().calls;
     ScriptCallPeak& peak = callPeak();
     if (used > peak.units) {
       peak.units = used;
@@ -385,6 +393,7 @@ bool scriptFrameSpent() {
 
 ScriptCallPeak largestScriptCall() { return callPeak(); }
 void resetLargestScriptCall() { callPeak() = ScriptCallPeak{}; }
+ScriptWorkTotal scriptWorkSoFar() { return workTotal(); }
 
 void chargeScriptWork(lua_State* L, long units) {
   if (scriptBudgetLeft < 0) return;

@@ -62,6 +62,16 @@ struct ScriptCallPeak {
 ScriptCallPeak largestScriptCall();
 void resetLargestScriptCall();
 
+// What all outermost calls so far have spent by the same count, and how
+// many they were: a game's script work, which no machine's speed or load
+// changes. lakesong-autoplay prints it at its end; the end-to-end runs
+// compare a changed game's with the demo's by it.
+struct ScriptWorkTotal {
+  long long units = 0;
+  long long calls = 0;
+};
+ScriptWorkTotal scriptWorkSoFar();
+
 // One frame of the game (the game loop holds one around each frame): the
 // frame's every-frame script calls share kScriptFrameBudget and
 // kScriptFrameTimeMs; once they are spent, further every-frame calls are

@@ -3,8 +3,10 @@
 // calls and coroutines, the end request, one frame's budget.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <ctime>
@@ -272,31 +274,48 @@ TEST_F(ScriptBudget, AGameThatIsEndingStopsEveryScriptAtOnceWithoutALine) {
 
 // The end request reaches a script inside one long call of the libraries
 // (a pattern whose set is megabytes long walks it at every step) at once,
-// whatever budget the call has left.
+// whatever budget the call has left. The request comes from another thread
+// once the call has worked a while, and what the call spends after it is
+// read on the game thread's own processor clock, which a busy machine does
+// not stretch.
 TEST_F(ScriptBudget, TheEndRequestStopsALongLibraryCall) {
   ASSERT_EQ(luaL_loadstring(lua, "string.find(string.rep('c', 4096), '[' .. string.rep('a', 4000000) .. ']')"), 0);
   struct Clear {
     ~Clear() { platform::clearEndRequest(); }
   } clear;
-  std::thread signal([] {
-    usleep(50'000);
+  clockid_t callClock{};
+  ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &callClock), 0);
+  const auto spentMs = [callClock] {
+    timespec t{};
+    clock_gettime(callClock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+  };
+  const double start = spentMs();
+  std::atomic<bool> over{false};
+  std::atomic<double> raisedAt{-1};
+  std::thread signal([&] {
+    while (!over && spentMs() - start < 50) usleep(1000);
+    if (over) return;
+    raisedAt = spentMs();
     platform::raiseEndRequest(SIGTERM);
   });
-  const auto now = [] {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  };
-  const double start = now();
+  bool forTheEnd = false;
   {
-    // Far more than the call needs: only the request can stop it.
+    // Far more than the call needs: only the request or the backstop in
+    // time can stop it.
     ScriptCallBudget budget(LONG_MAX / 2);
     EXPECT_FALSE(callScript(lua, 0, 0, {"test.luaの中身が不正です"}));
+    forTheEnd = budget.stoppedForEnd();
   }
-  const double seconds = now() - start;
+  const double after = spentMs() - raisedAt;
+  over = true;
   signal.join();
-  // The whole call would take minutes.
-  EXPECT_LT(seconds, 2.0 * kScriptTimeScale);
+  ASSERT_GE(raisedAt, 0) << "the call ended before the request came";
+  // The request, not the backstop (which would have stopped it after
+  // kScriptCallTimeMs of processor time), and soon: the whole call would
+  // take minutes.
+  EXPECT_TRUE(forTheEnd);
+  EXPECT_LT(after, kScriptCallTimeMs / 10.0) << "ms of the call's processor time after the request";
   EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
   EXPECT_FALSE(scriptSwitchedOff(lua));
 }

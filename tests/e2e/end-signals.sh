@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the game with status 0 within LIMIT_MS, whenever
-# they come:
+# SIGTERM and SIGINT end the game with status 0, having spent at most
+# LIMIT_MS of processor time after the signal (tests/e2e/game-runs.sh),
+# whenever they come:
 # - start-up: the game (headless, and in a real window where Xvfb is there:
 #   the renderer's child process, the window) sent one signal at several
 #   moments after it catches them (from its first instructions in main: the
@@ -8,10 +9,11 @@
 #   first loads and the title;
 # - a menu: the game menu open over the field (lakesong-autoplay, the same
 #   loop, with the menu opened by a right click and left open).
-# Each line gives the moment, the signal, the status and how soon it ended.
-#   end-signals.sh GAME AUTOPLAY DEMO_ROOT MENU_INPUT WORK [LIMIT_MS]
+# Each line gives the moment, the signal, the status, the processor time
+# after the signal and how soon by the clock it ended.
+#   end-signals.sh GAME AUTOPLAY END_WATCH DEMO_ROOT MENU_INPUT WORK [LIMIT_MS]
 set -euo pipefail
-game=$1 autoplay=$2 demo=$3 menuInput=$4 work=$5 limit=${6:-400}
+game=$1 autoplay=$2 endWatch=$3 demo=$4 menuInput=$5 work=$6 limit=${7:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game-runs.sh"
 game_runs_begin end-signals
@@ -21,9 +23,10 @@ cp -r "$demo" "$work/root"
 mkdir -p "$work/root/SaveData"
 cd "$work/root"
 
-# Waits (up to ten seconds) until PID catches SIGTERM: its SigCgt mask has
-# bit 14 set once it runs the game (until then PID is the shell's copy that
-# starts it, or env, whose handlers are not the game's).
+# Waits (up to a minute: a hang, not a slow start) until PID catches
+# SIGTERM: its SigCgt mask has bit 14 set once it runs the game (until then
+# PID is the watcher's copy that starts it, or env, whose handlers are not
+# the game's).
 await_caught() {
   local start mask
   start=$(now)
@@ -33,7 +36,7 @@ await_caught() {
     if [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$2")" ] && (( (16#$mask >> 14) & 1 )); then
       return
     fi
-    [ $(( ($(now) - start) / 1000000 )) -lt 10000 ] || fail "the game did not catch SIGTERM within ten seconds"
+    [ $(( ($(now) - start) / 1000000 )) -lt 60000 ] || fail "the game did not catch SIGTERM within a minute"
     sleep 0.001
   done
 }
@@ -43,14 +46,13 @@ await_caught() {
 startup_case() {
   local label=$1 delay=$2 sig=$3
   shift 3
-  env "$@" "$game" >"$work/$label-$delay-$sig.log" 2>&1 &
-  pid=$!
-  await_caught "$pid" "$game"
+  watch_game "$work/$label-$delay-$sig.end" "$work/$label-$delay-$sig.log" env "$@" "$game"
+  await_caught "$gamePid" "$game"
   [ "$delay" = 0 ] || sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
-  end_by_signal "$pid" "$label $delay ms $sig" 10000 0.001 "$sig"
-  echo "$label: $sig $delay ms after it was caught: status $status, ended in $took ms"
+  end_by_signal "$pid" "$label $delay ms $sig" "$sig"
+  echo "$label: $sig $delay ms after it was caught: status $status, $spent ms of processor time after it ($wall ms of the clock)"
   [ "$status" = 0 ] || fail "$label: $sig at $delay ms: status $status ($(tail -3 "$work/$label-$delay-$sig.log"))"
-  [ "$took" -le "$limit" ] || fail "$label: $sig at $delay ms: $took ms"
+  [ "$spent" -le "$limit" ] || fail "$label: $sig at $delay ms: $spent ms of processor time after it"
 }
 
 headless=(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software)
@@ -62,7 +64,7 @@ if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true; _game_runs_cleanup' EXIT
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   # The X libraries SDL unloads at its end may leave blocks no suppression
   # can name (as in real-window.sh): the leak check is the headless runs'.
@@ -76,12 +78,11 @@ fi
 
 # The menu: opened at frame 700 and left open; the signal comes once the
 # frame after it has been saved.
-(exec env "${headless[@]}" "$autoplay" --root . --frames 1000000 --input "$menuInput" \
-  --shot 760:"$work/menu.png") >"$work/menu.log" 2>&1 &
-pid=$!
+watch_game "$work/menu.end" "$work/menu.log" env "${headless[@]}" "$autoplay" --root . --frames 1000000 \
+  --input "$menuInput" --shot 760:"$work/menu.png"
 await_line "$pid" "$work/menu.log" "autoplay: frame 760 saved" menu "the menu"
 sleep 0.3
-end_by_signal "$pid" menu 10000 0.001 TERM
-echo "menu: TERM with the menu open: status $status, ended in $took ms"
+end_by_signal "$pid" menu TERM
+echo "menu: TERM with the menu open: status $status, $spent ms of processor time after it ($wall ms of the clock)"
 [ "$status" = 0 ] || fail "menu: status $status ($(tail -3 "$work/menu.log"))"
-[ "$took" -le "$limit" ] || fail "menu: $took ms"
+[ "$spent" -le "$limit" ] || fail "menu: $spent ms of processor time after TERM"

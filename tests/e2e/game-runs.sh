@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034  # switchedOff, took and status are for the sourcing script
+# shellcheck disable=SC2034  # switchedOff, spent, wall, status and gamePid are for the sourcing script
 # What the script e2e checks share (sourced by tests/e2e/sandbox.sh,
 # tests/e2e/script-loops.sh, tests/e2e/author-mistakes.sh and
 # tests/e2e/end-signals.sh):
@@ -9,15 +9,30 @@
 #                            $switchedOff, and the game in $pid (when set)
 #                            killed on exit
 #   await_line PID LOG LINE LABEL THING
-#                            waits up to two minutes for a line starting with
-#                            LINE in LOG while PID runs
-#   end_by_signal PID LABEL CAP_MS POLL_S SIGNAL
-#                            sends PID one SIGNAL (TERM, INT) and waits up to
-#                            CAP_MS for it to end, polling every POLL_S
-#                            seconds: sets $took (milliseconds) and $status,
-#                            clears $pid
-#   end_by_sigterm PID LABEL CAP_MS POLL_S
-#                            end_by_signal with SIGTERM
+#                            waits up to ten minutes (a hang, not a slow
+#                            machine) for a line starting with LINE in LOG
+#                            while PID runs
+#   watch_game REPORT LOG COMMAND...
+#                            starts COMMAND in the background under
+#                            $endWatch (tests/e2e/EndWatch.cpp), its output
+#                            to LOG: $pid is the watcher
+#                            (signals go to it, it ends with the game),
+#                            $gamePid the game itself
+#   end_by_signal PID LABEL SIGNAL
+#                            sends the watcher PID one SIGNAL (TERM, INT),
+#                            which it passes on, and waits for the game to
+#                            end, up to $endCapMs (60 s: a hang, not a
+#                            slow machine): sets $spent (the processor time
+#                            in ms the game spent after the signal), $wall
+#                            (ms, for the log) and $status, clears $pid
+#   end_by_sigterm PID LABEL end_by_signal with SIGTERM
+#
+# How soon the game ends is judged by $spent: on a busy machine the game
+# waits for a core after the signal, however little it has left to do, but
+# what it does after the signal is its own; its own bound (200 ms of the
+# clock, platform/sdl/SdlEndSignals.h) keeps that small even when
+# something holds it.
+endCapMs=60000
 
 game_runs_begin() {
   _game_runs_name=$1
@@ -43,23 +58,39 @@ await_line() {
   start=$(now)
   while ! grep -q "^$line" "$log"; do
     kill -0 "$gamePid" 2>/dev/null || fail "$label: the game ended before $thing began"
-    [ $(( ($(now) - start) / 1000000 )) -lt 120000 ] || fail "$label: $thing did not begin within two minutes"
+    [ $(( ($(now) - start) / 1000000 )) -lt 600000 ] || fail "$label: $thing did not begin within ten minutes"
     sleep 0.01
   done
 }
 
-end_by_sigterm() { end_by_signal "$1" "$2" "$3" "$4" TERM; }
+watch_game() {
+  local report=$1 log=$2 start
+  shift 2
+  rm -f "$report"
+  "$endWatch" "$report" "$@" >"$log" 2>&1 &
+  pid=$!
+  start=$(now)
+  until gamePid=$(awk '$1 == "pid" { print $2 }' "$report" 2>/dev/null) && [ -n "$gamePid" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the watcher of $1 ended before it started it"
+    [ $(( ($(now) - start) / 1000000 )) -lt 10000 ] || fail "the watcher did not start $1 within ten seconds"
+    sleep 0.01
+  done
+  _game_runs_report=$report
+}
+
+end_by_sigterm() { end_by_signal "$1" "$2" TERM; }
 
 end_by_signal() {
-  local gamePid=$1 label=$2 cap=$3 poll=$4 sig=$5 start
+  local watcher=$1 label=$2 sig=$3 start ended
   start=$(now)
-  kill "-$sig" "$gamePid"
-  while kill -0 "$gamePid" 2>/dev/null; do
-    [ $(( ($(now) - start) / 1000000 )) -lt "$cap" ] || fail "$label: the game did not end within $cap ms of SIG$sig"
-    sleep "$poll"
+  kill "-$sig" "$watcher"
+  while kill -0 "$watcher" 2>/dev/null; do
+    [ $(( ($(now) - start) / 1000000 )) -lt "$endCapMs" ] || fail "$label: the game did not end within $endCapMs ms of SIG$sig"
+    sleep 0.01
   done
-  took=$(( ($(now) - start) / 1000000 ))
-  status=0
-  wait "$gamePid" 2>/dev/null || status=$?
+  wait "$watcher" 2>/dev/null || true
   pid=
+  ended=$(grep '^end ' "$_game_runs_report" || true)
+  [ -n "$ended" ] || fail "$label: the watcher did not say how the game ended"
+  read -r _ _ status _ spent _ wall <<<"$ended"
 }

@@ -127,11 +127,11 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy lakesong mygame-root >"$work/window.txt" 2>&1 &
   gamepid=$!
-  DISPLAY=":$(head -n1 "$work/display")" "$probe" wait "$gamepid" 40 >/dev/null || fail "no window: $(cat "$work/window.txt")"
+  DISPLAY=":$(head -n1 "$work/display")" "$probe" wait "$gamepid" 60 >/dev/null || fail "no window: $(cat "$work/window.txt")"
   title=$(DISPLAY=":$(head -n1 "$work/display")" "$probe" title "$gamepid") || fail "the window has no title"
   kill -TERM "$gamepid"
   wait "$gamepid" || fail "the game in a window did not end at SIGTERM: $(cat "$work/window.txt")"

@@ -142,7 +142,7 @@ written=$(find "$work/home" "$work/xdg" -mindepth 1)
 headless=(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software)
 rc=0
 (cd "$work" && "${as_player[@]}" "${headless[@]}" XDG_DATA_HOME="$work/xdg" \
-  timeout $((120 * slow)) "$autoplay" --root "$root" --frames 1600 --input "$input") >"$work/journey.txt" 2>&1 || rc=$?
+  timeout $((600 * slow)) "$autoplay" --root "$root" --frames 1600 --input "$input") >"$work/journey.txt" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "the journey on the installed root failed ($rc): $(cat "$work/journey.txt")"
 grep -q '^autoplay: 1600 frames' "$work/journey.txt" || fail "the journey did not run its frames: $(cat "$work/journey.txt")"
 noise=$(console "$work/journey.txt" | grep -v '^autoplay: ' || true)
@@ -174,7 +174,7 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   # A sanitizer build does not trace what the X libraries it unloads keep
   # (see real-window.sh); the game's own leaks are checked headless.
@@ -182,7 +182,7 @@ if command -v Xvfb >/dev/null && [ -n "$probe" ]; then
   "${as_player[@]}" env SDL_AUDIODRIVER=alsa \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${command[@]}" >"$work/window.txt" 2>&1 &
   gamepid=$!
-  "$probe" wait "$gamepid" $((40 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
+  "$probe" wait "$gamepid" $((60 * slow)) >/dev/null || fail "no window: $(cat "$work/window.txt")"
   title=$("$probe" title "$gamepid") || fail "the window has no title"
   [ "$title" = "みずうみのうた" ] || fail "the window's title is $title"
   sleep $((2 * slow))

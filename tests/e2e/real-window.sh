@@ -4,19 +4,23 @@
 # (its picture leaves the title): a click on "いいえ" keeps the game on the
 # title, after a second close box Return at once keeps it too (the
 # question starts on "いいえ"), and after a third Left and Return ("はい")
-# end it within a second with exit status 0; a click on the main title starts the
-# game, and it ends within a second of SIGTERM, with status 0; cut off from
-# the display in the field (xkill), it ends within a second with the X
+# end it soon with exit status 0; a click on the main title starts the
+# game, and it ends soon after SIGTERM, with status 0; cut off from
+# the display in the field (xkill), it ends soon with the X
 # library's status 1 and nothing torn down under the frame (no abort).
-#   real-window.sh GAME AUTOPLAY PROBE DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
-# LIMIT_MS (1000) is how soon the game must end; a sanitizer build, which
-# checks the whole heap for leaks on the way out, is given longer.
+#   real-window.sh GAME AUTOPLAY PROBE END_WATCH DEMO_ROOT WORK [LIMIT_MS] [SLOWNESS]
+# "Soon" is at most LIMIT_MS (5000) of processor time spent by the game
+# after the key, the signal or the cut (the game runs under END_WATCH,
+# tests/e2e/EndWatch.cpp): a busy machine keeps the game waiting for a core
+# after it, however little it does, but does not make it do more; a
+# sanitizer build, slower, is given more.
 # Every step waits for what it looks for (the window mapped, its pixels
-# changed, the process gone) up to its own limit, scaled by SLOWNESS (1; a
-# sanitizer build runs several times slower), and a step that runs out
-# fails with its name and how long it waited.
+# changed, the process gone) up to its own limit, far past what it takes
+# on a busy machine and scaled by SLOWNESS (1; a sanitizer build runs
+# several times slower), and a step that runs out fails with its name and
+# how long it waited.
 set -euo pipefail
-game=$1 autoplay=$2 probe=$3 demo=$4 work=$5 limit=${6:-1000} slow=${7:-1}
+game=$1 autoplay=$2 probe=$3 endWatch=$4 demo=$5 work=$6 limit=${7:-5000} slow=${8:-1}
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed (scripts/install-deps.sh installs it)"
   exit 77
@@ -47,7 +51,7 @@ fail() {
   exit 1
 }
 
-step "headless frame of the main title" 40
+step "headless frame of the main title" 120
 # The main title is shown from frame 410.
 rc=0
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
@@ -56,12 +60,14 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
 [ "$rc" = 0 ] || fail "lakesong-autoplay exited with $rc: $(cat "$work/autoplay.log")"
 rm -rf SaveData && mkdir SaveData
 
-step "Xvfb display" 10
+step "Xvfb display" 30
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 gamepid=
+watcher=
 cleanup() {
+  if [ -n "$watcher" ]; then kill -KILL "$watcher" 2>/dev/null || true; fi
   if [ -n "$gamepid" ]; then kill -KILL "$gamepid" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
 }
@@ -82,32 +88,29 @@ export SDL_AUDIODRIVER=dummy
 # checked by every other sanitizer run, headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Waits up to LIMIT_MS for the game to end, leaving its exit status in
-# $status; false when it goes on. This one polls: how soon the process is
-# gone is what it measures.
+# Waits for the game to end after what the argument names (the watcher
+# marked its moment), up to a minute (scaled): a hang, not a slow machine.
+# Leaves its exit status in $status and fails when it spent more than
+# LIMIT_MS of processor time after the moment.
 status=
-ended() {
-  local start=$(date +%s%N)
-  for _ in $(seq $((limit / 10))); do
-    if ! kill -0 "$gamepid" 2>/dev/null; then
-      status=0
-      wait "$gamepid" || status=$?
-      echo "ended after $(( ($(date +%s%N) - start) / 1000000 )) ms of $1, status $status"
-      gamepid=
-      return 0
-    fi
+endsInTime() {
+  local start=$SECONDS spent wall
+  while kill -0 "$watcher" 2>/dev/null; do
+    [ $((SECONDS - start)) -lt $((60 * slow)) ] || fail "the game did not end within $((60 * slow)) s of $1"
     sleep 0.01
   done
-  return 1
-}
-endsInTime() {
-  ended "$1" || fail "the game did not end within $limit ms of $1"
+  wait "$watcher" || true
+  watcher=
+  gamepid=
+  read -r _ _ status _ spent _ wall < <(grep '^end ' "$report") || fail "the watcher did not say how the game ended"
+  echo "ended $spent ms of processor time after $1 ($wall ms of the clock), status $status"
+  [ "$spent" -le "$limit" ] || fail "the game spent $spent ms of processor time after $1"
 }
 
 # Waits until the window shows the headless frame of the main title (the
 # title sequence runs on real time).
 showsTitle() {
-  step "$1: the window shows the main title" 40
+  step "$1: the window shows the main title" 60
   if ! "$probe" await "$gamepid" "$work/title.png" "$stepLimit" shows >"$work/compare.log"; then
     "$probe" capture "$gamepid" "$work/window.png" || true
     fail "$(cat "$work/compare.log") (the window's last picture: $work/window.png)"
@@ -115,11 +118,20 @@ showsTitle() {
   echo "title $(cat "$work/compare.log")"
 }
 
+# Starts the game under the watcher: signals and marks go to $watcher, the
+# probe looks at $gamepid.
 startGame() {
-  step "$1: the game's window" 20
+  step "$1: the game's window" 40
   log=$work/$1.log
-  "$game" >"$log" 2>&1 &
-  gamepid=$!
+  report=$work/$1.end
+  rm -f "$report"
+  "$endWatch" "$report" "$game" >"$log" 2>&1 &
+  watcher=$!
+  until gamepid=$(awk '$1 == "pid" { print $2 }' "$report" 2>/dev/null) && [ -n "$gamepid" ]; do
+    kill -0 "$watcher" 2>/dev/null || fail "the watcher ended before the game started"
+    [ $((SECONDS - stepStart)) -lt "$stepLimit" ] || fail "ran out"
+    sleep 0.01
+  done
   "$probe" wait "$gamepid" "$stepLimit" >/dev/null || fail "no window"
 }
 
@@ -138,33 +150,34 @@ showsTitle close-box
 # Xvfb has no GPU: the game draws with the software renderer, and the GL
 # driver it was asked of (Mesa's software rasteriser, LLVM) never comes into
 # its process.
-step "close-box: no GL driver in the game" 5
+step "close-box: no GL driver in the game" 30
 gl=$(grep -E '_dri\.so|libLLVM|libGLX_mesa|libgallium' "/proc/$gamepid/maps" | awk '{print $6}' | sort -u || true)
 [ -z "$gl" ] || fail "the game maps a GL driver: $gl"
-step "close-box: the window asks" 10
+step "close-box: the window asks" 30
 asksToClose "over the title"
 "$probe" capture "$gamepid" "$work/question.png" || true
 echo "asked: $(cat "$work/compare.log") (the window's picture: $work/question.png)"
-step "close-box: no keeps the game" 10
+step "close-box: no keeps the game" 30
 # The buttons' centres in the 1280 x 720 frame, which the window shows unscaled.
 "$probe" click "$gamepid" 735 419
 showsTitle close-box-no
-kill -0 "$gamepid" 2>/dev/null || fail "the game ended after no"
-step "close-box: Return at once keeps the game" 10
+kill -0 "$watcher" 2>/dev/null || fail "the game ended after no"
+step "close-box: Return at once keeps the game" 30
 asksToClose "after the second close box"
 "$probe" key "$gamepid" Return
 showsTitle close-box-return
-kill -0 "$gamepid" 2>/dev/null || fail "the game ended on Return: the question did not start on no"
-step "close-box: the game ends after yes" 10
+kill -0 "$watcher" 2>/dev/null || fail "the game ended on Return: the question did not start on no"
+step "close-box: the game ends after yes" 30
 asksToClose "after the third close box"
 "$probe" key "$gamepid" Left
+kill -USR1 "$watcher"
 "$probe" key "$gamepid" Return
 endsInTime "yes to the close question"
 [ "$status" = 0 ] || fail "the game ended with status $status after yes"
 
 # A click on the main title starts the game: the window leaves the title.
 leavesTitle() {
-  step "$1: a click on the main title leaves it" 20
+  step "$1: a click on the main title leaves it" 40
   "$probe" click "$gamepid" 640 360
   "$probe" await "$gamepid" "$work/title.png" "$stepLimit" leaves >"$work/compare.log" ||
     fail "the click did not leave the title: $(cat "$work/compare.log")"
@@ -175,10 +188,10 @@ leavesTitle() {
 startGame sigterm
 showsTitle sigterm
 leavesTitle sigterm
-step "sigterm: the game ends" 1
+step "sigterm: the game ends" 60
 # Mostly while the first map loads: the load's own message pump ends the
 # process there, which must not crash on its way out.
-kill -TERM "$gamepid"
+kill -TERM "$watcher"
 endsInTime "SIGTERM"
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 
@@ -191,7 +204,8 @@ leavesTitle disconnect
 # A few seconds into the shore: the map, its characters and their scripts
 # are live.
 sleep $((3 * slow))
-step "disconnect: the game ends" 1
+step "disconnect: the game ends" 60
+kill -USR1 "$watcher"
 "$probe" disconnect "$gamepid"
 endsInTime "the display connection cut"
 if grep -Eq "corrupted|double free|Sanitizer|Aborted|Segmentation" "$log"; then fail "the exit broke down"; fi

@@ -16,17 +16,19 @@
 #   minute of play;
 # each run ends normally at its last frame with the save as it was, and no
 # line of the run but the case's own differs from the demo's ("none"); the
-# stopped cases play on at the demo's cost: the whole run takes no more than
-# EXTRA_MS of processor time more than the demo's (a probe left running
-# would take that in a few dozen of the 175 frames in the field; processor
-# time, unlike frames per second, holds on a busy machine). Then:
+# stopped cases play on at the demo's cost, by the count of the scripts'
+# work the run prints at its end (the same on any machine, however busy):
+# a stopped probe spends its set-up and the one call the budget stopped,
+# within two calls' budgets more than the demo (a probe left running would
+# spend a budget again at each of the 175 frames in the field). Then:
 # - sigterm: a cause() that spends each frame comparing long strings (work
 #   in C between two instructions) is running when one SIGTERM comes: the
-#   game ends with status 0 within LIMIT_MS.
+#   game ends with status 0, having spent at most LIMIT_MS of processor time
+#   after the signal (tests/e2e/game-runs.sh).
 #
-#   sandbox.sh AUTOPLAY GDTOOL DEMO_SRC DEMO_ROOT TITLE_INPUT SAVE WORK [LIMIT_MS] [EXTRA_MS]
+#   sandbox.sh AUTOPLAY GDTOOL END_WATCH DEMO_SRC DEMO_ROOT TITLE_INPUT SAVE WORK [LIMIT_MS]
 set -euo pipefail
-autoplay=$1 gdtool=$2 demo=$3 demoRoot=$4 input=$5 save=$6 work=$7 limit=${8:-200} extraMs=${9:-1500}
+autoplay=$1 gdtool=$2 endWatch=$3 demo=$4 demoRoot=$5 input=$6 save=$7 work=$8 limit=${9:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game-runs.sh"
 rm -rf "$work"
@@ -109,16 +111,16 @@ make_root() {
   cp "$save" "$root/SaveData/SaveData"
 }
 
-# Plays the case's game to frame 700: its processor time in milliseconds
-# goes to WORK/CASE.cpu, its own lines (without the frame reports) to
-# WORK/CASE.lines.
+# Plays the case's game to frame 700: its scripts' work (units and calls,
+# from the run's end report) goes to WORK/CASE.work, its own lines (without
+# the run's reports) to WORK/CASE.lines.
 play() {
   local c=$1 root=$work/$1
-  local TIMEFORMAT='%U %S'
-  { time (cd "$root" && "$autoplay" --root . --frames 700 --input "$input" >"$work/$c.log" 2>&1); } \
-    2>"$work/$c.time" || fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
-  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/$c.time" >"$work/$c.cpu"
+  (cd "$root" && "$autoplay" --root . --frames 700 --input "$input" >"$work/$c.log" 2>&1) ||
+    fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
   grep -q "^autoplay: 700 frames" "$work/$c.log" || fail "$c: the run did not reach its last frame"
+  sed -n 's/^autoplay: script work \([0-9]*\) in \([0-9]*\) calls$/\1 \2/p' "$work/$c.log" >"$work/$c.work"
+  [ -s "$work/$c.work" ] || fail "$c: no script work in the run's end report"
   cmp -s "$save" "$root/SaveData/SaveData" || fail "$c: the save changed"
   grep -v '^autoplay: ' "$work/$c.log" >"$work/$c.lines" || true
 }
@@ -127,8 +129,10 @@ for c in none refused sort lookup flood; do
   make_root "$c"
   play "$c"
 done
-noneCpu=$(cat "$work/none.cpu")
-echo "none: $noneCpu ms of processor time"
+read -r noneUnits noneCalls <"$work/none.work"
+budget=$(sed -n 's/^autoplay: largest script call [0-9]* of \([0-9]*\) .*/\1/p' "$work/none.log")
+[ -n "$budget" ] || fail "none: no call's budget in the run's end report"
+echo "none: script work $noneUnits units in $noneCalls calls"
 for c in refused sort lookup flood; do
   extra=$(grep -vxF -f "$work/none.lines" "$work/$c.lines" || true)
   case $c in
@@ -151,22 +155,23 @@ for c in refused sort lookup flood; do
       [ "$(grep -cv "次のフレームに回します" <<<"$extra")" -le 4 ] || fail "$c: more than the stop's report: $extra"
       ;;
   esac
-  caseCpu=$(cat "$work/$c.cpu")
+  read -r caseUnits caseCalls <"$work/$c.work"
+  more=$((caseUnits - noneUnits))
   # The flood's cause() is polled on: it costs its own work (a string of
   # megabytes) at every poll, as one that returned would.
-  [ "$c" = flood ] || [ "$caseCpu" -le $((noneCpu + extraMs)) ] || fail "$c: $caseCpu ms of processor time"
-  echo "$c: $caseCpu ms of processor time; $(head -1 <<<"$extra" | cut -c1-160)"
+  [ "$c" = flood ] || [ "$more" -le $((2 * budget)) ] ||
+    fail "$c: script work $caseUnits units in $caseCalls calls, $more more than none's"
+  echo "$c: script work $more units more than none's, in $caseCalls calls; $(head -1 <<<"$extra" | cut -c1-160)"
 done
 
 make_root sigterm
 root=$work/sigterm
-(cd "$root" && exec "$autoplay" --root . --frames 1000000 --input "$input") >"$work/sigterm.log" 2>&1 &
-pid=$!
+watch_game "$work/sigterm.end" "$work/sigterm.log" env -C "$root" "$autoplay" --root . --frames 1000000 --input "$input"
 await_line "$pid" "$work/sigterm.log" loop-entered sigterm "its probe"
 # Well inside the probe's frames.
 sleep 0.5
-end_by_sigterm "$pid" sigterm 5000 0.001
-echo "sigterm: ended $took ms after SIGTERM, status $status"
+end_by_sigterm "$pid" sigterm
+echo "sigterm: ended with status $status, $spent ms of processor time after SIGTERM ($wall ms of the clock)"
 [ "$status" = 0 ] || fail "sigterm: status $status"
-[ "$took" -le "$limit" ] || fail "sigterm: $took ms"
+[ "$spent" -le "$limit" ] || fail "sigterm: $spent ms of processor time after SIGTERM"
 cmp -s "$save" "$root/SaveData/SaveData" || fail "sigterm: the save changed"

@@ -45,7 +45,7 @@ play() {
   local name=$1 frames=$2 on=$3
   shift 3
   local rc=0
-  (cd "$work" && "$@" "${headless[@]}" timeout $((120 * slow)) "$autoplay" --root "$on" --frames "$frames" \
+  (cd "$work" && "$@" "${headless[@]}" timeout $((600 * slow)) "$autoplay" --root "$on" --frames "$frames" \
     --input "$input" "${extra[@]}") >"$work/$name.txt" 2>&1 || rc=$?
   [ "$rc" = 0 ] || fail "$name: the run failed ($rc): $(cat "$work/$name.txt")"
   grep -q "^autoplay: $frames frames" "$work/$name.txt" || fail "$name: the frames did not run: $(cat "$work/$name.txt")"

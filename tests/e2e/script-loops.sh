@@ -6,10 +6,11 @@
 #   or that is refused, writes no such line);
 # - one SIGTERM, sent as soon as the loop has begun (while it runs for the
 #   first time, unless the machine is too busy to send it that soon), ends
-#   the game within LIMIT_MS.
-#   script-loops.sh AUTOPLAY GDTOOL DEMO_SRC DEMO_ROOT TITLE_INPUT WORK [LIMIT_MS]
+#   the game with status 0, having spent at most LIMIT_MS of processor time
+#   after the signal (tests/e2e/game-runs.sh).
+#   script-loops.sh AUTOPLAY GDTOOL END_WATCH DEMO_SRC DEMO_ROOT TITLE_INPUT WORK [LIMIT_MS]
 set -euo pipefail
-autoplay=$1 gdtool=$2 demo=$3 demoRoot=$4 input=$5 work=$6 limit=${7:-1000}
+autoplay=$1 gdtool=$2 endWatch=$3 demo=$4 demoRoot=$5 input=$6 work=$7 limit=${8:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/loop-roots.sh"
 . "$here/game-runs.sh"
@@ -34,11 +35,12 @@ for c in $(loop_cases); do
   esac
   echo "$c: runs on, $lines switched-off line(s)"
 
-  "$autoplay" --root "$root" --frames 1000000 --input "$input" >"$work/$c-term.log" 2>&1 &
-  pid=$!
+  watch_game "$work/$c-term.end" "$work/$c-term.log" "$autoplay" --root "$root" --frames 1000000 --input "$input"
   await_line "$pid" "$work/$c-term.log" loop-entered "$c" "its loop"
-  end_by_sigterm "$pid" "$c" "$limit" 0.005
+  end_by_sigterm "$pid" "$c"
+  echo "$c: ended with status $status, $spent ms of processor time after SIGTERM ($wall ms of the clock)"
   # Status 0 either way: the loop answered, or the game's bound on its end
   # (200 ms of the signal) cut it short.
-  echo "$c: ended $took ms after SIGTERM, status $status"
+  [ "$status" = 0 ] || fail "$c: status $status after SIGTERM"
+  [ "$spent" -le "$limit" ] || fail "$c: $spent ms of processor time after SIGTERM"
 done

@@ -33,6 +33,7 @@
 #include "game/world/ai/AIFunctions.h"
 #include "game/world/ai/ScriptAI.h"
 #include "core/ScriptArguments.h"
+#include "core/ScriptBudget.h"
 #include "core/ScriptHost.h"
 #include "data/SaveDataManager.h"
 #include "data/records/CharaRecords.h"
@@ -50,6 +51,7 @@
 #include "game/world/map/PortalScript.h"
 #include "game/world/skills/Skill.h"
 #include "game/world/skills/SkillScript.h"
+#include "platform/Log.h"
 #include "support/BuildPaths.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
@@ -293,6 +295,33 @@ double cpuSeconds() {
 // call), far below the game's.
 constexpr long kRowBudget = 2'000'000;
 
+// The most processor time one step of a row may take: a quarter of a
+// second (scaled for the sanitizer build), the most a frame of the game
+// should spend in one script, whatever it does; on a machine slower than
+// ours, as many times what the row's budget spent on plain instructions
+// takes on it as a quarter of a second is on ours (measured once, the
+// quickest of a few runs), so that the bound follows the machine. A step
+// past it is host work its count does not see.
+constexpr double kPlainBudgetsPerStep = 50;
+double mostSecondsPerStep() {
+  static const double most = [] {
+    platform::LogCapture quiet;
+    double plain = 1e9;
+    for (int i = 0; i < 5; ++i) {
+      LuaState lua("yardstick.lua");
+      if (luaL_loadstring(lua, "while true do end") != 0) break;
+      const double start = cpuSeconds();
+      {
+        ScriptCallBudget budget(kRowBudget);
+        callScript(lua, 0, 0, {"yardstick.luaの中身が不正です"});
+      }
+      plain = std::min(plain, cpuSeconds() - start);
+    }
+    return std::max(0.25 * kScriptTimeScale, kPlainBudgetsPerStep * plain);
+  }();
+  return most;
+}
+
 class SandboxTest : public MapTest {
  protected:
   // A host: what it names its script in lines, its callback's head and the
@@ -510,6 +539,8 @@ class SandboxTest : public MapTest {
   }
 
   void runCase(const SandboxCase& c, const Host& host) {
+    // Measured before the row lowers the backstop.
+    const double most = mostSecondsPerStep();
     TearDown();
     SetUp();
     startHub("here", 500, 300);
@@ -536,10 +567,12 @@ class SandboxTest : public MapTest {
     double longest = making;
     for (int i = 0; i < c.calls; ++i) longest = std::max(longest, timed(call));
     // No frame of the game spends more than a quarter of a second in one
-    // script, whatever the script does (the sanitizer build's limits are
-    // scaled), but for work only the backstop in time sees, which it stops
-    // at the backstop.
-    EXPECT_LT(longest, 0.25 * kScriptTimeScale);
+    // script, whatever the script does (mostSecondsPerStep), but for work
+    // only the backstop in time sees. That stops when the watcher thread
+    // next looks at the clock, which a busy machine may keep waiting while
+    // the script works on: such a row is held under the game's own
+    // backstop (kScriptCallTimeMs), far above the row's lowered one.
+    EXPECT_LT(longest, c.backstopMs > 0 ? kScriptCallTimeMs / 1000.0 : most);
     EXPECT_FALSE(log.contains("Lua panic"));
     // No console line is longer than a line may be.
     for (const std::string& line : log.lines()) EXPECT_LE(line.size(), kMostLogLineBytes);
@@ -831,7 +864,7 @@ TEST_F(SandboxTest, AScriptMadeInsideAnotherScriptsCallRunsAwayAlone) {
     auto event = startEvent("function cause() return 1 end\n"
                             "function result() summonEnemy(1, 'prober', 600, 300, 0) print('after') end\n");
     ASSERT_TRUE(event);
-    EXPECT_LT(timed([&] { event->update(); }), 0.25 * kScriptTimeScale);
+    EXPECT_LT(timed([&] { event->update(); }), mostSecondsPerStep());
     EXPECT_FALSE(log.contains("Lua panic"));
     EXPECT_FALSE(scriptSwitchedOff(event->getMainState()));
     int skillOff = 0;

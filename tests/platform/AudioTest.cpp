@@ -53,9 +53,9 @@ class SdlAudioTest : public ::testing::Test {
     return p.string();
   }
   // The mixer plays on its own thread, which a loaded machine may hold up
-  // for a while; a sound that never ends still fails within seconds.
+  // for a while; a sound that never ends still fails, within a minute.
   bool waitUntilSilent(Handle h) {
-    for (int i = 0; i < 2000 && audio_->isPlaying(h); ++i) SDL_Delay(5);
+    for (int i = 0; i < 12000 && audio_->isPlaying(h); ++i) SDL_Delay(5);
     return !audio_->isPlaying(h);
   }
 

@@ -548,9 +548,10 @@ TEST_F(Drawing, PicturesDecodedAheadAreTheSamePictures) {
   // Each asked file is decoded in time, and then a load would not wait.
   EXPECT_FALSE(graphics->decodingAhead(dropped));
   EXPECT_FALSE(graphics->decodingAhead((dir / "never-asked.png").string()));
-  for (int i = 0; i < 1000 && graphics->decodingAhead(missing); ++i) SDL_Delay(10);
+  // Four tiny files: a minute is a hang, not a busy machine.
+  for (int i = 0; i < 6000 && graphics->decodingAhead(missing); ++i) SDL_Delay(10);
   for (const std::string& p : {whole, cells, memory, missing})
-    EXPECT_FALSE(graphics->decodingAhead(p)) << p << " is not decoded after 10 s";
+    EXPECT_FALSE(graphics->decodingAhead(p)) << p << " is not decoded after a minute";
 
   auto drawnLike = [&](Handle pic, Handle plain) {
     clear(0, 0, 0);

@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
-
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -45,13 +45,27 @@ TEST(SdlServices, EndSignalsEndTheGameWithoutACloseRequest) {
   }
 }
 
+// Sleeps a whole `ms` of the monotonic clock, whatever wakes it.
+void nap(long ms) {
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_nsec += ms * 1'000'000L;
+  until.tv_sec += until.tv_nsec / 1'000'000'000L;
+  until.tv_nsec %= 1'000'000'000L;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
 // The process is gone soon after one signal, with status 0, whatever holds
 // it: a loop that cannot answer (a hung script), or an end that takes long
 // once the loop has answered, is cut at the bound. A second signal ends it
 // at once the default way. A program that holds the handlers from its
 // start keeps a signal that came before the system started: the first pump
 // answers it. Each case runs in a child process, which says through a pipe
-// when it sends itself the first signal.
+// when it sends itself the first signal, then naps, saying each nap it has
+// slept through: only the bound ends it with status 0, and how many naps it
+// finished says how soon, in the child's own clock (a busy machine can only
+// make its naps longer, never more of them fit before the bound).
 TEST(SdlServices, EndSignalsEndTheProcessWithinTheBound) {
   enum class Case { Twice, Unanswered, AnsweredThenStuck, BeforeTheSystem };
   struct Row {
@@ -66,6 +80,10 @@ TEST(SdlServices, EndSignalsEndTheProcessWithinTheBound) {
       {Case::AnsweredThenStuck, SIGINT, false},
       {Case::BeforeTheSystem, SIGTERM, false},
   };
+  constexpr long kNapMs = 20;
+  // Stuck far past the bound, however busy the machine: only the signal may
+  // end the child (its own end is a status the rows do not expect).
+  constexpr int kStuckNaps = 30'000 / kNapMs;
   for (const Row& row : rows) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -89,23 +107,26 @@ TEST(SdlServices, EndSignalsEndTheProcessWithinTheBound) {
         if (row.what == Case::Twice) std::raise(row.sig);
         if (row.what == Case::AnsweredThenStuck && s.system->processMessages() == 0) _exit(3);
       }
-      // Stuck, well past the bound: only the signal may end this (with a
-      // status the rows do not expect).
-      const std::time_t until = std::time(nullptr) + 6;
-      while (std::time(nullptr) < until) usleep(20000);
+      const char slept = 2;
+      for (int i = 0; i < kStuckNaps; ++i) {
+        nap(kNapMs);
+        if (write(pipeEnds[1], &slept, 1) != 1) _exit(4);
+      }
       _exit(5);
     }
     close(pipeEnds[1]);
     char sent = 0;
     ASSERT_EQ(read(pipeEnds[0], &sent, 1), 1);
+    // The naps it finished, until it ends (and its end of the pipe with it).
+    long naps = 0;
+    char said[64];
+    for (ssize_t n; (n = read(pipeEnds[0], said, sizeof said)) != 0;) {
+      if (n > 0) naps += n;
+      if (n < 0 && errno != EINTR) break;
+    }
     close(pipeEnds[0]);
-    timespec from{};
-    clock_gettime(CLOCK_MONOTONIC, &from);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    timespec to{};
-    clock_gettime(CLOCK_MONOTONIC, &to);
-    const long ms = (to.tv_sec - from.tv_sec) * 1000 + (to.tv_nsec - from.tv_nsec) / 1'000'000;
     const int which = static_cast<int>(row.what);
     if (row.killed) {
       ASSERT_TRUE(WIFSIGNALED(status)) << which << " status " << status;
@@ -114,8 +135,10 @@ TEST(SdlServices, EndSignalsEndTheProcessWithinTheBound) {
       ASSERT_TRUE(WIFEXITED(status)) << which << " status " << status;
       EXPECT_EQ(WEXITSTATUS(status), 0) << which;
     }
-    // The bound is 200 ms; the rest is room for a busy machine.
-    EXPECT_LT(ms, 1000) << which;
+    // Within the bound of the signal: about as many naps as fit in it (the
+    // bound's alarm may go to another of the child's threads, which a busy
+    // machine can keep waiting a few naps), never the stuck child's.
+    EXPECT_LE(naps, 2 * sdl::kEndBoundMs / kNapMs) << which;
   }
 }
 

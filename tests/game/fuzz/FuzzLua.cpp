@@ -8,8 +8,10 @@
 //   that takes more than LAKESONG_FUZZ_STALL_MS of processor time (2000 ms:
 //   a part may make a few calls each held to a call's budget, a file's top
 //   level and its load() then the frame's every-frame calls, 400 ms each in
-//   the sanitizer build; with room for the sanitizers' slowness), and does
-//   so again when the input is played a second time;
+//   the sanitizer build; with room for the sanitizers' slowness; on a
+//   machine slower than ours, twenty times what a call's budget of plain
+//   instructions takes on it, measured once), and does so again when the
+//   input is played a second time;
 // - an escape from the sandbox: a file of the game root changed or
 //   removed, a file made outside "SaveData/" or a temporary file made, the
 //   process's locale changed, or the process ended from inside a script.
@@ -17,6 +19,7 @@
 #include "FuzzLua.h"
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,12 +37,15 @@
 
 #include "FuzzField.h"
 #include "game/world/ai/AIFunctions.h"
+#include "core/ScriptBudget.h"
+#include "core/ScriptHost.h"
 #include "core/ScriptModule.h"
 #include "game/events/EventScript.h"
 #include "services/graphics/ImageScript.h"
 #include "game/world/items/WeaponScript.h"
 #include "game/world/map/PortalScript.h"
 #include "game/world/skills/SkillScript.h"
+#include "platform/Log.h"
 
 namespace luafuzz {
 
@@ -153,10 +159,32 @@ extern "C" void endedInsideAScript() {
   _exit(77);
 }
 
+// What a call's whole budget spent on plain instructions takes on this
+// machine and build, in ms of processor time: the quickest of three.
+double plainBudgetMs() {
+  platform::LogCapture quiet;
+  double quickest = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    LuaState lua("yardstick.lua");
+    if (luaL_loadstring(lua, "while true do end") != 0) break;
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    {
+      ScriptCallBudget budget;
+      callScript(lua, 0, 0, {"yardstick.luaの中身が不正です"});
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    quickest = std::min(quickest, (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
+  }
+  return quickest;
+}
+
 double stallMs() {
   const char* given = std::getenv("LAKESONG_FUZZ_STALL_MS");
   const double ms = given ? std::atof(given) : 0.0;
-  return ms > 0 ? ms : 2000.0;
+  if (ms > 0) return ms;
+  static const double onThisMachine = std::max(2000.0, 20 * plainBudgetMs());
+  return onThisMachine;
 }
 
 void checkFiles(const Files& before, const Files& after) {
