@@ -190,6 +190,13 @@ std::vector<std::string> endLines() {
   const ScriptCallPeak peak = largestScriptCall();
   lines.push_back("autoplay: largest script call " + std::to_string(peak.units) + " of " +
                   std::to_string(kScriptInstructionBudget) + " (" + (peak.units > 0 ? peak.script : "none") + ")");
+  // And the largest share of the frames' time a script took, against the
+  // line past which it is switched off; the end-to-end runs hold a game's
+  // own scripts far under it.
+  const ScriptSharePeak share = largestScriptShare();
+  lines.push_back("autoplay: largest script share " + std::to_string(share.scriptUs) + " of " +
+                  std::to_string(kScriptShareLineMs * 1000) + " us a frame (" +
+                  (share.scriptUs > 0 ? share.script : "none") + "), all scripts " + std::to_string(share.allUs));
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

@@ -373,7 +373,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       return 8;
     case 8:
       SoundControler::getInstance()->playMapBGM();
-      SaveDataManager::setFlag("visit_" + map.name, 1);
+      SaveDataManager::setGameFlag("visit_" + map.name, 1);
       consoleLine += "BGM ";
       return kBuildDone;
     default:
