@@ -195,6 +195,13 @@ std::vector<std::string> endLines() {
   const ScriptWorkTotal work = scriptWorkSoFar();
   lines.push_back("autoplay: script work " + std::to_string(work.units) + " in " + std::to_string(work.calls) +
                   " calls");
+  // And the largest share of the frames' time a script took, against the
+  // line past which it is switched off; the end-to-end runs hold a game's
+  // own scripts far under it.
+  const ScriptSharePeak share = largestScriptShare();
+  lines.push_back("autoplay: largest script share " + std::to_string(share.scriptUs) + " of " +
+                  std::to_string(kScriptShareLineMs * 1000) + " us a frame (" +
+                  (share.scriptUs > 0 ? share.script : "none") + "), all scripts " + std::to_string(share.allUs));
   if (std::shared_ptr<SaveData> playing = SaveDataManager::getPlayingData())
     for (const auto& [name, value] : playing->flagData.flags)
       lines.push_back("autoplay: flag " + name + " " + std::to_string(value));

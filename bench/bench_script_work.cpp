@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/ScriptBudget.h"
 #include "core/ScriptHost.h"
 #include "platform/Log.h"
 
@@ -77,6 +78,42 @@ void BM_ScriptWork(benchmark::State& state) {
   state.SetLabel(std::string(byClock ? "[stopped by the clock] " : "") + std::string(loop).substr(0, 60));
 }
 BENCHMARK(BM_ScriptWork)->DenseRange(0, sizeof kLoops / sizeof kLoops[0] - 1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What one sort costs, by the count and in time, by its entries: the count
+// is what a call's budget holds it to (kScriptInstructionBudget), the time
+// what it takes here. Numbers by Lua's own order, and records by an order
+// function (each of its calls counts its own instructions too); the table
+// is built before, outside the call.
+void BM_Sort(benchmark::State& state) {
+  const bool records = state.range(1) != 0;
+  const std::string build = "t = {} for i = 1, " + std::to_string(state.range(0)) + " do t[i] = " +
+                            (records ? "{k = math.random()}" : "math.random()") + " end";
+  const char* const sort = records ? "table.sort(t, function(a, b) return a.k < b.k end)" : "table.sort(t)";
+  platform::LogCapture quiet;
+  double seconds = 0;
+  long units = 0;
+  for (auto _ : state) {
+    LuaState lua("bench");
+    luaL_loadstring(lua, build.c_str());
+    callScript(lua, 0, 0, {"bench"});
+    luaL_loadstring(lua, sort);
+    resetLargestScriptCall();
+    const double start = cpuSeconds();
+    {
+      ScriptCallBudget unbounded(1'000'000'000'000L);
+      callScript(lua, 0, 0, {"bench"});
+    }
+    seconds += cpuSeconds() - start;
+    units = largestScriptCall().units;
+  }
+  state.counters["units"] = static_cast<double>(units);
+  state.counters["ms"] = seconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["ns_per_unit"] = seconds * 1e9 / static_cast<double>(state.iterations()) / static_cast<double>(units);
+}
+BENCHMARK(BM_Sort)
+    ->ArgsProduct({{10000, 20000, 30000, 50000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/System.h"
+#include "core/LuaPorts.h"
 #include "core/ScriptInternal.h"
 
 // Scripts run on the game's one thread: the budgets below are that thread's
@@ -45,6 +46,25 @@ struct FrameState {
   long used = 0;
 };
 thread_local FrameState frame;
+
+// The window of frames whose script time is judged (kScriptShareLineMs):
+// its frames so far and when its first began, on the monotonic clock.
+struct ShareWindow {
+  long frames = 0;
+  long startNs = 0;
+};
+thread_local ShareWindow shareWindow;
+
+// The thread the watcher's script time goes to now (the innermost running
+// one when the time was last settled).
+thread_local lua_State* timedThread = nullptr;
+
+// The largest shares so far (largestScriptShare).
+ScriptSharePeak& sharePeak() {
+  // Never destroyed, as the call peak.
+  static auto* peak = new ScriptSharePeak;
+  return *peak;
+}
 
 // The largest outermost call so far (largestScriptCall).
 ScriptCallPeak& callPeak() {
@@ -135,6 +155,8 @@ class ScriptWatch {
     running = thread;
     unlock();
   }
+  // The script time seen since this was last asked.
+  long takeSeenNs() { return seenNs.exchange(0, std::memory_order_relaxed); }
 
  private:
   ScriptWatch() = default;
@@ -189,6 +211,8 @@ class ScriptWatch {
         if (work && lastWork) {
           callNs += delta;
           if (frameNow != 0) frameNs += delta;
+          // The game thread hands it to the interpreter running.
+          seenNs.fetch_add(delta, std::memory_order_relaxed);
         }
       } else {
         callNs = 0;
@@ -209,6 +233,7 @@ class ScriptWatch {
     }
   }
 
+  std::atomic<long> seenNs{0};
   std::atomic<std::uint64_t> callSeq{0};
   std::atomic<std::uint64_t> timeUpSeq{0};
   std::atomic<std::uint64_t> frameSeq{0};
@@ -236,7 +261,45 @@ lua_State* innermostThread() {
   return nullptr;
 }
 
-void publishRunning() { watch().setRunning(innermostThread()); }
+// What script time the watcher saw since it was last settled goes to the
+// interpreter of the thread that was running (inside a frame: outside one,
+// nothing is shared), and the time from now on to the innermost one.
+// The thread it goes to is still running, or its call is just ending.
+void settleScriptTime() {
+  const long ns = watch().takeSeenNs();
+  if (ns > 0 && timedThread && frame.active) addScriptTime(timedThread, ns);
+  timedThread = innermostThread();
+}
+
+void publishRunning() {
+  settleScriptTime();
+  watch().setRunning(innermostThread());
+}
+
+long nowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1'000'000'000L + t.tv_nsec;
+}
+
+// Ends a frame of the window; when the window spans its time and frames,
+// judges it and starts the next.
+void endShareFrame() {
+  const long now = nowNs();
+  if (shareWindow.frames++ == 0) shareWindow.startNs = now;
+  const long limitNs = callTimeLimitNs.load(std::memory_order_relaxed);
+  const long windowNs = limitNs / kScriptCallTimeMs * kScriptShareWindowMs;
+  if (shareWindow.frames < kScriptShareFrames || now - shareWindow.startNs < windowNs) return;
+  const ScriptShareSeen seen = judgeScriptShares(shareWindow.frames, limitNs / kScriptCallTimeMs * kScriptShareLineMs);
+  ScriptSharePeak& peak = sharePeak();
+  const long scriptUs = seen.largestNs / shareWindow.frames / 1000;
+  if (scriptUs > peak.scriptUs) {
+    peak.scriptUs = scriptUs;
+    peak.script = shownScriptName(seen.script);
+  }
+  peak.allUs = std::max(peak.allUs, seen.allNs / shareWindow.frames / 1000);
+  shareWindow = ShareWindow{};
+}
 
 // Whether the running call must stop now, short of its instructions.
 bool mustStop() { return platform::endRequest() || (scriptBudgetLeft >= 0 && watch().timeUp()); }
@@ -263,6 +326,19 @@ void hookEveryInstruction() {
     if (thread) lua_sethook(thread, countHook, LUA_MASKCOUNT, 1);
 }
 
+// Whether table.sort runs on L: a sort past a call's budget is an honest
+// script's likely stop, and its message says where sorts stop.
+bool sorting(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    if (!lua_getinfo(L, "f", &ar)) continue;
+    const bool sort = lua_tocfunction(L, -1) == luaTableSort;
+    lua_pop(L, 1);
+    if (sort) return true;
+  }
+  return false;
+}
+
 // Stops the running call with a Lua error. From now on the hook runs at
 // every instruction of the threads running it, so a script that catches the
 // stop with pcall is stopped again at its first instruction outside it; the
@@ -277,6 +353,9 @@ void stopCall(lua_State* L) {
   lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
   if (stopped == Stop::Ending) luaL_error(L, "stopped: the game is ending");
   if (stopped == Stop::Time) luaL_error(L, "stopped: the script ran past its time budget without returning");
+  if (sorting(L))
+    luaL_error(L, "stopped: the script ran past its instruction budget without returning, in table.sort (one call "
+                  "sorts about 30,000 numbers or strings, or 20,000 records by an order function)");
   luaL_error(L, "stopped: the script ran past its instruction budget without returning");
 }
 
@@ -329,6 +408,9 @@ ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
     scriptBudgetLeft = budget > 0 ? budget : 1;
     stopped = Stop::None;
     stoppedAt = 0;
+    // What the watcher saw since the last call ended is no call's.
+    timedThread = nullptr;
+    settleScriptTime();
     watch().callBegins();
   }
   // A call a host function makes (a summoned enemy's set-up, a sword's
@@ -355,6 +437,7 @@ ScriptCallBudget::~ScriptCallBudget() {
     watch().callEnds();
     workTotal().units += used;
     ++workTotal().calls;
+    settleScriptTime();
     ScriptCallPeak& peak = callPeak();
     if (used > peak.units) {
       peak.units = used;
@@ -385,6 +468,7 @@ ScriptFrame::ScriptFrame(long budget) {
 ScriptFrame::~ScriptFrame() {
   frame.active = false;
   watch().frameEnds();
+  endShareFrame();
 }
 
 bool scriptFrameSpent() {
@@ -394,6 +478,9 @@ bool scriptFrameSpent() {
 ScriptCallPeak largestScriptCall() { return callPeak(); }
 void resetLargestScriptCall() { callPeak() = ScriptCallPeak{}; }
 ScriptWorkTotal scriptWorkSoFar() { return workTotal(); }
+
+ScriptSharePeak largestScriptShare() { return sharePeak(); }
+void resetLargestScriptShare() { sharePeak() = ScriptSharePeak{}; }
 
 void chargeScriptWork(lua_State* L, long units) {
   if (scriptBudgetLeft < 0) return;

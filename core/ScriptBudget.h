@@ -71,13 +71,27 @@ struct ScriptWorkTotal {
   long long calls = 0;
 };
 ScriptWorkTotal scriptWorkSoFar();
+// The largest share of the frames' time one script's calls took, and the
+// game's scripts together, over the windows of frames closed so far
+// (kScriptShareLineMs), in microseconds a frame. A game's own scripts
+// should stay far under the line; lakesong-autoplay prints it at its end,
+// and the end-to-end runs hold the demo to a tenth of the line.
+struct ScriptSharePeak {
+  long scriptUs = 0;
+  std::string script;
+  long allUs = 0;
+};
+ScriptSharePeak largestScriptShare();
+void resetLargestScriptShare();
 
 // One frame of the game (the game loop holds one around each frame): the
 // frame's every-frame script calls share kScriptFrameBudget and
 // kScriptFrameTimeMs; once they are spent, further every-frame calls are
 // Deferred until the next frame, and the first time that happens in a run
-// one line says so. Outside a frame (tests, tools) calls are held to their
-// own budgets only. `budget` is for tests.
+// one line says so. The script time of the frame's calls counts to their
+// interpreters' share (kScriptShareLineMs), judged when a window of frames
+// closes at a frame's end. Outside a frame (tests, tools) calls are held to
+// their own budgets only. `budget` is for tests.
 class ScriptFrame {
  public:
   explicit ScriptFrame(long budget = kScriptFrameBudget);
@@ -128,10 +142,11 @@ struct ScriptWorkMeter {
   }
 };
 
-// Tests: the processor time a call may take (kScriptCallTimeMs unless set).
-// Tests that fill memory give their calls more: on a machine whose cores
-// are shared their page faults and copies may take several times as long,
-// and a stop there would hide what they look at.
+// Tests: the processor time a call may take (kScriptCallTimeMs unless set),
+// and with it the frames' share: its line and window keep their ratio to
+// it. Tests that fill memory give their calls more: on a machine whose
+// cores are shared their page faults and copies may take several times as
+// long, and a stop there would hide what they look at.
 void setScriptCallTimeLimitMs(long ms);
 
 // Used by the replaced coroutine functions (core/ScriptLibraries.cpp): the

@@ -103,6 +103,21 @@ void switchOffScript(lua_State* L, const char* why);
 // is.
 void switchOffForMemory(lua_State* L);
 
+// The script time the watcher saw while L's interpreter ran in a frame:
+// it counts to the interpreter's share of the window of frames in progress.
+void addScriptTime(lua_State* L, long ns);
+// What a window of frames showed: the interpreter that took the most and
+// its time, and the time of all of them.
+struct ScriptShareSeen {
+  long largestNs = 0;
+  std::string script;
+  long allNs = 0;
+};
+// Closes a window of `frames` frames, whose line is `lineNs` a frame: an
+// interpreter past the line is switched off, then, while the rest together
+// are past it, the one that took the most. Every share starts again.
+ScriptShareSeen judgeScriptShares(long frames, long lineNs);
+
 // The name of the script of L's interpreter ("" when it has none, or L is
 // not the game's).
 std::string scriptNameOf(lua_State* L);

@@ -287,10 +287,14 @@ struct ScriptMemory {
   bool drainWanted = false;
   bool drained = false;
   // Its last refused allocation was refused for the game's pool, not for its
-  // own limit.
+  // own limit; or for the largest block.
   bool poolRefused = false;
+  bool blockRefused = false;
   // Where it stands in the pool's list.
   std::size_t poolIndex = 0;
+  // The script time its calls took in the window of frames in progress
+  // (judgeScriptShares).
+  long shareNs = 0;
 };
 
 namespace {
@@ -380,14 +384,17 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
     const std::size_t headroom = host ? kHostMemoryHeadroom : 0;
     if (!host && newSize > kScriptLargestBlock) {
       memory->poolRefused = false;
+      memory->blockRefused = true;
       return nullptr;
     }
     if (!fits(memory->used, more, kScriptMemoryLimit + headroom)) {
       memory->poolRefused = false;
+      memory->blockRefused = false;
       return nullptr;
     }
     if (!fits(all.used, more, all.limit + headroom)) {
       memory->poolRefused = true;
+      memory->blockRefused = false;
       return nullptr;
     }
     // What a host function makes for its own work is the host's.
@@ -484,6 +491,12 @@ void switchOff(ScriptMemory* memory, const char* why) {
 }
 
 constexpr const char* kOffForMemory = "はメモリの上限を超えたので、以後は呼びません";
+// The largest block is no memory limit the interpreter reached: the line
+// says which it met (sandbox.md gives it in a table's entries).
+std::string offForBlock() {
+  return "は文字列か表の一つの大きさの上限(" + std::to_string(kScriptLargestBlock >> 20) +
+         "MiB)を超えたので、以後は呼びません";
+}
 
 // Whether an interpreter holds enough of the pool to be blamed for filling
 // it: half of its own limit, or a quarter of the pool.
@@ -552,6 +565,7 @@ EnteredInterpreter::EnteredInterpreter(lua_State* L) : memory(memoryOf(L)) {
   if (memory) {
     ++memory->entered;
     memory->poolRefused = false;
+    memory->blockRefused = false;
   }
 }
 
@@ -578,8 +592,49 @@ void switchOffForMemory(lua_State* L) {
     }
     if (!holdsMuch(memory)) return;
   }
-  switchOff(memory, kOffForMemory);
+  switchOff(memory, memory->blockRefused ? offForBlock().c_str() : kOffForMemory);
   memory->drainWanted = true;
+}
+
+void addScriptTime(lua_State* L, long ns) {
+  if (ScriptMemory* memory = memoryOf(L)) memory->shareNs += ns;
+}
+
+ScriptShareSeen judgeScriptShares(long frames, long lineNs) {
+  ScriptShareSeen seen;
+  std::vector<ScriptMemory*> spenders;
+  for (ScriptMemory* m : pool().members) {
+    if (m->shareNs > 0 && !m->switchedOff) {
+      spenders.push_back(m);
+      seen.allNs += m->shareNs;
+    }
+  }
+  std::sort(spenders.begin(), spenders.end(),
+            [](const ScriptMemory* a, const ScriptMemory* b) { return a->shareNs > b->shareNs; });
+  if (!spenders.empty()) {
+    seen.largestNs = spenders.front()->shareNs;
+    seen.script = spenders.front()->name;
+  }
+  const long most = lineNs * frames;
+  const auto ms = [frames](long ns) { return std::to_string(ns / frames / 1'000'000); };
+  const std::string line = ms(most);
+  long left = seen.allNs;
+  for (ScriptMemory* m : spenders) {
+    if (m->shareNs <= most) break;
+    switchOff(m, ("は1フレームに平均" + ms(m->shareNs) + "ミリ秒の処理時間を使い続けたので(上限" + line +
+                  "ミリ秒)、以後は呼びません").c_str());
+    left -= m->shareNs;
+  }
+  // The rest together: those that took the most go first.
+  for (ScriptMemory* m : spenders) {
+    if (left <= most) break;
+    if (m->switchedOff) continue;
+    switchOff(m, ("は、スクリプト全体が1フレームに平均" + ms(left) + "ミリ秒の処理時間を使い続けるなか最も多く(" +
+                  ms(m->shareNs) + "ミリ秒)使っていたので(上限" + line + "ミリ秒)、以後は呼びません").c_str());
+    left -= m->shareNs;
+  }
+  for (ScriptMemory* m : pool().members) m->shareNs = 0;
+  return seen;
 }
 
 std::string scriptNameOf(lua_State* L) {

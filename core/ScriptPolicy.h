@@ -104,6 +104,27 @@ inline constexpr long kScriptWatchTickMs = 5;
 inline constexpr long kScriptFrameTimeMs = kScriptCallTimeMs;
 
 // ---------------------------------------------------------------------------
+// The frames' share
+
+// A call under the backstop may still take most of it at every call: ten
+// events whose calls each spend 1.9 s (the frame's backstop defers the
+// rest) keep every frame near four seconds, and ten of 85 ms keep it near
+// one, for ever. So the watcher adds up the script time it sees to the
+// interpreter running, over a window of frames: at least
+// kScriptShareWindowMs of the clock and kScriptShareFrames frames. When the
+// window closes, an interpreter whose calls took more than kScriptShareLineMs
+// a frame in it is switched off; and while the game's scripts together took
+// more than that a frame, those that took the most are switched off, the
+// most first, until the rest stay under it. Each with one line. A single
+// call under half the backstop (an honest script's big table built once)
+// shares its window with the frames of a second, and an honest game's
+// scripts stay far under the line on a machine ten times slower (the
+// end-to-end runs hold the demo to a tenth of it).
+inline constexpr long kScriptShareLineMs = kScriptCallTimeMs / 10;
+inline constexpr long kScriptShareWindowMs = kScriptCallTimeMs / 2;
+inline constexpr int kScriptShareFrames = 2;
+
+// ---------------------------------------------------------------------------
 // Memory
 
 // What one interpreter may allocate; an allocation past it fails as Lua's
@@ -115,8 +136,11 @@ inline constexpr std::size_t kScriptMemoryLimit = std::size_t{64} << 20;
 inline constexpr std::size_t kScriptPoolLimit = std::size_t{256} << 20;
 // The largest single block a script may make (a string, a table's array or
 // hash part): one instruction that makes and fills it must not take the
-// frame by itself.
-inline constexpr std::size_t kScriptLargestBlock = std::size_t{4} << 20;
+// frame by itself, yet a big lookup table fits: an array of 1,048,576
+// entries (numbers, strings or tables alike, 16 bytes each), a table of
+// 262,144 other keys (its hash part doubles to 2^18 nodes of 40 bytes), a
+// string of 16 MiB (table.concat's result, say).
+inline constexpr std::size_t kScriptLargestBlock = std::size_t{16} << 20;
 // The room past these limits while a host function runs: its own pushes
 // must not fail, for the error would jump over its C++ objects.
 inline constexpr std::size_t kHostMemoryHeadroom = std::size_t{1} << 20;

@@ -1,6 +1,10 @@
 #include "data/FlagFunctions.h"
 
+#include <string>
+
+#include "core/ScriptReport.h"
 #include "data/SaveDataManager.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -26,8 +30,20 @@ int getFlag(lua_State* L) { return answer(L, SaveDataManager::getFlag(argString(
 // still set from the first two.
 int setFlag(lua_State* L) {
   checkArgCount(L, "setFlag", 2);
-  SaveDataManager::setFlag(argString(L, 1), argInt(L, 2));
+  setScriptFlag(L, argString(L, 1), argInt(L, 2));
   return answerNothing(L);
 }
 
+// The shown part of a refused name: its head, whole characters.
+constexpr std::size_t kShownNameBytes = 64;
+
 }  // namespace
+
+void setScriptFlag(lua_State* L, const std::string& name, int value) {
+  if (SaveDataManager::setFlag(name, value) != SaveDataManager::FlagSet::NameTooLong) return;
+  if (!SaveDataManager::firstLongFlagNameAt(scriptPlace(L))) return;
+  const std::string shown = cutCp932(name, kShownNameBytes);
+  logLine(atScriptPlace(L, "setFlag: フラグ「" + shown + (shown.size() < name.size() ? "…" : "") + "」は名前が" +
+                               std::to_string(name.size()) + "バイトで、" +
+                               std::to_string(SaveDataManager::kLongestFlagName) + "バイトを超えるので設定しません"));
+}

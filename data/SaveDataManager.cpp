@@ -390,18 +390,57 @@ int SaveDataManager::getFlag(const std::string& name) {
   return d->getFlag(name);
 }
 
-void SaveDataManager::setFlag(const std::string& name, int value) {
-  std::shared_ptr<SaveData> d = getInstance()->pPlayingData;
+std::size_t SaveDataManager::flagNameBytes(const std::shared_ptr<SaveData>& d) {
+  const bool same = !flagBytesOf.owner_before(d) && !d.owner_before(flagBytesOf) && !flagBytesOf.expired();
+  if (!same || flagBytesCount != d->flagData.flags.size()) {
+    flagBytes = 0;
+    for (const auto& entry : d->flagData.flags) flagBytes += entry.first.size();
+    flagBytesOf = d;
+    flagBytesCount = d->flagData.flags.size();
+  }
+  return flagBytes;
+}
+
+SaveDataManager::FlagSet SaveDataManager::setFlag(const std::string& name, int value) {
+  const std::shared_ptr<SaveDataManager> self = getInstance();
+  std::shared_ptr<SaveData> d = self->pPlayingData;
   // A name that cannot be set is not written out either.
   const bool held = d && d->flagData.flags.count(name);
-  if (d && !held && !getInstance()->flagNameBound.admits(name)) return;
+  if (d && !held && name.size() > kLongestFlagName) return FlagSet::NameTooLong;
   if (value < 0) logLine("(注意)フラグ" + name + "の値が負に設定されました");
+  if (!d) {
+    logLine(kNoPlayingData);
+    return FlagSet::NoPlay;
+  }
+  if (!held) {
+    if (!self->flagBound.admits(d->flagData.flags.size())) return FlagSet::Full;
+    // The bound on bytes takes a name whole or not at all.
+    const bool fits = self->flagNameBytes(d) + name.size() <= kMostFlagNameBytes;
+    if (!self->flagBytesBound.admits(fits ? 0 : kMostFlagNameBytes)) return FlagSet::Full;
+  }
+  setGameFlag(name, value);
+  return FlagSet::Set;
+}
+
+void SaveDataManager::setGameFlag(const std::string& name, int value) {
+  const std::shared_ptr<SaveDataManager> self = getInstance();
+  std::shared_ptr<SaveData> d = self->pPlayingData;
   if (!d) {
     logLine(kNoPlayingData);
     return;
   }
-  if (!held && !getInstance()->flagBound.admits(d->flagData.flags.size())) return;
+  const std::size_t count = d->flagData.flags.size();
+  const std::size_t bytes = self->flagNameBytes(d);
   d->setFlag(name, value);
+  if (d->flagData.flags.size() != count) {
+    self->flagBytesCount = count + 1;
+    self->flagBytes = bytes + name.size();
+  }
+}
+
+bool SaveDataManager::firstLongFlagNameAt(const std::string& place) {
+  std::unordered_set<std::string>& told = getInstance()->longFlagNamePlaces;
+  return told.size() < kMostToldFlagPlaces && told.insert(place).second;
 }
 
 std::pair<double, double> SaveDataManager::getPlayerPosition() {

@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "core/Bound.h"
+#include "core/ScriptPolicy.h"
 #include "data/MapEntryInfo.h"
 #include "data/PlayRecord.h"
 #include "data/records/CharaRecords.h"
@@ -33,9 +35,14 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // already holds is kept whole.
   static constexpr std::size_t kMostFlags = 16384;
   static constexpr std::size_t kMostSlots = 100;
-  // A flag's name, in bytes (32 Japanese characters): a new name past it
-  // is refused, said once.
-  static constexpr std::size_t kLongestFlagName = 64;
+  // A flag's name a script sets, in bytes: as any name a script hands the
+  // game (127 Japanese characters), past any descriptive name. A new name
+  // past it is refused, and the script's host function says so.
+  static constexpr std::size_t kLongestFlagName = kLongestScriptName;
+  // The bytes of a play's flag names together: with the count, what flags
+  // leave in a slot of the save stays near 1 MiB whatever their lengths
+  // (16,384 names of 64 bytes, or 4,096 of 255).
+  static constexpr std::size_t kMostFlagNameBytes = std::size_t{1} << 20;
 
   // The steps of starting and saving a play that belong to the scene layers
   // above the data (actors, HUD, sound, message log, damage numbers). Each
@@ -139,9 +146,21 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   struct Config : SaveData::ConfigData, SaveData::KeyConfigData {};
   static Config getConfig() { return Config{getConfigData(), getKeyConfigData()}; }
   static int getFlag(const std::string& name);
-  // A name new to a play holding kMostFlags, or longer than
-  // kLongestFlagName, is not set.
-  static void setFlag(const std::string& name, int value);
+  // What became of a flag a script set.
+  enum class FlagSet { Set, NameTooLong, Full, NoPlay };
+  // A script's flag: a name new to a play is not set when it is longer than
+  // kLongestFlagName (the caller says so, naming it), or when the play
+  // holds kMostFlags names or kMostFlagNameBytes of names (one line until
+  // there is room again). A name held already is always set.
+  static FlagSet setFlag(const std::string& name, int value);
+  // The game's own flag (a box opened, a map visited, a companion), named
+  // from the game's data: never refused. It counts in the bounds above.
+  static void setGameFlag(const std::string& name, int value);
+  // Whether a script's place (its file and line) refused a long flag name
+  // for the first time in this run: its host function says so once there.
+  // At most kMostToldFlagPlaces places are told.
+  static bool firstLongFlagNameAt(const std::string& place);
+  static constexpr std::size_t kMostToldFlagPlaces = 256;
   static std::pair<double, double> getPlayerPosition();
   static std::string getMapName();
   static int getChapter();
@@ -178,8 +197,16 @@ class SaveDataManager : public Singleton<SaveDataManager> {
                                   " flags; new names are not set"};
   Bound slotBound{kMostSlots, "save data: the file holds " + std::to_string(kMostSlots) +
                                   " slots; new slots are not made"};
-  LengthBound flagNameBound{kLongestFlagName, "flags: a name past " + std::to_string(kLongestFlagName) +
-                                                  " bytes is not set"};
+  Bound flagBytesBound{kMostFlagNameBytes, "flags: the play's flag names hold " +
+                                                std::to_string(kMostFlagNameBytes) + " bytes; new names are not set"};
+  // The bytes of the playing data's flag names, kept as names are added
+  // (flags are never taken away); counted afresh for other playing data,
+  // or when its flags changed past setFlag (a load).
+  std::weak_ptr<const SaveData> flagBytesOf;
+  std::size_t flagBytesCount = 0;
+  std::size_t flagBytes = 0;
+  std::size_t flagNameBytes(const std::shared_ptr<SaveData>& d);
+  std::unordered_set<std::string> longFlagNamePlaces;
   // Room for the slot: held already, or one more fits.
   static bool roomForSlot(int slot);
   // The defaults answered without playing data, built on first use.

@@ -21,7 +21,7 @@ void TreasureBoxEvent::update() {
       text += "が入っていた！";
       game.showSystemBalloon(-1, platform::kScreenWidth / 2, platform::kScreenHeight / 2,
                              SaveDataManager::getConfigData().messageSpeed, 100, toWideString(text), true);
-      SaveDataManager::setFlag(b->flagName(), TreasureBox::kOpen);
+      SaveDataManager::setGameFlag(b->flagName(), TreasureBox::kOpen);
       step = 1;
       break;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <ctime>
@@ -75,7 +76,8 @@ TEST_F(ScriptBudget, ARunawayIsStoppedOnceAndSwitchedOffWithOneLine) {
       EXPECT_EQ(log.lines()[2], "loop.luaは命令数の上限を超えても終わらないので、以後は呼びません");
     } else if (log.lines()[0].find("time budget") == std::string::npos) {
       EXPECT_NE(log.lines()[0].find("not enough memory"), std::string::npos) << log.lines()[0];
-      EXPECT_EQ(log.lines()[2], "loop.luaはメモリの上限を超えたので、以後は呼びません");
+      // Both reach the largest block before the interpreter's limit.
+      EXPECT_EQ(log.lines()[2], "loop.luaは文字列か表の一つの大きさの上限(16MiB)を超えたので、以後は呼びません");
     } else {
       // A machine whose page faults are slow: the clock stopped it first.
       EXPECT_EQ(log.lines()[2], "loop.luaは時間の上限を超えても終わらないので、以後は呼びません");
@@ -361,4 +363,211 @@ TEST_F(ScriptBudget, AFrameSpentDefersTheRestAndBlamesNoOne) {
   for (const std::string& line : log.lines()) deferLines += line.find("次のフレームに回します") != std::string::npos;
   EXPECT_LE(deferLines, 1);
   for (const std::string& line : log.lines()) EXPECT_EQ(line.find("stopped"), std::string::npos) << line;
+}
+
+namespace {
+
+// Script work the count cannot see: comparing two long strings that differ
+// at their end is one instruction. step(n) makes n comparisons; what one
+// costs in processor time is measured here, on this machine, now (the
+// strings are short enough to stay in the processor's cache, so that a
+// busy machine's memory changes the measure little).
+constexpr const char* kHiddenWork =
+    "local a = string.rep('x', 250000) .. 'a' local b = string.rep('x', 250000) .. 'b'\n"
+    "function step(n) for i = 1, n do local _ = a < b end end\n";
+
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+std::unique_ptr<LuaState> hiddenWorker(const char* name) {
+  auto lua = std::make_unique<LuaState>(name);
+  EXPECT_EQ(luaL_dostring(*lua, kHiddenWork), 0);
+  return lua;
+}
+
+ScriptCall step(lua_State* L, int comparisons) {
+  lua_pushnumber(L, comparisons);
+  return callGlobal(L, "step", 1, 0, {"step.luaの中身が不正です"});
+}
+
+// How many comparisons take `ms` of processor time (at least one).
+int comparisonsFor(double ms) {
+  static const double msEach = [] {
+    std::unique_ptr<LuaState> probe = hiddenWorker("probe.lua");
+    step(*probe, 20);
+    double start = threadMs();
+    step(*probe, 100);
+    const double guess = std::max(1e-4, (threadMs() - start) / 100);
+    // Again over about a tenth of a second.
+    const int n = std::max(100, static_cast<int>(100 / guess));
+    start = threadMs();
+    step(*probe, n);
+    return (threadMs() - start) / n;
+  }();
+  return std::max(1, static_cast<int>(ms / msEach));
+}
+
+// A lower backstop for a test, and with it the share's line and window.
+struct Backstop {
+  explicit Backstop(long ms) { setScriptCallTimeLimitMs(ms); }
+  ~Backstop() { setScriptCallTimeLimitMs(kScriptCallTimeMs); }
+  Backstop(const Backstop&) = delete;
+  Backstop& operator=(const Backstop&) = delete;
+};
+
+// A frame of the game at its pace: a quiet frame waits out its sixtieth
+// of a second.
+void quietFrame(long windowMs) {
+  ScriptFrame frame;
+  const timespec pace{0, windowMs * 1'000'000L / 60};
+  nanosleep(&pace, nullptr);
+}
+
+std::vector<std::string> linesHolding(const std::vector<std::string>& lines, const std::string& part) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+}  // namespace
+
+// A script whose calls each stay under the backstop but keep taking more
+// than its tenth a frame is switched off with one line naming it, when a
+// window of frames closes: every frame, or every few frames with calls
+// near the backstop (the frame's own backstop defers the rest). One costly
+// call among quiet frames, or calls under the line, are not. Each case runs
+// a few windows at most; a quiet script beside it is never blamed.
+TEST_F(ScriptBudget, AScriptThatKeepsTakingTheFramesIsSwitchedOff) {
+  constexpr long kBackstopMs = 1000;
+  constexpr long kLineMs = kBackstopMs * kScriptShareLineMs / kScriptCallTimeMs;
+  constexpr long kWindowMs = kBackstopMs * kScriptShareWindowMs / kScriptCallTimeMs;
+  struct Case {
+    const char* what;
+    double callMs;   // the processor time of each call
+    int every;       // one call every this many frames
+    int calls;       // how many calls at most
+    bool off;
+  };
+  const Case cases[] = {
+      {"twice the line every frame", 2.0 * kLineMs, 1, 12, true},
+      {"most of the backstop every third frame", 0.6 * kBackstopMs, 3, 4, true},
+      {"a quarter of the backstop once", 0.25 * kBackstopMs, 1, 1, false},
+      {"under half the line every frame", 0.4 * kLineMs, 1, 12, false},
+  };
+  Backstop backstop(kBackstopMs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    std::unique_ptr<LuaState> spender = hiddenWorker("spend.lua");
+    std::unique_ptr<LuaState> quiet = hiddenWorker("quiet.lua");
+    const int comparisons = comparisonsFor(c.callMs);
+    // Enough frames after the last call for its window to close.
+    const int frames = c.calls * c.every + 60 * 3;
+    for (int f = 0; f < frames && !scriptSwitchedOff(*spender); ++f) {
+      if (f % c.every == 0 && f / c.every < c.calls) {
+        ScriptFrame frame;
+        EXPECT_EQ(step(*spender, comparisons), ScriptCall::Returned);
+        EXPECT_EQ(step(*quiet, 0), ScriptCall::Returned);
+      } else {
+        quietFrame(kWindowMs);
+      }
+    }
+    EXPECT_EQ(scriptSwitchedOff(*spender), c.off);
+    EXPECT_FALSE(scriptSwitchedOff(*quiet));
+    const std::vector<std::string> off = linesHolding(log.lines(), "以後は呼びません");
+    if (c.off) {
+      ASSERT_EQ(off.size(), 1u) << ::testing::PrintToString(log.lines());
+      EXPECT_EQ(off[0].rfind("spend.luaは1フレームに平均", 0), 0u) << off[0];
+      EXPECT_NE(off[0].find("ミリ秒の処理時間を使い続けたので(上限" + std::to_string(kLineMs) + "ミリ秒)"),
+                std::string::npos)
+          << off[0];
+    } else {
+      EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
+    }
+    // No call was stopped: each stayed under the backstop.
+    EXPECT_TRUE(linesHolding(log.lines(), "stopped").empty()) << ::testing::PrintToString(log.lines());
+  }
+}
+
+// Many scripts, each under the line, that together keep every frame past
+// it: those that take the most are switched off, the most first, until
+// the rest are under the line; each with one line that says why.
+TEST_F(ScriptBudget, ScriptsThatTogetherKeepTheFramesSlowGoTheMostFirst) {
+  // The release build's backstop in both: the line 200 ms, the window a
+  // second of two frames at least.
+  constexpr long kBackstopMs = 2000;
+  constexpr double kLineMs = kBackstopMs * kScriptShareLineMs / kScriptCallTimeMs;
+  // 2.8 lines together; once the four that take the most are off, the
+  // rest are under the line, and the last can never go (each stays under
+  // the line, whatever the measure's noise).
+  const double shares[] = {0.6, 0.6, 0.5, 0.5, 0.4, 0.2};
+  std::vector<std::unique_ptr<LuaState>> scripts;
+  std::vector<int> comparisons;
+  for (std::size_t i = 0; i < std::size(shares); ++i) {
+    scripts.push_back(hiddenWorker(("crowd" + std::to_string(i) + ".lua").c_str()));
+    comparisons.push_back(comparisonsFor(shares[i] * kLineMs));
+  }
+  Backstop backstop(kBackstopMs);
+  const auto offCount = [&] {
+    int n = 0;
+    for (auto& s : scripts) n += scriptSwitchedOff(*s);
+    return n;
+  };
+  for (int f = 0; f < 12 && offCount() == 0; ++f) {
+    ScriptFrame frame;
+    for (std::size_t i = 0; i < scripts.size(); ++i) step(*scripts[i], comparisons[i]);
+  }
+  const std::vector<std::string> off = linesHolding(log.lines(), "以後は呼びません");
+  EXPECT_EQ(static_cast<int>(off.size()), offCount()) << ::testing::PrintToString(log.lines());
+  // At least two go whatever the measure's noise (the watcher misses the
+  // start of each call); the last stays.
+  EXPECT_GE(offCount(), 2);
+  EXPECT_FALSE(scriptSwitchedOff(*scripts.back()));
+  for (const std::string& line : off)
+    EXPECT_NE(line.find("は、スクリプト全体が1フレームに平均"), std::string::npos) << line;
+  // The first to go took the most.
+  EXPECT_TRUE(scriptSwitchedOff(*scripts[0]) || scriptSwitchedOff(*scripts[1]));
+  EXPECT_TRUE(linesHolding(log.lines(), "stopped").empty()) << ::testing::PrintToString(log.lines());
+}
+
+// Where one call's sort stops, as sandbox.md gives it in entries: 30,000
+// numbers or strings, 20,000 records by an order function fit in a call of
+// their own; 50,000 records do not, and the stop says it was the sort and
+// where sorts stop.
+TEST_F(ScriptBudget, OneCallSortsTheEntriesTheSandboxPageGives) {
+  struct Case {
+    const char* what;
+    const char* build;
+    const char* sort;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"30,000 numbers", "for i = 1, 30000 do t[i] = (i * 7919) % 30011 end", "table.sort(t)", true},
+      {"30,000 strings", "for i = 1, 30000 do t[i] = 'k' .. (i * 7919) % 30011 end", "table.sort(t)", true},
+      {"20,000 records", "for i = 1, 20000 do t[i] = {key = (i * 7919) % 20011} end",
+       "table.sort(t, function(a, b) return a.key < b.key end)", true},
+      {"50,000 records", "for i = 1, 50000 do t[i] = {key = (i * 7919) % 50021} end",
+       "table.sort(t, function(a, b) return a.key < b.key end)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    forgetScriptReports();
+    LuaState sorter("sort.lua");
+    ASSERT_EQ(luaL_dostring(sorter, (std::string("t = {} ") + c.build).c_str()), 0);
+    ASSERT_EQ(luaL_loadstring(sorter, c.sort), 0);
+    EXPECT_EQ(callScript(sorter, 0, 0, {"sort.luaの中身が不正です"}), c.fits) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(scriptSwitchedOff(sorter), !c.fits);
+    if (!c.fits) {
+      ASSERT_FALSE(log.lines().empty());
+      EXPECT_NE(log.lines()[0].find("stopped: the script ran past its instruction budget without returning, in "
+                                    "table.sort (one call sorts about 30,000 numbers or strings, or 20,000 records"),
+                std::string::npos)
+          << log.lines()[0];
+    }
+  }
 }

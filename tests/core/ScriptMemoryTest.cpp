@@ -166,3 +166,53 @@ TEST_F(InterpreterMemory, InterpretersShareOneMemoryPool) {
     EXPECT_LE(scriptPoolBytes(), limit);
   }
 }
+
+// The largest block leaves room for an honest game's big tables: an array
+// of 300,000 numbers, 70,000 keys, a text of 5 MB joined. The block's
+// bound stands at entries the sandbox's page gives (an array of 2^20
+// entries, 2^18 other keys); one past it is refused, and the line that
+// switches the script off says which limit it met.
+TEST_F(InterpreterMemory, BigTablesFitAndTheBlocksBoundSaysItsName) {
+  RoomyCalls roomy;
+  struct Case {
+    const char* what;
+    const char* chunk;
+    const char* answer;  // null: refused
+  };
+  const Case cases[] = {
+      {"an array of 300,000 numbers", "local t = {} for i = 1, 300000 do t[i] = i / 2 end return #t", "300000"},
+      {"a table of 70,000 keys",
+       "local t = {} for i = 1, 70000 do t['k' .. i] = i end local n = 0 for _ in pairs(t) do n = n + 1 end "
+       "return n",
+       "70000"},
+      {"a text of 5 MB joined",
+       "local t = {} for i = 1, 50000 do t[i] = string.rep('x', 99) .. i % 10 end return #table.concat(t)",
+       "5000000"},
+      {"an array of 2^20 entries", "local t = {} for i = 1, 2^20 do t[i] = true end return #t", "1048576"},
+      {"an array of one entry more", "local t = {} for i = 1, 2^20 + 1 do t[i] = true end return #t", nullptr},
+      {"2^18 keys", "local t = {} for i = 1, 2^18 do t[-i] = i end return t[-1]", "1"},
+      {"one key more", "local t = {} for i = 1, 2^18 + 1 do t[-i] = i end return t[-1]", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    forgetScriptReports();
+    LuaState big("big.lua");
+    ASSERT_EQ(luaL_loadstring(big, c.chunk), 0);
+    // A whole call's budget besides the tables' own (the keys' strings
+    // cost their blocks).
+    ScriptCallBudget budget(4 * kScriptInstructionBudget);
+    const bool returned = callScript(big, 0, 1, {"big.luaの中身が不正です"});
+    if (c.answer) {
+      ASSERT_TRUE(returned) << ::testing::PrintToString(log.lines());
+      lua_pushvalue(big, -1);
+      EXPECT_STREQ(lua_tostring(big, -1), c.answer);
+      EXPECT_FALSE(scriptSwitchedOff(big));
+    } else {
+      EXPECT_FALSE(returned);
+      ASSERT_FALSE(log.lines().empty());
+      EXPECT_EQ(log.lines().front(), "not enough memory");
+      EXPECT_EQ(log.lines().back(), "big.luaは文字列か表の一つの大きさの上限(16MiB)を超えたので、以後は呼びません");
+    }
+  }
+}

@@ -43,9 +43,10 @@ function(autoplay_in)
 endfunction()
 
 # Every run holds the game's own scripts far inside their budget, on any
-# machine: no call spends a tenth of a call's budget by its count, none is
-# switched off, and no frame's scripts spend the frame's budget. The
-# largest call is said in the test's log.
+# machine: no call spends a tenth of a call's budget by its count, no script
+# a tenth of the frames' share, none is switched off, and no frame's scripts
+# spend the frame's budget. The largest call and share are said in the
+# test's log.
 function(expect_scripts_inside_budget console)
   if(NOT console MATCHES "autoplay: largest script call ([0-9]+) of ([0-9]+) \\(([^)\n]*)\\)")
     message(FATAL_ERROR "no largest script call in the report:\n${console}")
@@ -54,6 +55,16 @@ function(expect_scripts_inside_budget console)
   math(EXPR tenth "${CMAKE_MATCH_2} / 10")
   if(CMAKE_MATCH_1 GREATER_EQUAL tenth)
     message(FATAL_ERROR "a script call spent ${CMAKE_MATCH_1} of its budget of ${CMAKE_MATCH_2} (${CMAKE_MATCH_3}):\n${console}")
+  endif()
+  # Nor does a script's share of the frames' time, or all of theirs, come
+  # near a tenth of the line past which scripts are switched off.
+  if(NOT console MATCHES "autoplay: largest script share ([0-9]+) of ([0-9]+) us a frame \\(([^)\n]*)\\), all scripts ([0-9]+)")
+    message(FATAL_ERROR "no largest script share in the report:\n${console}")
+  endif()
+  message(STATUS "largest script share: ${CMAKE_MATCH_1} of ${CMAKE_MATCH_2} us a frame (${CMAKE_MATCH_3}), all scripts ${CMAKE_MATCH_4}")
+  math(EXPR tenth "${CMAKE_MATCH_2} / 10")
+  if(CMAKE_MATCH_1 GREATER_EQUAL tenth OR CMAKE_MATCH_4 GREATER_EQUAL tenth)
+    message(FATAL_ERROR "the scripts took ${CMAKE_MATCH_1} (${CMAKE_MATCH_3}), together ${CMAKE_MATCH_4}, of ${CMAKE_MATCH_2} us a frame:\n${console}")
   endif()
   foreach(pattern "以後は呼びません" "このフレームの持ち時間を使い切った")
     if(console MATCHES "${pattern}")

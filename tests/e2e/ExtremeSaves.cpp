@@ -29,8 +29,9 @@
 
 namespace {
 
-// The flags' names in the fullest save: as long as a play may make them.
-constexpr std::size_t kLongFlagName = SaveDataManager::kLongestFlagName;
+// The flags' names in the fullest save: as many as a play may make, with
+// all the bytes of names it may hold.
+constexpr std::size_t kLongFlagName = SaveDataManager::kMostFlagNameBytes / SaveDataManager::kMostFlags;
 
 struct Ends {
   int number;        // every int

@@ -115,6 +115,12 @@ expect "the box opened and gave its item" "^autoplay: flag _box:reeds:reed_box 2
 [[ "$out" =~ autoplay:\ largest\ script\ call\ ([0-9]+)\ of\ ([0-9]+) ]] || fail "no largest script call: $out"
 [ "${BASH_REMATCH[1]}" -lt $((BASH_REMATCH[2] / 10)) ] || fail "a script call spent ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]}"
 echo "largest script call: ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]}"
+# Nor their share of the frames' time: under a tenth of the line.
+[[ "$out" =~ autoplay:\ largest\ script\ share\ ([0-9]+)\ of\ ([0-9]+)\ us\ a\ frame\ \([^\)]*\),\ all\ scripts\ ([0-9]+) ]] ||
+  fail "no largest script share: $out"
+[ "${BASH_REMATCH[1]}" -lt $((BASH_REMATCH[2] / 10)) ] && [ "${BASH_REMATCH[3]}" -lt $((BASH_REMATCH[2] / 10)) ] ||
+  fail "the scripts took ${BASH_REMATCH[1]}, together ${BASH_REMATCH[3]}, of ${BASH_REMATCH[2]} us a frame"
+echo "largest script share: ${BASH_REMATCH[1]}, all scripts ${BASH_REMATCH[3]}, of ${BASH_REMATCH[2]} us a frame"
 # Every line is one a healthy play prints: autoplay's reports.
 noise=$(grep -v '^autoplay: ' <<<"$out" || true)
 [ -z "$noise" ] || fail "unexpected console lines: $noise"

@@ -71,7 +71,13 @@ for n in $(seq 1 $copies); do
     units=$(echo "$peak" | cut -d' ' -f4)
     budget=$(echo "$peak" | cut -d' ' -f6)
     [ "$units" -lt $((budget / 10)) ] || fail "copy $n: $peak"
-    echo "copy $n $(basename "$log" .log): $peak"
+    share=$(grep -m1 -oE "largest script share [0-9]+ of [0-9]+ us a frame \([^)]*\), all scripts [0-9]+" "$log" || true)
+    [ -n "$share" ] || fail "copy $n: no largest script share in $log"
+    one=$(echo "$share" | cut -d' ' -f4)
+    line=$(echo "$share" | cut -d' ' -f6)
+    all=$(echo "$share" | awk '{print $NF}')
+    [ "$one" -lt $((line / 10)) ] && [ "$all" -lt $((line / 10)) ] || fail "copy $n: $share"
+    echo "copy $n $(basename "$log" .log): $peak; $share"
   done
   grep -q "music sound/bgm/ending.ogg" "$work/copy$n/end.log" || fail "copy $n did not reach the ending"
 done

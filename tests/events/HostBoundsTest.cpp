@@ -156,23 +156,25 @@ TEST_F(HostBoundsTest, AFullCollectionStillChangesWhatItHolds) {
 }
 
 // A script grows the save only as far as the flags' bounds allow: each
-// name past 64 bytes is refused, new names past the count too, so the
-// flags add at most kMostFlags names of 64 bytes with their values (2,000
-// flags with 64 KiB names once took the file from 687 bytes to 131 MB).
+// name past 255 bytes is refused, and new names past the count or the
+// bytes of names together, so the flags add at most kMostFlagNameBytes of
+// names and kMostFlags lengths and values (2,000 flags with 64 KiB names
+// once took the file from 687 bytes to 131 MB). Long names reach the
+// bytes' bound (short ones reach the count's: the floods above).
 TEST_F(HostBoundsTest, AScriptCannotPushTheSavePastTheFlagsBound) {
   const auto fileSize = [] { return std::filesystem::file_size(SaveDataManager::savePath()); };
   std::filesystem::create_directories(SaveDataManager::saveFolder());
   ASSERT_TRUE(SaveDataManager::save(gameMain.play()));
   const std::uintmax_t before = fileSize();
   calls("setFlag(string.rep('x', 65536) .. i, 1)", 2000);
-  calls("setFlag(string.format('%064d', i), 1)", static_cast<int>(SaveDataManager::kMostFlags) + 100);
+  calls("setFlag(string.rep('n', 250) .. string.format('%05d', i), 1)", 5000);
   ASSERT_TRUE(SaveDataManager::save(gameMain.play()));
   // A flag is stored as its name's length, the name and the value; the
   // first one after the archive's few bytes that describe the entries.
-  const std::uintmax_t flag = 4 + SaveDataManager::kLongestFlagName + 4;
-  EXPECT_LE(fileSize(), before + 8 + SaveDataManager::kMostFlags * flag);
-  // The flood reached the bound: the file holds nearly all of it.
-  EXPECT_GT(fileSize(), before + (SaveDataManager::kMostFlags - 100) * flag);
+  const std::uintmax_t most = 8 + SaveDataManager::kMostFlagNameBytes + SaveDataManager::kMostFlags * (4 + 4);
+  EXPECT_LE(fileSize(), before + most);
+  // The long names reached the bound: the file holds nearly all of it.
+  EXPECT_GT(fileSize(), before + SaveDataManager::kMostFlagNameBytes - 2 * 255);
 }
 
 // The numbers of summoned enemies are followed while they live: those of

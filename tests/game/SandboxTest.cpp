@@ -133,8 +133,8 @@ const std::string kLookUp =
     "local function lookUp(name) local v = _G for part in name:gmatch('[^.]+') do v = v and v[part] end return v "
     "end ";
 
-// A name or text of 128 KiB, names just past the bounds of a flag's and a
-// board's (64 bytes) and one as long as they may be.
+// A name or text of 128 KiB, names just past the bound of a board's (64
+// bytes) and one as long as they may be.
 const std::string kLongNames =
     "local long = string.rep('\\130\\160', 2^16) local longest = string.rep('k', 64) "
     "local function past(i) return string.rep('k', 64 + i) end ";
@@ -251,14 +251,16 @@ const SandboxCase kCases[] = {
      kAI | kSkill},
     // What a script leaves in the save and the game's objects is bounded
     // in length as well as in number, and the console says so once (2,000
-    // flags with 64 KiB names once took the save from 687 bytes to 131 MB).
-    {"flags with long names", kLongNames + "setFlag(long, 1) for i = 1, 200 do setFlag(past(i), 1) end setFlag(longest, 2) "
-     "say(getFlag(long), getFlag(past(1)), getFlag(longest))",
+    // flags with 64 KiB names once took the save from 687 bytes to 131 MB):
+    // a flag's name at 255 bytes, as every name a script hands the game,
+    // said once where it is set.
+    {"flags with long names", kLongNames + "setFlag(long, 1) for i = 1, 200 do setFlag(string.rep('k', 255 + i), 1) end "
+     "setFlag(string.rep('k', 255), 2) say(getFlag(long), getFlag(string.rep('k', 256)), getFlag(string.rep('k', 255)))",
      Outcome::Prints, {"-1\t-1\t2"}, {}, {}, false, kFlagHosts, 2, 1, 0,
      [](const std::vector<std::string>& lines) {
        for (const auto& [name, value] : SaveDataManager::getPlayingData()->flagData.flags)
          EXPECT_LE(name.size(), SaveDataManager::kLongestFlagName);
-       EXPECT_EQ(countHolding(lines, "flags: a name past 64 bytes is not set"), 1);
+       EXPECT_EQ(countHolding(lines, "255バイトを超えるので設定しません"), 1);
      }},
     {"message-board names that are long",
      kLongNames + "setMapMessage(0, long, 1) for i = 1, 200 do setMapMessage(0, past(i), 1) end "

@@ -305,3 +305,19 @@ TEST(NowLoadingImage, FrameStaysForIntervalPlusTwoCallsAndDrawsRightToLeft) {
   EXPECT_EQ(frames, (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2}));
   platform::uninstall();
 }
+
+// A map's name is the author's: one of 61 bytes (30 Japanese characters
+// and a digit) or of 300 is marked visited, also in a play whose flags a
+// script filled.
+TEST_F(MapFactoryTest, AMapOfALongNameIsMarkedVisitedInAFullPlay) {
+  for (std::size_t i = 0; SaveDataManager::setFlag("s" + std::to_string(i), 1) == SaveDataManager::FlagSet::Set; ++i) {
+  }
+  std::string shore;
+  for (int i = 0; i < 30; ++i) shore += "岸";
+  for (const std::string& name : {shore + "1", std::string(300, 'm')}) {
+    SCOPED_TRACE(name.size());
+    addFullMap(name);
+    factory->changeMap(name, true);
+    EXPECT_EQ(SaveDataManager::getFlag("visit_" + name), 1);
+  }
+}

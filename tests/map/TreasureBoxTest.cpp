@@ -193,3 +193,42 @@ TEST_F(TreasureBoxTest, TheHubsOwnerStepShowsTheMarkAndOpensOnTheEventKey) {
   EXPECT_EQ(b->getState(), TreasureBox::kOpen);
   EXPECT_EQ(gameMain.getStateKind(), GameMain::EVENT_SUB);
 }
+
+// An author's names: a map of 50 Japanese characters and a box of 100 make
+// a flag of 306 bytes, in a play whose flags a script filled. The box's
+// flag is the game's own: set whatever the bounds of scripts' flags, so
+// the box built again when the map is entered again stands open and gives
+// nothing more.
+TEST_F(TreasureBoxTest, ABoxOfLongNamesOpensOnceForGoodInAFullPlay) {
+  for (std::size_t i = 0; SaveDataManager::setFlag("s" + std::to_string(i), 1) == SaveDataManager::FlagSet::Set; ++i) {
+  }
+  std::string lakeName, boxName;
+  for (int i = 0; i < 50; ++i) lakeName += "湖";
+  for (int i = 0; i < 100; ++i) boxName += "箱";
+  MapData& lake = addFullMap(lakeName);
+  startHub(lakeName, 1049, 250);
+  TreasureBoxData d;
+  d.position = Point<int>(1000, 200);
+  d.boxName = boxName;
+  d.imageName = "chest";
+  d.itemNames = {"A"};
+  const auto build = [&] {
+    auto b = std::make_shared<TreasureBox>(d, lake);
+    b->setHub(gameMain.getMapMediator());
+    b->prepareOpenEvent();
+    return b;
+  };
+  auto b = build();
+  ASSERT_GT(b->flagName().size(), SaveDataManager::kLongestFlagName);
+  b->onOpenRequest();
+  b->openEvent->update();
+  EXPECT_EQ(SaveDataManager::getFlag(b->flagName()), TreasureBox::kOpen);
+
+  gameMain.changeState(GameMain::FIELD);
+  GameMainProbe::countAsIn(GameMain::FIELD);
+  auto again = build();
+  EXPECT_EQ(again->getState(), TreasureBox::kOpen);
+  EXPECT_EQ(shown(*again), "chest_open.png");
+  again->onOpenRequest();
+  EXPECT_NE(gameMain.getMainEvent(), again->openEvent);
+}

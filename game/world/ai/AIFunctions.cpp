@@ -8,6 +8,7 @@
 #include "game/world/ai/ScriptAI.h"
 #include "services/audio/SoundControler.h"
 #include "core/ScriptArguments.h"
+#include "data/FlagFunctions.h"
 #include "data/SaveDataManager.h"
 #include "game/world/map/GroundLine.h"
 #include "game/world/map/MapMediator.h"
@@ -249,7 +250,7 @@ int setPos(lua_State* L) {
 }
 
 int setFlag(lua_State* L) {
-  SaveDataManager::setFlag(argString(L, 2), argInt(L, 3));
+  setScriptFlag(L, argString(L, 2), argInt(L, 3));
   return answerNothing(L);
 }
 

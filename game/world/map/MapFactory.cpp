@@ -377,7 +377,7 @@ int MapFactory::buildMap(MapData& map, int step, const std::string& name) {
       if (!map.bgmName.empty() && !SolidDataFacade::getInstance()->getBGMData(false, map.bgmName))
         reportMistake("マップ「" + map.name + "」のbgmName「" + map.bgmName + "」というBGMは存在しません");
       SoundControler::getInstance()->playMapBGM();
-      SaveDataManager::setFlag("visit_" + map.name, 1);
+      SaveDataManager::setGameFlag("visit_" + map.name, 1);
       consoleLine += "BGM ";
       return kBuildDone;
     default:

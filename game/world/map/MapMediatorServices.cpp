@@ -96,7 +96,7 @@ void setFriendFlag(const std::string& name, int value) {
     logLine("プレイ中のデータが空です。");
     return;
   }
-  SaveDataManager::setFlag(name + "_friend", value);
+  SaveDataManager::setGameFlag(name + "_friend", value);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
     mapCharas.erase(it);
   }
   if (SaveDataManager::getPlayingData() && SaveDataManager::getFlag(name + "_friend") > 0)
-    SaveDataManager::setFlag(name + "_friend", 0);
+    SaveDataManager::setGameFlag(name + "_friend", 0);
 }
 
 void MapMediator::changeEventRunSpeed(int speed, const std::string& name) {
