@@ -49,6 +49,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -115,14 +116,19 @@ void addMotions(SolidDataFacade::Tables& tables) {
   }
 }
 
+// Where the enemies stand: in pairs, each pair in a hollow of its own, or
+// all of them at one spot of one hollow (a spawn point's crowd).
+enum class Layout { kSpread, kStacked };
+
 struct Field {
   std::shared_ptr<platform::recording::RecordingPlatform> rp = platform::recording::installRecording();
   std::shared_ptr<MapMediator> hub;
   std::shared_ptr<Player> heroine;
   int width;
 
-  Field(int enemies, bool withAI) : width(std::max(4000, enemies * 100)) {
-    const int pairs = (enemies + 1) / 2;
+  Field(int enemies, bool withAI, Layout layout = Layout::kSpread)
+      : width(layout == Layout::kStacked ? 4000 : std::max(4000, enemies * 100)) {
+    const int pairs = layout == Layout::kStacked ? 1 : (enemies + 1) / 2;
     const double spacing = double(width) / pairs;
     auto facade = SolidDataFacade::getInstance();
     for (auto [n, v] :
@@ -194,10 +200,11 @@ struct Field {
     hub->placePlayerAndFriends(true, width + 600.0, 400);
     hub->addFriend("ナツメ");
     hub->addFriend("トト");
-    // The enemies in pairs, close enough to push each other.
+    // The enemies in pairs, close enough to push each other; stacked, all
+    // where the first of a pair would stand.
     for (int i = 0; i < enemies; ++i) {
-      std::shared_ptr<Enemy> enemy =
-          createEnemyAt("カエル", (i / 2 + 0.5) * spacing + i % 2 * 30, 400, true, false, 1000, *heroine);
+      const double x = layout == Layout::kStacked ? 0.5 * spacing : (i / 2 + 0.5) * spacing + i % 2 * 30;
+      std::shared_ptr<Enemy> enemy = createEnemyAt("カエル", x, 400, true, false, 1000, *heroine);
       if (enemy && !withAI) enemy->setController(nullptr);
     }
     for (int i = 0; i < 60; ++i) hub->update();
@@ -216,10 +223,11 @@ struct Field {
   }
 };
 
-// The mean thread CPU time of a measured step, by AI switched on or off and
-// number of enemies (the last run of each benchmark wins).
-std::map<std::pair<bool, int>, double>& stepMeans() {
-  static std::map<std::pair<bool, int>, double> means;
+// The mean thread CPU time of a measured step, by layout, AI switched on or
+// off and number of enemies (the last run of each benchmark wins).
+using StepKey = std::tuple<Layout, bool, int>;
+std::map<StepKey, double>& stepMeans() {
+  static std::map<StepKey, double> means;
   return means;
 }
 
@@ -234,7 +242,7 @@ double threadCpuUs() {
 
 // The field of the benchmark's number of enemies, read from the demo root;
 // null (the benchmark skipped) without one.
-std::unique_ptr<Field> openField(benchmark::State& state, bool withAI) {
+std::unique_ptr<Field> openField(benchmark::State& state, bool withAI, Layout layout = Layout::kSpread) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(LAKESONG_BINARY_DIR) / "demo-root";
   if (!fs::exists(root / "GameData")) {
@@ -243,13 +251,13 @@ std::unique_ptr<Field> openField(benchmark::State& state, bool withAI) {
   }
   const fs::path previous = fs::current_path();
   fs::current_path(root);
-  auto field = std::make_unique<Field>(static_cast<int>(state.range(0)), withAI);
+  auto field = std::make_unique<Field>(static_cast<int>(state.range(0)), withAI, layout);
   fs::current_path(previous);
   return field;
 }
 
-void fieldStep(benchmark::State& state, bool withAI) {
-  const std::unique_ptr<Field> opened = openField(state, withAI);
+void fieldStep(benchmark::State& state, bool withAI, Layout layout = Layout::kSpread) {
+  const std::unique_ptr<Field> opened = openField(state, withAI, layout);
   if (!opened) return;
   Field& field = *opened;
   // The AI steps should run clean: a failing step's report in the loop
@@ -288,13 +296,21 @@ void fieldStep(benchmark::State& state, bool withAI) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   double sum = 0;
   for (double us : steps) sum += us;
-  if (!steps.empty()) stepMeans()[{withAI, static_cast<int>(state.range(0))}] = sum / static_cast<double>(steps.size());
+  if (!steps.empty())
+    stepMeans()[{layout, withAI, static_cast<int>(state.range(0))}] = sum / static_cast<double>(steps.size());
 }
 
 void BM_FieldStepWithEnemies(benchmark::State& state) { fieldStep(state, true); }
 void BM_FieldStepWithoutAI(benchmark::State& state) { fieldStep(state, false); }
 BENCHMARK(BM_FieldStepWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldStepWithoutAI)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// The same crowds all at one spot, as a spawn point or a script summoning at
+// one place leaves them: the step should grow with their number as it does
+// for the spread crowd.
+void BM_FieldStepStacked(benchmark::State& state) { fieldStep(state, true, Layout::kStacked); }
+void BM_FieldStepStackedWithoutAI(benchmark::State& state) { fieldStep(state, false, Layout::kStacked); }
+BENCHMARK(BM_FieldStepStacked)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldStepStackedWithoutAI)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // What each read ahead of the enemies' turns saves (game/world/map/EnemySchedule.h):
 // one field stepped with every read and with each left out in turn,
@@ -385,24 +401,28 @@ void printReadAhead() {
 // The figures across crowd sizes, from the runs that were made.
 void printSummary() {
   const auto& means = stepMeans();
-  for (bool withAI : {true, false}) {
-    std::string line;
-    char part[96];
-    for (int n : {10, 100, 1000}) {
-      auto it = means.find({withAI, n});
-      if (it == means.end()) continue;
-      std::snprintf(part, sizeof part, " %d: %.1f us", n, it->second);
-      line += part;
+  for (Layout layout : {Layout::kSpread, Layout::kStacked})
+    for (bool withAI : {true, false}) {
+      auto mean = [&](int n) {
+        auto it = means.find({layout, withAI, n});
+        return it == means.end() ? 0.0 : it->second;
+      };
+      std::string line;
+      char part[96];
+      for (int n : {10, 100, 300, 1000}) {
+        if (mean(n) <= 0) continue;
+        std::snprintf(part, sizeof part, " %d: %.1f us", n, mean(n));
+        line += part;
+      }
+      for (int n : {300, 1000}) {
+        if (mean(100) <= 0 || mean(n) <= 0) continue;
+        std::snprintf(part, sizeof part, "; %d/100: %.1f x", n, mean(n) / mean(100));
+        line += part;
+      }
+      if (!line.empty())
+        std::printf("field step%s %s, thread CPU a step (mean):%s\n", layout == Layout::kStacked ? " stacked" : "",
+                    withAI ? "with the AI" : "AI switched off", line.c_str());
     }
-    auto hundred = means.find({withAI, 100}), thousand = means.find({withAI, 1000});
-    if (hundred != means.end() && thousand != means.end() && hundred->second > 0) {
-      std::snprintf(part, sizeof part, "; 1000/100: %.1f x", thousand->second / hundred->second);
-      line += part;
-    }
-    if (!line.empty())
-      std::printf("field step %s, thread CPU a step (mean):%s\n", withAI ? "with the AI" : "AI switched off",
-                  line.c_str());
-  }
 }
 
 // What the trace hashes of a character: its place, hit points, movement

@@ -13,6 +13,7 @@
 #include "data/records/CharaRecords.h"
 #include "game/GameMain.h"
 #include "services/graphics/EffectImage.h"
+#include "game/world/map/EventOwner.h"
 #include "game/world/map/GroundLine.h"
 #include "game/world/map/MapMediator.h"
 #include "support/CharaInside.h"
@@ -65,6 +66,45 @@ TEST_F(MapTest, GenerateCharaOnlyForARecordAndNoLiveNamesake) {
   ASSERT_TRUE(made);
   hub->generateChara("村長");
   EXPECT_EQ(hub->getChara(false, "村長"), made);
+}
+
+// A character a script makes and erases, or makes and takes as a companion,
+// leaves the object grid's cell as it was: an entry left behind each time
+// kept the character's memory (about 1.5 KB a time, for ever).
+TEST_F(MapTest, CharactersMadeAndTakenAwayAgainAndAgainLeaveNoEntriesBehind) {
+  startHub("m", 0, 0);
+  std::shared_ptr<MapMediator> hub = gameMain.getMapMediator();
+  SolidDataFacade::getInstance()->tables().charaData["村長"] = CharaData();
+  hub->generateChara("村長");
+  std::shared_ptr<Chara> first = hub->getChara(false, "村長");
+  ASSERT_TRUE(first);
+  // Everything filed in the cells about where the made characters stand.
+  auto filed = [&] {
+    MapMediator::CellList<EventOwner> cells;
+    hub->collectObjectCells(*first, cells);
+    std::size_t entries = 0;
+    for (const auto& cell : cells) entries += cell->size();
+    return entries;
+  };
+  const std::size_t withOne = filed();
+  ASSERT_GE(withOne, 1u);
+  hub->eraseChara(false, "村長");
+  const std::size_t before = filed();
+  EXPECT_EQ(before, withOne - 1);
+  std::weak_ptr<Chara> last;
+  for (int i = 0; i < 1000; ++i) {
+    hub->generateChara("村長");
+    last = hub->getChara(false, "村長");
+    if (i % 2 == 0) {
+      hub->eraseChara(false, "村長");
+    } else {
+      hub->friendize("村長");
+      hub->deleteFriend("村長");
+    }
+  }
+  EXPECT_EQ(filed(), before);
+  EXPECT_TRUE(last.expired());
+  EXPECT_FALSE(hub->getChara(false, "村長"));
 }
 
 TEST_F(MapTest, ErasingACompanionClearsItsFlagAndThenItIsMissing) {

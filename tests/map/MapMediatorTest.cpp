@@ -2,6 +2,7 @@
 // partition, the field step's order and its safety against removals, the
 // put-back of a player outside the map, hits, triggers and pick-ups.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "game/world/actors/Attack.h"
@@ -62,6 +63,20 @@ struct NotedEnemy : Enemy {
   std::string tag = "enemy";
   void updateStep() override { order->push_back(tag); }
   void stepFadeIn() override { order->push_back("fade " + tag); }
+};
+// An enemy with a body, whose own step does nothing (its pushes are stepped
+// by hand).
+struct StillBody : Enemy {
+  StillBody() : Enemy(record()) {}
+  static CharaData record() {
+    CharaData r;
+    r.maxHP = 10;
+    r.body_w = 40;
+    r.body_h = 60;
+    r.mass = 10;
+    return r;
+  }
+  void updateStep() override {}
 };
 struct NotedPoint : EnemyPoint {
   Order* order = nullptr;
@@ -486,6 +501,53 @@ TEST_F(MapMediatorTest, AttacksHitLiveEnemiesOnceAndRaiseTheComboOnce) {
 // The grid keeps its entries from step to step and moves only the enemies
 // whose cells changed: a search must find each where it stood at the step's
 // start, in the order of creation within a cell, and never one that left.
+// Bodies that overlap push each other every step. In a crowd at one spot
+// (a spawn point's, a script summoning at one place) an enemy pushes, and
+// is pushed by, only so many of the others: each meets the ones after it in
+// the cell, so that every member takes the same number of pushes and the
+// step grows with the crowd, not its square. A crowd within the bound
+// pushes as it always did, and the heroine's push meets the whole crowd.
+TEST_F(MapMediatorTest, PushesInACrowdAtOneSpotMeetAFewNeighboursEach) {
+  const std::size_t most = MapMediator::kMostPushedInACell;
+  struct Case {
+    std::size_t crowd;
+    std::size_t pushesEach;
+  };
+  for (const Case c : {Case{5, 8}, Case{most, 2 * (most - 1)}, Case{most + 1, 2 * most}, Case{300, 2 * most}}) {
+    SCOPED_TRACE(c.crowd);
+    makeHub(2000, 1000);
+    std::vector<std::shared_ptr<StillBody>> crowd;
+    for (std::size_t i = 0; i < c.crowd; ++i) {
+      auto e = std::make_shared<StillBody>();
+      e->motion().placeAt(Coordinates(525, 300));
+      hub->addEnemy(e);
+      crowd.push_back(e);
+    }
+    hub->update();  // files them in the enemy grid
+    for (const auto& e : crowd) {
+      e->getFrontBodyAttack()->step();
+      e->getBackBodyAttack()->step();
+    }
+    std::size_t fewest = SIZE_MAX, mostTaken = 0;
+    for (const auto& e : crowd) {
+      fewest = std::min(fewest, e->hits().queued().size());
+      mostTaken = std::max(mostTaken, e->hits().queued().size());
+    }
+    EXPECT_EQ(fewest, c.pushesEach);
+    EXPECT_EQ(mostTaken, c.pushesEach);
+
+    // Not an enemy: the heroine's side pushes every one of them.
+    auto heroine = std::make_shared<Chara>(StillBody::record());
+    heroine->setHub(hub);
+    heroine->motion().placeAt(Coordinates(525, 300));
+    heroine->resetBodyAttacks(heroine);
+    heroine->getFrontBodyAttack()->step();
+    EXPECT_EQ(std::count_if(crowd.begin(), crowd.end(),
+                            [&](const auto& e) { return e->hits().queued().size() == c.pushesEach + 1; }),
+              static_cast<std::ptrdiff_t>(c.crowd));
+  }
+}
+
 TEST_F(MapMediatorTest, TheEnemyGridFollowsMovesAndDepartures) {
   auto first = addEnemy(300, 300);
   auto second = addEnemy(800, 300);

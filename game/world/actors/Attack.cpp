@@ -166,6 +166,14 @@ int Attack::computeDamage() const { return computeDamage(owner.lock().get()); }
 
 int Attack::computeDamage(const Chara* o) const {
   if (!o) return 0;
+  // Power 0 (a body's push) does no damage whatever the figures (a product
+  // that leaves the number range gives none either); its draw is kept, so
+  // that the draws that follow stay the same. A crowd's pushes make tens of
+  // thousands of these a step.
+  if (params_.power == 0) {
+    gameRand();
+    return 0;
+  }
   const double atk = o->getATK(params_.byStar);
   const double pow = o->getPower();
   // Only the heroine's running combo raises her damage.

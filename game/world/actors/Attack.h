@@ -40,6 +40,10 @@ class Attack : public std::enable_shared_from_this<Attack> {
     bool addVelocity = false;
     bool grab = false;
     double criticalRate = 0.0;
+    // One of the two boxes every character pushes others with
+    // (Chara::resetBodyAttacks): an enemy's pushes meet only so many of a
+    // crowd at one spot (MapMediator::kMostPushedInACell).
+    bool bodyPush = false;
   };
 
   // A detached box at the origin with the default parameters (tests and

@@ -661,6 +661,7 @@ void Chara::resetBodyAttacks(const std::shared_ptr<Chara>& self) {
   p.interval = 0;
   p.targetSide = Attack::BOTH;
   p.addVelocity = true;
+  p.bodyPush = true;
   p.baseOffset = Coordinates(q, self->body().bodyShiftY);
   p.kbPower = truncToInt(movementConstant<"BODY_ATTACK_MOV_FRONT">());
   p.kbVector = Coordinates(1, 0);

@@ -26,7 +26,7 @@ void MoverHits::addHittedAttack(const Attack& attack, const Attack::Strike& stri
 }
 
 HittedAttackInfo MoverHits::take() {
-  HittedAttackInfo hit = std::move(queue_.front());
-  queue_.erase(queue_.begin());
+  HittedAttackInfo hit = std::move(queue_[head_]);
+  if (++head_ == queue_.size()) clear();
   return hit;
 }

@@ -3,7 +3,9 @@
 // motion answers a hit once.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,16 @@ class MoverHits {
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   // The same with what the search read of the attack (Attack::strike).
   void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
-  // The hits queued in this frame, in the order found.
-  const std::vector<HittedAttackInfo>& queued() const { return queue_; }
-  bool any() const { return !queue_.empty(); }
+  // The hits queued in this frame and not taken yet, in the order found.
+  std::span<const HittedAttackInfo> queued() const { return std::span(queue_).subspan(head_); }
+  bool any() const { return head_ < queue_.size(); }
   // The first queued hit, taken off the queue.
   HittedAttackInfo take();
   // Forgets the queued hits (a map change).
-  void clear() { queue_.clear(); }
+  void clear() {
+    queue_.clear();
+    head_ = 0;
+  }
 
   // A hit was received; the movement state's motion answers it once.
   void note() { noted_ = true; }
@@ -65,7 +70,11 @@ class MoverHits {
  private:
   // Tests queue a hit as an attack would have found it.
   friend struct MoverTestAccess;
-  // In the order found; the body keeps the room from step to step.
+  // In the order found; the body keeps the room from step to step. Hits
+  // are taken from the front by moving `head_` on, and the queue is
+  // emptied once all are taken: a body in a crowd takes hundreds a step,
+  // and moving the rest up at each one made that quadratic.
   std::vector<HittedAttackInfo> queue_;
+  std::size_t head_ = 0;
   bool noted_ = false;
 };

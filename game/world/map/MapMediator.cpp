@@ -2,6 +2,7 @@
 #include "game/world/map/Portal.h"
 
 #include <algorithm>
+#include <optional>
 #include <boost/container/small_vector.hpp>
 #include <cmath>
 
@@ -197,7 +198,25 @@ void MapMediator::addChara(const std::shared_ptr<Chara>& chara) {
   if (chara->getName() == "null") return;
   charasByName.emplace(chara->getName(), chara);
   // A map character answers the trigger and the event key like a map object.
-  if (auto owner = std::dynamic_pointer_cast<EventOwner>(chara)) addObjectToGrid(owner);
+  if (auto owner = std::dynamic_pointer_cast<EventOwner>(chara)) charaCells[chara->getSerial()] = addObjectToGrid(owner);
+}
+
+void MapMediator::removeMapChara(std::multimap<std::string, std::shared_ptr<Chara>>::iterator it) {
+  const std::shared_ptr<Chara> chara = it->second;
+  mapCharas.erase(it);
+  if (!chara) return;
+  auto filed = charaCells.find(chara->getSerial());
+  if (filed == charaCells.end()) return;
+  const std::array<int, 4> r = filed->second;
+  charaCells.erase(filed);
+  const EventOwner* owner = dynamic_cast<const EventOwner*>(chara.get());
+  for (int c = std::max(r[0], 0); c <= std::min(r[2], maxColumn); ++c)
+    for (int w = std::max(r[1], 0); w <= std::min(r[3], maxRow); ++w)
+      // The grid's own entries, with any left by characters gone since.
+      std::erase_if(*cellAt(objectGrid, c, w), [owner](const std::weak_ptr<EventOwner>& entry) {
+        const std::shared_ptr<EventOwner> filedOwner = entry.lock();
+        return !filedOwner || filedOwner.get() == owner;
+      });
 }
 
 void MapMediator::addCharaObject(const CharaObjectData& record) {
@@ -795,9 +814,22 @@ bool MapMediator::hitEnemies(Attack& attack, const Attack::Strike& strike) {
   const double s = strike.facingLeft ? -1 : 1;
   bool result = false;
   const Attack::Params& box = attack.params();
-  enemyPartition->visit(truncToInt(p.x - box.rear * s), truncToInt(p.y - box.lower),
-                        truncToInt(p.x + box.front * s), truncToInt(p.y + box.upper),
-                        [&](Enemy& enemy) { result |= tryHit(enemy, attack, strike); });
+  const int left = truncToInt(p.x - box.rear * s), bottom = truncToInt(p.y - box.lower);
+  const int right = truncToInt(p.x + box.front * s), top = truncToInt(p.y + box.upper);
+  auto hit = [&](Enemy& enemy) { result |= tryHit(enemy, attack, strike); };
+  if (box.bodyPush) {
+    // An enemy's push in a crowded cell meets the enemies after it there.
+    const Chara* pusher = strike.owner.get();
+    enemyPartition->visitSome(left, bottom, right, top, kMostPushedInACell,
+                              [pusher]() -> std::optional<int> {
+                                const auto* enemy = dynamic_cast<const Enemy*>(pusher);
+                                if (!enemy) return std::nullopt;
+                                return static_cast<const Spatialized<int>&>(*enemy).getKey();
+                              },
+                              hit);
+  } else {
+    enemyPartition->visit(left, bottom, right, top, hit);
+  }
   if (result) reportHits(attack);
   return result;
 }

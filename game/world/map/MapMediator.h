@@ -91,6 +91,15 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Lines of the scripts' temporary grounds together (every body meets each
   // of them every step):
   static constexpr std::size_t kMostScriptGroundLines = 1024;
+  // Enemies one enemy's body push meets in a cell of the enemy grid. Bodies
+  // that overlap push each other apart every step; in a crowd at one spot
+  // (a spawn point's, a script summoning at one place) each would push every
+  // other, a step growing with the square of the crowd (300 took half a
+  // second). Past this many in a cell each meets the ones after it in the
+  // cell, as many as this: more than a map's spawn points hold at once
+  // (ENEMY_MAX), so that an ordinary crowd pushes as it always did. The
+  // heroine's and her companions' pushes and every strike meet them all.
+  static constexpr std::size_t kMostPushedInACell = 16;
   // Names on the map's message board, and each name's bytes:
   static constexpr std::size_t kMostMapMessages = 4096;
   static constexpr std::size_t kLongestMapMessageName = 64;
@@ -302,6 +311,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
  private:
   // A companion of the record joins in place of a map character of the name.
   void joinAsFriend(const std::string& name, const CharaData& record);
+  // The map character leaves the map: out of the map characters and out of
+  // the object-grid cells it was filed in.
+  void removeMapChara(std::multimap<std::string, std::shared_ptr<Chara>>::iterator it);
   // The live character filed under the name (present tells a dead entry
   // from a missing one).
   std::shared_ptr<Chara> findNamed(const std::string& name, bool& present) const;
@@ -384,4 +396,9 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // The mover-grid cells each free mover was filed in, so that it leaves
   // exactly those whatever it moved since.
   std::unordered_map<int, std::array<int, 4>> moverCells;
+  // The same for the object-grid cells of each map character that answers
+  // the trigger: a character a script makes and erases again and again would
+  // otherwise leave an entry behind each time, and with it the character's
+  // memory (a weak reference keeps the block it was made in).
+  std::unordered_map<int, std::array<int, 4>> charaCells;
 };

@@ -151,7 +151,7 @@ void MapMediator::eraseChara(bool shortMessage, const std::string& name) {
   if (friends.count(name)) {
     friends.erase(name);
   } else if (auto it = mapCharas.find(name); it != mapCharas.end()) {
-    mapCharas.erase(it);
+    removeMapChara(it);
   }
   if (SaveDataManager::getPlayingData() && SaveDataManager::getFlag(name + "_friend") > 0)
     SaveDataManager::setGameFlag(name + "_friend", 0);
@@ -210,7 +210,7 @@ void MapMediator::joinAsFriend(const std::string& name, const CharaData& record)
     if (it->second)
       companion->motion().placeAt(Coordinates(it->second->physics().pos.x, it->second->physics().pos.y + 5));
     charasByName.erase(name);
-    mapCharas.erase(it);
+    removeMapChara(it);
   }
   setupCharaImages(companion);
   // Shown at once, also when a map character turns companion: one that is

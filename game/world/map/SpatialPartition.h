@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,41 @@ class SpatialPartition {
       const auto column = (*cells)[c];
       for (int w = r[1]; w <= r[3]; ++w)
         for (const Entry& entry : column[w]) f(*entry.object);
+    }
+  }
+
+  // The same, except that cells of more than `most` entries hand on only
+  // `most` of them together when fromKey() (asked only then) names a key:
+  // those whose keys follow it in the first such cell, going round to the
+  // cell's first, then the next cell's for what is left. Over a crowd at
+  // one spot (filed alike in the same few cells) every member meets the
+  // same few neighbours after it, and each is met by as many before it,
+  // where visiting all of them made the crowd's searches grow with its
+  // square.
+  template <class F, class K>
+  void visitSome(T left, T bottom, T right, T top, std::size_t most, K&& fromKey, F&& f) const {
+    if (!cells) return;
+    std::array<int, 4> r = getCellRange(left, bottom, right, top);
+    std::optional<int> key;
+    bool asked = false;
+    std::size_t left_over = most;
+    for (int c = r[0]; c <= r[2]; ++c) {
+      const auto column = (*cells)[c];
+      for (int w = r[1]; w <= r[3]; ++w) {
+        const Cell& cell = column[w];
+        if (cell.size() > most && !asked) {
+          key = fromKey();
+          asked = true;
+        }
+        if (cell.size() <= most || !key) {
+          for (const Entry& entry : cell) f(*entry.object);
+          continue;
+        }
+        std::size_t at = static_cast<std::size_t>(
+            std::upper_bound(cell.begin(), cell.end(), *key, [](int k, const Entry& entry) { return k < entry.key; }) -
+            cell.begin());
+        for (; left_over > 0; --left_over, ++at) f(*cell[at % cell.size()].object);
+      }
     }
   }
 
