@@ -205,6 +205,16 @@ bool registerConstants(lua_State* L, std::span<const LuaConstant> table) {
   return runInInterpreter(L, registerWork, &r);
 }
 
+lua_State* hostFunctionCaller() { return scriptHostCaller; }
+
+namespace {
+// A string found inside a table entry is work the guard did not see: the
+// host function reading it pays at the default rate.
+void chargeEntryString(const std::string& text) {
+  if (scriptHostCaller) spendScriptBudget(static_cast<long>(text.size()) * kHostUnitsPerKiB / 1024);
+}
+}  // namespace
+
 void writeScriptOutput(lua_State* L, const std::string& line) {
   if (scriptBudgetLeft < 0) {
     writeLogLine(line);
@@ -221,6 +231,10 @@ void writeScriptOutput(lua_State* L, const std::string& line) {
 }
 
 double argNumber(lua_State* L, int index) { return lua_tonumber(L, index); }
+
+std::size_t argBytes(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TSTRING ? lua_objlen(L, index) : 0;
+}
 
 int argInt(lua_State* L, int index) { return truncToInt(lua_tonumber(L, index)); }
 
@@ -263,6 +277,7 @@ std::string tableString(lua_State* L, int tableIndex, int key) {
   lua_rawgeti(L, tableIndex, key);
   std::string out = argString(L, -1);
   lua_pop(L, 1);
+  chargeEntryString(out);
   return out;
 }
 
@@ -283,6 +298,7 @@ std::string tableString(lua_State* L, int tableIndex, const char* key) {
   lua_rawget(L, tableIndex);
   std::string out = argString(L, -1);
   lua_pop(L, 1);
+  chargeEntryString(out);
   return out;
 }
 

@@ -78,6 +78,10 @@ bool registerFunctions(lua_State* L, std::span<const LuaFunction> table);
 // Sets each constant as a global number, in table order, the same way.
 bool registerConstants(lua_State* L, std::span<const LuaConstant> table);
 
+// The thread that called the host function running now (the innermost),
+// null while none runs.
+lua_State* hostFunctionCaller();
+
 // A line a script writes on purpose (print, printVar, printString):
 // written as it is, never merged with others, but one outermost call writes
 // at most kScriptOutputBytesPerCall of them; the rest of that call's lines
@@ -94,9 +98,14 @@ bool argFlag(lua_State* L, int index);
 // A string or a number as text (CP932 bytes, embedded zeros kept).
 std::string argString(lua_State* L, int index);
 bool argIsTable(lua_State* L, int index);
+// The bytes of a string argument (a number's as Lua holds it), 0 for any
+// other value: a size looked at before any work is done.
+std::size_t argBytes(lua_State* L, int index);
 
 // Entries of the table at `tableIndex`, read raw (no metamethods, so nothing
-// can raise); a missing entry or a non-table reads as 0 or "".
+// can raise); a missing entry or a non-table reads as 0 or "". A string read
+// inside a host function is charged to its caller by its size
+// (kHostUnitsPerKiB), as the guard charges the arguments' own strings.
 int tableLength(lua_State* L, int tableIndex);
 double tableNumber(lua_State* L, int tableIndex, int key);
 int tableInt(lua_State* L, int tableIndex, int key);

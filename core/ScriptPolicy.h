@@ -60,8 +60,20 @@ inline constexpr long kHostHeavyCallCost = 200'000;
 // unit per four bytes of its strings, as the libraries charge the bytes they
 // copy...
 inline constexpr long kHostUnitsPerKiB = 256;
+// A text the game lays out and draws (a screen text, a balloon, a choice)
+// costs this many a KiB instead: measured, laying out a KiB of text takes
+// about as long as this many instructions.
+inline constexpr long kHostUnitsPerKiBShown = 8192;
 // ...and eight a table entry, as a library function's element.
 inline constexpr long kHostUnitsPerEntry = 8;
+// A point of a ground a script lays (addGround2) costs this many: a line is
+// built for it, with its strip of pictures.
+inline constexpr long kHostUnitsPerGroundPoint = 2000;
+// Preloading a character's pictures (loadGlue, loadChara) makes a character
+// and an image of each picture: this many for the character and this many
+// a picture.
+inline constexpr long kHostUnitsPerCharaPreload = 20'000;
+inline constexpr long kHostUnitsPerPicture = 2'000;
 // Writing the save file costs besides one per this many bytes written (the
 // file holds every record, up to the bounds of each).
 inline constexpr long kHostBytesWrittenPerUnit = 64;

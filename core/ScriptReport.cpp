@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ScriptHost.h"
 #include "platform/Log.h"
 
 namespace {
@@ -108,13 +109,22 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
   }
 }
 
+namespace {
+void writeMistake(const std::string& line) {
+  const std::string cut = cutCp932(line, kMostLogLineBytes);
+  if (!countedBefore(cut, cut)) writeLogLine(cut);
+}
+}  // namespace
+
 void reportHostComplaint(lua_State* L, const std::string& line) {
   const std::string place = scriptPlace(L);
   if (place.empty()) {
-    reportMistake(line);
+    writeMistake(line);
     return;
   }
-  const std::string text = cutCp932(place + ": " + line, kMostLogLineBytes);
+  // A line that names the place already (atScriptPlace) names it once.
+  const std::string placed = line.rfind(place + ": ", 0) == 0 ? line : place + ": " + line;
+  const std::string text = cutCp932(placed, kMostLogLineBytes);
   Reports& r = reports();
   const std::string site = "host\n" + place;
   const std::size_t siteHash = hashOf(site);
@@ -131,8 +141,12 @@ void reportHostComplaint(lua_State* L, const std::string& line) {
 }
 
 void reportMistake(const std::string& line) {
-  const std::string cut = cutCp932(line, kMostLogLineBytes);
-  if (!countedBefore(cut, cut)) writeLogLine(cut);
+  // A mistake met inside a host function is the calling script's.
+  if (lua_State* caller = hostFunctionCaller()) {
+    reportHostComplaint(caller, line);
+    return;
+  }
+  writeMistake(line);
 }
 
 std::string popErrorMessage(lua_State* L) {

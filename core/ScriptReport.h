@@ -37,7 +37,8 @@ inline constexpr int kMostMessagesPerReport = 8;
 std::string popErrorMessage(lua_State* L);
 
 // One line about a mistake in a game's scripts or data, written the first
-// time and counted after, like a script's failure.
+// time and counted after, like a script's failure. Met while a host
+// function runs, it is a complaint about that call (reportHostComplaint).
 void reportMistake(const std::string& line);
 
 // What a host function writes about the call a script made of it (a name

@@ -30,6 +30,13 @@ replaceBody() {
   printf 'function result()\n%s\nend\n' "$2" >>"$1"
 }
 
+# The same for the event's cause(), polled every frame in the field: line N
+# of $2 is line causeLine + N - 1 of the file.
+replaceCause() {
+  causeLine=$(($(wc -l <"$1") + 2))
+  printf 'function cause()\n%s\nend\n' "$2" >>"$1"
+}
+
 # The case's mistake, made in the sources ($2) or in the built root ($3).
 # Each writes the line the case expects in WORK/CASE.expect and, after it,
 # the most lines that may hold it (besides the lines that count it).
@@ -98,11 +105,32 @@ mistake() {
       replaceBody "$allTime" '  if save() == 1 then print("saved") end'
       expect "event/utils/all_time.lua:$bodyLine: save(): どの記録も選ばれていないので、ゲームは保存されませんでした" 1
       ;;
+    # A host function's complaint about a script's call is said once with
+    # the script's place, however often the call is made: in one call...
+    host-flood)
+      replaceBody "$allTime" '  for i = 1, 60000 do moveChara("いない", 0, 0, 0) end'
+      expect "event/utils/all_time.lua:$bodyLine: this->moveTo() : いないというキャラは存在しません" 1
+      ;;
+    speech-table)
+      replaceBody "$allTime" '  for i = 1, 1000 do C_mainSpeech("村長", {}) end'
+      expect "event/utils/all_time.lua:$bodyLine: C_mainSpeech()の2番目の引数が文字列ではありません。" 1
+      ;;
+    # ...or at every frame's poll of a cause().
+    get-misspelt)
+      replaceCause "$allTime" '  get(OBJ_POSS, "村長")
+  return getFlag("first_skills") < 1 and 1 or 0'
+      expect "event/utils/all_time.lua:$causeLine: get()のcallTypeが不正な値0です。" 1
+      ;;
+    setflag-one-argument)
+      replaceCause "$allTime" '  setFlag("near_obaa")
+  return getFlag("first_skills") < 1 and 1 or 0'
+      expect "event/utils/all_time.lua:$causeLine: setFlag()関数の引数の数が間違っています。正：2" 1
+      ;;
   esac
 }
 
 cases="none body-error body-typo cause-error portal-syntax ai-error no-picture-folder picture-off-disk unknown-item
-misspelt-music save-without-record"
+misspelt-music save-without-record host-flood speech-table get-misspelt setflag-one-argument"
 
 for c in $cases; do
   root=$work/$c
