@@ -66,9 +66,11 @@ inline constexpr long kHostUnitsPerKiB = 256;
 inline constexpr long kHostUnitsPerKiBShown = 8192;
 // ...and eight a table entry, as a library function's element.
 inline constexpr long kHostUnitsPerEntry = 8;
+// An effect a script starts is made with its pictures at every call.
+inline constexpr long kHostUnitsPerEffect = 2000;
 // A point of a ground a script lays (addGround2) costs this many: a line is
 // built for it, with its strip of pictures.
-inline constexpr long kHostUnitsPerGroundPoint = 2000;
+inline constexpr long kHostUnitsPerGroundPoint = 1000;
 // Preloading a character's pictures (loadGlue, loadChara) makes a character
 // and an image of each picture: this many for the character and this many
 // a picture.

@@ -7,6 +7,7 @@
 #include "core/ScriptArguments.h"
 #include "core/ScriptBudget.h"
 #include "core/Strings.h"
+#include "platform/Log.h"
 #include "data/SaveDataManager.h"
 #include "game/events/ChoiceContent.h"
 #include "game/events/Event.h"
@@ -106,7 +107,12 @@ int C_select(lua_State* L) {
   if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   std::map<int, std::wstring> choices;
   if (argIsTable(L, table)) {
-    const int pairs = std::min(count, tableLength(L, table) / 2);
+    int pairs = std::min(count, tableLength(L, table) / 2);
+    if (pairs > static_cast<int>(EventGame::kMostChoices)) {
+      logLine("choices: a choice balloon holds " + std::to_string(EventGame::kMostChoices) +
+              " choices; the rest are not shown");
+      pairs = static_cast<int>(EventGame::kMostChoices);
+    }
     for (int i = 0; i < pairs; ++i) {
       std::string text = tableString(L, table, 2 * i + 2);
       // Laid out in the balloon: charged as a shown text (the reader

@@ -123,13 +123,14 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
   for (const Flood& f : floods) {
     SCOPED_TRACE(f.title);
     // Each flood at a place of its own (one place says at most a few
-    // different lines), with an empty queue (a full one refuses the
+    // different lines, and the fixture lacks constants and fonts the
+    // first calls complain of), with an empty queue (a full one refuses the
     // commands that open balloons and notes).
     event->contents.clear();
     event->blocking.clear();
     const std::size_t before = f.size();
     platform::LogCapture console;
-    calls(f.call, 3, f.title);
+    calls(f.call, 3, std::string(f.title) + " first");
     EXPECT_EQ(f.size(), before + 3);
     EXPECT_FALSE(console.contains(f.line));
     calls(f.call, static_cast<int>(f.bound) + 100, f.title);
@@ -138,7 +139,7 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
     // Said with the calling script's place in front.
     for (const std::string& l : console.lines())
       said += l == std::string(f.title) + ":1: " + f.line;
-    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(said, 1u) << ::testing::PrintToString(console.lines());
   }
 }
 

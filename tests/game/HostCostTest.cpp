@@ -25,6 +25,7 @@
 
 #include "core/ScriptBudget.h"
 #include "core/ScriptPolicy.h"
+#include "data/SolidDataFacade.h"
 #include "support/ScriptHostsFixture.h"
 
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -106,6 +107,14 @@ std::string callOf(const std::string& function, const std::vector<std::string>& 
   return call + ")";
 }
 
+// Calls whose work is behind a name the plain and bound arguments do not
+// reach: a character of 200 pictures preloaded, one picture loaded.
+const std::multimap<unsigned, std::string> kNamedWork = {
+    {kEventLoad, "pcall(loadGlue, 2, 'many')"},
+    {kEventLoad, "pcall(loadGlue, 3, 'image/C/many/', 'p1')"},
+    {kAILoad, "pcall(loadChara, 'many')"},
+};
+
 struct Figures {
   std::string row;
   long calls = 0;
@@ -141,12 +150,17 @@ class HostCostTest : public ScriptHostsTest {
     startHub("here", 500, 300);
     addFullMap("here");
     sweepFixture();
+    CharaData& many = SolidDataFacade::getInstance()->tables().charaData["many"];
+    many.name = "many";
+    many.imageDirName = "image/C/many/";
+    for (int i = 1; i <= 200; ++i) addPicture("image/C/many/", "p" + std::to_string(i));
     for (int frame = 0; frame < 3; ++frame) playFrame();
     std::string text = std::string(kPrelude) + "local made = false\n" + host.head + "\n" +
                        "if not made then made = true\n" + makes + "\nwhile true do counted() " + call +
                        " end end\n" + host.tail + "\nend\n";
     Figures f;
     f.row = row;
+    rec->clearCalls();
     const std::size_t before = heapBytes();
     const double start = threadCpuSeconds();
     std::function<void()> step = host.make(*this, text);
@@ -154,10 +168,10 @@ class HostCostTest : public ScriptHostsTest {
       ADD_FAILURE() << "the host was not made";
       return f;
     }
-    // A load() has looped as its host was made; the others loop at their
-    // first call.
+    // An enemy's load() has looped as its host was made; the others loop at
+    // their first call.
     f.seconds = threadCpuSeconds() - start;
-    if (host.bit != kEventLoad && host.bit != kAILoad) {
+    if (host.bit != kAILoad) {
       const double again = threadCpuSeconds();
       step();
       f.seconds = std::max(f.seconds, threadCpuSeconds() - again);
@@ -170,6 +184,8 @@ class HostCostTest : public ScriptHostsTest {
       playFrame();
       f.laterFrame = std::max(f.laterFrame, threadCpuSeconds() - at);
     }
+    // (What the recording platform keeps of the calls is not the game's.)
+    rec->clearCalls();
     f.keptKiB = (static_cast<long>(heapBytes()) - static_cast<long>(before)) / 1024;
     f.console = consoleBytes();
     return f;
@@ -219,6 +235,16 @@ class HostCostTest : public ScriptHostsTest {
                           kLeftElsewhere.count(fn.name) ? "  [lasting cost left elsewhere]" : "");
           }
         }
+      }
+      for (auto [at, end] = kNamedWork.equal_range(bit); at != end; ++at) {
+        const std::string row = std::string(host->name) + ": " + at->second;
+        const Figures f = loop(*host, swept.makes, at->second, row);
+        judge(f, "");
+        rows.push_back(f);
+        if (report)
+          std::printf("%-100s calls %7ld  %8.2f ms  %8.2f us/call  frame %6.2f ms  kept %6ld KiB  console %5zu\n",
+                      row.c_str(), f.calls, f.seconds * 1e3, f.calls ? f.seconds * 1e6 / f.calls : 0.0,
+                      f.laterFrame * 1e3, f.keptKiB, f.console);
       }
       // The longest loops, for the record.
       std::sort(rows.begin(), rows.end(), [](const Figures& a, const Figures& b) { return a.seconds > b.seconds; });

@@ -29,6 +29,7 @@ Coordinates pointArg(lua_State* L, int index) { return Coordinates(argInt(L, ind
 ScriptGround readAddGround(lua_State* L, int first) {
   ScriptGround ground;
   ground.groundId = argInt(L, first);
+  spendScriptBudget(2 * kHostUnitsPerGroundPoint);
   ground.points = {pointArg(L, first + 1), pointArg(L, first + 3)};
   readLook(L, first + 5, ground);
   if (argCount(L) == first + 10) ground.footSound = argName(L, first + 10);
