@@ -40,6 +40,10 @@ int C_inputKey(lua_State* L);
 int C_shop(lua_State* L);
 int C_compose(lua_State* L);
 
+// A screen's title is laid out large with the screen's pictures: measured,
+// about four times a shown text's cost a KiB.
+constexpr HostCost kScreenCost{.perKiB = 4 * kHostUnitsPerKiBShown};
+
 constexpr LuaFunction kCommandFunctions[] = {
     {"C_wait", C_wait},
     {"C_black", C_black},
@@ -53,8 +57,8 @@ constexpr LuaFunction kCommandFunctions[] = {
     {"C_fadeoutEnemy", C_fadeoutEnemy},
     {"C_motion", C_motion},
     {"C_inputKey", C_inputKey},
-    {"C_shop", C_shop, {.perKiB = kHostUnitsPerKiBShown}},
-    {"C_compose", C_compose, {.perKiB = kHostUnitsPerKiBShown}},
+    {"C_shop", C_shop, kScreenCost},
+    {"C_compose", C_compose, kScreenCost},
 };
 
 }  // namespace

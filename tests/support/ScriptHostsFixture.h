@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
+#include "data/records/SkillButton.h"
 #include "game/events/Event.h"
 #include "game/events/EventScript.h"
 #include "game/GameMain.h"
