@@ -221,7 +221,8 @@ void writeScriptOutput(lua_State* L, const std::string& line) {
     return;
   }
   const std::size_t before = scriptOutputBytes;
-  scriptOutputBytes += line.size() + 1;
+  // What is written: a line is cut at kMostLogLineBytes.
+  scriptOutputBytes += std::min(line.size(), kMostLogLineBytes) + 1;
   if (scriptOutputBytes <= kScriptOutputBytesPerCall) {
     writeLogLine(line);
   } else if (before <= kScriptOutputBytesPerCall) {

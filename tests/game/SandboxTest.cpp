@@ -250,15 +250,17 @@ const SandboxCase kCases[] = {
      [](const std::vector<std::string>& lines) {
        EXPECT_EQ(countHolding(lines, "map messages: a name past 64 bytes is not written"), 1);
      }},
-    {"long texts shown", kLongNames +
-     "for i = 1, 20 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
+    // (Texts and names just past their bounds: a shown text costs its
+    // caller by its size.)
+    {"long texts shown", "local long = string.rep('\\130\\160', 4100) "
+     "for i = 1, 3 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
      "C_text(i, 'F', 0, 0, 1, 1, long, 1) C_mainSpeech('mura', long, 1) C_select(1, i, 0, 0, 0, 1, {1, long}) "
      "C_dreamSpeech('', long, 0, 1) end",
      Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
      [](const std::vector<std::string>& lines) {
        EXPECT_EQ(countHolding(lines, "event probe: a text past 8192 bytes is cut there"), 1);
      }},
-    {"long names of items and pictures", kLongNames +
+    {"long names of items and pictures", "local long = string.rep('\\130\\160', 200) "
      "for i = 1, 50 do gainItem(long, SWORD, 1) loseItem(long, ETC, 1) "
      "effect(long, i, 600, 1, 1, 0, 1, 100, 0, 0, long) C_playSE(long, 1) end",
      Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
