@@ -18,6 +18,8 @@
 // (ScriptWatch) is the one other thread that looks at them.
 
 constinit thread_local int scriptHostCalls = 0;
+constinit thread_local lua_State* scriptHostCaller = nullptr;
+constinit thread_local std::size_t scriptOutputBytes = 0;
 constinit thread_local long scriptBudgetLeft = -1;
 constinit thread_local bool scriptWorkNow = false;
 
@@ -403,9 +405,11 @@ ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
       // A host function left by a Lua error did not count itself out: an
       // outermost call starts from none.
       hostCallsOutside(scriptBudgetLeft < 0 ? 0 : scriptHostCalls),
+      hostCallerOutside(scriptBudgetLeft < 0 ? nullptr : scriptHostCaller),
       scriptWorkOutside(scriptBudgetLeft < 0 ? false : scriptWorkNow) {
   if (outermost) {
     scriptBudgetLeft = budget > 0 ? budget : 1;
+    scriptOutputBytes = 0;
     stopped = Stop::None;
     stoppedAt = 0;
     // What the watcher saw since the last call ended is no call's.
@@ -416,6 +420,7 @@ ScriptCallBudget::ScriptCallBudget(long budget, lua_State* running)
   // A call a host function makes (a summoned enemy's set-up, a sword's
   // script) is script work of its own, under the caller's budget.
   scriptHostCalls = 0;
+  scriptHostCaller = nullptr;
   setScriptWork(true);
   callsLeftAtStart.push_back(scriptBudgetLeft);
   runningThreads.push_back(running);
@@ -429,6 +434,7 @@ ScriptCallBudget::~ScriptCallBudget() {
   runningThreads.pop_back();
   if (running) publishRunning();
   scriptHostCalls = hostCallsOutside;
+  scriptHostCaller = hostCallerOutside;
   setScriptWork(scriptWorkOutside);
   if (outermost) {
     const long used = leftAtStart - scriptBudgetLeft;
@@ -444,6 +450,11 @@ ScriptCallBudget::~ScriptCallBudget() {
       peak.script = shownScriptName(scriptNameOf(running));
     }
   }
+}
+
+void ScriptCallBudget::returned() {
+  scriptHostCalls = 0;
+  scriptHostCaller = nullptr;
 }
 
 bool ScriptCallBudget::stoppedForEnd() const { return stopped == Stop::Ending; }

@@ -28,6 +28,9 @@ class ScriptCallBudget {
   ScriptCallBudget(const ScriptCallBudget&) = delete;
   ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
 
+  // The protected call has returned (or failed): no host function it made
+  // is running any more, whatever a Lua error jumped over.
+  void returned();
   // Whether the call was stopped because the game is ending: its failure
   // is no script's fault and not worth a line.
   bool stoppedForEnd() const;
@@ -47,6 +50,7 @@ class ScriptCallBudget {
   // host functions in progress, and whether the thread was doing script
   // work (a call made by a host function is script work inside the host's).
   int hostCallsOutside;
+  lua_State* hostCallerOutside;
   bool scriptWorkOutside;
 };
 

@@ -23,7 +23,33 @@ int absIndex(lua_State* L, int index) {
 
 struct GuardedFunction {
   lua_CFunction func;
+  HostCost cost;
 };
+
+// What the call costs: kHostCallCost, the function's own weight and the
+// size of what it is handed (core/ScriptHost.h, HostCost).
+long hostCallUnits(lua_State* L, const HostCost& cost) {
+  long bytes = 0;
+  long entries = 0;
+  const int n = lua_gettop(L);
+  for (int i = 1; i <= n; ++i) {
+    const int type = lua_type(L, i);
+    if (type == LUA_TSTRING)
+      bytes += static_cast<long>(lua_objlen(L, i));
+    else if (type == LUA_TTABLE)
+      entries += static_cast<long>(lua_objlen(L, i));
+  }
+  return kHostCallCost + cost.call + n + bytes / 1024 * cost.perKiB + bytes % 1024 * cost.perKiB / 1024 +
+         entries * cost.perEntry;
+}
+
+// What a host function writes while it runs is a complaint about the call
+// that made it (platform::LogRouter).
+bool routeHostLine(const std::string& line) {
+  if (!scriptHostCaller) return false;
+  reportHostComplaint(scriptHostCaller, line);
+  return true;
+}
 
 void copyMessage(char* buf, std::size_t size, const char* text) {
   std::snprintf(buf, size, "%s", text ? text : "");
@@ -33,17 +59,21 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
 // exception is caught here and raised as a Lua error only after the catch
 // block has ended, so the longjmp passes over nothing but plain data.
 int guardedCall(lua_State* L) {
-  // Charged before anything is alive that a stop would jump over.
-  chargeScriptWork(L, kHostCallCost);
   auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  // Charged before anything is alive that a stop would jump over, and
+  // before the work.
+  chargeScriptWork(L, hostCallUnits(L, guarded->cost));
   char message[512];
   ++scriptHostCalls;
+  lua_State* const callerOutside = scriptHostCaller;
+  scriptHostCaller = L;
   // The function's own work is the host's, not timed against the script.
   const bool work = scriptWorkNow;
   setScriptWork(false);
   try {
     const int results = guarded->func(L);
     if (scriptHostCalls > 0) --scriptHostCalls;
+    scriptHostCaller = callerOutside;
     setScriptWork(work);
     return results;
   } catch (const std::exception& e) {
@@ -52,6 +82,7 @@ int guardedCall(lua_State* L) {
     copyMessage(message, sizeof message, "unknown exception");
   }
   if (scriptHostCalls > 0) --scriptHostCalls;
+  scriptHostCaller = callerOutside;
   setScriptWork(work);
   luaL_where(L, 1);
   lua_pushvalue(L, lua_upvalueindex(2));
@@ -87,6 +118,7 @@ int registerWork(lua_State* L) {
     lua_pushstring(L, f.name);
     auto* guarded = static_cast<GuardedFunction*>(lua_newuserdata(L, sizeof(GuardedFunction)));
     guarded->func = f.func;
+    guarded->cost = f.cost;
     lua_pushstring(L, f.name);
     lua_pushcclosure(L, guardedCall, 2);
     lua_rawset(L, LUA_GLOBALSINDEX);
@@ -163,6 +195,7 @@ ScriptCall callWithName(lua_State* L, int nargs, int nresults, const ScriptRepor
 // Registration and the readers
 
 bool registerFunctions(lua_State* L, std::span<const LuaFunction> table) {
+  platform::setLogRouter(routeHostLine);
   Registration r{table, {}};
   return runInInterpreter(L, registerWork, &r);
 }
@@ -172,7 +205,37 @@ bool registerConstants(lua_State* L, std::span<const LuaConstant> table) {
   return runInInterpreter(L, registerWork, &r);
 }
 
+lua_State* hostFunctionCaller() { return scriptHostCaller; }
+
+namespace {
+// A string found inside a table entry is work the guard did not see: the
+// host function reading it pays at the default rate.
+void chargeEntryString(const std::string& text) {
+  if (scriptHostCaller) spendScriptBudget(static_cast<long>(text.size()) * kHostUnitsPerKiB / 1024);
+}
+}  // namespace
+
+void writeScriptOutput(lua_State* L, const std::string& line) {
+  if (scriptBudgetLeft < 0) {
+    writeLogLine(line);
+    return;
+  }
+  const std::size_t before = scriptOutputBytes;
+  // What is written: a line is cut at kMostLogLineBytes.
+  scriptOutputBytes += std::min(line.size(), kMostLogLineBytes) + 1;
+  if (scriptOutputBytes <= kScriptOutputBytesPerCall) {
+    writeLogLine(line);
+  } else if (before <= kScriptOutputBytesPerCall) {
+    reportMistake(shownScriptName(scriptNameOf(L)) + "の出力が一回の呼び出しで" +
+                  std::to_string(kScriptOutputBytesPerCall) + "バイトを超えたので、その呼び出しの残りは書きません");
+  }
+}
+
 double argNumber(lua_State* L, int index) { return lua_tonumber(L, index); }
+
+std::size_t argBytes(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TSTRING ? lua_objlen(L, index) : 0;
+}
 
 int argInt(lua_State* L, int index) { return truncToInt(lua_tonumber(L, index)); }
 
@@ -215,6 +278,7 @@ std::string tableString(lua_State* L, int tableIndex, int key) {
   lua_rawgeti(L, tableIndex, key);
   std::string out = argString(L, -1);
   lua_pop(L, 1);
+  chargeEntryString(out);
   return out;
 }
 
@@ -235,6 +299,7 @@ std::string tableString(lua_State* L, int tableIndex, const char* key) {
   lua_rawget(L, tableIndex);
   std::string out = argString(L, -1);
   lua_pop(L, 1);
+  chargeEntryString(out);
   return out;
 }
 
@@ -256,6 +321,7 @@ ScriptCall callScriptFunction(lua_State* L, int nargs, int nresults, const Scrip
   EnteredInterpreter entered(L);
   ScriptCallBudget budget(kScriptInstructionBudget, L);
   const int status = lua_pcall(L, nargs, nresults, 0);
+  budget.returned();
   if (kind == ScriptCallKind::EveryFrame) endScriptSetUp(L);
   if (status == 0) return ScriptCall::Returned;
   const std::string message = popErrorMessage(L);
@@ -296,6 +362,7 @@ ScriptCall resumeScript(lua_State* thread, int& status, ScriptCallKind kind) {
   EnteredInterpreter entered(thread);
   ScriptCallBudget budget(kScriptInstructionBudget, thread);
   status = lua_resume(thread, 0);
+  budget.returned();
   if (kind == ScriptCallKind::EveryFrame) endScriptSetUp(thread);
   if (status == 0 || status == LUA_YIELD) return ScriptCall::Returned;
   budget.switchOffRunaway(thread, status);
@@ -307,6 +374,7 @@ bool runInInterpreter(lua_State* L, lua_CFunction work, void* data) {
   EnteredInterpreter entered(L);
   ScriptCallBudget budget(kScriptInstructionBudget, L);
   const int status = lua_cpcall(L, work, data);
+  budget.returned();
   if (status == 0) return true;
   const std::string message = popErrorMessage(L);
   if (budget.stoppedForEnd()) return false;

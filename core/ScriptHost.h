@@ -34,10 +34,29 @@
 #include "core/ScriptPolicy.h"
 #include "core/ScriptReport.h"
 
-// One host function under its global name.
+// What a host function costs the script that calls it, besides
+// kHostCallCost: the work it is asked. `call` more units a call, for work no
+// argument's size shows (a character or an enemy made, pictures loaded, a
+// record read); `perKiB` units per KiB of the strings among its arguments
+// (a text to lay out and draw costs far more a byte than a name looked up);
+// `perEntry` units per entry of the tables among them (their array part:
+// points, choices, goods). The guard charges it all before the function
+// runs, so a loop of costly calls is stopped like a loop of instructions,
+// before the work. Work a function finds only as it goes (the entries'
+// own strings, the pictures a name stands for) it charges itself
+// (spendScriptBudget), and a request past one of its bounds it refuses
+// before doing the work.
+struct HostCost {
+  long call = 0;
+  long perKiB = kHostUnitsPerKiB;
+  long perEntry = kHostUnitsPerEntry;
+};
+
+// One host function under its global name, with its cost.
 struct LuaFunction {
   const char* name;
   lua_CFunction func;
+  HostCost cost = {};
 };
 
 // One named numeric global.
@@ -47,7 +66,10 @@ struct LuaConstant {
 };
 
 // Sets each function as a global, in table order. Each runs behind the
-// exception guard and costs kHostCallCost of its caller's budget; a function
+// exception guard and costs kHostCallCost and its HostCost of its caller's
+// budget. Whatever it writes on the console while it runs is a complaint
+// about the call, said once with the calling script's place
+// (reportHostComplaint), but for writeScriptOutput's lines. A function
 // may still `return lua_yield(L, n)`. The globals are set raw (a metatable
 // the script's top level put on them is not asked) inside one protected
 // call (runInInterpreter): answers false when the interpreter could not take
@@ -55,6 +77,16 @@ struct LuaConstant {
 bool registerFunctions(lua_State* L, std::span<const LuaFunction> table);
 // Sets each constant as a global number, in table order, the same way.
 bool registerConstants(lua_State* L, std::span<const LuaConstant> table);
+
+// The thread that called the host function running now (the innermost),
+// null while none runs.
+lua_State* hostFunctionCaller();
+
+// A line a script writes on purpose (print, printVar, printString):
+// written as it is, never merged with others, but one outermost call writes
+// at most kScriptOutputBytesPerCall of them; the rest of that call's lines
+// are dropped, said once in one line.
+void writeScriptOutput(lua_State* L, const std::string& line);
 
 // Arguments by stack position. A missing or unsuitable argument reads as 0,
 // false or the empty string; nothing here raises a Lua error.
@@ -66,9 +98,14 @@ bool argFlag(lua_State* L, int index);
 // A string or a number as text (CP932 bytes, embedded zeros kept).
 std::string argString(lua_State* L, int index);
 bool argIsTable(lua_State* L, int index);
+// The bytes of a string argument (a number's as Lua holds it), 0 for any
+// other value: a size looked at before any work is done.
+std::size_t argBytes(lua_State* L, int index);
 
 // Entries of the table at `tableIndex`, read raw (no metamethods, so nothing
-// can raise); a missing entry or a non-table reads as 0 or "".
+// can raise); a missing entry or a non-table reads as 0 or "". A string read
+// inside a host function is charged to its caller by its size
+// (kHostUnitsPerKiB), as the guard charges the arguments' own strings.
 int tableLength(lua_State* L, int tableIndex);
 double tableNumber(lua_State* L, int tableIndex, int key);
 int tableInt(lua_State* L, int tableIndex, int key);

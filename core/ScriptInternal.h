@@ -21,6 +21,13 @@
 // what it allocates is the host's, not charged. A budgeted call made by a
 // host function starts from none.
 extern constinit thread_local int scriptHostCalls;
+// The thread that called the host function running now (its innermost),
+// null while none runs: what that function writes is a complaint about the
+// call (reportHostComplaint). A budgeted call made by a host function
+// starts from none, and the call's end clears what a Lua error left.
+extern constinit thread_local lua_State* scriptHostCaller;
+// What the running outermost call's prints wrote (writeScriptOutput).
+extern constinit thread_local std::size_t scriptOutputBytes;
 // Instructions left to the running script call; negative when no call holds
 // a budget (a test poking the interpreter).
 extern constinit thread_local long scriptBudgetLeft;

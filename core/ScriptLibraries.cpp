@@ -421,7 +421,7 @@ int printLine(lua_State* L) {
   // The line is written and flushed at once (a script that prints where it
   // is before a long loop is seen there).
   try {
-    logLine(std::string(line, length));
+    writeScriptOutput(L, std::string(line, length));
     flushLog();
   } catch (const std::exception&) {
   }

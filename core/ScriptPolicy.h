@@ -55,6 +55,27 @@ inline constexpr long kHostCallCost = 100;
 // script, but a loop of such calls is stopped like a loop of instructions:
 // at most fifty to a call.
 inline constexpr long kHostHeavyCallCost = 200'000;
+// What a host function is handed costs by its size (HostCost in
+// core/ScriptHost.h, where a function names its own rates): by default a
+// unit per four bytes of its strings, as the libraries charge the bytes they
+// copy...
+inline constexpr long kHostUnitsPerKiB = 256;
+// A text the game lays out and draws (a screen text, a balloon, a choice)
+// costs this many a KiB instead: measured, laying out a KiB of text takes
+// about as long as this many instructions.
+inline constexpr long kHostUnitsPerKiBShown = 8192;
+// ...and eight a table entry, as a library function's element.
+inline constexpr long kHostUnitsPerEntry = 8;
+// An effect a script starts is made with its pictures at every call.
+inline constexpr long kHostUnitsPerEffect = 2000;
+// A point of a ground a script lays (addGround2) costs this many: a line is
+// built for it, with its strip of pictures.
+inline constexpr long kHostUnitsPerGroundPoint = 1000;
+// Preloading a character's pictures (loadGlue, loadChara) makes a character
+// and an image of each picture: this many for the character and this many
+// a picture.
+inline constexpr long kHostUnitsPerCharaPreload = 20'000;
+inline constexpr long kHostUnitsPerPicture = 2'000;
 // Writing the save file costs besides one per this many bytes written (the
 // file holds every record, up to the bounds of each).
 inline constexpr long kHostBytesWrittenPerUnit = 64;
@@ -153,6 +174,9 @@ inline constexpr std::size_t kHostMemoryHeadroom = std::size_t{1} << 20;
 inline constexpr int kScriptPatternDepth = 200;
 // What print writes of one call, at most.
 inline constexpr std::size_t kScriptPrintBytes = 4096;
+// What a script's prints (print, printVar, printString) write in one
+// outermost call, at most: a loop of prints cannot flood the console.
+inline constexpr std::size_t kScriptOutputBytesPerCall = 16384;
 
 // Positions, sizes and scales a script hands the game (a point on the screen
 // or the map, an offset, a velocity, a zoom) are held to ranges far past any

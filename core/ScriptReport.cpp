@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ScriptHost.h"
 #include "platform/Log.h"
 
 namespace {
@@ -59,13 +60,13 @@ bool countedBefore(const std::string& key, const std::string& label) {
     Seen& seen = r.seen[it->second];
     ++seen.count;
     if (seen.count == nextCountLine(seen.said)) {
-      logLine(countLine(seen.count, seen.label));
+      writeLogLine(countLine(seen.count, seen.label));
       seen.said = seen.count;
     }
     return true;
   }
   if (r.seen.size() >= kMostReports) {
-    if (r.uncounted++ == 0) logLine("エラーの種類が多すぎるので、新しいエラーはこれ以上書かずに数えます");
+    if (r.uncounted++ == 0) writeLogLine("エラーの種類が多すぎるので、新しいエラーはこれ以上書かずに数えます");
     return true;
   }
   r.index.emplace(hash, r.seen.size());
@@ -86,31 +87,66 @@ void reportScriptError(const ScriptReport& report, const std::string& luaMessage
     // A callback that fails differently at every call: its further messages
     // are counted together.
     if (!countedBefore(line + "\nothers", line + "のほかのエラー"))
-      logLine(line + ": ほかのエラーはこれ以上書かずに数えます");
+      writeLogLine(line + ": ほかのエラーはこれ以上書かずに数えます");
     return;
   }
   if (countedBefore(key, label)) return;
   ++r.messagesOf[site];
   switch (report.layout) {
     case ScriptErrorLayout::MessageThenLine:
-      logLine(message);
-      logLine(line);
+      writeLogLine(message);
+      writeLogLine(line);
       break;
     case ScriptErrorLayout::LineThenCause:
-      logLine(line);
-      logLine(" 原因: " + message);
+      writeLogLine(line);
+      writeLogLine(" 原因: " + message);
       break;
     case ScriptErrorLayout::MessageThenLineThenCause:
-      logLine(message);
-      logLine(line);
-      logLine(" 原因: " + message);
+      writeLogLine(message);
+      writeLogLine(line);
+      writeLogLine(" 原因: " + message);
       break;
   }
 }
 
-void reportMistake(const std::string& line) {
+namespace {
+void writeMistake(const std::string& line) {
   const std::string cut = cutCp932(line, kMostLogLineBytes);
-  if (!countedBefore(cut, cut)) logLine(cut);
+  if (!countedBefore(cut, cut)) writeLogLine(cut);
+}
+}  // namespace
+
+void reportHostComplaint(lua_State* L, const std::string& line) {
+  const std::string place = scriptPlace(L);
+  if (place.empty()) {
+    writeMistake(line);
+    return;
+  }
+  // A line that names the place already (atScriptPlace) names it once.
+  const std::string placed = line.rfind(place + ": ", 0) == 0 ? line : place + ": " + line;
+  const std::string text = cutCp932(placed, kMostLogLineBytes);
+  Reports& r = reports();
+  const std::string site = "host\n" + place;
+  const std::size_t siteHash = hashOf(site);
+  if (r.index.count(hashOf(text)) == 0 && r.messagesOf[siteHash] >= kMostMessagesPerReport) {
+    // A call that complains differently at every turn (a name built in a
+    // loop): its further lines are counted together.
+    if (!countedBefore(site + "\nothers", place + "のほかのエラー"))
+      writeLogLine(place + ": ほかのエラーはこれ以上書かずに数えます");
+    return;
+  }
+  if (countedBefore(text, text)) return;
+  ++r.messagesOf[siteHash];
+  writeLogLine(text);
+}
+
+void reportMistake(const std::string& line) {
+  // A mistake met inside a host function is the calling script's.
+  if (lua_State* caller = hostFunctionCaller()) {
+    reportHostComplaint(caller, line);
+    return;
+  }
+  writeMistake(line);
 }
 
 std::string popErrorMessage(lua_State* L) {
@@ -152,11 +188,11 @@ void writeScriptReportCounts() {
   Reports& r = reports();
   for (Seen& seen : r.seen) {
     if (seen.count == seen.said) continue;
-    logLine(countLine(seen.count, seen.label));
+    writeLogLine(countLine(seen.count, seen.label));
     seen.said = seen.count;
   }
   if (r.uncounted > 0) {
-    logLine("書かなかったエラーが" + std::to_string(r.uncounted) + "回起きました");
+    writeLogLine("書かなかったエラーが" + std::to_string(r.uncounted) + "回起きました");
     r.uncounted = 0;
   }
 }

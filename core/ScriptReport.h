@@ -37,8 +37,18 @@ inline constexpr int kMostMessagesPerReport = 8;
 std::string popErrorMessage(lua_State* L);
 
 // One line about a mistake in a game's scripts or data, written the first
-// time and counted after, like a script's failure.
+// time and counted after, like a script's failure. Met while a host
+// function runs, it is a complaint about that call (reportHostComplaint).
 void reportMistake(const std::string& line);
+
+// What a host function writes about the call a script made of it (a name
+// the game lacks, an argument of the wrong kind, a request past a bound):
+// the line after the calling script's place ("event/talk.lua:12: ..."),
+// written the first time, then counted like a script's failure; one place
+// writes at most kMostMessagesPerReport different lines, the rest counted
+// together. Every line a host function writes comes here
+// (core/ScriptHost.h routes them); L is the thread that called it.
+void reportHostComplaint(lua_State* L, const std::string& line);
 
 // Where the innermost Lua function running on L stands, as
 // "event/utils/talk.lua:12"; empty when no Lua function runs there.

@@ -13,7 +13,12 @@ LogCapture*& activeCapture() {
 // Read by every trace call, set once by the program before the game
 // starts: a plain flag on the main thread.
 bool verboseLog = false;
+LogRouter logRouter = nullptr;
+// Whether the router is at work on this thread: what it writes is written.
+thread_local bool routing = false;
 }  // namespace
+
+void setLogRouter(LogRouter router) { logRouter = router; }
 
 void setVerbose(bool on) { verboseLog = on; }
 bool isVerbose() { return verboseLog; }
@@ -42,8 +47,24 @@ std::string cutCp932(const std::string& text, std::size_t bytes) {
 }
 
 void logLine(const std::string& cp932Line) {
+  if (platform::logRouter && !platform::routing) {
+    platform::routing = true;
+    bool taken = false;
+    try {
+      taken = platform::logRouter(cp932Line);
+    } catch (...) {
+      platform::routing = false;
+      throw;
+    }
+    platform::routing = false;
+    if (taken) return;
+  }
+  writeLogLine(cp932Line);
+}
+
+void writeLogLine(const std::string& cp932Line) {
   if (cp932Line.size() > kMostLogLineBytes) {
-    logLine(cutCp932(cp932Line, kMostLogLineBytes));
+    writeLogLine(cutCp932(cp932Line, kMostLogLineBytes));
     return;
   }
   platform::LogCapture* cap = platform::activeCapture();
@@ -57,7 +78,8 @@ void logLine(const std::string& cp932Line) {
 }
 
 void logTrace(const std::string& cp932Line) {
-  if (platform::isVerbose()) logLine(cp932Line);
+  // A trace is no complaint, whoever writes it.
+  if (platform::isVerbose()) writeLogLine(cp932Line);
 }
 
 void flushLog() { std::fflush(stdout); }

@@ -25,6 +25,10 @@ std::string cutCp932(const std::string& text, std::size_t bytes);
 // Writes one line (no newline in `cp932Line` needed), cut at
 // kMostLogLineBytes.
 void logLine(const std::string& cp932Line);
+// Writes one line as it is, past the router below: for what routes lines
+// (its own lines would come back to it) and what must be written whatever
+// runs (a script's own print).
+void writeLogLine(const std::string& cp932Line);
 // Writes one developer trace line: the same as logLine in a verbose run,
 // nothing otherwise.
 void logTrace(const std::string& cp932Line);
@@ -32,6 +36,15 @@ void logTrace(const std::string& cp932Line);
 void flushLog();
 
 namespace platform {
+
+// Where logLine sends a line before it is written: the script host routes
+// what a host function writes about a script's call through its one report
+// (core/ScriptReport.h), said once with the script's place. The router
+// answers true when it took the line, which it writes with writeLogLine.
+// One router for the program (null: none); lines are written on the game's
+// thread.
+using LogRouter = bool (*)(const std::string& cp932Line);
+void setLogRouter(LogRouter router);
 
 // Whether developer traces are written (off at start).
 void setVerbose(bool on);
@@ -63,7 +76,7 @@ class LogCapture {
   void clear() { lines_.clear(); }
 
  private:
-  friend void ::logLine(const std::string&);
+  friend void ::writeLogLine(const std::string&);
   std::vector<std::string> lines_;
   bool quiet_;
   LogCapture* previous_;

@@ -5,7 +5,9 @@
 
 #include "services/audio/SoundControler.h"
 #include "core/ScriptArguments.h"
+#include "core/ScriptBudget.h"
 #include "core/Strings.h"
+#include "platform/Log.h"
 #include "data/SaveDataManager.h"
 #include "game/events/ChoiceContent.h"
 #include "game/events/Event.h"
@@ -24,11 +26,15 @@ int C_closeSystemMessage(lua_State* L);
 int getSelectInfo(lua_State* L);
 int cancel(lua_State* L);
 
+// Texts laid out and drawn cost by their size (a choice's, read from its
+// table, C_select charges itself).
+constexpr HostCost kShown{.perKiB = kHostUnitsPerKiBShown};
+
 constexpr LuaFunction kChoiceFunctions[] = {
-    {"C_noteBalloon", C_noteBalloon},
-    {"C_select", C_select},
+    {"C_noteBalloon", C_noteBalloon, kShown},
+    {"C_select", C_select, kShown},
     {"C_closeSelect", C_closeSelect},
-    {"C_systemMessage", C_systemMessage},
+    {"C_systemMessage", C_systemMessage, kShown},
     {"C_closeSystemMessage", C_closeSystemMessage},
     {"getSelectInfo", getSelectInfo},
     {"cancel", cancel},
@@ -82,7 +88,7 @@ int C_noteBalloon(lua_State* L) {
   const std::wstring text = screenText(L, 1, "C_noteBalloon");
   const bool noWait = noWaitForm(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   event->queue(std::make_shared<NoteBalloonContent>(NoteBalloon::show(text)), noWait);
   return answerNothing(L);
 }
@@ -96,14 +102,25 @@ int C_select(lua_State* L) {
   const int id = argInt(L, 2);
   const int count = argInt(L, 6);
   const int table = lua_gettop(L);
+  // Refused before the choices are read when nothing more may be queued.
+  std::shared_ptr<Event> event = Event::find(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   std::map<int, std::wstring> choices;
   if (argIsTable(L, table)) {
-    const int pairs = std::min(count, tableLength(L, table) / 2);
-    for (int i = 0; i < pairs; ++i)
-      choices.emplace(tableInt(L, table, 2 * i + 1), eventscript::shownText(L, tableString(L, table, 2 * i + 2)));
+    int pairs = std::min(count, tableLength(L, table) / 2);
+    if (pairs > static_cast<int>(EventGame::kMostChoices)) {
+      logLine("choices: a choice balloon holds " + std::to_string(EventGame::kMostChoices) +
+              " choices; the rest are not shown");
+      pairs = static_cast<int>(EventGame::kMostChoices);
+    }
+    for (int i = 0; i < pairs; ++i) {
+      std::string text = tableString(L, table, 2 * i + 2);
+      // Laid out in the balloon: charged as a shown text (the reader
+      // charged the default rate).
+      spendScriptBudget(static_cast<long>(text.size()) * (kHostUnitsPerKiBShown - kHostUnitsPerKiB) / 1024);
+      choices.emplace(tableInt(L, table, 2 * i + 1), eventscript::shownText(L, std::move(text)));
+    }
   }
-  std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
   EventGame::current().openSelectBalloon(id, choices);
   event->queue(std::make_shared<SelectBalloonContent>(id), noWait);
   return answerNothing(L);
@@ -126,7 +143,7 @@ int C_systemMessage(lua_State* L) {
   const bool wait = argFlag(L, 6), instant = argFlag(L, 7);
   const bool noWait = noWaitForm(L, 7);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   const int speed = instant ? 0 : SaveDataManager::getConfigData().messageSpeed;
   EventGame::current().showSystemBalloon(id, x, y, speed, -1, text, wait);
   event->queue(std::make_shared<SystemMessageContent>(id), noWait);

@@ -40,6 +40,10 @@ int C_inputKey(lua_State* L);
 int C_shop(lua_State* L);
 int C_compose(lua_State* L);
 
+// A screen's title is laid out large with the screen's pictures: measured,
+// about four times a shown text's cost a KiB.
+constexpr HostCost kScreenCost{.perKiB = 4 * kHostUnitsPerKiBShown};
+
 constexpr LuaFunction kCommandFunctions[] = {
     {"C_wait", C_wait},
     {"C_black", C_black},
@@ -53,8 +57,8 @@ constexpr LuaFunction kCommandFunctions[] = {
     {"C_fadeoutEnemy", C_fadeoutEnemy},
     {"C_motion", C_motion},
     {"C_inputKey", C_inputKey},
-    {"C_shop", C_shop},
-    {"C_compose", C_compose},
+    {"C_shop", C_shop, kScreenCost},
+    {"C_compose", C_compose, kScreenCost},
 };
 
 }  // namespace
@@ -176,7 +180,8 @@ int C_shop(lua_State* L) {
   const int count = argInt(L, 2);
   const int table = lua_gettop(L);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  // Refused before the screen is built.
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   std::vector<ShopGood> goods;
   if (table >= 1 && lua_istable(L, table)) {
     // A count past the list's end reads no further than its last entry
@@ -209,7 +214,8 @@ int C_compose(lua_State* L) {
   spendScriptBudget(kHostHeavyCallCost);
   const std::string text = argString(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  // Refused before the screen is built.
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   std::shared_ptr<CommandScreen> screen;
   if (commandScreens().compose) screen = commandScreens().compose(eventscript::shownText(L, text));
   event->queue(std::make_shared<ComposeContent>(std::move(screen), event), false);

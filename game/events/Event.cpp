@@ -296,6 +296,20 @@ bool Event::queue(const std::shared_ptr<EventContent>& command, bool noWait) {
   return true;
 }
 
+bool Event::hasRoomToQueue(std::size_t textBytes) {
+  if (!commandBound.admits(contents.size())) return false;
+  if (textBytes == 0) return true;
+  std::size_t queued = std::min(textBytes, kLongestText);
+  for (const std::shared_ptr<EventContent>& command : contents)
+    if (command) queued += command->shownBytes();
+  if (queued > kMostQueuedTextBytes) {
+    queuedTextBound.dropped();
+    return false;
+  }
+  queuedTextBound.room();
+  return true;
+}
+
 void Event::fileText(int number, const std::shared_ptr<TextContent>& text) {
   // Numbers whose texts have ended make room.
   if (texts.size() >= kMostCommands) std::erase_if(texts, [](const auto& entry) { return entry.second.expired(); });

@@ -50,6 +50,10 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // A text the event shows (a balloon's, a note's, a choice's), in bytes:
   // more than a screen holds.
   static constexpr std::size_t kLongestText = 8192;
+  // The text the queued commands hold, at most (each is laid out and drawn
+  // at every step while it is queued): an honest scene queues a text or
+  // two at a time.
+  static constexpr std::size_t kMostQueuedTextBytes = 64 * 1024;
 
   // An event without a script (a treasure box's): it never runs a script.
   // `plays` is the game's seat of the play in progress, which the event and
@@ -81,6 +85,10 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // Queues a command; unless noWait the body waits for it. False (nothing
   // queued) when kMostCommands are queued.
   bool queue(const std::shared_ptr<EventContent>& command, bool noWait);
+  // Whether one more command holding `textBytes` of text (what a text
+  // command's argument holds) may be queued: asked before the command is
+  // built, so that a refused one costs nothing; the bound said once.
+  bool hasRoomToQueue(std::size_t textBytes = 0);
   // Files an enemy summoned under the number (checkAlive follows it); an
   // enemy not made files nothing.
   void fileSummoned(int number, const std::shared_ptr<Enemy>& enemy);
@@ -190,6 +198,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   std::map<std::weak_ptr<EventOwner>, std::weak_ptr<TalkBalloon>, std::owner_less<>> talkShown;
   std::set<std::weak_ptr<Balloon>, std::owner_less<>> balloonsShown;
   std::weak_ptr<FontText> dreamShown;
+  Bound queuedTextBound{kMostQueuedTextBytes, "event " + name + ": the queued commands hold " +
+                                                  std::to_string(kMostQueuedTextBytes) +
+                                                  " bytes of text; new texts are not queued"};
   LengthBound textBound{kLongestText, "event " + name + ": a text past " + std::to_string(kLongestText) +
                                           " bytes is cut there"};
 };

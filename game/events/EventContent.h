@@ -19,6 +19,9 @@ class EventContent : public Counter<EventContent> {
  public:
   virtual ~EventContent() = default;
   virtual int update() = 0;
+  // The bytes of text the command holds to lay out and draw while it is
+  // queued (Event::kMostQueuedTextBytes).
+  virtual std::size_t shownBytes() const { return 0; }
 };
 
 // A command that runs for a number of steps: each step counts first, then

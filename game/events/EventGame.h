@@ -25,6 +25,9 @@ class EventGame : public FieldGame {
   // Balloons open at once under different ids, of each kind: past it a new
   // id opens nothing (one console line), so its command finishes at once.
   static constexpr std::size_t kMostBalloons = 64;
+  // Choices of one choice balloon (each is laid out and drawn at every
+  // step).
+  static constexpr std::size_t kMostChoices = 32;
 
   // A new balloon for an id not held yet, else the held one gets the text;
   // the layer is replaced only by one of 0 or more.

@@ -41,9 +41,12 @@ int disableSkip(lua_State* L);
 int enableSkip(lua_State* L);
 int addLua(lua_State* L);
 
+// An effect is made at every call (the same id replaces the one before).
+constexpr HostCost kEffectCost{.call = kHostUnitsPerEffect};
+
 constexpr LuaFunction kShowFunctions[] = {
-    {"effect", effect},
-    {"effectStart", effect},
+    {"effect", effect, kEffectCost},
+    {"effectStart", effect, kEffectCost},
     {"setEffectParams", setEffectParams},
     {"addEffectParams", addEffectParams},
     {"deleteEffect", deleteEffect},

@@ -19,13 +19,16 @@ int C_mainSpeech(lua_State* L);
 int C_subSpeech(lua_State* L);
 int C_closeTalkBalloon(lua_State* L);
 
+// Texts laid out and drawn cost by their size.
+constexpr HostCost kShown{.perKiB = kHostUnitsPerKiBShown};
+
 constexpr LuaFunction kTalkFunctions[] = {
-    {"C_text", C_text},
+    {"C_text", C_text, kShown},
     {"deleteText", deleteText},
-    {"C_dreamSpeech", C_dreamSpeech},
+    {"C_dreamSpeech", C_dreamSpeech, kShown},
     {"C_closeDream", C_closeDream},
-    {"C_mainSpeech", C_mainSpeech},
-    {"C_subSpeech", C_subSpeech},
+    {"C_mainSpeech", C_mainSpeech, kShown},
+    {"C_subSpeech", C_subSpeech, kShown},
     {"C_closeTalkBalloon", C_closeTalkBalloon},
 };
 
@@ -54,7 +57,7 @@ int C_text(lua_State* L) {
   const std::wstring text = screenText(L, 7, "C_text");
   const bool noWait = noWaitForm(L, 7);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue(argBytes(L, 7))) return answerNothing(L);
   finishText(*event, number);
   auto command = std::make_shared<TextContent>(number, font, x, y, layer, instant, text);
   if (event->queue(command, noWait)) event->fileText(number, command);
@@ -65,7 +68,7 @@ int C_text(lua_State* L) {
 int deleteText(lua_State* L) {
   const int number = argInt(L, 1);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   finishText(*event, number);
   event->texts.erase(number);
   return answerNothing(L);
@@ -77,7 +80,7 @@ int C_dreamSpeech(lua_State* L) {
   const bool wait = argFlag(L, 3);
   const bool noWait = noWaitForm(L, 3);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   event->queue(std::make_shared<DreamContent>(wait, text), noWait);
   return answerNothing(L);
 }
@@ -97,7 +100,7 @@ int speech(lua_State* L, bool main, const char* function) {
   const std::wstring text = screenText(L, 2, function);
   const bool noWait = noWaitForm(L, 2);
   std::shared_ptr<Event> event = Event::find(L);
-  if (!event) return answerNothing(L);
+  if (!event || !event->hasRoomToQueue()) return answerNothing(L);
   std::shared_ptr<MapMediator> hub = EventGame::current().getMapMediator();
   std::shared_ptr<EventOwner> speaker =
       std::dynamic_pointer_cast<EventOwner>(hub ? hub->getChara(false, name) : nullptr);

@@ -18,6 +18,8 @@ class TextContent : public EventContent {
               const std::wstring& text);
   ~TextContent() override;
   int update() override;
+  // (Two bytes a character, as the script wrote it at most.)
+  std::size_t shownBytes() const override { return text.size() * 2; }
 
   int number;
   std::string fontName;

@@ -232,7 +232,9 @@ TEST_F(ScriptAITest, AnIdWithoutAnAIIsReportedAndAnswersTheFallback) {
   EXPECT_EQ(eval("return getInfo(" + gone + ", MY_POS)"), V{});
   auto lines = takeLog();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "スクリプトが存在しない実体「" + gone + "」番にアクセスしました");
+  // Said with the calling script's place.
+  EXPECT_EQ(lines[0], "[string \"return checkAlive(" + gone + ", 1)\"]:1: スクリプトが存在しない実体「" + gone +
+                          "」番にアクセスしました");
   // An AI whose character is gone answers the fallback without a line.
   chara.reset();
   EXPECT_EQ(eval("return checkAlive(" + idText() + ", 1)"), (V{"-1.000000"}));

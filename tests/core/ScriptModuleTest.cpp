@@ -183,7 +183,7 @@ TEST(ScriptModule, AWeakOwnerActsOnlyWhileAliveAndIsReleasedWithTheInterpreter) 
     EXPECT_EQ(outstandingBlocks, 1);
     platform::LogCapture log;
     ASSERT_EQ(luaL_dostring(lua, "open()"), 0);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"no door"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[string \"open()\"]:1: no door"});
   }
   EXPECT_EQ(outstandingBlocks, 0);
 }

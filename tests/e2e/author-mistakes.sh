@@ -37,6 +37,13 @@ replaceBody() {
   printf 'function result()\n%s\nend\n' "$2" >>"$1"
 }
 
+# The same for the event's cause(), polled every frame in the field: line N
+# of $2 is line causeLine + N - 1 of the file.
+replaceCause() {
+  causeLine=$(($(wc -l <"$1") + 2))
+  printf 'function cause()\n%s\nend\n' "$2" >>"$1"
+}
+
 # The case's mistake, made in the sources ($2) or in the built root ($3).
 # Each writes the line the case expects in WORK/CASE.expect and, after it,
 # the most lines that may hold it (besides the lines that count it). A data
@@ -173,12 +180,33 @@ mistake() {
       notPlayed="not played: its last build did not succeed (gdtool build $src $root failed: $src/scripts/event/utils/all_time.lua:3: unexpected symbol near 'end'); it plays once gdtool build succeeds"
       expect "" 0
       ;;
+    # A host function's complaint about a script's call is said once with
+    # the script's place, however often the call is made: in one call...
+    host-flood)
+      replaceBody "$allTime" '  for i = 1, 60000 do moveChara("いない", 0, 0, 0) end'
+      expect "event/utils/all_time.lua:$bodyLine: this->moveTo() : いないというキャラは存在しません" 1
+      ;;
+    speech-table)
+      replaceBody "$allTime" '  for i = 1, 1000 do C_mainSpeech("村長", {}) end'
+      expect "event/utils/all_time.lua:$bodyLine: C_mainSpeech()の2番目の引数が文字列ではありません。" 1
+      ;;
+    # ...or at every frame's poll of a cause().
+    get-misspelt)
+      replaceCause "$allTime" '  get(OBJ_POSS, "村長")
+  return getFlag("first_skills") < 1 and 1 or 0'
+      expect "event/utils/all_time.lua:$causeLine: get()のcallTypeが不正な値0です。" 1
+      ;;
+    setflag-one-argument)
+      replaceCause "$allTime" '  setFlag("near_obaa")
+  return getFlag("first_skills") < 1 and 1 or 0'
+      expect "event/utils/all_time.lua:$causeLine: setFlag()関数の引数の数が間違っています。正：2" 1
+      ;;
   esac
 }
 
 cases="none body-error body-typo body-error-balloons cause-error portal-syntax ai-error no-picture-folder picture-off-disk
 unknown-item misspelt-music save-without-record box-unknown-item box-no-item misspelt-map-music portal-to-no-map
-no-event-script shop-unknown-item failed-build"
+no-event-script shop-unknown-item failed-build host-flood speech-table get-misspelt setflag-one-argument"
 
 played=
 for c in $cases; do

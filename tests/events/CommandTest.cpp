@@ -152,7 +152,7 @@ TEST_F(CommandTest, ScreenTextsWaitUntilTypedStayAndAreReplacedByNumber) {
 TEST_F(CommandTest, AMissingTextReadsAsEmptyWithOneLine) {
   auto event = run("C_text(1, 'F', 0, 0, 5, 1)");
   event->update();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"C_text()の7番目の引数が文字列ではありません。"});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"event/cmd.lua:4: C_text()の7番目の引数が文字列ではありません。"});
   ASSERT_EQ(event->contents.size(), 1u);
   EXPECT_TRUE(std::static_pointer_cast<TextContent>(event->contents.front())->drawable->getLines().empty());
 }
@@ -266,7 +266,7 @@ TEST_F(CommandTest, TheShopTakesItsGoodsInTableOrderAndSkipsUnknownNames) {
   // (The shop's pictures are missing here and warn besides.)
   const std::vector<std::string> lines = log.lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "nothingというアイテムは存在しないので無視します");
+  EXPECT_EQ(lines.front(), "event/cmd.lua:4: nothingというアイテムは存在しないので無視します");
 }
 
 TEST_F(CommandTest, TheDreamTextEndsWhenTypedAndStaysUntilClosed) {
@@ -312,6 +312,6 @@ TEST_F(CommandTest, AShopsCountPastItsListReadsNoFurtherThanTheList) {
   ASSERT_EQ(shop->buy->goods.size(), 1u);
   EXPECT_EQ(shop->buy->goods[0]->item->name, "ring");
   const std::vector<std::string> lines = log.lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "というアイテムは存在しないので無視します"), 0);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "nothingというアイテムは存在しないので無視します"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "event/cmd.lua:4: というアイテムは存在しないので無視します"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "event/cmd.lua:4: nothingというアイテムは存在しないので無視します"), 1);
 }

@@ -309,7 +309,7 @@ TEST_F(EventTest, ChangeGameStateEntersAndLeavesTheEventStates) {
   EXPECT_EQ(gameMain.getMainEvent(), event);
   event->update();
   EXPECT_EQ(log.lines().back(),
-            "[イベントスクリプトエラー @ state] changeGameState()でFIELD,EVENT,HOME_MENU以外の引数が使われました");
+            "event/state.lua:2: [イベントスクリプトエラー @ state] changeGameState()でFIELD,EVENT,HOME_MENU以外の引数が使われました");
   event->update();
   EXPECT_EQ(gameMain.getStateKind(), GameMain::FIELD);
 }

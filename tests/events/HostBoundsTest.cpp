@@ -55,14 +55,14 @@ class HostBoundsTest : public EventTest {
   }
 
   // Runs `count` calls in the event's interpreter, within one budget.
-  void calls(const std::string& call, int count) {
+  void calls(const std::string& call, int count, const std::string& place = "flood") {
     LuaState lua;
     ASSERT_TRUE(lua.get());
     registerModules(lua, eventScriptModules);
     ScriptOwner<Event>::set(lua, event);
     eventscript::handPlays(lua, gameMain.plays());
     const std::string chunk = "for i = 1, " + std::to_string(count) + " do " + call + " end";
-    ASSERT_EQ(luaL_loadbuffer(lua, chunk.data(), chunk.size(), "=flood"), 0);
+    ASSERT_EQ(luaL_loadbuffer(lua, chunk.data(), chunk.size(), ("=" + place).c_str()), 0);
     ASSERT_EQ(lua_pcall(lua, 0, 0, 0), 0) << lua_tostring(lua, -1);
   }
 
@@ -122,16 +122,24 @@ TEST_F(HostBoundsTest, AFloodKeepsTheBoundsWorthAndSaysSoOnce) {
   };
   for (const Flood& f : floods) {
     SCOPED_TRACE(f.title);
+    // Each flood at a place of its own (one place says at most a few
+    // different lines, and the fixture lacks constants and fonts the
+    // first calls complain of), with an empty queue (a full one refuses the
+    // commands that open balloons and notes).
+    event->contents.clear();
+    event->blocking.clear();
     const std::size_t before = f.size();
     platform::LogCapture console;
-    calls(f.call, 3);
+    calls(f.call, 3, std::string(f.title) + " first");
     EXPECT_EQ(f.size(), before + 3);
     EXPECT_FALSE(console.contains(f.line));
-    calls(f.call, static_cast<int>(f.bound) + 100);
+    calls(f.call, static_cast<int>(f.bound) + 100, f.title);
     EXPECT_EQ(f.size(), f.bound);
     std::size_t said = 0;
-    for (const std::string& l : console.lines()) said += l == f.line;
-    EXPECT_EQ(said, 1u);
+    // Said with the calling script's place in front.
+    for (const std::string& l : console.lines())
+      said += l == std::string(f.title) + ":1: " + f.line;
+    EXPECT_EQ(said, 1u) << ::testing::PrintToString(console.lines());
   }
 }
 

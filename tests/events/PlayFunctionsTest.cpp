@@ -102,7 +102,7 @@ TEST_F(PlayFunctionsTest, AGainTheTablesLackSaysWhereOnce) {
   const ScriptCase cases[] = {
       {"an ordinary item", "gainItem('herbb', ETC, 1) return getItemNum('herbb', ETC)", {"0"},
        {"case:1: herbb: no such item, nothing gained"}},
-      {"the same again", "gainItem('herbb', ETC, 1)", {}, {}},
+      {"the same again", "gainItem('herbb', ETC, 1)", {}, {}, {}, true},
       {"equipment", "gainItem('bladee', SWORD, 1)", {}, {"case:1: bladee: no such equipment, nothing gained"}},
       {"an important item", "gainItem('keyy', IMP, 1)", {}, {"case:1: keyy: no such important item, nothing gained"}},
   };

@@ -156,7 +156,8 @@ TEST(EventShowFunctions, EffectsNeedTheEventTheSwitchesDoNot) {
   gameMain.setSwordShown(true);
   const ScriptCase cases[] = {
       {"effect", "effect('spark.png', 1, 60, 1, 1, 0, 1, 7, 0, 1)", {}, {kMiss}},
-      {"steering", "setEffectParams(1) deleteAllEffects()", {}, {kMiss, kMiss}},
+      // The same complaint at one place is said once.
+      {"steering", "setEffectParams(1) deleteAllEffects()", {}, {kMiss}},
       {"further events", "addLua(1, 'a', 'b')", {}, {kMiss}},
       {"sword", "offSword()", {}, {}, [] { EXPECT_FALSE(gameMain.isSwordShown()); }},
   };

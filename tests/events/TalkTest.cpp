@@ -45,7 +45,8 @@ TEST_F(EventTest, AMissingSpeakerIsReportedAndNothingWaits) {
   script("talk", "function cause() return 1 end\nfunction load() end\n"
                  "function result() C_mainSpeech('nobody', 'hi') setFlag('went', 1) end\n");
   makeEvent("talk")->update();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"[イベントスクリプトエラー @ talk] nobodyというキャラは今存在しません。"});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"event/talk.lua:3: [イベントスクリプトエラー @ talk] nobodyというキャラは今存在しません。"});
   EXPECT_EQ(SaveDataManager::getFlag("went"), 1);
 }
 

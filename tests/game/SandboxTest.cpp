@@ -55,27 +55,10 @@
 #include "support/BuildPaths.h"
 #include "support/CharaInside.h"
 #include "support/MapObjectsFixture.h"
+#include "support/ScriptHostsFixture.h"
 #include "support/Records.h"
 
 namespace {
-
-// The hosts, as bits of SandboxCase::hosts.
-enum HostBit : unsigned {
-  kCause = 1u << 0,
-  kBody = 1u << 1,
-  kAI = 1u << 2,
-  kSkill = 1u << 3,
-  kWeapon = 1u << 4,
-  kImage = 1u << 5,
-  kPortal = 1u << 6,
-  kEveryHost = (1u << 7) - 1,
-  // The hosts that give scripts the flag functions.
-  kFlagHosts = kCause | kBody | kImage | kPortal,
-  // Run once as a thing is made, with functions of their own: swept
-  // (below), not in the rows.
-  kEventLoad = 1u << 7,
-  kAILoad = 1u << 8,
-};
 
 enum class Outcome {
   // The probe's prints, and nothing else, at every call.
@@ -269,15 +252,17 @@ const SandboxCase kCases[] = {
      [](const std::vector<std::string>& lines) {
        EXPECT_EQ(countHolding(lines, "map messages: a name past 64 bytes is not written"), 1);
      }},
-    {"long texts shown", kLongNames +
-     "for i = 1, 20 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
+    // (Texts and names just past their bounds: a shown text costs its
+    // caller by its size.)
+    {"long texts shown", "local long = string.rep('\\130\\160', 4100) "
+     "for i = 1, 3 do C_systemMessage(i, 640, 180, 0, long, 0, 1, 1) C_noteBalloon(long, 1) "
      "C_text(i, 'F', 0, 0, 1, 1, long, 1) C_mainSpeech('mura', long, 1) C_select(1, i, 0, 0, 0, 1, {1, long}) "
      "C_dreamSpeech('', long, 0, 1) end",
      Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
      [](const std::vector<std::string>& lines) {
        EXPECT_EQ(countHolding(lines, "event probe: a text past 8192 bytes is cut there"), 1);
      }},
-    {"long names of items and pictures", kLongNames +
+    {"long names of items and pictures", "local long = string.rep('\\130\\160', 200) "
      "for i = 1, 50 do gainItem(long, SWORD, 1) loseItem(long, ETC, 1) "
      "effect(long, i, 600, 1, 1, 0, 1, 100, 0, 0, long) C_playSE(long, 1) end",
      Outcome::Prints, {}, {}, {}, false, kCause | kBody, 2, 1, 0,
@@ -287,11 +272,6 @@ const SandboxCase kCases[] = {
      }},
 };
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 // The instructions each step of a row may spend (shared with the host's own
 // call), far below the game's.
@@ -324,131 +304,8 @@ double mostSecondsPerStep() {
   return most;
 }
 
-class SandboxTest : public MapTest {
+class SandboxTest : public ScriptHostsTest {
  protected:
-  // A host: what it names its script in lines, its callback's head and the
-  // answer the callback gives after its body, and how to build it around a
-  // script and call the callback once more.
-  struct Host {
-    const char* name;
-    unsigned bit;
-    std::string scriptName;
-    std::string head;
-    std::string tail;
-    // Writes the script (already composed) and builds the host; may call
-    // the callback. Answers the call.
-    std::function<std::function<void()>(SandboxTest&, const std::string&)> make;
-    // Whether a failure of the callback is written (an event's body ends
-    // without a line).
-    bool reports = true;
-  };
-
-  static std::vector<Host> hosts() {
-    return {
-        {"an event's cause()", kCause, "event/probe.lua", "function cause()", "return 0",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           auto event = t.startEvent("function result() end\n" + text);
-           return [event] { event->update(); };
-         }},
-        {"an event's body", kBody, "event/probe.lua", "function result()", "return 0",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           auto event = t.startEvent("function cause() return 1 end\n" + text);
-           return [event] {
-             event->restart();
-             event->update();
-           };
-         },
-         false},
-        {"an enemy's step", kAI, "ai/probe.lua", "function probeai(id)", "return 0, 0, 0, 0",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           auto enemy = t.makeEnemy(text, "function probe() return 0 end");
-           if (!enemy) return {};
-           return [enemy] { enemy->getAI()->update(); };
-         }},
-        {"a skill's step", kSkill, "skill/probe.lua", "function probe(id, frame)", "return 0",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           auto enemy = t.makeEnemy("function probeai(id) return 0, 0, 0, 0 end", text);
-           if (!enemy || !enemy->getSkills().count(SKILL_X)) return {};
-           std::shared_ptr<Skill> skill = enemy->getSkills().at(SKILL_X);
-           return [enemy, skill] { skill->update(); };
-         }},
-        {"a sword's main()", kWeapon, "data/SwordScript/probe", "function main(id, damage)", "return damage",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.writeScript("data/SwordScript/probe", text);
-           SwordData blade;
-           blade.name = "probeblade";
-           blade.scriptName = "probe";
-           auto sword = std::make_shared<EquipItem>(blade);
-           loadWeaponScript(*sword);
-           if (!sword->swordScript) return {};
-           return [sword] { runWeaponScripts({sword->swordScript->state()}, 1, 10); };
-         }},
-        {"a picture's isOn()", kImage, "event/image/probe.lua", "function isOn()", "return 1",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.writeScript("event/image/probe.lua", text);
-           BgImageData placement;
-           placement.scriptName = "probe";
-           auto picture = std::make_shared<Image>(placement, nullptr, nullptr);
-           return [picture] { picture->isOn(); };
-         }},
-        {"a portal's canEnter()", kPortal, "event/portal/probe.lua", "function canEnter()", "return 1",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           t.writeScript("event/portal/probe.lua", text);
-           PortalData door = portalTo("here", 0, 400, 250);
-           door.scriptName = "probe";
-           auto portal = std::make_shared<Portal>(door);
-           // Asked when it is made, then every 30 steps.
-           return [portal] {
-             for (int i = 0; i < 30; ++i) portal->update();
-           };
-         }},
-        {"an event's load()", kEventLoad, "event/probe.lua", "function load()", "",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           auto event = t.startEvent("function cause() return 1 end\nfunction result() end\n" + text);
-           // Run when the event first starts.
-           return [event] { event->update(); };
-         }},
-        {"an enemy's load()", kAILoad, "ai/probe.lua", "function load()", "",
-         [](SandboxTest& t, const std::string& text) -> std::function<void()> {
-           // Run as the enemy is made.
-           auto enemy = t.makeEnemy(text + "function probeai(id) return 0, 0, 0, 0 end\n",
-                                    "function probe() return 0 end");
-           if (!enemy) return {};
-           return [enemy] { enemy->getAI()->update(); };
-         }},
-    };
-  }
-
-  std::shared_ptr<Event> startEvent(const std::string& text) {
-    std::shared_ptr<Event> event = startScriptEvent("probe", text);
-    probeEvent = event;
-    return event;
-  }
-  std::weak_ptr<Event> probeEvent;
-
-  // What the sweep's plain arguments name: the fonts of the texts and
-  // balloons, the picture "spark", the sound "hit" and the enemy "summoned".
-  void sweepFixture() {
-    // Aligned on the left and wrapped as the demo's: a text placed by
-    // its centre reaches past its position.
-    for (const char* key : {"F", "SYS_BAL", "TALK_BAL", "SELECT_BAL", "DREAM", "LOG"}) {
-      FontData& font = addFont(key, 21, 28, 20);
-      font.alignment = 0;
-      font.maxCols = 24;
-      font.maxRows = 4;
-    }
-    addPicture("image/Ef/", "spark", 3);
-    addSE("hit", "hit.wav");
-    writeScript("ai/plain.lua", "function plainai(id) return 0, 0, 0, 0 end");
-    writeScript("skill/plain.lua", "function plain(id, frame) return 0 end");
-    addScriptedEnemy("summoned", "ai/plain.lua", "plainai", "plainskill", "plain");
-  }
-
-  // The probe's event waits for nothing it queued.
-  void releaseProbeEvent() {
-    if (std::shared_ptr<Event> event = probeEvent.lock()) event->blocking.clear();
-  }
-
   // Plays `calls` (entries of a Lua table, each a function(id) that makes
   // one call) in the host's script in a field of its own, after `makes`:
   // one call a step and a frame (a load(), called once, makes them all at
@@ -486,26 +343,16 @@ class SandboxTest : public MapTest {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "swept"), static_cast<long>(lines.size()));
   }
 
-  // One frame of the game: the live map, the game's own steps, the drawing.
-  static void playFrame() {
-    if (std::shared_ptr<MapMediator> hub = gameMain.getMapMediator()) hub->update();
-    gameMain.updateOnce();
-    gameMain.drawFrame();
-  }
-
-  std::shared_ptr<Enemy> makeEnemy(const std::string& aiScript, const std::string& skillScript) {
-    return makeScriptedEnemy("prober", "probe", aiScript, skillScript);
-  }
 
   // Runs `step` under the row's budget and answers the game thread's
   // processor time it took.
   static double timed(const std::function<void()>& step) {
-    const double start = cpuSeconds();
+    const double start = threadCpuSeconds();
     {
       ScriptCallBudget budget(kRowBudget);
       step();
     }
-    return cpuSeconds() - start;
+    return threadCpuSeconds() - start;
   }
 
   // The line that switches the host's script off.
@@ -631,110 +478,6 @@ const char* const kOddValues[] = {
     "nil", "0/0", "1/0", "-1/0", "-0", "2^31", "-2^31", "2^53", "1e308", "huge", "'\\255\\129'", "{}",
 };
 
-// Each host's list, the page of the scripting reference that gives its
-// functions' parameters, and what its script makes first for the functions
-// that act on a thing by number (effects, attacks, grounds, summons).
-struct SweptHost {
-  unsigned bit;
-  ScriptModuleList modules;
-  const char* page;
-  std::string makes;
-};
-
-const char* const kSummons = "pcall(summonEnemy, id, 'summoned', 600, 300, 0, 0, 0, 0, 0)\n";
-
-std::vector<SweptHost> sweptHosts() {
-  static const ScriptModule* const weapon[] = {&weaponFunctions};
-  return {
-      {kBody, eventScriptModules, "event.md",
-       "pcall(effect, 'spark', 1, 600, 1, 1, 0, 1, 100, 0, 0)\n"
-       "pcall(addGround, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n"
-       "pcall(summonEnemy, 1, 'summoned', 600, 300, 0)\n"},
-      {kEventLoad, eventLoadModules, "event-load.md", ""},
-      {kAI, aiScriptModules(), "ai.md", kSummons},
-      {kAILoad, aiPreloadModules(), "ai.md", ""},
-      {kSkill, skillScriptModules, "skill.md",
-       "pcall(addAttack, id, 1, 0, 0, 1, 10, 50, 50, 10, 0, 1, 0, 1, 1, '', 0, 0, 0)\n"
-       "pcall(startEffect, id, 'spark', 1, 600, 0, 1, 0, 100, 1, 1, 0, 0, 0, 0, 0)\n"
-       "pcall(playSound2, id, 1, 'hit', 0)\n"
-       "pcall(enableScriptDrawMode, id)\n"
-       "pcall(ownFriend, id, 'mura')\n"
-       "pcall(addGround, id, 1, 0, 500, 2000, 500, 0, 0, 0, 0, 0, '')\n" + std::string(kSummons)},
-      {kWeapon, weapon, "weapon.md", ""},
-      {kImage, imageScriptModules, "picture.md", ""},
-      {kPortal, portalScriptModules, "portal.md", ""},
-  };
-}
-
-// The parameters of each function a page heads (### `name(a, b)`, ...);
-// "..." stands for six more.
-std::map<std::string, std::vector<std::string>> documentedParameters(const std::string& page) {
-  std::ifstream in(LAKESONG_SOURCE_DIR + "/docs/scripting/" + page);
-  std::map<std::string, std::vector<std::string>> out;
-  const std::regex span("`([A-Za-z_0-9]+)\\(([^)]*)\\)`");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("### `", 0) != 0) continue;
-    for (auto m = std::sregex_iterator(line.begin(), line.end(), span); m != std::sregex_iterator(); ++m) {
-      std::vector<std::string>& params = out[(*m)[1]];
-      std::stringstream list((*m)[2]);
-      for (std::string p; std::getline(list, p, ',');) {
-        p.erase(0, p.find_first_not_of(' '));
-        if (p.empty()) continue;
-        if (p == "...")
-          params.insert(params.end(), 6, "");
-        else
-          params.push_back(p);
-      }
-    }
-  }
-  return out;
-}
-
-// A plain value for a parameter, as Lua source: one that names a live
-// thing where the parameter names one.
-std::string plainArgument(const std::string& function, const std::string& param) {
-  static const std::map<std::string, std::string> byParam = {
-      {"id", "id"},
-      {"name", "'mura'"},
-      {"speaker", "'mura'"},
-      {"charaName", "'mura'"},
-      {"text", "'a text of some length, a line or two'"},
-      {"font", "'F'"},
-      {"directory", "'image/Ef/'"},
-      {"mapName", "'here'"},
-      {"choices", "{1, 'a', 2, 'b'}"},
-      {"goods", "{}"},
-      {"frames", "2"},
-  };
-  static const std::map<std::string, std::string> namedThings = {
-      {"summonEnemy", "'summoned'"}, {"summonEnemyOnGround", "'summoned'"}, {"effect", "'spark'"},
-      {"effectStart", "'spark'"},  {"startEffect", "'spark'"},          {"drawImage", "'spark'"},
-      {"drawImage2", "'spark'"},   {"changeImage", "'spark'"},
-  };
-  if (param == "name" && namedThings.count(function)) return namedThings.at(function);
-  auto it = byParam.find(param);
-  return it == byParam.end() ? "1" : it->second;
-}
-
-// Lua source: a function(id) making `function`'s call with `args`.
-std::string sweptCall(const std::string& function, const std::vector<std::string>& args) {
-  std::string call = "function(id) pcall(" + function;
-  for (const std::string& a : args) call += ", " + a;
-  return call + ") end,\n";
-}
-
-// The plain arguments of a function (eight where the page gives none).
-std::vector<std::string> plainArguments(const std::map<std::string, std::vector<std::string>>& pages,
-                                        const std::string& function) {
-  auto found = pages.find(function);
-  std::vector<std::string> plain;
-  if (found == pages.end()) return std::vector<std::string>(8, "1");
-  for (const std::string& p : found->second) plain.push_back(plainArgument(function, p));
-  if (plain.empty()) plain.push_back("1");
-  return plain;
-}
-
 // The calls of one function: with each odd value in every argument, then in
 // each argument alone, then the plain call.
 std::string oddCallsOf(const std::string& function, const std::vector<std::string>& plain) {
@@ -748,16 +491,6 @@ std::string oddCallsOf(const std::string& function, const std::vector<std::strin
     }
   }
   return calls + sweptCall(function, plain);
-}
-
-// What ends the probe or its field (its owner erased, made a companion or
-// shadowed by a new character of its name, the map or the play changed):
-// not in the sweep that runs every function in one field.
-bool endsTheProbe(const std::string& function) {
-  static const std::set<std::string> enders = {"eraseChara", "friendize", "deleteFriend", "generateChara",
-                                               "changeGameState", "moveMap", "playData", "selfCrash",
-                                               "selfCrash2"};
-  return enders.count(function) != 0;
 }
 
 TEST_F(SandboxTest, EveryFunctionOfEveryHostTakesOddValues) {

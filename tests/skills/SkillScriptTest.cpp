@@ -547,8 +547,9 @@ TEST_F(SkillScriptTest, ARunHoldsAtMost256EffectsAndAttacks) {
   EXPECT_EQ(s->getEffects().size(), 256u);
   run(*s, "for i = 1, 300 do addAttack(id, i, 0, 0, '', 5, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0) end");
   EXPECT_EQ(s->getAttacks().size(), 256u);
-  EXPECT_EQ(takeLog(), (std::vector<std::string>{"skill effects: a skill files 256 effects; new ones are not started",
-                                                 "skill attacks: a skill holds 256 attacks; new ones are not made"}));
+  EXPECT_EQ(takeLog(),
+            (std::vector<std::string>{"case:1: skill effects: a skill files 256 effects; new ones are not started",
+                                      "case:1: skill attacks: a skill holds 256 attacks; new ones are not made"}));
   run(*s, "addAttack(id, 1, 0, 0, '', 7, 10, 20, 3, 0, 2, 0, 1, 0, 'hit', 0)");
   EXPECT_EQ(s->getAttacks().at(1)->params().power, 7);
   // Effects finish as they are stepped, by the next step.

@@ -4,7 +4,10 @@
 // Each case runs its chunk in a fresh interpreter holding the host's list
 // and compares what the chunk returned and the lines written while it ran.
 // The game state (save data, records) is not reset between the cases of one
-// table, so a case may build on the one before.
+// table, so a case may build on the one before; the script report is, unless
+// the case says otherwise (each case's chunk stands at the same place,
+// "case:N"). An expected line without the place is compared with the line
+// written less its place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/ScriptModule.h"
+#include "core/ScriptReport.h"
 #include "platform/Log.h"
 
 struct ScriptCase {
@@ -29,6 +33,9 @@ struct ScriptCase {
   std::vector<std::string> log = {};
   // Checks of the game state after the chunk.
   std::function<void()> check = {};
+  // Whether the script report still knows the lines of the cases before
+  // (one said before at the same place is only counted).
+  bool reportsKept = false;
 };
 
 // A number as Lua prints it, a string in single quotes, nil, true, false;
@@ -54,6 +61,24 @@ inline std::string describeScriptValue(lua_State* L, int index) {
   }
 }
 
+// The lines written, each without the place of the case's chunk
+// ("case:1: ") in front where the expected line has none.
+inline std::vector<std::string> asExpected(const std::vector<std::string>& lines,
+                                           const std::vector<std::string>& expected) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::size_t end = 0;
+    const bool placed = i < expected.size() && expected[i].rfind("case:", 0) == 0;
+    if (!placed && line.rfind("case:", 0) == 0) {
+      end = line.find_first_not_of("0123456789", 5);
+      end = end != std::string::npos && end > 5 && line.compare(end, 2, ": ") == 0 ? end + 2 : 0;
+    }
+    out.push_back(line.substr(end));
+  }
+  return out;
+}
+
 // Runs the cases in order. `prepare` is called on each fresh interpreter
 // after the list is registered (to enter the host's context).
 inline void runScriptCases(ScriptModuleList modules, std::span<const ScriptCase> cases,
@@ -66,6 +91,7 @@ inline void runScriptCases(ScriptModuleList modules, std::span<const ScriptCase>
     if (prepare) prepare(lua);
     lua_settop(lua, 0);
     std::vector<std::string> results;
+    if (!c.reportsKept) forgetScriptReports();
     platform::LogCapture log;
     if (luaL_loadbuffer(lua, c.chunk.data(), c.chunk.size(), "=case") != 0 ||
         lua_pcall(lua, 0, LUA_MULTRET, 0) != 0) {
@@ -75,7 +101,7 @@ inline void runScriptCases(ScriptModuleList modules, std::span<const ScriptCase>
       for (int i = 1; i <= lua_gettop(lua); ++i) results.push_back(describeScriptValue(lua, i));
     }
     EXPECT_EQ(results, c.results);
-    EXPECT_EQ(log.lines(), c.log);
+    EXPECT_EQ(asExpected(log.lines(), c.log), c.log);
     if (c.check) c.check();
   }
 }

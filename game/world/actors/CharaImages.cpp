@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/world/actors/CharaObject.h"
+#include "core/ScriptBudget.h"
 #include "core/ScriptReport.h"
 #include "game/world/actors/Enemy.h"
 #include "game/world/actors/Player.h"
@@ -75,6 +76,12 @@ void preloadThrough(const std::string& charaName) {
     logLine("「" + charaName + "」というキャラは存在しません．");
     return;
   }
+  // A script asking for it pays for the character made and each of its
+  // pictures, before the work.
+  const auto& pictures = SolidDataFacade::getInstance()->tables().imageData;
+  const auto dir = pictures.find(record->imageDirName);
+  spendScriptBudget(kHostUnitsPerCharaPreload +
+                    kHostUnitsPerPicture * static_cast<long>(dir != pictures.end() ? dir->second.size() : 0));
   setupCharaImages(std::make_shared<Temporary>(*record));
 }
 

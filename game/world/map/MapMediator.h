@@ -297,6 +297,10 @@ class MapMediator : public std::enable_shared_from_this<MapMediator> {
   // Temporary grounds of scripts, by the owner's mover number and the
   // script's ground id.
   void addGroundOfOwner(const Mover& owner, int groundId, const std::shared_ptr<Ground>& ground);
+  // Whether a ground of `lines` lines may be filed under the owner's id
+  // (what it would replace makes room): asked before the ground is built,
+  // the bound said once when not.
+  bool hasRoomForGround(const Mover& owner, int groundId, std::size_t lines);
   void deleteGroundOfOwner(const Mover& owner, int groundId);
   void deleteAllGroundOfOwner(const Mover& owner);
   // Every enemy leaves at once (no defeat, no drops); the clusters' counts

@@ -283,6 +283,15 @@ void MapMediator::addGroundOfOwner(const Mover& owner, int groundId, const std::
   owned[groundId] = ground;
 }
 
+bool MapMediator::hasRoomForGround(const Mover& owner, int groundId, std::size_t lines) {
+  std::size_t replaced = 0;
+  if (auto owned = scriptGrounds.find(owner.getSerial()); owned != scriptGrounds.end())
+    if (auto it = owned->second.find(groundId); it != owned->second.end()) replaced = lineCount(it->second);
+  if (scriptGroundLines - std::min(scriptGroundLines, replaced) + lines <= kMostScriptGroundLines) return true;
+  groundBound.dropped();
+  return false;
+}
+
 void MapMediator::deleteGroundOfOwner(const Mover& owner, int groundId) {
   auto it = scriptGrounds.find(owner.getSerial());
   if (it == scriptGrounds.end()) return;

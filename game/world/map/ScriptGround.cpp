@@ -5,6 +5,7 @@
 
 #include "game/world/actors/Mover.h"
 #include "core/ScriptArguments.h"
+#include "core/ScriptBudget.h"
 #include "core/ScriptModule.h"
 #include "data/records/MapRecords.h"
 #include "game/world/map/GroundLine.h"
@@ -28,6 +29,7 @@ Coordinates pointArg(lua_State* L, int index) { return Coordinates(argInt(L, ind
 ScriptGround readAddGround(lua_State* L, int first) {
   ScriptGround ground;
   ground.groundId = argInt(L, first);
+  spendScriptBudget(2 * kHostUnitsPerGroundPoint);
   ground.points = {pointArg(L, first + 1), pointArg(L, first + 3)};
   readLook(L, first + 5, ground);
   if (argCount(L) == first + 10) ground.footSound = argName(L, first + 10);
@@ -43,12 +45,18 @@ ScriptGround readAddGround2(lua_State* L, int first) {
   const int given = argCount(L);
   const int firstPoint = first + 8;
   const int n = std::clamp(argInt(L, first + 7), 0, std::max(0, (given - firstPoint + 1) / 2));
+  // Each point is a line to build: charged before it is read.
+  spendScriptBudget(static_cast<long>(n) * kHostUnitsPerGroundPoint);
+  ground.points.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) ground.points.push_back(pointArg(L, firstPoint + 2 * i));
   if (given == firstPoint + 2 * n) ground.footSound = argName(L, given);
   return ground;
 }
 
 void fileScriptGround(MapMediator& hub, const Mover& owner, const ScriptGround& ground) {
+  // Refused before anything is built.
+  const std::size_t n = ground.points.size();
+  if (!hub.hasRoomForGround(owner, ground.groundId, ground.closed ? n : n - std::min<std::size_t>(n, 1))) return;
   const double f = owner.physics().facingLeft ? -1.0 : 1.0;
   std::vector<Coordinates> world;
   for (const Coordinates& p : ground.points)

@@ -30,12 +30,14 @@ ScriptGround readAddGround(lua_State* L, int first);
 // addGround2(..., groundId, bound, slip, slipAngle, autoFlowSpeed, canPass,
 // isClosed, n, x1, y1, ..., xn, yn[, footSound]), the ground id at argument
 // `first`: no more points than the call passed, and the footstep sound only
-// when exactly one argument follows the last point.
+// when exactly one argument follows the last point. Each point is charged
+// to the calling script (kHostUnitsPerGroundPoint).
 ScriptGround readAddGround2(lua_State* L, int first);
 
 // The points become world points about the owner (x mirrored when it faces
 // left) and are joined in order, the last back to the first when closed: n
 // points make n - 1 lines, or n closed. Facing left each line's ends are
 // exchanged so that a mirrored shape keeps the direction of its lines. The
-// ground replaces what the owner filed under the same id.
+// ground replaces what the owner filed under the same id; a ground past the
+// hub's bound on lines is refused before it is built.
 void fileScriptGround(MapMediator& hub, const Mover& owner, const ScriptGround& ground);

@@ -54,12 +54,12 @@ std::string numberText(double v) {
 }
 
 int printVar(lua_State* L) {
-  logLine("printVar >> index==" + numberText(argNumber(L, 1)) + ", var==" + numberText(argNumber(L, 2)));
+  writeScriptOutput(L, "printVar >> index==" + numberText(argNumber(L, 1)) + ", var==" + numberText(argNumber(L, 2)));
   return answerNothing(L);
 }
 
 int printString(lua_State* L) {
-  logLine("printString >> index==" + numberText(argNumber(L, 1)) + ", string==" + argString(L, 2));
+  writeScriptOutput(L, "printString >> index==" + numberText(argNumber(L, 1)) + ", string==" + argString(L, 2));
   return answerNothing(L);
 }
 

@@ -40,7 +40,7 @@ int stopSound(lua_State* L);
 int stopAllSounds(lua_State* L);
 
 constexpr LuaFunction kSkillEffectsFunctions[] = {
-    {"startEffect", startEffect},
+    {"startEffect", startEffect, {.call = kHostUnitsPerEffect}},
     {"stepEffect", stepEffect},
     {"deleteEffect", deleteEffect},
     {"deleteAllEffect", deleteAllEffect},
