@@ -392,12 +392,19 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
   std::weak_ptr<Event> gone;
   std::size_t seen = 0;
 
-  // The equipped sword, one without a prefix and an accessory: "error".
-  for (std::size_t i : {0u, 1u, 2u}) {
-    SCOPED_TRACE(i);
+  // The equipped sword, one without a prefix and an accessory: "error",
+  // and a note says why.
+  struct Refused {
+    std::size_t index;
+    const char* why;
+  };
+  for (const Refused& r : {Refused{0, "装備している剣は合成の材料にできません！"},
+                           Refused{1, "ｓｔｉｃｋは合成の材料にできません！"},
+                           Refused{2, "剣でないものは合成の材料にできません！"}}) {
+    SCOPED_TRACE(r.index);
     nextUpdateStep();
     takePlayedSounds(*rec, seen);
-    equip.grid().selectIndex(i);
+    equip.grid().selectIndex(r.index);
     settle();
     tap(kEnter);
     EXPECT_FALSE(composeStep(question, gone));
@@ -405,6 +412,8 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
     const std::vector<std::string> played = takePlayedSounds(*rec, seen);
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const std::string& f) { return f.find("error.ogg") != std::string::npos; }));
+    const std::string drawn = lettersDrawnOverTheNextSteps(10);
+    EXPECT_NE(drawn.find(r.why), std::string::npos) << drawn;
   }
   equip.grid().selectIndex(3);
   settle();
@@ -422,4 +431,31 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
   settle();
   tap(kEscape);
   EXPECT_TRUE(composeStep(question, gone));
+}
+
+// The screen opens on the first sword it will take, past the equipped one,
+// one that is no material and an accessory; with none, on nothing.
+TEST_F(ItemPageTest, TheComposeScreenOpensOnTheFirstSwordItTakes) {
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  bag().gainItem("stick", ITEM_SWORD, 1);
+  bag().gainItem("ring", ITEM_ACCE, 1);
+  bag().equipByIndex(0, false);
+  auto& equip = *ItemTab::EquipCategory::getInstance();
+  std::weak_ptr<Event> gone;
+  {
+    ComposeMenu screen(L"pick");
+    settle();
+    screen.step(gone);
+    EXPECT_FALSE(equip.grid().getSelected().lock());
+  }
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  ComposeMenu screen(L"pick");
+  settle();
+  screen.step(gone);
+  EXPECT_EQ(equip.grid().getSelected().lock(), bag().equipment().back());
+  // Z on it asks at once.
+  settle();
+  tap(kEnter);
+  EXPECT_EQ(screen.step(gone), 0);
+  EXPECT_EQ(screen.state->question.state(), EntryQuestion::State::kCompose);
 }

@@ -61,5 +61,13 @@ void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Poin
 void actWhenBuilt();
 
 // One step of the compose choice on the equipment category; true when the
-// screen is to close (a sword handed to the event, or cancelled).
+// screen is to close (a sword handed to the event, or cancelled). Chosen,
+// a sword it will not take plays "error" and a note says why.
 bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event);
+// Why the compose screen will not take the entry as a material (not a
+// sword, the sword she wears, a sword that is no material), or empty when
+// it will.
+std::wstring composeRefusal(const std::shared_ptr<EquipItem>& entry);
+// The compose screen opens on the first entry it will take, the pointer on
+// it; with none, nothing is selected.
+void selectFirstMaterial();
