@@ -23,6 +23,7 @@
 #include "services/input/Mouse.h"
 #include "game/screens/itemmenu/CategoryQuestions.h"
 #include "game/screens/itemmenu/ComposeMenu.h"
+#include "gui/WindowImage.h"
 #include "game/screens/itemmenu/ItemPresentation.h"
 #include "game/screens/itemmenu/ShopMenu.h"
 #include "game/models/Equipment.h"
@@ -329,6 +330,42 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   EXPECT_EQ(buy.update(p, *Mouse::getInstance()), ShopMenu::ShopState::Step::kStay);
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(bag().getItemCount("ring", ITEM_ACCE), 1);
+}
+
+// Asked how many to buy or to sell, the box stands below the shop's grids:
+// the goods' names and the bag stay in sight.
+TEST_F(ItemPageTest, TheShopsCountQuestionsOpenBelowItsGrids) {
+  ShopMenu shop(gameMain.plays(), L"inn", {{ITEM_ETC, "herb", 40}, {ITEM_ACCE, "ring", 100}});
+  ShopMenu::ShopStateBuy& buy = *shop.buy;
+  auto below = [](const NumInputBalloon& b, int gridBottom) {
+    const int top = b.window->anchorY - b.window->margin;
+    const int bottom = b.window->anchorY + b.window->contentHeight + b.window->margin;
+    EXPECT_GE(top, gridBottom);
+    EXPECT_LE(bottom, 720 - 50);  // inside the shop's window
+  };
+  buy.goods.selectIndex(0);
+  settle();
+  tap(kEnter);
+  Point<int> p{100, 100};
+  buy.update(p, *Mouse::getInstance());
+  ASSERT_TRUE(buy.countBalloon);
+  {
+    SCOPED_TRACE("buying");
+    below(*buy.countBalloon, buy.goods.getBottom());
+  }
+
+  bag().gainItem("herb", ITEM_ETC, 5);
+  tab().selectCategory(1);
+  auto& etc = *ItemTab::EtcCategory::getInstance();
+  etc.grid().sync();
+  etc.grid().selectIndex(0);
+  tab().dropTabFocus();
+  settle();
+  tap(kEnter);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
+  ASSERT_EQ(question.state(), EntryQuestion::State::kSellCount);
+  SCOPED_TRACE("selling");
+  below(*question.count(), std::max(buy.goods.getBottom(), etc.grid().getBottom()));
 }
 
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {

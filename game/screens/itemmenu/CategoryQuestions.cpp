@@ -127,7 +127,8 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     if (!isSellable(e->kind))
       NoteBalloon::show(kImportantRefusal);
     else if constexpr (std::is_same_v<T, EtcItem>)
-      question.askCount(std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ売りますか？", e->count));
+      question.askCount(std::make_shared<NumInputBalloon>(kCountQuestionX, kCountQuestionY, L"いくつ売りますか？",
+                                                                 e->count));
     else
       question.askChoice(State::kSellOne, yesOrStop(L"売る", active));
   }

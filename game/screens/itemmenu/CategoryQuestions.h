@@ -46,6 +46,11 @@ class EntryQuestion {
   std::shared_ptr<NumInputBalloon> count_;
 };
 
+// Where the shop asks how many to buy or sell: below its grids, clear of
+// the goods' names and of the bag.
+inline constexpr int kCountQuestionX = 640;
+inline constexpr int kCountQuestionY = 600;
+
 // The note shown when an important item is offered for sale.
 inline constexpr const wchar_t* kImportantRefusal = L"大切なアイテムです！\n売ることはできません！";
 // The note shown when the equipment sold was equipped: it is taken off.
