@@ -280,10 +280,10 @@ void SaveDataManager::playData(int slot, bool keepScene, PlayRecord& play) {
 
   holdToRanges(data);
 
-  if (slot < 1) {
-    data.playerData.mapName = "game_start_map";
-    data.configData.isMessageLogOn = false;
-  }
+  // A journey begins on the shore. Its settings are the record's: a new
+  // journey's message log is on, as it is once the journey is tied to a
+  // record, so choosing one at the stone changes nothing on the screen.
+  if (slot < 1) data.playerData.mapName = "game_start_map";
   self->currentSlot = slot;
 
   if (!keepScene) {

@@ -123,8 +123,8 @@ class SaveDataManager : public Singleton<SaveDataManager> {
   // and every save is refused; so is every save while records are not kept.
   static bool saveAllSaveData();
 
-  // Starts a play from a slot (absent: a default play; below 1: the start
-  // map with the message log off); the play the game has just made for it
+  // Starts a play from a slot (absent: a default play; below 1: on the
+  // start map); the play the game has just made for it
   // takes the slot's items, equipment and skills.
   static void playData(int slot, bool keepScene, PlayRecord& play);
   // The live state and the play into the playing data and its slot, then

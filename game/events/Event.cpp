@@ -21,6 +21,7 @@
 #include "services/graphics/Text.h"
 #include "services/graphics/EffectImage.h"
 #include "game/world/map/MapMediator.h"
+#include "game/models/Inventory.h"
 #include "game/models/Play.h"
 #include "game/models/PlayInProgress.h"
 #include "platform/Log.h"
@@ -370,7 +371,7 @@ int Event::bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword) {
   if (remember)
     composeChoice = number;
   else
-    lentSwords.insert(number);
+    lentSwords[number] = Inventory::swordLook(*sword);
   return number;
 }
 
@@ -390,7 +391,7 @@ void Event::composeEquips(int target, int material) {
 }
 
 void Event::announceSwordsKept() {
-  for (int number : lentSwords)
+  for (const auto& [number, look] : lentSwords)
     if (std::shared_ptr<EquipItem> sword = bufferedSword(number)) Inventory::announceLoss(sword->name);
   lentSwords.clear();
 }
@@ -398,10 +399,14 @@ void Event::announceSwordsKept() {
 bool Event::gainAndEquipBufferedSword(int number) {
   std::shared_ptr<EquipItem> sword = bufferedSword(number);
   if (!sword || heldAlready(play().inventory(), sword)) return false;
-  const bool lent = lentSwords.count(number) != 0;
-  std::shared_ptr<EquipItem> copy = play().inventory().gainAndEquipSwordItem(sword, !lent);
+  const auto lent = lentSwords.find(number);
+  std::shared_ptr<EquipItem> copy = play().inventory().gainAndEquipSwordItem(sword, lent == lentSwords.end());
   if (!copy) return false;
-  lentSwords.erase(number);
+  if (lent != lentSwords.end()) {
+    const std::wstring now = Inventory::swordLook(*sword);
+    if (now != lent->second) Inventory::announceChange(lent->second, now);
+    lentSwords.erase(lent);
+  }
   // Links of copies no longer held are let go before they pile up.
   auto& links = copiedFrom();
   if (links.size() >= kMostBufferedSwords)

@@ -10,7 +10,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "core/Bound.h"
@@ -107,8 +106,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // items; remember makes it the compose choice. -1 for no sword, and when
   // kMostBufferedSwords are parked (the heroine keeps it). A sword the
   // script takes (remember unset) is lent, not lost: no line while the
-  // script works on it, none when it is handed back, and its loss line
-  // only if the script's run ends without handing it back.
+  // script works on it; handed back, one line of what it became when the
+  // script changed it (none when it comes back as it went); and its loss
+  // line only if the script's run ends without handing it back.
   int bufferSword(bool remember, const std::shared_ptr<EquipItem>& sword);
   // The buffered sword, or null.
   std::shared_ptr<EquipItem> bufferedSword(int number) const;
@@ -176,8 +176,9 @@ class Event : public EventBase, public std::enable_shared_from_this<Event> {
   // The registry reference that keeps the thread from the collector.
   int threadRef = -2;
   std::string name;
-  // Buffer numbers of swords lent by the heroine and not yet handed back.
-  std::set<int> lentSwords;
+  // Swords lent by the heroine and not yet handed back: their buffer
+  // numbers, and how the log named each when it was lent.
+  std::map<int, std::wstring> lentSwords;
   int clusterIndex = kNoCluster;
   bool started = false;
   bool loaded = false;

@@ -297,6 +297,17 @@ void Inventory::loseEquipItem(const std::shared_ptr<EquipItem>& item, bool logge
 
 void Inventory::announceLoss(const std::string& name) { announce(name + "　をなくした", kLossColour); }
 
+std::wstring Inventory::swordLook(const EquipItem& sword) {
+  std::wstring look = toWideString(sword.getName());
+  if (sword.PLS > 0) look += L"＋";
+  if (sword.PLS != 0) look += intToFullWidthWString(sword.PLS);
+  return look;
+}
+
+void Inventory::announceChange(const std::wstring& was, const std::wstring& now) {
+  announce(was + L"は" + now + L"になった！", kEquipColour);
+}
+
 void Inventory::clearAllItems() {
   equip_.clear();
   etc_.clear();

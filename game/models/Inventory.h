@@ -102,6 +102,11 @@ class Inventory {
   void loseEquipItem(const std::shared_ptr<EquipItem>& item, bool logged = true);
   // The line of an equipment item lost.
   static void announceLoss(const std::string& name);
+  // A sword as the change line names it: its name with the prefix of a
+  // sword composed in, then its plus value ("しなる木の枝＋２").
+  static std::wstring swordLook(const EquipItem& sword);
+  // The line of a sword handed back changed: what it was, what it became.
+  static void announceChange(const std::wstring& was, const std::wstring& now);
 
   // Empties every list; the slots are left as they are.
   void clearAllItems();

@@ -174,13 +174,15 @@ TEST_F(SaveDataTest, CopyAndDeleteSlots) {
 }
 
 TEST_F(SaveDataTest, PlayDataStartsTheRightMapWithTheRightSettings) {
-  storeSlot(0);  // even a stored slot 0 starts on the start map
+  storeSlot(0).configData.isMessageLogOn = false;  // even a stored slot 0 starts on the start map
   struct Case {
     int slot;
     std::string map;
     bool messageLog;
   };
-  for (const Case& c : {Case{-1, "game_start_map", false}, Case{0, "game_start_map", false},
+  // A new journey's message log is on, as a journey's just tied to an empty
+  // record (slot 1) is; a stored record keeps its own setting.
+  for (const Case& c : {Case{-1, "game_start_map", true}, Case{0, "game_start_map", false},
                         Case{1, "cunya_bedroom", true}}) {
     std::vector<std::string> maps;
     // The map is built with its darkening, as a portal's change is.

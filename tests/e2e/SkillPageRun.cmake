@@ -31,10 +31,10 @@ expect("Right with Z starts it" skills_2359 MATCHES " 12:浮き石:1")
 
 # --- 跳ね, learned at level 2, bound to Z on the skill page and pressed with
 # tension: it starts and she leaps forward and up.
-autoplay_in(DIR hane FRAMES 1660 INPUT ${CMAKE_CURRENT_LIST_DIR}/hane_input.txt SHOTS 1600 1620 1650 PREFIX hane
+autoplay_in(DIR hane FRAMES 1860 INPUT ${CMAKE_CURRENT_LIST_DIR}/hane_input.txt SHOTS 1800 1820 1850 PREFIX hane
             SAVE ${CMAKE_CURRENT_LIST_DIR}/../fixtures/e2e/level2_bedroom/SaveData)
 expect_no_script_error()
-foreach(frame 1600 1650)
+foreach(frame 1800 1850)
   if(NOT out MATCHES "autoplay: frame ${frame} heroine (-?[0-9]+) (-?[0-9]+) [^\n]* skills[^\n]* 9:跳ね:([0-9]+)")
     message(FATAL_ERROR "no 跳ね on Z at frame ${frame}:\n${out}")
   endif()
@@ -42,7 +42,7 @@ foreach(frame 1600 1650)
   set(y_${frame} ${CMAKE_MATCH_2})
   set(uses_${frame} ${CMAKE_MATCH_3})
 endforeach()
-math(EXPR leap "${x_1650} - ${x_1600}")
-expect("跳ね waits for Z" uses_1600 EQUAL 0)
-expect("Z starts 跳ね and she leaps (${leap} pixels forward, up to y ${y_1650})"
-       uses_1650 EQUAL 1 AND leap GREATER 150 AND y_1650 GREATER 150)
+math(EXPR leap "${x_1850} - ${x_1800}")
+expect("跳ね waits for Z" uses_1800 EQUAL 0)
+expect("Z starts 跳ね and she leaps (${leap} pixels forward, up to y ${y_1850})"
+       uses_1850 EQUAL 1 AND leap GREATER 150 AND y_1850 GREATER 150)

@@ -7,11 +7,14 @@
 # clear of them, of his balloon and of the village box and the shopkeeper
 # further on; then the shopkeeper's visit
 # runs through her shop and back to the field; no event script fails and
-# every good of the shop is known. A second run asks him to compose with
-# the branch she wears as her only sword: he says there is nothing to
-# compose with, gives it back and the field comes back; then, with the rod
-# bought, the screen of her swords opens with its first cell chosen (the
-# keyboard's cursor shows before any arrow key).
+# every good of the shop is known. A second run, with the spare branch from
+# her room's chest in her bag, asks him to compose with the branch she
+# wears and no other material: he says there is nothing to compose with,
+# gives it back and the field comes back; then, with the rod bought, the
+# screen of her swords opens on the rod, the first sword it can take (the
+# keyboard's cursor shows before any arrow key), Z on the spare branch
+# says why it cannot be taken, and the rod composed in, the branch comes
+# back to her hand.
 if(NOT EXISTS ${ROOT}/GameData)
   message(FATAL_ERROR "no demo root at ${ROOT}: build the demo-root target")
 endif()
@@ -76,19 +79,30 @@ endif()
 # --- Composing with one sword: no screen of empty cells, the branch back in
 # her hands.
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
-autoplay_in(DIR compose FRAMES 3520 INPUT ${COMPOSE_INPUT} SHOTS 2230 2510 3100 3500 PREFIX compose)
+autoplay_in(DIR compose FRAMES 4200 INPUT ${COMPOSE_INPUT} SHOTS 2430 2710 3300 3700 3780 3850 3990 4190
+            PREFIX compose)
 expect_no_script_error()
-expect("the choice to compose is taken" out MATCHES "autoplay: frame 2230 heroine [^\n]* state EVENT_MAIN")
+expect("the choice to compose is taken" out MATCHES "autoplay: frame 2430 heroine [^\n]* state EVENT_MAIN")
 expect("with one sword he hands it back and the field comes back"
-       out MATCHES "autoplay: frame 2510 heroine [^\n]* sword 木の枝 plus 0 held 1 [^\n]* state FIELD ")
-
-# --- Two swords: the rod bought (150 - 120), his line read, the screen of
-# swords is open with the cursor's blue on the first cell and not beside it.
-expect("the rod was not bought" out MATCHES "autoplay: frame 3100 heroine [^\n]* money 30 [^\n]* state FIELD ")
-expect("the screen of swords is not open" out MATCHES "autoplay: frame 3500 heroine [^\n]* sword none [^\n]* state EVENT_MAIN ")
-pixels_of(${WORK}/compose_3500.png 316 215 48 48 50 89 150 12 first)
-pixels_of(${WORK}/compose_3500.png 366 215 48 48 50 89 150 12 second)
-if(first LESS 400 OR second GREATER 0)
-  message(FATAL_ERROR "the cursor's blue: ${first} pixels on the first cell, ${second} on the second; "
-                      "expected the first cell chosen as the screen opens")
+       out MATCHES "autoplay: frame 2710 heroine [^\n]* sword 木の枝 plus 0 held 2 [^\n]* state FIELD ")
+# --- Two swords besides hers: the rod bought (150 - 120), his line read, the
+# screen of swords is open with the cursor's blue on the rod in the second
+# cell, not on the spare branch in the first.
+expect("the rod was not bought" out MATCHES "autoplay: frame 3300 heroine [^\n]* money 30 [^\n]* state FIELD ")
+expect("the screen of swords is not open" out MATCHES "autoplay: frame 3700 heroine [^\n]* sword none [^\n]* state EVENT_MAIN ")
+pixels_of(${WORK}/compose_3700.png 316 215 48 48 50 89 150 12 first)
+pixels_of(${WORK}/compose_3700.png 366 215 48 48 50 89 150 12 second)
+if(second LESS 400 OR first GREATER 0)
+  message(FATAL_ERROR "the cursor's blue: ${first} pixels on the spare branch's cell, ${second} on the rod's; "
+                      "expected the screen to open on the rod")
 endif()
+# Z on the branch: a note says why, and the screen stays.
+expect("no note says why the branch cannot be taken"
+       out MATCHES "autoplay: frame 3780 heroine [^\n]* sword none [^\n]* state EVENT_MAIN [^\n]* notes 1")
+expect("the note did not close by itself"
+       out MATCHES "autoplay: frame 3850 heroine [^\n]* sword none [^\n]* state EVENT_MAIN [^\n]* notes 0")
+# The rod composed in: the branch is in her hand again while he says what
+# it became, and the talk ends in the field.
+expect("the branch did not come back composed"
+       out MATCHES "autoplay: frame 3990 heroine [^\n]* sword 木の枝 plus 0 held 2 [^\n]* state EVENT_MAIN ")
+expect("the talk did not end" out MATCHES "autoplay: frame 4190 heroine [^\n]* sword 木の枝 [^\n]* state FIELD ")

@@ -9,7 +9,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/AutoplayRun.cmake)
 # Every ten seconds of the two minutes at the door.
 set(standing 2400 3000 3600 4200 4800 5400 6000 6600 7200 7800 8400 9000 9600)
-autoplay_on_demo_copy(FRAMES 11800 SHOTS ${standing} 9790 10200 10900 11258 11790 PREFIX village)
+autoplay_on_demo_copy(FRAMES 12300 SHOTS ${standing} 9790 10200 10900 11258 12290 PREFIX village)
 expect_no_script_error()
 
 # The bank's enemies in a report: `enemy X Y` each.
@@ -49,7 +49,7 @@ expect("the shop is not open at frame 10900"
        out MATCHES "autoplay: frame 10900 heroine 1[56][0-9][0-9] [^\n]* hp 120 [^\n]* state EVENT_MAIN ")
 heroine_report(11258)
 expect("she did not reach the jetty's foot untouched" x GREATER 2000 AND hp EQUAL 120 AND state STREQUAL "FIELD")
-heroine_report(11790)
+heroine_report(12290)
 expect("she did not take the ferry to the shrine island" map STREQUAL "lake_shrine" AND state STREQUAL "FIELD"
        AND hp GREATER 0)
 # A defeat stops the music; only the title's end does, before the village.

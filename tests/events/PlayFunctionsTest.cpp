@@ -152,12 +152,18 @@ TEST_F(PlayFunctionsTest, SwordsParkInTheBufferAndComeBackOnce) {
 }
 
 // The smith's way: the sword she wears is taken, worked on and handed back.
-// Lent, it is neither lost nor found in the message log; one kept when the
-// run ends is lost, and the compose screen's material is lost at once.
-TEST_F(PlayFunctionsTest, ASwordLentToTheScriptIsLoggedLostOnlyIfKept) {
+// Lent, it is neither lost nor found in the message log: handed back
+// changed, one line says what it became, and none when it comes back as it
+// went; one kept when the run ends is lost, and the compose screen's
+// material is lost at once.
+TEST_F(PlayFunctionsTest, ASwordLentToTheScriptIsLoggedAsWhatItBecameOrLostIfKept) {
   SwordData& blade = SolidDataFacade::getInstance()->tables().swordData["blade"];
   blade.MAX = 10;
-  gameMain.play().inventory().gainAndEquipSword("blade");
+  SwordData& reed = SolidDataFacade::getInstance()->tables().swordData["reed"];
+  reed = blade;
+  reed.name = "reed";
+  reed.composePrefix = "bent ";
+  reed.JMP = 2;
   auto logged = [] {
     std::vector<std::wstring> out;
     for (const auto& entry : Logger::getInstance()->getPending()) {
@@ -168,23 +174,55 @@ TEST_F(PlayFunctionsTest, ASwordLentToTheScriptIsLoggedLostOnlyIfKept) {
     Logger::getInstance()->clear();
     return out;
   };
+  struct Case {
+    const char* what;
+    const char* work;  // done to the lent sword n before it is handed back
+    std::vector<std::wstring> lines;
+  };
+  const Case cases[] = {
+      {"tempered", "powerUpSword(n, 1)", {L"bladeはblade＋１になった！"}},
+      {"tempered twice over a plus", "powerUpSword(n, 2) gainAndEquipBufferedSword(n) n = bufferSword() powerUpSword(n, 1)",
+       {L"bladeはblade＋２になった！", L"blade＋２はblade＋３になった！"}},
+      {"composed with a sword of bonuses", "composeEquips(n, m)", {L"bladeはbent bladeになった！"}},
+      {"as it went", "powerUpSword(n, 0)", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameMain.play().inventory().clearAllItems();
+    gameMain.play().inventory().gainAndEquipSword("blade");
+    gameMain.play().inventory().gainItem("reed", ITEM_SWORD, 1);
+    std::shared_ptr<Event> smith;
+    // The material is parked by the compose screen before the script reads it.
+    script("lend", std::string("function cause() return 1 end\nfunction load() end\n"
+                               "function result() local n = bufferSword() local m = getComposedIndex() ") +
+                       c.work + " gainAndEquipBufferedSword(n) end\n");
+    smith = makeEvent("lend");
+    smith->bufferSword(true, gameMain.play().inventory().equipment().back());
+    logged();
+    smith->update();
+    ASSERT_TRUE(sword());
+    EXPECT_EQ(logged(), c.lines);
+  }
+
+  gameMain.play().inventory().clearAllItems();
+  gameMain.play().inventory().gainAndEquipSword("blade");
   logged();
-  script("lend",
+  script("keep",
          "function cause() return 1 end\nfunction load() end\n"
          "function result() local n = bufferSword() powerUpSword(n, 1) gainAndEquipBufferedSword(n)\n"
          "coroutine.yield() bufferSword() end\n");
-  std::shared_ptr<Event> smith = makeEvent("lend");
-  smith->update();
+  std::shared_ptr<Event> keeper = makeEvent("keep");
+  keeper->update();
   ASSERT_TRUE(sword());
   EXPECT_EQ(sword()->PLS, 1);
-  EXPECT_TRUE(logged().empty());
-  smith->update();
+  logged();
+  keeper->update();
   EXPECT_FALSE(sword());
   EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
 
   gameMain.play().inventory().gainItem("blade", ITEM_SWORD, 1);
   logged();
-  smith->bufferSword(true, gameMain.play().inventory().equipment().back());
+  keeper->bufferSword(true, gameMain.play().inventory().equipment().back());
   EXPECT_EQ(logged(), std::vector<std::wstring>{L"blade　をなくした"});
 }
 

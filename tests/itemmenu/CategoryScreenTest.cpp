@@ -23,6 +23,7 @@
 #include "services/input/Mouse.h"
 #include "game/screens/itemmenu/CategoryQuestions.h"
 #include "game/screens/itemmenu/ComposeMenu.h"
+#include "gui/WindowImage.h"
 #include "game/screens/itemmenu/ItemPresentation.h"
 #include "game/screens/itemmenu/ShopMenu.h"
 #include "game/models/Equipment.h"
@@ -331,6 +332,42 @@ TEST_F(ItemPageTest, TheShopLeavesOutGoodsItCannotSellAndBuysOnlyWithEnoughMoney
   EXPECT_EQ(bag().getItemCount("ring", ITEM_ACCE), 1);
 }
 
+// Asked how many to buy or to sell, the box stands below the shop's grids:
+// the goods' names and the bag stay in sight.
+TEST_F(ItemPageTest, TheShopsCountQuestionsOpenBelowItsGrids) {
+  ShopMenu shop(gameMain.plays(), L"inn", {{ITEM_ETC, "herb", 40}, {ITEM_ACCE, "ring", 100}});
+  ShopMenu::ShopStateBuy& buy = *shop.buy;
+  auto below = [](const NumInputBalloon& b, int gridBottom) {
+    const int top = b.window->anchorY - b.window->margin;
+    const int bottom = b.window->anchorY + b.window->contentHeight + b.window->margin;
+    EXPECT_GE(top, gridBottom);
+    EXPECT_LE(bottom, 720 - 50);  // inside the shop's window
+  };
+  buy.goods.selectIndex(0);
+  settle();
+  tap(kEnter);
+  Point<int> p{100, 100};
+  buy.update(p, *Mouse::getInstance());
+  ASSERT_TRUE(buy.countBalloon);
+  {
+    SCOPED_TRACE("buying");
+    below(*buy.countBalloon, buy.goods.getBottom());
+  }
+
+  bag().gainItem("herb", ITEM_ETC, 5);
+  tab().selectCategory(1);
+  auto& etc = *ItemTab::EtcCategory::getInstance();
+  etc.grid().sync();
+  etc.grid().selectIndex(0);
+  tab().dropTabFocus();
+  settle();
+  tap(kEnter);
+  actInShop(etc, question, buyCursor, *Mouse::getInstance());
+  ASSERT_EQ(question.state(), EntryQuestion::State::kSellCount);
+  SCOPED_TRACE("selling");
+  below(*question.count(), std::max(buy.goods.getBottom(), etc.grid().getBottom()));
+}
+
 TEST_F(ItemPageTest, TheShopShowsOnItsFirstStepAndFollowsThePointerAcrossTheMiddle) {
   auto shop =
       std::make_shared<ShopMenu>(gameMain.plays(), L"inn", std::vector<ShopGood>{{ITEM_ETC, "herb", 40}});
@@ -392,12 +429,19 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
   std::weak_ptr<Event> gone;
   std::size_t seen = 0;
 
-  // The equipped sword, one without a prefix and an accessory: "error".
-  for (std::size_t i : {0u, 1u, 2u}) {
-    SCOPED_TRACE(i);
+  // The equipped sword, one without a prefix and an accessory: "error",
+  // and a note says why.
+  struct Refused {
+    std::size_t index;
+    const char* why;
+  };
+  for (const Refused& r : {Refused{0, "装備している剣は合成の材料にできません！"},
+                           Refused{1, "ｓｔｉｃｋは合成の材料にできません！"},
+                           Refused{2, "剣でないものは合成の材料にできません！"}}) {
+    SCOPED_TRACE(r.index);
     nextUpdateStep();
     takePlayedSounds(*rec, seen);
-    equip.grid().selectIndex(i);
+    equip.grid().selectIndex(r.index);
     settle();
     tap(kEnter);
     EXPECT_FALSE(composeStep(question, gone));
@@ -405,6 +449,8 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
     const std::vector<std::string> played = takePlayedSounds(*rec, seen);
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const std::string& f) { return f.find("error.ogg") != std::string::npos; }));
+    const std::string drawn = lettersDrawnOverTheNextSteps(10);
+    EXPECT_NE(drawn.find(r.why), std::string::npos) << drawn;
   }
   equip.grid().selectIndex(3);
   settle();
@@ -422,4 +468,31 @@ TEST_F(ItemPageTest, ComposingTakesOnlyAnUnequippedSwordWithAPrefix) {
   settle();
   tap(kEscape);
   EXPECT_TRUE(composeStep(question, gone));
+}
+
+// The screen opens on the first sword it will take, past the equipped one,
+// one that is no material and an accessory; with none, on nothing.
+TEST_F(ItemPageTest, TheComposeScreenOpensOnTheFirstSwordItTakes) {
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  bag().gainItem("stick", ITEM_SWORD, 1);
+  bag().gainItem("ring", ITEM_ACCE, 1);
+  bag().equipByIndex(0, false);
+  auto& equip = *ItemTab::EquipCategory::getInstance();
+  std::weak_ptr<Event> gone;
+  {
+    ComposeMenu screen(L"pick");
+    settle();
+    screen.step(gone);
+    EXPECT_FALSE(equip.grid().getSelected().lock());
+  }
+  bag().gainItem("blade", ITEM_SWORD, 1);
+  ComposeMenu screen(L"pick");
+  settle();
+  screen.step(gone);
+  EXPECT_EQ(equip.grid().getSelected().lock(), bag().equipment().back());
+  // Z on it asks at once.
+  settle();
+  tap(kEnter);
+  EXPECT_EQ(screen.step(gone), 0);
+  EXPECT_EQ(screen.state->question.state(), EntryQuestion::State::kCompose);
 }

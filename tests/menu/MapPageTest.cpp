@@ -222,6 +222,52 @@ TEST_F(MapPageTest, ThePageHoldsTheMenuInputAndItsCancelReturnsToThePreviousCate
   EXPECT_FALSE(tab.currentImage);
 }
 
+// Down the ring to the map (the status page passed on the way), Z opens
+// it: a cancel key gives the ring the input back on the status page, where
+// the arrows go on along the ring; a right click leaves the status page
+// with the pointer.
+TEST_F(MapPageTest, ACancelKeyGoesBackToTheRingOnThePageShownBefore) {
+  struct Case {
+    const char* how;
+    int key;  // -1: a right click
+    int ring;
+  };
+  const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
+  for (const Case& c : {Case{"cancel key", cancelKey, 2}, Case{"Esc", kEscape, 2}, Case{"Backspace", kBackspace, 2},
+                        Case{"right click", -1, -1}}) {
+    SCOPED_TRACE(c.how);
+    play();
+    menu = std::make_unique<GameMenu>();
+    quietMouse();
+    menu->open();
+    for (int i = 0; i < 41; ++i) menu->update();
+    menu->changeCategory(GameMenu::Category::kStatus);
+    menu->changeCategory(GameMenu::Category::kWorldMap);
+    for (int i = 0; i < 22; ++i) menu->update();
+    ASSERT_EQ(MapTab::getInstance()->state, 2);
+    Tab::selectedTab = -1;
+    Keyboard& keys = *Keyboard::getInstance();
+    if (c.key >= 0)
+      keys.held[c.key] = 1;
+    else
+      mouseState().rightPressed = true;
+    menu->update();
+    if (c.key >= 0) keys.held[c.key] = 0;
+    quietMouse();
+    EXPECT_EQ(menu->currentCategory, GameMenu::Category::kStatus);
+    EXPECT_EQ(Tab::selectedTab, c.ring);
+    EXPECT_FALSE(menu->isClosing);
+    if (c.ring < 0) continue;
+    // Up goes on along the ring, to the skills, whose page shows.
+    keys.held[kUp] = 1;
+    menu->update();
+    keys.held[kUp] = 0;
+    EXPECT_EQ(Tab::selectedTab, 1);
+    EXPECT_EQ(menu->currentCategory, GameMenu::Category::kSkills);
+    menu.reset();
+  }
+}
+
 TEST_F(MapPageTest, TheOpenPageDrawsTheVisitedMapsAndTheirRoute) {
   play();
   MapData& a = addMap("a_field");

@@ -69,10 +69,21 @@ local function temper()
   end
 end
 
--- How many swords in her bag could be melted into another: every sword but
--- the branch (its composePrefix "-" makes it no material).
+-- The swords in her bag that could be melted into another, with the word
+-- each puts before the name of the sword it goes into (their composePrefix
+-- in the sword table; the branch's "-" makes it no material).
+local PREFIX = { ["釣り竿"] = "しなる", ["櫂"] = "重い" }
+
 local function materials()
-  return getItemNum("釣り竿", SWORD) + getItemNum("櫂", SWORD)
+  local n = 0
+  for name in pairs(PREFIX) do n = n + getItemNum(name, SWORD) end
+  return n
+end
+
+-- What a sword is called with its plus value: "しなる木の枝＋１".
+local function called(name, plus)
+  if plus > 0 then return name .. "＋" .. fullWidth(plus) end
+  return name
 end
 
 local function compose()
@@ -90,16 +101,17 @@ local function compose()
   -- left in her bag; the one chosen is parked by the screen as the
   -- material, gone from her bag for good. Hers comes back either way.
   local target = bufferSword()
-  -- The grid's cursor follows the pointer: put it on the first cell, so
-  -- the screen opens with a cell chosen and the arrow keys go on from it.
-  moveMouseTo(340, 239)
+  -- The screen opens on the first sword it will take.
   C_compose("材料にする剣を選んでください")
   coroutine.yield()
   local material = getComposedIndex()
   if material >= 0 then composeEquips(target, material) end
   gainAndEquipBufferedSword(target)
   if material >= 0 then
-    say(getEquipName(target) .. "に\n" .. getEquipName(material) .. "を合わせたぜ。")
+    -- He says what it became, as tempering does.
+    local name, with = getEquipName(target), getEquipName(material)
+    local became = called((PREFIX[with] or "") .. name, get(EQUIP_SWORD_PLUS))
+    say(name .. "に" .. with .. "を合わせて、\n" .. became .. "になったぜ。")
   else
     say("なんだ、やめるのか。\nまた来な。")
   end

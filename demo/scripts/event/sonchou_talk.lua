@@ -75,10 +75,14 @@ function result()
   C_mainSpeech("村長", "道中の足しに、これと\n湖を渡る術をさずけよう。")
   coroutine.yield()
   -- The welcome gift, once: the flag below keeps the talk from coming back.
-  -- Money, and a nut when she comes hurt (the bedroom's frog): a nut is
+  -- Money, and a nut when she comes hurt (by the shore's frogs): a nut is
   -- eaten as it is given, so at full strength it would be wasted.
   if get(HP) < get(MAXHP) then
     gainItem("木の実", ETC, 1)
+    -- The heal's number rises through where the skill's label comes up:
+    -- it is gone before the skill is taught.
+    C_wait(70)
+    coroutine.yield()
   end
   addMoney(50)
   -- And how to cross the lake: learned here, bound on the menu's skill page.

@@ -47,8 +47,10 @@ return {
     { position = { x = 780, y = 50 }, objectKind = 0, events = {}, hasEventKey = 0,
       width = 200, height = 90, waterType = 0, viscosity = -111.111 },
   },
+  -- A frog that has taken to the bed: it comes out on the bed's top and
+  -- keeps to it, above the floor she walks from the stone to the far door.
   l_EnemyPointData = {
-    { position = { x = 1200, y = 50 }, objectKind = 0, events = {}, hasEventKey = 0,
+    { position = { x = 550, y = 150 }, objectKind = 0, events = {}, hasEventKey = 0,
       enemies = { ["カエル"] = 1 }, maxCount = 1, appearFrameMax = 900, appearFrameMin = 600 },
   },
   m_EnemyName = { ["カエル"] = "カエル" },

@@ -127,7 +127,8 @@ void sellStep(ItemTab::CategoryOf<T>& category, EntryQuestion& question, Point<i
     if (!isSellable(e->kind))
       NoteBalloon::show(kImportantRefusal);
     else if constexpr (std::is_same_v<T, EtcItem>)
-      question.askCount(std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ売りますか？", e->count));
+      question.askCount(std::make_shared<NumInputBalloon>(kCountQuestionX, kCountQuestionY, L"いくつ売りますか？",
+                                                                 e->count));
     else
       question.askChoice(State::kSellOne, yesOrStop(L"売る", active));
   }
@@ -189,6 +190,24 @@ void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Poin
 
 void actWhenBuilt() { ItemTab::getInstance()->showGridAtOnce(); }
 
+std::wstring composeRefusal(const std::shared_ptr<EquipItem>& entry) {
+  if (!entry || entry->kind != ITEM_SWORD) return L"剣でないものは\n合成の材料にできません！";
+  if (ItemTab::play().equipment().sword() == entry) return L"装備している剣は\n合成の材料にできません！";
+  if (!entry->hasComposePrefix()) return toWideString(entry->getName()) + L"は\n合成の材料にできません！";
+  return std::wstring();
+}
+
+void selectFirstMaterial() {
+  ItemContainer<EquipItem>& grid = ItemTab::EquipCategory::getInstance()->grid();
+  grid.sync();
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    if (composeRefusal(grid[i]).empty()) {
+      grid.selectIndex(i);
+      return;
+    }
+  }
+}
+
 bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   using namespace iteminput;
   ItemTab::EquipCategory& category = *ItemTab::EquipCategory::getInstance();
@@ -236,11 +255,15 @@ bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event) {
   }
   if (!hadSelection || (!confirmPressed() && !mouse.leftPressed())) return false;
   const std::shared_ptr<EquipItem> sel = grid.getSelected().lock();
-  const bool equipped = sel && ItemTab::play().equipment().sword() == sel;
-  if (!sel || sel->kind != ITEM_SWORD || equipped || !sel->hasComposePrefix())
+  const std::wstring refusal = composeRefusal(sel);
+  if (!sel) {
     playScreenSE("error");
-  else
+  } else if (!refusal.empty()) {
+    playScreenSE("error");
+    NoteBalloon::show(refusal);
+  } else {
     question.askChoice(EntryQuestion::State::kCompose, yesOrStop(L"合成する", active));
+  }
   consumeConfirm();
   mouse.consumeLeftPress();
   return false;

@@ -46,6 +46,11 @@ class EntryQuestion {
   std::shared_ptr<NumInputBalloon> count_;
 };
 
+// Where the shop asks how many to buy or sell: below its grids, clear of
+// the goods' names and of the bag.
+inline constexpr int kCountQuestionX = 640;
+inline constexpr int kCountQuestionY = 600;
+
 // The note shown when an important item is offered for sale.
 inline constexpr const wchar_t* kImportantRefusal = L"大切なアイテムです！\n売ることはできません！";
 // The note shown when the equipment sold was equipped: it is taken off.
@@ -61,5 +66,13 @@ void actInShop(ItemTab::ItemTabCategory& category, EntryQuestion& question, Poin
 void actWhenBuilt();
 
 // One step of the compose choice on the equipment category; true when the
-// screen is to close (a sword handed to the event, or cancelled).
+// screen is to close (a sword handed to the event, or cancelled). Chosen,
+// a sword it will not take plays "error" and a note says why.
 bool composeStep(EntryQuestion& question, const std::weak_ptr<Event>& event);
+// Why the compose screen will not take the entry as a material (not a
+// sword, the sword she wears, a sword that is no material), or empty when
+// it will.
+std::wstring composeRefusal(const std::shared_ptr<EquipItem>& entry);
+// The compose screen opens on the first entry it will take, the pointer on
+// it; with none, nothing is selected.
+void selectFirstMaterial();

@@ -1,6 +1,7 @@
 #include "game/screens/itemmenu/ComposeMenu.h"
 
 #include "game/world/balloons/Balloon.h"
+#include "game/world/balloons/NoteBalloon.h"
 #include "services/graphics/Drawer.h"
 #include "services/graphics/HandleImage.h"
 #include "services/graphics/Image.h"
@@ -49,6 +50,7 @@ ComposeMenu::ComposeMenu(std::wstring text) {
   title->showAll();
   title->setPosition(W / 2, H / 9);
   window = BalloonImage::create(200, 50, 200, H - 70, W - 200, 50, W - 200, H - 70);
+  notesSince = Balloon::serial();
 }
 
 ComposeMenu::~ComposeMenu() = default;
@@ -56,12 +58,17 @@ ComposeMenu::~ComposeMenu() = default;
 int ComposeMenu::step(const std::weak_ptr<Event>& caller) {
   const std::uint32_t k = frameCount++;
   if (k == 0) {
-    // The swords are listed whichever category the item page showed last.
+    // The swords are listed whichever category the item page showed last,
+    // the cursor on the first one the screen will take.
     ItemTab::getInstance()->selectCategory(0);
+    selectFirstMaterial();
     show();
     return 0;
   }
-  return state->update(caller);
+  const int closed = state->update(caller);
+  // The notes of swords it would not take go with the screen.
+  if (closed) NoteBalloon::closeShownSince(notesSince);
+  return closed;
 }
 
 void ComposeMenu::update() {

@@ -53,4 +53,6 @@ class ComposeMenu : public Drawed<ComposeMenu>, public CommandScreen {
   std::shared_ptr<FontText> title;
   std::shared_ptr<BalloonImage> window;
   std::uint32_t frameCount = 0;
+  // The balloon serial when the screen opened: its notes close with it.
+  int notesSince = 0;
 };

@@ -238,7 +238,7 @@ ShopMenu::ShopState::Step ShopMenu::ShopStateBuy::update(Point<int>& p, Mouse& m
   }
   if (good && good->item && (confirmPressed() || mouse.leftPressed())) {
     if (good->item->kind == ITEM_ETC || good->item->kind == ITEM_CONSUME) {
-      countBalloon = std::make_shared<NumInputBalloon>(W / 2, H / 2, L"いくつ買いますか？", 99);
+      countBalloon = std::make_shared<NumInputBalloon>(kCountQuestionX, kCountQuestionY, L"いくつ買いますか？", 99);
     } else {
       choiceBalloon =
           std::make_shared<SelectBalloon>(W / 2, H / 2, std::map<int, std::wstring>{{0, L"買う"}, {1, L"やめる"}});

@@ -298,12 +298,20 @@ void MapTab::update(int frame_) {
   const int cancelKey = SaveDataManager::getKeyConfigData().cancelKey;
   if (keys.isJustPressed(cancelKey) || keys.isJustPressed(kBackspace) || keys.isJustPressed(kEscape) ||
       mouse.rightPressed()) {
+    const bool byKey = !mouse.rightPressed();
     SoundControler::getInstance()->playSE("ui_cancel", true, false, nullptr);
     for (int code : {cancelKey, kBackspace, kEscape}) keys.consumePress(code);
     mouse.consumeRightPress();
     state = 3;
     counter = 0;
-    if (menu) menu->changeCategory(menu->previousCategory);
+    if (menu) {
+      const GameMenu::Category back = menu->previousCategory;
+      menu->changeCategory(back);
+      // By key the ring takes the input back, on the page shown again, as
+      // the other pages' cancel gives it; a right click leaves it with the
+      // pointer.
+      if (byKey) selectTab(GameMenu::indexOf(back));
+    }
     return;
   }
 

@@ -53,8 +53,9 @@ NumInputBalloon::NumInputBalloon(int x_, int y_, const std::wstring& prompt, int
   window->anchorKind = WindowImage::kContentTopCentre;
   window->addRow(row(promptElement));
   window->addRow(row(number));
-  window->anchorX = platform::kScreenWidth / 2;
-  window->anchorY = platform::kScreenHeight / 2 - window->contentHeight / 2;
+  // The content centred on the balloon's place, as its frame is.
+  window->anchorX = x_;
+  window->anchorY = y_ - window->contentHeight / 2;
   frame->alpha = 255;
   state = kOpening;
   pendingSpeed = 0;

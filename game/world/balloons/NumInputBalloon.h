@@ -1,4 +1,4 @@
-// Asks for a quantity: a system-style box at the screen centre with a prompt
+// Asks for a quantity: a system-style box at its place with a prompt
 // and below it the number in full-width digits, beside an up/down arrow. The
 // arrows (with auto-repeat) or the wheel count between 0 and the maximum,
 // wrapping at both ends; a confirm or a cancel closes the balloon. The shop
@@ -20,7 +20,7 @@ class NumInputBalloon : public Balloon {
   static constexpr int kFrameLayer = 50001;
   static constexpr int kTextLayer = 60011;
 
-  // Every caller passes the screen centre.
+  // The box is centred on (x, y): the shop puts it below its grids.
   NumInputBalloon(int x, int y, const std::wstring& prompt, int maxValue);
 
   int updateState() override;
