@@ -8,10 +8,10 @@
 // back near where it was), and the console stays small.
 //
 // What is timed is the game thread's processor time, not the wall clock: a
-// busy machine's queue does not count, and the bounds stand far past what
-// the loops take on our machine (a few hundredths of a second), so a machine
-// ten times slower still passes. LAKESONG_HOST_COST_REPORT=1 prints every
-// row's figures (calls, time per call, units per call).
+// busy machine's queue does not count, the bounds stand far past what the
+// loops take on our machine (a few hundredths of a second), and a machine
+// slower than ours gets as much more (mostSecondsPerStep).
+// LAKESONG_HOST_COST_REPORT=1 prints every row's figures (calls, time per call, units per call).
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -54,8 +54,6 @@ const std::map<std::string, const char*> kLeftElsewhere = {
 constexpr std::size_t kMostKeptBytes = std::size_t{24} << 20;
 // The console one loop may fill.
 constexpr std::size_t kMostConsoleBytes = 64 * 1024;
-// No call, nor any frame after it, past this much processor time.
-constexpr double kLongestCallSeconds = 0.25 * kScriptTimeScale;
 
 // Names a parameter gives a thing by: at their bound, 255 bytes.
 const std::set<std::string> kNameParams = {
@@ -145,6 +143,8 @@ class HostCostTest : public ScriptHostsTest {
   // One loop of `call` in the host's callback, after `makes`, and the frames
   // after it.
   Figures loop(const Host& host, const std::string& makes, const std::string& call, const std::string& row) {
+    // Measured before the row's own console is captured.
+    mostSecondsPerStep();
     TearDown();
     SetUp();
     startHub("here", 500, 300);
@@ -194,12 +194,12 @@ class HostCostTest : public ScriptHostsTest {
   void judge(const Figures& f, const std::string& function) {
     SCOPED_TRACE(f.row);
     EXPECT_GT(f.calls, 0) << "the loop made no call";
-    EXPECT_LT(f.seconds, kLongestCallSeconds) << f.calls << " calls";
+    EXPECT_LT(f.seconds, mostSecondsPerStep()) << f.calls << " calls";
     EXPECT_LT(f.console, kMostConsoleBytes);
     EXPECT_FALSE(log.contains("Lua panic"));
     auto elsewhere = kLeftElsewhere.find(function);
     if (elsewhere != kLeftElsewhere.end()) return;
-    EXPECT_LT(f.laterFrame, kLongestCallSeconds);
+    EXPECT_LT(f.laterFrame, mostSecondsPerStep());
     EXPECT_LT(static_cast<std::size_t>(std::max(f.keptKiB, 0L)) * 1024, kMostKeptBytes);
   }
 

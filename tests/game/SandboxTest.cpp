@@ -277,32 +277,6 @@ const SandboxCase kCases[] = {
 // call), far below the game's.
 constexpr long kRowBudget = 2'000'000;
 
-// The most processor time one step of a row may take: a quarter of a
-// second (scaled for the sanitizer build), the most a frame of the game
-// should spend in one script, whatever it does; on a machine slower than
-// ours, as many times what the row's budget spent on plain instructions
-// takes on it as a quarter of a second is on ours (measured once, the
-// quickest of a few runs), so that the bound follows the machine. A step
-// past it is host work its count does not see.
-constexpr double kPlainBudgetsPerStep = 50;
-double mostSecondsPerStep() {
-  static const double most = [] {
-    platform::LogCapture quiet;
-    double plain = 1e9;
-    for (int i = 0; i < 5; ++i) {
-      LuaState lua("yardstick.lua");
-      if (luaL_loadstring(lua, "while true do end") != 0) break;
-      const double start = cpuSeconds();
-      {
-        ScriptCallBudget budget(kRowBudget);
-        callScript(lua, 0, 0, {"yardstick.luaの中身が不正です"});
-      }
-      plain = std::min(plain, cpuSeconds() - start);
-    }
-    return std::max(0.25 * kScriptTimeScale, kPlainBudgetsPerStep * plain);
-  }();
-  return most;
-}
 
 class SandboxTest : public ScriptHostsTest {
  protected:

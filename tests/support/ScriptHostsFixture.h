@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptBudget.h"
+#include "core/ScriptHost.h"
 #include "core/ScriptModule.h"
+#include "core/ScriptPolicy.h"
 #include "data/records/CharaRecords.h"
 #include "data/records/ItemRecords.h"
 #include "data/records/Items.h"
@@ -40,6 +43,7 @@
 #include "game/world/skills/SkillScript.h"
 #include "services/graphics/Image.h"
 #include "services/graphics/ImageScript.h"
+#include "platform/Log.h"
 #include "support/BuildPaths.h"
 #include "support/MapObjectsFixture.h"
 #include "support/Records.h"
@@ -67,6 +71,36 @@ inline double threadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The most processor time one step of a script may take: a quarter of a
+// second (scaled for the sanitizer build), the most a frame of the game
+// should spend in one script, whatever it does; on a machine slower than
+// ours, as many times what `budget` instructions of a plain loop take on it
+// as a quarter of a second is on ours (measured once, the quickest of a few
+// runs), so that the bound follows the machine. A step past it is host work
+// its count does not see.
+inline double mostSecondsPerStep() {
+  // Fifty yardsticks: a plain loop of 2,000,000 instructions takes about
+  // 5 ms here.
+  constexpr double kYardsticksPerStep = 50;
+  static const double yardstick = [] {
+    platform::LogCapture quiet;
+    constexpr long kYardstick = 2'000'000;
+    double plain = 1e9;
+    for (int i = 0; i < 5; ++i) {
+      LuaState lua("yardstick.lua");
+      if (luaL_loadstring(lua, "while true do end") != 0) break;
+      const double start = threadCpuSeconds();
+      {
+        ScriptCallBudget limit(kYardstick);
+        callScript(lua, 0, 0, {"yardstick.luaの中身が不正です"});
+      }
+      plain = std::min(plain, threadCpuSeconds() - start);
+    }
+    return plain;
+  }();
+  return std::max(0.25 * kScriptTimeScale, kYardsticksPerStep * yardstick);
 }
 
 class ScriptHostsTest : public MapTest {
