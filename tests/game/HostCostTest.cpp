@@ -39,14 +39,6 @@ std::size_t heapBytes() {
   return m.uordblks + m.hblkhd;
 }
 
-// Rows whose lasting cost is fixed elsewhere: their loop is still timed,
-// but not what they leave behind.
-const std::map<std::string, const char*> kLeftElsewhere = {
-    {"generateChara", "the memory a generated and erased character keeps"},
-    {"eraseChara", "the memory a generated and erased character keeps"},
-    {"summonEnemy", "the frames of a crowd summoned at one spot"},
-    {"summonEnemyOnGround", "the frames of a crowd summoned at one spot"},
-};
 
 // What a loop may leave on the heap once it is over: the game's bounded
 // collections full (effects, grounds, balloons, queued commands) and the
@@ -191,14 +183,12 @@ class HostCostTest : public ScriptHostsTest {
     return f;
   }
 
-  void judge(const Figures& f, const std::string& function) {
+  void judge(const Figures& f) {
     SCOPED_TRACE(f.row);
     EXPECT_GT(f.calls, 0) << "the loop made no call";
     EXPECT_LT(f.seconds, mostSecondsPerStep()) << f.calls << " calls";
     EXPECT_LT(f.console, kMostConsoleBytes);
     EXPECT_FALSE(log.contains("Lua panic"));
-    auto elsewhere = kLeftElsewhere.find(function);
-    if (elsewhere != kLeftElsewhere.end()) return;
     EXPECT_LT(f.laterFrame, mostSecondsPerStep());
     EXPECT_LT(static_cast<std::size_t>(std::max(f.keptKiB, 0L)) * 1024, kMostKeptBytes);
   }
@@ -224,22 +214,21 @@ class HostCostTest : public ScriptHostsTest {
             const std::string call = callOf(fn.name, params, atBound ? bound : plain, atBound);
             const std::string row = std::string(host->name) + ": " + call.substr(0, 120);
             const Figures f = loop(*host, swept.makes, call, row);
-            judge(f, fn.name);
+            judge(f);
             rows.push_back(f);
             if (report)
               std::printf("%-100s calls %7ld  %8.2f ms  %8.2f us/call  %7.0f units/call  frame %6.2f ms  kept %6ld KiB  "
                           "console %5zu%s\n",
                           row.c_str(), f.calls, f.seconds * 1e3, f.calls ? f.seconds * 1e6 / f.calls : 0.0,
                           f.calls ? static_cast<double>(kScriptInstructionBudget) / f.calls : 0.0,
-                          f.laterFrame * 1e3, f.keptKiB, f.console,
-                          kLeftElsewhere.count(fn.name) ? "  [lasting cost left elsewhere]" : "");
+                          f.laterFrame * 1e3, f.keptKiB, f.console, "");
           }
         }
       }
       for (auto [at, end] = kNamedWork.equal_range(bit); at != end; ++at) {
         const std::string row = std::string(host->name) + ": " + at->second;
         const Figures f = loop(*host, swept.makes, at->second, row);
-        judge(f, "");
+        judge(f);
         rows.push_back(f);
         if (report)
           std::printf("%-100s calls %7ld  %8.2f ms  %8.2f us/call  frame %6.2f ms  kept %6ld KiB  console %5zu\n",
