@@ -44,6 +44,18 @@ std::size_t heapBytes() {
 // collections full (effects, grounds, balloons, queued commands) and the
 // pictures and glyphs it cached.
 constexpr std::size_t kMostKeptBytes = std::size_t{24} << 20;
+// The sanitizer build runs the hosts' own work (allocations, names, the
+// console) 10 to 30 times slower than the release build, the interpreter
+// only about 4 times (kScriptTimeScale): its loops are held to what the
+// release build's quarter second is in it. The faults this sweep is for
+// take seconds in the release build, minutes here.
+#ifdef LAKESONG_SANITIZED
+constexpr double kHostWorkScale = 8;
+#else
+constexpr double kHostWorkScale = 1;
+#endif
+double mostSecondsPerLoop() { return kHostWorkScale * mostSecondsPerStep(); }
+
 // The console one loop may fill.
 constexpr std::size_t kMostConsoleBytes = 64 * 1024;
 
@@ -186,10 +198,10 @@ class HostCostTest : public ScriptHostsTest {
   void judge(const Figures& f) {
     SCOPED_TRACE(f.row);
     EXPECT_GT(f.calls, 0) << "the loop made no call";
-    EXPECT_LT(f.seconds, mostSecondsPerStep()) << f.calls << " calls";
+    EXPECT_LT(f.seconds, mostSecondsPerLoop()) << f.calls << " calls";
     EXPECT_LT(f.console, kMostConsoleBytes);
     EXPECT_FALSE(log.contains("Lua panic"));
-    EXPECT_LT(f.laterFrame, mostSecondsPerStep());
+    EXPECT_LT(f.laterFrame, mostSecondsPerLoop());
     EXPECT_LT(static_cast<std::size_t>(std::max(f.keptKiB, 0L)) * 1024, kMostKeptBytes);
   }
 
