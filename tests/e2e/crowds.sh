@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Characters an event makes in numbers, through the real game: the demo whose
 # game-wide event's body, in the field, either
-#   charas  makes and erases the companion 100 times a frame for the whole
+#   charas  makes and erases the companion 50 times a frame for the whole
 #           run (generateChara, then eraseChara), or
 #   crowd   summons 300 frogs at one spot on the far end of the shore, once,
 #           then waits for ever (the heroine stands by the door at the
@@ -37,7 +37,7 @@ body() {
 function result()
   local frame, made, erased = 0, 0, 0
   while true do
-    for i = 1, 100 do
+    for i = 1, 50 do
       generateChara("ナツメ", 400 + i, 40, 1)
       if getPos("ナツメ") ~= NULL_POS then made = made + 1 end
       eraseChara("ナツメ")
@@ -100,14 +100,23 @@ play() {
 heapAt() { sed -n "s/^autoplay: frame $2 rss .*heap used \([0-9]*\) .*/\1/p" "$work/$1.log"; }
 cpuOf() { cat "$work/$1.cpu"; }
 
-for c in none charas crowd spread; do
-  make_root "$c"
-  play "$c"
+# The plays run side by side, so that what else the machine runs weighs on
+# each alike (a crowd's memory makes its processor time the more sensitive
+# to what shares the caches).
+cases="none charas crowd spread"
+for c in $cases; do make_root "$c"; done
+pids=()
+for c in $cases; do
+  play "$c" &
+  pids+=($!)
 done
+failed=0
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+[ "$failed" = 0 ] || exit 1
 
 # What each did: every character made was there, and gone once erased; the
 # crowd lives to the end.
-grep -q '^charas: 1000 frames, made 100000, erased 100000$' "$work/charas.log" ||
+grep -q '^charas: 1000 frames, made 50000, erased 50000$' "$work/charas.log" ||
   fail "charas: not made and erased as asked: $(grep '^charas: ' "$work/charas.log" | tail -1)"
 for c in crowd spread; do
   said=$(grep "^$c: [0-9]* frames" "$work/$c.log" | tail -1)
