@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # switchedOff, spent, wall, status and gamePid are for the sourcing script
 # What the script e2e checks share (sourced by tests/e2e/sandbox.sh,
-# tests/e2e/script-loops.sh, tests/e2e/author-mistakes.sh and
-# tests/e2e/end-signals.sh):
+# tests/e2e/script-loops.sh, tests/e2e/author-mistakes.sh,
+# tests/e2e/end-signals.sh, tests/e2e/queued-texts.sh and
+# tests/e2e/crowds.sh):
 #
 #   game_runs_begin NAME     fail() prefixing its lines with "NAME: ", now()
 #                            in nanoseconds, the switched-off line's text in
