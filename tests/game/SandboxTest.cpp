@@ -272,12 +272,6 @@ const SandboxCase kCases[] = {
      }},
 };
 
-// The processor time this thread has spent, in seconds.
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 // The instructions each step of a row may spend (shared with the host's own
 // call), far below the game's.
