@@ -84,20 +84,6 @@ make_root() {
   rm -rf "$src"
 }
 
-# Plays the case's game: its processor time in milliseconds goes to
-# WORK/CASE.cpu, its lines to WORK/CASE.log.
-play() {
-  local c=$1 root=$work/$1
-  local TIMEFORMAT='%U %S'
-  { time (cd "$root" && "$autoplay" --root . --frames "$frames" --input "$input" --rss-every 500 \
-      >"$work/$c.log" 2>&1); } 2>"$work/$c.time" || fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
-  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/$c.time" >"$work/$c.cpu"
-  grep -q "^autoplay: $frames frames, state FIELD" "$work/$c.log" ||
-    fail "$c: the run did not end in the field: $(grep '^autoplay: [0-9]* frames' "$work/$c.log")"
-}
-
-# The heap in use (KiB) at the memory report of a frame.
-heapAt() { sed -n "s/^autoplay: frame $2 rss .*heap used \([0-9]*\) .*/\1/p" "$work/$1.log"; }
 cpuOf() { cat "$work/$1.cpu"; }
 
 # The plays run side by side, so that what else the machine runs weighs on
@@ -107,7 +93,7 @@ cases="none charas crowd spread"
 for c in $cases; do make_root "$c"; done
 pids=()
 for c in $cases; do
-  play "$c" &
+  play_field "$c" &
   pids+=($!)
 done
 failed=0

@@ -27,6 +27,12 @@
 #                            in ms the game spent after the signal), $wall
 #                            (ms, for the log) and $status, clears $pid
 #   end_by_sigterm PID LABEL end_by_signal with SIGTERM
+#   play_field CASE          plays $work/CASE (a game root) with $autoplay
+#                            for $frames frames of $input, reporting the
+#                            memory every 500: its processor time in ms to
+#                            $work/CASE.cpu, its lines to $work/CASE.log;
+#                            fails unless it ends in the field
+#   heapAt CASE FRAME        the heap in use (KiB) at that frame's report
 #
 # How soon the game ends is judged by $spent: on a busy machine the game
 # waits for a core after the signal, however little it has left to do, but
@@ -95,3 +101,15 @@ end_by_signal() {
   [ -n "$ended" ] || fail "$label: the watcher did not say how the game ended"
   read -r _ _ status _ spent _ wall <<<"$ended"
 }
+
+play_field() {
+  local c=$1 root=$work/$1
+  local TIMEFORMAT='%U %S'
+  { time (cd "$root" && "$autoplay" --root . --frames "$frames" --input "$input" --rss-every 500 \
+      >"$work/$c.log" 2>&1); } 2>"$work/$c.time" || fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
+  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/$c.time" >"$work/$c.cpu"
+  grep -q "^autoplay: $frames frames, state FIELD" "$work/$c.log" ||
+    fail "$c: the run did not end in the field: $(grep '^autoplay: [0-9]* frames' "$work/$c.log")"
+}
+
+heapAt() { sed -n "s/^autoplay: frame $2 rss .*heap used \([0-9]*\) .*/\1/p" "$work/$1.log"; }

@@ -51,24 +51,10 @@ EOF
   rm -rf "$src"
 }
 
-# Plays the case's game: its processor time in milliseconds goes to
-# WORK/CASE.cpu, its lines to WORK/CASE.log.
-play() {
-  local c=$1 root=$work/$1
-  local TIMEFORMAT='%U %S'
-  { time (cd "$root" && "$autoplay" --root . --frames "$frames" --input "$input" --rss-every 500 \
-      >"$work/$c.log" 2>&1); } 2>"$work/$c.time" || fail "$c: lakesong-autoplay failed: $(tail -5 "$work/$c.log")"
-  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/$c.time" >"$work/$c.cpu"
-  grep -q "^autoplay: $frames frames, state FIELD" "$work/$c.log" ||
-    fail "$c: the run did not end in the field: $(grep '^autoplay: [0-9]* frames' "$work/$c.log")"
-}
-
-# The heap in use (KiB) at the memory report of a frame.
-heapAt() { sed -n "s/^autoplay: frame $2 rss .*heap used \([0-9]*\) .*/\1/p" "$work/$1.log"; }
 
 for c in none queued; do
   make_root "$c"
-  play "$c"
+  play_field "$c"
 done
 noneCpu=$(cat "$work/none.cpu")
 queuedCpu=$(cat "$work/queued.cpu")
