@@ -25,6 +25,7 @@
 // program's destructors under a live game.
 #pragma once
 
+#include <cstddef>
 #include <lua.hpp>
 #include <span>
 #include <string>
@@ -218,7 +219,9 @@ class LuaState {
   // that. (A few interpreters stay in the caches from one frame to the
   // next: for them the read is only a cost, so the field step reads ahead
   // only in a crowd: game/world/map/EnemySchedule.h.)
-  void readSetUpMemory() const;
+  // Answers the bytes read: once the set-up has ended, only the lines that
+  // hold its blocks still in use.
+  std::size_t readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 
  private:

@@ -1,10 +1,12 @@
 #include "core/ScriptMemory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -146,10 +148,46 @@ class ScriptArena {
 
   std::size_t reserved() const { return chunks.size() * kChunkBytes; }
 
-  // Reads a byte of each cache line cut from the chunks so far, in address
-  // order, up to `budget` bytes; answers the bytes read.
+  // Notes the cache lines of its chunks that hold a block in use now, as
+  // stretches in address order; read() then reads those alone. The set-up's
+  // freed blocks (the compiler's work, tables outgrown) are a third of its
+  // lines, which no call reads. A block freed or reused later only makes a
+  // read a line longer or shorter than it might be.
+  void noteLiveLines() {
+    std::vector<std::pair<const char*, std::size_t>> waiting;
+    collectFree(waiting);
+    std::sort(waiting.begin(), waiting.end());
+    liveLines.clear();
+    auto next = waiting.begin();
+    for (void* chunk : chunks) {
+      const auto* first = static_cast<const char*>(chunk);
+      const bool current = cursor >= first && cursor <= first + kChunkBytes;
+      const char* const last = current ? cursor : first + kChunkBytes;
+      for (const char* p = first; p < last;) {
+        // The blocks in use from p to the next waiting one.
+        while (next != waiting.end() && next->first < p) ++next;
+        const char* const end = next != waiting.end() && next->first < last ? next->first : last;
+        if (end > p) addLive(p, end);
+        p = end < last ? end + (next++)->second : last;
+      }
+    }
+    livenessNoted = true;
+  }
+
+  // Reads a byte of each cache line cut from the chunks so far (once noted,
+  // of each line in use), in address order, up to `budget` bytes; answers
+  // the bytes read.
   std::size_t read(std::size_t budget) const {
     std::size_t done = 0;
+    if (livenessNoted) {
+      for (const LiveLines& run : liveLines) {
+        const std::size_t bytes = std::min<std::size_t>(run.bytes, budget - done);
+        readOwnLines(run.first, bytes);
+        done += bytes;
+        if (done == budget) break;
+      }
+      return done;
+    }
     for (void* chunk : chunks) {
       const auto* first = static_cast<const char*>(chunk);
       const bool current = cursor >= first && cursor <= first + kChunkBytes;
@@ -202,7 +240,41 @@ class ScriptArena {
     return true;
   }
 
+  // The waiting blocks, as (address, bytes). Their lines are poisoned for
+  // the address sanitizer but for the link read here.
+#if defined(__clang__) || defined(__GNUC__)
+  __attribute__((no_sanitize("address")))
+#endif
+  void collectFree(std::vector<std::pair<const char*, std::size_t>>& out) const {
+    for (int kind = 0; kind < kClasses; ++kind)
+      for (const FreeBlock* block = freeLists[kind]; block; block = block->next)
+        out.emplace_back(reinterpret_cast<const char*>(block), classBytes(kind));
+  }
+
+  // Adds the lines of [from, to) to the lines in use.
+  void addLive(const char* from, const char* to) {
+    constexpr auto kLine = static_cast<std::uintptr_t>(kCacheLine);
+    const auto a = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(to) + kLine - 1) & ~(kLine - 1);
+    if (!liveLines.empty()) {
+      LiveLines& last = liveLines.back();
+      const auto lastEnd = reinterpret_cast<std::uintptr_t>(last.first) + last.bytes;
+      if (a <= lastEnd) {
+        if (b > lastEnd) last.bytes += static_cast<std::uint32_t>(b - lastEnd);
+        return;
+      }
+    }
+    liveLines.push_back({reinterpret_cast<const char*>(a), static_cast<std::uint32_t>(b - a)});
+  }
+
+  struct LiveLines {
+    const char* first;
+    std::uint32_t bytes;
+  };
+
   FreeBlock* freeLists[kClasses] = {};
+  std::vector<LiveLines> liveLines;
+  bool livenessNoted = false;
   char* cursor = nullptr;
   char* end = nullptr;
   std::vector<void*> chunks;
@@ -559,6 +631,7 @@ void endScriptSetUp(lua_State* L) {
   if (!memory || !memory->settingUp) return;
   memory->settingUp = false;
   if (memory->main) runInInterpreter(memory->main, collectWork, nullptr);
+  memory->setUp.noteLiveLines();
 }
 
 EnteredInterpreter::EnteredInterpreter(lua_State* L) : memory(memoryOf(L)) {
@@ -664,8 +737,8 @@ void noteScriptCollectorStopped(lua_State* L, bool stopped) {
 }
 
 
-void LuaState::readSetUpMemory() const {
-  if (!memory_) return;
+std::size_t LuaState::readSetUpMemory() const {
+  if (!memory_) return 0;
   const std::size_t read = memory_->setUp.read(kSetUpReadBytes);
-  memory_->setUpBlocks.read(kSetUpReadBytes - read);
+  return read + memory_->setUpBlocks.read(kSetUpReadBytes - read);
 }

@@ -76,6 +76,27 @@ TEST_F(InterpreterMemory, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// What the set-up freed (here 300 short strings dropped at once) is not
+// read before each turn once the set-up has ended; what it keeps is.
+TEST_F(InterpreterMemory, TheReadBeforeATurnSkipsWhatTheSetUpFreed) {
+  ASSERT_TRUE(call("collectgarbage('stop')\n"
+                   "keep = {} for i = 1, 40 do keep[i] = string.rep('k', 30) .. i end\n"
+                   "for i = 1, 300 do local s = string.rep('j', 30) .. i end\n"
+                   "function step() return #keep[40] end",
+                   0));
+  const std::size_t whileSettingUp = lua.readSetUpMemory();
+  ASSERT_EQ(callGlobal(lua, "step", 0, 1, {"step"}), ScriptCall::Returned);
+  EXPECT_EQ(resultInt(lua, -1), 32);
+  lua_settop(lua, 0);
+  const std::size_t afterwards = lua.readSetUpMemory();
+  // The dropped strings took some 300 blocks of 64 bytes.
+  EXPECT_LT(afterwards + 15'000, whileSettingUp);
+  EXPECT_GT(afterwards, 40u * 64) << "the kept strings are read";
+  ASSERT_TRUE(call("return #keep[1]", 1));
+  EXPECT_EQ(resultInt(lua, -1), 31);
+  lua_settop(lua, 0);
+}
+
 // A script at its memory limit may still call a host function: the
 // function's own pushes get a little room past the limit (a memory error
 // there would jump over its C++ objects); the script's next allocation past
