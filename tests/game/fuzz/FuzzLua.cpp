@@ -31,7 +31,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+// GCC 12 finds its own <regex> "maybe uninitialized" where this file is
+// optimised with the sanitizers (library code, not ours).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <span>
 
