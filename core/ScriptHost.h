@@ -52,6 +52,9 @@ struct HostCost {
   long perKiB = kHostUnitsPerKiB;
   long perEntry = kHostUnitsPerEntry;
 };
+// The cost of a function that lays out and draws the text it is handed
+// (talk, choices, announced names).
+inline constexpr HostCost kShownTextCost{.perKiB = kHostUnitsPerKiBShown};
 
 // One host function under its global name, with its cost.
 struct LuaFunction {

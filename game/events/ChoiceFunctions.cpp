@@ -28,13 +28,11 @@ int cancel(lua_State* L);
 
 // Texts laid out and drawn cost by their size (a choice's, read from its
 // table, C_select charges itself).
-constexpr HostCost kShown{.perKiB = kHostUnitsPerKiBShown};
-
 constexpr LuaFunction kChoiceFunctions[] = {
-    {"C_noteBalloon", C_noteBalloon, kShown},
-    {"C_select", C_select, kShown},
+    {"C_noteBalloon", C_noteBalloon, kShownTextCost},
+    {"C_select", C_select, kShownTextCost},
     {"C_closeSelect", C_closeSelect},
-    {"C_systemMessage", C_systemMessage, kShown},
+    {"C_systemMessage", C_systemMessage, kShownTextCost},
     {"C_closeSystemMessage", C_closeSystemMessage},
     {"getSelectInfo", getSelectInfo},
     {"cancel", cancel},

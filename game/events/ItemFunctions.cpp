@@ -34,14 +34,11 @@ int getComposedIndex(lua_State* L);
 int getEquipName(lua_State* L);
 int gainAndEquipBufferedSword(lua_State* L);
 
-// A gain or a loss is a line of the message log, laid out by its name.
-constexpr HostCost kAnnounced{.perKiB = kHostUnitsPerKiBShown};
-
 constexpr LuaFunction kItemFunctions[] = {
-    {"gainItem", gainItem, kAnnounced}, {"loseItem", loseItem, kAnnounced}, {"getItemNum", getItemNum},
+    {"gainItem", gainItem, kShownTextCost}, {"loseItem", loseItem, kShownTextCost}, {"getItemNum", getItemNum},
     {"addMoney", addMoney},     {"recover", recover},         {"setTEN", setTEN},
     {"masterSkill", masterSkill}, {"setSkill", setSkill},
-    {"gainAndEquipSword", gainAndEquipSword, kAnnounced},
+    {"gainAndEquipSword", gainAndEquipSword, kShownTextCost},
     {"bufferSword", bufferSword},
     {"powerUpSword", powerUpSword},
     {"composeEquips", composeEquips},

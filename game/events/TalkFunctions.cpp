@@ -19,16 +19,13 @@ int C_mainSpeech(lua_State* L);
 int C_subSpeech(lua_State* L);
 int C_closeTalkBalloon(lua_State* L);
 
-// Texts laid out and drawn cost by their size.
-constexpr HostCost kShown{.perKiB = kHostUnitsPerKiBShown};
-
 constexpr LuaFunction kTalkFunctions[] = {
-    {"C_text", C_text, kShown},
+    {"C_text", C_text, kShownTextCost},
     {"deleteText", deleteText},
-    {"C_dreamSpeech", C_dreamSpeech, kShown},
+    {"C_dreamSpeech", C_dreamSpeech, kShownTextCost},
     {"C_closeDream", C_closeDream},
-    {"C_mainSpeech", C_mainSpeech, kShown},
-    {"C_subSpeech", C_subSpeech, kShown},
+    {"C_mainSpeech", C_mainSpeech, kShownTextCost},
+    {"C_subSpeech", C_subSpeech, kShownTextCost},
     {"C_closeTalkBalloon", C_closeTalkBalloon},
 };
 

@@ -26,6 +26,7 @@
 #include "core/ScriptBudget.h"
 #include "core/ScriptPolicy.h"
 #include "data/SolidDataFacade.h"
+#include "data/SolidDataTables.h"
 #include "support/ScriptHostsFixture.h"
 
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
