@@ -50,8 +50,9 @@ inline constexpr long kHostCallCost = 100;
 
 // A host function whose own work takes milliseconds costs this many more:
 // writing the save file (a durable write waits for the disk), building a play
-// from a record, copying a record, opening the shop or the smith's screen
-// (a still of the whole frame and the screen's pictures). The host's work is not timed against the
+// from a record, copying a record, playing a movie (its file opened and
+// read), opening the shop or the smith's screen (a still of the whole frame
+// and the screen's pictures). The host's work is not timed against the
 // script, but a loop of such calls is stopped like a loop of instructions:
 // at most fifty to a call.
 inline constexpr long kHostHeavyCallCost = 200'000;

@@ -56,7 +56,9 @@ constexpr LuaFunction kShowFunctions[] = {
     {"mapBGM", mapBGM},
     {"stopAllSE", stopAllSE},
     {"setDrawMode", setDrawMode},
-    {"playMovie", playMovie},
+    // The platform opens and reads the movie's file at every call, and plays
+    // it to its end (seconds) while the game stands still.
+    {"playMovie", playMovie, {.call = kHostHeavyCallCost}},
     {"offImage", offImage},
     {"onImage", onImage},
     {"offSword", offSword},

@@ -125,6 +125,10 @@ bool RecordingPlatform::soundPaused(Handle h) const {
 }
 
 Call& RecordingPlatform::log(const std::string& name, std::vector<std::string> a) {
+  if (!keepCalls_) {
+    unkept_ = Call{name, std::move(a), false};
+    return unkept_;
+  }
   calls_.push_back(Call{name, std::move(a), false});
   return calls_.back();
 }

@@ -38,6 +38,9 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   // ---- The log.
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
+  // Off, calls are answered as ever but not kept: a test that loops a call
+  // hundreds of thousands of times measures the game, not this log.
+  void keepCalls(bool keep) { keepCalls_ = keep; }
   std::vector<Call> callsNamed(const std::string& name) const;
   int count(const std::string& name) const;
   // The last call of that name; nullptr when there is none.
@@ -243,6 +246,8 @@ class RecordingPlatform : public System, public Graphics, public Fonts, public A
   void drawWith(const std::string& name, std::vector<std::string> args, Handle h);
 
   std::vector<Call> calls_;
+  bool keepCalls_ = true;
+  Call unkept_;
 
   std::array<std::uint8_t, kKeyCount> keys_{};
   std::uint32_t pad_ = 0;

@@ -166,6 +166,9 @@ class HostCostTest : public ScriptHostsTest {
     Figures f;
     f.row = row;
     rec->clearCalls();
+    // The recording platform answers the calls without keeping them: what it
+    // would keep of a loop's hundred thousand calls is not the game's work.
+    rec->keepCalls(false);
     const std::size_t before = heapBytes();
     const double start = threadCpuSeconds();
     std::function<void()> step = host.make(*this, text);
@@ -189,8 +192,7 @@ class HostCostTest : public ScriptHostsTest {
       playFrame();
       f.laterFrame = std::max(f.laterFrame, threadCpuSeconds() - at);
     }
-    // (What the recording platform keeps of the calls is not the game's.)
-    rec->clearCalls();
+    rec->keepCalls(true);
     f.keptKiB = (static_cast<long>(heapBytes()) - static_cast<long>(before)) / 1024;
     f.console = consoleBytes();
     return f;
