@@ -156,7 +156,10 @@ endfunction()
 # unit again only when it or a header it reads changes):
 # - each folder of more files than a batch holds as one unit (batches never
 #   span folders, so no batch can bring together names this does not);
-# - each batched file alone;
+# - each batched file of the game, the platform and the tools alone (a test
+#   file's own includes are left to the build: alone, the test files took
+#   two thirds of the check's time, GoogleTest's templates and ours
+#   instantiated again for each);
 # - each header of their folders alone, included twice (its guard holds),
 #   unless its own .cpp includes it first and so checks it. Which .cpp does
 #   is read when the project is configured.
@@ -173,11 +176,14 @@ function(_lakesong_alone_check target)
     return()  # its file compiles alone in the build
   endif()
   set(out ${PROJECT_BINARY_DIR}/alone/${target})
+  get_target_property(test_code ${target} LAKESONG_TEST_CODE)
   set(units)
   set(dirs)
   foreach(rel ${rels})
-    file(CONFIGURE OUTPUT ${out}/${rel} CONTENT "// ${rel} alone (cmake/Lakesong.cmake).\n${_lakesong_included_cpp}#include \"${rel}\"\n")
-    list(APPEND units ${out}/${rel})
+    if(NOT test_code)
+      file(CONFIGURE OUTPUT ${out}/${rel} CONTENT "// ${rel} alone (cmake/Lakesong.cmake).\n${_lakesong_included_cpp}#include \"${rel}\"\n")
+      list(APPEND units ${out}/${rel})
+    endif()
     get_filename_component(dir ${rel} DIRECTORY)
     list(APPEND dirs ${dir})
     string(MAKE_C_IDENTIFIER "${dir}" key)
@@ -220,6 +226,9 @@ function(_lakesong_alone_check target)
     endforeach()
   endforeach()
   set_property(GLOBAL PROPERTY LAKESONG_ALONE_HEADERS ${checked})
+  if(NOT units)
+    return()  # a test program's folder of one batch, its headers checked
+  endif()
 
   add_library(${target}_alone OBJECT EXCLUDE_FROM_ALL ${units})
   # The target's flags as it compiles with them, those of the libraries it
@@ -300,13 +309,16 @@ extern const char* const kBinaryDir = \"${PROJECT_BINARY_DIR}\";
 ")
 add_library(lakesong_build_paths STATIC ${PROJECT_BINARY_DIR}/generated/BuildPaths.cpp)
 
-# lakesong_test(NAME LIBS...): one GoogleTest program of every .cpp in the
-# current test folder. Tests run headless (offscreen video, dummy audio) and
-# find the fixtures through tests/support/BuildPaths.h.
+# lakesong_test(NAME LIBS... [SHARDS N]): one GoogleTest program of every
+# .cpp in the current test folder. Tests run headless (offscreen video, dummy
+# audio) and find the fixtures through tests/support/BuildPaths.h. SHARDS
+# splits a long program's tests over N processes in the sanitizer build.
 function(lakesong_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${ARGN} lakesong_build_paths GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} lakesong_build_paths GTest::gtest
+                        GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Every test file parses GoogleTest first; once per build is enough.
   lakesong_use_pch(test_${name} test)
@@ -316,9 +328,20 @@ function(lakesong_test name)
     # its leaks on the way out, far more than most tests take: the sanitizer
     # build runs each program's tests in one process (one CTest test per
     # program, which GoogleTest's own output details), the normal build each
-    # test on its own.
-    add_test(NAME test_${name} COMMAND test_${name})
-    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${environment}" LABELS unit)
+    # test on its own. A program whose tests take minutes there is run as
+    # SHARDS processes, each a share of its tests (GoogleTest's sharding),
+    # so that no one process holds the run's end.
+    if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
+      add_test(NAME test_${name} COMMAND test_${name})
+      set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${environment}" LABELS unit)
+    else()
+      math(EXPR last "${arg_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME test_${name}_${shard} COMMAND test_${name})
+        set_tests_properties(test_${name}_${shard} PROPERTIES LABELS unit ENVIRONMENT
+          "${environment};GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      endforeach()
+    endif()
   else()
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST

@@ -12,8 +12,8 @@ execute_process(COMMAND ${EXTREME} ${WORK}/saves RESULT_VARIABLE rc ERROR_VARIAB
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the saves were not written (${rc}): ${err}")
 endif()
-# ENDS (comma-separated) plays only those saves: the sanitizer build plays
-# the highest and the lowest.
+# ENDS (comma-separated) plays only those saves: each test of
+# tests/e2e/CMakeLists.txt plays one.
 set(all_ends max min keys_max keys_min odd)
 if(DEFINED ENDS)
   string(REPLACE "," ";" all_ends "${ENDS}")
