@@ -21,11 +21,6 @@ int absIndex(lua_State* L, int index) {
   return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
 }
 
-struct GuardedFunction {
-  lua_CFunction func;
-  HostCost cost;
-};
-
 // What the call costs: kHostCallCost, the function's own weight and the
 // size of what it is handed (core/ScriptHost.h, HostCost).
 long hostCallUnits(lua_State* L, const HostCost& cost) {
@@ -55,11 +50,11 @@ void copyMessage(char* buf, std::size_t size, const char* text) {
   std::snprintf(buf, size, "%s", text ? text : "");
 }
 
-// Runs the host function held in the closure's first upvalue. A C++
+// Runs the host function whose table entry is the closure's upvalue. A C++
 // exception is caught here and raised as a Lua error only after the catch
 // block has ended, so the longjmp passes over nothing but plain data.
 int guardedCall(lua_State* L) {
-  auto* guarded = static_cast<GuardedFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const auto* guarded = static_cast<const LuaFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
   // Charged before anything is alive that a stop would jump over, and
   // before the work.
   chargeScriptWork(L, hostCallUnits(L, guarded->cost));
@@ -85,7 +80,7 @@ int guardedCall(lua_State* L) {
   scriptHostCaller = callerOutside;
   setScriptWork(work);
   luaL_where(L, 1);
-  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_pushstring(L, guarded->name);
   lua_pushstring(L, ": ");
   lua_pushstring(L, message);
   lua_concat(L, 4);
@@ -116,11 +111,11 @@ int registerWork(lua_State* L) {
   for (const LuaFunction& f : r->functions) {
     if (!f.name || !f.func) continue;
     lua_pushstring(L, f.name);
-    auto* guarded = static_cast<GuardedFunction*>(lua_newuserdata(L, sizeof(GuardedFunction)));
-    guarded->func = f.func;
-    guarded->cost = f.cost;
-    lua_pushstring(L, f.name);
-    lua_pushcclosure(L, guardedCall, 2);
+    // The entry itself, not a copy: a function's closure holds nothing of
+    // its own in the interpreter (a crowd's enemies each hold every AI
+    // function).
+    lua_pushlightuserdata(L, const_cast<LuaFunction*>(&f));
+    lua_pushcclosure(L, guardedCall, 1);
     lua_rawset(L, LUA_GLOBALSINDEX);
   }
   for (const LuaConstant& c : r->constants) {

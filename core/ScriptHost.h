@@ -77,7 +77,8 @@ struct LuaConstant {
 // may still `return lua_yield(L, n)`. The globals are set raw (a metatable
 // the script's top level put on them is not asked) inside one protected
 // call (runInInterpreter): answers false when the interpreter could not take
-// them.
+// them. The interpreter keeps pointers to the table's entries: the table
+// outlives it (the modules' tables are static).
 bool registerFunctions(lua_State* L, std::span<const LuaFunction> table);
 // Sets each constant as a global number, in table order, the same way.
 bool registerConstants(lua_State* L, std::span<const LuaConstant> table);

@@ -86,7 +86,7 @@ TEST_F(ScriptReportTest, LongMessagesAreCut) {
 TEST_F(ScriptReportTest, ThePlaceOfTheRunningScript) {
   LuaState lua("place.lua");
   static std::string seen;
-  const LuaFunction where[] = {{"where", [](lua_State* L) -> int {
+  static const LuaFunction where[] = {{"where", [](lua_State* L) -> int {
                                   seen = atScriptPlace(L, "here");
                                   return 0;
                                 }}};
