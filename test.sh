@@ -9,6 +9,14 @@ cd "$(dirname "$0")"
 start=$SECONDS
 ./scripts/install-deps.sh
 
+# New trees are Ninja's: it starts a program's own files while the libraries
+# it links are still compiling, where make waits for them, so the end of a
+# build (a tree's test programs after its game library) keeps the cores
+# busy. A tree keeps the generator it was first configured with.
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+  export CMAKE_GENERATOR=Ninja
+fi
+
 jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
