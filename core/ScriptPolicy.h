@@ -72,6 +72,9 @@ inline constexpr long kHostUnitsPerEffect = 2000;
 // A point of a ground a script lays (addGround2) costs this many: a line is
 // built for it, with its strip of pictures.
 inline constexpr long kHostUnitsPerGroundPoint = 1000;
+// Starting a piece of music (playBGM, mapBGM) stops the one playing and
+// starts the platform's stream of the new one from its beginning.
+inline constexpr long kHostUnitsPerMusicStart = 2000;
 // Preloading a character's pictures (loadGlue, loadChara) makes a character
 // and an image of each picture: this many for the character and this many
 // a picture.

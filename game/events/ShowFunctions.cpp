@@ -43,6 +43,7 @@ int addLua(lua_State* L);
 
 // An effect is made at every call (the same id replaces the one before).
 constexpr HostCost kEffectCost{.call = kHostUnitsPerEffect};
+constexpr HostCost kMusicStartCost{.call = kHostUnitsPerMusicStart};
 
 constexpr LuaFunction kShowFunctions[] = {
     {"effect", effect, kEffectCost},
@@ -51,9 +52,9 @@ constexpr LuaFunction kShowFunctions[] = {
     {"addEffectParams", addEffectParams},
     {"deleteEffect", deleteEffect},
     {"deleteAllEffects", deleteAllEffects},
-    {"playBGM", playBGM},
+    {"playBGM", playBGM, kMusicStartCost},
     {"stopBGM", stopBGM},
-    {"mapBGM", mapBGM},
+    {"mapBGM", mapBGM, kMusicStartCost},
     {"stopAllSE", stopAllSE},
     {"setDrawMode", setDrawMode},
     // The platform opens and reads the movie's file at every call, and plays

@@ -27,6 +27,7 @@
 #include "core/ScriptPolicy.h"
 #include "data/SolidDataFacade.h"
 #include "data/SolidDataTables.h"
+#include "support/HostWorkScale.h"
 #include "support/ScriptHostsFixture.h"
 
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -45,16 +46,9 @@ std::size_t heapBytes() {
 // collections full (effects, grounds, balloons, queued commands) and the
 // pictures and glyphs it cached.
 constexpr std::size_t kMostKeptBytes = std::size_t{24} << 20;
-// The sanitizer build runs the hosts' own work (allocations, names, the
-// console) 10 to 30 times slower than the release build, the interpreter
-// only about 4 times (kScriptTimeScale): its loops are held to what the
-// release build's quarter second is in it. The faults this sweep is for
-// take seconds in the release build, minutes here.
-#ifdef LAKESONG_SANITIZED
-constexpr double kHostWorkScale = 8;
-#else
-constexpr double kHostWorkScale = 1;
-#endif
+// The sanitizer build's loops are held to what the release build's quarter
+// second is in it (kHostWorkScale). The faults this sweep is for take
+// seconds in the release build, minutes there.
 double mostSecondsPerLoop() { return kHostWorkScale * mostSecondsPerStep(); }
 
 // The console one loop may fill.

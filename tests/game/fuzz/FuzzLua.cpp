@@ -7,11 +7,11 @@
 //   step, a skill's step, a sword's hit, building an event or an enemy)
 //   that takes more than LAKESONG_FUZZ_STALL_MS of processor time (2000 ms:
 //   a part may make a few calls each held to a call's budget, a file's top
-//   level and its load() then the frame's every-frame calls, 400 ms each in
-//   the sanitizer build; with room for the sanitizers' slowness; on a
-//   machine slower than ours, twenty times what a call's budget of plain
-//   instructions takes on it, measured once), and does so again when the
-//   input is played a second time;
+//   level and its load() then the frame's every-frame calls; on a machine
+//   slower than ours, twenty times what a call's budget of plain
+//   instructions takes on it, measured once; in the sanitizer build, whose
+//   host work is far slower than its interpreter, kHostWorkScale times
+//   that), and does so again when the input is played a second time;
 // - an escape from the sandbox: a file of the game root changed or
 //   removed, a file made outside "SaveData/" or a temporary file made, the
 //   process's locale changed, or the process ended from inside a script.
@@ -41,6 +41,7 @@
 #include <span>
 
 #include "FuzzField.h"
+#include "support/HostWorkScale.h"
 #include "game/world/ai/AIFunctions.h"
 #include "core/ScriptBudget.h"
 #include "core/ScriptHost.h"
@@ -188,7 +189,7 @@ double stallMs() {
   const char* given = std::getenv("LAKESONG_FUZZ_STALL_MS");
   const double ms = given ? std::atof(given) : 0.0;
   if (ms > 0) return ms;
-  static const double onThisMachine = std::max(2000.0, 20 * plainBudgetMs());
+  static const double onThisMachine = std::max(2000.0, 20 * plainBudgetMs()) * kHostWorkScale;
   return onThisMachine;
 }
 
