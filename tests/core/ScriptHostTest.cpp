@@ -270,7 +270,7 @@ TEST_F(ScriptHost, RegistrationIsRawAndSurvivesAFullInterpreter) {
   ASSERT_TRUE(callScript(full, 0, 0, {"full.luaの中身が不正です"}));
   log.clear();
   static const LuaFunction many[] = {{"a1", hostAdd}, {"a2", hostAdd}, {"a3", hostAdd}, {"a4", hostAdd},
-                              {"a5", hostAdd}, {"a6", hostAdd}, {"a7", hostAdd}, {"a8", hostAdd}};
+                                     {"a5", hostAdd}, {"a6", hostAdd}, {"a7", hostAdd}, {"a8", hostAdd}};
   bool registered = true;
   for (int i = 0; i < 200 && registered; ++i) registered = registerFunctions(full, many);
   EXPECT_FALSE(registered);

@@ -87,9 +87,9 @@ TEST_F(ScriptReportTest, ThePlaceOfTheRunningScript) {
   LuaState lua("place.lua");
   static std::string seen;
   static const LuaFunction where[] = {{"where", [](lua_State* L) -> int {
-                                  seen = atScriptPlace(L, "here");
-                                  return 0;
-                                }}};
+                                         seen = atScriptPlace(L, "here");
+                                         return 0;
+                                       }}};
   ASSERT_TRUE(registerFunctions(lua, where));
   ASSERT_EQ(luaL_loadbuffer(lua, "local a = 1\nwhere()\n", 20, "@event/place.lua"), 0);
   ASSERT_TRUE(callScript(lua, 0, 0, {"place.lua"}));

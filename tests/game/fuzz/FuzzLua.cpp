@@ -41,7 +41,6 @@
 #include <span>
 
 #include "FuzzField.h"
-#include "support/HostWorkScale.h"
 #include "game/world/ai/AIFunctions.h"
 #include "core/ScriptBudget.h"
 #include "core/ScriptHost.h"
@@ -52,6 +51,7 @@
 #include "game/world/map/PortalScript.h"
 #include "game/world/skills/SkillScript.h"
 #include "platform/Log.h"
+#include "support/HostWorkScale.h"
 
 namespace luafuzz {
 
