@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
+# The trees take a few gigabytes: a run that stops with "No space left on
+# device" shows here what it started with.
+echo "== free space: $(df -Ph . | awk 'NR == 2 {print $4}') in $(pwd)"
 ./scripts/install-deps.sh
 
 # New trees are Ninja's: it starts a program's own files while the libraries

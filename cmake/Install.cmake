@@ -47,6 +47,15 @@ install(CODE "
 # share/doc/lakesong, laid out as in the repository so that their links hold
 # (the example's kit/ is a link to demo/ there: an author copies the kit).
 install(TARGETS lakesong-autoplay gdtool assetgen qzpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Built with the game's libraries shared, the programs find them in the
+# prefix's lib/lakesong.
+if(LAKESONG_SHARED_LIBS)
+  set(lakesong_installed_programs lakesong lakesong-autoplay gdtool assetgen qzpack)
+  set_target_properties(${lakesong_installed_programs} PROPERTIES
+                        INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/lakesong")
+  install(TARGETS platform platform_sdl core data services gui game app assetgen_core gdtool_archives
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lakesong)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/tables ${PROJECT_SOURCE_DIR}/demo/scripts ${PROJECT_SOURCE_DIR}/demo/assets
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lakesong/kit)
 set(LAKESONG_INSTALL_DOCS ${CMAKE_INSTALL_DATADIR}/doc/lakesong)

@@ -287,11 +287,12 @@ function(_lakesong_apply_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
-# lakesong_library(NAME [SUBDIRS...]): a static library of every .cpp below
-# the current folder, includable as "folder/File.h" from the repository root.
+# lakesong_library(NAME [SUBDIRS...]): a library (LAKESONG_LIBRARY_TYPE) of
+# every .cpp below the current folder, includable as "folder/File.h" from the
+# repository root.
 function(lakesong_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${LAKESONG_LIBRARY_TYPE} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC lakesong_settings)
   lakesong_use_pch(${name})
@@ -350,15 +351,16 @@ function(lakesong_test name)
   endif()
 endfunction()
 
-# lakesong_layer(NAME FOLDERS...): one static library of every .cpp below the
-# given folders; a layer of several folders builds as one library.
+# lakesong_layer(NAME FOLDERS...): one library (LAKESONG_LIBRARY_TYPE) of
+# every .cpp below the given folders; a layer of several folders builds as one
+# library.
 function(lakesong_layer name)
   set(srcs)
   foreach(dir ${ARGN})
     file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND srcs ${dir_srcs})
   endforeach()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${LAKESONG_LIBRARY_TYPE} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC lakesong_settings)
   lakesong_use_pch(${name})
