@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Characters an event makes in numbers, through the real game: the demo whose
 # game-wide event's body, in the field, either
-#   charas  makes and erases the companion 50 times a frame for the whole
-#           run (generateChara, then eraseChara), or
+#   charas  makes and erases the companion 20 times a frame for the whole
+#           run (generateChara, then eraseChara): 20,000 of each by frame
+#           1000. A pair takes about 10 us on a quiet machine, the 20 a
+#           quarter of the demo's mean frame; at 50 a frame the pairs' own
+#           work came to 2 x the demo's frame on two busy cores, with
+#           nothing left behind), or
 #   crowd   summons 300 frogs at one spot on the far end of the shore, once,
 #           then waits for ever (the heroine stands by the door at the
 #           other end, out of their reach), or
@@ -37,7 +41,7 @@ body() {
 function result()
   local frame, made, erased = 0, 0, 0
   while true do
-    for i = 1, 50 do
+    for i = 1, 20 do
       generateChara("ナツメ", 400 + i, 40, 1)
       if getPos("ナツメ") ~= NULL_POS then made = made + 1 end
       eraseChara("ナツメ")
@@ -102,7 +106,7 @@ for p in "${pids[@]}"; do wait "$p" || failed=1; done
 
 # What each did: every character made was there, and gone once erased; the
 # crowd lives to the end.
-grep -q '^charas: 1000 frames, made 50000, erased 50000$' "$work/charas.log" ||
+grep -q '^charas: 1000 frames, made 20000, erased 20000$' "$work/charas.log" ||
   fail "charas: not made and erased as asked: $(grep '^charas: ' "$work/charas.log" | tail -1)"
 for c in crowd spread; do
   said=$(grep "^$c: [0-9]* frames" "$work/$c.log" | tail -1)
