@@ -5,8 +5,8 @@
 # of more files than a batch holds as one unit, syntax only, with the normal
 # build's flags. A missing include then shows in the file that misses it, and
 # two files' clashing names before a new file moves them into one batch.
-# ./test.sh runs it beside the sanitizer tests; the build compiles again only what
-# changed since the last run. The output is shown when a unit fails or
+# ./test.sh runs it beside the sanitizer tests; the build compiles again only
+# what changed since the last run. The output is shown when a unit fails or
 # warns.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

@@ -2,9 +2,9 @@
 # Characters an event makes in numbers, through the real game: the demo whose
 # game-wide event's body, in the field, either
 #   charas  makes and erases the companion 20 times a frame for the whole
-#           run (generateChara, then eraseChara): 20,000 of each by frame
-#           1000. A pair takes about 10 us on a quiet machine, the 20 a
-#           quarter of the demo's mean frame; at 50 a frame the pairs' own
+#           run (generateChara, then eraseChara), 20,000 of each by frame
+#           1000: a pair takes about 10 us on a quiet machine, the 20 a
+#           quarter of the demo's mean frame (at 50 a frame the pairs' own
 #           work came to 2 x the demo's frame on two busy cores, with
 #           nothing left behind), or
 #   crowd   summons 300 frogs at one spot on the far end of the shore, once,
