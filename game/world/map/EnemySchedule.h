@@ -18,15 +18,16 @@
 //
 // What each read saves is shown by bench_field's BM_CrowdReadAhead, which
 // steps a crowd with each read left out in turn; README.md's benchmark
-// section gives the figures. It depends on whether the crowd stays in
-// the last-level cache between steps: where it does (a quiet machine with a
-// cache of hundreds of MiB) the reads change little; where it does not (a
-// smaller cache, or other programs' traffic) the interpreter's read saves up
-// to half of the step. Tried and dropped, as within the noise or
-// a net cost: what an enemy points to (its body attacks, its movement
-// state), the ground lines about it, the enemy grid's cells and entries,
-// the interpreter's state alone, the object during the filing walk, and
-// every read below a crowd.
+// section gives the figures. What it saves depends on how much of the
+// last-level cache the machine's other work leaves the game: on a quiet
+// machine leaving out the interpreter's read made a thousand enemies' step
+// half as slow again, under other programs' traffic as little as 2 %.
+// Tried and dropped, as within the noise or a net cost: what an enemy
+// points to (its body attacks, its movement state), the ground lines about
+// it, the enemy grid's cells and entries, the interpreter's state alone,
+// the object during the filing walk, every read below a crowd, prefetches
+// of the interpreter's lines a turn or two ahead in place of the read (they
+// wait on the same misses), and leaving its strings out of the read.
 #pragma once
 
 #include <cstddef>
