@@ -240,7 +240,7 @@ TEST_F(CharaAttackTest, AHitQueuesTheAttacksRecordAndPaysThePendingTension) {
   a->setVel(2, 0);
   EXPECT_TRUE(a->step());
   ASSERT_EQ(t->hits().queued().size(), 1u);
-  const Mover::HittedAttackInfo& h = t->hits().queued().front();
+  const Mover::HittedAttackInfo h = t->hits().queued().front();
   EXPECT_EQ(h.power, 10);
   EXPECT_EQ(h.damage, 50);
   EXPECT_EQ(h.effectName, "spark.png");

@@ -22,7 +22,7 @@ struct MoverTestAccess {
   static void resistPoison(Mover& m, bool resists) { m.body_.poisonResistance = resists; }
   static void bumpCeiling(Mover& m) { m.motion_.state_.hitCeiling = true; }
   static void rememberLanding(Mover& m, const Coordinates& pos) { m.motion_.state_.lastLandPos = pos; }
-  static void queueHit(Mover& m, HittedAttackInfo hit) { m.hits_.queue_.push_back(std::move(hit)); }
+  static void queueHit(Mover& m, HittedAttackInfo hit) { m.hits_.add(std::move(hit)); }
   static void lookForImagesIn(Mover& m, std::string dir) { m.images_.imageDirName_ = std::move(dir); }
   static void putInState(Mover& m, std::shared_ptr<MoverVisitor> state) {
     m.setVisitor(std::move(state));

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -18,24 +18,29 @@ struct lua_State;
 // The script states of an attacker's weapons, kept alive with a queued hit.
 using WeaponScripts = std::vector<std::shared_ptr<lua_State>>;
 
+// What a hit's effect on the body is figured from: the attack's figures as
+// they were when it hit.
+struct HitFigures {
+  int power = 0;
+  int damage = 0;
+  int kbKind = 0;
+  int kbPower = 0;
+  double effectAngle = 0.0;
+  double criticalRate = 0.0;
+  Coordinates kbVector;
+  Coordinates attackPos;
+  Coordinates attackVel;
+  bool facingLeft = false;
+  bool addVelocity = false;
+  bool grab = false;
+};
+
 // A hit found during a frame: what the attack was like at the moment it
 // hit. Bodies name it Mover::HittedAttackInfo (a record of an attack that
 // hit, "hitted").
-struct HittedAttackInfo {
-  int power = 0;
-  int damage = 0;
+struct HittedAttackInfo : HitFigures {
   std::string effectName;
-  double effectAngle = 0.0;
-  bool facingLeft = false;
-  int kbKind = 0;
-  Coordinates kbVector;
-  int kbPower = 0;
-  Coordinates attackPos;
-  Coordinates attackVel;
   WeaponScripts weaponScripts;
-  bool addVelocity = false;
-  bool grab = false;
-  double criticalRate = 0.0;
   std::weak_ptr<Chara> owner;
 };
 
@@ -45,14 +50,16 @@ class MoverHits {
   void addHittedAttack(const std::shared_ptr<Attack>& attack);
   // The same with what the search read of the attack (Attack::strike).
   void addHittedAttack(const Attack& attack, const Attack::Strike& strike);
-  // The hits queued in this frame and not taken yet, in the order found.
-  std::span<const HittedAttackInfo> queued() const { return std::span(queue_).subspan(head_); }
+  // Copies of the hits queued in this frame and not taken yet, in the order
+  // found.
+  std::vector<HittedAttackInfo> queued() const;
   bool any() const { return head_ < queue_.size(); }
   // The first queued hit, taken off the queue.
   HittedAttackInfo take();
   // Forgets the queued hits (a map change).
   void clear() {
     queue_.clear();
+    extras_.clear();
     head_ = 0;
   }
 
@@ -68,13 +75,37 @@ class MoverHits {
   }
 
  private:
-  // Tests queue a hit as an attack would have found it.
+  // Tests queue a hit as an attack would have found it (add).
   friend struct MoverTestAccess;
+  void add(HittedAttackInfo hit);
+
+  // What a record holds besides its figures, kept apart: the bodies' pushes,
+  // most of a crowd's hits, have neither, and their records stay small.
+  struct Extra {
+    std::string effectName;
+    WeaponScripts weaponScripts;
+  };
+  static constexpr std::uint32_t kNoExtra = ~std::uint32_t{0};
+  // A queued hit: its effect and weapons, when it has either, wait in
+  // `extras_` (112 bytes a record against 168). A body in a crowd is pushed
+  // some thirty times a step, into a queue that has left the caches since
+  // its last turn.
+  struct Queued {
+    HitFigures figures;
+    std::weak_ptr<Chara> owner;
+    std::uint32_t extra = kNoExtra;
+  };
+  static_assert(sizeof(Queued) <= 112);
+  // Queues the figures and the owner; the effect and weapons go to
+  // `extras_` when there are any.
+  void push(const HitFigures& figures, std::weak_ptr<Chara> owner, std::string effectName, WeaponScripts weapons);
+
   // In the order found; the body keeps the room from step to step. Hits
   // are taken from the front by moving `head_` on, and the queue is
   // emptied once all are taken: a body in a crowd takes hundreds a step,
   // and moving the rest up at each one made that quadratic.
-  std::vector<HittedAttackInfo> queue_;
+  std::vector<Queued> queue_;
+  std::vector<Extra> extras_;
   std::size_t head_ = 0;
   bool noted_ = false;
 };
