@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <lua.hpp>
 
 #include "game/world/actors/Attack.h"
 #include "game/world/actors/Enemy.h"
@@ -514,6 +515,46 @@ TEST_F(CharaAttackTest, QueuedHitsWaitOutsideTheFieldAndAreTakenInOrder) {
   t->processHits();
   EXPECT_TRUE(t->hits().queued().empty());
   EXPECT_EQ(t->taken, (std::vector<int>{3, 8}));
+}
+
+// A body keeps a queued hit's effect and weapons apart from its figures
+// (most hits, a crowd's pushes, have neither): each record gets back its
+// own, in the order queued, however the plain and the full ones mix.
+TEST_F(CharaAttackTest, QueuedHitsKeepTheirOwnEffectWeaponsAndOwner) {
+  auto t = heroine(500);
+  auto owner = attacker(400);
+  const std::shared_ptr<lua_State> weapon(luaL_newstate(), lua_close);
+  std::vector<Mover::HittedAttackInfo> sent{hitOf(1), hitOf(2), hitOf(3), hitOf(4), hitOf(5)};
+  sent[1].effectName = "spark.png";
+  sent[2].owner = owner;
+  sent[3].weaponScripts = {weapon};
+  sent[3].effectName = "slash.png";
+  sent[3].grab = true;
+  sent[4].attackVel = Coordinates(-2, 3);
+  auto same = [](const Mover::HittedAttackInfo& got, const Mover::HittedAttackInfo& want) {
+    EXPECT_EQ(got.damage, want.damage);
+    EXPECT_EQ(got.effectName, want.effectName);
+    EXPECT_EQ(got.weaponScripts, want.weaponScripts);
+    EXPECT_EQ(got.owner.lock(), want.owner.lock());
+    EXPECT_EQ(got.grab, want.grab);
+    EXPECT_EQ(got.attackVel, want.attackVel);
+  };
+  for (const auto& hit : sent) queueHit(t, hit);
+  const std::vector<Mover::HittedAttackInfo> queued = t->hits().queued();
+  ASSERT_EQ(queued.size(), sent.size());
+  for (std::size_t k = 0; k < sent.size(); ++k) same(queued[k], sent[k]);
+  for (const auto& want : sent) same(t->hits().take(), want);
+  EXPECT_FALSE(t->hits().any());
+
+  // Emptied once all were taken, and again by a map change: what comes
+  // next is its own.
+  queueHit(t, sent[0]);
+  queueHit(t, sent[3]);
+  t->hits().clear();
+  queueHit(t, sent[1]);
+  queueHit(t, sent[0]);
+  same(t->hits().take(), sent[1]);
+  same(t->hits().take(), sent[0]);
 }
 
 TEST_F(CharaAttackTest, TheCommonStepTakesTheHitsAndAStandingCharacterStaysOnItsLine) {
