@@ -41,30 +41,29 @@ void MoverHits::push(const HitFigures& figures, std::weak_ptr<Chara> owner, std:
   }
 }
 
+HittedAttackInfo MoverHits::recordAt(std::size_t k) const {
+  const Queued& q = queue_[k];
+  HittedAttackInfo hit;
+  static_cast<HitFigures&>(hit) = q.figures;
+  if (q.extra != kNoExtra) {
+    hit.effectName = extras_[q.extra].effectName;
+    hit.weaponScripts = extras_[q.extra].weaponScripts;
+  }
+  return hit;
+}
+
 std::vector<HittedAttackInfo> MoverHits::queued() const {
   std::vector<HittedAttackInfo> hits;
   for (std::size_t k = head_; k < queue_.size(); ++k) {
-    const Queued& q = queue_[k];
-    HittedAttackInfo& hit = hits.emplace_back();
-    static_cast<HitFigures&>(hit) = q.figures;
-    if (q.extra != kNoExtra) {
-      hit.effectName = extras_[q.extra].effectName;
-      hit.weaponScripts = extras_[q.extra].weaponScripts;
-    }
-    hit.owner = q.owner;
+    hits.push_back(recordAt(k));
+    hits.back().owner = queue_[k].owner;
   }
   return hits;
 }
 
 HittedAttackInfo MoverHits::take() {
-  Queued& q = queue_[head_];
-  HittedAttackInfo hit;
-  static_cast<HitFigures&>(hit) = q.figures;
-  if (q.extra != kNoExtra) {
-    hit.effectName = std::move(extras_[q.extra].effectName);
-    hit.weaponScripts = std::move(extras_[q.extra].weaponScripts);
-  }
-  hit.owner = std::move(q.owner);
+  HittedAttackInfo hit = recordAt(head_);
+  hit.owner = std::move(queue_[head_].owner);
   if (++head_ == queue_.size()) clear();
   return hit;
 }

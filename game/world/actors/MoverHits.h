@@ -99,6 +99,9 @@ class MoverHits {
   // Queues the figures and the owner; the effect and weapons go to
   // `extras_` when there are any.
   void push(const HitFigures& figures, std::weak_ptr<Chara> owner, std::string effectName, WeaponScripts weapons);
+  // The record at `k` of the queue, its owner left out (a copy for
+  // queued(), moved by take()).
+  HittedAttackInfo recordAt(std::size_t k) const;
 
   // In the order found; the body keeps the room from step to step. Hits
   // are taken from the front by moving `head_` on, and the queue is
