@@ -40,8 +40,11 @@ class ScriptAITest : public maptest::MapTest {
     MapTest::TearDown();
     root.reset();
   }
-  // The script under its stored name, and a registered AI running it.
+  // The script under its stored name, and a registered AI running it. (The
+  // AI before it goes first: the characters of one script share what was
+  // compiled of its file while any of them lives.)
   std::shared_ptr<ScriptAI> makeAI(const std::string& source, const std::string& func = "ai") {
+    ai.reset();
     std::ofstream(root->root() / "GameData" / scrambleResourceName("ai/test.lua"), std::ios::binary)
         << source;
     ai = std::make_shared<ScriptAI>(chara, "ai/test.lua", func);
@@ -240,6 +243,58 @@ TEST_F(ScriptAITest, AnIdWithoutAnAIIsReportedAndAnswersTheFallback) {
   EXPECT_EQ(eval("return checkAlive(" + idText() + ", 1)"), (V{"-1.000000"}));
   EXPECT_TRUE(takeLog().empty());
   EXPECT_EQ(ScriptAI::instances().count(std::stoi(gone)), 0u);
+}
+
+// The characters of one script share its interpreter, each with globals and
+// chunk locals of its own, and the host's names over whatever its chunk set
+// under them; a switch-off stops them together, and a character made after
+// it gets a fresh interpreter.
+TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
+  makeAI(
+      "local steps = 0\n"
+      "function getInfo() return 'mine' end\n"
+      "function ai(id) steps = steps + 1; count = (count or 0) + 10\n"
+      "  if runaway then while true do end end\n"
+      "  return L_CUR, 0, 0, 0 end\n"
+      "function probe(id) return steps, count, type(getInfo(id, MY_POS)) end");
+  auto makeOther = [this] {
+    auto other = std::make_shared<Chara>();
+    other->setHub(hub);
+    auto made = std::make_shared<ScriptAI>(other, "ai/test.lua", "ai");
+    ScriptAI::registerInstance(made);
+    return std::make_pair(other, made);
+  };
+  auto [otherChara, other] = makeOther();
+  ai->update();
+  ai->update();
+  other->update();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(eval("return probe(" + idText() + ")"), (V{"2.000000", "20.000000", "number"}));
+  std::swap(ai, other);
+  EXPECT_EQ(eval("return probe(" + idText() + ")"), (V{"1.000000", "10.000000", "number"}));
+  std::swap(ai, other);
+  EXPECT_EQ(scriptMemoryBytes(ai->getLuaState()), scriptMemoryBytes(other->getLuaState()));
+
+  // A crowd of them holds a little each, not an interpreter each.
+  const std::size_t before = scriptMemoryBytes(ai->getLuaState());
+  std::vector<std::pair<std::shared_ptr<Chara>, std::shared_ptr<ScriptAI>>> crowd;
+  for (int i = 0; i < 50; ++i) crowd.push_back(makeOther());
+  for (auto& [c, made] : crowd) made->update();
+  EXPECT_LT((scriptMemoryBytes(ai->getLuaState()) - before) / 50, std::size_t{16} << 10);
+  takeLog();
+
+  eval("runaway = true");
+  ai->update();
+  EXPECT_EQ(ai->getKeyInputFrame(kLeft), 0);
+  other->update();
+  EXPECT_EQ(other->getKeyInputFrame(kLeft), 0);
+  EXPECT_TRUE(scriptSwitchedOff(other->getLuaState()));
+  auto [lateChara, late] = makeOther();
+  late->update();
+  EXPECT_EQ(late->getKeyInputFrame(kLeft), 1);
+  const auto lines = takeLog();
+  // The stop, the step's report and the switch-off: one character's.
+  EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -32,19 +32,216 @@ std::unordered_map<int, std::weak_ptr<ScriptAI>>& ScriptAI::instances() {
   return registry;
 }
 
+// ---------------------------------------------------------------------------
+// One script's interpreter, shared by the characters that run it
+
+class AIScript : public ScriptMapSource {
+ public:
+  // The interpreter of the script, made (and the file compiled) when no
+  // live one is; one switched off is left to the characters that ran it.
+  static std::shared_ptr<AIScript> of(const std::string& scriptName);
+
+  explicit AIScript(const std::string& scriptName);
+
+  // The hub of the character whose call is in progress, else of the one
+  // whose thread called the host function (a call made into a thread by
+  // other means than the AI's own).
+  std::shared_ptr<MapMediator> scriptHub() const override;
+
+  LuaState state;
+  // The file's chunk in the registry; LUA_NOREF when it did not load.
+  int chunkRef = LUA_NOREF;
+  // The host's functions and constants, a table in the registry, and how
+  // many names it and the interpreter's globals hold (each character's
+  // copy's room).
+  int hostRef = LUA_NOREF;
+  int globalNames = 0;
+  // The report of a chunk that does not load or run.
+  ScriptReport loadReport;
+  // Step functions' names interned in the registry, by name.
+  std::unordered_map<std::string, int> interned;
+  // The character whose call is in progress (a call may make another
+  // character of the same script, whose chunk then runs inside it).
+  const ScriptAI* current = nullptr;
+  // The characters by their threads.
+  std::unordered_map<const lua_State*, const ScriptAI*> byThread;
+};
+
+namespace {
+
+std::unordered_map<std::string, std::weak_ptr<AIScript>>& scripts() {
+  static std::unordered_map<std::string, std::weak_ptr<AIScript>> byName;
+  return byName;
+}
+
+struct ChunkLoad {
+  const std::string* path;
+  const std::string* sourceName;
+  std::string error;
+  int status = 0;
+  int ref = LUA_NOREF;
+};
+
+// Compiles the file and keeps its chunk in the registry. (lua_load reports
+// its own failures by status: nothing below it raises past the strings.)
+int loadChunkWork(lua_State* L) {
+  auto* load = static_cast<ChunkLoad*>(lua_touserdata(L, 1));
+  load->status = loadScriptFile(L, *load->path, *load->sourceName, load->error);
+  if (load->status == 0) load->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+struct ThreadMaking {
+  int chunkRef;
+  int globalNames;
+  lua_State* thread = nullptr;
+  int ref = LUA_NOREF;
+};
+
+// A thread whose globals are a table of its own, holding at first what the
+// interpreter's globals hold (the libraries, the host's functions and
+// constants), with the chunk on its stack in those globals (when there is
+// one), anchored in the registry. The names are copied rather than read
+// through a metatable, so that the script's globals behave as an
+// interpreter's own: a metatable it puts on them, `pairs(_G)`, `rawget`.
+int makeThreadWork(lua_State* L) {
+  auto* making = static_cast<ThreadMaking*>(lua_touserdata(L, 1));
+  lua_State* thread = lua_newthread(L);
+  const int threadIndex = lua_gettop(L);
+  lua_createtable(L, 0, making->globalNames);
+  const int globals = lua_gettop(L);
+  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, globals);
+  }
+  lua_pushliteral(L, "_G");
+  lua_pushvalue(L, globals);
+  lua_rawset(L, globals);
+  lua_pushvalue(L, globals);
+  lua_xmove(L, thread, 1);
+  lua_replace(thread, LUA_GLOBALSINDEX);
+  if (making->chunkRef != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, making->chunkRef);
+    lua_pushvalue(L, globals);
+    lua_setfenv(L, -2);
+    lua_xmove(L, thread, 1);
+  }
+  lua_pushvalue(L, threadIndex);
+  making->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  making->thread = thread;
+  return 0;
+}
+
+int refNewTableWork(lua_State* L) {
+  lua_newtable(L);
+  *static_cast<int*>(lua_touserdata(L, 1)) = luaL_ref(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+// Sets each entry of the registry's table `*ref` in the calling thread's
+// globals, raw.
+int copyIntoGlobalsWork(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, *static_cast<int*>(lua_touserdata(L, 1)));
+  const int from = lua_gettop(L);
+  for (lua_pushnil(L); lua_next(L, from) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
+  return 0;
+}
+
+int releaseThreadWork(lua_State* L) {
+  luaL_unref(L, LUA_REGISTRYINDEX, *static_cast<int*>(lua_touserdata(L, 1)));
+  return 0;
+}
+
+// The character whose call into the shared interpreter is in progress, for
+// the host functions that ask for the map.
+class CurrentCaller {
+ public:
+  CurrentCaller(AIScript& script, const ScriptAI* ai) : script(script), before(script.current) { script.current = ai; }
+  ~CurrentCaller() { script.current = before; }
+  CurrentCaller(const CurrentCaller&) = delete;
+  CurrentCaller& operator=(const CurrentCaller&) = delete;
+
+ private:
+  AIScript& script;
+  const ScriptAI* before;
+};
+
+}  // namespace
+
+std::shared_ptr<AIScript> AIScript::of(const std::string& scriptName) {
+  std::weak_ptr<AIScript>& slot = scripts()[scriptName];
+  std::shared_ptr<AIScript> script = slot.lock();
+  if (!script || !script->state.get() || scriptSwitchedOff(script->state)) {
+    script = std::make_shared<AIScript>(scriptName);
+    slot = script;
+  }
+  return script;
+}
+
+std::shared_ptr<MapMediator> AIScript::scriptHub() const {
+  if (current) return current->scriptHub();
+  auto it = byThread.find(hostFunctionCaller());
+  return it == byThread.end() ? nullptr : it->second->scriptHub();
+}
+
+AIScript::AIScript(const std::string& scriptName)
+    : state(scriptName, ScriptHostKind::AI),
+      loadReport{scriptName + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause} {
+  if (!state.get()) return;
+  const std::string path = "GameData/" + scrambleResourceName(scriptName);
+  ChunkLoad load{&path, &scriptName, {}};
+  if (!runInInterpreter(state, loadChunkWork, &load)) return;
+  if (load.status != 0) {
+    reportScriptError(loadReport, load.error);
+    return;
+  }
+  chunkRef = load.ref;
+  // The host's functions and constants are registered into a table of
+  // their own: a character's globals get them after its chunk has run, as
+  // an interpreter of its own got them, over whatever the chunk set under
+  // their names.
+  lua_State* L = state;
+  if (!runInInterpreter(L, refNewTableWork, &hostRef)) return;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, hostRef);
+  lua_replace(L, LUA_GLOBALSINDEX);
+  registerModules(L, aiScriptModules());
+  lua_replace(L, LUA_GLOBALSINDEX);
+  setAIQueryAnswerer(L);
+  setScriptMapSource(L, this);
+  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX) != 0; lua_pop(L, 1)) ++globalNames;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, hostRef);
+  for (lua_pushnil(L); lua_next(L, -2) != 0; lua_pop(L, 1)) ++globalNames;
+  lua_settop(L, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The AI
+
 ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scriptName,
                    const std::string& funcName)
     : AI(chara),
-      luaState(scriptName, ScriptHostKind::AI),
+      script(AIScript::of(scriptName)),
       scriptName(scriptName),
       funcName(funcName),
       stepReport{funcName + ".luaの中身が不正です"},
       instanceId(++instanceCounter) {
-  const std::string path = "GameData/" + scrambleResourceName(scriptName);
-  runScriptFile(luaState, path, scriptName, {scriptName + "の_aiNameの中身が間違っています", ScriptErrorLayout::LineThenCause});
-  registerModules(luaState, aiScriptModules());
-  setAIQueryAnswerer(luaState);
-  setScriptMapSource(luaState, this);
+  if (!script->state.get()) return;
+  ThreadMaking making{script->chunkRef, script->globalNames};
+  if (!runInInterpreter(script->state, makeThreadWork, &making)) return;
+  luaState = making.thread;
+  threadRef = making.ref;
+  script->byThread[luaState] = this;
+  if (script->chunkRef == LUA_NOREF) return;
+  CurrentCaller caller(*script, this);
+  callScript(luaState, 0, 0, script->loadReport);
+  lua_settop(luaState, 0);
+  runInInterpreter(luaState, copyIntoGlobalsWork, &script->hostRef);
 }
 
 std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
@@ -54,7 +251,13 @@ std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
 
 // The game's objects go before the program's statics (tearDownGame), so the
 // registry is still there even while quitting, and the interpreter is closed.
-ScriptAI::~ScriptAI() { instances().erase(instanceId); }
+ScriptAI::~ScriptAI() {
+  instances().erase(instanceId);
+  script->byThread.erase(luaState);
+  // Its thread and globals go with the next collection (an interpreter
+  // switched off has let them go already).
+  if (threadRef != LUA_NOREF) runInInterpreter(script->state, releaseThreadWork, &threadRef);
+}
 
 void ScriptAI::registerInstance(const std::shared_ptr<ScriptAI>& ai) {
   if (ai) instances()[ai->instanceId] = ai;
@@ -70,7 +273,9 @@ std::shared_ptr<ScriptAI> ScriptAI::find(int id) {
 }
 
 void ScriptAI::runLoadHook() {
-  if (!registerModules(luaState, aiPreloadModules())) return;
+  // The preload functions go into the character's own globals.
+  if (!luaState || !registerModules(luaState, aiPreloadModules())) return;
+  CurrentCaller caller(*script, this);
   lua_settop(luaState, 0);
   callGlobal(luaState, "load", 0, 1, {scriptName + ".luaのload()の中身が不正です"}, ScriptCallKind::Once);
   lua_settop(luaState, 0);
@@ -86,7 +291,12 @@ void ScriptAI::update() {
     // The step function is looked up by its name every step (a script may
     // put another in its place), the name interned once rather than hashed
     // anew each time.
-    if (funcNameRef == LUA_NOREF) funcNameRef = internScriptString(L, funcName);
+    if (funcNameRef == LUA_NOREF) {
+      auto [it, made] = script->interned.try_emplace(funcName, LUA_NOREF);
+      if (made || it->second == LUA_NOREF) it->second = internScriptString(script->state, funcName);
+      funcNameRef = it->second;
+    }
+    CurrentCaller caller(*script, this);
     lua_pushnumber(L, instanceId);
     const ScriptCall call = funcNameRef == LUA_NOREF ? callGlobal(L, funcName.c_str(), 1, 4, stepReport)
                                                      : callGlobal(L, funcNameRef, 1, 4, stepReport);

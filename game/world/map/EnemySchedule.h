@@ -84,7 +84,6 @@ class EnemySchedule {
   static void readInterpreter(const E& enemy) {
     if (const auto* ai = enemy.getScriptAI()) {
       prefetchLines(ai, sizeof *ai);
-      ai->interpreter().readSetUpMemory();
     }
   }
 
