@@ -326,7 +326,7 @@ constexpr std::size_t kCrowd = EnemySchedule::kCrowd;
 constexpr ReadAheadCase kReadAheadCases[] = {
     {"every read", kAllReads, kCrowd},
     {"no object", kAllReads & ~EnemySchedule::kObject, kCrowd},
-    {"no interpreter", kAllReads & ~EnemySchedule::kInterpreter, kCrowd},
+    {"no AI object", kAllReads & ~EnemySchedule::kAI, kCrowd},
     {"reads at any size", kAllReads, 0},
     {"none", 0, kCrowd},
 };

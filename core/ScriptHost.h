@@ -215,17 +215,6 @@ class LuaState {
   LuaState& operator=(LuaState&& o) noexcept;
 
   lua_State* get() const { return L_; }
-  // Reads, in address order, what the interpreter made while it was set up
-  // (core/ScriptMemory.cpp), up to a bound: what each call of a script that
-  // makes nothing new mostly reads. A crowd's interpreters do not fit the
-  // caches, and a call meets these lines one pointer at a time, waiting for
-  // memory at each; read through in order they stream in at a fraction of
-  // that. (A few interpreters stay in the caches from one frame to the
-  // next: for them the read is only a cost, so the field step reads ahead
-  // only in a crowd: game/world/map/EnemySchedule.h.)
-  // Answers the bytes read: once the set-up has ended, only the lines that
-  // hold its blocks still in use.
-  std::size_t readSetUpMemory() const;
   operator lua_State*() const { return L_; }
 
  private:

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "core/Prefetch.h"
 #include "core/ScriptHost.h"
 #include "core/ScriptInternal.h"
 
@@ -148,57 +147,6 @@ class ScriptArena {
 
   std::size_t reserved() const { return chunks.size() * kChunkBytes; }
 
-  // Notes the cache lines of its chunks that hold a block in use now, as
-  // stretches in address order; read() then reads those alone. The set-up's
-  // freed blocks (the compiler's work, tables outgrown) are a third of its
-  // lines, which no call reads. A block freed or reused later only makes a
-  // read a line longer or shorter than it might be.
-  void noteLiveLines() {
-    std::vector<std::pair<const char*, std::size_t>> waiting;
-    collectFree(waiting);
-    std::sort(waiting.begin(), waiting.end());
-    liveLines.clear();
-    auto next = waiting.begin();
-    for (void* chunk : chunks) {
-      const auto* first = static_cast<const char*>(chunk);
-      const bool current = cursor >= first && cursor <= first + kChunkBytes;
-      const char* const last = current ? cursor : first + kChunkBytes;
-      for (const char* p = first; p < last;) {
-        // The blocks in use from p to the next waiting one.
-        while (next != waiting.end() && next->first < p) ++next;
-        const char* const end = next != waiting.end() && next->first < last ? next->first : last;
-        if (end > p) addLive(p, end);
-        p = end < last ? end + (next++)->second : last;
-      }
-    }
-    livenessNoted = true;
-  }
-
-  // Reads a byte of each cache line cut from the chunks so far (once noted,
-  // of each line in use), in address order, up to `budget` bytes; answers
-  // the bytes read.
-  std::size_t read(std::size_t budget) const {
-    std::size_t done = 0;
-    if (livenessNoted) {
-      for (const LiveLines& run : liveLines) {
-        const std::size_t bytes = std::min<std::size_t>(run.bytes, budget - done);
-        readOwnLines(run.first, bytes);
-        done += bytes;
-        if (done == budget) break;
-      }
-      return done;
-    }
-    for (void* chunk : chunks) {
-      const auto* first = static_cast<const char*>(chunk);
-      const bool current = cursor >= first && cursor <= first + kChunkBytes;
-      const std::size_t bytes = std::min(current ? static_cast<std::size_t>(cursor - first) : kChunkBytes, budget - done);
-      readOwnLines(first, bytes);
-      done += bytes;
-      if (done == budget) break;
-    }
-    return done;
-  }
-
  private:
   struct FreeBlock {
     FreeBlock* next;
@@ -240,87 +188,12 @@ class ScriptArena {
     return true;
   }
 
-  // The waiting blocks, as (address, bytes). Their lines are poisoned for
-  // the address sanitizer but for the link read here.
-#if defined(__clang__) || defined(__GNUC__)
-  __attribute__((no_sanitize("address")))
-#endif
-  void collectFree(std::vector<std::pair<const char*, std::size_t>>& out) const {
-    for (int kind = 0; kind < kClasses; ++kind)
-      for (const FreeBlock* block = freeLists[kind]; block; block = block->next)
-        out.emplace_back(reinterpret_cast<const char*>(block), classBytes(kind));
-  }
-
-  // Adds the lines of [from, to) to the lines in use.
-  void addLive(const char* from, const char* to) {
-    constexpr auto kLine = static_cast<std::uintptr_t>(kCacheLine);
-    const auto a = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1);
-    const auto b = (reinterpret_cast<std::uintptr_t>(to) + kLine - 1) & ~(kLine - 1);
-    if (!liveLines.empty()) {
-      LiveLines& last = liveLines.back();
-      const auto lastEnd = reinterpret_cast<std::uintptr_t>(last.first) + last.bytes;
-      if (a <= lastEnd) {
-        if (b > lastEnd) last.bytes += static_cast<std::uint32_t>(b - lastEnd);
-        return;
-      }
-    }
-    liveLines.push_back({reinterpret_cast<const char*>(a), static_cast<std::uint32_t>(b - a)});
-  }
-
-  struct LiveLines {
-    const char* first;
-    std::uint32_t bytes;
-  };
-
   FreeBlock* freeLists[kClasses] = {};
-  std::vector<LiveLines> liveLines;
-  bool livenessNoted = false;
   char* cursor = nullptr;
   char* end = nullptr;
   std::vector<void*> chunks;
 };
 
-
-// The big blocks (past ScriptArena::kLargestPooled) an interpreter made while
-// it was set up and still holds: its globals' table, say, once it has a
-// hundred entries. Only the first few are kept.
-class SetUpBlocks {
- public:
-  static constexpr int kKept = 8;
-
-  void add(void* block, std::size_t size) {
-    if (count < kKept) blocks[count++] = {block, size};
-  }
-  // The block moved (or went, when `now` is null).
-  void moved(void* block, void* now, std::size_t size) {
-    for (int k = 0; k < count; ++k)
-      if (blocks[k].block == block) {
-        if (now)
-          blocks[k] = {now, size};
-        else
-          blocks[k] = blocks[--count];
-        return;
-      }
-  }
-  // Reads their lines, up to `budget` bytes; answers the bytes read.
-  std::size_t read(std::size_t budget) const {
-    std::size_t done = 0;
-    for (int k = 0; k < count && done < budget; ++k) {
-      const std::size_t bytes = std::min(blocks[k].size, budget - done);
-      readLines(blocks[k].block, bytes);
-      done += bytes;
-    }
-    return done;
-  }
-
- private:
-  struct Block {
-    void* block;
-    std::size_t size;
-  };
-  Block blocks[kKept] = {};
-  int count = 0;
-};
 
 // ---------------------------------------------------------------------------
 // One interpreter's memory, the pool of all of them and the allocator that
@@ -333,15 +206,13 @@ class SetUpBlocks {
 // functions, constants and names, its globals' and registry's tables, the
 // host's functions) is kept apart from the rest (the standard libraries'
 // functions, whatever its script makes as the game goes on), in chunks of its
-// own and a short list of its big blocks: the few stretches every call of a
-// script that makes nothing new reads, which the enemy loop reads through in
-// address order before the interpreter's turn (readSetUpMemory).
+// own: the few stretches every call of a script that makes nothing new reads
+// lie together, in as few cache lines and pages as they can.
 struct ScriptMemory {
   std::size_t used = 0;
   bool switchedOff = false;
   std::string name;
   ScriptArena setUp;
-  SetUpBlocks setUpBlocks;
   ScriptArena arena;
   // Until its first every-frame call has returned, its blocks go to setUp,
   // except while the standard libraries are opened.
@@ -397,10 +268,6 @@ ScriptPool& pool() {
   return *p;
 }
 
-// At most this much of an interpreter's set-up memory is read before its
-// turn: an interpreter whose set-up made more reads its first stretches.
-constexpr std::size_t kSetUpReadBytes = std::size_t{48} << 10;
-
 bool placedInSetUp(const ScriptMemory& memory) { return memory.settingUp && !memory.openingLibraries; }
 
 ScriptArena* arenaOf(ScriptMemory& memory, const void* block) {
@@ -413,7 +280,6 @@ void releaseBlock(ScriptMemory& memory, void* block, std::size_t size) {
   if (ScriptArena* arena = arenaOf(memory, block)) {
     arena->give(block, size);
   } else {
-    memory.setUpBlocks.moved(block, nullptr, 0);
     std::free(block);
   }
 }
@@ -427,13 +293,6 @@ void* takeBlock(ScriptMemory& memory, std::size_t size, std::size_t limit) {
   if (placedInSetUp(memory)) return memory.setUp.take(size, room);
   if (void* block = memory.setUp.takeFree(size)) return block;
   return memory.arena.take(size, room);
-}
-
-// A big block from the general allocator.
-void* takeBigBlock(ScriptMemory& memory, std::size_t size) {
-  void* block = std::malloc(size);
-  if (block && placedInSetUp(memory)) memory.setUpBlocks.add(block, size);
-  return block;
 }
 
 // Whether `more` bytes fit under `limit` beside `used`.
@@ -480,9 +339,8 @@ void* scriptAlloc(void* ud, void* block, std::size_t oldSize, std::size_t newSiz
     moved = block;
   } else if (block && !owner && !ScriptArena::pooled(newSize)) {
     moved = std::realloc(block, newSize);
-    if (moved) memory->setUpBlocks.moved(block, moved, newSize);
   } else {
-    moved = ScriptArena::pooled(newSize) ? takeBlock(*memory, newSize, chunkLimit) : takeBigBlock(*memory, newSize);
+    moved = ScriptArena::pooled(newSize) ? takeBlock(*memory, newSize, chunkLimit) : std::malloc(newSize);
     if (moved && block) {
       std::memcpy(moved, block, std::min(oldSize, newSize));
       releaseBlock(*memory, block, oldSize);
@@ -631,7 +489,6 @@ void endScriptSetUp(lua_State* L) {
   if (!memory || !memory->settingUp) return;
   memory->settingUp = false;
   if (memory->main) runInInterpreter(memory->main, collectWork, nullptr);
-  memory->setUp.noteLiveLines();
 }
 
 EnteredInterpreter::EnteredInterpreter(lua_State* L) : memory(memoryOf(L)) {
@@ -734,11 +591,4 @@ void setScriptPoolLimit(std::size_t bytes) { pool().limit = bytes; }
 
 void noteScriptCollectorStopped(lua_State* L, bool stopped) {
   if (ScriptMemory* memory = memoryOf(L)) memory->collectorStopped = stopped;
-}
-
-
-std::size_t LuaState::readSetUpMemory() const {
-  if (!memory_) return 0;
-  const std::size_t read = memory_->setUp.read(kSetUpReadBytes);
-  return read + memory_->setUpBlocks.read(kSetUpReadBytes - read);
 }

@@ -8,7 +8,7 @@
 // Its small blocks lie together in chunks of its own, in stretches the system
 // may back with huge pages, so that a crowd of interpreters reads few cache
 // lines and pages per frame; what it made while it was set up lies apart
-// from the rest (LuaState::readSetUpMemory).
+// from the rest.
 #pragma once
 
 #include <lua.hpp>

@@ -49,16 +49,13 @@ TEST_F(InterpreterMemory, BlocksOfEverySizeKeepTheirContentsThroughReuse) {
 
 // An interpreter is set up until its first every-frame call has returned:
 // then what its set-up left behind is collected (a collector its script
-// stopped stays stopped), and what it made while set up can be read through
-// before each turn, big blocks that went since included (the address
-// sanitizer build sees a read of one).
+// stopped stays stopped).
 TEST_F(InterpreterMemory, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
   ASSERT_TRUE(call("collectgarbage('stop')\n"
                    "keep = {} for i = 1, 600 do keep[i] = i end\n"
                    "local junk = {} for i = 1, 6 do junk[i] = string.rep('j', 6000) .. i end\n"
                    "function step() return #keep end",
                    0));
-  lua.readSetUpMemory();
   const std::size_t setUp = scriptMemoryBytes(lua);
   // A call made once leaves it setting up.
   ASSERT_EQ(callGlobal(lua, "step", 0, 1, {"step"}, ScriptCallKind::Once), ScriptCall::Returned);
@@ -69,32 +66,10 @@ TEST_F(InterpreterMemory, TheFirstEveryFrameCallEndsTheSetUpWithACollection) {
   lua_settop(lua, 0);
   const std::size_t collected = scriptMemoryBytes(lua);
   EXPECT_LT(collected + 6 * 6000, setUp) << "the junk went";
-  lua.readSetUpMemory();
   // The collector stays stopped: garbage piles up.
   ASSERT_TRUE(call("for i = 1, 3000 do local s = 'more' .. i end", 0));
   EXPECT_GT(scriptMemoryBytes(lua), collected + 3000 * 24);
   EXPECT_TRUE(log.lines().empty());
-}
-
-// What the set-up freed (here 300 short strings dropped at once) is not
-// read before each turn once the set-up has ended; what it keeps is.
-TEST_F(InterpreterMemory, TheReadBeforeATurnSkipsWhatTheSetUpFreed) {
-  ASSERT_TRUE(call("collectgarbage('stop')\n"
-                   "keep = {} for i = 1, 40 do keep[i] = string.rep('k', 30) .. i end\n"
-                   "for i = 1, 300 do local s = string.rep('j', 30) .. i end\n"
-                   "function step() return #keep[40] end",
-                   0));
-  const std::size_t whileSettingUp = lua.readSetUpMemory();
-  ASSERT_EQ(callGlobal(lua, "step", 0, 1, {"step"}), ScriptCall::Returned);
-  EXPECT_EQ(resultInt(lua, -1), 32);
-  lua_settop(lua, 0);
-  const std::size_t afterwards = lua.readSetUpMemory();
-  // The dropped strings took some 300 blocks of 64 bytes.
-  EXPECT_LT(afterwards + 15'000, whileSettingUp);
-  EXPECT_GT(afterwards, 40u * 64) << "the kept strings are read";
-  ASSERT_TRUE(call("return #keep[1]", 1));
-  EXPECT_EQ(resultInt(lua, -1), 31);
-  lua_settop(lua, 0);
 }
 
 // A script at its memory limit may still call a host function: the

@@ -546,6 +546,32 @@ TEST_F(SandboxTest, AFullInterpreterAskingForARestartIsSwitchedOffNotAPanic) {
   EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
+// An enemy whose step summons one of its own kind: the newcomer's file and
+// load() run inside that call, in the interpreter the two share, each with
+// globals and file locals of its own, and the caller's step goes on.
+TEST_F(SandboxTest, AnEnemysStepSummonsOneOfItsOwnKind) {
+  startHub("here", 500, 300);
+  addFullMap("here");
+  auto enemy = makeEnemy(
+      "local steps = 0\n"
+      "function load() loads = (loads or 0) + 1 end\n"
+      "function probeai(id)\n"
+      "  steps = steps + 1\n"
+      "  local x = getInfo(id, MY_POS)\n"
+      "  if steps == 1 and x < 650 then summonEnemy(id, 'prober', 100, 0, 0, 0, 0, 0, 0) end\n"
+      "  print('at ' .. math.floor(x / 100) .. ': step ' .. steps .. ', loads ' .. loads)\n"
+      "  return 0, 0, 0, 0\n"
+      "end\n",
+      "function probe() return 0 end");
+  ASSERT_TRUE(enemy);
+  for (int i = 0; i < 2; ++i) playFrame();
+  for (const char* line : {"at 6: step 1, loads 1", "at 7: step 1, loads 1", "at 6: step 2, loads 1",
+                           "at 7: step 2, loads 1"})
+    EXPECT_TRUE(log.contains(line)) << line << " " << ::testing::PrintToString(log.lines());
+  EXPECT_FALSE(log.contains("loads 2"));
+  EXPECT_FALSE(log.contains("以後は呼びません"));
+}
+
 // A skill made inside an event's call (a summoned enemy's) shares the
 // event's budget. Its top level that never returns is stopped and switched
 // off inside its own protected call, and the event is stopped with it but not

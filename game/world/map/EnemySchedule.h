@@ -1,33 +1,23 @@
 // The enemies' turns in a field step, and what is read ahead of them.
 //
-// The enemies step one after another, and a step spends most of its time
-// in memory of the enemy's own: its object, and above all its AI's
-// interpreter (some 25 KiB read every step). A crowd's interpreters do not
-// fit a player's caches (a thousand hold some 30 MiB), and a turn would
-// then wait for memory at each pointer the script's call follows. In a
-// crowd (more than `crowd` enemies) the schedule asks for an enemy's memory
-// a turn or a few ahead, so that it comes in while the turns before it run:
+// The enemies step one after another, and a step spends much of its time in
+// memory of the enemy's own: its object and its AI's. A crowd's objects do
+// not stay in a player's caches from one step to the next, and a turn would
+// then wait for memory at each pointer it follows. In a crowd (more than
+// `crowd` enemies) the schedule asks for an enemy's memory a turn or a few
+// ahead, so that it comes in while the turns before it run:
 // - kObject, kObjectAhead turns ahead: the enemy's object;
-// - kInterpreter, one turn ahead: the AI object, and the interpreter's
-//   set-up memory read through in address order
-//   (LuaState::readSetUpMemory): a stream comes in at the bus's pace where
-//   the call would meet its lines one pointer at a time.
-// A smaller field's interpreters stay in the caches from one step to the
-// next, and there the reads are only a cost (some 30 % of the step at a
-// hundred enemies).
+// - kAI, one turn ahead: its AI object.
+// (The characters of one AI script share its interpreter, which a crowd of
+// one kind of enemy keeps in the caches: game/world/ai/ScriptAI.h.)
 //
 // What each read saves is shown by bench_field's BM_CrowdReadAhead, which
 // steps a crowd with each read left out in turn; README.md's benchmark
-// section gives the figures. What it saves depends on how much of the
-// last-level cache the machine's other work leaves the game: on a quiet
-// machine leaving out the interpreter's read made a thousand enemies' step
-// half as slow again, under other programs' traffic as little as 2 %.
-// Tried and dropped, as within the noise or a net cost: what an enemy
-// points to (its body attacks, its movement state), the ground lines about
-// it, the enemy grid's cells and entries, the interpreter's state alone,
-// the object during the filing walk, every read below a crowd, prefetches
-// of the interpreter's lines a turn or two ahead in place of the read (they
-// wait on the same misses), and leaving its strings out of the read.
+// section gives the figures. Tried and dropped, as within the noise or a
+// net cost: what an enemy points to (its body attacks, its movement state),
+// the ground lines about it, the enemy grid's cells and entries, the object
+// during the filing walk, and every read below a crowd. While each enemy had
+// an interpreter of its own, its memory was read through ahead of its turn.
 #pragma once
 
 #include <cstddef>
@@ -43,13 +33,12 @@ class EnemySchedule {
   // What is asked for ahead of a turn in a crowd.
   enum Read : unsigned {
     kObject = 1u << 0,
-    kInterpreter = 1u << 1,
+    kAI = 1u << 1,
   };
-  static constexpr unsigned kAllReads = kObject | kInterpreter;
+  static constexpr unsigned kAllReads = kObject | kAI;
   static constexpr std::size_t kObjectAhead = 3;
-  // Past this many enemies their interpreters no longer stay in the caches
-  // from one step to the next: 160 of some 25 KiB fill 4 MiB, about what of
-  // the last-level cache a busy machine leaves the game.
+  // Past this many enemies their memory no longer stays in the caches from
+  // one step to the next on a busy machine.
   static constexpr std::size_t kCrowd = 160;
 
   // The reads made and the size of a crowd (the benchmark changes them).
@@ -72,7 +61,7 @@ class EnemySchedule {
         const E& coming = *order[k + kObjectAhead];
         prefetchLines(&coming, sizeof coming);
       }
-      if ((made & kInterpreter) && k + 1 < count) readInterpreter(*order[k + 1]);
+      if ((made & kAI) && k + 1 < count) readAI(*order[k + 1]);
       turn(order[k]);
     }
     order.clear();
@@ -81,7 +70,7 @@ class EnemySchedule {
 
  private:
   template <class E>
-  static void readInterpreter(const E& enemy) {
+  static void readAI(const E& enemy) {
     if (const auto* ai = enemy.getScriptAI()) {
       prefetchLines(ai, sizeof *ai);
     }
