@@ -254,7 +254,7 @@ TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
       "local steps = 0\n"
       "function getInfo() return 'mine' end\n"
       "function ai(id) steps = steps + 1; count = (count or 0) + 10\n"
-      "  if runaway then while true do end end\n"
+      "  if hog then while true do hog[#hog + 1] = string.rep('x', 1000000) .. #hog end end\n"
       "  return L_CUR, 0, 0, 0 end\n"
       "function probe(id) return steps, count, type(getInfo(id, MY_POS)) end");
   auto makeOther = [this] {
@@ -283,17 +283,21 @@ TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
   EXPECT_LT((scriptMemoryBytes(ai->getLuaState()) - before) / 50, std::size_t{16} << 10);
   takeLog();
 
-  eval("runaway = true");
+  // Past its memory: emptied once the call is over, its characters' threads
+  // with it; they answer no keys, and none touches what went.
+  eval("hog = {}");
   ai->update();
   EXPECT_EQ(ai->getKeyInputFrame(kLeft), 0);
   other->update();
   EXPECT_EQ(other->getKeyInputFrame(kLeft), 0);
-  EXPECT_TRUE(scriptSwitchedOff(other->getLuaState()));
+  EXPECT_EQ(other->getLuaState(), nullptr);
+  other->runLoadHook();
+  crowd.clear();
   auto [lateChara, late] = makeOther();
   late->update();
   EXPECT_EQ(late->getKeyInputFrame(kLeft), 1);
   const auto lines = takeLog();
-  // The stop, the step's report and the switch-off: one character's.
+  // The failure, the step's report and the switch-off: one character's.
   EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
 }
 

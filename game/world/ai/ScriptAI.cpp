@@ -240,9 +240,12 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
   if (script->chunkRef == LUA_NOREF) return;
   CurrentCaller caller(*script, this);
   callScript(luaState, 0, 0, script->loadReport);
+  if (!thread()) return;
   lua_settop(luaState, 0);
-  runInInterpreter(luaState, copyIntoGlobalsWork, &script->hostRef);
+  if (script->hostRef != LUA_NOREF) runInInterpreter(luaState, copyIntoGlobalsWork, &script->hostRef);
 }
+
+lua_State* ScriptAI::thread() const { return luaState && !scriptSwitchedOff(script->state) ? luaState : nullptr; }
 
 std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
   std::shared_ptr<Chara> c = getChara().lock();
@@ -274,19 +277,20 @@ std::shared_ptr<ScriptAI> ScriptAI::find(int id) {
 
 void ScriptAI::runLoadHook() {
   // The preload functions go into the character's own globals.
-  if (!luaState || !registerModules(luaState, aiPreloadModules())) return;
+  lua_State* L = thread();
+  if (!L || !registerModules(L, aiPreloadModules())) return;
   CurrentCaller caller(*script, this);
-  lua_settop(luaState, 0);
-  callGlobal(luaState, "load", 0, 1, {scriptName + ".luaのload()の中身が不正です"}, ScriptCallKind::Once);
-  lua_settop(luaState, 0);
+  lua_settop(L, 0);
+  callGlobal(L, "load", 0, 1, {scriptName + ".luaのload()の中身が不正です"}, ScriptCallKind::Once);
+  if (thread()) lua_settop(L, 0);
 }
 
 void ScriptAI::update() {
   for (int key : kKeysWithHistory) keys.keepPrevious(key);
 
-  lua_State* L = luaState;
+  lua_State* L = thread();
   int r[4] = {0, 0, 0, 0};
-  if (L && !scriptSwitchedOff(L)) {
+  if (L) {
     lua_settop(L, 0);
     // The step function is looked up by its name every step (a script may
     // put another in its place), the name interned once rather than hashed
@@ -300,7 +304,7 @@ void ScriptAI::update() {
     lua_pushnumber(L, instanceId);
     const ScriptCall call = funcNameRef == LUA_NOREF ? callGlobal(L, funcName.c_str(), 1, 4, stepReport)
                                                      : callGlobal(L, funcNameRef, 1, 4, stepReport);
-    if (call == ScriptCall::Returned) {
+    if (call == ScriptCall::Returned && thread()) {
       if (lua_isnumber(L, -1))
         for (int i = 0; i < 4; ++i) r[i] = resultInt(L, i - 4);
       lua_settop(L, 0);
