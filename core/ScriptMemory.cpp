@@ -580,6 +580,11 @@ bool scriptSwitchedOff(lua_State* L) {
   return memory && memory->switchedOff;
 }
 
+bool scriptEmptied(lua_State* L) {
+  const ScriptMemory* memory = memoryOf(L);
+  return memory && memory->drained;
+}
+
 std::size_t scriptPoolBytes() { return pool().used; }
 
 std::size_t scriptMemoryBytes(lua_State* L) {

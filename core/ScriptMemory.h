@@ -19,6 +19,10 @@
 // for its memory: its host never runs it again.
 bool scriptSwitchedOff(lua_State* L);
 
+// Whether the interpreter of L was emptied, switched off for its memory: the
+// threads its host made in it are gone with the rest.
+bool scriptEmptied(lua_State* L);
+
 // The bytes the game's interpreters hold together, and one interpreter's.
 std::size_t scriptPoolBytes();
 std::size_t scriptMemoryBytes(lua_State* L);

@@ -283,8 +283,13 @@ TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
   EXPECT_LT((scriptMemoryBytes(ai->getLuaState()) - before) / 50, std::size_t{16} << 10);
   takeLog();
 
-  // Past its memory: emptied once the call is over, its characters' threads
-  // with it; they answer no keys, and none touches what went.
+  // Past its memory (the pool made small, so that this is soon): emptied
+  // once the call is over, its characters' threads with it; they answer no
+  // keys, and none touches what went.
+  struct SmallPool {
+    SmallPool() { setScriptPoolLimit(scriptPoolBytes() + (std::size_t{8} << 20)); }
+    ~SmallPool() { setScriptPoolLimit(kScriptPoolLimit); }
+  } small;
   eval("hog = {}");
   ai->update();
   EXPECT_EQ(ai->getKeyInputFrame(kLeft), 0);
@@ -298,7 +303,8 @@ TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
   EXPECT_EQ(late->getKeyInputFrame(kLeft), 1);
   const auto lines = takeLog();
   // The failure, the step's report and the switch-off: one character's.
-  EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[2], "ai/test.luaはメモリの上限を超えたので、以後は呼びません");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
   if (script->hostRef != LUA_NOREF) runInInterpreter(luaState, copyIntoGlobalsWork, &script->hostRef);
 }
 
-lua_State* ScriptAI::thread() const { return luaState && !scriptSwitchedOff(script->state) ? luaState : nullptr; }
+lua_State* ScriptAI::thread() const { return luaState && !scriptEmptied(script->state) ? luaState : nullptr; }
 
 std::shared_ptr<MapMediator> ScriptAI::scriptHub() const {
   std::shared_ptr<Chara> c = getChara().lock();
@@ -290,7 +290,7 @@ void ScriptAI::update() {
 
   lua_State* L = thread();
   int r[4] = {0, 0, 0, 0};
-  if (L) {
+  if (L && !scriptSwitchedOff(L)) {
     lua_settop(L, 0);
     // The step function is looked up by its name every step (a script may
     // put another in its place), the name interned once rather than hashed

@@ -60,14 +60,13 @@ class ScriptAI : public AI, public ScriptMapSource {
 
   int getInstanceId() const { return instanceId; }
   // The AI's own thread of its script's interpreter (its globals are the
-  // AI's); null when the interpreter could not take it or was switched off.
+  // AI's); null when the interpreter could not take it or was emptied.
   lua_State* getLuaState() const { return thread(); }
   const std::string& getScriptName() const { return scriptName; }
 
  private:
-  // The thread while the interpreter runs: one switched off has let its
-  // characters' threads go (emptied for its memory, they are freed), so no
-  // call may touch one afterwards.
+  // The thread while it lives: an interpreter emptied for its memory has
+  // freed its characters' threads, so nothing may touch one afterwards.
   lua_State* thread() const;
 
   static inline int instanceCounter = 0;
