@@ -307,6 +307,49 @@ TEST_F(ScriptAITest, CharactersOfOneScriptShareItsInterpreterNotTheirGlobals) {
   EXPECT_EQ(lines[2], "ai/test.luaはメモリの上限を超えたので、以後は呼びません");
 }
 
+// However its interpreter is shared, a character's globals look as its own
+// interpreter's would to whatever looks at them: every library and host name
+// in them, raw, no metatable but the script's own, the host's names over the
+// chunk's, and a top level that cannot call the host.
+TEST_F(ScriptAITest, EachCharactersGlobalsLookLikeAnInterpretersOwn) {
+  struct Case {
+    const char* what;
+    const char* chunk;
+    const char* probe;
+    std::vector<std::string> answers;
+  } const cases[] = {
+      {"rawget", "", "return type(rawget(_G, 'print')), type(rawget(_G, 'getInfo')), rawget(_G, 'L_CUR')",
+       {"function", "function", "3.000000"}},
+      {"pairs", "",
+       "local n, host = 0, 0 for k, v in pairs(_G) do n = n + 1 if k == 'checkAlive' or k == 'NULL_POS' then host = "
+       "host + 1 end end return tostring(n > 100), host",
+       {"true", "2.000000"}},
+      {"next", "", "local k = next(_G) local seen = 0 while k do seen = seen + 1 k = next(_G, k) end return tostring(seen > 100)",
+       {"true"}},
+      {"getmetatable", "", "return getmetatable(_G)", {"nil"}},
+      {"rawset of nil", "", "rawset(_G, 'print', nil) return type(print), type(string)", {"nil", "table"}},
+      {"the chunk's metatable", "setmetatable(_G, {__index = function(t, k) return 'missing' end})",
+       "return nothingHere, type(getInfo), type(math.floor)", {"missing", "function", "function"}},
+      {"the host's names over the chunk's", "function checkAlive() return 'mine' end L_CUR = 99",
+       "return L_CUR, type(checkAlive(0))", {"3.000000", "number"}},
+      {"a top level that calls the host", "topLevel = pcall(function() return getInfo(0, MY_POS) end)",
+       "return tostring(topLevel)", {"false"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeAI(std::string(c.chunk) + "\nfunction ai(id) return 0, 0, 0, 0 end");
+    EXPECT_EQ(eval(c.probe), c.answers);
+    // The next character of the script is linked afresh.
+    auto other = std::make_shared<Chara>();
+    other->setHub(hub);
+    auto second = std::make_shared<ScriptAI>(other, "ai/test.lua", "ai");
+    std::swap(ai, second);
+    EXPECT_EQ(eval(c.probe), c.answers);
+    std::swap(ai, second);
+  }
+  takeLog();
+}
+
 }  // namespace
 
 namespace {

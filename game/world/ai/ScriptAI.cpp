@@ -51,11 +51,8 @@ class AIScript : public ScriptMapSource {
   LuaState state;
   // The file's chunk in the registry; LUA_NOREF when it did not load.
   int chunkRef = LUA_NOREF;
-  // The host's functions and constants, a table in the registry, and how
-  // many names it and the interpreter's globals hold (each character's
-  // copy's room).
+  // The host's functions and constants, a table in the registry.
   int hostRef = LUA_NOREF;
-  int globalNames = 0;
   // The report of a chunk that does not load or run.
   ScriptReport loadReport;
   // Step functions' names interned in the registry, by name.
@@ -93,28 +90,135 @@ int loadChunkWork(lua_State* L) {
 
 struct ThreadMaking {
   int chunkRef;
-  int globalNames;
   lua_State* thread = nullptr;
   int ref = LUA_NOREF;
 };
 
-// A thread whose globals are a table of its own, holding at first what the
-// interpreter's globals hold (the libraries, the host's functions and
-// constants), with the chunk on its stack in those globals (when there is
-// one), anchored in the registry. The names are copied rather than read
-// through a metatable, so that the script's globals behave as an
-// interpreter's own: a metatable it puts on them, `pairs(_G)`, `rawget`.
+// A character's globals are a table of its own whose metatable leads to what
+// the interpreter's globals hold: while its file's top level runs, the
+// libraries alone (kLibrariesLink); after it, the libraries and the host's
+// functions and constants (kAllLink), a table of the interpreter's. A crowd
+// of one enemy then looks the names up in one table, not one copy each.
+// Whatever would let a script see that its globals are not all its own
+// (getmetatable and setmetatable, rawget and rawset, next, pairs,
+// table.foreach on them) first sets every name the link leads to in them,
+// raw, and takes the link away: from then on they are what an interpreter's
+// own globals are.
+char kLibrariesLink;
+char kAllLink;
+
+// Whether the table at `index` is a character's globals still linked, and if
+// so pushes the table its link leads to.
+bool pushLinkedNames(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index)) return false;
+  for (const char* key : {&kLibrariesLink, &kAllLink}) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool linked = lua_rawequal(L, -1, -2);
+    lua_pop(L, 1);
+    if (linked) {
+      lua_pushliteral(L, "__index");
+      lua_rawget(L, -2);
+      lua_remove(L, -2);
+      return true;
+    }
+  }
+  lua_pop(L, 1);
+  return false;
+}
+
+// Sets in the table at `index`, raw, each name of the table on top (popped)
+// that it does not hold.
+void setMissingNames(lua_State* L, int index) {
+  const int from = lua_gettop(L);
+  for (lua_pushnil(L); lua_next(L, from) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_rawget(L, index);
+    const bool held = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (held) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, index);
+  }
+  lua_pop(L, 1);
+}
+
+// A character's linked globals at `index` become a table of all their names.
+void unlinkGlobals(lua_State* L, int index) {
+  if (!pushLinkedNames(L, index)) return;
+  setMissingNames(L, index);
+  lua_pushnil(L);
+  lua_setmetatable(L, index);
+}
+
+// The libraries' function `name` behind one that first unlinks globals it is
+// handed (upvalue 1: the function itself).
+int unlinkingCall(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TTABLE) unlinkGlobals(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void wrapUnlinking(lua_State* L, int table, const char* name) {
+  lua_getfield(L, table, name);
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushcclosure(L, unlinkingCall, 1);
+  lua_setfield(L, table, name);
+}
+
+// The links, and the reflecting functions behind the unlinking ones (the
+// interpreter's globals are its libraries; `*hostRef` the host's names).
+int setUpLinksWork(lua_State* L) {
+  const int hostRef = *static_cast<int*>(lua_touserdata(L, 1));
+  for (const char* name : {"getmetatable", "setmetatable", "rawget", "rawset", "next", "pairs"})
+    wrapUnlinking(L, LUA_GLOBALSINDEX, name);
+  lua_getfield(L, LUA_GLOBALSINDEX, "table");
+  if (lua_istable(L, -1)) wrapUnlinking(L, lua_gettop(L), "foreach");
+  lua_pop(L, 1);
+  // The libraries alone.
+  lua_pushlightuserdata(L, &kLibrariesLink);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "__index");
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_rawset(L, -3);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  // The libraries and the host's names over them.
+  lua_newtable(L);
+  const int all = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, hostRef);
+  setMissingNames(L, all);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  setMissingNames(L, all);
+  lua_pushlightuserdata(L, &kAllLink);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "__index");
+  lua_pushvalue(L, all);
+  lua_rawset(L, -3);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+// A thread whose globals are a table of its own linked to the libraries,
+// with the chunk on its stack in those globals (when there is one),
+// anchored in the registry.
 int makeThreadWork(lua_State* L) {
   auto* making = static_cast<ThreadMaking*>(lua_touserdata(L, 1));
   lua_State* thread = lua_newthread(L);
   const int threadIndex = lua_gettop(L);
-  lua_createtable(L, 0, making->globalNames);
+  lua_createtable(L, 0, 4);
   const int globals = lua_gettop(L);
-  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX) != 0;) {
-    lua_pushvalue(L, -2);
-    lua_insert(L, -2);
-    lua_rawset(L, globals);
-  }
+  lua_pushlightuserdata(L, &kLibrariesLink);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_setmetatable(L, globals);
   lua_pushliteral(L, "_G");
   lua_pushvalue(L, globals);
   lua_rawset(L, globals);
@@ -133,22 +237,46 @@ int makeThreadWork(lua_State* L) {
   return 0;
 }
 
-int refNewTableWork(lua_State* L) {
-  lua_newtable(L);
-  *static_cast<int*>(lua_touserdata(L, 1)) = luaL_ref(L, LUA_REGISTRYINDEX);
+// After the chunk has run: the host's names come over whatever the chunk
+// set under them, as they came in an interpreter of its own. Globals still
+// linked lose the chunk's entries of those names and are linked to them;
+// globals the script unlinked (or gave a metatable of its own) get them
+// raw. (`*hostRef`: the host's names.)
+int addHostNamesWork(lua_State* L) {
+  const int hostRef = *static_cast<int*>(lua_touserdata(L, 1));
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  const int globals = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, hostRef);
+  const int host = lua_gettop(L);
+  if (lua_getmetatable(L, globals)) {
+    lua_pushlightuserdata(L, &kLibrariesLink);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool linked = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    if (linked) {
+      for (lua_pushnil(L); lua_next(L, host) != 0;) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, globals);
+      }
+      lua_pushlightuserdata(L, &kAllLink);
+      lua_rawget(L, LUA_REGISTRYINDEX);
+      lua_setmetatable(L, globals);
+      return 0;
+    }
+  }
+  for (lua_pushnil(L); lua_next(L, host) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, globals);
+  }
   return 0;
 }
 
-// Sets each entry of the registry's table `*ref` in the calling thread's
-// globals, raw.
-int copyIntoGlobalsWork(lua_State* L) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, *static_cast<int*>(lua_touserdata(L, 1)));
-  const int from = lua_gettop(L);
-  for (lua_pushnil(L); lua_next(L, from) != 0;) {
-    lua_pushvalue(L, -2);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_GLOBALSINDEX);
-  }
+int refNewTableWork(lua_State* L) {
+  lua_newtable(L);
+  *static_cast<int*>(lua_touserdata(L, 1)) = luaL_ref(L, LUA_REGISTRYINDEX);
   return 0;
 }
 
@@ -214,10 +342,7 @@ AIScript::AIScript(const std::string& scriptName)
   lua_replace(L, LUA_GLOBALSINDEX);
   setAIQueryAnswerer(L);
   setScriptMapSource(L, this);
-  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX) != 0; lua_pop(L, 1)) ++globalNames;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, hostRef);
-  for (lua_pushnil(L); lua_next(L, -2) != 0; lua_pop(L, 1)) ++globalNames;
-  lua_settop(L, 0);
+  if (!runInInterpreter(L, setUpLinksWork, &hostRef)) chunkRef = LUA_NOREF;
 }
 
 // ---------------------------------------------------------------------------
@@ -232,7 +357,7 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
       stepReport{funcName + ".luaの中身が不正です"},
       instanceId(++instanceCounter) {
   if (!script->state.get()) return;
-  ThreadMaking making{script->chunkRef, script->globalNames};
+  ThreadMaking making{script->chunkRef};
   if (!runInInterpreter(script->state, makeThreadWork, &making)) return;
   luaState = making.thread;
   threadRef = making.ref;
@@ -242,7 +367,7 @@ ScriptAI::ScriptAI(const std::shared_ptr<Chara>& chara, const std::string& scrip
   callScript(luaState, 0, 0, script->loadReport);
   if (!thread()) return;
   lua_settop(luaState, 0);
-  if (script->hostRef != LUA_NOREF) runInInterpreter(luaState, copyIntoGlobalsWork, &script->hostRef);
+  runInInterpreter(luaState, addHostNamesWork, &script->hostRef);
 }
 
 lua_State* ScriptAI::thread() const { return luaState && !scriptEmptied(script->state) ? luaState : nullptr; }
