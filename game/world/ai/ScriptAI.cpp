@@ -175,6 +175,19 @@ void wrapUnlinking(lua_State* L, int table, const char* name) {
   lua_setfield(L, table, name);
 }
 
+// Files under `key` in the registry a link to the table on top (popped): a
+// metatable whose __index is that table.
+void fileLink(lua_State* L, char* key) {
+  const int names = lua_gettop(L);
+  lua_pushlightuserdata(L, key);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "__index");
+  lua_pushvalue(L, names);
+  lua_rawset(L, -3);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+}
+
 // The links, and the reflecting functions behind the unlinking ones (the
 // interpreter's globals are its libraries; `*hostRef` the host's names).
 int setUpLinksWork(lua_State* L) {
@@ -185,12 +198,8 @@ int setUpLinksWork(lua_State* L) {
   if (lua_istable(L, -1)) wrapUnlinking(L, lua_gettop(L), "foreach");
   lua_pop(L, 1);
   // The libraries alone.
-  lua_pushlightuserdata(L, &kLibrariesLink);
-  lua_createtable(L, 0, 1);
-  lua_pushliteral(L, "__index");
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  lua_rawset(L, -3);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  fileLink(L, &kLibrariesLink);
   // The libraries and the host's names over them.
   lua_newtable(L);
   const int all = lua_gettop(L);
@@ -198,12 +207,7 @@ int setUpLinksWork(lua_State* L) {
   setMissingNames(L, all);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   setMissingNames(L, all);
-  lua_pushlightuserdata(L, &kAllLink);
-  lua_createtable(L, 0, 1);
-  lua_pushliteral(L, "__index");
-  lua_pushvalue(L, all);
-  lua_rawset(L, -3);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  fileLink(L, &kAllLink);
   return 0;
 }
 
