@@ -134,8 +134,12 @@ fuzz_run fuzz_archive32 "$out/fuzz_archive32" -max_total_time="$seconds" -timeou
 fuzz_run fuzz_movie "$out/fuzz_movie" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 \
   -malloc_limit_mb=256 -artifact_prefix="$out/" -print_final_stats=1 "$work/movie" tests/fixtures/movie-corpus
 # 2048 MB of the whole: a sound of the longest decoded whole holds a few
-# hundred MB while the sanitizer keeps freed blocks for a while.
-fuzz_run fuzz_media "$out/fuzz_media" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+# hundred MB while the sanitizer keeps freed blocks for a while. 60 s for
+# one input: a few bytes of WAV at 6 Hz are ten minutes of sound, resampled
+# whole to the mixer's rate (3.5 s in this build on a quiet core, 14 s seen
+# beside the sanitizer tests); a machine ten times slower and busier stays
+# inside it, and a hang still ends the run.
+fuzz_run fuzz_media "$out/fuzz_media" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=2048 \
   -malloc_limit_mb=512 -artifact_prefix="$out/" -print_final_stats=1 "$work/media" tests/fixtures/media-corpus
 # Each input builds a field and runs its scripts for a few steps: far fewer
 # runs a second than the readers.
