@@ -8,7 +8,8 @@
 -- map's message board as "stone_x"), a heroine standing still by it is left
 -- alone, and while she stands there a frog turns back SAFE short of the stone.
 
--- Per-creature state (each frog runs its own interpreter).
+-- Per-creature state (each frog runs this file in globals of its own, so
+-- these locals are its own too).
 local heading = nil  -- L_CUR or R_CUR once the first step has run
 local home = nil     -- the x it appeared at
 local REACH = 500    -- how far from home its stretch of bank goes
